@@ -4,9 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # A cold build: shared libraries, since linking every test program against static ones would
 # take much of the build, the common Qt headers compiled once, each library's sources compiled
-# in batches, and lld to link.
+# in batches, lld to link, and every compiler warning an error.
 build_dir=$(bash scripts/configure.sh -DRTV_BUILD_TESTS=ON -DRTV_SHARED_LIBS=ON -DRTV_PRECOMPILED_HEADERS=ON \
-  -DRTV_UNITY_BUILD=ON -DRTV_LINKER=lld "$@" | tail -n 1)
+  -DRTV_UNITY_BUILD=ON -DRTV_LINKER=lld -DRTV_WARNINGS_AS_ERRORS=ON "$@" | tail -n 1)
 bash scripts/check-format.sh
 cmake --build "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

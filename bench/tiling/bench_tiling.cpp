@@ -10,6 +10,7 @@
 #include "../common/benchimages.h"
 #include "../common/benchprocess.h"
 
+#include "base/wzoutputfilelist.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -17,7 +18,6 @@
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzimage.h"
 #include "image/wzimagethread.h"
-#include "image/wzoutputfilelist.h"
 #include "image/wztiledimage.h"
 #include "output/imagetiling.h"
 #include "output/wztilelevels.h"

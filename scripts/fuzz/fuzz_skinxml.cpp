@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const SkinSPtr skin = Skin::create();
     ZipArchive archive;
-    archive.addFile("asset", "images/a.png");
+    archive.addFile("asset", QStringLiteral("images/a.png"));
     if (skin->readXml(input, &archive) != 0)
         return 0;
     ZipArchive first;

@@ -21,15 +21,17 @@ set(rtv_fuzz_libs_skinscriptnumbers rtv_skinscript)
 set(rtv_fuzz_libs_quicktime rtv_skinvideo)
 set(rtv_fuzz_libs_pofile rtv_translations)
 set(rtv_fuzz_libs_ptpdataset rtv_cameraptp)
-set(rtv_fuzz_libs_projectfile rtv_project)
+set(rtv_fuzz_libs_projectfile rtv_project rtv_config rtv_config)
 set(rtv_fuzz_libs_camerajson rtv_camerasony)
 # The two record files are built in, so the harness needs none of the cloud client's network parts.
-set(rtv_fuzz_libs_cloudjson rtv_image Qt6::Core Qt6::Gui)
+set(rtv_fuzz_libs_cloudjson rtv_image Qt6::Core Qt6::Gui rtv_base rtv_base)
 set(rtv_fuzz_sources_cloudjson ${PROJECT_SOURCE_DIR}/src/cloud/nimbraaccount.cpp
                                ${PROJECT_SOURCE_DIR}/src/cloud/nimbraproject.cpp)
 set(rtv_fuzz_libs_componentpackage rtv_skincomponents rtv_skincontroller rtv_skineditormodel rtv_zip)
 set(rtv_fuzz_libs_componentinsert rtv_skincomponents rtv_skincontroller rtv_skineditormodel rtv_zip)
-set(rtv_fuzz_libs_svg rtv_skinmedia)
+# The harness draws with Qt SVG itself, beside the cleaning it tests.
+find_package(Qt6 REQUIRED COMPONENTS Svg)
+set(rtv_fuzz_libs_svg rtv_skinmedia Qt6::Svg)
 
 # rtv_add_fuzz_harness(<name> <target> [<driver sources>...])
 # Builds the harness <name> with its libraries into the program <target>.

@@ -74,7 +74,3 @@ protected:
 private:
     std::unique_ptr<NimbraCloudHost> m_cloudHost;
 };
-
-// "Rotavista 4.0beta": the product and its version (defined with the output writers, which
-// write it into every output).
-QString productVersionString();

@@ -6,6 +6,7 @@
 #include "app/wzbatchexport.h"
 #include "app/wzcommandline.h"
 #include "app/wzmessagehandlers.h"
+#include "base/rotavistaversion.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzprogressdialog.h"

@@ -1,9 +1,9 @@
 #include "cloud/nimbraauth.h"
 
+#include "base/rotavistaversion.h"
 #include "cloud/nimbraauthserverhandler.h"
 #include "cloud/nimbracloudhost.h"
 #include "cloud/nimbralog.h"
-#include "output/wzxmlvrobject.h"
 #include "webserver/wzhttpserver.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "cloud/nimbrapublishplan.h"
 
+#include "base/wzoutputfilelist.h"
 #include "cloud/nimbraaccount.h"
-#include "image/wzoutputfilelist.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/wzoutputfilelist.h"
 #include "config/wzconfigproperty.h"
-#include "image/wzoutputfilelist.h"
 
 #include <QList>
 

@@ -26,6 +26,11 @@ struct ScanResult
 // An element still open during the walk, while its content may be white space alone.
 struct OpenElement
 {
+    explicit OpenElement(qint64 elementNumber)
+        : number(elementNumber)
+    {
+    }
+
     qint64 number;
     bool blank = true;
     QString text;
@@ -227,13 +232,13 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
                          .arg(countedName);
         if (stopsFor(reason))
             return result;
-        OpenElement::Role role = OpenElement::Role::Other;
+        OpenElement element(elements - 1);
         if (!countedName.isEmpty() && reader.name() == countedName)
-            role = OpenElement::Role::Counted;
+            element.role = OpenElement::Role::Counted;
         else if (!kindName.isEmpty() && reader.name() == kindName && !open.isEmpty()
                  && open.last().role == OpenElement::Role::Counted)
-            role = OpenElement::Role::Kind;
-        open.append(OpenElement{elements - 1, true, {}, role, {}});
+            element.role = OpenElement::Role::Kind;
+        open.append(element);
     }
     return result; // malformed text is the parser's to report
 }

@@ -1,12 +1,12 @@
 #include "output/imagetiling.h"
 
+#include "base/wzoutputfilelist.h"
 #include "base/wzsystemutils.h"
 #include "base/wztextutils.h"
 #include "image/formats/wzconcurrentmap.h"
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzimagethread.h"
-#include "image/wzoutputfilelist.h"
 #include "image/wztiledimage.h"
 #include "output/wzoutputlog.h"
 

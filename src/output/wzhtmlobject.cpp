@@ -1,5 +1,6 @@
 #include "output/wzhtmlobject.h"
 
+#include "base/rotavistaversion.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/wzxmltext.h"

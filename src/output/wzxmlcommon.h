@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/wzoutputfilelist.h"
+#include "base/wzoutputfilelist.h"
 #include "project/wzobjectproject.h"
 
 #include <QDomDocument>

@@ -1,5 +1,6 @@
 #include "output/wzxmlvrobject.h"
 
+#include "base/rotavistaversion.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/wzxmltext.h"
@@ -18,11 +19,6 @@
 QString playerColor(const QColor &color)
 {
     return color.name().replace(QLatin1Char('#'), QLatin1String("0x"));
-}
-
-QString productVersionString()
-{
-    return QStringLiteral("%1 %2").arg(QStringLiteral("Rotavista"), QStringLiteral("4.0beta"));
 }
 
 WzXmlVrObject::WzXmlVrObject(const WzObjectProjectSPtr &project, RtvConfigObjectOutputHtmlCss *config,

@@ -119,6 +119,3 @@ private:
 
 // A colour as the player reads it: "0x" and six lower-case hex digits, alpha dropped.
 QString playerColor(const QColor &color);
-
-// The product name and version written into generated files.
-QString productVersionString();

@@ -71,7 +71,7 @@ ViewingParametersPropertiesWidget::ViewingParametersPropertiesWidget(const WzObj
         header->setVisible(true);
         addHeader(header, false);
     };
-    auto label = [](const QString &text, QWidget *parent) { return new QLabel(text, parent); };
+    auto label = [](const QString &text, QWidget *owner) { return new QLabel(text, owner); };
 
     // Default View
     auto *viewContent = new QWidget(this);

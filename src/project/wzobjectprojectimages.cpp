@@ -205,8 +205,8 @@ void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
                 cancelled = load->progress->isCanceled();
             }
             if (!cancelled) {
-                if (const WzObjectImageSPtr image = weak.toStrongRef())
-                    image->updateThumbnail(settings, WzProgressSPtr());
+                if (const WzObjectImageSPtr alive = weak.toStrongRef())
+                    alive->updateThumbnail(settings, WzProgressSPtr());
             }
             bool last = false;
             {

@@ -161,8 +161,8 @@ void WzDialog::updateDataToUI()
         if (auto *edit = qobject_cast<WzFileLineEdit *>(widget);
             edit && !value.toString().contains(QLatin1String("://")))
             edit->setText(QDir::toNativeSeparators(value.toString()));
-        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            edit->setText(value.toString());
+        else if (auto *lineEdit = qobject_cast<QLineEdit *>(widget))
+            lineEdit->setText(value.toString());
         if (auto *edit = qobject_cast<QDateEdit *>(widget))
             edit->setDate(value.toDate());
         if (auto *button = qobject_cast<WzColorButton *>(widget)) {
@@ -206,8 +206,8 @@ void WzDialog::updateUIToData()
         }
         if (auto *edit = qobject_cast<WzFileLineEdit *>(widget))
             value = QDir::fromNativeSeparators(edit->text());
-        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            value = edit->text();
+        else if (auto *lineEdit = qobject_cast<QLineEdit *>(widget))
+            value = lineEdit->text();
         if (auto *edit = qobject_cast<QDateEdit *>(widget))
             value = edit->date();
         if (auto *button = qobject_cast<WzColorButton *>(widget))

@@ -70,7 +70,7 @@ inline QStringList writeImages(const QString &folder, int count)
         QTemporaryDir home;                                                                                            \
         qputenv("HOME", home.path().toUtf8());                                                                         \
         for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})                            \
-            qputenv(variable, (home.path() + '/' + variable).toUtf8());                                                \
+            qputenv(variable, (home.path() + QLatin1Char('/') + QLatin1String(variable)).toUtf8());                    \
         RotavistaApplication app(argc, argv);                                                                          \
         fillSkinVocabulary();                                                                                          \
         registerConfigEnumerations();                                                                                  \

@@ -25,19 +25,19 @@ void TestAbout::aboutText()
     const QTabWidget *tabs = dialog.findChild<QTabWidget *>();
     QCOMPARE(tabs->tabText(0), QStringLiteral("About"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Legal"));
-    QVERIFY(dialog.legalLabel()->text().contains("Qt"));
+    QVERIFY(dialog.legalLabel()->text().contains(QStringLiteral("Qt")));
 
     const QString text = dialog.aboutLabel()->text();
-    QVERIFY(text.contains("<h1>Rotavista</h1>"));
-    QVERIFY(text.contains("Version 4.0beta"));
+    QVERIFY(text.contains(QStringLiteral("<h1>Rotavista</h1>")));
+    QVERIFY(text.contains(QStringLiteral("Version 4.0beta")));
     // The Qt really in use.
-    QVERIFY(text.contains(QStringLiteral("/%1<br>").arg(qVersion())));
-    QVERIFY(!text.contains("Commit:"));
-    QVERIFY(dialog.aboutText(true).contains("Commit:"));
-    QVERIFY(text.contains("Build&nbsp;date:&nbsp;"));
-    QVERIFY(text.contains("<tr><td>Web:</td>"));
+    QVERIFY(text.contains(QStringLiteral("/%1<br>").arg(QLatin1String(qVersion()))));
+    QVERIFY(!text.contains(QStringLiteral("Commit:")));
+    QVERIFY(dialog.aboutText(true).contains(QStringLiteral("Commit:")));
+    QVERIFY(text.contains(QStringLiteral("Build&nbsp;date:&nbsp;")));
+    QVERIFY(text.contains(QStringLiteral("<tr><td>Web:</td>")));
     // English interface: no translator credit.
-    QVERIFY(!text.contains("Translation by"));
+    QVERIFY(!text.contains(QStringLiteral("Translation by")));
 }
 
 void TestAbout::rightToLeft()
@@ -47,7 +47,7 @@ void TestAbout::rightToLeft()
     const QString text = dialog.aboutText(true);
     QVERIFY(text.contains(QStringLiteral("Revision&nbsp;\u202D")));
     QVERIFY(text.contains(QStringLiteral("Commit:&nbsp;\u202D")));
-    QVERIFY(text.contains("</a></td><td>Web:</td></tr>"));
+    QVERIFY(text.contains(QStringLiteral("</a></td><td>Web:</td></tr>")));
 }
 
 void TestAbout::legalText_data()

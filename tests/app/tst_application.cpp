@@ -5,6 +5,7 @@
 #include "app/wzbuiltincontent.h"
 #include "app/wzcustomstyle.h"
 #include "app/wzglobalshortcuts.h"
+#include "base/rotavistaversion.h"
 #include "base/wzinstalledfiles.h"
 #include "base/wzsystemutils.h"
 #include "capture/turntable/wzturntablescripts.h"
@@ -109,18 +110,18 @@ void TestApplication::initTestCase()
 
 QString TestApplication::targetOf(int index) const
 {
-    const QString relative = QString::fromLatin1(builtInFiles[index]).section('/', 1);
+    const QString relative = QString::fromLatin1(builtInFiles[index]).section(QLatin1Char('/'), 1);
     switch (index) {
     case 0:
         return skinDir(false).filePath(relative);
     case 1:
-        return skinComponentsDir().filePath("Built-in_Rotavista4/" + relative);
+        return skinComponentsDir().filePath(QStringLiteral("Built-in_Rotavista4/") + relative);
     case 2:
-        return htmlTemplateDir().filePath(QString::fromLatin1(builtInFiles[index]).section('/', 2));
+        return htmlTemplateDir().filePath(QString::fromLatin1(builtInFiles[index]).section(QLatin1Char('/'), 2));
     case 3:
         return turntableScriptsDir().filePath(relative);
     default:
-        return QDir(htmlTemplateDir().absoluteFilePath("3rdparty")).filePath(relative);
+        return QDir(htmlTemplateDir().absoluteFilePath(QStringLiteral("3rdparty"))).filePath(relative);
     }
 }
 
@@ -133,10 +134,11 @@ void TestApplication::identity()
     QCOMPARE(RotavistaApplication::instance()->userAgent(), QStringLiteral("Rotavista 4.0beta/20533"));
     QCOMPARE(WzProjectHost::instance()->buildNumber(), QStringLiteral("20533"));
     // Settings and user folders live in the user's XDG folders.
-    QVERIFY(QSettings().fileName().endsWith("TallowmereSoftware/Rotavista.conf"));
-    QVERIFY(skinDir(false).absolutePath().startsWith(appDataDir().absolutePath() + "/TallowmereSoftware/Rotavista4"));
+    QVERIFY(QSettings().fileName().endsWith(QStringLiteral("TallowmereSoftware/Rotavista.conf")));
+    QVERIFY(skinDir(false).absolutePath().startsWith(appDataDir().absolutePath()
+                                                     + QStringLiteral("/TallowmereSoftware/Rotavista4")));
     QVERIFY(WzApplication::outputTemplateDir().exists());
-    QVERIFY(WzApplication::outputTemplateDir().absolutePath().endsWith("Rotavista4/OutputTemplates"));
+    QVERIFY(WzApplication::outputTemplateDir().absolutePath().endsWith(QStringLiteral("Rotavista4/OutputTemplates")));
 }
 
 void TestApplication::firstStartInstallsBuiltInContent()
@@ -151,12 +153,12 @@ void TestApplication::laterStartsFillOnlyEmptyFolders()
 {
     RotavistaApplication *app = RotavistaApplication::instance();
     // A user who deleted a built-in skin keeps it deleted while the skins folder has others.
-    QVERIFY(writeFile(skinDir(false).filePath("mine.wzsk")));
+    QVERIFY(writeFile(skinDir(false).filePath(QStringLiteral("mine.wzsk"))));
     QVERIFY(QFile::remove(targetOf(0)));
     // An emptied folder is filled again; so is a components folder without sub-folders.
     QVERIFY(QFile::remove(targetOf(3)));
     QVERIFY(QDir(QFileInfo(targetOf(1)).path()).removeRecursively());
-    QVERIFY(writeFile(skinComponentsDir().filePath("Built-in_Rotavista4/stray.txt")));
+    QVERIFY(writeFile(skinComponentsDir().filePath(QStringLiteral("Built-in_Rotavista4/stray.txt"))));
 
     app->installSkinsTemplates();
     QVERIFY(!QFile::exists(targetOf(0)));
@@ -176,7 +178,7 @@ void TestApplication::laterStartsFillOnlyEmptyFolders()
     QCOMPARE(changed.readAll(), QByteArray("changed by the user"));
 
     // Another build copies everything again.
-    QSettings().setValue("install/version", "20000");
+    QSettings().setValue("install/version", QStringLiteral("20000"));
     app->installSkinsTemplates();
     QVERIFY(QFile::exists(targetOf(0)));
     QCOMPARE(QSettings().value("install/version").toString(), QStringLiteral("20533"));
@@ -209,15 +211,16 @@ void TestApplication::installKeepsTheUsersFiles()
     QFETCH(QByteArray, stock);
     QFETCH(QByteArray, kept);
     QTemporaryDir dir;
-    const QString source = dir.filePath("source/look.wzsk");
-    const QString target = dir.filePath("target/look.wzsk");
-    const QList<WzBuiltInContent> table{{dir.filePath("source"), dir.filePath("target")}};
-    WzInstalledFiles record(dir.filePath("record.json"));
+    const QString source = dir.filePath(QStringLiteral("source/look.wzsk"));
+    const QString target = dir.filePath(QStringLiteral("target/look.wzsk"));
+    const QList<WzBuiltInContent> table{
+        {dir.filePath(QStringLiteral("source")), dir.filePath(QStringLiteral("target"))}};
+    WzInstalledFiles record(dir.filePath(QStringLiteral("record.json")));
     QStringList moved;
     if (!installed.isEmpty()) {
         QVERIFY(writeFile(source, installed));
-        QSettings().setValue("install/version", "20000");
-        installBuiltInContent(table, "20533", &moved, &record);
+        QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
+        installBuiltInContent(table, QStringLiteral("20533"), &moved, &record);
         QCOMPARE(fileContent(target), installed);
     }
     QVERIFY(writeFile(target, present));
@@ -225,15 +228,16 @@ void TestApplication::installKeepsTheUsersFiles()
         QVERIFY(QFile::remove(target));
     QVERIFY(writeFile(source, stock));
 
-    QSettings().setValue("install/version", "20000");
-    QVERIFY(installBuiltInContent(table, "20533", &moved, &record));
+    QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
+    QVERIFY(installBuiltInContent(table, QStringLiteral("20533"), &moved, &record));
     const bool usersKept = present != stock && !present.isEmpty() && stock == installed;
     QCOMPARE(fileContent(target), usersKept ? present : stock);
-    const QString copy = dir.filePath("target/look (your changes).wzsk");
+    const QString copy = dir.filePath(QStringLiteral("target/look (your changes).wzsk"));
     QCOMPARE(fileContent(copy), kept);
     QCOMPARE(moved, kept.isEmpty() ? QStringList() : QStringList{copy});
     // The record was written: a fresh one knows what is in place now.
-    QCOMPARE(WzInstalledFiles(dir.filePath("record.json")).digest(target), WzInstalledFiles::digestOf(source));
+    QCOMPARE(WzInstalledFiles(dir.filePath(QStringLiteral("record.json"))).digest(target),
+             WzInstalledFiles::digestOf(source));
 }
 
 // The user hears once, over the first main window, which changed files an update moved aside.
@@ -244,12 +248,12 @@ void TestApplication::keptFilesAreToldOnce()
     const QString stockFile = m_builtInRoot + QLatin1Char('/') + QLatin1String(builtInFiles[0]);
     const QByteArray stock = fileContent(stockFile);
     const QString skin = targetOf(0);
-    QSettings().setValue("install/version", "20000");
+    QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
     app->installSkinsTemplates();
     QCOMPARE(fileContent(skin), stock);
     QVERIFY(writeFile(skin, "the user's skin"));
     QVERIFY(writeFile(stockFile, "the next build's skin"));
-    QSettings().setValue("install/version", "20000");
+    QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
     app->installSkinsTemplates();
     QCOMPARE(fileContent(skin), QByteArray("the next build's skin"));
     const QString kept = QFileInfo(skin).absolutePath() + QStringLiteral("/basic (your changes).wzsk");
@@ -273,7 +277,7 @@ void TestApplication::keptFilesAreToldOnce()
     QVERIFY(!QSettings().contains("install/keptcopies"));
 
     // The next start of the same files tells nothing and moves nothing.
-    QSettings().setValue("install/version", "20000");
+    QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
     app->installSkinsTemplates();
     QVERIFY(!QSettings().contains("install/keptcopies"));
     QVERIFY(!QFileInfo::exists(QFileInfo(skin).absolutePath() + QStringLiteral("/basic (your changes 2).wzsk")));
@@ -284,8 +288,8 @@ void TestApplication::keptFilesAreToldOnce()
 void TestApplication::shortcutsAreRegisteredAtStart()
 {
     const WzGlobalShortcuts *shortcuts = RotavistaApplication::instance()->shortcuts();
-    QCOMPARE(shortcuts->shortcut("Main_OpenProject"), QKeySequence("Ctrl+O"));
-    QCOMPARE(shortcuts->shortcut("SkinEditor_OpenFile"), QKeySequence("Ctrl+O"));
+    QCOMPARE(shortcuts->shortcut(QStringLiteral("Main_OpenProject")), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(shortcuts->shortcut(QStringLiteral("SkinEditor_OpenFile")), QKeySequence(QStringLiteral("Ctrl+O")));
 }
 
 void TestApplication::theme_data()
@@ -319,12 +323,12 @@ void TestApplication::theme()
     const QPalette palette = QApplication::palette();
     QVERIFY(qobject_cast<WzCustomStyle *>(QApplication::style()));
     QCOMPARE(palette.color(QPalette::Active, QPalette::Link), QColor(84, 140, 217));
-    if (scheme == "dark") {
+    if (scheme == QStringLiteral("dark")) {
         QCOMPARE(palette.color(QPalette::Active, QPalette::Window), QColor(53, 53, 53));
         QCOMPARE(palette.color(QPalette::Inactive, QPalette::Base), QColor(100, 100, 100));
         QCOMPARE(palette.color(QPalette::Disabled, QPalette::Base), QColor(60, 60, 60));
         QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), QColor(90, 90, 90));
-    } else if (scheme == "light") {
+    } else if (scheme == QStringLiteral("light")) {
         QCOMPARE(palette.color(QPalette::Active, QPalette::Window), QColor("#f0f0f0"));
         QCOMPARE(palette.color(QPalette::Active, QPalette::Highlight), QColor("#0078d7"));
         QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor("#f0f0f0"));
@@ -369,12 +373,12 @@ void TestApplication::categoriesMenuHasNoIconGap()
 {
     QMenu plain;
     QMenu categories;
-    categories.setAccessibleName("categoriesMenu");
+    categories.setAccessibleName(QStringLiteral("categoriesMenu"));
     const int plainStart = textStart(plain);
     const int categoriesStart = textStart(categories);
     QVERIFY(plainStart > 0);
     QVERIFY(categoriesStart >= 0);
-    QVERIFY2(categoriesStart < plainStart, qPrintable(QString("%1 %2").arg(categoriesStart).arg(plainStart)));
+    QVERIFY2(categoriesStart < plainStart, qPrintable(QStringLiteral("%1 %2").arg(categoriesStart).arg(plainStart)));
 }
 
 void TestApplication::translationsPath()
@@ -384,10 +388,11 @@ void TestApplication::translationsPath()
     QCOMPARE(app->translationsPath(), QStringLiteral(":/translations"));
 
     // A folder counts only when it holds the program's own translation files.
-    const QString alternative = appDataDir().path() + "/TallowmereSoftware/translations";
-    QVERIFY(writeFile(alternative + "/helixar_de.qm"));
+    const QString alternative = appDataDir().path() + QStringLiteral("/TallowmereSoftware/translations");
+    QVERIFY(writeFile(alternative + QStringLiteral("/helixar_de.qm")));
     QCOMPARE(app->translationsPath(), QStringLiteral(":/translations"));
-    QVERIFY(QFile::copy(QStringLiteral(RTV_TEST_TRANSLATIONS "/rotavista_de.qm"), alternative + "/rotavista_de.qm"));
+    QVERIFY(QFile::copy(QStringLiteral(RTV_TEST_TRANSLATIONS "/rotavista_de.qm"),
+                        alternative + QStringLiteral("/rotavista_de.qm")));
     QCOMPARE(app->translationsPath(), alternative);
 
     QSettings().setValue("General/languagepath", m_dir.path());
@@ -446,11 +451,12 @@ void TestApplication::language()
 
     QCOMPARE(WzApplication::currentLanguage(), current);
     QCOMPARE(QCoreApplication::translate("DlgObjectAbout", "Object Movie Creator"), translated);
-    QCOMPARE(messages.filter("Language not found").size(), notFoundLine ? 1 : 0);
+    QCOMPARE(messages.filter(QStringLiteral("Language not found")).size(), notFoundLine ? 1 : 0);
     QCOMPARE(qApp->layoutDirection() == Qt::RightToLeft, rightToLeft);
     // The translator's credit shows only for a translation that filled in a name.
     const QString about = DlgObjectAbout().aboutLabel()->text();
-    QCOMPARE(about.contains("Translation by") || about.contains("Erika Muster"), current == "de_DE");
+    QCOMPARE(about.contains(QStringLiteral("Translation by")) || about.contains(QStringLiteral("Erika Muster")),
+             current == QStringLiteral("de_DE"));
 
     removeTranslators();
     QSettings().remove("General/language");
@@ -502,8 +508,8 @@ void TestApplication::windowList()
     if (start == 0)
         QCOMPARE(app->mainWindow(), first.data());
 
-    const QString file = m_dir.filePath("open.rtvx");
-    QVERIFY(writeFile(file, projectXml("<columns>8</columns>").toUtf8()));
+    const QString file = m_dir.filePath(QStringLiteral("open.rtvx"));
+    QVERIFY(writeFile(file, projectXml(QStringLiteral("<columns>8</columns>")).toUtf8()));
     DlgObjectMainWindow *opened = app->newObjectWindow(file, false, false);
     QCOMPARE(opened->projectFileName(), file);
     QCOMPARE(opened->controller()->project()->config()->input()->columns(), 8);
@@ -533,14 +539,14 @@ void TestApplication::fileOpenEvents()
     QCOMPARE(app->mainWindow(), main.data());
     const qsizetype windows = app->windows().size();
 
-    const QString first = m_dir.filePath("event1.rtvx");
-    const QString second = m_dir.filePath("event2.rtvx");
-    QVERIFY(writeFile(first, projectXml("<columns>3</columns>").toUtf8()));
-    QVERIFY(writeFile(second, projectXml("<columns>4</columns>").toUtf8()));
+    const QString first = m_dir.filePath(QStringLiteral("event1.rtvx"));
+    const QString second = m_dir.filePath(QStringLiteral("event2.rtvx"));
+    QVERIFY(writeFile(first, projectXml(QStringLiteral("<columns>3</columns>")).toUtf8()));
+    QVERIFY(writeFile(second, projectXml(QStringLiteral("<columns>4</columns>")).toUtf8()));
 
     // Ignored while QuickTime movies are meant for conversion.
     QSettings().setValue("dragdrop/qtvr2swf", true);
-    QFileOpenEvent movie(m_dir.filePath("clip.MOV"));
+    QFileOpenEvent movie(m_dir.filePath(QStringLiteral("clip.MOV")));
     QVERIFY(QCoreApplication::sendEvent(app, &movie));
     QCOMPARE(app->windows().size(), windows);
     QSettings().remove("dragdrop/qtvr2swf");
@@ -550,7 +556,7 @@ void TestApplication::fileOpenEvents()
     QVERIFY(QCoreApplication::sendEvent(app, &event1));
     QCOMPARE(main->projectFileName(), first);
     QCOMPARE(app->windows().size(), windows);
-    main->controller()->slotAddUndoDummy("edit");
+    main->controller()->slotAddUndoDummy(QStringLiteral("edit"));
     QFileOpenEvent event2(second);
     QVERIFY(QCoreApplication::sendEvent(app, &event2));
     QCOMPARE(app->windows().size(), windows + 1);
@@ -608,7 +614,7 @@ void TestApplication::objectInputRecord_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("model");
 
-    const QString defaultPattern = "'image_'+ (row) + '_' + (column) + '.jpg'";
+    const QString defaultPattern = QStringLiteral("'image_'+ (row) + '_' + (column) + '.jpg'");
     QTest::newRow("empty input") << "" << 12 << 1 << 0 << defaultPattern << "";
     QTest::newRow("3d model") << "<type>3dmodel</type><modelfilename>m.glb</modelfilename><rows>3</rows>" << 12 << 3
                               << 4 << defaultPattern << "m.glb";
@@ -628,7 +634,7 @@ void TestApplication::objectInputRecord()
     QFETCH(QString, pattern);
     QFETCH(QString, model);
 
-    const QString file = m_dir.filePath("input.rtvx");
+    const QString file = m_dir.filePath(QStringLiteral("input.rtvx"));
     QVERIFY(writeFile(file, projectXml(input).toUtf8()));
     WzObjectProjectController controller;
     QCOMPARE(controller.project()->load(file, nullptr), 0);
@@ -655,7 +661,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, (home.path() + '/' + variable).toUtf8());
+        qputenv(variable, (home.path() + QLatin1Char('/') + QLatin1String(variable)).toUtf8());
     QTemporaryDir builtIn;
     for (const char *file : builtInFiles)
         writeFile(builtIn.filePath(QString::fromLatin1(file)), QByteArray("built-in ") + file);

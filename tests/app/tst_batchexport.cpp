@@ -39,7 +39,7 @@ bool writeImageProject(const QString &folder, const QString &templateCode = QStr
     const QString pageTemplate = templateCode.isEmpty() ? QString() : QStringLiteral("<template>$d/t.wzt</template>");
     if (!templateCode.isEmpty()
         && !writeFile(QDir(folder).filePath(QStringLiteral("t.wzt")),
-                      ("<?wzs " + templateCode + " ?>\n<html></html>\n").toUtf8()))
+                      (QStringLiteral("<?wzs ") + templateCode + QStringLiteral(" ?>\n<html></html>\n")).toUtf8()))
         return false;
     QString images;
     for (int column = 0; column < 3; ++column) {
@@ -69,9 +69,9 @@ class FakeExporter : public WzBatchExporter
 public:
     WzBatchResult exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &) override
     {
-        if (project->fileName().endsWith("twofold.rtvx"))
-            return {false, "The image 'a.jpg' could not be read.\nThe image 'b.jpg' could not be read.\n"
-                           "\n  Output 'page.html': not written.  "};
+        if (project->fileName().endsWith(QStringLiteral("twofold.rtvx")))
+            return {false, QStringLiteral("The image 'a.jpg' could not be read.\nThe image 'b.jpg' could not be read.\n"
+                                          "\n  Output 'page.html': not written.  ")};
         int written = 0;
         for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
             if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output) || !output->html()->enabled())
@@ -118,21 +118,25 @@ private:
 void TestBatchExport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(writeFile(m_dir.filePath("good/good.rtvx"), projectWithOutput("output/index.html")));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("good/good.rtvx")),
+                      projectWithOutput(QStringLiteral("output/index.html"))));
     // The output folder's place is taken by a file: nothing can be written there, not even by root.
-    QVERIFY(writeFile(m_dir.filePath("blocked/blocked.rtvx"), projectWithOutput("output/index.html")));
-    QVERIFY(writeFile(m_dir.filePath("blocked/output"), "a file"));
-    QVERIFY(writeFile(m_dir.filePath("broken.rtvx"), "<rotavistaconfig><object>"));
-    QVERIFY(writeFile(m_dir.filePath("twofold.rtvx"), projectWithOutput("output/index.html")));
-    QVERIFY(writeFile(m_dir.filePath("notes.txt"), "text"));
-    QVERIFY(writeImageProject(m_dir.filePath("images")));
-    QVERIFY(writeImageProject(m_dir.filePath("imagesblocked")));
-    QVERIFY(writeFile(m_dir.filePath("imagesblocked/output"), "a file"));
-    QVERIFY(writeImageProject(m_dir.filePath("endless"), "while (true) {}"));
-    QVERIFY(writeImageProject(m_dir.filePath("alert"), "document.alert('Check the title');"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("blocked/blocked.rtvx")),
+                      projectWithOutput(QStringLiteral("output/index.html"))));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("blocked/output")), "a file"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("broken.rtvx")), "<rotavistaconfig><object>"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("twofold.rtvx")),
+                      projectWithOutput(QStringLiteral("output/index.html"))));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("notes.txt")), "text"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("images"))));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("imagesblocked"))));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("imagesblocked/output")), "a file"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("endless")), QStringLiteral("while (true) {}")));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("alert")),
+                              QStringLiteral("document.alert('Check the title');")));
     // Tiled, without a skin to look for: exported within the test.
-    QVERIFY(writeImageProject(m_dir.filePath("tiled")));
-    QFile tiled(m_dir.filePath("tiled/object.rtvx"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("tiled"))));
+    QFile tiled(m_dir.filePath(QStringLiteral("tiled/object.rtvx")));
     QVERIFY(tiled.open(QIODevice::ReadOnly));
     const QByteArray tiledProject = tiled.readAll()
                                         .replace("<leveltileenabled>0</leveltileenabled>", "")
@@ -140,12 +144,13 @@ void TestBatchExport::initTestCase()
     tiled.close();
     QVERIFY(writeFile(tiled.fileName(), tiledProject));
     // A photograph whose file was cut short: its end marker and the last of its image data.
-    QVERIFY(writeImageProject(m_dir.filePath("damaged")));
-    QFile damaged(m_dir.filePath("damaged/img_1.jpg"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("damaged"))));
+    QFile damaged(m_dir.filePath(QStringLiteral("damaged/img_1.jpg")));
     QVERIFY(damaged.open(QIODevice::ReadWrite));
     QVERIFY(damaged.resize(damaged.size() - 4));
-    QVERIFY(writeFile(m_dir.filePath("huge.rtvx"), "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
-                                                   "1000000000</columns></input></object></rotavistaconfig>"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("huge.rtvx")),
+                      "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
+                      "1000000000</columns></input></object></rotavistaconfig>"));
 }
 
 void TestBatchExport::batch_data()
@@ -155,28 +160,35 @@ void TestBatchExport::batch_data()
     QTest::addColumn<QStringList>("outLines");
     QTest::addColumn<QStringList>("errLines");
 
-    QTest::newRow("one project") << QStringList{"good/good.rtvx"} << 0
-                                 << QStringList{"good/good.rtvx: exported (1 output(s))"} << QStringList();
+    QTest::newRow("one project") << QStringList{QStringLiteral("good/good.rtvx")} << 0
+                                 << QStringList{QStringLiteral("good/good.rtvx: exported (1 output(s))")}
+                                 << QStringList();
     QTest::newRow("output folder not writable")
-        << QStringList{"blocked/blocked.rtvx"} << 1 << QStringList()
-        << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
-    QTest::newRow("missing project") << QStringList{"missing.rtvx"} << 1 << QStringList()
-                                     << QStringList{"missing.rtvx: export failed: The project file does not exist."};
+        << QStringList{QStringLiteral("blocked/blocked.rtvx")} << 1 << QStringList()
+        << QStringList{QStringLiteral(
+               "blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'.")};
+    QTest::newRow("missing project") << QStringList{QStringLiteral("missing.rtvx")} << 1 << QStringList()
+                                     << QStringList{QStringLiteral(
+                                            "missing.rtvx: export failed: The project file does not exist.")};
     QTest::newRow("one good, one failed: both reported")
-        << QStringList{"blocked/blocked.rtvx", "good/good.rtvx"} << 1
-        << QStringList{"good/good.rtvx: exported (1 output(s))"}
-        << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
+        << QStringList{QStringLiteral("blocked/blocked.rtvx"), QStringLiteral("good/good.rtvx")} << 1
+        << QStringList{QStringLiteral("good/good.rtvx: exported (1 output(s))")}
+        << QStringList{QStringLiteral(
+               "blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'.")};
     // What was not exported fails the run.
-    QTest::newRow("not a project") << QStringList{"notes.txt", "clip.MOV"} << 1 << QStringList()
-                                   << QStringList{"notes.txt: skipped, not a project file", "clip.MOV: skipped"};
-    QTest::newRow("no such file") << QStringList{"nothere"} << 1 << QStringList()
-                                  << QStringList{"nothere: skipped, no such file"};
-    QTest::newRow("a folder") << QStringList{"good/"} << 1 << QStringList()
-                              << QStringList{"good/: skipped, a folder, not a project file"};
+    QTest::newRow("not a project") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("clip.MOV")} << 1
+                                   << QStringList()
+                                   << QStringList{QStringLiteral("notes.txt: skipped, not a project file"),
+                                                  QStringLiteral("clip.MOV: skipped")};
+    QTest::newRow("no such file") << QStringList{QStringLiteral("nothere")} << 1 << QStringList()
+                                  << QStringList{QStringLiteral("nothere: skipped, no such file")};
+    QTest::newRow("a folder") << QStringList{QStringLiteral("good/")} << 1 << QStringList()
+                              << QStringList{QStringLiteral("good/: skipped, a folder, not a project file")};
     QTest::newRow("messages one per line")
-        << QStringList{"twofold.rtvx"} << 1 << QStringList()
-        << QStringList{"twofold.rtvx: export failed: The image 'a.jpg' could not be read.",
-                       "  The image 'b.jpg' could not be read.", "  Output 'page.html': not written."};
+        << QStringList{QStringLiteral("twofold.rtvx")} << 1 << QStringList()
+        << QStringList{QStringLiteral("twofold.rtvx: export failed: The image 'a.jpg' could not be read."),
+                       QStringLiteral("  The image 'b.jpg' could not be read."),
+                       QStringLiteral("  Output 'page.html': not written.")};
 }
 
 void TestBatchExport::batch()
@@ -186,7 +198,7 @@ void TestBatchExport::batch()
     QFETCH(QStringList, outLines);
     QFETCH(QStringList, errLines);
 
-    QDir(m_dir.filePath("good/output")).removeRecursively();
+    QDir(m_dir.filePath(QStringLiteral("good/output"))).removeRecursively();
     QStringList paths;
     for (const QString &file : files)
         paths << m_dir.filePath(file);
@@ -201,14 +213,15 @@ void TestBatchExport::batch()
     auto expected = [this](const QStringList &lines) {
         QString text;
         for (const QString &line : lines)
-            text += (line.startsWith(' ') ? QString() : m_dir.path() + '/') + QString(line).replace("%1", m_dir.path())
-                    + '\n';
+            text += (line.startsWith(QLatin1Char(' ')) ? QString() : m_dir.path() + QLatin1Char('/'))
+                    + QString(line).replace(QStringLiteral("%1"), m_dir.path()) + QLatin1Char('\n');
         return text;
     };
     QCOMPARE(outText, expected(outLines));
     QCOMPARE(errText, expected(errLines));
     QCOMPARE(progress->value(), int(files.size()));
-    QCOMPARE(QFile::exists(m_dir.filePath("good/output/index.html")), files.contains("good/good.rtvx"));
+    QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("good/output/index.html"))),
+             files.contains(QStringLiteral("good/good.rtvx")));
 }
 
 void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out,
@@ -229,11 +242,11 @@ QProcessEnvironment TestBatchExport::headlessEnvironment(const QString &home) co
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(variable);
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
+        env.remove(QLatin1String(variable));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     return env;
 }
 
@@ -245,48 +258,52 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::addColumn<QString>("errText");     // the same
     QTest::addColumn<QStringList>("written"); // files of the output, relative to the working folder
 
-    QTest::newRow("project") << QStringList{"-x", "images/object.rtvx"} << 0
+    QTest::newRow("project") << QStringList{QStringLiteral("-x"), QStringLiteral("images/object.rtvx")} << 0
                              << "images/object.rtvx: exported (1 output(s))" << QString()
-                             << QStringList{"images/output/index.html", "images/output/object.xml",
-                                            "images/output/skin.js", "images/output/rotavista_player.js",
-                                            "images/output/images/img_0_0_2.png"};
+                             << QStringList{QStringLiteral("images/output/index.html"),
+                                            QStringLiteral("images/output/object.xml"),
+                                            QStringLiteral("images/output/skin.js"),
+                                            QStringLiteral("images/output/rotavista_player.js"),
+                                            QStringLiteral("images/output/images/img_0_0_2.png")};
     QTest::newRow("output folder not writable")
-        << QStringList{"-x", "imagesblocked/object.rtvx"} << 1 << QString()
+        << QStringList{QStringLiteral("-x"), QStringLiteral("imagesblocked/object.rtvx")} << 1 << QString()
         << "imagesblocked/object.rtvx: export failed: output '" << QStringList();
     // An output without images or a configuration file name cannot be written.
-    QTest::newRow("output without file name") << QStringList{"-x", "good/good.rtvx"} << 1 << QString()
-                                              << "good/good.rtvx: export failed: output '" << QStringList();
-    QTest::newRow("broken project") << QStringList{"-x", "broken.rtvx"} << 1 << QString()
-                                    << "broken.rtvx: export failed: Error:" << QStringList();
+    QTest::newRow("output without file name")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("good/good.rtvx")} << 1 << QString()
+        << "good/good.rtvx: export failed: output '" << QStringList();
+    QTest::newRow("broken project") << QStringList{QStringLiteral("-x"), QStringLiteral("broken.rtvx")} << 1
+                                    << QString() << "broken.rtvx: export failed: Error:" << QStringList();
     // Any input that was not exported fails the run.
-    QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 1 << QString()
-                                       << "notes.txt: skipped, not a project file\n"
+    QTest::newRow("nothing to export") << QStringList{QStringLiteral("-x"), QStringLiteral("notes.txt")} << 1
+                                       << QString() << "notes.txt: skipped, not a project file\n"
                                        << QStringList();
-    QTest::newRow("no such file") << QStringList{"-x", "nothere"} << 1 << QString()
+    QTest::newRow("no such file") << QStringList{QStringLiteral("-x"), QStringLiteral("nothere")} << 1 << QString()
                                   << "nothere: skipped, no such file\n"
                                   << QStringList();
-    QTest::newRow("a folder") << QStringList{"-x", "images/"} << 1 << QString()
+    QTest::newRow("a folder") << QStringList{QStringLiteral("-x"), QStringLiteral("images/")} << 1 << QString()
                               << "images/: skipped, a folder, not a project file\n"
                               << QStringList();
     // What a received project may hold ends with a message, never a crash, a hang or a box.
-    QTest::newRow("grid beyond a project") << QStringList{"-x", "huge.rtvx"} << 1 << QString()
-                                           << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
+    QTest::newRow("grid beyond a project")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("huge.rtvx")} << 1 << QString()
+        << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
     QTest::newRow("template that never ends")
-        << QStringList{"-x", "endless/object.rtvx"} << 1 << QString()
+        << QStringList{QStringLiteral("-x"), QStringLiteral("endless/object.rtvx")} << 1 << QString()
         << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
            "Template Error: Template script: The script did not finish within 10 seconds."
-        << QStringList{"endless/output/object.xml"};
-    QTest::newRow("template alert") << QStringList{"-x", "alert/object.rtvx"} << 0
+        << QStringList{QStringLiteral("endless/output/object.xml")};
+    QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
                                     << "alert/object.rtvx: exported (1 output(s))\n  Check the title\n"
-                                    << QString() << QStringList{"alert/output/index.html"};
+                                    << QString() << QStringList{QStringLiteral("alert/output/index.html")};
     // Written as far as it goes, and named, on a line of its own rather than by the decoder.
-    QTest::newRow("damaged photograph") << QStringList{"-x", "damaged/object.rtvx"} << 0
+    QTest::newRow("damaged photograph") << QStringList{QStringLiteral("-x"), QStringLiteral("damaged/object.rtvx")} << 0
                                         << "damaged/object.rtvx: exported (1 output(s))\n  An image was written as far "
                                            "as its file could be read: The file is incomplete: it ends before its "
                                            "image data does (@/damaged/img_1.jpg)\n"
                                         << QString()
-                                        << QStringList{"damaged/output/index.html",
-                                                       "damaged/output/images/img_0_0_1.png"};
+                                        << QStringList{QStringLiteral("damaged/output/index.html"),
+                                                       QStringLiteral("damaged/output/images/img_0_0_1.png")};
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()
@@ -297,7 +314,7 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QFETCH(QString, errText);
     QFETCH(QStringList, written);
 
-    QDir(m_dir.filePath("images/output")).removeRecursively();
+    QDir(m_dir.filePath(QStringLiteral("images/output"))).removeRecursively();
     QTemporaryDir home;
     QString out;
     QString err;
@@ -314,9 +331,10 @@ void TestBatchExport::executableRunsWithoutDisplay()
         QVERIFY2(QFileInfo(m_dir.filePath(file)).size() > 0, qPrintable(file));
 
     // The first start installed the built-in content and noted its build.
-    const QSettings settings(home.path() + "/config/TallowmereSoftware/Rotavista.conf", QSettings::IniFormat);
+    const QSettings settings(home.path() + QStringLiteral("/config/TallowmereSoftware/Rotavista.conf"),
+                             QSettings::IniFormat);
     QCOMPARE(settings.value("install/version").toString(), QStringLiteral("20533"));
-    QVERIFY(QDir(home.path() + "/data/TallowmereSoftware/Rotavista4/Skins").exists());
+    QVERIFY(QDir(home.path() + QStringLiteral("/data/TallowmereSoftware/Rotavista4/Skins")).exists());
 }
 
 void TestBatchExport::debugOptionWritesLogFile()
@@ -326,15 +344,16 @@ void TestBatchExport::debugOptionWritesLogFile()
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment(home.path()));
     process.setWorkingDirectory(work.path());
-    const QString project = m_dir.filePath("good/good.rtvx");
-    process.start(QStringLiteral(RTV_EXECUTABLE), {"--debug", "-x", project});
+    const QString project = m_dir.filePath(QStringLiteral("good/good.rtvx"));
+    process.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("--debug"), QStringLiteral("-x"), project});
     QVERIFY(process.waitForFinished(120000));
-    QFile log(work.filePath("rotavista.log"));
+    QFile log(work.filePath(QStringLiteral("rotavista.log")));
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(log.readAll());
-    QVERIFY2(text.contains("Debug: \"arg -x\"\n"), qPrintable(text));
-    QVERIFY2(text.contains("Debug: \"Export All: " + project + "\"\n"), qPrintable(text));
-    QVERIFY(!text.contains("arg --debug")); // the log starts after the option word
+    QVERIFY2(text.contains(QStringLiteral("Debug: \"arg -x\"\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Debug: \"Export All: ") + project + QStringLiteral("\"\n")),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("arg --debug"))); // the log starts after the option word
 }
 
 // Help, the version and a batch run without files are answered on the terminal, at once and
@@ -346,20 +365,26 @@ void TestBatchExport::answersWithoutDisplay_data()
     QTest::addColumn<QString>("outText"); // its beginning
     QTest::addColumn<QString>("errText"); // its beginning
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: rotavista [options] [file...]\n" << QString();
-    QTest::newRow("help after a file") << QStringList{"a.rtvx", "--help"} << 0 << "Usage: rotavista" << QString();
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "Rotavista 4.0beta\n" << QString();
-    QTest::newRow("batch without files") << QStringList{"-x"} << 2 << QString()
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << "Usage: rotavista [options] [file...]\n"
+                          << QString();
+    QTest::newRow("help after a file") << QStringList{QStringLiteral("a.rtvx"), QStringLiteral("--help")} << 0
+                                       << "Usage: rotavista" << QString();
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << "Rotavista 4.0beta\n" << QString();
+    QTest::newRow("batch without files") << QStringList{QStringLiteral("-x")} << 2 << QString()
                                          << "-x needs at least one project file.\n\nUsage: rotavista";
-    QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: rotavista [options] [file...]\n" << QString();
-    QTest::newRow("short version") << QStringList{"-v"} << 0 << "Rotavista 4.0beta\n" << QString();
-    QTest::newRow("Qt's options before") << QStringList{"-style", "fusion", "--version"} << 0 << "Rotavista 4.0beta\n"
-                                         << QString();
-    QTest::newRow("unknown option") << QStringList{"--bogus", "a.rtvx"} << 2 << QString()
-                                    << "Unknown option: --bogus\n\nUsage: rotavista";
+    QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << 0
+                                << QStringLiteral("Usage: rotavista [options] [file...]\n") << QString();
+    QTest::newRow("short version") << QStringList{QStringLiteral("-v")} << 0 << QStringLiteral("Rotavista 4.0beta\n")
+                                   << QString();
+    QTest::newRow("Qt's options before") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
+                                                        QStringLiteral("--version")}
+                                         << 0 << QStringLiteral("Rotavista 4.0beta\n") << QString();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("a.rtvx")} << 2
+                                    << QString() << "Unknown option: --bogus\n\nUsage: rotavista";
     // The window needs a display: said, with the way to work without one.
     QTest::newRow("window") << QStringList() << 3 << QString() << "No display found";
-    QTest::newRow("window with a project") << QStringList{"a.rtvx"} << 3 << QString() << "No display found";
+    QTest::newRow("window with a project")
+        << QStringList{QStringLiteral("a.rtvx")} << 3 << QString() << QStringLiteral("No display found");
 }
 
 void TestBatchExport::answersWithoutDisplay()
@@ -377,9 +402,9 @@ void TestBatchExport::answersWithoutDisplay()
     QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
     QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
     // Answered before anything is set up: nothing was installed.
-    QVERIFY(!QDir(home.path() + "/data").exists());
+    QVERIFY(!QDir(home.path() + QStringLiteral("/data")).exists());
     if (exitCode == 3)
-        QVERIFY2(err.contains("rotavista -x project.rtvx"), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("rotavista -x project.rtvx")), qPrintable(err));
 }
 
 // Outputs kept under version control change only where the project did: each run writes the
@@ -388,27 +413,27 @@ void TestBatchExport::configurationIsTheSameEachRun()
 {
     QByteArrayList written;
     for (int pass = 0; pass < 2; ++pass) {
-        QDir(m_dir.filePath("images/output")).removeRecursively();
+        QDir(m_dir.filePath(QStringLiteral("images/output"))).removeRecursively();
         QTemporaryDir home;
         QString out;
         QString err;
-        run({"-x", "images/object.rtvx"}, home.path(), 0, out, err);
+        run({QStringLiteral("-x"), QStringLiteral("images/object.rtvx")}, home.path(), 0, out, err);
         if (QTest::currentTestFailed())
             return;
-        QFile configuration(m_dir.filePath("images/output/object.xml"));
+        QFile configuration(m_dir.filePath(QStringLiteral("images/output/object.xml")));
         QVERIFY(configuration.open(QIODevice::ReadOnly));
         written << configuration.readAll();
     }
     QCOMPARE(written.at(1), written.at(0));
     const QString text = QString::fromUtf8(written.first());
-    const qsizetype input = text.indexOf("<input ");
+    const qsizetype input = text.indexOf(QStringLiteral("<input "));
     QVERIFY(input > 0);
     QStringList names;
     static const QRegularExpression attribute(QStringLiteral(" ([a-z]+)=\"[^\"]*\""));
     for (const QRegularExpressionMatch &match :
-         attribute.globalMatch(text.mid(input, text.indexOf('>', input) - input)))
+         attribute.globalMatch(text.mid(input, text.indexOf(QLatin1Char('>'), input) - input)))
         names << match.captured(1);
-    QVERIFY2(names.size() >= 8, qPrintable(names.join(' ')));
+    QVERIFY2(names.size() >= 8, qPrintable(names.join(QLatin1Char(' '))));
     QStringList sorted = names;
     sorted.sort();
     QCOMPARE(names, sorted);
@@ -420,14 +445,14 @@ void TestBatchExport::fatalMessageReachesTheTerminal()
     QTemporaryDir home;
     QProcess process;
     QProcessEnvironment env = headlessEnvironment(home.path());
-    env.insert("QT_QPA_PLATFORM", "nosuchplatform");
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchplatform"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home.path());
     process.start(QStringLiteral(RTV_EXECUTABLE), QStringList());
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(err.contains("no Qt platform plugin could be initialized"), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("no Qt platform plugin could be initialized")), qPrintable(err));
 }
 
 void TestBatchExport::terminalProgress()
@@ -437,19 +462,19 @@ void TestBatchExport::terminalProgress()
     {
         WzTerminalProgress progress(&terminal);
         // Nothing before a step starts.
-        progress.setLabel("a.rtvx");
-        progress.setTitle("out/index.html");
+        progress.setLabel(QStringLiteral("a.rtvx"));
+        progress.setTitle(QStringLiteral("out/index.html"));
         QCOMPARE(terminal.data(), QByteArray());
         // One line with the output's name, rewritten as the step goes on and the images are counted.
         progress.start();
-        progress.setLabel("Tile Images");
+        progress.setLabel(QStringLiteral("Tile Images"));
         progress.setMaximum(2);
         progress.increment();
         progress.increment();
         progress.setValue(2);
         // Cleared when the step is done, so that the line of the result stands alone.
         progress.finish();
-        progress.setLabel("HTML file");
+        progress.setLabel(QStringLiteral("HTML file"));
         QCOMPARE(terminal.data(), QByteArray("\r\033[Kout/index.html: a.rtvx"
                                              "\r\033[Kout/index.html: Tile Images"
                                              "\r\033[Kout/index.html: Tile Images 1/2"
@@ -483,7 +508,7 @@ QStringList terminalScreen(const QByteArray &text)
             line.clear();
             cursor = 0;
         } else {
-            line = line.left(cursor) + QChar(text.at(i)) + line.mid(cursor + 1);
+            line = line.left(cursor) + QLatin1Char(text.at(i)) + line.mid(cursor + 1);
             ++cursor;
         }
     }
@@ -501,11 +526,13 @@ void TestBatchExport::resultLinesStandAloneOnTerminal()
     QVERIFY(terminal.open(QIODevice::WriteOnly));
     QTextStream out(&terminal);
     FakeExporter exporter;
-    const QStringList files{m_dir.filePath("good/good.rtvx"), m_dir.filePath("notes.txt")};
+    const QStringList files{m_dir.filePath(QStringLiteral("good/good.rtvx")),
+                            m_dir.filePath(QStringLiteral("notes.txt"))};
     QCOMPARE(
         runBatchExport(files, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)), 1);
     QCOMPARE(terminalScreen(terminal.data()),
-             (QStringList{files.first() + ": exported (1 output(s))", files.last() + ": skipped, not a project file"}));
+             (QStringList{files.first() + QStringLiteral(": exported (1 output(s))"),
+                          files.last() + QStringLiteral(": skipped, not a project file")}));
 }
 
 // On a terminal the run shows what the export is doing: the page being written, the step and the
@@ -516,17 +543,17 @@ void TestBatchExport::exportStepsOnTerminal()
     QVERIFY(terminal.open(QIODevice::WriteOnly));
     QTextStream out(&terminal);
     WzBatchObjectExporter exporter;
-    const QString project = m_dir.filePath("tiled/object.rtvx");
+    const QString project = m_dir.filePath(QStringLiteral("tiled/object.rtvx"));
     QCOMPARE(
         runBatchExport({project}, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)),
         0);
     const QByteArray shown = terminal.data();
-    const QByteArray page = m_dir.filePath("tiled/output/index.html").toLocal8Bit();
+    const QByteArray page = m_dir.filePath(QStringLiteral("tiled/output/index.html")).toLocal8Bit();
     QVERIFY2(shown.contains("\r\033[K" + project.toLocal8Bit() + " 1/1\r"), shown.constData());
     for (int image = 1; image <= 3; ++image)
         QVERIFY2(shown.contains("\r\033[K" + page + ": Tile Images " + QByteArray::number(image) + "/3"),
                  shown.constData());
-    QCOMPARE(terminalScreen(shown), QStringList{project + ": exported (1 output(s))"});
+    QCOMPARE(terminalScreen(shown), QStringList{project + QStringLiteral(": exported (1 output(s))")});
 }
 
 QTEST_MAIN(TestBatchExport)

@@ -29,10 +29,10 @@ private:
 void TestCommandLine::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_folder = m_dir.filePath("shots");
-    QVERIFY(QDir().mkpath(m_folder + "/sub"));
+    m_folder = m_dir.filePath(QStringLiteral("shots"));
+    QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/sub")));
     for (const char *name : {"a.jpg", "b.PNG", "c.rtvx", "notes.txt", "sub/d.jpg"}) {
-        QFile file(m_folder + '/' + name);
+        QFile file(m_folder + QLatin1Char('/') + QLatin1String(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 }
@@ -47,34 +47,52 @@ void TestCommandLine::arguments_data()
 
     const QStringList none;
     QTest::newRow("nothing") << none << none << false << QString() << none;
-    QTest::newRow("batch without files") << QStringList{"-x"} << none << true << QString() << none;
-    QTest::newRow("batch with a project")
-        << QStringList{"-x", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString() << none;
-    QTest::newRow("any option starting with x")
-        << QStringList{"-xyz", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString() << none;
+    QTest::newRow("batch without files") << QStringList{QStringLiteral("-x")} << none << true << QString() << none;
+    QTest::newRow("batch with a project") << QStringList{QStringLiteral("-x"), QStringLiteral("a.rtvx")}
+                                          << QStringList{QStringLiteral("a.rtvx")} << true << QString() << none;
+    QTest::newRow("any option starting with x") << QStringList{QStringLiteral("-xyz"), QStringLiteral("a.rtvx")}
+                                                << QStringList{QStringLiteral("a.rtvx")} << true << QString() << none;
     QTest::newRow("two projects in order")
-        << QStringList{"b.rtvx", "a.rtvx"} << QStringList{"b.rtvx", "a.rtvx"} << false << QString() << none;
+        << QStringList{QStringLiteral("b.rtvx"), QStringLiteral("a.rtvx")}
+        << QStringList{QStringLiteral("b.rtvx"), QStringLiteral("a.rtvx")} << false << QString() << none;
     QTest::newRow("swf word consumes the next argument")
-        << QStringList{"--SWF", "a.rtvx", "b.rtvx"} << QStringList{"b.rtvx"} << false << QString() << none;
-    QTest::newRow("swf word last") << QStringList{"--swf"} << none << false << QString() << none;
-    QTest::newRow("t path") << QStringList{"-t", "a.rtvx"} << none << false << "a.rtvx" << none;
-    QTest::newRow("later t path wins") << QStringList{"-t", "a.rtvx", "-t", "b.rtvx"} << none << false << "b.rtvx"
-                                       << none;
-    QTest::newRow("t last") << QStringList{"-t", "a.rtvx", "-t"} << none << false << "a.rtvx" << none;
+        << QStringList{QStringLiteral("--SWF"), QStringLiteral("a.rtvx"), QStringLiteral("b.rtvx")}
+        << QStringList{QStringLiteral("b.rtvx")} << false << QString() << none;
+    QTest::newRow("swf word last") << QStringList{QStringLiteral("--swf")} << none << false << QString() << none;
+    QTest::newRow("t path") << QStringList{QStringLiteral("-t"), QStringLiteral("a.rtvx")} << none << false
+                            << QStringLiteral("a.rtvx") << none;
+    QTest::newRow("later t path wins") << QStringList{QStringLiteral("-t"), QStringLiteral("a.rtvx"),
+                                                      QStringLiteral("-t"), QStringLiteral("b.rtvx")}
+                                       << none << false << QStringLiteral("b.rtvx") << none;
+    QTest::newRow("t last") << QStringList{QStringLiteral("-t"), QStringLiteral("a.rtvx"), QStringLiteral("-t")} << none
+                            << false << QStringLiteral("a.rtvx") << none;
     QTest::newRow("option words are not letter options")
-        << QStringList{"--xt", "a.rtvx"} << QStringList{"a.rtvx"} << false << QString() << QStringList{"--xt"};
-    QTest::newRow("lone dash is a path") << QStringList{"-"} << QStringList{"-"} << false << QString() << none;
-    QTest::newRow("unknown options noted") << QStringList{"-q", "--what", "-help", "a.rtvx"} << QStringList{"a.rtvx"}
-                                           << false << QString() << QStringList{"-q", "--what", "-help"};
-    QTest::newRow("help and version") << QStringList{"-h", "--HELP", "-v", "--version"} << none << false << QString()
-                                      << none;
-    QTest::newRow("missing file kept") << QStringList{"/no/such/file.rtvx"} << QStringList{"/no/such/file.rtvx"}
-                                       << false << QString() << none;
+        << QStringList{QStringLiteral("--xt"), QStringLiteral("a.rtvx")} << QStringList{QStringLiteral("a.rtvx")}
+        << false << QString() << QStringList{QStringLiteral("--xt")};
+    QTest::newRow("lone dash is a path") << QStringList{QStringLiteral("-")} << QStringList{QStringLiteral("-")}
+                                         << false << QString() << none;
+    QTest::newRow("unknown options noted")
+        << QStringList{QStringLiteral("-q"), QStringLiteral("--what"), QStringLiteral("-help"),
+                       QStringLiteral("a.rtvx")}
+        << QStringList{QStringLiteral("a.rtvx")} << false << QString()
+        << QStringList{QStringLiteral("-q"), QStringLiteral("--what"), QStringLiteral("-help")};
+    QTest::newRow("help and version") << QStringList{QStringLiteral("-h"), QStringLiteral("--HELP"),
+                                                     QStringLiteral("-v"), QStringLiteral("--version")}
+                                      << none << false << QString() << none;
+    QTest::newRow("missing file kept") << QStringList{QStringLiteral("/no/such/file.rtvx")}
+                                       << QStringList{QStringLiteral("/no/such/file.rtvx")} << false << QString()
+                                       << none;
     // Qt's own options with their values are not files, and "-t" does not take "-title".
-    QTest::newRow("Qt's options passed over")
-        << QStringList{"-platform", "offscreen", "--style", "fusion", "-stylesheet=a.qss",
-                       "-reverse",  "-title",    "b.rtvx",  "a.rtvx"}
-        << QStringList{"a.rtvx"} << false << QString() << none;
+    QTest::newRow("Qt's options passed over") << QStringList{QStringLiteral("-platform"),
+                                                             QStringLiteral("offscreen"),
+                                                             QStringLiteral("--style"),
+                                                             QStringLiteral("fusion"),
+                                                             QStringLiteral("-stylesheet=a.qss"),
+                                                             QStringLiteral("-reverse"),
+                                                             QStringLiteral("-title"),
+                                                             QStringLiteral("b.rtvx"),
+                                                             QStringLiteral("a.rtvx")}
+                                              << QStringList{QStringLiteral("a.rtvx")} << false << QString() << none;
 }
 
 void TestCommandLine::arguments()
@@ -85,7 +103,7 @@ void TestCommandLine::arguments()
     QFETCH(QString, tPath);
     QFETCH(QStringList, unknown);
 
-    const WzCommandLine result = readCommandLine(QStringList{"rotavista"} + arguments, {}, true);
+    const WzCommandLine result = readCommandLine(QStringList{QStringLiteral("rotavista")} + arguments, {}, true);
     QCOMPARE(result.files, files);
     QCOMPARE(result.batch, batch);
     QCOMPARE(result.tPath, tPath);
@@ -100,18 +118,20 @@ void TestCommandLine::debugWordIsSeenBeforeLaterArguments()
     sink = &logged;
     QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { sink->append(m); });
-    const WzCommandLine result =
-        readCommandLine({"rotavista", "--DEBUG", m_folder, "-x", m_folder}, [&] { debugRead = true; });
+    const WzCommandLine result = readCommandLine(
+        {QStringLiteral("rotavista"), QStringLiteral("--DEBUG"), m_folder, QStringLiteral("-x"), m_folder},
+        [&] { debugRead = true; });
     qInstallMessageHandler(previous);
 
     QVERIFY(debugRead);
     QCOMPARE(logged.size(), 4);
-    QVERIFY(logged.last().contains("arg " + m_folder));
+    QVERIFY(logged.last().contains(QStringLiteral("arg ") + m_folder));
     // A folder before -x is expanded to its images and projects (not its sub-folders); after -x
     // it is one path.
     QStringList expanded = result.files.mid(0, result.files.size() - 1);
     expanded.sort();
-    QCOMPARE(expanded, QStringList({m_folder + "/a.jpg", m_folder + "/b.PNG", m_folder + "/c.rtvx"}));
+    QCOMPARE(expanded, QStringList({m_folder + QStringLiteral("/a.jpg"), m_folder + QStringLiteral("/b.PNG"),
+                                    m_folder + QStringLiteral("/c.rtvx")}));
     QCOMPARE(result.files.last(), m_folder);
 }
 
@@ -120,14 +140,14 @@ void TestCommandLine::logFileLines()
     const QString previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
     QtMessageHandler previous = qInstallMessageHandler(logFileMessageHandler);
-    qDebug() << "Export All: " + QStringLiteral("ä.rtvx");
+    qDebug() << QStringLiteral("Export All: ") + QStringLiteral("ä.rtvx");
     qInfo() << "not written";
     qWarning("careful");
     qCritical("broken");
     qInstallMessageHandler(previous);
     QVERIFY(QDir::setCurrent(previousDir));
 
-    QFile log(m_dir.filePath("rotavista.log"));
+    QFile log(m_dir.filePath(QStringLiteral("rotavista.log")));
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(QString::fromUtf8(log.readAll()),
              QStringLiteral("Debug: \"Export All: ä.rtvx\"\nWarning: careful\nCritical: broken\n"));
@@ -148,13 +168,16 @@ void TestCommandLine::displayAvailable_data()
     QTest::newRow("offscreen") << "offscreen" << QString() << QString() << none << true;
     QTest::newRow("X11 chosen without a display") << "xcb" << QString() << "wayland-0" << none << false;
     QTest::newRow("X11 display on the command line")
-        << "xcb" << QString() << QString() << QStringList{"-display", ":1"} << true;
+        << QStringLiteral("xcb") << QString() << QString()
+        << QStringList{QStringLiteral("-display"), QStringLiteral(":1")} << true;
     QTest::newRow("Wayland chosen, X11 as fallback") << "wayland;xcb"
                                                      << ":0" << QString() << none << true;
     QTest::newRow("platform option over the variable")
-        << "xcb" << QString() << QString() << QStringList{"--platform", "offscreen:fontengine=freetype"} << true;
+        << QStringLiteral("xcb") << QString() << QString()
+        << QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen:fontengine=freetype")} << true;
     QTest::newRow("platform option needing a display")
-        << "offscreen" << QString() << QString() << QStringList{"-platform", "xcb"} << false;
+        << QStringLiteral("offscreen") << QString() << QString()
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << false;
 }
 
 void TestCommandLine::displayAvailable()
@@ -175,7 +198,7 @@ void TestCommandLine::displayAvailable()
         else
             qputenv(name, value.toUtf8());
     }
-    const bool result = ::displayAvailable(QStringList{"rotavista"} + arguments);
+    const bool result = ::displayAvailable(QStringList{QStringLiteral("rotavista")} + arguments);
     for (const auto &[name, value] : saved) {
         if (value.isEmpty())
             qunsetenv(name);

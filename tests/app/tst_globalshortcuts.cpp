@@ -143,7 +143,7 @@ void TestGlobalShortcuts::everyIdIsRegisteredOnce()
     WzGlobalShortcuts registry;
     registry.registerDefaults();
     QCOMPARE(registry.entries().size(), qsizetype(std::size(mainIds) + std::size(skinIds)));
-    QCOMPARE(registry.categories(), QStringList({"Main Menu", "Skin Editor"}));
+    QCOMPARE(registry.categories(), QStringList({QStringLiteral("Main Menu"), QStringLiteral("Skin Editor")}));
 
     QStringList expected;
     for (const char *id : mainIds)
@@ -155,9 +155,9 @@ void TestGlobalShortcuts::everyIdIsRegisteredOnce()
         registered << entry->id;
     QCOMPARE(registered, expected); // registration order too
 
-    for (const WzShortcutEntry *entry : registry.entriesOfCategory("Main Menu"))
+    for (const WzShortcutEntry *entry : registry.entriesOfCategory(QStringLiteral("Main Menu")))
         QCOMPARE(entry->area, QStringLiteral("Main/Viewer"));
-    for (const WzShortcutEntry *entry : registry.entriesOfCategory("Skin Editor"))
+    for (const WzShortcutEntry *entry : registry.entriesOfCategory(QStringLiteral("Skin Editor")))
         QCOMPARE(entry->area, QStringLiteral("SkinEditor"));
 }
 
@@ -167,18 +167,21 @@ void TestGlobalShortcuts::defaults_data()
     QTest::addColumn<QKeySequence>("sequence");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("key text") << "Main_NewProject" << QKeySequence("Ctrl+N") << "New Project";
-    QTest::newRow("plus key") << "Main_ZoomIn" << QKeySequence("Ctrl++") << "Zoom In";
+    QTest::newRow("key text") << "Main_NewProject" << QKeySequence(QStringLiteral("Ctrl+N")) << "New Project";
+    QTest::newRow("plus key") << "Main_ZoomIn" << QKeySequence(QStringLiteral("Ctrl++")) << "Zoom In";
     QTest::newRow("standard key") << "Main_PrevColumn" << QKeySequence(QKeySequence::MoveToPreviousChar)
                                   << "Previous Column";
     QTest::newRow("standard key, reversed rows")
         << "Main_PrevRow" << QKeySequence(QKeySequence::MoveToNextLine) << "Previous Row";
     QTest::newRow("none") << "Main_Settings" << QKeySequence() << "Settings";
-    QTest::newRow("skin editor") << "SkinEditor_FindWarnings" << QKeySequence("Ctrl+Alt+F") << "Find Warnings";
-    QTest::newRow("ruler") << "Main_ShowRuler" << QKeySequence("Ctrl+R") << "Show Ruler";
-    QTest::newRow("default view") << "Main_SetDefaultView" << QKeySequence("Ctrl+U") << "Set Default View";
-    QTest::newRow("rectangle") << "SkinEditor_ElementRectangle" << QKeySequence("Ctrl+R") << "Element Rectangle";
-    QTest::newRow("scroll area") << "SkinEditor_ElementScrollArea" << QKeySequence("Ctrl+Alt+R")
+    QTest::newRow("skin editor") << "SkinEditor_FindWarnings" << QKeySequence(QStringLiteral("Ctrl+Alt+F"))
+                                 << "Find Warnings";
+    QTest::newRow("ruler") << "Main_ShowRuler" << QKeySequence(QStringLiteral("Ctrl+R")) << "Show Ruler";
+    QTest::newRow("default view") << "Main_SetDefaultView" << QKeySequence(QStringLiteral("Ctrl+U"))
+                                  << "Set Default View";
+    QTest::newRow("rectangle") << "SkinEditor_ElementRectangle" << QKeySequence(QStringLiteral("Ctrl+R"))
+                               << "Element Rectangle";
+    QTest::newRow("scroll area") << "SkinEditor_ElementScrollArea" << QKeySequence(QStringLiteral("Ctrl+Alt+R"))
                                  << "Element Scroll Area";
     QTest::newRow("unregistered") << "Main_Nothing" << QKeySequence() << QString();
 }
@@ -211,7 +214,7 @@ void TestGlobalShortcuts::noTwoDefaultsOfOneAreaShareAKey()
             continue;
         const QString key =
             entry->area + QLatin1Char('|') + entry->defaultSequence.toString(QKeySequence::PortableText);
-        QVERIFY2(!seen.contains(key), qPrintable(entry->id + " shares " + key));
+        QVERIFY2(!seen.contains(key), qPrintable(entry->id + QStringLiteral(" shares ") + key));
         seen.insert(key);
         QVERIFY(!registry.sequenceConflict(entry->currentSequence, entry));
     }
@@ -233,7 +236,7 @@ void TestGlobalShortcuts::skinEditorWindowKeysAreDistinct()
         if (action->shortcut().isEmpty())
             continue;
         QVERIFY2(!owners.contains(action->shortcut()),
-                 qPrintable(action->objectName() + " and " + owners.value(action->shortcut())));
+                 qPrintable(action->objectName() + QStringLiteral(" and ") + owners.value(action->shortcut())));
         owners.insert(action->shortcut(), action->objectName());
     }
     QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+R"))), QStringLiteral("SkinEditor_ElementRectangle"));
@@ -245,13 +248,13 @@ void TestGlobalShortcuts::conflicts_data()
     QTest::addColumn<QKeySequence>("sequence");
     QTest::addColumn<QString>("conflicting");
 
-    QTest::newRow("same area") << "Main_SaveProject" << QKeySequence("Ctrl+O") << "Main_OpenProject";
+    QTest::newRow("same area") << "Main_SaveProject" << QKeySequence(QStringLiteral("Ctrl+O")) << "Main_OpenProject";
     QTest::newRow("skin editor, not the main window")
-        << "SkinEditor_Find" << QKeySequence("Ctrl+O") << "SkinEditor_OpenFile";
-    QTest::newRow("other area only") << "Main_SaveProject" << QKeySequence("Ctrl+Shift+N") << QString();
-    QTest::newRow("own key") << "Main_NewProject" << QKeySequence("Ctrl+N") << QString();
+        << "SkinEditor_Find" << QKeySequence(QStringLiteral("Ctrl+O")) << "SkinEditor_OpenFile";
+    QTest::newRow("other area only") << "Main_SaveProject" << QKeySequence(QStringLiteral("Ctrl+Shift+N")) << QString();
+    QTest::newRow("own key") << "Main_NewProject" << QKeySequence(QStringLiteral("Ctrl+N")) << QString();
     QTest::newRow("empty") << "Main_NewProject" << QKeySequence() << QString();
-    QTest::newRow("free key") << "Main_Settings" << QKeySequence("Ctrl+Alt+Shift+F9") << QString();
+    QTest::newRow("free key") << "Main_Settings" << QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F9")) << QString();
 }
 
 void TestGlobalShortcuts::conflicts()
@@ -272,11 +275,11 @@ void TestGlobalShortcuts::userChangesAreStoredAndRestored()
         WzGlobalShortcuts registry;
         registry.loadSettings();
         registry.registerDefaults();
-        registry.setShortcut("Main_Settings", QKeySequence("Ctrl+,"));
-        registry.setShortcut("Main_NewProject", QKeySequence("Ctrl+Shift+F2"));
-        registry.resetShortcut("Main_NewProject");
-        registry.resetShortcut("Main_Help"); // nothing stored for it: nothing changes
-        QCOMPARE(registry.storedShortcuts().keys(), QStringList({"Main_Settings"}));
+        registry.setShortcut(QStringLiteral("Main_Settings"), QKeySequence(QStringLiteral("Ctrl+,")));
+        registry.setShortcut(QStringLiteral("Main_NewProject"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")));
+        registry.resetShortcut(QStringLiteral("Main_NewProject"));
+        registry.resetShortcut(QStringLiteral("Main_Help")); // nothing stored for it: nothing changes
+        QCOMPARE(registry.storedShortcuts().keys(), QStringList({QStringLiteral("Main_Settings")}));
         // Nothing reaches the settings before the registry goes away.
         QVERIFY(!QSettings().contains("General/shortcuts"));
     }
@@ -285,17 +288,19 @@ void TestGlobalShortcuts::userChangesAreStoredAndRestored()
     WzGlobalShortcuts registry;
     registry.loadSettings();
     registry.registerDefaults();
-    QCOMPARE(registry.shortcut("Main_Settings"), QKeySequence("Ctrl+,"));
-    QCOMPARE(registry.entry("Main_Settings")->defaultSequence, QKeySequence());
-    QCOMPARE(registry.shortcut("Main_NewProject"), QKeySequence("Ctrl+N"));
+    QCOMPARE(registry.shortcut(QStringLiteral("Main_Settings")), QKeySequence(QStringLiteral("Ctrl+,")));
+    QCOMPARE(registry.entry(QStringLiteral("Main_Settings"))->defaultSequence, QKeySequence());
+    QCOMPARE(registry.shortcut(QStringLiteral("Main_NewProject")), QKeySequence(QStringLiteral("Ctrl+N")));
 
     // The conflict test sees current keys, not defaults.
-    QCOMPARE(registry.sequenceConflict(QKeySequence("Ctrl+,"), registry.entry("Main_Help"))->id,
-             QStringLiteral("Main_Settings"));
+    QCOMPARE(
+        registry.sequenceConflict(QKeySequence(QStringLiteral("Ctrl+,")), registry.entry(QStringLiteral("Main_Help")))
+            ->id,
+        QStringLiteral("Main_Settings"));
 
     registry.resetAllShortcuts();
     QVERIFY(registry.storedShortcuts().isEmpty());
-    QCOMPARE(registry.shortcut("Main_Settings"), QKeySequence());
+    QCOMPARE(registry.shortcut(QStringLiteral("Main_Settings")), QKeySequence());
 }
 
 void TestGlobalShortcuts::storedEmptySequenceRemovesTheShortcut()
@@ -303,47 +308,51 @@ void TestGlobalShortcuts::storedEmptySequenceRemovesTheShortcut()
     {
         WzGlobalShortcuts registry;
         registry.registerDefaults();
-        registry.setShortcut("Main_NewProject", QKeySequence());
+        registry.setShortcut(QStringLiteral("Main_NewProject"), QKeySequence());
     }
     for (int run = 0; run < 2; ++run) {
         WzGlobalShortcuts registry;
         registry.loadSettings();
         registry.registerDefaults();
-        QVERIFY(registry.shortcut("Main_NewProject").isEmpty());
-        QCOMPARE(registry.entry("Main_NewProject")->defaultSequence, QKeySequence("Ctrl+N"));
+        QVERIFY(registry.shortcut(QStringLiteral("Main_NewProject")).isEmpty());
+        QCOMPARE(registry.entry(QStringLiteral("Main_NewProject"))->defaultSequence,
+                 QKeySequence(QStringLiteral("Ctrl+N")));
     }
 }
 
 void TestGlobalShortcuts::unknownStoredIdsSurvive()
 {
-    QSettings().setValue("General/shortcuts",
-                         QVariantMap{{"Retired_Action", QVariant::fromValue(QKeySequence("Ctrl+J"))},
-                                     {"Main_Help", QStringLiteral("F1")},
-                                     {"Main_Settings", QVariant::fromValue(QPoint(1, 2))}});
+    QSettings().setValue(
+        "General/shortcuts",
+        QVariantMap{{QStringLiteral("Retired_Action"), QVariant::fromValue(QKeySequence(QStringLiteral("Ctrl+J")))},
+                    {QStringLiteral("Main_Help"), QStringLiteral("F1")},
+                    {QStringLiteral("Main_Settings"), QVariant::fromValue(QPoint(1, 2))}});
     {
         WzGlobalShortcuts registry;
         registry.loadSettings();
         registry.registerDefaults();
-        QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1)); // converted from text
-        QVERIFY(registry.shortcut("Main_Settings").isEmpty());              // not convertible: empty
+        QCOMPARE(registry.shortcut(QStringLiteral("Main_Help")), QKeySequence(Qt::Key_F1)); // converted from text
+        QVERIFY(registry.shortcut(QStringLiteral("Main_Settings")).isEmpty());              // not convertible: empty
     }
     const QVariantMap stored = QSettings().value("General/shortcuts").toMap();
-    QCOMPARE(WzGlobalShortcuts::toSequence(stored.value("Retired_Action")), QKeySequence("Ctrl+J"));
+    QCOMPARE(WzGlobalShortcuts::toSequence(stored.value(QStringLiteral("Retired_Action"))),
+             QKeySequence(QStringLiteral("Ctrl+J")));
 }
 
 void TestGlobalShortcuts::reloadSettingsAppliesStoredValuesOnly()
 {
     WzGlobalShortcuts registry;
     registry.registerDefaults();
-    registry.setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
-    QSettings().setValue("General/shortcuts",
-                         QVariantMap{{"Main_Settings", QVariant::fromValue(QKeySequence("Ctrl+,"))}});
+    registry.setShortcut(QStringLiteral("Main_Help"), QKeySequence(Qt::Key_F1));
+    QSettings().setValue(
+        "General/shortcuts",
+        QVariantMap{{QStringLiteral("Main_Settings"), QVariant::fromValue(QKeySequence(QStringLiteral("Ctrl+,")))}});
     registry.reloadSettings();
-    QCOMPARE(registry.shortcut("Main_Settings"), QKeySequence("Ctrl+,"));
+    QCOMPARE(registry.shortcut(QStringLiteral("Main_Settings")), QKeySequence(QStringLiteral("Ctrl+,")));
     // Changed earlier in this run and absent from the settings: keeps its key for now, and its
     // deviation is gone, so the next run gives it its default.
-    QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));
-    QVERIFY(!registry.storedShortcuts().contains("Main_Help"));
+    QCOMPARE(registry.shortcut(QStringLiteral("Main_Help")), QKeySequence(Qt::Key_F1));
+    QVERIFY(!registry.storedShortcuts().contains(QStringLiteral("Main_Help")));
 }
 
 void TestGlobalShortcuts::registeringAgainKeepsOneEntryPerId()
@@ -351,10 +360,10 @@ void TestGlobalShortcuts::registeringAgainKeepsOneEntryPerId()
     WzGlobalShortcuts registry;
     registry.registerDefaults();
     const qsizetype count = registry.entries().size();
-    registry.setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
+    registry.setShortcut(QStringLiteral("Main_Help"), QKeySequence(Qt::Key_F1));
     registry.registerDefaults();
     QCOMPARE(registry.entries().size(), count);
-    QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));
+    QCOMPARE(registry.shortcut(QStringLiteral("Main_Help")), QKeySequence(Qt::Key_F1));
 }
 
 QTEST_MAIN(TestGlobalShortcuts)

@@ -133,7 +133,9 @@ void TestMainWindow::construction()
         if (!menu->isSeparator() && menu->isVisible())
             menus << menu->text();
     }
-    QCOMPARE(menus, QStringList({"&File", "&Edit", "&Tools", "&Cloud", "&Window", "&View", "&Help"}));
+    QCOMPARE(menus, QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Tools"),
+                                 QStringLiteral("&Cloud"), QStringLiteral("&Window"), QStringLiteral("&View"),
+                                 QStringLiteral("&Help")}));
     QCOMPARE(m_window->toolBar()->objectName(), QStringLiteral("maintoolbar"));
     QCOMPARE(m_window->sectionLabels().size(), 4);
 }
@@ -154,14 +156,14 @@ void TestMainWindow::shortcuts()
 {
     WzGlobalShortcuts *registry = RotavistaApplication::instance()->shortcuts();
     m_window = new DlgObjectMainWindow;
-    QCOMPARE(action(*m_window, "Main_NewProject")->shortcut(), registry->shortcut("Main_NewProject"));
+    QCOMPARE(action(*m_window, "Main_NewProject")->shortcut(), registry->shortcut(QStringLiteral("Main_NewProject")));
     QCOMPARE(action(*m_window, "actionUndo")->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
-    QCOMPARE(action(*m_window, "Main_Help")->shortcut(), registry->shortcut("Main_Help"));
+    QCOMPARE(action(*m_window, "Main_Help")->shortcut(), registry->shortcut(QStringLiteral("Main_Help")));
 
     // Changed in the preferences: applied once the dialog is accepted; log-out never takes one.
-    registry->setShortcut("Main_NewProject", QKeySequence("Ctrl+Shift+F9"));
-    registry->setShortcut("Main_CloudLogout", QKeySequence("Ctrl+Shift+F10"));
-    QVERIFY(action(*m_window, "Main_NewProject")->shortcut() != QKeySequence("Ctrl+Shift+F9"));
+    registry->setShortcut(QStringLiteral("Main_NewProject"), QKeySequence(QStringLiteral("Ctrl+Shift+F9")));
+    registry->setShortcut(QStringLiteral("Main_CloudLogout"), QKeySequence(QStringLiteral("Ctrl+Shift+F10")));
+    QVERIFY(action(*m_window, "Main_NewProject")->shortcut() != QKeySequence(QStringLiteral("Ctrl+Shift+F9")));
     {
         ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *dialog) {
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
@@ -169,7 +171,7 @@ void TestMainWindow::shortcuts()
         m_window->openSettings();
         QCOMPARE(answerer.dialogs, 1);
     }
-    QCOMPARE(action(*m_window, "Main_NewProject")->shortcut(), QKeySequence("Ctrl+Shift+F9"));
+    QCOMPARE(action(*m_window, "Main_NewProject")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F9")));
     QVERIFY(action(*m_window, "actionCloudLogout")->shortcut().isEmpty());
     registry->resetAllShortcuts();
 }
@@ -207,7 +209,7 @@ void TestMainWindow::closeQuestion()
     {
         ModalAnswerer answerer(answer);
         QCOMPARE(m_window->close(), closes);
-        QCOMPARE(answerer.texts, edited ? QStringList("Save changes?") : QStringList());
+        QCOMPARE(answerer.texts, edited ? QStringList{QStringLiteral("Save changes?")} : QStringList());
     }
     // The job stops only when the window really goes.
     QCOMPARE(job->isCanceled(), closes);
@@ -222,7 +224,7 @@ void TestMainWindow::closeQuestion()
     QCOMPARE(m_window->controller()->undoStack()->count(), 1);
     ModalAnswerer again(QMessageBox::Discard);
     QVERIFY(m_window->close());
-    QCOMPARE(again.texts, QStringList("Save changes?"));
+    QCOMPARE(again.texts, QStringList{QStringLiteral("Save changes?")});
 }
 
 void TestMainWindow::exitClosesOnlyItsWindow()
@@ -372,10 +374,10 @@ void TestMainWindow::enablingFollowsTheProject()
     // Loading a project of another input type disables it too.
     m_window->controller()->undoStack()->redo();
     QTemporaryDir dir;
-    m_host->saveNames = {dir.filePath("strip.rtvx")};
+    m_host->saveNames = {dir.filePath(QStringLiteral("strip.rtvx"))};
     QVERIFY(m_window->saveFile());
     DlgObjectMainWindow other;
-    QCOMPARE(other.openProjectFile(dir.filePath("strip.rtvx"), false), 0);
+    QCOMPARE(other.openProjectFile(dir.filePath(QStringLiteral("strip.rtvx")), false), 0);
     QVERIFY(!action(other, "Main_Input")->isEnabled());
 }
 
@@ -465,10 +467,12 @@ void TestMainWindow::toolBarFollowsTheWidth()
     };
     m_window->resize(1700, 800);
     QCOMPARE(m_window->toolBar()->iconSize(), QSize(50, 50));
-    QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
+    QCOMPARE(labelTexts(), QStringList({QStringLiteral("Input:"), QStringLiteral("Edit:"), QStringLiteral("View:"),
+                                        QStringLiteral("Tools:")}));
     m_window->resize(1200, 800);
     QCOMPARE(m_window->toolBar()->iconSize(), QSize(40, 40));
-    QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
+    QCOMPARE(labelTexts(), QStringList({QStringLiteral("Input:"), QStringLiteral("Edit:"), QStringLiteral("View:"),
+                                        QStringLiteral("Tools:")}));
     // Docks take room of their own: only the bare window is that narrow.
     for (int which = 0; which < DlgObjectMainWindow::DockCount; ++which) {
         if (WzDockWidget *dock = m_window->dock(DlgObjectMainWindow::Dock(which)))
@@ -477,7 +481,8 @@ void TestMainWindow::toolBarFollowsTheWidth()
     QCoreApplication::processEvents();
     m_window->resize(m_window->labelWidthThreshold() - 1, 800);
     QCOMPARE(m_window->width(), m_window->labelWidthThreshold() - 1);
-    QCOMPARE(labelTexts(), QStringList({"", "", "", ""}));
+    QCOMPARE(labelTexts(),
+             QStringList({QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}));
 }
 
 void TestMainWindow::oneWebServerForAllWindows()
@@ -500,7 +505,7 @@ void TestMainWindow::oneWebServerForAllWindows()
     // Without one, the command creates it and serves the project's folder.
     QTemporaryDir dir;
     writeImages(dir.path(), 1);
-    m_window->loadDroppedImages({dir.filePath("img_00.png")}, -1);
+    m_window->loadDroppedImages({dir.filePath(QStringLiteral("img_00.png"))}, -1);
     action(*m_window, "Main_WebServer")->trigger();
     server = WzWebServerDialog::instance;
     QVERIFY(server && server->isVisible());

@@ -167,7 +167,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
 {
     // The capture dock stays closed: its stored place must survive untouched.
     QSettings().setValue("dockwidgets/capture/isvisible", false);
-    QSettings().setValue("dockwidgets/capture/dockarea", "left");
+    QSettings().setValue("dockwidgets/capture/dockarea", QStringLiteral("left"));
     m_window = new DlgObjectMainWindow;
     m_window->show();
     m_window->openHistory();
@@ -287,11 +287,14 @@ void TestMainWindowDocks::savingArrangements()
         ModalAnswerer answerer(QMessageBox::Ok, answerInput(QStringLiteral("My Setup #2!")));
         action(*m_window, "Main_WindowStateSave")->trigger();
     }
-    QCOMPARE(arrangementEntries(*m_window), QStringList({"Standard " + standard, "My Setup 2 Alt+2"}));
+    QCOMPARE(arrangementEntries(*m_window),
+             QStringList({QStringLiteral("Standard ") + standard, QStringLiteral("My Setup 2 Alt+2")}));
     QSettings settings;
     QVERIFY(!settings.value("mainwindow/savedWindowStates/My Setup 2").toByteArray().isEmpty());
-    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("history").toBool(), true);
-    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("capture").toBool(), false);
+    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value(QStringLiteral("history")).toBool(),
+             true);
+    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value(QStringLiteral("capture")).toBool(),
+             false);
 
     // Saving again overwrites without a second entry; "Standard" is refused.
     {
@@ -301,7 +304,8 @@ void TestMainWindowDocks::savingArrangements()
     {
         ModalAnswerer answerer(QMessageBox::Ok, answerInput(QStringLiteral("Standard")));
         action(*m_window, "Main_WindowStateSave")->trigger();
-        QCOMPARE(answerer.texts, QStringList("You cannot overwrite the 'Standard' window arrangement!"));
+        QCOMPARE(answerer.texts,
+                 QStringList{QStringLiteral("You cannot overwrite the 'Standard' window arrangement!")});
     }
     QCOMPARE(arrangementEntries(*m_window).size(), 2);
 
@@ -329,7 +333,7 @@ void TestMainWindowDocks::arrangementShortcuts()
         action(*m_window, "Main_WindowStateSave")->trigger();
     }
     entries = arrangementEntries(*m_window);
-    QCOMPARE(entries.mid(8), QStringList({"b8 Alt+9", "b9 "}));
+    QCOMPARE(entries.mid(8), QStringList({QStringLiteral("b8 Alt+9"), QStringLiteral("b9 ")}));
 
     // Deleting one renumbers from the top; the temporary one is never offered.
     QStringList offered;
@@ -342,7 +346,7 @@ void TestMainWindowDocks::arrangementShortcuts()
         });
         action(*m_window, "Main_WindowStateDelete")->trigger();
     }
-    QVERIFY(!offered.contains("__wzsw_tmp"));
+    QVERIFY(!offered.contains(QStringLiteral("__wzsw_tmp")));
     QCOMPARE(offered.size(), 9);
     QVERIFY(!QSettings().contains("mainwindow/savedWindowStates/a1"));
     entries = arrangementEntries(*m_window);

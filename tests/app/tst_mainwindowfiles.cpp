@@ -157,12 +157,13 @@ void TestMainWindowFiles::openBySuffix()
 void TestMainWindowFiles::openSaveAndSaveAsRoundTrip()
 {
     const QString first = writeProject(QStringLiteral("vase"));
-    const QStringList images = {"img_00.png", "img_01.png", "img_02.png"};
+    const QStringList images = {QStringLiteral("img_00.png"), QStringLiteral("img_01.png"),
+                                QStringLiteral("img_02.png")};
 
     // File Open through its dialog.
     {
         ModalAnswerer answerer(QMessageBox::Ok, chooseFile(first));
-        m_window->findChild<QAction *>("Main_OpenProject")->trigger();
+        m_window->findChild<QAction *>(QStringLiteral("Main_OpenProject"))->trigger();
         QCOMPARE(answerer.dialogs, 1);
     }
     const WzObjectProjectSPtr project = m_window->project();
@@ -237,7 +238,8 @@ void TestMainWindowFiles::failedLoadKeepsTheProject()
     QCOMPARE(m_host->warnings.size(), 1);
     QVERIFY(m_host->warnings.first().contains(QStringLiteral("bad.rtvx")));
     QCOMPARE(m_window->projectFileName(), good);
-    QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", "img_02.png"}));
+    QCOMPARE(imageNames(m_window->project()).mid(0, 3),
+             QStringList({QStringLiteral("img_00.png"), QStringLiteral("img_01.png"), QStringLiteral("img_02.png")}));
     QCOMPARE(m_window->controller()->undoStack()->count(), commands);
     QVERIFY(m_window->isWindowModified());
     QVERIFY(!QSettings().value("General/recentfiles").toStringList().contains(bad));
@@ -249,15 +251,17 @@ void TestMainWindowFiles::missingImagesAreNamed_data()
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QStringList>("expected"); // texts of the one warning; none when empty
     QTest::newRow("all there") << 3 << QStringList() << QStringList();
-    QTest::newRow("one missing") << 3 << QStringList{"img_01.png"}
-                                 << QStringList{"1 image(s) of the project", "img_01.png"};
+    QTest::newRow("one missing") << 3 << QStringList{QStringLiteral("img_01.png")}
+                                 << QStringList{QStringLiteral("1 image(s) of the project"),
+                                                QStringLiteral("img_01.png")};
     QStringList all;
     for (int i = 0; i < 12; ++i)
         all << QStringLiteral("img_%1.png").arg(i, 2, 10, QLatin1Char('0'));
     // A moved folder: ten names and the count of the rest.
     QTest::newRow("folder moved") << 12 << all
-                                  << QStringList{"12 image(s) of the project", "img_00.png", "img_09.png",
-                                                 "and 2 more"};
+                                  << QStringList{QStringLiteral("12 image(s) of the project"),
+                                                 QStringLiteral("img_00.png"), QStringLiteral("img_09.png"),
+                                                 QStringLiteral("and 2 more")};
 }
 
 void TestMainWindowFiles::missingImagesAreNamed()
@@ -292,7 +296,7 @@ void TestMainWindowFiles::newProjectFromTheDefault()
     {
         ModalAnswerer answerer(QMessageBox::Discard);
         m_window->newFile();
-        QCOMPARE(answerer.texts, QStringList("Save changes?"));
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Save changes?")});
     }
     QCOMPARE(startColumn(*m_window), 5);
     QVERIFY(m_window->projectFileName().isEmpty());
@@ -423,7 +427,8 @@ void TestMainWindowFiles::cancelledDropKeepsWhatWasInserted()
     m_window->loadDroppedImages(files, -1);
 
     QCOMPARE(inserted, 2);
-    QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", QString()}));
+    QCOMPARE(imageNames(m_window->project()).mid(0, 3),
+             QStringList({QStringLiteral("img_00.png"), QStringLiteral("img_01.png"), QString()}));
     QCOMPARE(m_window->controller()->undoStack()->count(), 1);
     QCOMPARE(m_window->controller()->undoStack()->command(0)->childCount(), 2);
 }
@@ -446,7 +451,8 @@ void TestMainWindowFiles::damagedImagesAreNamedWhenAdded()
     m_window->loadDroppedImages(files, -1);
 
     QCOMPARE(imageNames(m_window->project()).mid(0, 4),
-             (QStringList{"img_00.png", "img_01.png", "cut.jpg", "empty.jpg"}));
+             (QStringList{QStringLiteral("img_00.png"), QStringLiteral("img_01.png"), QStringLiteral("cut.jpg"),
+                          QStringLiteral("empty.jpg")}));
     QCOMPARE(m_host->warnings.size(), 1);
     const QString text = m_host->warnings.first();
     QVERIFY2(text.contains(QStringLiteral("The file is incomplete: it ends before its image data does (%1)")
@@ -491,7 +497,7 @@ void TestMainWindowFiles::filesDroppedOnTheWindow()
     {
         ModalAnswerer answerer(QMessageBox::Cancel);
         QVERIFY(drop({project}));
-        QCOMPARE(answerer.texts, QStringList("Save changes?"));
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Save changes?")});
     }
     QVERIFY(m_window->projectFileName().isEmpty());
     {
@@ -534,7 +540,7 @@ void TestMainWindowFiles::templateWithNumberedFolder()
 
 void TestMainWindowFiles::saveAsTemplate()
 {
-    QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList("<default>"));
+    QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList{QStringLiteral("<default>")});
     m_window->project()->setCurrentView(4, 0, 0);
     m_window->setDefaultView();
     {
@@ -548,7 +554,7 @@ void TestMainWindowFiles::saveAsTemplate()
     }
     const QString file = projectTemplateDir().filePath(QStringLiteral("Vase.rtvx"));
     QVERIFY(QFile::exists(file));
-    QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList({"<default>", "Vase"}));
+    QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList({QStringLiteral("<default>"), QStringLiteral("Vase")}));
     QVERIFY(m_window->projectFileName().isEmpty());
 
     // The template's entry starts a new, untitled project from it.
@@ -631,7 +637,8 @@ void TestMainWindowFiles::skinGivenAtStartComesWithoutTheWelcome()
 void TestMainWindowFiles::recentNamesThatClashShowTheirFolders()
 {
     QStringList projects;
-    for (const QString &path : {"a/demo.rtvx", "b/demo.rtvx", "a/shoe.rtvx"}) {
+    for (const QString &path :
+         {QStringLiteral("a/demo.rtvx"), QStringLiteral("b/demo.rtvx"), QStringLiteral("a/shoe.rtvx")}) {
         projects << m_dir->filePath(path);
         QVERIFY(QDir().mkpath(QFileInfo(projects.last()).path()));
         QVERIFY(QFile::copy(QStringLiteral(":/resources/new_project.rtvx"), projects.last()));
@@ -641,8 +648,12 @@ void TestMainWindowFiles::recentNamesThatClashShowTheirFolders()
     QStringList texts;
     for (QAction *entry : m_window->recentMenu()->actions().mid(0, 3))
         texts << entry->text();
-    const auto folder = [this](const char *name) { return QDir::toNativeSeparators(m_dir->filePath(name)); };
-    QCOMPARE(texts, (QStringList{"shoe.rtvx", "demo.rtvx (" + folder("b") + ")", "demo.rtvx (" + folder("a") + ")"}));
+    const auto folder = [this](const char *name) {
+        return QDir::toNativeSeparators(m_dir->filePath(QLatin1String(name)));
+    };
+    QCOMPARE(texts, (QStringList{QStringLiteral("shoe.rtvx"),
+                                 QStringLiteral("demo.rtvx (") + folder("b") + QStringLiteral(")"),
+                                 QStringLiteral("demo.rtvx (") + folder("a") + QStringLiteral(")")}));
     // The entry opens its own project.
     m_window->recentMenu()->actions().at(2)->trigger();
     QCOMPARE(m_window->projectFileName(), projects.at(0));

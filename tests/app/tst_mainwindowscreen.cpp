@@ -125,7 +125,8 @@ void TestMainWindowScreen::firstStartFitsTheScreen()
         const bool side = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
         const int extent = side ? dock->width() : dock->height();
         const int asked = side ? dock->sizeHint().width() : dock->sizeHint().height();
-        QVERIFY2(extent >= asked, qPrintable(QStringLiteral("%1: %2 of %3").arg(name).arg(extent).arg(asked)));
+        QVERIFY2(extent >= asked,
+                 qPrintable(QStringLiteral("%1: %2 of %3").arg(QLatin1String(name)).arg(extent).arg(asked)));
         QVERIFY2(dock->width() >= dock->minimumSizeHint().width() && dock->height() >= dock->minimumSizeHint().height(),
                  name);
     }
@@ -410,7 +411,8 @@ void TestMainWindowScreen::captureIntoASavedProject()
     }
     // The three images beside the project, and nothing else; the capture waits for the next cell.
     QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
-             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "demo.rtvx"}));
+             (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
+                          QStringLiteral("IMG_0003.JPG"), QStringLiteral("demo.rtvx")}));
     QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Download Image (3/0)"));
     QCoreApplication::processEvents();
     saveScreenshot(QStringLiteral("capture"));

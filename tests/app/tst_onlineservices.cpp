@@ -170,12 +170,13 @@ void TestOnlineServices::redirectTarget_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("target");
-    const QString manual = "https://docs.example/doc/rotavista/beta/";
+    const QString manual = QStringLiteral("https://docs.example/doc/rotavista/beta/");
     QTest::newRow("start page") << "/doc_redir/" << manual;
-    QTest::newRow("page") << "/doc_redir/create-skin" << manual + "create-skin/";
-    QTest::newRow("page anchor extra") << "/doc_redir/page/anchor/extra" << manual + "page/anchor/extra/";
-    QTest::newRow("empty segments") << "/doc_redir//page//anchor" << manual + "page/anchor/";
-    QTest::newRow("encoded") << "/doc_redir/a b?#\"" << manual + "a%20b%3F%23%22/";
+    QTest::newRow("page") << "/doc_redir/create-skin" << manual + QStringLiteral("create-skin/");
+    QTest::newRow("page anchor extra") << "/doc_redir/page/anchor/extra"
+                                       << manual + QStringLiteral("page/anchor/extra/");
+    QTest::newRow("empty segments") << "/doc_redir//page//anchor" << manual + QStringLiteral("page/anchor/");
+    QTest::newRow("encoded") << "/doc_redir/a b?#\"" << manual + QStringLiteral("a%20b%3F%23%22/");
     QTest::newRow("without slash") << "/doc_redir" << QString();
     QTest::newRow("other path") << "/index.html" << QString();
     QTest::newRow("case") << "/DOC_REDIR/page" << QString();
@@ -185,7 +186,7 @@ void TestOnlineServices::redirectTarget()
 {
     QFETCH(QString, path);
     QFETCH(QString, target);
-    QSettings().setValue("network/docsite", "https://docs.example/");
+    QSettings().setValue("network/docsite", QStringLiteral("https://docs.example/"));
     QCOMPARE(QString::fromLatin1(WzAppHelpRedirect::targetFor(path).toEncoded()), target);
 }
 
@@ -207,7 +208,7 @@ void TestOnlineServices::redirectResponses()
     QFETCH(QByteArray, path);
     QFETCH(int, status);
     QFETCH(QByteArray, location);
-    QSettings().setValue("network/docsite", "https://docs.example");
+    QSettings().setValue("network/docsite", QStringLiteral("https://docs.example"));
     WzHttpServer server;
     WzAppHelpRedirect redirect;
     server.addHandler(&redirect);
@@ -224,11 +225,11 @@ void TestOnlineServices::redirectResponses()
 
 void TestOnlineServices::openHelpStartsTheServerWithTheRedirect()
 {
-    QSettings().setValue("network/docsite", "https://docs.example");
+    QSettings().setValue("network/docsite", QStringLiteral("https://docs.example"));
     BrowserSpy browser;
     auto *app = WzApplication::instance();
     QVERIFY(!WzWebServerDialog::instance);
-    app->openHelp("create-skin", "colors");
+    app->openHelp(QStringLiteral("create-skin"), QStringLiteral("colors"));
     QVERIFY(WzWebServerDialog::instance);
     const int port = WzWebServerDialog::instance->serverPort();
     QCOMPARE(browser.opened,
@@ -320,7 +321,7 @@ void TestOnlineServices::updateOffer()
     FeedServer server;
     server.body = feed;
     ModalAnswerer answerer;
-    WzAutoUpdater updater(server.url("/feed"), "20533");
+    WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
     QCOMPARE(updater.currentBuild(), 20533u);
     updater.setInteractive(interactive);
     QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
@@ -339,23 +340,25 @@ void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText()
 {
     FeedServer server;
     server.body = appcast(item("New", enclosure("windows64", 20600, "&lt;b&gt;4.1&lt;/b&gt;")));
-    WzAutoUpdater updater(server.url("/feed"), "20533");
+    WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
     QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
     updater.checkForUpdates();
     QTRY_COMPARE(finished.size(), 1);
     QDialog *window = updater.offerWindow();
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), "Software Update");
-    auto *versionLabel = window->findChild<QLabel *>("versionLabel");
+    QCOMPARE(window->windowTitle(), QStringLiteral("Software Update"));
+    auto *versionLabel = window->findChild<QLabel *>(QStringLiteral("versionLabel"));
     QCOMPARE(versionLabel->textFormat(), Qt::PlainText);
-    QCOMPARE(versionLabel->text(), QCoreApplication::applicationName() + " Version <b>4.1</b> is now available.");
+    QCOMPARE(versionLabel->text(),
+             QCoreApplication::applicationName() + QStringLiteral(" Version <b>4.1</b> is now available."));
     QStringList buttons;
     for (auto *button : window->findChildren<QPushButton *>()) {
         buttons << button->text();
         QVERIFY(!button->autoDefault());
     }
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{"Download Update", "Remind Me Later", "Skip This Version"}));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Download Update"), QStringLiteral("Remind Me Later"),
+                                   QStringLiteral("Skip This Version")}));
 }
 
 void TestOnlineServices::skipAndDownload()
@@ -365,7 +368,7 @@ void TestOnlineServices::skipAndDownload()
     BrowserSpy browser;
     QMainWindow other;
     other.show();
-    WzAutoUpdater updater(server.url("/feed"), "20533");
+    WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
     QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
     updater.checkForUpdates();
     QTRY_COMPARE(finished.size(), 1);
@@ -376,9 +379,9 @@ void TestOnlineServices::skipAndDownload()
     updater.downloadVersion();
     QVERIFY(browser.opened.isEmpty());
     QVERIFY(other.isVisible());
-    updater.linkClicked(QUrl("file:///etc/passwd"));
-    updater.linkClicked(QUrl("https://example.com/notes"));
-    QCOMPARE(browser.opened, QList<QUrl>{QUrl("https://example.com/notes")});
+    updater.linkClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    updater.linkClicked(QUrl(QStringLiteral("https://example.com/notes")));
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/notes"))});
 
     updater.skipVersion();
     QCOMPARE(QSettings().value("versioncheck/skipversion").toInt(), 20600);
@@ -411,7 +414,7 @@ void TestOnlineServices::automaticCheckInterval()
     QSettings settings;
     settings.setValue("network/site", server.url(QString()));
     if (customFeed)
-        settings.setValue("versioncheck/url_v4", server.url("/custom"));
+        settings.setValue("versioncheck/url_v4", server.url(QStringLiteral("/custom")));
     if (enabled.isValid())
         settings.setValue("versioncheck/enabled", enabled);
     const qint64 last = QDateTime::currentSecsSinceEpoch() - age;
@@ -430,19 +433,19 @@ void TestOnlineServices::automaticCheckInterval()
 void TestOnlineServices::automaticCheckReadsTheChannelOfThisBuild()
 {
     auto *app = WzApplication::instance();
-    QCOMPARE(app->appcastPath(), "/appcast/rotavista/4/beta");
+    QCOMPARE(app->appcastPath(), QStringLiteral("/appcast/rotavista/4/beta"));
     QSettings().setValue("versioncheck/enabledalpha", true);
-    QCOMPARE(app->appcastPath(), "/appcast/rotavista/alpha_q7wn5kd9rxe");
+    QCOMPARE(app->appcastPath(), QStringLiteral("/appcast/rotavista/alpha_q7wn5kd9rxe"));
 
     // A plain http feed on another machine is refused before anything is sent.
     ModalAnswerer answerer;
-    WzAutoUpdater updater("http://updates.example/feed", "20533");
+    WzAutoUpdater updater(QStringLiteral("http://updates.example/feed"), QStringLiteral("20533"));
     QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
     updater.checkForUpdates();
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(
-        answerer.texts,
-        QStringList{"The update feed http://updates.example/feed was not read: it is not a secure (https) address."});
+    QCOMPARE(answerer.texts,
+             QStringList{QStringLiteral(
+                 "The update feed http://updates.example/feed was not read: it is not a secure (https) address.")});
 }
 
 // A check asked for by the user says which server could not be reached, in a box whose
@@ -452,20 +455,20 @@ void TestOnlineServices::unreachableServerIsNamed()
     QString url;
     {
         FeedServer gone;
-        url = gone.url("/feed");
+        url = gone.url(QStringLiteral("/feed"));
     }
     ModalAnswerer answerer;
-    WzAutoUpdater updater(url, "20533");
+    WzAutoUpdater updater(url, QStringLiteral("20533"));
     QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
     updater.checkForUpdates();
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(answerer.texts.size(), 1);
-    QVERIFY2(answerer.texts.first().startsWith("The update server 127.0.0.1 could not be reached:\n"),
+    QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The update server 127.0.0.1 could not be reached:\n")),
              qPrintable(answerer.texts.first()));
-    QCOMPARE(answerer.titles, QStringList{"Software Update"});
+    QCOMPARE(answerer.titles, QStringList{QStringLiteral("Software Update")});
     QFont bold = QApplication::font();
     bold.setBold(true);
-    QVERIFY(answerer.widths.first() > QFontMetrics(bold).horizontalAdvance("Software Update") + 100);
+    QVERIFY(answerer.widths.first() > QFontMetrics(bold).horizontalAdvance(QStringLiteral("Software Update")) + 100);
 }
 
 void TestOnlineServices::newsPage_data()
@@ -479,23 +482,27 @@ void TestOnlineServices::newsPage_data()
         five += newsItem(n);
     QTest::newRow("first three of five")
         << newsFeed(five)
-        << QStringList{"<a href=\"https://news.example/1\">News 1</a><br><small>Mon, 11 Sep 2023<br><br></small>"
-                       "<a href=\"https://news.example/2\">News 2</a><br><small>Mon, 11 Sep 2023<br><br></small>"
-                       "<a href=\"https://news.example/3\">News 3</a>"}
-        << QStringList{"News 4", "Channel title", "channel.example", "10:00"};
+        << QStringList{QStringLiteral(
+               "<a href=\"https://news.example/1\">News 1</a><br><small>Mon, 11 Sep 2023<br><br></small>"
+               "<a href=\"https://news.example/2\">News 2</a><br><small>Mon, 11 Sep 2023<br><br></small>"
+               "<a href=\"https://news.example/3\">News 3</a>")}
+        << QStringList{QStringLiteral("News 4"), QStringLiteral("Channel title"), QStringLiteral("channel.example"),
+                       QStringLiteral("10:00")};
     QTest::newRow("no date, nothing carried over")
         << newsFeed(newsItem(1, "") + "<item><title>Two</title></item>")
-        << QStringList{"News 1</a><br><small><br><br></small>", "<a href=\"\">Two</a><br><small><br><br></small>"}
-        << QStringList{"Mon"};
+        << QStringList{QStringLiteral("News 1</a><br><small><br><br></small>"),
+                       QStringLiteral("<a href=\"\">Two</a><br><small><br><br></small>")}
+        << QStringList{QStringLiteral("Mon")};
     QTest::newRow("markup stays text") << newsFeed(
         "<item><title>&lt;img src=x "
         "onerror=alert(1)&gt;</title><link>https://a.example/\"onmouseover=\"x</link></item>")
-                                       << QStringList{"&lt;img src=x onerror=alert(1)&gt;</a>",
-                                                      "href=\"https://a.example/%22onmouseover=%22x\""}
-                                       << QStringList{"<img"};
+                                       << QStringList{QStringLiteral("&lt;img src=x onerror=alert(1)&gt;</a>"),
+                                                      QStringLiteral("href=\"https://a.example/%22onmouseover=%22x\"")}
+                                       << QStringList{QStringLiteral("<img")};
     QTest::newRow("broken feed keeps earlier items")
         << QByteArray(newsFeed(newsItem(1)).replace("</channel></rss>", "<item><title>x</tit></item>"))
-        << QStringList{"News 1</a>", "&lt;more&gt;"} << QStringList{"Network error"};
+        << QStringList{QStringLiteral("News 1</a>"), QStringLiteral("&lt;more&gt;")}
+        << QStringList{QStringLiteral("Network error")};
 }
 
 void TestOnlineServices::newsPage()
@@ -505,17 +512,17 @@ void TestOnlineServices::newsPage()
     QFETCH(QStringList, absent);
     FeedServer server;
     server.body = feed;
-    QSettings().setValue("network/newsfeed", server.url("/rss.xml"));
-    QSettings().setValue("network/site", "https://site.example");
+    QSettings().setValue("network/newsfeed", server.url(QStringLiteral("/rss.xml")));
+    QSettings().setValue("network/site", QStringLiteral("https://site.example"));
     QSettings().setValue("General/welcomenews", true);
     DialogObjectWelcome dialog(nullptr);
-    QTRY_VERIFY(dialog.pageHtml().endsWith("</body></html>"));
+    QTRY_VERIFY(dialog.pageHtml().endsWith(QStringLiteral("</body></html>")));
     const QString page = dialog.pageHtml();
     for (const QString &text : expected)
         QVERIFY2(page.contains(text), qPrintable(page));
     for (const QString &text : absent)
         QVERIFY2(!page.contains(text), qPrintable(text));
-    QVERIFY(page.contains("<a href=\"https://site.example/blog\"><small>&lt;more&gt;</small></a>"));
+    QVERIFY(page.contains(QStringLiteral("<a href=\"https://site.example/blog\"><small>&lt;more&gt;</small></a>")));
     QCOMPARE(server.paths, QList<QByteArray>{"/rss.xml"});
     QVERIFY(server.lastHeaders.value("user-agent").startsWith("Rotavista 4.0beta/20533 "));
     QVERIFY(!dialog.newsDocument()->toPlainText().isEmpty());
@@ -525,19 +532,19 @@ void TestOnlineServices::newsStayOffUntilAsked()
 {
     FeedServer server;
     server.body = newsFeed(newsItem(1));
-    QSettings().setValue("network/newsfeed", server.url("/rss.xml"));
+    QSettings().setValue("network/newsfeed", server.url(QStringLiteral("/rss.xml")));
     BrowserSpy browser;
     {
         DialogObjectWelcome dialog(nullptr);
         QTest::qWait(100);
         QVERIFY(server.paths.isEmpty());
-        QVERIFY(dialog.newsDocument()->toPlainText().contains("127.0.0.1"));
+        QVERIFY(dialog.newsDocument()->toPlainText().contains(QStringLiteral("127.0.0.1")));
         // Links that are no web addresses go nowhere.
-        dialog.linkClicked(QUrl("file:///etc/passwd"));
-        dialog.linkClicked(QUrl("javascript:alert(1)"));
+        dialog.linkClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+        dialog.linkClicked(QUrl(QStringLiteral("javascript:alert(1)")));
         QVERIFY(browser.opened.isEmpty());
-        dialog.linkClicked(QUrl("rotavista:news"));
-        QTRY_VERIFY(dialog.pageHtml().contains("News 1"));
+        dialog.linkClicked(QUrl(QStringLiteral("rotavista:news")));
+        QTRY_VERIFY(dialog.pageHtml().contains(QStringLiteral("News 1")));
         QVERIFY(browser.opened.isEmpty());
     }
     QVERIFY(QSettings().value("General/welcomenews").toBool());
@@ -553,8 +560,9 @@ void TestOnlineServices::newsNetworkError()
         QSettings().setValue("network/newsfeed", feed);
         QSettings().setValue("General/welcomenews", true);
         DialogObjectWelcome dialog(nullptr);
-        QTRY_VERIFY(dialog.pageHtml().endsWith("</body></html>"));
-        QVERIFY(dialog.pageHtml().contains("<h4>Network error</h4><a href=\"https://www.tallowmere.com/blog\">"));
+        QTRY_VERIFY(dialog.pageHtml().endsWith(QStringLiteral("</body></html>")));
+        QVERIFY(dialog.pageHtml().contains(
+            QStringLiteral("<h4>Network error</h4><a href=\"https://www.tallowmere.com/blog\">")));
     }
 }
 
@@ -575,17 +583,19 @@ void TestOnlineServices::recentProjects()
     QStringList shown;
     for (int i = 0; i < dialog.recentList()->count(); ++i)
         shown << dialog.recentList()->item(i)->text();
-    QCOMPARE(shown, (QStringList{"p0.rtvx", "p2.rtvx", "p3.rtvx", "p4.rtvx", "p5.rtvx"}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("p0.rtvx"), QStringLiteral("p2.rtvx"), QStringLiteral("p3.rtvx"),
+                                 QStringLiteral("p4.rtvx"), QStringLiteral("p5.rtvx")}));
     QCOMPARE(dialog.recentList()->item(1)->statusTip(), recent.at(2));
     QCOMPARE(QSettings().value("General/recentfiles").toStringList(), recent);
 
-    QSettings().setValue("General/recentfiles", QStringList{dir.filePath("gone.rtvx")});
+    QSettings().setValue("General/recentfiles", QStringList{dir.filePath(QStringLiteral("gone.rtvx"))});
     DialogObjectWelcome empty(nullptr);
     QCOMPARE(empty.recentList()->count(), 0);
 
     // Two projects of one name: each shows its folder; a name of its own stays alone.
     QStringList clash;
-    for (const QString &path : {"a/demo.rtvx", "b/demo.rtvx", "a/shoe.rtvx"}) {
+    for (const QString &path :
+         {QStringLiteral("a/demo.rtvx"), QStringLiteral("b/demo.rtvx"), QStringLiteral("a/shoe.rtvx")}) {
         clash << dir.filePath(path);
         QVERIFY(QDir().mkpath(QFileInfo(clash.last()).path()));
         QFile file(clash.last());
@@ -593,9 +603,13 @@ void TestOnlineServices::recentProjects()
     }
     QSettings().setValue("General/recentfiles", clash);
     DialogObjectWelcome twins(nullptr);
-    QCOMPARE(twins.recentList()->item(0)->text(), "demo.rtvx (" + QDir::toNativeSeparators(dir.filePath("a")) + ")");
-    QCOMPARE(twins.recentList()->item(1)->text(), "demo.rtvx (" + QDir::toNativeSeparators(dir.filePath("b")) + ")");
-    QCOMPARE(twins.recentList()->item(2)->text(), "shoe.rtvx");
+    QCOMPARE(twins.recentList()->item(0)->text(), QStringLiteral("demo.rtvx (")
+                                                      + QDir::toNativeSeparators(dir.filePath(QStringLiteral("a")))
+                                                      + QStringLiteral(")"));
+    QCOMPARE(twins.recentList()->item(1)->text(), QStringLiteral("demo.rtvx (")
+                                                      + QDir::toNativeSeparators(dir.filePath(QStringLiteral("b")))
+                                                      + QStringLiteral(")"));
+    QCOMPARE(twins.recentList()->item(2)->text(), QStringLiteral("shoe.rtvx"));
 }
 
 void TestOnlineServices::showOnStartupAndProjectActions()
@@ -610,24 +624,25 @@ void TestOnlineServices::showOnStartupAndProjectActions()
     {
         DialogObjectWelcome dialog(&window);
         dialog.showOnStartupBox()->setChecked(false);
-        dialog.findChild<QPushButton *>("openProject")->click();
+        dialog.findChild<QPushButton *>(QStringLiteral("openProject"))->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(QSettings().value("General/welcomescreen"), QVariant(false));
     }
     {
         DialogObjectWelcome dialog(&window);
-        dialog.findChild<QPushButton *>("newProject")->click();
+        dialog.findChild<QPushButton *>(QStringLiteral("newProject"))->click();
         QCOMPARE(QSettings().value("General/welcomescreen"), QVariant(true));
     }
     QTemporaryDir dir;
-    const QString path = dir.filePath("recent.rtvx");
+    const QString path = dir.filePath(QStringLiteral("recent.rtvx"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QSettings().setValue("General/recentfiles", QStringList{path});
     DialogObjectWelcome dialog(&window);
     dialog.openRecentProject(dialog.recentList()->item(0));
-    QCOMPARE(window.calls, (QStringList{"openFile", "addImages", "openProjectFile " + path + " 0"}));
+    QCOMPARE(window.calls, (QStringList{QStringLiteral("openFile"), QStringLiteral("addImages"),
+                                        QStringLiteral("openProjectFile ") + path + QStringLiteral(" 0")}));
 }
 
 int main(int argc, char **argv)
@@ -636,7 +651,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, (home.path() + '/' + variable).toUtf8());
+        qputenv(variable, (home.path() + QLatin1Char('/') + QLatin1String(variable)).toUtf8());
     QTemporaryDir builtIn;
     // The offer window's web view: tests run as root in containers, where its sandbox cannot start.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

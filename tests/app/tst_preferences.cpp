@@ -32,7 +32,7 @@ QTableWidget *previewTable(const DialogObjectSettings &dialog)
 {
     const QList<QTableWidget *> tables = dialog.findChildren<QTableWidget *>();
     for (QTableWidget *table : tables) {
-        if (table->horizontalHeaderItem(1) && table->horizontalHeaderItem(1)->text() == "Size")
+        if (table->horizontalHeaderItem(1) && table->horizontalHeaderItem(1)->text() == QStringLiteral("Size"))
             return table;
     }
     return nullptr;
@@ -92,20 +92,20 @@ void TestPreferences::showsDefaults()
     QCOMPARE(language->currentText(), QStringLiteral("System Default"));
     QCOMPARE(filter->currentText(), QStringLiteral("Mitchell"));
     QCOMPARE(filter->count(), 16);
-    QVERIFY(byText<QRadioButton>(dialog, "Dark")->isChecked());
+    QVERIFY(byText<QRadioButton>(dialog, QStringLiteral("Dark"))->isChecked());
     for (const char *checked : {"Show on startup", "Confirm overwrite", "Open after creation",
                                 "Use integrated web server", "Only local host"})
-        QVERIFY2(byText<QCheckBox>(dialog, checked)->isChecked(), checked);
+        QVERIFY2(byText<QCheckBox>(dialog, QLatin1String(checked))->isChecked(), checked);
     // Nothing goes to the network by itself until the user turns the update check on.
     for (const char *unchecked : {"Check for updates every 7 days", "Include beta versions",
                                   "Save TIFF files compressed", "Open server on startup", "Enabled"})
-        QVERIFY2(!byText<QCheckBox>(dialog, unchecked)->isChecked(), unchecked);
-    QVERIFY(!byText<QCheckBox>(dialog, "Include beta versions")->isEnabled());
+        QVERIFY2(!byText<QCheckBox>(dialog, QLatin1String(unchecked))->isChecked(), unchecked);
+    QVERIFY(!byText<QCheckBox>(dialog, QStringLiteral("Include beta versions"))->isEnabled());
     const QList<QSpinBox *> ports = dialog.findChildren<QSpinBox *>();
     QCOMPARE(ports.size(), 2);
     QCOMPARE(ports.first()->text(), QStringLiteral("Auto"));
-    QVERIFY(byText<QLineEdit>(dialog, "output"));
-    QVERIFY(byText<QLineEdit>(dialog, "_out"));
+    QVERIFY(byText<QLineEdit>(dialog, QStringLiteral("output")));
+    QVERIFY(byText<QLineEdit>(dialog, QStringLiteral("_out")));
     QVERIFY(byText<WzFileLineEdit>(dialog, QDir::toNativeSeparators(skinDir(false).absolutePath())));
 }
 
@@ -136,8 +136,9 @@ void TestPreferences::themeAndLanguageNotices_data()
     QTest::addColumn<QVariant>("system");
     QTest::addColumn<QStringList>("notices");
 
-    const QString languageNotice = "You need to restart the application to enable the selected language.";
-    const QString themeNotice = "You need to restart the application to enable the selected theme.";
+    const QString languageNotice =
+        QStringLiteral("You need to restart the application to enable the selected language.");
+    const QString themeNotice = QStringLiteral("You need to restart the application to enable the selected theme.");
     QTest::newRow("system theme") << ""
                                   << "System" << QVariant(false) << QVariant(true) << QStringList{themeNotice};
     QTest::newRow("light theme") << ""
@@ -172,7 +173,8 @@ void TestPreferences::themeAndLanguageNotices()
     QCOMPARE(settings.value("General/darktheme").toBool(), dark.toBool());
     QCOMPARE(settings.contains("General/systemtheme"), system.isValid());
     QCOMPARE(settings.value("General/systemtheme").toBool(), system.toBool());
-    QCOMPARE(settings.value("General/language", "unset").toString(), storedLanguage.isEmpty() ? "unset" : "");
+    QCOMPARE(settings.value("General/language", QStringLiteral("unset")).toString(),
+             storedLanguage.isEmpty() ? QStringLiteral("unset") : QString());
 }
 
 void TestPreferences::outOfRangeFilterFallsBackToBox()
@@ -198,7 +200,7 @@ void TestPreferences::folderKeysOnlyWhenChanged()
         WzFileLineEdit *skinEdit = byText<WzFileLineEdit>(dialog, skins);
         WzFileLineEdit *turntableEdit = byText<WzFileLineEdit>(dialog, turntables);
         QVERIFY(skinEdit && turntableEdit);
-        skinEdit->setText("/elsewhere/skins");
+        skinEdit->setText(QStringLiteral("/elsewhere/skins"));
         skinEdit->setText(skins); // edited back: nothing stored
         turntableEdit->setText(turntables.toUpper());
         pressOk(dialog);
@@ -211,9 +213,9 @@ void TestPreferences::folderKeysOnlyWhenChanged()
 void TestPreferences::dependentControls()
 {
     DialogObjectSettings dialog;
-    QCheckBox *updates = byText<QCheckBox>(dialog, "Check for updates every 7 days");
-    QCheckBox *beta = byText<QCheckBox>(dialog, "Include beta versions");
-    QCheckBox *ssl = byText<QCheckBox>(dialog, "Enabled");
+    QCheckBox *updates = byText<QCheckBox>(dialog, QStringLiteral("Check for updates every 7 days"));
+    QCheckBox *beta = byText<QCheckBox>(dialog, QStringLiteral("Include beta versions"));
+    QCheckBox *ssl = byText<QCheckBox>(dialog, QStringLiteral("Enabled"));
     QSpinBox *sslPort = dialog.findChildren<QSpinBox *>().last();
     QVERIFY(!sslPort->isEnabled());
     ssl->setChecked(true);
@@ -239,7 +241,7 @@ void TestPreferences::resetWarningsAtOnce()
     QSettings().setValue("ignoremessage/someWarning", true);
     {
         DialogObjectSettings dialog;
-        byText<QPushButton>(dialog, "Reset warnings")->click();
+        byText<QPushButton>(dialog, QStringLiteral("Reset warnings"))->click();
         dialog.reject();
     }
     QVERIFY(!QSettings().contains("ignoremessage/someWarning"));
@@ -247,8 +249,9 @@ void TestPreferences::resetWarningsAtOnce()
 
 void TestPreferences::previewSizes()
 {
-    const QStringList defaults = {"iPhone Portrait (320px) 310x352", "iPhone Landscape (480px) 468x202",
-                                  "iPad Portrait (768px) 750x920", "iPad Landscape (1024px) 1010x660"};
+    const QStringList defaults = {
+        QStringLiteral("iPhone Portrait (320px) 310x352"), QStringLiteral("iPhone Landscape (480px) 468x202"),
+        QStringLiteral("iPad Portrait (768px) 750x920"), QStringLiteral("iPad Landscape (1024px) 1010x660")};
     {
         DialogObjectSettings dialog;
         QTableWidget *table = previewTable(dialog);
@@ -264,7 +267,7 @@ void TestPreferences::previewSizes()
         QTableWidget *table = previewTable(dialog);
         QPushButton *remove = nullptr;
         for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
-            if (button->toolTip() == "Delete Preview Size(s)")
+            if (button->toolTip() == QStringLiteral("Delete Preview Size(s)"))
                 remove = button;
         }
         QVERIFY(!remove->isEnabled());
@@ -276,7 +279,8 @@ void TestPreferences::previewSizes()
         {
             ModalAnswerer cancel(QMessageBox::Cancel);
             dialog.deletePreviewSizes();
-            QCOMPARE(cancel.texts, QStringList{"Do you really want to delete the selected preview size(s)?"});
+            QCOMPARE(cancel.texts,
+                     QStringList{QStringLiteral("Do you really want to delete the selected preview size(s)?")});
         }
         QCOMPARE(dialog.previewSizes().size(), 4);
         {
@@ -319,7 +323,7 @@ void TestPreferences::previewSizeEditing()
     {
         ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *edit) {
             QCOMPARE(edit->windowTitle(), QStringLiteral("Edit Size"));
-            edit->findChild<QLineEdit *>()->setText("Watch");
+            edit->findChild<QLineEdit *>()->setText(QStringLiteral("Watch"));
             const QList<QSpinBox *> boxes = edit->findChildren<QSpinBox *>();
             boxes.at(0)->setValue(200);
             boxes.at(1)->setValue(20000); // clamped to 10000
@@ -345,7 +349,7 @@ void TestPreferences::generalGroupSurvivesRestart()
 {
     {
         DialogObjectSettings dialog;
-        byText<QLineEdit>(dialog, "_out")->setText("_earlier");
+        byText<QLineEdit>(dialog, QStringLiteral("_out"))->setText(QStringLiteral("_earlier"));
         pressOk(dialog);
     }
     QSettings settings;
@@ -361,7 +365,7 @@ void TestPreferences::generalGroupSurvivesRestart()
     settings.sync();
 
     DialogObjectSettings nextRun;
-    QVERIFY(byText<QLineEdit>(nextRun, "_from_disk"));
+    QVERIFY(byText<QLineEdit>(nextRun, QStringLiteral("_from_disk")));
 }
 
 QTEST_MAIN(TestPreferences)

@@ -79,8 +79,9 @@ void TestShortcutsPage::listsCategoriesAndShortcuts()
     QCOMPARE(page.categoryTable()->rowCount(), 2);
     QCOMPARE(page.shortcutTable()->rowCount(), 46);
     QCOMPARE(page.shortcutTable()->item(0, 0)->text(), QStringLiteral("New Project"));
-    QCOMPARE(cellText(page, "Main_NewProject"), QKeySequence("Ctrl+N").toString(QKeySequence::NativeText));
-    selectCategory(page, "Skin Editor");
+    QCOMPARE(cellText(page, QStringLiteral("Main_NewProject")),
+             QKeySequence(QStringLiteral("Ctrl+N")).toString(QKeySequence::NativeText));
+    selectCategory(page, QStringLiteral("Skin Editor"));
     QCOMPARE(page.shortcutTable()->rowCount(), 84);
     // Only the shortcut column opens an editor.
     page.editShortcut(0, 0);
@@ -96,16 +97,17 @@ void TestShortcutsPage::assigning_data()
 
     QTest::newRow("taken in the main window")
         << "Main Menu"
-        << "Main_SaveProject" << QKeySequence("Ctrl+O")
+        << "Main_SaveProject" << QKeySequence(QStringLiteral("Ctrl+O"))
         << "This shortcut is already taken by another action (Main Menu/Open Project).";
     QTest::newRow("taken in the skin editor, not by the main window")
         << "Skin Editor"
-        << "SkinEditor_Find" << QKeySequence("Ctrl+O")
+        << "SkinEditor_Find" << QKeySequence(QStringLiteral("Ctrl+O"))
         << "This shortcut is already taken by another action (Skin Editor/Open File).";
     QTest::newRow("free") << "Main Menu"
-                          << "Main_Settings" << QKeySequence("Ctrl+,") << QString();
-    QTest::newRow("used only by the other area") << "Main Menu"
-                                                 << "Main_Settings" << QKeySequence("Ctrl+Shift+N") << QString();
+                          << "Main_Settings" << QKeySequence(QStringLiteral("Ctrl+,")) << QString();
+    QTest::newRow("used only by the other area")
+        << "Main Menu"
+        << "Main_Settings" << QKeySequence(QStringLiteral("Ctrl+Shift+N")) << QString();
 }
 
 void TestShortcutsPage::assigning()
@@ -133,10 +135,10 @@ void TestShortcutsPage::removingWithBackspace()
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
         m_registry->resetAllShortcuts();
         page.updateShortcutsTable();
-        edit(page, "Main_NewProject", QKeySequence(key));
-        QCOMPARE(cellText(page, "Main_NewProject"), QString());
-        QVERIFY(m_registry->shortcut("Main_NewProject").isEmpty());
-        QVERIFY(m_registry->storedShortcuts().contains("Main_NewProject"));
+        edit(page, QStringLiteral("Main_NewProject"), QKeySequence(key));
+        QCOMPARE(cellText(page, QStringLiteral("Main_NewProject")), QString());
+        QVERIFY(m_registry->shortcut(QStringLiteral("Main_NewProject")).isEmpty());
+        QVERIFY(m_registry->storedShortcuts().contains(QStringLiteral("Main_NewProject")));
     }
 }
 
@@ -144,51 +146,55 @@ void TestShortcutsPage::restoringDefaults()
 {
     ShortcutsSettingsWidget page(nullptr, m_registry.get());
     // The default is refused while another action of the area holds that key now.
-    m_registry->setShortcut("Main_NewProject", QKeySequence("Ctrl+Shift+F5"));
-    m_registry->setShortcut("Main_Settings", QKeySequence("Ctrl+N"));
+    m_registry->setShortcut(QStringLiteral("Main_NewProject"), QKeySequence(QStringLiteral("Ctrl+Shift+F5")));
+    m_registry->setShortcut(QStringLiteral("Main_Settings"), QKeySequence(QStringLiteral("Ctrl+N")));
     {
         ModalAnswerer answerer;
-        page.resetShortcut("Main_NewProject");
-        QCOMPARE(answerer.texts,
-                 QStringList{"The default shortcut is already taken by another action (Main Menu/Settings)."});
+        page.resetShortcut(QStringLiteral("Main_NewProject"));
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral(
+                                     "The default shortcut is already taken by another action (Main Menu/Settings).")});
     }
-    QCOMPARE(m_registry->shortcut("Main_NewProject"), QKeySequence("Ctrl+Shift+F5"));
+    QCOMPARE(m_registry->shortcut(QStringLiteral("Main_NewProject")), QKeySequence(QStringLiteral("Ctrl+Shift+F5")));
 
     // "Restore Defaults" restores everything at once, without a test.
     ModalAnswerer answerer;
     page.resetShortcuts();
     QCOMPARE(answerer.texts, QStringList());
-    QCOMPARE(cellText(page, "Main_NewProject"), QKeySequence("Ctrl+N").toString(QKeySequence::NativeText));
+    QCOMPARE(cellText(page, QStringLiteral("Main_NewProject")),
+             QKeySequence(QStringLiteral("Ctrl+N")).toString(QKeySequence::NativeText));
     QVERIFY(m_registry->storedShortcuts().isEmpty());
-    page.resetShortcut("Main_Settings"); // own default is no conflict
-    QVERIFY(m_registry->shortcut("Main_Settings").isEmpty());
+    page.resetShortcut(QStringLiteral("Main_Settings")); // own default is no conflict
+    QVERIFY(m_registry->shortcut(QStringLiteral("Main_Settings")).isEmpty());
 }
 
 void TestShortcutsPage::exportAndImport()
 {
     QTemporaryDir dir;
     ShortcutsSettingsWidget page(nullptr, m_registry.get());
-    page.exportShortcuts(dir.filePath("empty.ini"));
-    QCOMPARE(QSettings(dir.filePath("empty.ini"), QSettings::IniFormat).value("shortcuts").toMap(), QVariantMap());
+    page.exportShortcuts(dir.filePath(QStringLiteral("empty.ini")));
+    QCOMPARE(QSettings(dir.filePath(QStringLiteral("empty.ini")), QSettings::IniFormat).value("shortcuts").toMap(),
+             QVariantMap());
 
-    m_registry->setShortcut("Main_Settings", QKeySequence("Ctrl+,"));
-    m_registry->setShortcut("Main_NewProject", QKeySequence());
-    page.exportShortcuts(dir.filePath("mine.ini"));
+    m_registry->setShortcut(QStringLiteral("Main_Settings"), QKeySequence(QStringLiteral("Ctrl+,")));
+    m_registry->setShortcut(QStringLiteral("Main_NewProject"), QKeySequence());
+    page.exportShortcuts(dir.filePath(QStringLiteral("mine.ini")));
     // The export also wrote the registry's map to the settings.
     QCOMPARE(QSettings().value("General/shortcuts").toMap().size(), 2);
 
     m_registry->resetAllShortcuts();
-    m_registry->setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
-    page.importShortcuts(dir.filePath("mine.ini"));
-    QCOMPARE(m_registry->shortcut("Main_Settings"), QKeySequence("Ctrl+,"));
-    QVERIFY(m_registry->shortcut("Main_NewProject").isEmpty());
-    QCOMPARE(cellText(page, "Main_Settings"), QKeySequence("Ctrl+,").toString(QKeySequence::NativeText));
+    m_registry->setShortcut(QStringLiteral("Main_Help"), QKeySequence(Qt::Key_F1));
+    page.importShortcuts(dir.filePath(QStringLiteral("mine.ini")));
+    QCOMPARE(m_registry->shortcut(QStringLiteral("Main_Settings")), QKeySequence(QStringLiteral("Ctrl+,")));
+    QVERIFY(m_registry->shortcut(QStringLiteral("Main_NewProject")).isEmpty());
+    QCOMPARE(cellText(page, QStringLiteral("Main_Settings")),
+             QKeySequence(QStringLiteral("Ctrl+,")).toString(QKeySequence::NativeText));
     // Not in the file: keeps its key for this run, but its stored change is gone.
-    QCOMPARE(m_registry->shortcut("Main_Help"), QKeySequence(Qt::Key_F1));
-    QCOMPARE(m_registry->storedShortcuts().keys(), QStringList({"Main_NewProject", "Main_Settings"}));
+    QCOMPARE(m_registry->shortcut(QStringLiteral("Main_Help")), QKeySequence(Qt::Key_F1));
+    QCOMPARE(m_registry->storedShortcuts().keys(),
+             QStringList({QStringLiteral("Main_NewProject"), QStringLiteral("Main_Settings")}));
 
     // A file without shortcuts drops every stored change.
-    page.importShortcuts(dir.filePath("missing.ini"));
+    page.importShortcuts(dir.filePath(QStringLiteral("missing.ini")));
     QVERIFY(m_registry->storedShortcuts().isEmpty());
 }
 

@@ -68,8 +68,8 @@ void TestCameraControl::baseDefaults()
 {
     WzCameraControl camera;
     QCOMPARE(camera.trigger(), 1);
-    QCOMPARE(camera.imageFileName(7), "unknown.jpg");
-    QCOMPARE(camera.typeName(), "Generic");
+    QCOMPARE(camera.imageFileName(7), QStringLiteral("unknown.jpg"));
+    QCOMPARE(camera.typeName(), QStringLiteral("Generic"));
     QVERIFY(!camera.hasLiveView());
     QVERIFY(!camera.requestLiveViewImage());
     QVERIFY(!camera.aperture());
@@ -78,7 +78,7 @@ void TestCameraControl::baseDefaults()
     QVERIFY(camera.saveToRam());
     QSignalSpy errors(&camera, &WzCameraControl::errorLog);
     camera.reportError(QStringLiteral("lost"));
-    QCOMPARE(errors.first().first().toString(), "lost");
+    QCOMPARE(errors.first().first().toString(), QStringLiteral("lost"));
 }
 
 // A new image is downloaded at once or queued; the handle 0 names nothing; empty bytes give
@@ -153,7 +153,7 @@ void TestCameraControl::checkChanges()
     property.current = 9;
     QVERIFY(!property.checkChanges());
     QCOMPARE(value.size(), 2);
-    QCOMPARE(text.last().first().toString(), "9");
+    QCOMPARE(text.last().first().toString(), QStringLiteral("9"));
     QCOMPARE(index.size(), 1);
 }
 
@@ -165,7 +165,7 @@ void TestCameraControl::currentIndex()
     property.setValues({QStringLiteral("a"), QStringLiteral("b")});
     property.current = QStringLiteral("b");
     QCOMPARE(property.currentIndex(), 1);
-    QCOMPARE(property.text(), "b");
+    QCOMPARE(property.text(), QStringLiteral("b"));
     QVERIFY(!property.commitValue(QStringLiteral("a")));
     QVERIFY(property.isReadOnly());
 }
@@ -221,10 +221,11 @@ void TestCameraControl::refreshOrder()
     list.setBackend(WzCameraList::SystemBackend, std::make_unique<RecordingBackend>(log, QStringLiteral("system")));
     list.setBackend(WzCameraList::CanonSdkBackend, std::make_unique<RecordingBackend>(log, QStringLiteral("sdk")));
     list.refresh();
-    QCOMPARE(log, (QStringList{"ptp", "sdk", "system", "network"}));
+    QCOMPARE(log, (QStringList{QStringLiteral("ptp"), QStringLiteral("sdk"), QStringLiteral("system"),
+                               QStringLiteral("network")}));
     list.setBackend(WzCameraList::SystemBackend, nullptr);
     list.refresh();
-    QCOMPARE(log.mid(4), (QStringList{"ptp", "sdk", "network"}));
+    QCOMPARE(log.mid(4), (QStringList{QStringLiteral("ptp"), QStringLiteral("sdk"), QStringLiteral("network")}));
 }
 
 QTEST_GUILESS_MAIN(TestCameraControl)

@@ -137,18 +137,19 @@ void TestCameraWidgets::comboFollowsBothWays()
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items.append(combo->itemText(i));
-    QCOMPARE(items, (QStringList{"2.8", "4", "5.6", "8"}));
-    QCOMPARE(combo->currentText(), "5.6");
+    QCOMPARE(items,
+             (QStringList{QStringLiteral("2.8"), QStringLiteral("4"), QStringLiteral("5.6"), QStringLiteral("8")}));
+    QCOMPARE(combo->currentText(), QStringLiteral("5.6"));
     QVERIFY(rig.device->requests.isEmpty());
 
     combo->setCurrentIndex(3);
     QCOMPARE(rig.device->operationCodes().count(WzPtp::SetDevicePropValue), 1);
     rig.camera->pollEvents(); // the camera announces the change
-    QCOMPARE(combo->currentText(), "8");
+    QCOMPARE(combo->currentText(), QStringLiteral("8"));
     rig.device->properties[WzPtp::PropFNumber].value = 400;
     rig.device->announce(WzPtp::EventDevicePropChanged, WzPtp::PropFNumber);
     rig.camera->pollEvents();
-    QCOMPARE(combo->currentText(), "4");
+    QCOMPARE(combo->currentText(), QStringLiteral("4"));
     QCOMPARE(rig.device->operationCodes().count(WzPtp::SetDevicePropValue), 1);
     saveGrab(&widget, QStringLiteral("combo"));
 
@@ -156,7 +157,7 @@ void TestCameraWidgets::comboFollowsBothWays()
     rig.device->properties[WzPtp::PropFNumber].values = {400, 1100};
     rig.camera->aperture()->update();
     QCOMPARE(combo->count(), 2);
-    QCOMPARE(combo->currentText(), "4");
+    QCOMPARE(combo->currentText(), QStringLiteral("4"));
     QCOMPARE(rig.device->operationCodes().count(WzPtp::SetDevicePropValue), 1);
 }
 
@@ -167,7 +168,7 @@ void TestCameraWidgets::readOnlyShowsText()
     WzCameraPropertyWidgetQuickCombobox widget;
     widget.show();
     widget.attachProperty(rig.camera->battery(), rig.camera);
-    QCOMPARE(widget.label()->text(), "80%");
+    QCOMPARE(widget.label()->text(), QStringLiteral("80%"));
     QVERIFY(widget.label()->isVisible());
     QVERIFY(!widget.quickComboBox()->isVisible());
     QVERIFY(!widget.leftButton()->isVisible());
@@ -175,7 +176,7 @@ void TestCameraWidgets::readOnlyShowsText()
     // The text follows the camera.
     rig.device->properties[WzPtp::PropBatteryLevel].value = 45;
     rig.camera->battery()->update();
-    QCOMPARE(widget.label()->text(), "45%");
+    QCOMPARE(widget.label()->text(), QStringLiteral("45%"));
 }
 
 void TestCameraWidgets::quickComboBox()
@@ -188,11 +189,11 @@ void TestCameraWidgets::quickComboBox()
     WzQuickAccessCombobox *combo = widget.quickComboBox();
     QVERIFY(combo->isVisible() && widget.leftButton()->isVisible() && widget.rightButton()->isVisible());
     QVERIFY(!widget.label()->isVisible());
-    QCOMPARE(combo->currentText(), "5.6");
+    QCOMPARE(combo->currentText(), QStringLiteral("5.6"));
     QVERIFY(widget.isLeftShownEnabled() && widget.isRightShownEnabled());
 
     QTest::mouseClick(widget.rightButton(), Qt::LeftButton);
-    QCOMPARE(combo->currentText(), "8");
+    QCOMPARE(combo->currentText(), QStringLiteral("8"));
     QCOMPARE(rig.device->requests.last().data, QByteArray::fromHex("2003"));
     QVERIFY(!widget.isRightShownEnabled());
     QVERIFY(widget.isLeftShownEnabled());
@@ -203,7 +204,7 @@ void TestCameraWidgets::quickComboBox()
     rig.camera->pollEvents();
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(widget.leftButton(), Qt::LeftButton);
-    QCOMPARE(combo->currentText(), "2.8");
+    QCOMPARE(combo->currentText(), QStringLiteral("2.8"));
     QVERIFY(!widget.isLeftShownEnabled());
     QVERIFY(widget.isRightShownEnabled());
     QCOMPARE(rig.device->operationCodes().count(WzPtp::SetDevicePropValue), 4);
@@ -212,7 +213,7 @@ void TestCameraWidgets::quickComboBox()
     rig.device->properties[WzPtp::PropFNumber].value = 560;
     rig.device->announce(WzPtp::EventDevicePropChanged, WzPtp::PropFNumber);
     rig.camera->pollEvents();
-    QCOMPARE(combo->currentText(), "5.6");
+    QCOMPARE(combo->currentText(), QStringLiteral("5.6"));
     QVERIFY(widget.isLeftShownEnabled());
     QCOMPARE(rig.device->operationCodes().count(WzPtp::SetDevicePropValue), 4);
     saveGrab(&widget, QStringLiteral("quickcombo"));
@@ -309,7 +310,7 @@ void TestCameraWidgets::exposureMarker()
     WzExposureIndicatorWidget indicator;
     indicator.setValue(value);
     const QImage image = indicator.grab().toImage();
-    saveGrab(&indicator, QStringLiteral("exposure %1").arg(QTest::currentDataTag()));
+    saveGrab(&indicator, QStringLiteral("exposure %1").arg(QLatin1String(QTest::currentDataTag())));
     QCOMPARE(image.size(), QSize(140, 25));
     QCOMPARE(darkPixels(image, marker), marker.width() * marker.height());
     QCOMPARE(darkPixels(image, empty), 0);
@@ -375,7 +376,7 @@ void TestCameraWidgets::panel()
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCOMPARE(exposure->indicator()->value(), -0.5f);
     QVERIFY(exposure->indicator()->isVisible());
-    QCOMPARE(exposure->label()->text(), "-0.5 EV");
+    QCOMPARE(exposure->label()->text(), QStringLiteral("-0.5 EV"));
     saveGrab(&panel, QStringLiteral("panel"));
 }
 

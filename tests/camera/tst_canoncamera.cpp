@@ -95,7 +95,7 @@ void TestCanonCamera::enumeration()
 {
     CanonRig rig;
     QVERIFY(rig.camera);
-    QCOMPARE(rig.camera->typeName(), "Canon");
+    QCOMPARE(rig.camera->typeName(), QStringLiteral("Canon"));
     QSignalSpy updated(&rig.list, &WzCameraList::listUpdated);
     rig.list.refresh();
     QCOMPARE(updated.size(), 0);
@@ -129,14 +129,14 @@ void TestCanonCamera::enumerationError()
 void TestCanonCamera::deviceInfo()
 {
     CanonRig rig;
-    QCOMPARE(rig.camera->name(), "Canon EOS Fake");
-    QCOMPARE(rig.camera->manufacturer(), "Canon");
-    QCOMPARE(rig.camera->serialNumber(), "083012345");
+    QCOMPARE(rig.camera->name(), QStringLiteral("Canon EOS Fake"));
+    QCOMPARE(rig.camera->manufacturer(), QStringLiteral("Canon"));
+    QCOMPARE(rig.camera->serialNumber(), QStringLiteral("083012345"));
     rig.fake().failCall(QStringLiteral("getDeviceInfo"), 0x0061);
     rig.fake().failCall(QStringLiteral("getPropertyData"), 0x0050);
     rig.camera->readDeviceInfo();
-    QCOMPARE(rig.camera->name(), "???");
-    QCOMPARE(rig.camera->serialNumber(), "???");
+    QCOMPARE(rig.camera->name(), QStringLiteral("???"));
+    QCOMPARE(rig.camera->serialNumber(), QStringLiteral("???"));
 }
 
 // A camera both back-ends find is offered once, as the SDK camera, unless the debug log is on.
@@ -183,7 +183,8 @@ void TestCanonCamera::openSession()
     QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
     QCOMPARE(rig.camera->open(), opened);
     QCOMPARE(bool(rig.camera->aperture()), opened);
-    QCOMPARE(texts(errors), opened ? QStringList{"Error: Not supported"} : QStringList{"Error: Device busy"});
+    QCOMPARE(texts(errors), opened ? QStringList{QStringLiteral("Error: Not supported")}
+                                   : QStringList{QStringLiteral("Error: Device busy")});
     if (opened) {
         QCOMPARE(rig.fake().camera(rig.handle)->objectContext, rig.camera);
         rig.camera->close();
@@ -206,10 +207,10 @@ void TestCanonCamera::settings()
     QCOMPARE(values(rig.camera->aperture()), (QList<quint32>{0x20, 0x30, 0x38}));
     QCOMPARE(values(rig.camera->shutter()), (QList<quint32>{0x70, 0x68, 0x60, 0x0C}));
     QCOMPARE(values(rig.camera->programMode()), (QList<quint32>{3, 0, 1}));
-    QCOMPARE(rig.camera->aperture()->text(), "5.6");
+    QCOMPARE(rig.camera->aperture()->text(), QStringLiteral("5.6"));
     QCOMPARE(rig.camera->aperture()->currentIndex(), 1);
     QVERIFY(rig.camera->battery()->isReadOnly());
-    QCOMPARE(rig.camera->battery()->text(), "57%");
+    QCOMPARE(rig.camera->battery()->text(), QStringLiteral("57%"));
     QVERIFY(!rig.camera->iso()->isReadOnly());
     QVERIFY(!rig.camera->focalLength());
     QVERIFY(!rig.camera->compression());
@@ -363,9 +364,9 @@ void TestCanonCamera::download()
     QCOMPARE(rig.camera->imageData(quintptr(item)), expected);
     QCOMPARE(errorLog.size(), errors);
     QVERIFY(rig.fake().openHandles.isEmpty());
-    QCOMPARE(rig.camera->imageFileName(quintptr(item)), "A.JPG");
+    QCOMPARE(rig.camera->imageFileName(quintptr(item)), QStringLiteral("A.JPG"));
     rig.fake().failCall(QStringLiteral("getItemInfo"), 0x0061);
-    QCOMPARE(rig.camera->imageFileName(quintptr(item)), "unknown");
+    QCOMPARE(rig.camera->imageFileName(quintptr(item)), QStringLiteral("unknown"));
 }
 
 // The first poll keeps the camera awake, and then every 100th, even before it was opened.
@@ -383,7 +384,7 @@ void TestCanonCamera::keepAlive()
     rig.fake().failCall(QStringLiteral("sendCommand"), 0x8D01);
     QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
     rig.camera->keepAlive();
-    QCOMPARE(texts(errors), QStringList{"Error: Focus failed"});
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Error: Focus failed")});
 }
 
 void TestCanonCamera::lensDrive_data()
@@ -405,7 +406,7 @@ void TestCanonCamera::lensDrive()
     CanonRig rig;
     rig.fake().calls.clear();
     rig.camera->moveFocus(far, steps);
-    QCOMPARE(rig.fake().calls, (QStringList{"sendCommand 0x102 0x0", drive}));
+    QCOMPARE(rig.fake().calls, (QStringList{QStringLiteral("sendCommand 0x102 0x0"), drive}));
 }
 
 void TestCanonCamera::liveView()
@@ -432,7 +433,7 @@ void TestCanonCamera::liveView()
     // The autofocus stop may fail; the output is switched off anyway.
     rig.fake().failCall(QStringLiteral("sendCommand"), 0x0081);
     rig.camera->stopLiveView();
-    QCOMPARE(texts(errors), QStringList{"Error: Device busy"});
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Error: Device busy")});
     QCOMPARE(rig.fake().camera(rig.handle)->values.value(WzCameraControlCanon::PropEvfOutputDevice), 1u);
 }
 
@@ -445,13 +446,14 @@ void TestCanonCamera::triggerAndTarget()
     QVERIFY(!rig.camera->saveToRam());
     QVERIFY(rig.camera->setSaveToRam(false));
     QCOMPARE(rig.fake().calls,
-             (QStringList{"sendCommand 0x0 0x0", "setPropertyData 0xb 0x2", "setPropertyData 0xb 0x1"}));
+             (QStringList{QStringLiteral("sendCommand 0x0 0x0"), QStringLiteral("setPropertyData 0xb 0x2"),
+                          QStringLiteral("setPropertyData 0xb 0x1")}));
     rig.fake().failCall(QStringLiteral("sendCommand"), 0xA005);
     QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
     QCOMPARE(rig.camera->trigger(), 2);
-    QCOMPARE(texts(errors), QStringList{"Error: Operation refused"});
-    QCOMPARE(canonErrorText(0x0ABC), "Unknown Error 0xabc");
-    QCOMPARE(canonErrorText(0x00A9), "Permission error");
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Error: Operation refused")});
+    QCOMPARE(canonErrorText(0x0ABC), QStringLiteral("Unknown Error 0xabc"));
+    QCOMPARE(canonErrorText(0x00A9), QStringLiteral("Permission error"));
 }
 
 // The SDK's table comes from the library the setting names; without one there are no SDK cameras.
@@ -472,7 +474,7 @@ void TestCanonCamera::library()
     QVERIFY2(installCanonSdkBackend(&list, QStringLiteral(RTV_FAKE_SDK_LIBRARY), &error), qPrintable(error));
     list.refresh();
     QCOMPARE(list.shownCameras().size(), 1);
-    QCOMPARE(list.shownCameras().first()->name(), "Canon EOS From A Library");
+    QCOMPARE(list.shownCameras().first()->name(), QStringLiteral("Canon EOS From A Library"));
     qDeleteAll(list.allCameras());
 }
 

@@ -79,19 +79,19 @@ void TestPtpCamera::vendorDetection()
         device.info.manufacturer = manufacturer;
     });
     QVERIFY(rig.camera);
-    QCOMPARE(rig.camera->typeName(), "PTP");
+    QCOMPARE(rig.camera->typeName(), QStringLiteral("PTP"));
     QCOMPARE(rig.camera->vendor(), 0);
     rig.camera->open();
     rig.camera->readDeviceInfo();
     // Before the PTP device information, the camera goes by its name on the bus.
-    QCOMPARE(rig.camera->name(), "Fake USB Camera");
-    QCOMPARE(rig.camera->manufacturer(), "Fake Maker");
+    QCOMPARE(rig.camera->name(), QStringLiteral("Fake USB Camera"));
+    QCOMPARE(rig.camera->manufacturer(), QStringLiteral("Fake Maker"));
     rig.camera->setupProperties();
     QCOMPARE(rig.camera->vendor(), vendor);
     QCOMPARE(rig.camera->name(), rig.device->info.model);
     QCOMPARE(rig.camera->manufacturer(), manufacturer);
-    QCOMPARE(rig.camera->deviceVersion(), "1.0");
-    QCOMPARE(rig.camera->serialNumber(), "0000123456");
+    QCOMPARE(rig.camera->deviceVersion(), QStringLiteral("1.0"));
+    QCOMPARE(rig.camera->serialNumber(), QStringLiteral("0000123456"));
     QCOMPARE(rig.device->requests.first().parameters, QList<quint32>{1}); // the session id
 }
 
@@ -107,7 +107,8 @@ void TestPtpCamera::deviceInfoTrace()
           "Event: 0x4002 - ObjectAdded", "Property: 0x5001 - BatteryLevel, r 1", "Property: 0x5007 - F-Number, rw 2",
           "CaptureFormat: 0x3801 - EXIF/JPEG", "ImageFormat: 0x3000 - Undefined"})
         QVERIFY2(trace.contains(QString::fromLatin1(line)), line);
-    QCOMPARE(texts(messages), (QStringList{"Model: PTP Cam, 1.0 #0000123456", "Manufacturer: Generic Imaging"}));
+    QCOMPARE(texts(messages), (QStringList{QStringLiteral("Model: PTP Cam, 1.0 #0000123456"),
+                                           QStringLiteral("Manufacturer: Generic Imaging")}));
 }
 
 void TestPtpCamera::damagedDeviceInfo()
@@ -120,7 +121,7 @@ void TestPtpCamera::damagedDeviceInfo()
     QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
     rig.connectCamera();
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(rig.camera->name(), "Fake USB Camera");
+    QCOMPARE(rig.camera->name(), QStringLiteral("Fake USB Camera"));
     QVERIFY(rig.camera->propertyCodes().isEmpty());
     // A refused answer changes nothing and says nothing.
     rig.device->setResponse(WzPtp::GetDeviceInfo, WzPtp::ResponseGeneralError);
@@ -147,10 +148,11 @@ void TestPtpCamera::trigger_data()
                                      << QStringList{};
     QTest::newRow("nikon to memory with focusing")
         << int(FakePtpDevice::Nikon) << true << Codes{0x90C0} << Codes{0x90C0, 0x90CB} << 0
-        << QStringList{"Take image to SDRam: 0x2019, Device Busy"};
+        << QStringList{QStringLiteral("Take image to SDRam: 0x2019, Device Busy")};
     QTest::newRow("nikon falls back to the card")
         << int(FakePtpDevice::Nikon) << true << Codes{0x90C0, 0x90CB} << Codes{0x90C0, 0x90CB, 0x100E} << 0
-        << QStringList{"Take image to SDRam: 0x2019, Device Busy", "Take image to SDRam and AF: 0x2019, Device Busy"};
+        << QStringList{QStringLiteral("Take image to SDRam: 0x2019, Device Busy"),
+                       QStringLiteral("Take image to SDRam and AF: 0x2019, Device Busy")};
     QTest::newRow("refused") << int(FakePtpDevice::Generic) << false << Codes{0x100E} << Codes{0x100E} << 2
                              << QStringList{};
 }
@@ -174,7 +176,8 @@ void TestPtpCamera::trigger()
     QCOMPARE(rig.camera->trigger(), result);
     QCOMPARE(rig.device->operationCodes(), sent);
     QCOMPARE(texts(debugLog), debug);
-    QCOMPARE(texts(errors), result == 0 ? QStringList() : QStringList{"Take image error: 0x2019, Device Busy"});
+    QCOMPARE(texts(errors),
+             result == 0 ? QStringList() : QStringList{QStringLiteral("Take image error: 0x2019, Device Busy")});
     if (sent.last() == 0x100E)
         QCOMPARE(rig.device->requests.last().parameters, (QList<quint32>{0, 0}));
 }
@@ -205,8 +208,8 @@ void TestPtpCamera::newImage()
     rig.camera->pollEvents();
     QCOMPARE(notified.size(), 2);
     QCOMPARE(images.size(), 2);
-    QCOMPARE(images.at(0).at(1).toString(), "IMG_0001.JPG");
-    QCOMPARE(images.at(1).at(1).toString(), "IMG_0002.JPG");
+    QCOMPARE(images.at(0).at(1).toString(), QStringLiteral("IMG_0001.JPG"));
+    QCOMPARE(images.at(1).at(1).toString(), QStringLiteral("IMG_0002.JPG"));
     QCOMPARE(images.at(0).at(0).toByteArray(), rig.device->objectBytes(0x1001));
     QVERIFY(QImage::fromData(images.at(1).at(0).toByteArray()).width() > 0);
     rig.camera->pollEvents();
@@ -263,7 +266,7 @@ void TestPtpCamera::downloadMode()
     QCOMPARE(rig.camera->queuedImages(), (QList<quint64>{0x1001, 0x1002}));
     QVERIFY(rig.camera->downloadQueuedImage());
     QCOMPARE(images.size(), 1);
-    QCOMPARE(images.first().at(1).toString(), "IMG_0001.JPG");
+    QCOMPARE(images.first().at(1).toString(), QStringLiteral("IMG_0001.JPG"));
     QVERIFY(rig.camera->clearQueue());
     QVERIFY(!rig.camera->downloadQueuedImage());
     QCOMPARE(notified.size(), 1);
@@ -296,10 +299,10 @@ void TestPtpCamera::refusedObjectInfo()
     QCOMPARE(images.size(), 0);
     QVERIFY(!rig.device->operationCodes().contains(WzPtp::GetObject));
     QVERIFY(rig.camera->imageData(handle).isEmpty());
-    QCOMPARE(rig.camera->imageFileName(handle), "");
+    QCOMPARE(rig.camera->imageFileName(handle), QStringLiteral(""));
     rig.device->clearHandler(WzPtp::GetObjectInfo);
     QCOMPARE(rig.camera->imageData(handle), "jpeg bytes");
-    QCOMPARE(rig.camera->imageFileName(handle), "A.JPG");
+    QCOMPARE(rig.camera->imageFileName(handle), QStringLiteral("A.JPG"));
 }
 
 void TestPtpCamera::damagedNikonEvents()
@@ -365,7 +368,7 @@ void TestPtpCamera::unlistedExposureIndicator()
     });
     rig.connectCamera();
     QVERIFY(rig.camera->exposureIndicator());
-    QCOMPARE(rig.camera->exposureIndicator()->text(), "-0.5 EV");
+    QCOMPARE(rig.camera->exposureIndicator()->text(), QStringLiteral("-0.5 EV"));
 }
 
 void TestPtpCamera::closeDropsSettings()
@@ -411,7 +414,7 @@ void TestPtpCamera::enumeration()
     QCOMPARE(updated.size(), 2);
     QTRY_VERIFY(first.isNull());
     QCOMPARE(rig.list.allCameras().size(), 1);
-    QCOMPARE(rig.list.shownCameras().first()->name(), "Fake USB Camera");
+    QCOMPARE(rig.list.shownCameras().first()->name(), QStringLiteral("Fake USB Camera"));
 }
 
 void TestPtpCamera::openFailure()
@@ -420,7 +423,7 @@ void TestPtpCamera::openFailure()
     rig.bus->openFailure = QStringLiteral("no permission");
     QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
     rig.camera->open();
-    QCOMPARE(texts(errors), QStringList{"Cannot open the camera Fake USB Camera: no permission"});
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Cannot open the camera Fake USB Camera: no permission")});
     QVERIFY(!rig.camera->isOpen());
     QCOMPARE(rig.camera->trigger(), 2);
     QVERIFY(rig.device->requests.isEmpty());

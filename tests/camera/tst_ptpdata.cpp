@@ -62,15 +62,15 @@ void TestPtpData::deviceInfo()
     QCOMPARE(info->standardVersion, 100);
     QCOMPARE(info->vendorExtensionId, 6u);
     QCOMPARE(info->vendorExtensionVersion, 100);
-    QCOMPARE(info->vendorExtensionDesc, "ab");
+    QCOMPARE(info->vendorExtensionDesc, QStringLiteral("ab"));
     QCOMPARE(info->operations, (QList<quint16>{0x1001, 0x1002}));
     QCOMPARE(info->events, (QList<quint16>{0x4002}));
     QCOMPARE(info->properties, (QList<quint16>{0x5007}));
     QVERIFY(info->captureFormats.isEmpty());
     QCOMPARE(info->imageFormats, (QList<quint16>{0x3801}));
-    QCOMPARE(info->manufacturer, "Nik");
-    QCOMPARE(info->model, "D1");
-    QCOMPARE(info->serialNumber, "");
+    QCOMPARE(info->manufacturer, QStringLiteral("Nik"));
+    QCOMPARE(info->model, QStringLiteral("D1"));
+    QCOMPARE(info->serialNumber, QStringLiteral(""));
     // Our own writer gives the same bytes back.
     QCOMPARE(encodePtpDeviceInfo(*info), hex(kDeviceInfo));
 }
@@ -87,8 +87,8 @@ void TestPtpData::truncatedDeviceInfo()
         QCOMPARE(bool(info), textBoundaries.contains(size));
     }
     const std::optional<WzPtpDeviceInfo> noTexts = decodePtpDeviceInfo(full.left(kDeviceInfoManufacturer));
-    QCOMPARE(noTexts->manufacturer, "");
-    QCOMPARE(noTexts->model, "");
+    QCOMPARE(noTexts->manufacturer, QString());
+    QCOMPARE(noTexts->model, QString());
 }
 
 void TestPtpData::hostileArrayCount()
@@ -112,7 +112,8 @@ void TestPtpData::propertyDescription_data()
                                            << QVariantList{} << QVariantList{-12, 12, 1};
     QTest::newRow("string enumeration") << hex(
         "0350 ffff 01 02 4100 0000 02 4100 0000 02 0200 02 4100 0000 03 4200 4300 0000")
-                                        << true << QVariant("A") << 2 << QVariantList{"A", "BC"} << QVariantList{};
+                                        << true << QVariant(QStringLiteral("A")) << 2
+                                        << QVariantList{QStringLiteral("A"), QStringLiteral("BC")} << QVariantList{};
     QTest::newRow("UINT32, no form") << hex("0d50 0600 01 7d000000 ffffffff 00") << true << QVariant(0xFFFFFFFFu) << 0
                                      << QVariantList{} << QVariantList{};
     QTest::newRow("ends before the form")
@@ -239,8 +240,8 @@ void TestPtpData::values_data()
                             << QVariant(qulonglong(0x8000000000000001ull));
     QTest::newRow("UINT128") << int(WzPtp::TypeUInt128) << hex("0700000000000000 0900000000000000")
                              << QVariant(qulonglong(7));
-    QTest::newRow("string") << int(WzPtp::TypeString) << hex("03 4100 4200 0000") << QVariant("AB");
-    QTest::newRow("empty string") << int(WzPtp::TypeString) << hex("00") << QVariant("");
+    QTest::newRow("string") << int(WzPtp::TypeString) << hex("03 4100 4200 0000") << QVariant(QStringLiteral("AB"));
+    QTest::newRow("empty string") << int(WzPtp::TypeString) << hex("00") << QVariant(QStringLiteral(""));
     QTest::newRow("undefined") << int(WzPtp::TypeUndefined) << hex("01") << QVariant();
 }
 
@@ -262,7 +263,7 @@ void TestPtpData::encodedValues_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("string") << int(WzPtp::TypeString) << QVariant("AB") << hex("03 4100 4200 0000");
+    QTest::newRow("string") << int(WzPtp::TypeString) << QVariant(QStringLiteral("AB")) << hex("03 4100 4200 0000");
     QTest::newRow("UINT16") << int(WzPtp::TypeUInt16) << QVariant(0x1234) << hex("3412");
     QTest::newRow("INT8 negative") << int(WzPtp::TypeInt8) << QVariant(-3) << hex("fd");
     QTest::newRow("UINT32") << int(WzPtp::TypeUInt32) << QVariant(0xFFFFFFFFu) << hex("ffffffff");

@@ -79,8 +79,9 @@ void TestPtpLiveView::hasLiveView()
         QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
         rig.camera->startLiveView();
         QVERIFY(!rig.camera->isLiveViewActive());
-        QCOMPARE(texts(errors),
-                 vendor == FakePtpDevice::Nikon ? QStringList{"Nikon Live view not supported"} : QStringList{});
+        QCOMPARE(texts(errors), vendor == FakePtpDevice::Nikon
+                                    ? QStringList{QStringLiteral("Nikon Live view not supported")}
+                                    : QStringList{});
     }
 }
 
@@ -89,7 +90,8 @@ void TestPtpLiveView::canonLiveView()
     PtpCameraRig rig{FakePtpDevice::Canon};
     rig.connectCamera();
     rig.camera->startLiveView();
-    QCOMPARE(transcript(*rig.device), (QStringList{"911c", "9127 d1b0", "9110 <0c000000b0d1000002000000>"}));
+    QCOMPARE(transcript(*rig.device), (QStringList{QStringLiteral("911c"), QStringLiteral("9127 d1b0"),
+                                                   QStringLiteral("9110 <0c000000b0d1000002000000>")}));
     QVERIFY(rig.camera->isLiveViewActive());
     QVERIFY(rig.device->isLiveViewRunning());
     QSignalSpy frames(rig.camera, &WzCameraControl::newLiveViewImageRaw);
@@ -103,7 +105,7 @@ void TestPtpLiveView::canonLiveView()
     rig.device->clearHandler(WzPtp::CanonSetDevicePropValueEx);
     rig.device->requests.clear();
     rig.camera->stopLiveView();
-    QCOMPARE(transcript(*rig.device), QStringList{"9110 <0c000000b0d1000000000000>"});
+    QCOMPARE(transcript(*rig.device), QStringList{QStringLiteral("9110 <0c000000b0d1000000000000>")});
     QVERIFY(!rig.camera->isLiveViewActive());
 }
 
@@ -115,26 +117,35 @@ void TestPtpLiveView::nikonStart_data()
     QTest::addColumn<int>("busyPolls");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("errors");
-    const QStringList prepared = {"1015 d1a4", "1015 d1a4", "1015 d1a0", "1016 d10b <01>", "1015 d092", "1015 d1a4"};
-    QTest::newRow("plain") << false << 0u << quint16(WzPtp::ResponseOk) << 0 << prepared + QStringList{"9201", "90c8"}
-                           << QStringList{};
+    const QStringList prepared = {QStringLiteral("1015 d1a4"), QStringLiteral("1015 d1a4"),
+                                  QStringLiteral("1015 d1a0"), QStringLiteral("1016 d10b <01>"),
+                                  QStringLiteral("1015 d092"), QStringLiteral("1015 d1a4")};
+    QTest::newRow("plain") << false << 0u << quint16(WzPtp::ResponseOk) << 0
+                           << prepared + QStringList{QStringLiteral("9201"), QStringLiteral("90c8")} << QStringList{};
     QTest::newRow("busy for a while") << false << 0u << quint16(WzPtp::ResponseOk) << 3
-                                      << prepared + QStringList{"9201", "90c8", "90c8", "90c8", "90c8"}
+                                      << prepared
+                                             + QStringList{QStringLiteral("9201"), QStringLiteral("90c8"),
+                                                           QStringLiteral("90c8"), QStringLiteral("90c8"),
+                                                           QStringLiteral("90c8")}
                                       << QStringList{};
     QTest::newRow("optional properties set")
         << true << 0u << quint16(WzPtp::ResponseOk) << 0
-        << QStringList{"1015 d1a4", "1015 d1a4",      "1015 d1a0", "1016 d1a0 <01>", "1016 d10b <01>",
-                       "1015 d092", "1016 d092 <00>", "1015 d1a4", "9201",           "90c8"}
+        << QStringList{QStringLiteral("1015 d1a4"),      QStringLiteral("1015 d1a4"),
+                       QStringLiteral("1015 d1a0"),      QStringLiteral("1016 d1a0 <01>"),
+                       QStringLiteral("1016 d10b <01>"), QStringLiteral("1015 d092"),
+                       QStringLiteral("1016 d092 <00>"), QStringLiteral("1015 d1a4"),
+                       QStringLiteral("9201"),           QStringLiteral("90c8")}
         << QStringList{};
     QTest::newRow("reasons given, started anyway")
-        << false << 0x4001u << quint16(WzPtp::ResponseOk) << 0 << prepared + QStringList{"9201", "90c8"}
-        << QStringList{
-               "Liveview prohibited - 0b100000000000001, Card is not inserted, The recording destination is the CF"};
+        << false << 0x4001u << quint16(WzPtp::ResponseOk) << 0
+        << prepared + QStringList{QStringLiteral("9201"), QStringLiteral("90c8")}
+        << QStringList{QStringLiteral(
+               "Liveview prohibited - 0b100000000000001, Card is not inserted, The recording destination is the CF")};
     QTest::newRow("refused") << false << 0x4u << quint16(WzPtp::ResponseDeviceBusy) << 0
-                             << prepared + QStringList{"9201", "1015 d1a4"}
-                             << QStringList{"Liveview prohibited - 0b100, Sequence error",
-                                            "Start Live view error: 0x2019, Device Busy",
-                                            "Liveview prohibited - 0b100, Sequence error"};
+                             << prepared + QStringList{QStringLiteral("9201"), QStringLiteral("1015 d1a4")}
+                             << QStringList{QStringLiteral("Liveview prohibited - 0b100, Sequence error"),
+                                            QStringLiteral("Start Live view error: 0x2019, Device Busy"),
+                                            QStringLiteral("Liveview prohibited - 0b100, Sequence error")};
 }
 
 void TestPtpLiveView::nikonStart()
@@ -162,7 +173,7 @@ void TestPtpLiveView::nikonStart()
     QCOMPARE(transcript(*rig.device), sent);
     QCOMPARE(texts(errorLog), errors);
     const bool started = startResponse == WzPtp::ResponseOk;
-    QCOMPARE(texts(messages), started ? QStringList{"Live view started."} : QStringList{});
+    QCOMPARE(texts(messages), started ? QStringList{QStringLiteral("Live view started.")} : QStringList{});
     QCOMPARE(rig.camera->isLiveViewActive(), started);
 }
 
@@ -175,8 +186,8 @@ void TestPtpLiveView::nikonStop()
     rig.device->requests.clear();
     QSignalSpy messages(rig.camera, &WzCameraControl::messageLog);
     rig.camera->stopLiveView();
-    QCOMPARE(transcript(*rig.device), (QStringList{"9202", "1016 d10b <01>"}));
-    QCOMPARE(texts(messages), QStringList{"Live view stopped."});
+    QCOMPARE(transcript(*rig.device), (QStringList{QStringLiteral("9202"), QStringLiteral("1016 d10b <01>")}));
+    QCOMPARE(texts(messages), QStringList{QStringLiteral("Live view stopped.")});
     QVERIFY(!rig.camera->isLiveViewActive());
 }
 
@@ -246,18 +257,20 @@ void TestPtpLiveView::focus_data()
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("errors");
     const quint16 ok = WzPtp::ResponseOk;
-    QTest::newRow("canon autofocus") << int(FakePtpDevice::Canon) << true << false << 0 << ok << QStringList{"9154"}
-                                     << QStringList{};
+    QTest::newRow("canon autofocus") << int(FakePtpDevice::Canon) << true << false << 0 << ok
+                                     << QStringList{QStringLiteral("9154")} << QStringList{};
     QTest::newRow("nikon autofocus") << int(FakePtpDevice::Nikon) << true << false << 0 << ok
-                                     << QStringList{"1016 d08d <00>", "90c1"} << QStringList{};
+                                     << QStringList{QStringLiteral("1016 d08d <00>"), QStringLiteral("90c1")}
+                                     << QStringList{};
     QTest::newRow("generic autofocus") << int(FakePtpDevice::Generic) << true << false << 0 << ok << QStringList{}
                                        << QStringList{};
-    QTest::newRow("nikon far") << int(FakePtpDevice::Nikon) << false << true << 10 << ok << QStringList{"9204 2 a"}
-                               << QStringList{};
-    QTest::newRow("nikon near") << int(FakePtpDevice::Nikon) << false << false << 3 << ok << QStringList{"9204 1 3"}
-                                << QStringList{};
+    QTest::newRow("nikon far") << int(FakePtpDevice::Nikon) << false << true << 10 << ok
+                               << QStringList{QStringLiteral("9204 2 a")} << QStringList{};
+    QTest::newRow("nikon near") << int(FakePtpDevice::Nikon) << false << false << 3 << ok
+                                << QStringList{QStringLiteral("9204 1 3")} << QStringList{};
     QTest::newRow("nikon at the end") << int(FakePtpDevice::Nikon) << false << true << 10 << quint16(0xA00C)
-                                      << QStringList{"9204 2 a"} << QStringList{"Focus error: MfDrive_Step_End"};
+                                      << QStringList{QStringLiteral("9204 2 a")}
+                                      << QStringList{QStringLiteral("Focus error: MfDrive_Step_End")};
     QTest::newRow("canon lens drive") << int(FakePtpDevice::Canon) << false << true << 10 << ok << QStringList{}
                                       << QStringList{};
 }

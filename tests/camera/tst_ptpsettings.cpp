@@ -91,7 +91,8 @@ void TestPtpSettings::valueTexts_data()
     QTest::newRow("white balance") << int(WzPtp::PropWhiteBalance) << QVariant(5) << "Florescent";
     QTest::newRow("white balance preset") << int(WzPtp::PropWhiteBalance) << QVariant(0x8013) << "Preset manual";
     QTest::newRow("ISO, plain") << int(WzPtp::PropExposureIndex) << QVariant(400) << "400";
-    QTest::newRow("image size, plain") << int(WzPtp::PropImageSize) << QVariant("6000x4000") << "6000x4000";
+    QTest::newRow("image size, plain") << int(WzPtp::PropImageSize) << QVariant(QStringLiteral("6000x4000"))
+                                       << "6000x4000";
 }
 
 void TestPtpSettings::valueTexts()
@@ -145,19 +146,19 @@ void TestPtpSettings::settingsFromDevice()
     WzPtpCameraControl *camera = rig.camera;
     QCOMPARE(variants(camera->aperture()->values()), (QVariantList{280, 400, 560, 800}));
     QCOMPARE(camera->aperture()->currentIndex(), 2);
-    QCOMPARE(camera->aperture()->text(), "5.6");
+    QCOMPARE(camera->aperture()->text(), QStringLiteral("5.6"));
     QVERIFY(!camera->aperture()->isReadOnly());
     QCOMPARE(variants(camera->shutter()->values()), (QVariantList{40u, 125u, 2500u, 10000u, 0xFFFFFFFFu}));
-    QCOMPARE(camera->shutter()->text(), "1/80 s");
+    QCOMPARE(camera->shutter()->text(), QStringLiteral("1/80 s"));
     QCOMPARE(variants(camera->whiteBalance()->values()), (QVariantList{2, 4, 5, 6, 0x8010}));
-    QCOMPARE(camera->battery()->text(), "80%");
+    QCOMPARE(camera->battery()->text(), QStringLiteral("80%"));
     QVERIFY(camera->battery()->isReadOnly());
     QCOMPARE(camera->battery()->minimum(), QVariant(0));
     QCOMPARE(camera->battery()->maximum(), QVariant(100));
-    QCOMPARE(camera->imageFormat()->text(), "6000x4000");
-    QCOMPARE(camera->iso()->text(), "100");
-    QCOMPARE(camera->programMode()->text(), "Manual");
-    QCOMPARE(camera->compression()->text(), "JPEG (fine)");
+    QCOMPARE(camera->imageFormat()->text(), QStringLiteral("6000x4000"));
+    QCOMPARE(camera->iso()->text(), QStringLiteral("100"));
+    QCOMPARE(camera->programMode()->text(), QStringLiteral("Manual"));
+    QCOMPARE(camera->compression()->text(), QStringLiteral("JPEG (fine)"));
     QCOMPARE(camera->exposureIndicator()->valueNumber(camera->exposureIndicator()->value()), -0.5);
     QVERIFY(!camera->focalLength());
 }
@@ -218,7 +219,8 @@ void TestPtpSettings::valueFromDevice()
     rig.device->properties[WzPtp::PropFNumber].value = 800;
     rig.device->announce(WzPtp::EventDevicePropChanged, WzPtp::PropFNumber);
     rig.camera->pollEvents();
-    QCOMPARE(recorder.signalNames, (QStringList{"value 800", "text 8", "index 3"}));
+    QCOMPARE(recorder.signalNames,
+             (QStringList{QStringLiteral("value 800"), QStringLiteral("text 8"), QStringLiteral("index 3")}));
     QCOMPARE(recorder.fromCamera, (QList<bool>{true, true, true}));
     QVERIFY(!aperture->isUpdatingFromCamera());
 
@@ -229,7 +231,7 @@ void TestPtpSettings::valueFromDevice()
     // A value outside the list has no position.
     rig.device->properties[WzPtp::PropFNumber].value = 450;
     aperture->update();
-    QCOMPARE(recorder.signalNames.mid(3), (QStringList{"value 450", "text 4.5"}));
+    QCOMPARE(recorder.signalNames.mid(3), (QStringList{QStringLiteral("value 450"), QStringLiteral("text 4.5")}));
     QCOMPARE(aperture->currentIndex(), -1);
 }
 

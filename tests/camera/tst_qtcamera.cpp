@@ -92,7 +92,8 @@ void TestQtCamera::frameColours()
     const QImage image = WzQtCameraControl::frameToImage(frameOf(QVideoFrameFormat::PixelFormat(format), colour));
     QCOMPARE(image.size(), QSize(4, 2));
     for (const QPoint &p : {QPoint(0, 0), QPoint(3, 1)})
-        QVERIFY2(near(image.pixel(p), colour), qPrintable(QColor(image.pixel(p)).name() + " for " + colour.name()));
+        QVERIFY2(near(image.pixel(p), colour),
+                 qPrintable(QColor(image.pixel(p)).name() + QStringLiteral(" for ") + colour.name()));
 }
 
 // Frames become images only while live view is on; the image arrives in the GUI thread.
@@ -152,7 +153,7 @@ void TestQtCamera::framesDuringAConversionAreDropped()
 void TestQtCamera::noDevice()
 {
     WzQtCameraControl camera{QCameraDevice()};
-    QCOMPARE(camera.typeName(), "System");
+    QCOMPARE(camera.typeName(), QStringLiteral("System"));
     QSignalSpy errors(&camera, &WzCameraControl::errorLog);
     QVERIFY(!camera.open());
     QCOMPARE(errors.size(), 1);
@@ -160,7 +161,7 @@ void TestQtCamera::noDevice()
     QCOMPARE(camera.trigger(), 2);
     QVERIFY(camera.imageFormat());
     QVERIFY(camera.imageFormat()->values().isEmpty());
-    QCOMPARE(camera.imageFormat()->valueText(0), "-");
+    QCOMPARE(camera.imageFormat()->valueText(0), QStringLiteral("-"));
     QVERIFY(!camera.imageFormat()->commitValue(0));
     QCOMPARE(camera.programMode()->value(), QVariant(0));
     QVERIFY(!camera.close());

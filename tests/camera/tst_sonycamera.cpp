@@ -83,9 +83,9 @@ void TestSonyCamera::headerFields()
 {
     const QMap<QString, QString> fields = WzSonyDiscovery::headerFields(
         "NOTIFY * HTTP/1.1\r\nNT: a\r\nLOCATION:  http://x/ \r\nnt: b\r\nNT: c\r\nbad line\r\n");
-    QCOMPARE(fields.value(QStringLiteral("NT")), "c");
-    QCOMPARE(fields.value(QStringLiteral("nt")), "b");
-    QCOMPARE(fields.value(QStringLiteral("LOCATION")), "http://x/");
+    QCOMPARE(fields.value(QStringLiteral("NT")), QStringLiteral("c"));
+    QCOMPARE(fields.value(QStringLiteral("nt")), QStringLiteral("b"));
+    QCOMPARE(fields.value(QStringLiteral("LOCATION")), QStringLiteral("http://x/"));
     QVERIFY(!fields.contains(QStringLiteral("NOTIFY * HTTP/1.1")));
 }
 
@@ -98,9 +98,9 @@ void TestSonyCamera::discovery()
     QVERIFY(camera);
     QCOMPARE(rig.fake.searches.size(), 1);
     QCOMPARE(rig.fake.searches.first(), WzSonyDiscovery::searchRequest(QHostAddress::LocalHost, rig.fake.udpPort()));
-    QCOMPARE(camera->name(), "ILCE-FAKE");
-    QCOMPARE(camera->serialNumber(), "uuid:00000000-0000-0010-8000-fakefake0001");
-    QCOMPARE(camera->typeName(), "Sony");
+    QCOMPARE(camera->name(), QStringLiteral("ILCE-FAKE"));
+    QCOMPARE(camera->serialNumber(), QStringLiteral("uuid:00000000-0000-0010-8000-fakefake0001"));
+    QCOMPARE(camera->typeName(), QStringLiteral("Sony"));
     QCOMPARE(camera->cameraServiceAddress().toString(), rig.fake.base() + QStringLiteral("/sony"));
     // Searching again finds the same service, which makes no second camera.
     QSignalSpy updated(&rig.list, &WzCameraList::listUpdated);
@@ -151,7 +151,7 @@ void TestSonyCamera::datagramsThatMakeNoCamera()
     rig.discovery.handleDatagram(datagram, QHostAddress::LocalHost);
     QCOMPARE(rig.list.allCameras().size(), 1);
     // The same datagram with the camera's own address is a camera.
-    if (QTest::currentDataTag() == QLatin1String("another host")) {
+    if (QLatin1String(QTest::currentDataTag()) == QLatin1String("another host")) {
         rig.discovery.handleDatagram(datagram, QHostAddress(QStringLiteral("10.1.2.3")));
         QCOMPARE(rig.list.allCameras().size(), 2);
     }
@@ -168,26 +168,29 @@ void TestSonyCamera::startUpAndSettings()
     QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
     // Record mode and the event loop start together, on connections of their own.
     QTRY_COMPARE(rig.fake.calls.size(), 4);
-    QCOMPARE(rig.fake.methods().mid(0, 2), (QStringList{"getApplicationInfo", "getEvent"}));
+    QCOMPARE(rig.fake.methods().mid(0, 2),
+             (QStringList{QStringLiteral("getApplicationInfo"), QStringLiteral("getEvent")}));
     QCOMPARE(rig.fake.calls.at(1).value(QStringLiteral("params")).toArray(), QJsonArray{false});
     QStringList started = rig.fake.methods().mid(2);
     started.sort();
-    QCOMPARE(started, (QStringList{"getEvent", "startRecMode"}));
+    QCOMPARE(started, (QStringList{QStringLiteral("getEvent"), QStringLiteral("startRecMode")}));
     const int poll = rig.fake.methods().lastIndexOf(QStringLiteral("getEvent"));
-    QCOMPARE(rig.fake.calls.at(poll).value(QStringLiteral("version")).toString(), "1.3");
+    QCOMPARE(rig.fake.calls.at(poll).value(QStringLiteral("version")).toString(), QStringLiteral("1.3"));
     QCOMPARE(rig.fake.calls.at(poll).value(QStringLiteral("params")).toArray(), QJsonArray{true});
     QTRY_VERIFY_WITH_TIMEOUT(rig.fake.methods().contains(QStringLiteral("setPostviewImageSize")), 5000);
     QVERIFY(rig.fake.methods().contains(QStringLiteral("getAvailableShutterSpeed")));
 
-    QCOMPARE(texts(camera->shutter()->values()), (QStringList{"1/125", "1/60", "1/30"}));
-    QCOMPARE(camera->shutter()->text(), "1/60");
-    QCOMPARE(texts(camera->aperture()->values()), (QStringList{"4.0", "5.6", "8.0"}));
+    QCOMPARE(texts(camera->shutter()->values()),
+             (QStringList{QStringLiteral("1/125"), QStringLiteral("1/60"), QStringLiteral("1/30")}));
+    QCOMPARE(camera->shutter()->text(), QStringLiteral("1/60"));
+    QCOMPARE(texts(camera->aperture()->values()),
+             (QStringList{QStringLiteral("4.0"), QStringLiteral("5.6"), QStringLiteral("8.0")}));
     QCOMPARE(camera->aperture()->currentIndex(), 1);
     QVERIFY(!camera->aperture()->isReadOnly());
     QVERIFY(camera->iso()->isReadOnly()); // no setIsoSpeedRate among the available methods
     QCOMPARE(camera->battery()->value().toDouble(), 200.0 / 3);
-    QCOMPARE(camera->cameraStatus(), "IDLE");
-    QCOMPARE(camera->postviewImageSize(), "2M");
+    QCOMPARE(camera->cameraStatus(), QStringLiteral("IDLE"));
+    QCOMPARE(camera->postviewImageSize(), QStringLiteral("2M"));
 
     // A later event changes the current value; the widgets hear of it.
     QSignalSpy valueChanged(camera->aperture(), &WzCameraProperty::changedValue);
@@ -266,10 +269,11 @@ void TestSonyCamera::trigger()
     QSignalSpy images(camera, &WzCameraControl::newImage);
     QCOMPARE(camera->trigger(), 0);
     QTRY_COMPARE(images.size(), 1);
-    QCOMPARE(rig.fake.methods(), (QStringList{"setPostviewImageSize", "actTakePicture"}));
+    QCOMPARE(rig.fake.methods(),
+             (QStringList{QStringLiteral("setPostviewImageSize"), QStringLiteral("actTakePicture")}));
     QCOMPARE(rig.fake.calls.first().value(QStringLiteral("params")).toArray(), QJsonArray{QStringLiteral("Original")});
     QCOMPARE(images.first().at(0).toByteArray(), rig.fake.picture);
-    QCOMPARE(images.first().at(1).toString(), "");
+    QCOMPARE(images.first().at(1).toString(), QStringLiteral(""));
 }
 
 void TestSonyCamera::pictureOutsideTheCamera_data()
@@ -378,7 +382,7 @@ void TestSonyCamera::oversizedDescription()
     rig.discovery.enumerate(rig.list);
     QTRY_COMPARE(errors.size(), 1);
     QVERIFY(errors.first().contains(QLatin1String("too large")));
-    QCOMPARE(rig.list.allCameras().first()->name(), "");
+    QCOMPARE(rig.list.allCameras().first()->name(), QStringLiteral(""));
 }
 
 void TestSonyCamera::liveViewParser_data()
@@ -389,17 +393,18 @@ void TestSonyCamera::liveViewParser_data()
     const QByteArray a = FakeSonyCamera::liveViewFrame("AAAA");
     const QByteArray b = FakeSonyCamera::liveViewFrame("BB", 1, 3);
     const QByteArray info = FakeSonyCamera::liveViewFrame("info", 2);
-    QTest::newRow("two frames at once") << a + b << QStringList{"AAAA", "BB"} << 0;
-    QTest::newRow("frame information passed over") << info + a << QStringList{"AAAA"} << 0;
+    QTest::newRow("two frames at once") << a + b << QStringList{QStringLiteral("AAAA"), QStringLiteral("BB")} << 0;
+    QTest::newRow("frame information passed over") << info + a << QStringList{QStringLiteral("AAAA")} << 0;
     QTest::newRow("132 bytes wait") << b.left(132) << QStringList{} << 132;
-    QTest::newRow("half a frame waits") << a + b.left(140) << QStringList{"AAAA"} << 140;
-    QTest::newRow("damage before a frame") << QByteArray("\x01\xFF\xFFjunk", 7) + a << QStringList{"AAAA"} << 0;
+    QTest::newRow("half a frame waits") << a + b.left(140) << QStringList{QStringLiteral("AAAA")} << 140;
+    QTest::newRow("damage before a frame")
+        << QByteArray("\x01\xFF\xFFjunk", 7) + a << QStringList{QStringLiteral("AAAA")} << 0;
     QByteArray wrongCode = a;
     wrongCode[9] = 'x';
-    QTest::newRow("wrong start code") << wrongCode + b << QStringList{"BB"} << 0;
+    QTest::newRow("wrong start code") << wrongCode + b << QStringList{QStringLiteral("BB")} << 0;
     QByteArray huge = FakeSonyCamera::liveViewFrame("x");
     huge[12] = char(0x7F); // a data size far beyond any frame
-    QTest::newRow("impossible size") << huge + a << QStringList{"AAAA"} << 0;
+    QTest::newRow("impossible size") << huge + a << QStringList{QStringLiteral("AAAA")} << 0;
     QTest::newRow("garbage dropped") << QByteArray(WzSonyLiveViewParser::kMaxBufferSize + 1, 'z') << QStringList{} << 0;
 }
 

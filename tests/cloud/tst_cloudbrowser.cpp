@@ -123,15 +123,15 @@ void TestCloudBrowser::listsSortsAndFilters()
     QAbstractItemModelTester tester(m_browser->model());
     QCOMPARE(m_browser->accountBox()->currentData().toString(), QStringLiteral("acc1"));
     // Newest upload first, as the window opens.
-    QCOMPARE(shownNames(), QStringList({"Mug", "Old ABC vase", "Cup"}));
+    QCOMPARE(shownNames(), QStringList({QStringLiteral("Mug"), QStringLiteral("Old ABC vase"), QStringLiteral("Cup")}));
     QTreeView *tree = m_browser->treeView();
     tree->sortByColumn(NimbraProjectModel::NameColumn, Qt::AscendingOrder);
-    QCOMPARE(shownNames(), QStringList({"Cup", "Mug", "Old ABC vase"}));
+    QCOMPARE(shownNames(), QStringList({QStringLiteral("Cup"), QStringLiteral("Mug"), QStringLiteral("Old ABC vase")}));
     tree->sortByColumn(NimbraProjectModel::SizeColumn, Qt::DescendingOrder);
-    QCOMPARE(shownNames(), QStringList({"Mug", "Old ABC vase", "Cup"}));
+    QCOMPARE(shownNames(), QStringList({QStringLiteral("Mug"), QStringLiteral("Old ABC vase"), QStringLiteral("Cup")}));
     // The last column keeps the service's order (by id) in either direction.
     tree->sortByColumn(NimbraProjectModel::OrderColumn, Qt::DescendingOrder);
-    QCOMPARE(shownNames(), QStringList({"Mug", "Cup", "Old ABC vase"}));
+    QCOMPARE(shownNames(), QStringList({QStringLiteral("Mug"), QStringLiteral("Cup"), QStringLiteral("Old ABC vase")}));
     const QModelIndex size = m_browser->model()->index(0, NimbraProjectModel::SizeColumn);
     QCOMPARE(size.data().toString(), QStringLiteral("3.000 MB "));
     QVERIFY(size.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Last Month:")));
@@ -139,7 +139,7 @@ void TestCloudBrowser::listsSortsAndFilters()
 
     // The filter looks at names only, in any case.
     m_browser->filterField()->setText(QStringLiteral("abc"));
-    QCOMPARE(shownNames(), QStringList({"Old ABC vase"}));
+    QCOMPARE(shownNames(), QStringList({QStringLiteral("Old ABC vase")}));
     m_browser->filterField()->setText(QStringLiteral("p1"));
     QCOMPARE(shownNames(), QStringList());
     // Refresh shows everything again.
@@ -215,7 +215,7 @@ void TestCloudBrowser::previewsArriveAfterFilterAndAccountSwitch()
     service.hold(QStringLiteral("/pub/.*"));
     m_browser->accountBox()->setCurrentIndex(m_browser->accountBox()->findData(QStringLiteral("acc2")));
     QCOMPARE(api->currentAccount()->id(), QStringLiteral("acc2"));
-    QTRY_COMPARE(shownNames(), QStringList({"Other account's lamp"}));
+    QTRY_COMPARE(shownNames(), QStringList({QStringLiteral("Other account's lamp")}));
     const NimbraProjectSPtr lampRecord = api->projects().value(lamp);
     QPointer<NimbraProjectModel> lampModel = m_browser->model();
     lampModel->index(0, 0).data(Qt::DecorationRole);
@@ -246,8 +246,9 @@ void TestCloudBrowser::contextMenuLinksAndUnlinks()
         }
         return enabled;
     };
-    QCOMPARE(actionsAt(0), QStringList({"Open in Browser", "Share", "Delete", "Connect to current Project",
-                                        "(Disconnect from Project)"}));
+    QCOMPARE(actionsAt(0),
+             QStringList({QStringLiteral("Open in Browser"), QStringLiteral("Share"), QStringLiteral("Delete"),
+                          QStringLiteral("Connect to current Project"), QStringLiteral("(Disconnect from Project)")}));
     // Connect links the window's project with the row and the current account, as one undo step.
     const QString firstId = m_browser->model()->projectAt(0)->id();
     m_browser->contextMenu(rowPosition(0))->actions().at(3)->trigger();
@@ -256,8 +257,9 @@ void TestCloudBrowser::contextMenuLinksAndUnlinks()
     QCOMPARE(m_controller->undoStack()->undoText(), QStringLiteral("Update Nimbra Project ID"));
     QVERIFY(!m_browser->model()->index(0, NimbraProjectModel::NameColumn).data(Qt::DecorationRole).isNull());
     QVERIFY(m_browser->model()->index(1, NimbraProjectModel::NameColumn).data(Qt::DecorationRole).isNull());
-    QCOMPARE(actionsAt(1), QStringList({"Open in Browser", "Share", "Delete", "(Connect to current Project)",
-                                        "(Disconnect from Project)"}));
+    QCOMPARE(actionsAt(1), QStringList({QStringLiteral("Open in Browser"), QStringLiteral("Share"),
+                                        QStringLiteral("Delete"), QStringLiteral("(Connect to current Project)"),
+                                        QStringLiteral("(Disconnect from Project)")}));
     m_browser->contextMenu(rowPosition(0))->actions().at(4)->trigger();
     QVERIFY(project->nimbraId().isEmpty());
     // "Open in Browser" and a double click hand the public address to the browser.
@@ -310,7 +312,7 @@ void TestCloudBrowser::deleteUnlinksOnlyAfterTheService()
     ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
     const bool sent = m_browser->deletePhoto(m_vase);
     QCOMPARE(sent, answer == QMessageBox::Yes);
-    QCOMPARE(answerer.texts, QStringList{"Delete project from your cloud account?"});
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("Delete project from your cloud account?")});
     if (sent) {
         QTRY_COMPARE(service.heldAnswers(), 1);
         // Still linked while the service has not answered.

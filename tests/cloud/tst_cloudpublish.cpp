@@ -175,7 +175,7 @@ void TestCloudPublish::publishUploadsOnlyWhatChanged()
     service.requests.clear();
     QVERIFY(publishAndWait());
     QTRY_COMPARE(service.requestsTo(QStringLiteral("/api/project/.*/invalidate")).size(), 1);
-    QCOMPARE(uploadedNames(), QStringList{"index.html"});
+    QCOMPARE(uploadedNames(), QStringList{QStringLiteral("index.html")});
 }
 
 void TestCloudPublish::remoteProjectFailures_data()

@@ -1,9 +1,9 @@
 // What a publish run uploads and how: the file query list, the comparison with the service's
 // list (size and time, tile sets judged by their last tile), and the upload queue (at most
 // eight in flight, three tries, a run that ends only after its last request).
+#include "base/wzoutputfilelist.h"
 #include "cloud/nimbrapublishplan.h"
 #include "cloud/nimbrauploadqueue.h"
-#include "image/wzoutputfilelist.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -93,7 +93,8 @@ void TestCloudPublishPlan::queryListHasLastTileOnly()
     fillOutput();
     m_files.addFile(m_out.filePath(QStringLiteral("index.html")), QStringLiteral("skin")); // listed twice
     QCOMPARE(NimbraPublishPlan::queryList(m_files, m_out),
-             QStringList({"object.xml", "index.html", "skin.js", "index.html", "tiles/c0_l0_0_2.jpg"}));
+             QStringList({QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("skin.js"),
+                          QStringLiteral("index.html"), QStringLiteral("tiles/c0_l0_0_2.jpg")}));
 }
 
 void TestCloudPublishPlan::changedFiles_data()
@@ -107,8 +108,12 @@ void TestCloudPublishPlan::changedFiles_data()
             {QStringLiteral("size"), size},
             {QStringLiteral("lastModified"), fileTime.addSecs(secondsAfterLocal).toString(Qt::ISODateWithMs)}};
     };
-    const QStringList all{"object.xml",          "index.html",          "skin.js",
-                          "tiles/c0_l0_0_0.jpg", "tiles/c0_l0_0_1.jpg", "tiles/c0_l0_0_2.jpg"};
+    const QStringList all{QStringLiteral("object.xml"),
+                          QStringLiteral("index.html"),
+                          QStringLiteral("skin.js"),
+                          QStringLiteral("tiles/c0_l0_0_0.jpg"),
+                          QStringLiteral("tiles/c0_l0_0_1.jpg"),
+                          QStringLiteral("tiles/c0_l0_0_2.jpg")};
     QTest::newRow("nothing on the service") << QJsonArray() << all;
     QTest::newRow("newer copies of everything")
         << QJsonArray{entry("object.xml", 10, 1), entry("index.html", 20, 1), entry("skin.js", 30, 1),
@@ -116,22 +121,23 @@ void TestCloudPublishPlan::changedFiles_data()
         << QStringList();
     QTest::newRow("same time is uploaded") << QJsonArray{entry("object.xml", 10, 0), entry("index.html", 20, 1),
                                                          entry("skin.js", 30, 1), entry("tiles/c0_l0_0_2.jpg", 42, 1)}
-                                           << QStringList{"object.xml"};
+                                           << QStringList{QStringLiteral("object.xml")};
     QTest::newRow("other size is uploaded") << QJsonArray{entry("object.xml", 11, 1), entry("index.html", 20, 1),
                                                           entry("skin.js", 30, 1), entry("tiles/c0_l0_0_2.jpg", 42, 1)}
-                                            << QStringList{"object.xml"};
+                                            << QStringList{QStringLiteral("object.xml")};
     // The last tile changed: every tile is compared, and the ones the service does not list go up.
     QTest::newRow("last tile changed") << QJsonArray{entry("object.xml", 10, 1), entry("index.html", 20, 1),
                                                      entry("skin.js", 30, 1), entry("tiles/c0_l0_0_2.jpg", 42, -1)}
-                                       << QStringList{"tiles/c0_l0_0_0.jpg", "tiles/c0_l0_0_1.jpg",
-                                                      "tiles/c0_l0_0_2.jpg"};
+                                       << QStringList{QStringLiteral("tiles/c0_l0_0_0.jpg"),
+                                                      QStringLiteral("tiles/c0_l0_0_1.jpg"),
+                                                      QStringLiteral("tiles/c0_l0_0_2.jpg")};
     QTest::newRow("unreadable time") << QJsonArray{QJsonObject{
                                                        {QStringLiteral("file"), QStringLiteral("skin.js")},
                                                        {QStringLiteral("size"), 30},
                                                        {QStringLiteral("lastModified"), QStringLiteral("soon")}},
                                                    entry("object.xml", 10, 1), entry("index.html", 20, 1),
                                                    entry("tiles/c0_l0_0_2.jpg", 42, 1)}
-                                     << QStringList{"skin.js"};
+                                     << QStringList{QStringLiteral("skin.js")};
 }
 
 void TestCloudPublishPlan::changedFiles()

@@ -46,6 +46,15 @@ private:
     Result m_answer;
 };
 
+// Waits for the answer of an asynchronous call: a store that never answers fails the test rather
+// than passing for one without a secret service.
+NimbraSecretStore::Result awaited(const std::optional<NimbraSecretStore::Result> &answer)
+{
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 40000))
+        QTest::qFail("The secret store did not answer", __FILE__, __LINE__);
+    return answer.value_or(NimbraSecretStore::Result::Failed);
+}
+
 // The answer of an asynchronous call, once it has come.
 NimbraSecretStore::Result awaitRead(NimbraSecretStore &store, const QString &key, QString *secret)
 {
@@ -54,24 +63,21 @@ NimbraSecretStore::Result awaitRead(NimbraSecretStore &store, const QString &key
         answer = result;
         *secret = value;
     });
-    QTest::qWaitFor([&] { return answer.has_value(); }, 40000);
-    return answer.value_or(NimbraSecretStore::Result::Unavailable);
+    return awaited(answer);
 }
 
 NimbraSecretStore::Result awaitWrite(NimbraSecretStore &store, const QString &key, const QString &secret)
 {
     std::optional<NimbraSecretStore::Result> answer;
     store.writeAsync(key, secret, [&](NimbraSecretStore::Result result) { answer = result; });
-    QTest::qWaitFor([&] { return answer.has_value(); }, 40000);
-    return answer.value_or(NimbraSecretStore::Result::Unavailable);
+    return awaited(answer);
 }
 
 NimbraSecretStore::Result awaitRemove(NimbraSecretStore &store, const QString &key)
 {
     std::optional<NimbraSecretStore::Result> answer;
     store.removeAsync(key, [&](NimbraSecretStore::Result result) { answer = result; });
-    QTest::qWaitFor([&] { return answer.has_value(); }, 40000);
-    return answer.value_or(NimbraSecretStore::Result::Unavailable);
+    return awaited(answer);
 }
 
 } // namespace

@@ -35,19 +35,19 @@ const Lookup &lookup(const QString &name)
 {
     using namespace WzConfigEnum;
     static const std::map<QString, Lookup> lookups = {
-        {"ObjectInputType", lookupOf(ObjectInputType)},
-        {"ObjectControlType", lookupOf(ObjectControlType)},
-        {"ZoomMaxUnit", lookupOf(ZoomMaxUnit)},
-        {"QtvrAutoPlayType", lookupOf(QtvrAutoPlayType)},
-        {"HotspotItemType", lookupOf(HotspotItemType)},
-        {"HotspotLinkType", lookupOf(HotspotLinkType)},
-        {"HotspotLinkTypePlayer", lookupOf(HotspotLinkTypePlayer)},
-        {"HotspotLinkSubType", lookupOf(HotspotLinkSubType)},
-        {"ScalingType", lookupOf(ScalingType)},
-        {"FlashScalingType", lookupOf(FlashScalingType)},
-        {"PolygonViewMode", lookupOf(PolygonViewMode)},
-        {"GuideUnit", lookupOf(GuideUnit)},
-        {"Placeholder", lookupOf(Placeholder)},
+        {QStringLiteral("ObjectInputType"), lookupOf(ObjectInputType)},
+        {QStringLiteral("ObjectControlType"), lookupOf(ObjectControlType)},
+        {QStringLiteral("ZoomMaxUnit"), lookupOf(ZoomMaxUnit)},
+        {QStringLiteral("QtvrAutoPlayType"), lookupOf(QtvrAutoPlayType)},
+        {QStringLiteral("HotspotItemType"), lookupOf(HotspotItemType)},
+        {QStringLiteral("HotspotLinkType"), lookupOf(HotspotLinkType)},
+        {QStringLiteral("HotspotLinkTypePlayer"), lookupOf(HotspotLinkTypePlayer)},
+        {QStringLiteral("HotspotLinkSubType"), lookupOf(HotspotLinkSubType)},
+        {QStringLiteral("ScalingType"), lookupOf(ScalingType)},
+        {QStringLiteral("FlashScalingType"), lookupOf(FlashScalingType)},
+        {QStringLiteral("PolygonViewMode"), lookupOf(PolygonViewMode)},
+        {QStringLiteral("GuideUnit"), lookupOf(GuideUnit)},
+        {QStringLiteral("Placeholder"), lookupOf(Placeholder)},
     };
     return lookups.at(name);
 }
@@ -64,13 +64,20 @@ public:
 };
 
 const QList<QPair<PlaceholderGroup, QStringList>> expectedGroups = {
-    {PlaceholderGroup::Loading, {"b", "t", "B", "T", "p"}},
-    {PlaceholderGroup::Position, {"ap", "at", "az", "col", "row", "state"}},
-    {PlaceholderGroup::Hotspot, {"hs", "hd", "hu", "ht", "hc", "hid", "hSid", "r"}},
-    {PlaceholderGroup::UserData, {"ut", "ud", "ua", "ue", "uc", "us", "ui", "uo"}},
-    {PlaceholderGroup::Cloner, {"ctag", "ctitle", "cdesc"}},
-    {PlaceholderGroup::ClonerShort, {"ctag", "ctitle"}},
-    {PlaceholderGroup::Object, {"cols", "rows", "states"}},
+    {PlaceholderGroup::Loading,
+     {QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("p")}},
+    {PlaceholderGroup::Position,
+     {QStringLiteral("ap"), QStringLiteral("at"), QStringLiteral("az"), QStringLiteral("col"), QStringLiteral("row"),
+      QStringLiteral("state")}},
+    {PlaceholderGroup::Hotspot,
+     {QStringLiteral("hs"), QStringLiteral("hd"), QStringLiteral("hu"), QStringLiteral("ht"), QStringLiteral("hc"),
+      QStringLiteral("hid"), QStringLiteral("hSid"), QStringLiteral("r")}},
+    {PlaceholderGroup::UserData,
+     {QStringLiteral("ut"), QStringLiteral("ud"), QStringLiteral("ua"), QStringLiteral("ue"), QStringLiteral("uc"),
+      QStringLiteral("us"), QStringLiteral("ui"), QStringLiteral("uo")}},
+    {PlaceholderGroup::Cloner, {QStringLiteral("ctag"), QStringLiteral("ctitle"), QStringLiteral("cdesc")}},
+    {PlaceholderGroup::ClonerShort, {QStringLiteral("ctag"), QStringLiteral("ctitle")}},
+    {PlaceholderGroup::Object, {QStringLiteral("cols"), QStringLiteral("rows"), QStringLiteral("states")}},
 };
 
 void compareGroups()

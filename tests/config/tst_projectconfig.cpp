@@ -120,8 +120,10 @@ private slots:
         QStringList names;
         for (const QObject *child : object.findChildren<QObject *>(Qt::FindDirectChildrenOnly))
             names.append(child->objectName());
-        QCOMPARE(names, QStringList({"projectsettings", "input", "control", "userdata", "imageprocessing", "output",
-                                     "hotspots"}));
+        QCOMPARE(names,
+                 QStringList({QStringLiteral("projectsettings"), QStringLiteral("input"), QStringLiteral("control"),
+                              QStringLiteral("userdata"), QStringLiteral("imageprocessing"), QStringLiteral("output"),
+                              QStringLiteral("hotspots")}));
         QCOMPARE(object.userdata()->customProps()->objectName(), QStringLiteral("customprops"));
         QCOMPARE(object.userdata()->customProps()->parent(), object.userdata());
         QCOMPARE(object.input()->inputImages()->objectName(), QStringLiteral("images"));
@@ -206,10 +208,11 @@ private slots:
             }
             return names;
         };
-        QCOMPARE(names(), QStringList({"hs0", "hs1", "hs2"}));
+        QCOMPARE(names(), QStringList({QStringLiteral("hs0"), QStringLiteral("hs1"), QStringLiteral("hs2")}));
 
         hotspots->addHotspot();
-        QCOMPARE(names(), QStringList({"hs0", "hs1", "hs2", "hs3"}));
+        QCOMPARE(names(), QStringList({QStringLiteral("hs0"), QStringLiteral("hs1"), QStringLiteral("hs2"),
+                                       QStringLiteral("hs3")}));
 
         const QPointer<RtvConfigObjectHotspotItem> first = hotspots->hotspots().first();
         hotspots->removeAllHotspots();
@@ -485,8 +488,9 @@ private slots:
         for (const RtvConfigObjectOutputLevelTile *tile : output->levelTiles())
             widths.append(tile->width());
         QCOMPARE(widths, QList<int>({1024, 512, 256, 0}));
-        QCOMPARE(childTexts(output->node(), QStringLiteral("leveltile"), QStringLiteral("width")),
-                 QStringList({"256", "", "1024", "512"}));
+        QCOMPARE(
+            childTexts(output->node(), QStringLiteral("leveltile"), QStringLiteral("width")),
+            QStringList({QStringLiteral("256"), QStringLiteral(""), QStringLiteral("1024"), QStringLiteral("512")}));
     }
 
     void legacyMenuEntryBecomesLink()
@@ -495,7 +499,7 @@ private slots:
                                               "<custommenulink>page.html</custommenulink>"
                                               "<menulink><text>A</text></menulink></htmlcss></output>"));
         const RtvConfigObjectOutputPlayer *output = fixture.object->output()->outputs().first();
-        QCOMPARE(menuTexts(*output), QStringList({"A", "Visit"}));
+        QCOMPARE(menuTexts(*output), QStringList({QStringLiteral("A"), QStringLiteral("Visit")}));
         QCOMPARE(output->menuLinks().last()->url(), QStringLiteral("page.html"));
         QCOMPARE(output->menuLinks().last()->parent(), output);
         QCOMPARE(output->node().lastChildElement(QStringLiteral("menulink")), output->node().lastChild());
@@ -506,7 +510,7 @@ private slots:
 
         // Built again, the emptied entry moves nothing.
         RtvConfigObjectOutputHtmlCss again(output->node());
-        QCOMPARE(menuTexts(again), QStringList({"A", "Visit"}));
+        QCOMPARE(menuTexts(again), QStringList({QStringLiteral("A"), QStringLiteral("Visit")}));
     }
 
     void insertMenuLink_data()
@@ -515,13 +519,19 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("front") << QStringList({"A", "B"}) << 0 << QStringList({"new", "A", "B"});
-        QTest::newRow("middle") << QStringList({"A", "B"}) << 1 << QStringList({"A", "new", "B"});
-        QTest::newRow("end") << QStringList({"A", "B"}) << 2 << QStringList({"A", "B", "new"});
-        QTest::newRow("past the end") << QStringList({"A", "B"}) << 5 << QStringList({"A", "B", "new"});
-        QTest::newRow("before the start") << QStringList({"A", "B"}) << -1 << QStringList({"new", "A", "B"});
-        QTest::newRow("no links") << QStringList() << 0 << QStringList({"new"});
-        QTest::newRow("no links, past the end") << QStringList() << 3 << QStringList({"new"});
+        QTest::newRow("front") << QStringList({QStringLiteral("A"), QStringLiteral("B")}) << 0
+                               << QStringList({QStringLiteral("new"), QStringLiteral("A"), QStringLiteral("B")});
+        QTest::newRow("middle") << QStringList({QStringLiteral("A"), QStringLiteral("B")}) << 1
+                                << QStringList({QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("B")});
+        QTest::newRow("end") << QStringList({QStringLiteral("A"), QStringLiteral("B")}) << 2
+                             << QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("new")});
+        QTest::newRow("past the end") << QStringList({QStringLiteral("A"), QStringLiteral("B")}) << 5
+                                      << QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("new")});
+        QTest::newRow("before the start")
+            << QStringList({QStringLiteral("A"), QStringLiteral("B")}) << -1
+            << QStringList({QStringLiteral("new"), QStringLiteral("A"), QStringLiteral("B")});
+        QTest::newRow("no links") << QStringList() << 0 << QStringList({QStringLiteral("new")});
+        QTest::newRow("no links, past the end") << QStringList() << 3 << QStringList({QStringLiteral("new")});
     }
 
     // List and document keep the same order; links stay together before later settings.

@@ -113,33 +113,33 @@ void tst_SkinConfig::opensHandWrittenSkin()
 
     QCOMPARE(skin.width(), 800);
     // "element" directly under "skin" is no part of the tree.
-    QCOMPARE(describe(skin.rootElement()->childElements()), "a[a1[a11],a2],b");
-    QCOMPARE(countChildren(fixture.document.documentElement(), "elements"), 1);
+    QCOMPARE(describe(skin.rootElement()->childElements()), QStringLiteral("a[a1[a11],a2],b"));
+    QCOMPARE(countChildren(fixture.document.documentElement(), QStringLiteral("elements")), 1);
 
     const HlxConfigSkinElement *a = skin.rootElement()->childElements().at(0);
     QCOMPARE(a->actions().size(), 2);
-    QCOMPARE(a->actions().at(0)->actionValue(), "1");
+    QCOMPARE(a->actions().at(0)->actionValue(), QStringLiteral("1"));
     QCOMPARE(a->actions().at(0)->filterExpressions().size(), 1);
-    QCOMPARE(a->actions().at(0)->filterExpressions().at(0)->newValue(), "f");
+    QCOMPARE(a->actions().at(0)->filterExpressions().at(0)->newValue(), QStringLiteral("f"));
     QCOMPARE(a->actions().at(0)->filterExpressions().at(0)->conditions().size(), 2);
     QCOMPARE(a->modifiers().size(), 1);
     QCOMPARE(a->modifiers().at(0)->factor(), 2.0f);
     QCOMPARE(a->logicBlocks().size(), 1);
-    QCOMPARE(a->logicBlocks().at(0)->expressions().at(0)->conditions().at(0)->compareValue(), "5");
-    QCOMPARE(a->externalFiles().at(0)->url(), "u.js");
-    QCOMPARE(a->localFiles().at(0)->fileName(), "l.css");
+    QCOMPARE(a->logicBlocks().at(0)->expressions().at(0)->conditions().at(0)->compareValue(), QStringLiteral("5"));
+    QCOMPARE(a->externalFiles().at(0)->url(), QStringLiteral("u.js"));
+    QCOMPARE(a->localFiles().at(0)->fileName(), QStringLiteral("l.css"));
 
     QCOMPARE(skin.sounds().size(), 2);
-    QCOMPARE(skin.sounds().at(0)->id(), "click");
-    QCOMPARE(skin.sounds().at(1)->id(), "music");
+    QCOMPARE(skin.sounds().at(0)->id(), QStringLiteral("click"));
+    QCOMPARE(skin.sounds().at(1)->id(), QStringLiteral("music"));
     QCOMPARE(skin.variables().size(), 1);
     // Of two logic blocks a variable views the last.
     QCOMPARE(skin.variables().at(0)->logicBlock()->transitionTime(), 2);
-    QCOMPARE(skin.externalFiles().at(0)->url(), "skin.js");
-    QCOMPARE(skin.localFiles().at(0)->fileName(), "skin.css");
+    QCOMPARE(skin.externalFiles().at(0)->url(), QStringLiteral("skin.js"));
+    QCOMPARE(skin.localFiles().at(0)->fileName(), QStringLiteral("skin.css"));
     QCOMPARE(skin.externalizedColors().size(), 1);
     const HlxConfigSkinExternalizedColor *color = skin.externalizedColors().at(0);
-    QCOMPARE(color->title(), "Accent");
+    QCOMPARE(color->title(), QStringLiteral("Accent"));
     QCOMPARE(color->subColors().size(), 2);
     QCOMPARE(color->subColors().at(0)->color(), QColor(Qt::white));
     QCOMPARE(color->subColors().at(1)->color(), QColor(Qt::green));
@@ -198,23 +198,24 @@ void tst_SkinConfig::addersAppendAtTheEnd()
     skin.addLocalFile()->setFileName(QStringLiteral("b.css"));
     skin.addExternalizedColor()->addSubColor()->setColor(Qt::red);
 
-    QCOMPARE(fixture.xml(),
-             "<skin><sound><id>old</id></sound>"
-             "<elements><element><id>button</id>"
-             "<action><filterexpression><condition><variablename>v</variablename></condition>"
-             "</filterexpression></action>"
-             "<modifier><factor>0.5</factor></modifier>"
-             "<logicblock><expression><newvalue>1</newvalue></expression></logicblock>"
-             "<externalfile/><localfile/><element><id>inner</id></element></element></elements>"
-             "<sound><id>new</id></sound>"
-             "<variable><logicblock><transitiontime>5</transitiontime></logicblock></variable>"
-             "<externalfile><url>a.js</url></externalfile>"
-             "<localfile><filename>b.css</filename></localfile>"
-             "<externalizedcolor><subcolor><color>#ff0000</color></subcolor></externalizedcolor></skin>");
+    QCOMPARE(
+        fixture.xml(),
+        QStringLiteral("<skin><sound><id>old</id></sound>"
+                       "<elements><element><id>button</id>"
+                       "<action><filterexpression><condition><variablename>v</variablename></condition>"
+                       "</filterexpression></action>"
+                       "<modifier><factor>0.5</factor></modifier>"
+                       "<logicblock><expression><newvalue>1</newvalue></expression></logicblock>"
+                       "<externalfile/><localfile/><element><id>inner</id></element></element></elements>"
+                       "<sound><id>new</id></sound>"
+                       "<variable><logicblock><transitiontime>5</transitiontime></logicblock></variable>"
+                       "<externalfile><url>a.js</url></externalfile>"
+                       "<localfile><filename>b.css</filename></localfile>"
+                       "<externalizedcolor><subcolor><color>#ff0000</color></subcolor></externalizedcolor></skin>"));
 
-    QCOMPARE(describe(skin.rootElement()->childElements()), "button[inner]");
+    QCOMPARE(describe(skin.rootElement()->childElements()), QStringLiteral("button[inner]"));
     QCOMPARE(skin.sounds().size(), 2);
-    QCOMPARE(skin.sounds().at(1)->id(), "new");
+    QCOMPARE(skin.sounds().at(1)->id(), QStringLiteral("new"));
     // Skin-level wrappers made by adders also belong to the skin as QObjects.
     QCOMPARE(skin.sounds().at(1)->parent(), &skin);
     QCOMPARE(skin.sounds().at(0)->parent(), nullptr);
@@ -243,10 +244,10 @@ void tst_SkinConfig::writtenSkinOpensAgain()
     QVERIFY(reread.setContent(document.toString()));
     HlxConfigSkin skin(reread.documentElement());
     QCOMPARE(skin.width(), 320);
-    QCOMPARE(describe(skin.rootElement()->childElements()), "e");
+    QCOMPARE(describe(skin.rootElement()->childElements()), QStringLiteral("e"));
     QCOMPARE(skin.localFiles().size(), 1);
-    QCOMPARE(skin.localFiles().at(0)->fileName(), "font.woff");
-    QCOMPARE(skin.variables().at(0)->name(), "v");
+    QCOMPARE(skin.localFiles().at(0)->fileName(), QStringLiteral("font.woff"));
+    QCOMPARE(skin.variables().at(0)->name(), QStringLiteral("v"));
     QCOMPARE(skin.variables().at(0)->logicBlock(), nullptr);
 }
 
@@ -262,13 +263,13 @@ void tst_SkinConfig::removersKeepWrappersAlive()
 
         fixture.skin->removeAllSounds();
 
-        QCOMPARE(fixture.xml(), "<skin><width>2</width><elements/></skin>");
+        QCOMPARE(fixture.xml(), QStringLiteral("<skin><width>2</width><elements/></skin>"));
         QVERIFY(fixture.skin->sounds().isEmpty());
         // Still usable, now viewing detached elements.
         QVERIFY(readSound);
         QVERIFY(addedSound);
-        QCOMPARE(readSound->id(), "a");
-        QCOMPARE(addedSound->id(), "b");
+        QCOMPARE(readSound->id(), QStringLiteral("a"));
+        QCOMPARE(addedSound->id(), QStringLiteral("b"));
     }
     // Gone with the skin node, not leaked.
     QVERIFY(!readSound);
@@ -280,7 +281,7 @@ void tst_SkinConfig::removerOnEmptyListDoesNothing()
     SkinFixture fixture(QStringLiteral("<skin><variable/><elements/></skin>"));
     fixture.skin->removeAllExternalizedColors();
     fixture.skin->removeAllSounds();
-    QCOMPARE(fixture.xml(), "<skin><variable/><elements/></skin>");
+    QCOMPARE(fixture.xml(), QStringLiteral("<skin><variable/><elements/></skin>"));
     QCOMPARE(fixture.skin->variables().size(), 1);
 }
 
@@ -301,14 +302,15 @@ void tst_SkinConfig::variableLogicBlock()
         QCOMPARE(variable.logicBlock(), second.data());
         QVERIFY(first);
         QCOMPARE(document.toString(-1),
-                 "<variable><logicblock><transitiontime>1</transitiontime></logicblock><name>v</name>"
-                 "<logicblock><transitiontime>2</transitiontime></logicblock></variable>");
+                 QStringLiteral("<variable><logicblock><transitiontime>1</transitiontime></logicblock><name>v</name>"
+                                "<logicblock><transitiontime>2</transitiontime></logicblock></variable>"));
 
         variable.removeLogicBlock();
         QCOMPARE(variable.logicBlock(), nullptr);
         QVERIFY(second);
         QCOMPARE(document.toString(-1),
-                 "<variable><logicblock><transitiontime>1</transitiontime></logicblock><name>v</name></variable>");
+                 QStringLiteral(
+                     "<variable><logicblock><transitiontime>1</transitiontime></logicblock><name>v</name></variable>"));
         variable.removeLogicBlock(); // nothing left to remove
     }
     QVERIFY(!first);
@@ -318,15 +320,16 @@ void tst_SkinConfig::variableLogicBlock()
 void tst_SkinConfig::reloadRebuildsFromDocument()
 {
     SkinFixture fixture(QStringLiteral("<skin><elements><element><id>a</id></element></elements></skin>"));
-    QDomElement elements = fixture.document.documentElement().firstChildElement("elements");
-    QDomElement added = fixture.document.createElement("element");
-    added.appendChild(fixture.document.createElement("id")).appendChild(fixture.document.createTextNode("b"));
+    QDomElement elements = fixture.document.documentElement().firstChildElement(QStringLiteral("elements"));
+    QDomElement added = fixture.document.createElement(QStringLiteral("element"));
+    added.appendChild(fixture.document.createElement(QStringLiteral("id")))
+        .appendChild(fixture.document.createTextNode(QStringLiteral("b")));
     elements.appendChild(added);
-    fixture.document.documentElement().appendChild(fixture.document.createElement("sound"));
+    fixture.document.documentElement().appendChild(fixture.document.createElement(QStringLiteral("sound")));
 
-    QCOMPARE(describe(fixture.skin->rootElement()->childElements()), "a");
+    QCOMPARE(describe(fixture.skin->rootElement()->childElements()), QStringLiteral("a"));
     fixture.skin->reload();
-    QCOMPARE(describe(fixture.skin->rootElement()->childElements()), "a,b");
+    QCOMPARE(describe(fixture.skin->rootElement()->childElements()), QStringLiteral("a,b"));
     QCOMPARE(fixture.skin->sounds().size(), 1);
 }
 

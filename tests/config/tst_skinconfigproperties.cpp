@@ -153,7 +153,7 @@ const QList<SkinClass> &skinClasses()
          factory<HlxConfigSkinExternalizedSubColor>(),
          {
              {-1, "color", "color", QColor(255, 255, 255), QColor(0, 0, 255), "<color>#0000ff</color>"},
-             {-1, "skinElements", "skinelements", QStringList(), QStringList{"a", "b"},
+             {-1, "skinElements", "skinelements", QStringList(), QStringList{QStringLiteral("a"), QStringLiteral("b")},
               "<skinelements>a</skinelements><skinelements>b</skinelements>"},
          }},
         {"HlxConfigSkinElement",
@@ -178,7 +178,7 @@ const QList<SkinClass> &skinClasses()
              {14, "splitImageBorderRadius", "splitimageborderradius", false, true,
               "<splitimageborderradius>1</splitimageborderradius>"},
              {15, "imageBorderRadiusSplitValues", "imageborderradiussplitvalues", QStringList(),
-              QStringList{"a", "", "b"},
+              QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")},
               "<imageborderradiussplitvalues>a</imageborderradiussplitvalues><imageborderradiussplitvalues></"
               "imageborderradiussplitvalues><imageborderradiussplitvalues>b</imageborderradiussplitvalues>"},
              {16, "anchor", "anchor", 0, 42, "<anchor>42</anchor>"},
@@ -219,7 +219,8 @@ const QList<SkinClass> &skinClasses()
               "<clonerfilterhsskinid>clonerFilterHsSkinId text</clonerfilterhsskinid>"},
              {42, "clonerScrollToView", "clonerscrolltoview", true, false,
               "<clonerscrolltoview>0</clonerscrolltoview>"},
-             {43, "clonerTableContent", "clonertitles", QStringList(), QStringList{"a", "", "b"},
+             {43, "clonerTableContent", "clonertitles", QStringList(),
+              QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")},
               "<clonertitles>a</clonertitles><clonertitles></clonertitles><clonertitles>b</clonertitles>"},
              {44, "clonerExpose", "clonerexpose", false, true, "<clonerexpose>1</clonerexpose>"},
              {45, "clonerExposeDescription", "clonerexposedescription", QString(),
@@ -232,18 +233,21 @@ const QList<SkinClass> &skinClasses()
              {50, "textAlignVert", "textalignvert", 0, 42, "<textalignvert>42</textalignvert>"},
              {51, "borderWidth", "borderwidth", 1, 42, "<borderwidth>42</borderwidth>"},
              {52, "splitBorderWidth", "splitborderwidth", false, true, "<splitborderwidth>1</splitborderwidth>"},
-             {53, "borderWidthSplitValues", "borderwidthsplitvalues", QStringList(), QStringList{"a", "", "b"},
+             {53, "borderWidthSplitValues", "borderwidthsplitvalues", QStringList(),
+              QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")},
               "<borderwidthsplitvalues>a</borderwidthsplitvalues><borderwidthsplitvalues></"
               "borderwidthsplitvalues><borderwidthsplitvalues>b</borderwidthsplitvalues>"},
              {54, "borderRadius", "borderradius", 0, 42, "<borderradius>42</borderradius>"},
              {55, "splitBorderRadius", "splitborderradius", false, true, "<splitborderradius>1</splitborderradius>"},
-             {56, "borderRadiusSplitValues", "borderradiussplitvalues", QStringList(), QStringList{"a", "", "b"},
+             {56, "borderRadiusSplitValues", "borderradiussplitvalues", QStringList(),
+              QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")},
               "<borderradiussplitvalues>a</borderradiussplitvalues><borderradiussplitvalues></"
               "borderradiussplitvalues><borderradiussplitvalues>b</borderradiussplitvalues>"},
              {57, "borderColor", "bordercolor", QColor(0, 0, 0), QColor(255, 0, 0, 128),
               "<bordercolor>#ff0000,128</bordercolor>"},
              {58, "splitBorderColor", "splitbordercolor", false, true, "<splitbordercolor>1</splitbordercolor>"},
-             {59, "borderColorSplitValues", "bordercolorsplitvalues", QStringList(), QStringList{"a", "", "b"},
+             {59, "borderColorSplitValues", "bordercolorsplitvalues", QStringList(),
+              QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")},
               "<bordercolorsplitvalues>a</bordercolorsplitvalues><bordercolorsplitvalues></"
               "bordercolorsplitvalues><bordercolorsplitvalues>b</bordercolorsplitvalues>"},
              {60, "innerWidthLegacy", "innerwidth", 0, 42, "<innerwidth>42</innerwidth>"},
@@ -281,7 +285,8 @@ const QList<SkinClass> &skinClasses()
              {85, "paddingLR", "paddinglr", 1, 42, "<paddinglr>42</paddinglr>"},
              {86, "padding", "padding", 0, 42, "<padding>42</padding>"},
              {87, "splitPadding", "splitpadding", false, true, "<splitpadding>1</splitpadding>"},
-             {88, "paddingSplitValues", "paddingsplitvalues", QStringList(), QStringList{"a", "", "b"},
+             {88, "paddingSplitValues", "paddingsplitvalues", QStringList(),
+              QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")},
               "<paddingsplitvalues>a</paddingsplitvalues><paddingsplitvalues></"
               "paddingsplitvalues><paddingsplitvalues>b</paddingsplitvalues>"},
              {89, "firstFrame", "firstframe", false, true, "<firstframe>1</firstframe>"},
@@ -372,11 +377,14 @@ const QList<SkinClass> &skinClasses()
              {152, "codeFile", "codefile", QString(), QStringLiteral("codeFile text"),
               "<codefile>codeFile text</codefile>"},
              {153, "codeFromFile", "codefromfile", false, true, "<codefromfile>1</codefromfile>"},
-             {154, "codeProps", "codeprops", QVariantMap(), QVariantMap{{"b", "2"}, {"a", "1"}},
+             {154, "codeProps", "codeprops", QVariantMap(),
+              QVariantMap{{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}},
               "<codeprops><value id=\"a\">1</value><value id=\"b\">2</value></codeprops>"},
-             {155, "codePropsTypes", "codepropstypes", QVariantMap(), QVariantMap{{"b", "2"}, {"a", "1"}},
+             {155, "codePropsTypes", "codepropstypes", QVariantMap(),
+              QVariantMap{{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}},
               "<codepropstypes><value id=\"a\">1</value><value id=\"b\">2</value></codepropstypes>"},
-             {156, "codePropsDefaults", "codepropsdefaults", QVariantMap(), QVariantMap{{"b", "2"}, {"a", "1"}},
+             {156, "codePropsDefaults", "codepropsdefaults", QVariantMap(),
+              QVariantMap{{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}},
               "<codepropsdefaults><value id=\"a\">1</value><value id=\"b\">2</value></codepropsdefaults>"},
              {157, "guiHide", "guihide", false, true, "<guihide>1</guihide>"},
              {158, "guiTreeClose", "guitreeclose", false, true, "<guitreeclose>1</guitreeclose>"},
@@ -514,7 +522,8 @@ void tst_SkinConfigProperties::legacyAndMixedCaseKeys_data()
     QTest::newRow("highlight none") << "<highlightcolor>none</highlightcolor>" << QByteArray("highlightColor")
                                     << QVariant(QColor());
     QTest::newRow("cloner titles") << "<clonertitles>a</clonertitles><id>x</id><clonertitles>b</clonertitles>"
-                                   << QByteArray("clonerTableContent") << QVariant(QStringList{"a", "b"});
+                                   << QByteArray("clonerTableContent")
+                                   << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")});
     QTest::newRow("image is the normal image")
         << "<image>a.png</image>" << QByteArray("imageNormal") << QVariant(QStringLiteral("a.png"));
 }
@@ -539,11 +548,11 @@ void tst_SkinConfigProperties::mapsAreSeparateElements()
                        "<codepropstypes><value id=\"a\">number</value></codepropstypes></element>")));
     HlxConfigSkinElement element(document.documentElement());
 
-    element.setCodeProps({{"b", "2"}});
+    element.setCodeProps({{QStringLiteral("b"), QStringLiteral("2")}});
     QCOMPARE(serialisedChildren(document.documentElement()),
-             "<id>x</id><codepropstypes><value id=\"a\">number</value></codepropstypes>"
-             "<codeprops><value id=\"b\">2</value></codeprops>");
-    QCOMPARE(element.codePropsTypes(), (QVariantMap{{"a", "number"}}));
+             QStringLiteral("<id>x</id><codepropstypes><value id=\"a\">number</value></codepropstypes>"
+                            "<codeprops><value id=\"b\">2</value></codeprops>"));
+    QCOMPARE(element.codePropsTypes(), (QVariantMap{{QStringLiteral("a"), QStringLiteral("number")}}));
     QVERIFY(element.codePropsDefaults().isEmpty());
 }
 
@@ -556,7 +565,7 @@ void tst_SkinConfigProperties::positionSetterTakesDouble()
     // 0.3000005 is written as 0.300001 from a double, but as 0.3 after a float round trip.
     element.setX(0.3000005);
     element.setY(-1234567.0);
-    QCOMPARE(serialisedChildren(document.documentElement()), "<x>0.300001</x><y>-1.23457e+06</y>");
+    QCOMPARE(serialisedChildren(document.documentElement()), QStringLiteral("<x>0.300001</x><y>-1.23457e+06</y>"));
 }
 
 QTEST_GUILESS_MAIN(tst_SkinConfigProperties)

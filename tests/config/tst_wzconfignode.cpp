@@ -119,17 +119,18 @@ void TestWzConfigNode::reading_data()
     QTest::addColumn<QVariant>("expected");
 
     const QVariant none;
-    QTest::newRow("string absent") << "" << QByteArray("title") << "string" << QVariant("d") << QVariant("d");
-    QTest::newRow("string empty is not the default")
-        << "<title/>" << QByteArray("title") << "string" << QVariant("d") << QVariant("");
+    QTest::newRow("string absent") << "" << QByteArray("title") << "string" << QVariant(QStringLiteral("d"))
+                                   << QVariant(QStringLiteral("d"));
+    QTest::newRow("string empty is not the default") << "<title/>" << QByteArray("title") << "string"
+                                                     << QVariant(QStringLiteral("d")) << QVariant(QStringLiteral(""));
     QTest::newRow("string unchanged") << "<title> a &amp; b </title>" << QByteArray("title") << "string"
-                                      << QVariant("d") << QVariant(" a & b ");
+                                      << QVariant(QStringLiteral("d")) << QVariant(QStringLiteral(" a & b "));
     QTest::newRow("string first of two") << "<title>a</title><title>b</title>" << QByteArray("title") << "string"
-                                         << none << QVariant("a");
+                                         << none << QVariant(QStringLiteral("a"));
     QTest::newRow("string non-elements skipped")
-        << "text<!--c--><title>x</title>" << QByteArray("title") << "string" << none << QVariant("x");
+        << "text<!--c--><title>x</title>" << QByteArray("title") << "string" << none << QVariant(QStringLiteral("x"));
     QTest::newRow("string concatenates descendants")
-        << "<title><b>x</b>y</title>" << QByteArray("title") << "string" << none << QVariant("xy");
+        << "<title><b>x</b>y</title>" << QByteArray("title") << "string" << none << QVariant(QStringLiteral("xy"));
     QTest::newRow("grandchild is not a property")
         << "<element><quality>5</quality></element>" << QByteArray("quality") << "int" << QVariant(90) << QVariant(90);
     QTest::newRow("tags are case-sensitive")
@@ -190,19 +191,25 @@ void TestWzConfigNode::reading_data()
     QTest::newRow("latin1 accented") << "<u>\u00e9</u>" << QByteArray("u") << "latin1" << QVariant(QByteArray())
                                      << QVariant(QByteArray("\xe9"));
 
-    QTest::newRow("variant") << "<v>abc</v>" << QByteArray("v") << "variant" << QVariant(5) << QVariant("abc");
+    QTest::newRow("variant") << "<v>abc</v>" << QByteArray("v") << "variant" << QVariant(5)
+                             << QVariant(QStringLiteral("abc"));
     QTest::newRow("variant empty") << "<v/>" << QByteArray("v") << "variant" << QVariant(5) << QVariant(5);
 
     QTest::newRow("list") << "<tag>a</tag><other/><tag/><tag>b</tag>" << QByteArray("tag") << "list"
-                          << QVariant(QStringList{"x"}) << QVariant(QStringList{"a", "", "b"});
-    QTest::newRow("list absent") << "<other/>" << QByteArray("tag") << "list" << QVariant(QStringList{"x"})
-                                 << QVariant(QStringList{"x"});
-    QTest::newRow("list one empty item") << "<tag/>" << QByteArray("tag") << "list" << QVariant(QStringList{"x"})
-                                         << QVariant(QStringList{""});
+                          << QVariant(QStringList{QStringLiteral("x")})
+                          << QVariant(QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")});
+    QTest::newRow("list absent") << "<other/>" << QByteArray("tag") << "list"
+                                 << QVariant(QStringList{QStringLiteral("x")})
+                                 << QVariant(QStringList{QStringLiteral("x")});
+    QTest::newRow("list one empty item") << "<tag/>" << QByteArray("tag") << "list"
+                                         << QVariant(QStringList{QStringLiteral("x")})
+                                         << QVariant(QStringList{QStringLiteral("")});
 
     QTest::newRow("map") << R"(<m><value id="b">2</value><value>x</value><value id="">y</value>)"
                             R"(<value id="a">1</value><other id="c">3</other></m><m><value id="a">3</value></m>)"
-                         << QByteArray("m") << "map" << none << QVariant(QVariantMap{{"a", "3"}, {"b", "2"}});
+                         << QByteArray("m") << "map" << none
+                         << QVariant(QVariantMap{{QStringLiteral("a"), QStringLiteral("3")},
+                                                 {QStringLiteral("b"), QStringLiteral("2")}});
     QTest::newRow("map absent") << "" << QByteArray("m") << "map" << none << QVariant(QVariantMap());
 }
 
@@ -228,16 +235,17 @@ void TestWzConfigNode::writing_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty text creates nothing") << "<a/>" << QByteArray("title") << "string" << QVariant("") << "<a/>";
+    QTest::newRow("empty text creates nothing")
+        << "<a/>" << QByteArray("title") << "string" << QVariant(QStringLiteral("")) << "<a/>";
     QTest::newRow("empty text empties an element")
-        << "<title>x</title>" << QByteArray("title") << "string" << QVariant("") << "<title></title>";
+        << "<title>x</title>" << QByteArray("title") << "string" << QVariant(QStringLiteral("")) << "<title></title>";
     QTest::newRow("new element goes last")
-        << "<a/>" << QByteArray("title") << "string" << QVariant("x") << "<a/><title>x</title>";
+        << "<a/>" << QByteArray("title") << "string" << QVariant(QStringLiteral("x")) << "<a/><title>x</title>";
     QTest::newRow("element filled in place")
-        << "<title/><a/>" << QByteArray("title") << "string" << QVariant("x") << "<title>x</title><a/>";
+        << "<title/><a/>" << QByteArray("title") << "string" << QVariant(QStringLiteral("x")) << "<title>x</title><a/>";
     QTest::newRow("first element changed") << "<title>a</title><title>b</title>" << QByteArray("title") << "string"
-                                           << QVariant("x") << "<title>x</title><title>b</title>";
-    QTest::newRow("text escaped") << "" << QByteArray("title") << "string" << QVariant("<&>")
+                                           << QVariant(QStringLiteral("x")) << "<title>x</title><title>b</title>";
+    QTest::newRow("text escaped") << "" << QByteArray("title") << "string" << QVariant(QStringLiteral("<&>"))
                                   << "<title>&lt;&amp;></title>";
 
     QTest::newRow("int negative") << "" << QByteArray("n") << "int" << QVariant(-5) << "<n>-5</n>";
@@ -268,18 +276,21 @@ void TestWzConfigNode::writing_data()
     QTest::newRow("variant") << "" << QByteArray("v") << "variant" << QVariant(5) << "<v>5</v>";
 
     QTest::newRow("list replaces and goes last")
-        << "<tag>old</tag><a/><tag>older</tag>" << QByteArray("tag") << "list" << QVariant(QStringList{"a", "", "b"})
+        << "<tag>old</tag><a/><tag>older</tag>" << QByteArray("tag") << "list"
+        << QVariant(QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")})
         << "<a/><tag>a</tag><tag></tag><tag>b</tag>";
     QTest::newRow("empty list removes") << "<tag>a</tag><a/><tag>b</tag>" << QByteArray("tag") << "list"
                                         << QVariant(QStringList()) << "<a/>";
 
-    QTest::newRow("map sorted by id") << "" << QByteArray("m") << "map" << QVariant(QVariantMap{{"b", 2}, {"a", 1}})
+    QTest::newRow("map sorted by id") << "" << QByteArray("m") << "map"
+                                      << QVariant(QVariantMap{{QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}})
                                       << R"(<m><value id="a">1</value><value id="b">2</value></m>)";
     QTest::newRow("empty map keeps element")
         << R"(<m><value id="a">1</value></m><a/>)" << QByteArray("m") << "map" << QVariant(QVariantMap()) << "<a/><m/>";
     QTest::newRow("map replaces only the last")
         << R"(<m><value id="a">1</value></m><m><value id="b">2</value></m><a/>)" << QByteArray("m") << "map"
-        << QVariant(QVariantMap{{"c", "3"}}) << R"(<m><value id="a">1</value></m><a/><m><value id="c">3</value></m>)";
+        << QVariant(QVariantMap{{QStringLiteral("c"), QStringLiteral("3")}})
+        << R"(<m><value id="a">1</value></m><a/><m><value id="c">3</value></m>)";
 }
 
 void TestWzConfigNode::writing()
@@ -310,7 +321,7 @@ void TestWzConfigNode::scriptValue()
                                       Q_ARG(QByteArray, "quality")));
     QCOMPARE(result, u"90");
     QVERIFY(QMetaObject::invokeMethod(fixture.config.get(), "value", Q_RETURN_ARG(QString, result),
-                                      Q_ARG(QString, "quality")));
+                                      Q_ARG(QString, QStringLiteral("quality"))));
     QCOMPARE(result, u"90");
     QCOMPARE(fixture.config->value(QByteArray("missing")), QString());
     QVERIFY(fixture.config->value(QStringLiteral("empty")).isEmpty());

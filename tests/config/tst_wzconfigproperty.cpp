@@ -10,14 +10,14 @@ namespace {
 class SampleConfig : public WzConfigNode
 {
     Q_OBJECT
-    WZ_CONFIG_PROPERTY(QString, title, Title, "title", "Untitled")
+    WZ_CONFIG_PROPERTY(QString, title, Title, "title", QStringLiteral("Untitled"))
     WZ_CONFIG_PROPERTY(int, columns, Columns, "columns", 12)
     WZ_CONFIG_PROPERTY(bool, autoSize, AutoSize, "auto", true)
     WZ_CONFIG_PROPERTY(double, zoom, Zoom, "zoom", 1.5)
     WZ_CONFIG_PROPERTY(float, opacity, Opacity, "opacity", 0.5f)
     WZ_CONFIG_PROPERTY(QColor, backgroundColor, BackgroundColor, "backgroundcolor", QColor(255, 255, 255, 0))
     WZ_CONFIG_PROPERTY(QDateTime, lastModified, LastModified, "lastmodified", QDateTime(QDate(2020, 1, 1), QTime(0, 0)))
-    WZ_CONFIG_PROPERTY(QStringList, tags, Tags, "tags", (QStringList{"a", "b"}))
+    WZ_CONFIG_PROPERTY(QStringList, tags, Tags, "tags", (QStringList{QStringLiteral("a"), QStringLiteral("b")}))
     WZ_CONFIG_MAP(translationsNames, TranslationsNames, "translationsnames")
     WZ_CONFIG_ENUM(inputType, InputType, "type", WzConfigEnum::ObjectInputType, "images", 0)
     WZ_CONFIG_ENUM(imageScaling, ImageScaling, "imagescaling", WzConfigEnum::ScalingType, "min", 1)
@@ -92,14 +92,14 @@ void TestWzConfigProperty::defaults_data()
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("expected");
 
-    QTest::newRow("string") << QByteArray("title") << QVariant("Untitled");
+    QTest::newRow("string") << QByteArray("title") << QVariant(QStringLiteral("Untitled"));
     QTest::newRow("int") << QByteArray("columns") << QVariant(12);
     QTest::newRow("bool") << QByteArray("autoSize") << QVariant(true);
     QTest::newRow("double") << QByteArray("zoom") << QVariant(1.5);
     QTest::newRow("float") << QByteArray("opacity") << QVariant(0.5f);
     QTest::newRow("color") << QByteArray("backgroundColor") << QVariant(QColor(255, 255, 255, 0));
     QTest::newRow("datetime") << QByteArray("lastModified") << QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
-    QTest::newRow("list") << QByteArray("tags") << QVariant(QStringList{"a", "b"});
+    QTest::newRow("list") << QByteArray("tags") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")});
     QTest::newRow("map") << QByteArray("translationsNames") << QVariant(QVariantMap());
     QTest::newRow("keyword") << QByteArray("inputType") << QVariant(0);
     QTest::newRow("keyword with other default") << QByteArray("imageScaling") << QVariant(1);
@@ -124,7 +124,7 @@ void TestWzConfigProperty::roundTrip_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("string") << QByteArray("title") << QVariant("Vase") << "<title>Vase</title>";
+    QTest::newRow("string") << QByteArray("title") << QVariant(QStringLiteral("Vase")) << "<title>Vase</title>";
     QTest::newRow("int") << QByteArray("columns") << QVariant(36) << "<columns>36</columns>";
     QTest::newRow("bool under its own key") << QByteArray("autoSize") << QVariant(false) << "<auto>0</auto>";
     QTest::newRow("double") << QByteArray("zoom") << QVariant(2.25) << "<zoom>2.25</zoom>";
@@ -133,8 +133,10 @@ void TestWzConfigProperty::roundTrip_data()
                            << "<backgroundcolor>#0080ff,64</backgroundcolor>";
     QTest::newRow("datetime") << QByteArray("lastModified") << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)))
                               << "<lastmodified>2024-05-06T07:08:09</lastmodified>";
-    QTest::newRow("list") << QByteArray("tags") << QVariant(QStringList{"x", "y"}) << "<tags>x</tags><tags>y</tags>";
-    QTest::newRow("map") << QByteArray("translationsNames") << QVariant(QVariantMap{{"de", "Deutsch"}})
+    QTest::newRow("list") << QByteArray("tags") << QVariant(QStringList{QStringLiteral("x"), QStringLiteral("y")})
+                          << "<tags>x</tags><tags>y</tags>";
+    QTest::newRow("map") << QByteArray("translationsNames")
+                         << QVariant(QVariantMap{{QStringLiteral("de"), QStringLiteral("Deutsch")}})
                          << R"(<translationsnames><value id="de">Deutsch</value></translationsnames>)";
     QTest::newRow("keyword") << QByteArray("inputType") << QVariant(3) << "<type>sequence</type>";
     QTest::newRow("latin1 keyword") << QByteArray("zoomMaxUnit") << QVariant(0) << "<zoommaxunit>factor</zoommaxunit>";

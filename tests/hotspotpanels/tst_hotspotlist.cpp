@@ -172,8 +172,8 @@ void TestHotspotList::listsHotspotsInProjectOrder()
     QCOMPARE(f.dock->objectName(), QStringLiteral("dockWidgetHotspotList"));
     QCOMPARE(f.dock->windowTitle(), QStringLiteral("Hotspots List"));
     QCOMPARE(f.table->hotspots().size(), 4);
-    const QStringList expected = {"Point Hotspot|A|A title", "Poly Hotspot|B|B title", "Point Hotspot|C|C title",
-                                  "Poly Hotspot|D|D title"};
+    const QStringList expected = {QStringLiteral("Point Hotspot|A|A title"), QStringLiteral("Poly Hotspot|B|B title"),
+                                  QStringLiteral("Point Hotspot|C|C title"), QStringLiteral("Poly Hotspot|D|D title")};
     for (int row = 0; row < 4; ++row) {
         const QString line =
             QStringList{f.table->cellText(row, 0), f.table->cellText(row, 1), f.table->cellText(row, 2)}.join(
@@ -209,7 +209,8 @@ void TestHotspotList::createNamesHotspots()
     f.dock->pointButton()->click();
     f.dock->pointButton()->click();
     f.dock->polygonButton()->click();
-    QCOMPARE(elementIds(p), (QStringList{"Point01", "Point02", "Poly01"}));
+    QCOMPARE(elementIds(p),
+             (QStringList{QStringLiteral("Point01"), QStringLiteral("Point02"), QStringLiteral("Poly01")}));
     QCOMPARE(stack->text(0), QStringLiteral("Create Point Hotspot"));
     QCOMPARE(stack->text(2), QStringLiteral("Create Polygon Hotspot"));
     QVERIFY(qobject_cast<WzObjectElementPolyHotspot *>(f.active().data()));
@@ -219,7 +220,8 @@ void TestHotspotList::createNamesHotspots()
     // The smallest free number is taken again.
     f.controller->slotDeleteObjectElement(QStringLiteral("Delete Point Hotspot"), p.elements().at(0));
     f.dock->pointButton()->click();
-    QCOMPARE(elementIds(p), (QStringList{"Point02", "Poly01", "Point01"}));
+    QCOMPARE(elementIds(p),
+             (QStringList{QStringLiteral("Point02"), QStringLiteral("Poly01"), QStringLiteral("Point01")}));
     auto created = f.active().dynamicCast<WzObjectElementPointHotspot>();
     QVERIFY(created);
     QCOMPARE(created->linkType, 1);
@@ -286,11 +288,14 @@ void TestHotspotList::contextMenuDeletesSelection_data()
     const Qt::KeyboardModifiers none;
     // The rows stand for A, B, C and D; the masks between them stay.
     QTest::newRow("three") << Clicks{{0, none}, {2, Qt::ControlModifier}, {3, Qt::ControlModifier}}
-                           << QStringLiteral("Delete Hotspots") << QStringList{"M1", "B", "M2"};
+                           << QStringLiteral("Delete Hotspots")
+                           << QStringList{QStringLiteral("M1"), QStringLiteral("B"), QStringLiteral("M2")};
     QTest::newRow("range") << Clicks{{1, none}, {2, Qt::ShiftModifier}} << QStringLiteral("Delete Hotspots")
-                           << QStringList{"A", "M1", "M2", "D"};
+                           << QStringList{QStringLiteral("A"), QStringLiteral("M1"), QStringLiteral("M2"),
+                                          QStringLiteral("D")};
     QTest::newRow("one") << Clicks{{1, none}} << QStringLiteral("Delete Hotspot")
-                         << QStringList{"A", "M1", "M2", "C", "D"};
+                         << QStringList{QStringLiteral("A"), QStringLiteral("M1"), QStringLiteral("M2"),
+                                        QStringLiteral("C"), QStringLiteral("D")};
 }
 
 void TestHotspotList::contextMenuDeletesSelection()
@@ -330,7 +335,9 @@ void TestHotspotList::rightClickOnUnselectedRow()
     chooseMenuEntry();
     f.table->showContextMenu(f.rowPoint(2));
     QCOMPARE(f.controller->undoStack()->text(0), QStringLiteral("Delete Hotspot"));
-    QCOMPARE(elementIds(*f.controller->project()), (QStringList{"A", "M1", "B", "M2", "D"}));
+    QCOMPARE(elementIds(*f.controller->project()),
+             (QStringList{QStringLiteral("A"), QStringLiteral("M1"), QStringLiteral("B"), QStringLiteral("M2"),
+                          QStringLiteral("D")}));
 }
 
 void TestHotspotList::deleteIcon_data()
@@ -338,8 +345,12 @@ void TestHotspotList::deleteIcon_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("undoText");
     QTest::addColumn<QStringList>("remaining");
-    QTest::newRow("point") << 2 << QStringLiteral("Delete Point Hotspot") << QStringList{"A", "M1", "B", "M2", "D"};
-    QTest::newRow("polygon") << 1 << QStringLiteral("Delete Polygon Hotspot") << QStringList{"A", "M1", "M2", "C", "D"};
+    QTest::newRow("point") << 2 << QStringLiteral("Delete Point Hotspot")
+                           << QStringList{QStringLiteral("A"), QStringLiteral("M1"), QStringLiteral("B"),
+                                          QStringLiteral("M2"), QStringLiteral("D")};
+    QTest::newRow("polygon") << 1 << QStringLiteral("Delete Polygon Hotspot")
+                             << QStringList{QStringLiteral("A"), QStringLiteral("M1"), QStringLiteral("M2"),
+                                            QStringLiteral("C"), QStringLiteral("D")};
 }
 
 void TestHotspotList::deleteIcon()

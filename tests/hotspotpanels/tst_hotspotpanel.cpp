@@ -130,10 +130,11 @@ void TestHotspotPanel::typeListByKind_data()
     QTest::addColumn<int>("selected");
     QTest::addColumn<bool>("urlEnabled");
 
-    const QStringList all = {"URL", "Image", "Video", "Info", "PDF"};
+    const QStringList all = {QStringLiteral("URL"), QStringLiteral("Image"), QStringLiteral("Video"),
+                             QStringLiteral("Info"), QStringLiteral("PDF")};
     QTest::newRow("point url") << true << 1 << all << 0 << true;
     QTest::newRow("point info") << true << 3 << all << 3 << true;
-    QTest::newRow("polygon") << false << 1 << QStringList{"URL"} << 0 << true;
+    QTest::newRow("polygon") << false << 1 << QStringList{QStringLiteral("URL")} << 0 << true;
     QTest::newRow("unknown link") << true << 0 << all << -1 << false;
 }
 
@@ -170,21 +171,21 @@ void TestHotspotPanel::edits_data()
     QTest::addColumn<HotspotCheck>("after");
 
     const QString url = QStringLiteral("https://example.com/a");
-    QTest::newRow("id") << true << 1 << 0
-                        << HotspotEdit([](HotspotPropertiesWidget &p) { type(fields(p).idEdit, "door"); }) << 3
-                        << HotspotCheck([](const WzObjectElementHotspot &h) { return h.id == "door"; });
-    QTest::newRow("skin id") << true << 1 << 0
-                             << HotspotEdit([](HotspotPropertiesWidget &p) { typeInBox(fields(p).skinIdBox, "ht_x"); })
-                             << 4 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.skinId == "ht_x"; });
+    QTest::newRow("id") << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        type(fields(p).idEdit, QStringLiteral("door"));
+    }) << 3 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.id == QStringLiteral("door"); });
+    QTest::newRow("skin id") << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        typeInBox(fields(p).skinIdBox, QStringLiteral("ht_x"));
+    }) << 4 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.skinId == QStringLiteral("ht_x"); });
     QTest::newRow("title") << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
-        type(fields(p).titleEdit->lineEdit(), "Door");
-    }) << 5 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.title == "Door"; });
+        type(fields(p).titleEdit->lineEdit(), QStringLiteral("Door"));
+    }) << 5 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.title == QStringLiteral("Door"); });
     QTest::newRow("description") << false << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
-        fields(p).descriptionEdit->plainTextEdit()->setPlainText("Oak");
-    }) << 6 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.description == "Oak"; });
+        fields(p).descriptionEdit->plainTextEdit()->setPlainText(QStringLiteral("Oak"));
+    }) << 6 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.description == QStringLiteral("Oak"); });
     QTest::newRow("link target") << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
-        typeInBox(fields(p).urlBox, "https://b");
-    }) << 8 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.url == "https://b"; });
+        typeInBox(fields(p).urlBox, QStringLiteral("https://b"));
+    }) << 8 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.url == QStringLiteral("https://b"); });
     QTest::newRow("url to info keeps target")
         << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) { selectData(fields(p).typeList, 3); }) << 7
         << HotspotCheck([url](const WzObjectElementHotspot &h) { return h.linkType == 3 && h.url == url; });
@@ -196,9 +197,9 @@ void TestHotspotPanel::edits_data()
         << HotspotCheck([](const WzObjectElementHotspot &h) {
                return h.linkType == 4 && h.linkSubType == 1 && h.url.isEmpty();
            });
-    QTest::newRow("target") << true << 1 << 0
-                            << HotspotEdit([](HotspotPropertiesWidget &p) { typeInBox(fields(p).targetBox, "_self"); })
-                            << 9 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.target == "_self"; });
+    QTest::newRow("target") << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        typeInBox(fields(p).targetBox, QStringLiteral("_self"));
+    }) << 9 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.target == QStringLiteral("_self"); });
     QTest::newRow("reuse columns") << false << 1 << 0
                                    << HotspotEdit([](HotspotPropertiesWidget &p) { p.reuseColumns->setChecked(true); })
                                    << 10 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.reuseColumn; });
@@ -236,7 +237,9 @@ void TestHotspotPanel::edits_data()
         WzVideoIdEdit *edit = fields(p).videoIdEdit;
         edit->setVideoId(QStringLiteral("aB_c-9"));
         emit edit->editingFinished();
-    }) << 8 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.url == "aB_c-9" && h.linkSubType == 4; });
+    }) << 8 << HotspotCheck([](const WzObjectElementHotspot &h) {
+        return h.url == QStringLiteral("aB_c-9") && h.linkSubType == 4;
+    });
 }
 
 void TestHotspotPanel::edits()

@@ -78,7 +78,8 @@ void TestHtml5Export::skinScript_data()
     QTest::newRow("bare name from the skins folder")
         << "rotavista_controlbar" << QString() << "out/page" << QList<int>{0, 0, 0, 0};
     QTest::newRow("margins reach the page") << "framed.wzsk" << QString() << "out/page" << QList<int>{10, 20, 30, 40};
-    QTest::newRow("absolute path") << QString(RTV_BUILTIN_SKIN) << QString() << "out/page" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("absolute path") << QStringLiteral(RTV_BUILTIN_SKIN) << QString() << "out/page"
+                                   << QList<int>{0, 0, 0, 0};
     QTest::newRow("no skin") << QString() << QString() << QString() << QList<int>{0, 0, 0, 0};
     QTest::newRow("skin file gone") << "gone" << QString() << QString() << QList<int>{0, 0, 0, 0};
     // Without a page, skin.js and the player script go beside the configuration file.
@@ -101,10 +102,12 @@ void TestHtml5Export::skinScript()
     QCOMPARE(job.errors(), QStringList());
 
     const QVariantMap values = job.lastTemplateValues();
-    const QList<int> written = {values.value("_wz_margin_left").toInt(), values.value("_wz_margin_top").toInt(),
-                                values.value("_wz_margin_right").toInt(), values.value("_wz_margin_bottom").toInt()};
+    const QList<int> written = {values.value(QStringLiteral("_wz_margin_left")).toInt(),
+                                values.value(QStringLiteral("_wz_margin_top")).toInt(),
+                                values.value(QStringLiteral("_wz_margin_right")).toInt(),
+                                values.value(QStringLiteral("_wz_margin_bottom")).toInt()};
     QCOMPARE(written, margins);
-    QVERIFY(values.contains("_wz_margin_left"));
+    QVERIFY(values.contains(QStringLiteral("_wz_margin_left")));
 
     const QStringList scripts = filesUnder(m_dir->path()).filter(QRegularExpression(QStringLiteral("(^|/)skin\\.js$")));
     if (scriptFolder.isEmpty()) {
@@ -194,7 +197,7 @@ void TestHtml5Export::configurationFile()
     QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject>"));
     QVERIFY(!saved.contains("object movie configuration,"));
     QVERIFY(job.lastTemplateValues()
-                .value("_wz_object")
+                .value(QStringLiteral("_wz_object"))
                 .toString()
                 .contains(QStringLiteral("object movie configuration,")));
     // The page loads what was written.

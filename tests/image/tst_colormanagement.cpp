@@ -206,8 +206,8 @@ void TestColorManagement::displayImage()
     const WzImageSPtr tiled = pattern(600, 7, depth, true);
     plain->setIccProfile(profile);
     tiled->setIccProfile(profile);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(" src profile "));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(" src profile "));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(" src profile ")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(" src profile ")));
     const QByteArray target = profile.isEmpty() ? ::adobeRgbProfile() : QByteArray();
     const QImage fromPlain = plain->toDisplayImage(target);
     QCOMPARE(fromPlain.size(), QSize(600, 7));

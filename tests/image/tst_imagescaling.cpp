@@ -80,7 +80,7 @@ void TestImageScaling::windowRadius()
     QFETCH(int, source);
     QFETCH(int, target);
     QFETCH(int, expectedTaps);
-    if (entry == "scaled")
+    if (entry == QStringLiteral("scaled"))
         QCOMPARE(2 * scaledWindowRadius(2.0f, source, target) + 2, expectedTaps);
     else
         QCOMPARE(scaleImageRadius(2.0f, source, target), expectedTaps);

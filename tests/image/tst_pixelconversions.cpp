@@ -434,11 +434,11 @@ void TestPixelConversions::rowConverters()
     WzImage image(1, 1, depth, WzRgbaF{});
     store(image, 0, 0, input);
     uchar *row = image.pixel(0, 0, true);
-    if (operation == "unpremultiply")
+    if (operation == QStringLiteral("unpremultiply"))
         image.unpremultiplyRow(row, 1);
-    else if (operation == "premultiply")
+    else if (operation == QStringLiteral("premultiply"))
         image.premultiplyRow(row, 1);
-    else if (operation == "invertAlpha")
+    else if (operation == QStringLiteral("invertAlpha"))
         image.invertRowAlpha(row, 1);
     else
         image.swapRowBytes(row, 1);

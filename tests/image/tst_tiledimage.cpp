@@ -249,17 +249,17 @@ void TestTiledImage::copiesMatchPlainImage()
     QCOMPARE(tiled->toQImage(), plain->toQImage());
 
     const auto apply = [&](const WzImageSPtr &source, const WzImageSPtr &target) -> QImage {
-        if (operation == "copy")
+        if (operation == QStringLiteral("copy"))
             return source->copy(300, -20, 900, 600, WzRgbaF{0, 0, 1, 1})->toQImage();
-        if (operation == "paste") {
+        if (operation == QStringLiteral("paste")) {
             target->paste(-100, 30, source, false, true);
             return target->toQImage();
         }
-        if (operation == "copyFrom") {
+        if (operation == QStringLiteral("copyFrom")) {
             target->copyFrom(source, 13, 17, 1050, 600, true, false);
             return target->toQImage();
         }
-        if (operation == "copyRows") {
+        if (operation == QStringLiteral("copyRows")) {
             target->copyRows(source, 500, 100, 520, 530, 7, 60);
             return target->toQImage();
         }

@@ -268,20 +268,34 @@ void TestLightTable::reordering_data()
     QTest::addColumn<QList<int>>("selection");
     QTest::addColumn<QStringList>("swaps");
     QTest::addColumn<QStringList>("result");
-    const QStringList five{"0", "1", "2", "3", "4", "5", "6"};
-    QTest::newRow("invert five") << true << five << QList<int>{1, 2, 3, 4, 5} << QStringList{"2|4", "1|5"}
-                                 << QStringList{"0", "5", "4", "3", "2", "1", "6"};
-    QTest::newRow("invert four") << true << five << QList<int>{0, 1, 5, 6} << QStringList{"1|5", "0|6"}
-                                 << QStringList{"6", "5", "2", "3", "4", "1", "0"};
+    const QStringList five{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                           QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
+    QTest::newRow("invert five") << true << five << QList<int>{1, 2, 3, 4, 5}
+                                 << QStringList{QStringLiteral("2|4"), QStringLiteral("1|5")}
+                                 << QStringList{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("4"),
+                                                QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"),
+                                                QStringLiteral("6")};
+    QTest::newRow("invert four") << true << five << QList<int>{0, 1, 5, 6}
+                                 << QStringList{QStringLiteral("1|5"), QStringLiteral("0|6")}
+                                 << QStringList{QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("2"),
+                                                QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("1"),
+                                                QStringLiteral("0")};
     QTest::newRow("invert one warns") << true << five << QList<int>{2} << QStringList() << five;
-    QTest::newRow("sort c a b") << false << QStringList{"c", "x", "a", "b"} << QList<int>{0, 2, 3}
-                                << QStringList{"c|a", "c|b"} << QStringList{"a", "x", "b", "c"};
-    QTest::newRow("capitals first") << false << QStringList{"a", "B"} << QList<int>{0, 1} << QStringList{"a|B"}
-                                    << QStringList{"B", "a"};
+    QTest::newRow("sort c a b") << false
+                                << QStringList{QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("a"),
+                                               QStringLiteral("b")}
+                                << QList<int>{0, 2, 3} << QStringList{QStringLiteral("c|a"), QStringLiteral("c|b")}
+                                << QStringList{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("b"),
+                                               QStringLiteral("c")};
+    QTest::newRow("capitals first") << false << QStringList{QStringLiteral("a"), QStringLiteral("B")}
+                                    << QList<int>{0, 1} << QStringList{QStringLiteral("a|B")}
+                                    << QStringList{QStringLiteral("B"), QStringLiteral("a")};
     QTest::newRow("sorted pushes nothing")
-        << false << QStringList{"a", "b"} << QList<int>{0, 1} << QStringList() << QStringList{"a", "b"};
+        << false << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QList<int>{0, 1} << QStringList()
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("one image pushes nothing")
-        << false << QStringList{"b", "a"} << QList<int>{0} << QStringList() << QStringList{"b", "a"};
+        << false << QStringList{QStringLiteral("b"), QStringLiteral("a")} << QList<int>{0} << QStringList()
+        << QStringList{QStringLiteral("b"), QStringLiteral("a")};
 }
 
 void TestLightTable::reordering()
@@ -332,31 +346,31 @@ void TestLightTable::gestures_data()
     QTest::addColumn<QStringList>("views");
 
     QTest::newRow("plain click in a selection") << QList<int>{2, 3, 4} << Gesture([](Pointer &p) { p.click(cell(3)); })
-                                                << QList<int>{3} << QStringList{"3,0,0"};
+                                                << QList<int>{3} << QStringList{QStringLiteral("3,0,0")};
     QTest::newRow("ctrl click adds") << QList<int>{2}
                                      << Gesture([](Pointer &p) { p.click(cell(5), Qt::ControlModifier); })
-                                     << QList<int>{2, 5} << QStringList{"5,0,0"};
+                                     << QList<int>{2, 5} << QStringList{QStringLiteral("5,0,0")};
     QTest::newRow("ctrl click removes") << QList<int>{2, 5}
                                         << Gesture([](Pointer &p) { p.click(cell(5), Qt::ControlModifier); })
-                                        << QList<int>{2} << QStringList{"5,0,0"};
+                                        << QList<int>{2} << QStringList{QStringLiteral("5,0,0")};
     QTest::newRow("shift click selects a range") << QList<int>{9} << Gesture([](Pointer &p) {
         p.click(cell(2));
         p.click(cell(6), Qt::ShiftModifier);
-    }) << QList<int>{2, 3, 4, 5, 6} << QStringList{"2,0,0"};
+    }) << QList<int>{2, 3, 4, 5, 6} << QStringList{QStringLiteral("2,0,0")};
     QTest::newRow("shift click backwards") << QList<int>() << Gesture([](Pointer &p) {
         p.click(cell(6));
         p.click(cell(3), Qt::ShiftModifier);
-    }) << QList<int>{3, 4, 5, 6} << QStringList{"6,0,0"};
+    }) << QList<int>{3, 4, 5, 6} << QStringList{QStringLiteral("6,0,0")};
     QTest::newRow("ctrl shift click adds a range") << QList<int>() << Gesture([](Pointer &p) {
         p.click(cell(2));
         p.click(cell(9), Qt::ControlModifier);
         p.click(cell(5), Qt::ControlModifier | Qt::ShiftModifier);
-    }) << QList<int>{2, 3, 4, 5, 9} << QStringList{"2,0,0", "9,0,0"};
+    }) << QList<int>{2, 3, 4, 5, 9} << QStringList{QStringLiteral("2,0,0"), QStringLiteral("9,0,0")};
     QTest::newRow("shift press released beside") << QList<int>{4} << Gesture([](Pointer &p) {
         p.click(cell(2));
         p.press(cell(6), Qt::ShiftModifier);
         p.release(below(300), Qt::ShiftModifier);
-    }) << QList<int>() << QStringList{"2,0,0"};
+    }) << QList<int>() << QStringList{QStringLiteral("2,0,0")};
     QTest::newRow("click in a margin clears")
         << QList<int>{1, 2} << Gesture([](Pointer &p) { p.click(margin(3)); }) << QList<int>() << QStringList();
     QTest::newRow("click below clears") << QList<int>{1, 2} << Gesture([](Pointer &p) { p.click(below(200)); })
@@ -551,16 +565,23 @@ void TestLightTable::fileDrops_data()
     QTest::addColumn<QStringList>("handed");
     QTest::addColumn<int>("index");
     QTest::newRow("images on a cell, sorted")
-        << QStringList{"b.png", "a.JPG"} << cell(3) << true << QStringList{"a.JPG", "b.png"} << 3;
-    QTest::newRow("on a margin") << QStringList{"a.tif"} << margin(4) << true << QStringList{"a.tif"} << 4;
-    QTest::newRow("below the grid") << QStringList{"a.jpg"} << below(200) << true << QStringList{"a.jpg"} << -1;
+        << QStringList{QStringLiteral("b.png"), QStringLiteral("a.JPG")} << cell(3) << true
+        << QStringList{QStringLiteral("a.JPG"), QStringLiteral("b.png")} << 3;
+    QTest::newRow("on a margin") << QStringList{QStringLiteral("a.tif")} << margin(4) << true
+                                 << QStringList{QStringLiteral("a.tif")} << 4;
+    QTest::newRow("below the grid") << QStringList{QStringLiteral("a.jpg")} << below(200) << true
+                                    << QStringList{QStringLiteral("a.jpg")} << -1;
     QTest::newRow("image first, then a text file")
-        << QStringList{"b.JPG", "notes.txt", "a.png"} << cell(1) << true << QStringList{"a.png", "b.JPG"} << 1;
+        << QStringList{QStringLiteral("b.JPG"), QStringLiteral("notes.txt"), QStringLiteral("a.png")} << cell(1) << true
+        << QStringList{QStringLiteral("a.png"), QStringLiteral("b.JPG")} << 1;
     QTest::newRow("image first, then an address")
-        << QStringList{"b.jpg", "http://example.com/c.jpg"} << cell(1) << true << QStringList{"b.jpg"} << 1;
-    QTest::newRow("text file first") << QStringList{"notes.txt", "a.jpg"} << cell(1) << false << QStringList() << 0;
-    QTest::newRow("no suffix") << QStringList{"jpg"} << cell(1) << false << QStringList() << 0;
-    QTest::newRow("address first") << QStringList{"http://example.com/a.jpg"} << cell(1) << false << QStringList() << 0;
+        << QStringList{QStringLiteral("b.jpg"), QStringLiteral("http://example.com/c.jpg")} << cell(1) << true
+        << QStringList{QStringLiteral("b.jpg")} << 1;
+    QTest::newRow("text file first") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("a.jpg")} << cell(1)
+                                     << false << QStringList() << 0;
+    QTest::newRow("no suffix") << QStringList{QStringLiteral("jpg")} << cell(1) << false << QStringList() << 0;
+    QTest::newRow("address first") << QStringList{QStringLiteral("http://example.com/a.jpg")} << cell(1) << false
+                                   << QStringList() << 0;
 }
 
 void TestLightTable::fileDrops()

@@ -66,15 +66,20 @@ void TestLightTableWindow::dropInsertsAtTheCell_data()
     QTest::addColumn<QStringList>("names");
     const QString a = QStringLiteral("img_00.png"), b = QStringLiteral("img_01.png"), c = QStringLiteral("img_02.png");
     QTest::newRow("two on the third cell")
-        << QStringList{"new_1.png", "new_0.png"} << QPoint(2 * 140 + 70, 70) << "Insert Input Images"
-        << QStringList{a, b, "new_0.png", "new_1.png", c, QString()};
-    QTest::newRow("one on a margin") << QStringList{"new_0.png"} << QPoint(140 + 3, 70) << "Insert Input Image"
-                                     << QStringList{a, "new_0.png", b, c, QString(), QString()};
-    QTest::newRow("below the grid goes first") << QStringList{"new_0.png"} << QPoint(70, 200) << "Insert Input Image"
-                                               << QStringList{"new_0.png", a, b, c, QString(), QString()};
+        << QStringList{QStringLiteral("new_1.png"), QStringLiteral("new_0.png")} << QPoint(2 * 140 + 70, 70)
+        << "Insert Input Images"
+        << QStringList{a, b, QStringLiteral("new_0.png"), QStringLiteral("new_1.png"), c, QString()};
+    QTest::newRow("one on a margin") << QStringList{QStringLiteral("new_0.png")} << QPoint(140 + 3, 70)
+                                     << "Insert Input Image"
+                                     << QStringList{a, QStringLiteral("new_0.png"), b, c, QString(), QString()};
+    QTest::newRow("below the grid goes first")
+        << QStringList{QStringLiteral("new_0.png")} << QPoint(70, 200) << "Insert Input Image"
+        << QStringList{QStringLiteral("new_0.png"), a, b, c, QString(), QString()};
     QTest::newRow("a text file and an address are left out")
-        << QStringList{"new_0.png", "notes.txt", "http://example.com/x.png"} << QPoint(2 * 140 + 70, 70)
-        << "Insert Input Image" << QStringList{a, b, "new_0.png", c, QString(), QString()};
+        << QStringList{QStringLiteral("new_0.png"), QStringLiteral("notes.txt"),
+                       QStringLiteral("http://example.com/x.png")}
+        << QPoint(2 * 140 + 70, 70) << "Insert Input Image"
+        << QStringList{a, b, QStringLiteral("new_0.png"), c, QString(), QString()};
 }
 
 void TestLightTableWindow::dropInsertsAtTheCell()
@@ -116,7 +121,8 @@ void TestLightTableWindow::dropInsertsAtTheCell()
     QCOMPARE(stack->count(), 1);
     QCOMPARE(stack->text(0), undoText);
     stack->undo();
-    QCOMPARE(imageNames(*project, 4), QStringList({"img_00.png", "img_01.png", "img_02.png", QString()}));
+    QCOMPARE(imageNames(*project, 4), QStringList({QStringLiteral("img_00.png"), QStringLiteral("img_01.png"),
+                                                   QStringLiteral("img_02.png"), QString()}));
 }
 
 void TestLightTableWindow::selectionActions()

@@ -111,25 +111,35 @@ void TestHtmlTemplate::parse_data()
     QTest::addColumn<QStringList>("form");
 
     QTest::newRow("empty") << QString() << QStringList() << QStringList();
-    QTest::newRow("page line") << "abc" << QStringList{"document.writeln(\"abc\");"} << QStringList();
+    QTest::newRow("page line") << "abc" << QStringList{QStringLiteral("document.writeln(\"abc\");")} << QStringList();
     QTest::newRow("section between page text")
-        << "A<?wzs x ?>B" << QStringList{"document.write(\"A\");", " x ", "document.writeln(\"B\");"} << QStringList();
+        << "A<?wzs x ?>B"
+        << QStringList{QStringLiteral("document.write(\"A\");"), QStringLiteral(" x "),
+                       QStringLiteral("document.writeln(\"B\");")}
+        << QStringList();
     QTest::newRow("quotes and backslash")
-        << "say \"it's\" \\" << QStringList{"document.writeln(\"say \\\"it\\'s\\\" \\\\\");"} << QStringList();
+        << "say \"it's\" \\" << QStringList{QStringLiteral("document.writeln(\"say \\\"it\\'s\\\" \\\\\");")}
+        << QStringList();
     QTest::newRow("lone carriage return")
-        << "a\rb" << QStringList{"document.writeln(\"a\");", "document.writeln(\"b\");"} << QStringList();
+        << "a\rb" << QStringList{QStringLiteral("document.writeln(\"a\");"), QStringLiteral("document.writeln(\"b\");")}
+        << QStringList();
     QTest::newRow("crlf as lf") << "a\r\n\r\nb<?wzs c ?>\r\n"
-                                << QStringList{"document.writeln(\"a\");", "document.write(\"b\");", " c "}
+                                << QStringList{QStringLiteral("document.writeln(\"a\");"),
+                                               QStringLiteral("document.write(\"b\");"), QStringLiteral(" c ")}
                                 << QStringList();
     QTest::newRow("form sections in file order")
-        << "<?wzf one?>\n<?wzs two?>\n<?wzf\nthree\n\n?>" << QStringList{" two"} << QStringList{" one", "three"};
+        << "<?wzf one?>\n<?wzs two?>\n<?wzf\nthree\n\n?>" << QStringList{QStringLiteral(" two")}
+        << QStringList{QStringLiteral(" one"), QStringLiteral("three")};
     QTest::newRow("no kind drops content")
-        << "<?wzx dropped ?>p\n<?wz\nalso\n?>q" << QStringList{"document.writeln(\"p\");", "document.writeln(\"q\");"}
+        << "<?wzx dropped ?>p\n<?wz\nalso\n?>q"
+        << QStringList{QStringLiteral("document.writeln(\"p\");"), QStringLiteral("document.writeln(\"q\");")}
         << QStringList();
-    QTest::newRow("unclosed section") << "<?wzs a\nb" << QStringList{" a", "b"} << QStringList();
+    QTest::newRow("unclosed section") << "<?wzs a\nb" << QStringList{QStringLiteral(" a"), QStringLiteral("b")}
+                                      << QStringList();
     QTest::newRow("stray close in page text")
-        << "x ?> y" << QStringList{"document.writeln(\"x ?> y\");"} << QStringList();
-    QTest::newRow("nested marker is content") << "<?wzs a <?wzf b ?>" << QStringList{" a <?wzf b "} << QStringList();
+        << "x ?> y" << QStringList{QStringLiteral("document.writeln(\"x ?> y\");")} << QStringList();
+    QTest::newRow("nested marker is content")
+        << "<?wzs a <?wzf b ?>" << QStringList{QStringLiteral(" a <?wzf b ")} << QStringList();
 }
 
 void TestHtmlTemplate::parse()
@@ -155,8 +165,8 @@ void TestHtmlTemplate::load()
     HtmlTemplate htmlTemplate;
     QCOMPARE(htmlTemplate.load(path), 0);
     QCOMPARE(htmlTemplate.fileName, path);
-    QCOMPARE(lines(htmlTemplate.documentCode),
-             (QStringList{QString::fromUtf8("document.writeln(\"<p>\xc3\xa9</p>\");"), "document.writeln(\"tail\");"}));
+    QCOMPARE(lines(htmlTemplate.documentCode), (QStringList{QString::fromUtf8("document.writeln(\"<p>\xc3\xa9</p>\");"),
+                                                            QStringLiteral("document.writeln(\"tail\");")}));
     QCOMPARE(htmlTemplate.formCode, QStringLiteral(" form.addLine(); "));
 
     // A missing file keeps the codes and records the name.

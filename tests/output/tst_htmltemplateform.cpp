@@ -194,7 +194,9 @@ void TestHtmlTemplateForm::builtInForms()
     std::unique_ptr<HtmlTemplateForm> form(
         HtmlTemplate::runForm(page, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
     const QVariantMap values = form->values();
-    QCOMPARE(values.keys(), (QStringList{"bgcolor", "cachebust", "fitcover", "fullscreen", "jsxml"}));
+    QCOMPARE(values.keys(),
+             (QStringList{QStringLiteral("bgcolor"), QStringLiteral("cachebust"), QStringLiteral("fitcover"),
+                          QStringLiteral("fullscreen"), QStringLiteral("jsxml")}));
     QCOMPARE(values.value(QStringLiteral("bgcolor")).value<QColor>(), QColor(Qt::white));
     QCOMPARE(values.value(QStringLiteral("fullscreen")), QVariant(true));
     QCOMPARE(values.value(QStringLiteral("cachebust")), QVariant(true));

@@ -157,7 +157,7 @@ void TestHtmlTemplateStep::failures()
     QFETCH(QString, templateText);
     QFETCH(QString, message);
     HtmlTemplateStep s = step(QStringLiteral("t.wzt"), templateText);
-    if (QTest::currentDataTag() == QLatin1String("unwritable folder"))
+    if (QLatin1String(QTest::currentDataTag()) == QLatin1String("unwritable folder"))
         writeFile(m_dir->filePath(QStringLiteral("project/out/sub")), "a file where the folder should be");
     writeFile(m_dir->filePath(QStringLiteral("outside.txt")), "precious");
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.txt")),
@@ -171,7 +171,7 @@ void TestHtmlTemplateStep::failures()
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.txt")));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("outside.txt"))), QByteArray("precious"));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("new.txt"))));
-    if (QTest::currentDataTag() != QLatin1String("unwritable folder"))
+    if (QLatin1String(QTest::currentDataTag()) != QLatin1String("unwritable folder"))
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("project/out/index.html"))));
 }
 

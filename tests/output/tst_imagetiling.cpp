@@ -1,7 +1,7 @@
 #include "image/generatedimages.h"
 
+#include "base/wzoutputfilelist.h"
 #include "image/wzcolormanagement.h"
-#include "image/wzoutputfilelist.h"
 #include "output/imagetiling.h"
 #include "output/wztilelevels.h"
 #include "support/filesizelimit.h"
@@ -116,8 +116,9 @@ void TestImageTiling::namesAndSizes_data()
     QTest::addColumn<QList<QSize>>("sizes");
 
     // 1021 x 500 in 510-pixel tiles: levels 1021 x 500 (3 x 1 tiles), 511 x 250 (2 x 1), 256 x 125 (1).
-    const QStringList defaultNames{"c3_l0_0_0.jpg", "c3_l0_0_1.jpg", "c3_l0_0_2.jpg",
-                                   "c3_l1_0_0.jpg", "c3_l1_0_1.jpg", "c3_l2_0_0.jpg"};
+    const QStringList defaultNames{QStringLiteral("c3_l0_0_0.jpg"), QStringLiteral("c3_l0_0_1.jpg"),
+                                   QStringLiteral("c3_l0_0_2.jpg"), QStringLiteral("c3_l1_0_0.jpg"),
+                                   QStringLiteral("c3_l1_0_1.jpg"), QStringLiteral("c3_l2_0_0.jpg")};
     const QList<QSize> bordered{{512, 502}, {512, 502}, {3, 502}, {512, 252}, {3, 252}, {258, 127}};
     QTest::newRow("default pattern, border") << "tiles/c%c_l%r_%y_%x.jpg" << 1 << 0 << defaultNames << bordered;
     QTest::newRow("default pattern, no border")
@@ -125,9 +126,12 @@ void TestImageTiling::namesAndSizes_data()
         << QList<QSize>{{510, 500}, {510, 500}, {1, 500}, {510, 250}, {1, 250}, {256, 125}};
     // Upper-case letters count from 1, and %s is the same "f" in writing and in listing.
     QTest::newRow("upper case and s") << "tiles/c%s_%C/l%L/%00Y_%00X.jpg" << 1 << 0
-                                      << QStringList{"cf_4/l3/001_001.jpg", "cf_4/l3/001_002.jpg",
-                                                     "cf_4/l3/001_003.jpg", "cf_4/l2/001_001.jpg",
-                                                     "cf_4/l2/001_002.jpg", "cf_4/l1/001_001.jpg"}
+                                      << QStringList{QStringLiteral("cf_4/l3/001_001.jpg"),
+                                                     QStringLiteral("cf_4/l3/001_002.jpg"),
+                                                     QStringLiteral("cf_4/l3/001_003.jpg"),
+                                                     QStringLiteral("cf_4/l2/001_001.jpg"),
+                                                     QStringLiteral("cf_4/l2/001_002.jpg"),
+                                                     QStringLiteral("cf_4/l1/001_001.jpg")}
                                       << bordered;
     // Levels the player may take from elsewhere are still listed, so they are written too.
     QTest::newRow("embedded levels") << "tiles/c%c_l%r_%y_%x.jpg" << 1 << 2 << defaultNames << bordered;
@@ -152,9 +156,9 @@ void TestImageTiling::namesAndSizes()
 
     QStringList expected;
     for (const QString &name : names)
-        expected << m_dir.filePath("tiles/" + name);
+        expected << m_dir.filePath(QStringLiteral("tiles/") + name);
     QCOMPARE(list.files(), expected);
-    QCOMPARE(list.categories(), QStringList{"tiles_t3"});
+    QCOMPARE(list.categories(), QStringList{QStringLiteral("tiles_t3")});
     QStringList sortedExpected = expected;
     sortedExpected.sort();
     QCOMPARE(filesUnder(m_dir.path()), sortedExpected);
@@ -162,7 +166,7 @@ void TestImageTiling::namesAndSizes()
         WzImage tile;
         QVERIFY(tile.load(expected[i], {}));
         QCOMPARE(tile.size(), sizes[i]);
-        QCOMPARE(tile.properties().value("q"), QString("85"));
+        QCOMPARE(tile.properties().value(QStringLiteral("q")), QStringLiteral("85"));
     }
 }
 
@@ -191,7 +195,7 @@ void TestImageTiling::borderPixels()
     tiling.levels = {QSize(width, height)};
     tiling.tileSize = tileSize;
     tiling.overlap = overlap;
-    tiling.tilePattern = m_dir.filePath("t_%y_%x.png");
+    tiling.tilePattern = m_dir.filePath(QStringLiteral("t_%y_%x.png"));
     QVERIFY2(tiling.tileImage(image, {}, {}, 0), qPrintable(tiling.errorString()));
 
     for (int ty = 0; ty < 2; ++ty) {
@@ -208,7 +212,7 @@ void TestImageTiling::borderPixels()
                     const WzRgbaF expected = image->pixelF(sx, sy);
                     image->unlockRow(sy);
                     if (!(tile->pixelF(x, y) == expected))
-                        QFAIL(qPrintable(QString("tile %1,%2 pixel %3,%4").arg(tx).arg(ty).arg(x).arg(y)));
+                        QFAIL(qPrintable(QStringLiteral("tile %1,%2 pixel %3,%4").arg(tx).arg(ty).arg(x).arg(y)));
                 }
             }
         }
@@ -240,7 +244,7 @@ void TestImageTiling::colourProfile()
     const WzImageSPtr image = uniform(1100, 500, 1, colour);
     if (!profile.isEmpty()) {
         image->setIccProfile(adobeRgbProfile());
-        if (profile == "srgb")
+        if (profile == QStringLiteral("srgb"))
             QVERIFY(image->convertColorProfile({}));
     }
     const WzImageSPtr reference = uniform(1, 1, 1, image->pixelF(0, 0));
@@ -249,7 +253,7 @@ void TestImageTiling::colourProfile()
         QVERIFY(reference->convertColorProfile({}));
 
     ImageTiling tiling;
-    configure(tiling, image->size(), "c%c_l%r_%y_%x.jpg");
+    configure(tiling, image->size(), QStringLiteral("c%c_l%r_%y_%x.jpg"));
     QVERIFY2(tiling.tileImage(image, {}, {}, 0), qPrintable(tiling.errorString()));
 
     // Every tile of every level, written on several threads, carries the same colour.
@@ -265,7 +269,7 @@ void TestImageTiling::colourProfile()
         const WzRgbaF found = tile.pixelF(tile.width() / 2, tile.height() / 2);
         QVERIFY2(qAbs(found.r - expected.r) < 0.02f && qAbs(found.g - expected.g) < 0.02f
                      && qAbs(found.b - expected.b) < 0.02f,
-                 qPrintable(QString("%1: %2 %3 %4").arg(file).arg(found.r).arg(found.g).arg(found.b)));
+                 qPrintable(QStringLiteral("%1: %2 %3 %4").arg(file).arg(found.r).arg(found.g).arg(found.b)));
     }
 }
 
@@ -293,21 +297,21 @@ void TestImageTiling::reuseCheck()
     const QSize size(1021, 500);
     {
         ImageTiling tiling;
-        configure(tiling, size, "c%c_l%r_%y_%x.jpg");
+        configure(tiling, size, QStringLiteral("c%c_l%r_%y_%x.jpg"));
         QVERIFY(tiling.tileImage(pattern(size.width(), size.height(), 1, false, true), {}, {}, 0));
     }
     QDateTime reference = QDateTime::currentDateTime().addSecs(-60);
     ImageTiling tiling;
-    configure(tiling, size, "c%c_l%r_%y_%x.jpg");
-    if (change.startsWith("remove "))
+    configure(tiling, size, QStringLiteral("c%c_l%r_%y_%x.jpg"));
+    if (change.startsWith(QStringLiteral("remove ")))
         QVERIFY(QFile::remove(m_dir.filePath(change.mid(7))));
-    else if (change == "newer source")
+    else if (change == QStringLiteral("newer source"))
         reference = QDateTime::currentDateTime().addSecs(60);
-    else if (change == "quality")
+    else if (change == QStringLiteral("quality"))
         tiling.quality = 70;
-    else if (change == "tile size")
+    else if (change == QStringLiteral("tile size"))
         tiling.tileSize = 400;
-    else if (change == "border")
+    else if (change == QStringLiteral("border"))
         tiling.overlap = 0;
     QCOMPARE(tiling.tilesUpToDate(reference, 0), upToDate);
 }
@@ -318,15 +322,15 @@ void TestImageTiling::secondExportWritesNothing()
     const QSize size(1021, 500);
     QStringList sources;
     for (int i = 0; i < 3; ++i) {
-        sources << m_dir.filePath(QString("source%1.png").arg(i));
+        sources << m_dir.filePath(QStringLiteral("source%1.png").arg(i));
         QVERIFY(pattern(size.width(), size.height(), 1, false, true)->save(sources.last(), {}));
     }
-    const QString tiles = m_dir.filePath("out");
+    const QString tiles = m_dir.filePath(QStringLiteral("out"));
     int tiled = 0;
     const auto exportAll = [&] {
         for (int i = 0; i < sources.size(); ++i) {
             ImageTiling tiling;
-            configure(tiling, size, "out/tiles/c%c_l%r_%y_%x.jpg");
+            configure(tiling, size, QStringLiteral("out/tiles/c%c_l%r_%y_%x.jpg"));
             WzOutputFileList list;
             tiling.fileList = &list;
             QVERIFY(tiling.listTileFiles(i));
@@ -364,7 +368,7 @@ void TestImageTiling::secondExportWritesNothing()
     const QMap<QString, QDateTime> after = fileTimes(tiles);
     QCOMPARE(after.keys(), before.keys());
     for (auto it = after.cbegin(); it != after.cend(); ++it)
-        QCOMPARE(it.value() != before.value(it.key()), it.key().contains("/c1_"));
+        QCOMPARE(it.value() != before.value(it.key()), it.key().contains(QStringLiteral("/c1_")));
 }
 
 void TestImageTiling::unusableSettingsRefused_data()
@@ -387,7 +391,7 @@ void TestImageTiling::unusableSettingsRefused()
     QFETCH(int, overlap);
 
     ImageTiling tiling;
-    tiling.tilePattern = m_dir.filePath("c%c_l%r_%y_%x.jpg");
+    tiling.tilePattern = m_dir.filePath(QStringLiteral("c%c_l%r_%y_%x.jpg"));
     tiling.tileSize = tileSize;
     tiling.levels = levels;
     tiling.overlap = overlap;
@@ -413,7 +417,7 @@ void TestImageTiling::unsavableTileFails()
 {
     QFETCH(QString, pattern);
 
-    QFile blocker(m_dir.filePath("blocker"));
+    QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ImageTiling tiling;
@@ -441,7 +445,7 @@ void TestImageTiling::failedWriteLeavesNoTile()
         }
     }
     ImageTiling tiling;
-    configure(tiling, image->size(), "c%c_l%r_%y_%x.jpg");
+    configure(tiling, image->size(), QStringLiteral("c%c_l%r_%y_%x.jpg"));
     const QString noisyTile = tiling.tileFileName(0, 0, 1, 0);
     {
         const FileSizeLimit limit(48 * 1024);
@@ -465,7 +469,7 @@ void TestImageTiling::failedWriteLeavesNoTile()
 void TestImageTiling::cancelWritesNothing()
 {
     ImageTiling tiling;
-    configure(tiling, QSize(1021, 500), "c%c_l%r_%y_%x.jpg");
+    configure(tiling, QSize(1021, 500), QStringLiteral("c%c_l%r_%y_%x.jpg"));
     for (int canceled = 0; canceled < 2; ++canceled) {
         WzProgressSPtr levelProgress(new WzProgress);
         WzProgressSPtr tileProgress(new WzProgress);
@@ -481,7 +485,7 @@ void TestImageTiling::cancelWritesNothing()
 void TestImageTiling::reentryRefused()
 {
     ImageTiling tiling;
-    configure(tiling, QSize(1021, 500), "c%c_l%r_%y_%x.jpg");
+    configure(tiling, QSize(1021, 500), QStringLiteral("c%c_l%r_%y_%x.jpg"));
     const WzImageSPtr image = pattern(1021, 500, 1, false, true);
     QSharedPointer<HookProgress> progress(new HookProgress);
     int nestedCalls = 0;

@@ -322,14 +322,14 @@ void TestPlayerXml::windowAndTileSize_data()
         << QSize(1000, 500) << noLevels << QString() << QSize(640, 320) << QSize(1000, 500);
     QTest::newRow("zoom 2.5") << QSize(2000, 1000) << noLevels << "<zoommax>2.5</zoommax>" << QSize(640, 320)
                               << QSize(1600, 800);
-    QTest::newRow("fixed tile width") << QSize(1000, 500)
-                                      << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>800</tilewidth>"
+    QTest::newRow("fixed tile width") << QSize(
+        1000, 500) << noLevels + QStringLiteral("<tilewidthauto>0</tilewidthauto><tilewidth>800</tilewidth>")
                                       << QString() << QSize(640, 320) << QSize(800, 400);
     QTest::newRow("tile width 0 is automatic")
-        << QSize(1000, 500) << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>0</tilewidth>"
+        << QSize(1000, 500) << noLevels + QStringLiteral("<tilewidthauto>0</tilewidthauto><tilewidth>0</tilewidth>")
         << "<allowzoom>0</allowzoom>" << QSize(640, 320) << QSize(640, 320);
     QTest::newRow("free window height") << QSize(1000, 500)
-                                        << noLevels + "<keepwindowaspectratio>0</keepwindowaspectratio>"
+                                        << noLevels + QStringLiteral("<keepwindowaspectratio>0</keepwindowaspectratio>")
                                         << "<allowzoom>0</allowzoom>" << QSize(640, 480) << QSize(640, 480);
 }
 
@@ -675,12 +675,14 @@ void TestPlayerXml::failures_data()
         << "The output folder cannot be written: '@/out': Not a directory" << QStringList();
     QTest::newRow("missing image") << QString() << QList<int>{1} << "" << false << QString()
                                    << "1 image file(s) not found, the other images were written: '@/img_1_0.jpg'"
-                                   << QStringList{"out/tiles/c0_l0_0_0.jpg", "output/index.html"};
+                                   << QStringList{QStringLiteral("out/tiles/c0_l0_0_0.jpg"),
+                                                  QStringLiteral("output/index.html")};
     // The first image gives the tiles' size; the next one there takes its place.
     QTest::newRow("first image missing") << QString() << QList<int>{0} << "" << false << QString()
                                          << "1 image file(s) not found, the other images were written: '@/img_0_0.jpg'"
-                                         << QStringList{"out/tiles/c1_l0_0_0.jpg", "output/index.html",
-                                                        "output/preview.jpg"};
+                                         << QStringList{QStringLiteral("out/tiles/c1_l0_0_0.jpg"),
+                                                        QStringLiteral("output/index.html"),
+                                                        QStringLiteral("output/preview.jpg")};
     // Without one image there is no size: every missing one is named.
     QTest::newRow("all images missing")
         << QString() << QList<int>{0, 1} << "" << false << QString()
@@ -699,7 +701,8 @@ void TestPlayerXml::failures_data()
     QTest::newRow("text including itself twenty times")
         << QString() << QList<int>() << "" << false
         << "<userdata><description>&lt;!-- @self20.txt --&gt;</description></userdata>"
-        << "A text includes more than 256 files or 4 MB; the rest were left out." << QStringList{"output/index.html"};
+        << "A text includes more than 256 files or 4 MB; the rest were left out."
+        << QStringList{QStringLiteral("output/index.html")};
 }
 
 void TestPlayerXml::failures()
@@ -810,25 +813,40 @@ void TestPlayerXml::skinMediaRefused_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("copied"); // what lands in the output's media folder
 
-    QTest::newRow("outside the project") << QStringList{"docs/../../outside.pdf", "docs/manual.pdf"}
-                                         << "lies outside the folder" << QStringList{"manual.pdf"};
-    QTest::newRow("absolute outside") << QStringList{"@/outside.pdf", "docs/manual.pdf"} << "lies outside the folder"
-                                      << QStringList{"manual.pdf"};
-    QTest::newRow("link out") << QStringList{"docs/link.pdf"} << "lies outside the folder" << QStringList();
-    QTest::newRow("absolute inside") << QStringList{"@/project/docs/manual.pdf"} << "" << QStringList{"manual.pdf"};
-    QTest::newRow("chosen by the user") << QStringList{"@/chosen.pdf"} << "" << QStringList{"chosen.pdf"};
-    QTest::newRow("same name twice") << QStringList{"docs/manual.pdf", "other/manual.pdf"}
-                                     << "another file of the skin is named 'manual.pdf'" << QStringList{"manual.pdf"};
-    QTest::newRow("missing") << QStringList{"docs/gone.pdf"} << "not found" << QStringList();
-    QTest::newRow("no file name") << QStringList{"docs/.."} << "has no file name" << QStringList();
+    QTest::newRow("outside the project") << QStringList{QStringLiteral("docs/../../outside.pdf"),
+                                                        QStringLiteral("docs/manual.pdf")}
+                                         << QStringLiteral("lies outside the folder")
+                                         << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("absolute outside") << QStringList{QStringLiteral("@/outside.pdf"), QStringLiteral("docs/manual.pdf")}
+                                      << QStringLiteral("lies outside the folder")
+                                      << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("link out") << QStringList{QStringLiteral("docs/link.pdf")}
+                              << QStringLiteral("lies outside the folder") << QStringList();
+    QTest::newRow("absolute inside") << QStringList{QStringLiteral("@/project/docs/manual.pdf")} << QStringLiteral("")
+                                     << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("chosen by the user") << QStringList{QStringLiteral("@/chosen.pdf")} << QStringLiteral("")
+                                        << QStringList{QStringLiteral("chosen.pdf")};
+    QTest::newRow("same name twice") << QStringList{QStringLiteral("docs/manual.pdf"),
+                                                    QStringLiteral("other/manual.pdf")}
+                                     << QStringLiteral("another file of the skin is named 'manual.pdf'")
+                                     << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("missing") << QStringList{QStringLiteral("docs/gone.pdf")} << QStringLiteral("not found")
+                             << QStringList();
+    QTest::newRow("no file name") << QStringList{QStringLiteral("docs/..")} << QStringLiteral("has no file name")
+                                  << QStringList();
     // What the field takes, by the file's content, and no hidden file of the folder.
-    QTest::newRow("not a PDF") << QStringList{"docs/statement.pdf", "docs/manual.pdf"} << "is not a PDF document"
-                               << QStringList{"manual.pdf"};
-    QTest::newRow("hidden") << QStringList{"docs/.hidden.pdf"} << "is hidden" << QStringList();
-    QTest::newRow("in a hidden folder") << QStringList{".private/key.pdf"} << "is hidden" << QStringList();
-    QTest::newRow("link to a hidden one") << QStringList{"docs/shown.pdf"} << "is hidden" << QStringList();
-    QTest::newRow("chosen, yet no PDF") << QStringList{"@/chosen.txt"} << "is not a PDF document" << QStringList();
-    QTest::newRow("address and empty") << QStringList{"https://example.org/a.pdf", ""} << "" << QStringList();
+    QTest::newRow("not a PDF") << QStringList{QStringLiteral("docs/statement.pdf"), QStringLiteral("docs/manual.pdf")}
+                               << QStringLiteral("is not a PDF document") << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("hidden") << QStringList{QStringLiteral("docs/.hidden.pdf")} << QStringLiteral("is hidden")
+                            << QStringList();
+    QTest::newRow("in a hidden folder") << QStringList{QStringLiteral(".private/key.pdf")}
+                                        << QStringLiteral("is hidden") << QStringList();
+    QTest::newRow("link to a hidden one")
+        << QStringList{QStringLiteral("docs/shown.pdf")} << QStringLiteral("is hidden") << QStringList();
+    QTest::newRow("chosen, yet no PDF") << QStringList{QStringLiteral("@/chosen.txt")}
+                                        << QStringLiteral("is not a PDF document") << QStringList();
+    QTest::newRow("address and empty") << QStringList{QStringLiteral("https://example.org/a.pdf"), QStringLiteral("")}
+                                       << QStringLiteral("") << QStringList();
 }
 
 void TestPlayerXml::skinMediaRefused()
@@ -933,19 +951,23 @@ void TestPlayerXml::assets_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("copied"); // what lands in the output's assets folder
 
-    QTest::newRow("inside") << QStringList{"web/site.css", "fonts"} << false << ""
-                            << QStringList{"fonts/a.woff", "site.css"};
-    QTest::newRow("file outside") << QStringList{"web/site.css", "@/secret.txt"} << false
-                                  << "The asset '@/secret.txt' lies outside the project folder" << QStringList();
-    QTest::newRow("folder outside") << QStringList{"../private"} << false << "lies outside the project folder"
-                                    << QStringList();
-    QTest::newRow("linked out") << QStringList{"web/link.txt"} << false << "lies outside the project folder"
-                                << QStringList();
-    QTest::newRow("folder that links out")
-        << QStringList{"leaky"} << false << "which leads outside the project folder" << QStringList();
-    QTest::newRow("chosen outside") << QStringList{"@/secret.txt", "../private"} << true << ""
-                                    << QStringList{"private/notes.txt", "secret.txt"};
-    QTest::newRow("folder linked to itself") << QStringList{"loop"} << false << "" << QStringList{"loop/a.txt"};
+    QTest::newRow("inside") << QStringList{QStringLiteral("web/site.css"), QStringLiteral("fonts")} << false
+                            << QStringLiteral("")
+                            << QStringList{QStringLiteral("fonts/a.woff"), QStringLiteral("site.css")};
+    QTest::newRow("file outside") << QStringList{QStringLiteral("web/site.css"), QStringLiteral("@/secret.txt")}
+                                  << false << "The asset '@/secret.txt' lies outside the project folder"
+                                  << QStringList();
+    QTest::newRow("folder outside") << QStringList{QStringLiteral("../private")} << false
+                                    << QStringLiteral("lies outside the project folder") << QStringList();
+    QTest::newRow("linked out") << QStringList{QStringLiteral("web/link.txt")} << false
+                                << QStringLiteral("lies outside the project folder") << QStringList();
+    QTest::newRow("folder that links out") << QStringList{QStringLiteral("leaky")} << false
+                                           << QStringLiteral("which leads outside the project folder") << QStringList();
+    QTest::newRow("chosen outside") << QStringList{QStringLiteral("@/secret.txt"), QStringLiteral("../private")} << true
+                                    << QStringLiteral("")
+                                    << QStringList{QStringLiteral("private/notes.txt"), QStringLiteral("secret.txt")};
+    QTest::newRow("folder linked to itself") << QStringList{QStringLiteral("loop")} << false << QStringLiteral("")
+                                             << QStringList{QStringLiteral("loop/a.txt")};
 }
 
 // A received project's assets publish only what lies in its folder; what the user picked in this

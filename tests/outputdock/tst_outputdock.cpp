@@ -222,9 +222,12 @@ void TestOutputDock::newOutputsGetFoldersOfTheirOwn_data()
     QTest::addColumn<QStringList>("onDisk");
     QTest::addColumn<QStringList>("folders");
 
-    QTest::newRow("fresh project") << QStringList() << QStringList{"output", "output-1"};
-    QTest::newRow("output folder on disk") << QStringList{"output"} << QStringList{"output-1", "output-2"};
-    QTest::newRow("gap on disk") << QStringList{"output-1"} << QStringList{"output", "output-2"};
+    QTest::newRow("fresh project") << QStringList()
+                                   << QStringList{QStringLiteral("output"), QStringLiteral("output-1")};
+    QTest::newRow("output folder on disk")
+        << QStringList{QStringLiteral("output")} << QStringList{QStringLiteral("output-1"), QStringLiteral("output-2")};
+    QTest::newRow("gap on disk") << QStringList{QStringLiteral("output-1")}
+                                 << QStringList{QStringLiteral("output"), QStringLiteral("output-2")};
 }
 
 void TestOutputDock::newOutputsGetFoldersOfTheirOwn()
@@ -239,8 +242,8 @@ void TestOutputDock::newOutputsGetFoldersOfTheirOwn()
 
     for (int i = 0; i < folders.size(); ++i) {
         m_dock->webAction()->trigger();
-        QCOMPARE(output(i)->filename(), folders.at(i) + "/object.xml");
-        QCOMPARE(output(i)->html()->filename(), folders.at(i) + "/index.html");
+        QCOMPARE(output(i)->filename(), folders.at(i) + QStringLiteral("/object.xml"));
+        QCOMPARE(output(i)->html()->filename(), folders.at(i) + QStringLiteral("/index.html"));
         QCOMPARE(m_dock->activeOutput(), output(i));
         QCOMPARE(m_controller->project()->activeOutput(), output(i));
         QCOMPARE(m_dock->outputsList()->currentText(), folders.at(i));
@@ -281,8 +284,10 @@ void TestOutputDock::unsavedProjectNumbersFileNames()
     const QStringList players = {output(0)->filename(), output(1)->filename(), output(2)->filename()};
     const QStringList pages = {output(0)->html()->filename(), output(1)->html()->filename(),
                                output(2)->html()->filename()};
-    QCOMPARE(players, QStringList({"output/object.xml", "output/object_1.xml", "output/object_2.xml"}));
-    QCOMPARE(pages, QStringList({"output/index.html", "output/index_2.html", "output/index_3.html"}));
+    QCOMPARE(players, QStringList({QStringLiteral("output/object.xml"), QStringLiteral("output/object_1.xml"),
+                                   QStringLiteral("output/object_2.xml")}));
+    QCOMPARE(pages, QStringList({QStringLiteral("output/index.html"), QStringLiteral("output/index_2.html"),
+                                 QStringLiteral("output/index_3.html")}));
 }
 
 void TestOutputDock::generateAsksOnceAndServesThePage()
@@ -295,11 +300,11 @@ void TestOutputDock::generateAsksOnceAndServesThePage()
         QVERIFY(m_dock->generateCurrentOutput());
         QCOMPARE(answerer.texts, QStringList());
     }
-    QVERIFY(QFileInfo::exists(projectPath("output/object.xml")));
-    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("output/object.xml"))));
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("output/index.html"))));
     QVERIFY(m_dock->openButton()->isEnabled());
-    QCOMPARE(m_host->statusMessages,
-             QStringList("Output created in " + QDir::toNativeSeparators(projectPath("output"))));
+    QCOMPARE(m_host->statusMessages, QStringList(QStringLiteral("Output created in ")
+                                                 + QDir::toNativeSeparators(projectPath(QStringLiteral("output")))));
 
     // Opened through the preview server: its page answers on the loopback address.
     QCOMPARE(m_host->opened.size(), 1);
@@ -314,20 +319,21 @@ void TestOutputDock::generateAsksOnceAndServesThePage()
     QVERIFY(page.body.contains("object.xml"));
 
     // The player file exists now: one question, and No writes nothing.
-    QFile::remove(projectPath("output/index.html"));
+    QFile::remove(projectPath(QStringLiteral("output/index.html")));
     {
         ModalAnswerer answerer(QMessageBox::No);
         QVERIFY(!m_dock->generateCurrentOutput());
         QCOMPARE(answerer.texts,
-                 QStringList("This will recreate and overwrite the file 'object.xml'! Do you want to continue?"));
+                 QStringList{QStringLiteral(
+                     "This will recreate and overwrite the file 'object.xml'! Do you want to continue?")});
     }
-    QVERIFY(!QFileInfo::exists(projectPath("output/index.html")));
+    QVERIFY(!QFileInfo::exists(projectPath(QStringLiteral("output/index.html"))));
     {
         ModalAnswerer answerer(QMessageBox::Yes);
         QVERIFY(m_dock->generateCurrentOutput());
         QCOMPARE(answerer.texts.size(), 1);
     }
-    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("output/index.html"))));
     QCOMPARE(m_host->opened.size(), 2);
 }
 
@@ -336,7 +342,7 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     open();
     m_dock->webAction()->trigger();
     // A file where the output folder should be: the export cannot write anything.
-    writeFile(projectPath("output"), "in the way");
+    writeFile(projectPath(QStringLiteral("output")), "in the way");
     ModalAnswerer answerer;
     QVERIFY(!m_dock->generateCurrentOutput());
     // The export's own error report; the progress dialog may or may not be seen, so it is not counted.
@@ -378,7 +384,7 @@ void TestOutputDock::withoutBrowserTheAddressIsShown_data()
     QTest::addColumn<bool>("failsLater"); // the opener starts, then finds no browser
     QTest::addColumn<QString>("shown");   // what the message ends with
     QTest::newRow("served") << true << false << "/index.html";
-    QTest::newRow("local page") << false << false << QDir::toNativeSeparators("output/index.html");
+    QTest::newRow("local page") << false << false << QDir::toNativeSeparators(QStringLiteral("output/index.html"));
     QTest::newRow("served, opener fails later") << true << true << "/index.html";
 }
 
@@ -396,10 +402,11 @@ void TestOutputDock::withoutBrowserTheAddressIsShown()
     QVERIFY(m_dock->generateCurrentOutput());
     QCOMPARE(m_host->opened.size(), 1);
     QTRY_COMPARE(answerer.texts.size(), 1);
-    QVERIFY2(answerer.texts.first().startsWith("The output could not be opened"), qPrintable(answerer.texts.first()));
+    QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The output could not be opened")),
+             qPrintable(answerer.texts.first()));
     const QUrl url = m_host->opened.first();
     const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    QVERIFY2(answerer.texts.first().endsWith("\n" + address) && address.endsWith(shown),
+    QVERIFY2(answerer.texts.first().endsWith(QStringLiteral("\n") + address) && address.endsWith(shown),
              qPrintable(answerer.texts.first()));
 }
 
@@ -459,8 +466,8 @@ void TestOutputDock::generatingReloadsTheOpenPages()
     QVERIFY(m_dock->generateCurrentOutput(QString(), false));
     QTRY_COMPARE(toOutput.count(), 1);
     const QJsonObject command = QJsonDocument::fromJson(toOutput.first().first().toString().toUtf8()).object();
-    QCOMPARE(command.value("action").toString(), QStringLiteral("reload"));
-    QCOMPARE(command.value("prefix").toString(), prefix);
+    QCOMPARE(command.value(QStringLiteral("action")).toString(), QStringLiteral("reload"));
+    QCOMPARE(command.value(QStringLiteral("prefix")).toString(), prefix);
     // The project folder holds both outputs.
     QTRY_COMPARE(toOther.count(), 2);
 }
@@ -475,7 +482,7 @@ void TestOutputDock::altClickGeneratesEveryOutput()
     m_dock->outputsList()->setCurrentIndex(1);
     QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton, Qt::AltModifier);
     for (const char *folder : {"output", "output-1", "output-2"})
-        QVERIFY2(QFileInfo::exists(projectPath(QLatin1String(folder) + "/index.html")), folder);
+        QVERIFY2(QFileInfo::exists(projectPath(QLatin1String(folder) + QStringLiteral("/index.html"))), folder);
     // Each generated output was opened, whatever the setting says; the selection is back.
     QCOMPARE(m_host->opened.size(), 3);
     QVERIFY(m_host->opened.at(2).toLocalFile().endsWith(QLatin1String("output-2/index.html")));
@@ -492,8 +499,8 @@ void TestOutputDock::choosingTheOutputFolder()
 {
     open();
     m_dock->webAction()->trigger();
-    writeFile(projectPath("output/index.html"), "<html></html>");
-    writeFile(projectPath("other/kept.txt"), "x");
+    writeFile(projectPath(QStringLiteral("output/index.html")), "<html></html>");
+    writeFile(projectPath(QStringLiteral("other/kept.txt")), "x");
     QUndoStack *stack = m_controller->undoStack();
     const int count = stack->count();
     WzFileLabelEdit *label = m_dock->folderLabel();
@@ -511,7 +518,8 @@ void TestOutputDock::choosingTheOutputFolder()
         ModalAnswerer answerer(QMessageBox::No);
         label->setFile(QStringLiteral("other"));
         emit label->editingFinished();
-        QCOMPARE(answerer.texts, QStringList("The output folder you selected is not empty!\nUse it anyway?"));
+        QCOMPARE(answerer.texts,
+                 QStringList{QStringLiteral("The output folder you selected is not empty!\nUse it anyway?")});
     }
     QCOMPARE(stack->count(), count);
     QCOMPARE(label->storedFile(), QStringLiteral("output"));
@@ -526,7 +534,7 @@ void TestOutputDock::choosingTheOutputFolder()
     QCOMPARE(output(0)->filename(), QStringLiteral("other/object.xml"));
     QCOMPARE(output(0)->html()->filename(), QStringLiteral("other/index.html"));
     QCOMPARE(m_dock->outputsList()->currentText(), QStringLiteral("other"));
-    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("output/index.html"))));
     stack->undo();
     QCOMPARE(output(0)->filename(), QStringLiteral("output/object.xml"));
 }
@@ -579,7 +587,7 @@ void TestOutputDock::openingRules()
                 rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
             QCOMPARE(response.status, 200);
             const QString prefix = url.path().section(u'/', 1, 1);
-            QCOMPARE(m_host->server->addBasePath(projectPath("output")), prefix);
+            QCOMPARE(m_host->server->addBasePath(projectPath(QStringLiteral("output"))), prefix);
         } else {
             QVERIFY(url.isLocalFile());
         }
@@ -609,23 +617,23 @@ void TestOutputDock::erasing()
     QFETCH(int, answer);
     QFETCH(QString, message);
     QFETCH(bool, erased);
-    open({"output/images"});
+    open({QStringLiteral("output/images")});
     m_dock->webAction()->trigger();
     output(0)->setFilename(player);
     m_dock->updateOutput();
-    writeFile(projectPath("output/images/a.jpg"), "jpeg");
-    writeFile(projectPath("output/.hidden.jpg"), "jpeg");
+    writeFile(projectPath(QStringLiteral("output/images/a.jpg")), "jpeg");
+    writeFile(projectPath(QStringLiteral("output/.hidden.jpg")), "jpeg");
 
     ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
     m_dock->eraseButton()->click();
     QCOMPARE(answerer.texts.size(), 1);
     QVERIFY2(answerer.texts.first().startsWith(message), qPrintable(answerer.texts.first()));
     if (message.startsWith(QLatin1String("Do you")))
-        QVERIFY(answerer.texts.first().contains(QDir::toNativeSeparators(projectPath("output"))));
-    QCOMPARE(QFileInfo::exists(projectPath("output/.hidden.jpg")), !erased);
-    QCOMPARE(QFileInfo::exists(projectPath("output/images")), !erased);
-    QVERIFY(QFileInfo(projectPath("output")).isDir());
-    QVERIFY(QFileInfo::exists(projectPath("fixture.rtvx")));
+        QVERIFY(answerer.texts.first().contains(QDir::toNativeSeparators(projectPath(QStringLiteral("output")))));
+    QCOMPARE(QFileInfo::exists(projectPath(QStringLiteral("output/.hidden.jpg"))), !erased);
+    QCOMPARE(QFileInfo::exists(projectPath(QStringLiteral("output/images"))), !erased);
+    QVERIFY(QFileInfo(projectPath(QStringLiteral("output"))).isDir());
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("fixture.rtvx"))));
 }
 
 void TestOutputDock::publishKeepsOneRun_data()
@@ -654,7 +662,7 @@ void TestOutputDock::publishKeepsOneRun()
     QCOMPARE(first->published, output(0));
     QCOMPARE(DockWidgetOutput::publishRun(), first.data());
     // Publishing generates first, without opening the result.
-    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("output/index.html"))));
     QVERIFY(m_host->opened.isEmpty());
 
     if (otherOutput)
@@ -678,13 +686,14 @@ void TestOutputDock::templates()
     m_dock->webAction()->trigger();
     qobject_cast<RtvConfigObjectOutputPlayer *>(output(0))->setWindowWidth(777);
     {
-        ModalAnswerer answerer(QMessageBox::Ok, answerNames({"bad name", "Wide_1"}));
+        ModalAnswerer answerer(QMessageBox::Ok, answerNames({QStringLiteral("bad name"), QStringLiteral("Wide_1")}));
         m_dock->saveTemplateAction()->trigger();
         QCOMPARE(answerer.dialogs, 2);
-        QCOMPARE(answerer.texts, QStringList("The template name you entered is invalid.\nYou may only use characters "
-                                             "'A-Z', 'a-z', '0-9' and '_'!"));
+        QCOMPARE(answerer.texts,
+                 QStringList{QStringLiteral("The template name you entered is invalid.\nYou may only use characters "
+                                            "'A-Z', 'a-z', '0-9' and '_'!")});
     }
-    const QString file = QDir(m_host->templates.path()).filePath("Wide_1.wzt");
+    const QString file = QDir(m_host->templates.path()).filePath(QStringLiteral("Wide_1.wzt"));
     QDomDocument document;
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -703,11 +712,11 @@ void TestOutputDock::templates()
         QCOMPARE(QFileInfo(output(i)->filename()).fileName(), QStringLiteral("object.xml"));
         folders << QFileInfo(output(i)->html()->filename()).path();
     }
-    QCOMPARE(folders, QStringList({"output", "output-1", "output-2"}));
+    QCOMPARE(folders, QStringList({QStringLiteral("output"), QStringLiteral("output-1"), QStringLiteral("output-2")}));
 
     // Saving under the same name again rewrites the file without a second entry.
     {
-        ModalAnswerer answerer(QMessageBox::Yes, answerNames({"Wide_1"}));
+        ModalAnswerer answerer(QMessageBox::Yes, answerNames({QStringLiteral("Wide_1")}));
         m_dock->saveTemplateAction()->trigger();
         QCOMPARE(answerer.texts.size(), 1);
     }
@@ -716,7 +725,7 @@ void TestOutputDock::templates()
     {
         ModalAnswerer answerer(QMessageBox::Yes);
         m_dock->deleteTemplateSubmenu()->actions().first()->trigger();
-        QCOMPARE(answerer.texts, QStringList("Delete template Wide_1?"));
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Delete template Wide_1?")});
     }
     QVERIFY(!QFileInfo::exists(file));
     for (QMenu *menu : {m_dock->templateSubmenu(), m_dock->replaceTemplateSubmenu(), m_dock->deleteTemplateSubmenu()})

@@ -119,29 +119,29 @@ void TestOutputFolders::eraseRefusal()
 {
     QFETCH(QString, output);
     QFETCH(EraseRefusal, refusal);
-    QVERIFY(QFile::link(path("project"), path("link-to-project")));
-    QVERIFY(QFile::link(QDir::homePath(), path("link-to-home")));
+    QVERIFY(QFile::link(path(QStringLiteral("project")), path(QStringLiteral("link-to-project"))));
+    QVERIFY(QFile::link(QDir::homePath(), path(QStringLiteral("link-to-home"))));
     QString folder = output.startsWith(u'=') ? output.mid(1) : output == u"~" ? QDir::homePath() : path(output);
     if (output.endsWith(QLatin1String("..")))
         folder = output.startsWith(u'=') ? output.mid(1) : m_dir->path() + u'/' + output;
-    QCOMPARE(WzOutputFolders::eraseRefusal(folder, path("project")), refusal);
+    QCOMPARE(WzOutputFolders::eraseRefusal(folder, path(QStringLiteral("project"))), refusal);
 }
 
 void TestOutputFolders::eraseKeepsTheFolderAndLinkTargets()
 {
-    const QString out = path("project/out");
-    QVERIFY(touch(out + "/index.html"));
-    QVERIFY(touch(out + "/.hidden"));
-    QVERIFY(touch(out + "/images/a/b.jpg"));
-    QVERIFY(touch(path("outside/keep.txt")));
-    QVERIFY(QFile::link(path("outside"), out + "/linked-folder"));
-    QVERIFY(QFile::link(path("outside/keep.txt"), out + "/linked-file"));
-    QVERIFY(QFile::link(path("outside"), out + "/images/deep-link"));
+    const QString out = path(QStringLiteral("project/out"));
+    QVERIFY(touch(out + QStringLiteral("/index.html")));
+    QVERIFY(touch(out + QStringLiteral("/.hidden")));
+    QVERIFY(touch(out + QStringLiteral("/images/a/b.jpg")));
+    QVERIFY(touch(path(QStringLiteral("outside/keep.txt"))));
+    QVERIFY(QFile::link(path(QStringLiteral("outside")), out + QStringLiteral("/linked-folder")));
+    QVERIFY(QFile::link(path(QStringLiteral("outside/keep.txt")), out + QStringLiteral("/linked-file")));
+    QVERIFY(QFile::link(path(QStringLiteral("outside")), out + QStringLiteral("/images/deep-link")));
 
     QVERIFY(WzOutputFolders::eraseFolderContents(out));
     QVERIFY(QFileInfo(out).isDir());
     QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
-    QVERIFY(QFileInfo::exists(path("outside/keep.txt")));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("outside/keep.txt"))));
 }
 
 QTEST_GUILESS_MAIN(TestOutputFolders)

@@ -275,148 +275,180 @@ void TestOutputPanel::fieldEdits_data()
     };
     // Auto Play
     row(
-        "auto play mode", [](QWidget *w) { as(w)->autoPlayMode->setCurrentIndex(2); }, "autoplay", "pingpong", 21);
+        "auto play mode", [](QWidget *w) { as(w)->autoPlayMode->setCurrentIndex(2); }, QStringLiteral("autoplay"),
+        QStringLiteral("pingpong"), 21);
     row(
-        "auto play speed", [](QWidget *w) { as(w)->autoPlaySpeed->setValue(-100); }, "autoplayspeed", "-100", 22);
+        "auto play speed", [](QWidget *w) { as(w)->autoPlaySpeed->setValue(-100); }, QStringLiteral("autoplayspeed"),
+        QStringLiteral("-100"), 22);
     row(
-        "auto play delay", [](QWidget *w) { as(w)->autoPlayDelay->setValue(10001); }, "autoplaydelay", "10000", 23);
+        "auto play delay", [](QWidget *w) { as(w)->autoPlayDelay->setValue(10001); }, QStringLiteral("autoplaydelay"),
+        QStringLiteral("10000"), 23);
     // Hotspots
     row(
-        "text box off", [](QWidget *w) { as(w)->hotspotTextBox->setChecked(false); }, "hotspottext/enabled", "0", 24);
+        "text box off", [](QWidget *w) { as(w)->hotspotTextBox->setChecked(false); },
+        QStringLiteral("hotspottext/enabled"), QStringLiteral("0"), 24);
     row(
-        "text box width", [](QWidget *w) { as(w)->hotspotWidth->setValue(200); }, "hotspottext/width", "200", 25);
+        "text box width", [](QWidget *w) { as(w)->hotspotWidth->setValue(200); }, QStringLiteral("hotspottext/width"),
+        QStringLiteral("200"), 25);
     row(
-        "text box height", [](QWidget *w) { as(w)->hotspotHeight->setValue(40); }, "hotspottext/height", "40", 26);
+        "text box height", [](QWidget *w) { as(w)->hotspotHeight->setValue(40); }, QStringLiteral("hotspottext/height"),
+        QStringLiteral("40"), 26);
     row(
-        "text box auto size", [](QWidget *w) { as(w)->hotspotAutoSize->setChecked(true); }, "hotspottext/auto", "1",
-        27);
+        "text box auto size", [](QWidget *w) { as(w)->hotspotAutoSize->setChecked(true); },
+        QStringLiteral("hotspottext/auto"), QStringLiteral("1"), 27);
     row(
-        "text colour", [](QWidget *w) { setColor(as(w)->hotspotTextColor, Qt::red); }, "hotspottext/textcolor",
-        "#ff0000", 28);
+        "text colour", [](QWidget *w) { setColor(as(w)->hotspotTextColor, Qt::red); },
+        QStringLiteral("hotspottext/textcolor"), QStringLiteral("#ff0000"), 28);
     row(
-        "word wrap", [](QWidget *w) { as(w)->hotspotWordWrap->setChecked(false); }, "hotspottext/textwrap", "0", 29);
+        "word wrap", [](QWidget *w) { as(w)->hotspotWordWrap->setChecked(false); },
+        QStringLiteral("hotspottext/textwrap"), QStringLiteral("0"), 29);
     row(
-        "text background", [](QWidget *w) { as(w)->hotspotBackground->setChecked(false); }, "hotspottext/background",
-        "0", 30);
+        "text background", [](QWidget *w) { as(w)->hotspotBackground->setChecked(false); },
+        QStringLiteral("hotspottext/background"), QStringLiteral("0"), 30);
     row(
         "text background colour", [](QWidget *w) { setColor(as(w)->hotspotBackgroundColor, QColor(1, 2, 3, 4)); },
-        "hotspottext/backgroundcolor", "#010203,4", 31);
+        QStringLiteral("hotspottext/backgroundcolor"), QStringLiteral("#010203,4"), 31);
     row(
-        "text border", [](QWidget *w) { as(w)->hotspotBorder->setChecked(false); }, "hotspottext/border", "0", 32);
+        "text border", [](QWidget *w) { as(w)->hotspotBorder->setChecked(false); },
+        QStringLiteral("hotspottext/border"), QStringLiteral("0"), 32);
     row(
         "text border colour", [](QWidget *w) { setColor(as(w)->hotspotBorderColor, Qt::green); },
-        "hotspottext/bordercolor", "#00ff00", 33);
+        QStringLiteral("hotspottext/bordercolor"), QStringLiteral("#00ff00"), 33);
     row(
-        "text border radius", [](QWidget *w) { as(w)->hotspotBorderRadius->setValue(7); }, "hotspottext/borderradius",
-        "7", 34);
+        "text border radius", [](QWidget *w) { as(w)->hotspotBorderRadius->setValue(7); },
+        QStringLiteral("hotspottext/borderradius"), QStringLiteral("7"), 34);
     row(
         "polygon view mode",
         [](QWidget *w) { as(w)->polygonViewMode->setCurrentIndex(as(w)->polygonViewMode->findData(-1)); },
-        "hotspotstyle/viewmode", "disabled", 35);
+        QStringLiteral("hotspotstyle/viewmode"), QStringLiteral("disabled"), 35);
     row(
         "polygon background", [](QWidget *w) { setColor(as(w)->polygonBackgroundColor, QColor(0, 0, 255, 128)); },
-        "hotspotstyle/backgroundcolor", "#0000ff,128", 36);
+        QStringLiteral("hotspotstyle/backgroundcolor"), QStringLiteral("#0000ff,128"), 36);
     row(
         "polygon border", [](QWidget *w) { setColor(as(w)->polygonBorderColor, QColor(255, 0, 0)); },
-        "hotspotstyle/bordercolor", "#ff0000", 37);
+        QStringLiteral("hotspotstyle/bordercolor"), QStringLiteral("#ff0000"), 37);
     // Control
     row(
-        "sensitivity through the slider", [](QWidget *w) { as(w)->sensitivitySlider->setValue(15); }, "sensitivity",
-        "15", 38);
+        "sensitivity through the slider", [](QWidget *w) { as(w)->sensitivitySlider->setValue(15); },
+        QStringLiteral("sensitivity"), QStringLiteral("15"), 38);
     row(
-        "inertia", [](QWidget *w) { as(w)->inertia->setChecked(false); }, "masssimulation", "0", 39);
+        "inertia", [](QWidget *w) { as(w)->inertia->setChecked(false); }, QStringLiteral("masssimulation"),
+        QStringLiteral("0"), 39);
     row(
-        "mouse", [](QWidget *w) { as(w)->mouseLocked->setChecked(true); }, "locked", "1", 40);
+        "mouse", [](QWidget *w) { as(w)->mouseLocked->setChecked(true); }, QStringLiteral("locked"),
+        QStringLiteral("1"), 40);
     row(
-        "double-click", [](QWidget *w) { as(w)->doubleClickFullscreen->setChecked(true); }, "dblclickfullscreen", "1",
-        41);
+        "double-click", [](QWidget *w) { as(w)->doubleClickFullscreen->setChecked(true); },
+        QStringLiteral("dblclickfullscreen"), QStringLiteral("1"), 41);
     row(
-        "wheel off", [](QWidget *w) { as(w)->wheelLocked->setChecked(true); }, "lockedwheel", "1", 42);
+        "wheel off", [](QWidget *w) { as(w)->wheelLocked->setChecked(true); }, QStringLiteral("lockedwheel"),
+        QStringLiteral("1"), 42);
     row(
-        "wheel invert", [](QWidget *w) { as(w)->wheelInvert->setChecked(true); }, "invertwheel", "1", 43);
+        "wheel invert", [](QWidget *w) { as(w)->wheelInvert->setChecked(true); }, QStringLiteral("invertwheel"),
+        QStringLiteral("1"), 43);
     row(
-        "wheel speed", [](QWidget *w) { as(w)->wheelSpeed->setValue(2.5); }, "speedwheel", "2.5", 44);
+        "wheel speed", [](QWidget *w) { as(w)->wheelSpeed->setValue(2.5); }, QStringLiteral("speedwheel"),
+        QStringLiteral("2.5"), 44);
     row(
-        "keyboard", [](QWidget *w) { as(w)->keyboardLocked->setChecked(true); }, "keyboardlocked", "1", 45);
+        "keyboard", [](QWidget *w) { as(w)->keyboardLocked->setChecked(true); }, QStringLiteral("keyboardlocked"),
+        QStringLiteral("1"), 45);
     row(
-        "hide about", [](QWidget *w) { as(w)->hideAboutBox->setChecked(true); }, "hideaboutbox", "1", 46);
+        "hide about", [](QWidget *w) { as(w)->hideAboutBox->setChecked(true); }, QStringLiteral("hideaboutbox"),
+        QStringLiteral("1"), 46);
     row(
-        "fullscreen item", [](QWidget *w) { as(w)->fullscreenItem->setChecked(true); }, "fullscreencontext", "1", 47);
+        "fullscreen item", [](QWidget *w) { as(w)->fullscreenItem->setChecked(true); },
+        QStringLiteral("fullscreencontext"), QStringLiteral("1"), 47);
     // HTML
     row(
-        "page off", [](QWidget *w) { as(w)->htmlFileBox->setChecked(false); }, "html/enabled", "0", 48);
+        "page off", [](QWidget *w) { as(w)->htmlFileBox->setChecked(false); }, QStringLiteral("html/enabled"),
+        QStringLiteral("0"), 48);
     row(
-        "keep aspect ratio", [](QWidget *w) { as(w)->keepAspectRatio->setChecked(false); }, "keepwindowaspectratio",
-        "0", 73);
+        "keep aspect ratio", [](QWidget *w) { as(w)->keepAspectRatio->setChecked(false); },
+        QStringLiteral("keepwindowaspectratio"), QStringLiteral("0"), 73);
     row(
-        "template", [](QWidget *w) { as(w)->templateBox->setCurrentIndex(as(w)->templateBox->findText("other.wzt")); },
-        "html/template", "other.wzt", 51);
+        "template",
+        [](QWidget *w) {
+            as(w)->templateBox->setCurrentIndex(as(w)->templateBox->findText(QStringLiteral("other.wzt")));
+        },
+        QStringLiteral("html/template"), QStringLiteral("other.wzt"), 51);
     row(
         "page file", [](QWidget *w) { chooseFile(as(w)->htmlOutputFile, QStringLiteral("web/page.html")); },
-        "html/filename", "web/page.html", 53);
+        QStringLiteral("html/filename"), QStringLiteral("web/page.html"), 53);
     row(
-        "page format", [](QWidget *w) { as(w)->formatBox->setCurrentIndex(as(w)->formatBox->findData("htm")); },
-        "html/filename", "output/index.htm", 53);
+        "page format",
+        [](QWidget *w) { as(w)->formatBox->setCurrentIndex(as(w)->formatBox->findData(QStringLiteral("htm"))); },
+        QStringLiteral("html/filename"), QStringLiteral("output/index.htm"), 53);
     // Image
     row(
-        "image width", [](QWidget *w) { as(w)->imageWidth->setValue(1200); }, "tilewidth", "1200", 3);
+        "image width", [](QWidget *w) { as(w)->imageWidth->setValue(1200); }, QStringLiteral("tilewidth"),
+        QStringLiteral("1200"), 3);
     row(
-        "image width auto", [](QWidget *w) { as(w)->imageWidthAuto->setChecked(false); }, "tilewidthauto", "0", 4);
+        "image width auto", [](QWidget *w) { as(w)->imageWidthAuto->setChecked(false); },
+        QStringLiteral("tilewidthauto"), QStringLiteral("0"), 4);
     row(
-        "background", [](QWidget *w) { as(w)->background->setChecked(false); }, "background", "0", 74);
+        "background", [](QWidget *w) { as(w)->background->setChecked(false); }, QStringLiteral("background"),
+        QStringLiteral("0"), 74);
     row(
-        "background colour", [](QWidget *w) { setColor(as(w)->backgroundColor, Qt::black); }, "backgroundcolor",
-        "#000000", 75);
+        "background colour", [](QWidget *w) { setColor(as(w)->backgroundColor, Qt::black); },
+        QStringLiteral("backgroundcolor"), QStringLiteral("#000000"), 75);
     row(
-        "image scaling", [](QWidget *w) { as(w)->imageScaling->setCurrentIndex(4); }, "imagescaling", "no", 76);
+        "image scaling", [](QWidget *w) { as(w)->imageScaling->setCurrentIndex(4); }, QStringLiteral("imagescaling"),
+        QStringLiteral("no"), 76);
     row(
-        "jpeg", [](QWidget *w) { as(w)->formatJpeg->setChecked(true); }, "imageformat", "1", 5);
+        "jpeg", [](QWidget *w) { as(w)->formatJpeg->setChecked(true); }, QStringLiteral("imageformat"),
+        QStringLiteral("1"), 5);
     row(
-        "quality", [](QWidget *w) { as(w)->quality->setValue(75); }, "quality", "75", 2);
+        "quality", [](QWidget *w) { as(w)->quality->setValue(75); }, QStringLiteral("quality"), QStringLiteral("75"),
+        2);
     row(
-        "preload", [](QWidget *w) { as(w)->preload->setChecked(false); }, "preloadimages", "0", 7);
+        "preload", [](QWidget *w) { as(w)->preload->setChecked(false); }, QStringLiteral("preloadimages"),
+        QStringLiteral("0"), 7);
     row(
-        "single res", [](QWidget *w) { as(w)->singleRes->setChecked(true); }, "leveltileenabled", "0", 13);
+        "single res", [](QWidget *w) { as(w)->singleRes->setChecked(true); }, QStringLiteral("leveltileenabled"),
+        QStringLiteral("0"), 13);
     row(
-        "image path", [](QWidget *w) { chooseFile(as(w)->imagePath, QStringLiteral("pics/big")); }, "imagepath",
-        "pics/big", 6);
+        "image path", [](QWidget *w) { chooseFile(as(w)->imagePath, QStringLiteral("pics/big")); },
+        QStringLiteral("imagepath"), QStringLiteral("pics/big"), 6);
     row(
-        "tile size", [](QWidget *w) { as(w)->tileSize->setValue(256); }, "leveltilesize", "256", 14);
+        "tile size", [](QWidget *w) { as(w)->tileSize->setValue(256); }, QStringLiteral("leveltilesize"),
+        QStringLiteral("256"), 14);
     row(
         "tile file name typed",
         [](QWidget *w) {
             as(w)->tileFileName->setEditText(QStringLiteral("t/%c_%x.jpg"));
             emit as(w)->tileFileName->lineEdit()->editingFinished();
         },
-        "leveltilefilename", "t/%c_%x.jpg", 15);
+        QStringLiteral("leveltilefilename"), QStringLiteral("t/%c_%x.jpg"), 15);
     row(
-        "tile file name chosen", [](QWidget *w) { as(w)->tileFileName->setCurrentIndex(2); }, "leveltilefilename",
-        "tiles/cf_%c/l_%l/c_%x/tile_%y.jpg", 15);
+        "tile file name chosen", [](QWidget *w) { as(w)->tileFileName->setCurrentIndex(2); },
+        QStringLiteral("leveltilefilename"), QStringLiteral("tiles/cf_%c/l_%l/c_%x/tile_%y.jpg"), 15);
     // Advanced
     row(
-        "svg to png", [](QWidget *w) { as(w)->svgToPng->setChecked(true); }, "skinSvgToPng", "1", 54);
+        "svg to png", [](QWidget *w) { as(w)->svgToPng->setChecked(true); }, QStringLiteral("skinSvgToPng"),
+        QStringLiteral("1"), 54);
     row(
         "skin image path", [](QWidget *w) { chooseFile(as(w)->skinImagePath, QStringLiteral("img/skin")); },
-        "skinimagepath", "img/skin", 55);
+        QStringLiteral("skinimagepath"), QStringLiteral("img/skin"), 55);
     row(
         "output file chosen", [](QWidget *w) { chooseFile(as(w)->outputFile, QStringLiteral("out/object.xml")); },
-        "filename", "out/object.xml", 1);
+        QStringLiteral("filename"), QStringLiteral("out/object.xml"), 1);
     row(
         "output file dropped",
         [](QWidget *w) {
             as(w)->outputFile->setFile(QStringLiteral("dropped.xml"));
             emit as(w)->outputFile->fileDropped();
         },
-        "filename", "dropped.xml", 1);
+        QStringLiteral("filename"), QStringLiteral("dropped.xml"), 1);
     row(
-        "tile overlap", [](QWidget *w) { as(w)->tileOverlap->setChecked(false); }, "leveltileoverlap", "0", 57);
+        "tile overlap", [](QWidget *w) { as(w)->tileOverlap->setChecked(false); }, QStringLiteral("leveltileoverlap"),
+        QStringLiteral("0"), 57);
     row(
         "assets",
         [](QWidget *w) {
             as(w)->assets->setAssets({QStringLiteral("b.txt"), QStringLiteral("a.txt")});
             emit as(w)->assets->signalAssetsChanged();
         },
-        "assets", "b.txt", 56);
+        QStringLiteral("assets"), QStringLiteral("b.txt"), 56);
 }
 
 void TestOutputPanel::fieldEdits()
@@ -450,7 +482,9 @@ void TestOutputPanel::fieldEdits()
 
 void TestOutputPanel::refillsPushNothing()
 {
-    Fixture f({{"autoplay", "rotate"}, {"imageformat", "1"}, {"leveltilesize", "300"}});
+    Fixture f({{QStringLiteral("autoplay"), QStringLiteral("rotate")},
+               {QStringLiteral("imageformat"), QStringLiteral("1")},
+               {QStringLiteral("leveltilesize"), QStringLiteral("300")}});
     setLevels(f.output, {2000, 1000});
     setLinks(f.output, {"a", "b"});
     f.panel->updateOutput();
@@ -471,7 +505,10 @@ void TestOutputPanel::untouchedFieldsKeepStoredValues()
 {
     // Values the fields cannot show: a width below the range, a radius above it, more
     // decimals than shown, keywords and a template the panel does not know.
-    Fixture f({{"tilewidth", "0"}, {"speedwheel", "1.04"}, {"autoplay", "spin"}, {"imageformat", "2"}});
+    Fixture f({{QStringLiteral("tilewidth"), QStringLiteral("0")},
+               {QStringLiteral("speedwheel"), QStringLiteral("1.04")},
+               {QStringLiteral("autoplay"), QStringLiteral("spin")},
+               {QStringLiteral("imageformat"), QStringLiteral("2")}});
     f.output->hotspotText()->setBorderRadius(150);
     f.output->hotspotStyle()->setStringValue("viewmode", QStringLiteral("blink"));
     f.output->html()->setHtmlTemplate(QStringLiteral("missing.wzt"));
@@ -548,7 +585,7 @@ void TestOutputPanel::fuzzyDoubles()
     QFETCH(double, typed);
     QFETCH(int, commands);
 
-    Fixture f({{"autoplayspeed", QString::number(storedSpeed)}});
+    Fixture f({{QStringLiteral("autoplayspeed"), QString::number(storedSpeed)}});
     // The spin box rounds to its decimals; widen them so that the value typed arrives whole.
     f.panel->autoPlaySpeed->setDecimals(6);
     f.panel->autoPlaySpeed->setValue(typed);
@@ -572,7 +609,7 @@ void TestOutputPanel::levelsHalveFromCroppedWidth()
 
     for (int i = 0; i < 3; ++i)
         clickTable(table, addButton(table, table->rows()));
-    QCOMPARE(levelWidths(p), QStringList({"3000", "1500", "750"}));
+    QCOMPARE(levelWidths(p), QStringList({QStringLiteral("3000"), QStringLiteral("1500"), QStringLiteral("750")}));
     QCOMPARE(f.commands(), 3);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(f.controller->undoStack()->text(i), QStringLiteral("Add Multi Res Level"));
@@ -588,17 +625,17 @@ void TestOutputPanel::levelsHalveFromCroppedWidth()
     table->widthEditor()->setValue(1200);
     table->levelEdited();
     QCOMPARE(f.controller->undoStack()->text(3), QStringLiteral("Modify Multi Res Level"));
-    QCOMPARE(levelWidths(p), QStringList({"3000", "1200", "750"}));
+    QCOMPARE(levelWidths(p), QStringList({QStringLiteral("3000"), QStringLiteral("1200"), QStringLiteral("750")}));
 
     // Deleting a level through its row button.
     clickTable(table, QPoint(table->width() - 5, 2 * rowHeight + rowHeight / 2));
     QCOMPARE(f.controller->undoStack()->text(4), QStringLiteral("Delete Multi Res Level"));
-    QCOMPARE(levelWidths(p), QStringList({"3000", "750"}));
+    QCOMPARE(levelWidths(p), QStringList({QStringLiteral("3000"), QStringLiteral("750")}));
 
     f.controller->undoStack()->setIndex(0);
     QVERIFY(levelWidths(p).isEmpty());
     f.controller->undoStack()->setIndex(5);
-    QCOMPARE(levelWidths(p), QStringList({"3000", "750"}));
+    QCOMPARE(levelWidths(p), QStringList({QStringLiteral("3000"), QStringLiteral("750")}));
 }
 
 void TestOutputPanel::levelEditorRange_data()
@@ -643,7 +680,8 @@ void TestOutputPanel::levelDoubleClick()
     QCOMPARE(f.commands(), 0);
     QTest::mouseDClick(table, Qt::LeftButton, {}, cell(table, 2, 0, 1));
     QCOMPARE(f.commands(), 1);
-    QCOMPARE(levelWidths(*f.controller->project()), QStringList({"4000", "2000", "1000"}));
+    QCOMPARE(levelWidths(*f.controller->project()),
+             QStringList({QStringLiteral("4000"), QStringLiteral("2000"), QStringLiteral("1000")}));
 }
 
 void TestOutputPanel::manualToAutoRemovesLevelsInOneCommand()
@@ -661,7 +699,7 @@ void TestOutputPanel::manualToAutoRemovesLevelsInOneCommand()
     QCOMPARE(f.panel->levels->rows(), 0);
     QCOMPARE(f.panel->currentOutput(), firstOutput(p));
     f.controller->undoStack()->undo();
-    QCOMPARE(levelWidths(p), QStringList({"3000", "1500", "750"}));
+    QCOMPARE(levelWidths(p), QStringList({QStringLiteral("3000"), QStringLiteral("1500"), QStringLiteral("750")}));
     f.controller->undoStack()->redo();
     QVERIFY(levelWidths(p).isEmpty());
 
@@ -689,7 +727,7 @@ void TestOutputPanel::singleResShowsImagePath()
     QVERIFY(!f.panel->multiResolutionBox->isVisible());
     QVERIFY(f.panel->imagePath->isVisible());
     // The levels stay stored.
-    QCOMPARE(levelWidths(*f.controller->project()), QStringList({"2000"}));
+    QCOMPARE(levelWidths(*f.controller->project()), QStringList({QStringLiteral("2000")}));
 }
 
 void TestOutputPanel::menuLinkEdits()
@@ -703,7 +741,7 @@ void TestOutputPanel::menuLinkEdits()
     clickTable(table, addButton(table, 0));
     QCOMPARE(f.controller->undoStack()->text(0), QStringLiteral("Add Menu Link"));
     QCOMPARE(f.lastKind(), 19);
-    QCOMPARE(linkTexts(p), QStringList({"|"}));
+    QCOMPARE(linkTexts(p), QStringList({QStringLiteral("|")}));
 
     // Editing the text writes the URL too, in one command.
     clickTable(table, cell(table, 0, 0, 2));
@@ -712,7 +750,7 @@ void TestOutputPanel::menuLinkEdits()
     emit table->textEditor()->editingFinished();
     QCOMPARE(f.commands(), 2);
     QCOMPARE(f.controller->undoStack()->text(1), QStringLiteral("Modify Menu Link"));
-    QCOMPARE(linkTexts(p), QStringList({"Shop|"}));
+    QCOMPARE(linkTexts(p), QStringList({QStringLiteral("Shop|")}));
     emit table->textEditor()->editingFinished();
     QCOMPARE(f.commands(), 2);
 
@@ -720,13 +758,13 @@ void TestOutputPanel::menuLinkEdits()
     QVERIFY(table->urlEditor()->isVisible());
     table->urlEditor()->setText(QStringLiteral("https://shop.example"));
     emit table->urlEditor()->editingFinished();
-    QCOMPARE(linkTexts(p), QStringList({"Shop|https://shop.example"}));
+    QCOMPARE(linkTexts(p), QStringList({QStringLiteral("Shop|https://shop.example")}));
 
     clickTable(table, QPoint(table->width() - 5, rowHeight + rowHeight / 2));
     QCOMPARE(f.controller->undoStack()->text(3), QStringLiteral("Delete Menu Link"));
     QVERIFY(linkTexts(p).isEmpty());
     f.controller->undoStack()->setIndex(2);
-    QCOMPARE(linkTexts(p), QStringList({"Shop|"}));
+    QCOMPARE(linkTexts(p), QStringList({QStringLiteral("Shop|")}));
 }
 
 void TestOutputPanel::menuLinkMoves_data()

@@ -143,27 +143,29 @@ void TestSettingsPanels::projectEdits_data()
         panel->rowsSpin->setValue(3);
         panel->updateButton->click();
     }) << "Modify Project Rows"
-                          << dimensions << QVariant("4x2x1") << QVariant("4x3x1");
+                          << dimensions << QVariant(QStringLiteral("4x2x1")) << QVariant(QStringLiteral("4x3x1"));
     QTest::newRow("columns and states together") << PanelEdit([](QWidget *w) {
         auto *panel = as<ProjectPropertiesWidget>(w);
         panel->columnsSpin->setValue(6);
         panel->statesSpin->setValue(2);
         panel->updateButton->click();
     }) << "Modify Project Dimensions" << dimensions
-                                                 << QVariant("4x2x1") << QVariant("6x2x2");
+                                                 << QVariant(QStringLiteral("4x2x1"))
+                                                 << QVariant(QStringLiteral("6x2x2"));
     QTest::newRow("model file") << PanelEdit([](QWidget *w) {
         auto *panel = as<ProjectPropertiesWidget>(w);
         panel->modelFile->setFile(QStringLiteral("/models/shoe.glb"));
         emit panel->modelFile->editingFinished();
     }) << "Modify 3D Model File" << ProjectValue([](WzObjectProject &p) {
         return QVariant(p.config()->input()->modelFilename());
-    }) << QVariant("model.obj") << QVariant("/models/shoe.glb");
+    }) << QVariant(QStringLiteral("model.obj"))
+                                << QVariant(QStringLiteral("/models/shoe.glb"));
     QTest::newRow("sequence pattern") << PanelEdit([](QWidget *w) {
         typeInto(as<ProjectPropertiesWidget>(w)->patternEdit, QStringLiteral("'a' + column + '.png'"));
     }) << "Modify Sequence Pattern" << ProjectValue([](WzObjectProject &p) {
         return QVariant(p.config()->input()->sequencePattern());
-    }) << QVariant("'image_'+ (row) + '_' + (column) + '.jpg'")
-                                      << QVariant("'a' + column + '.png'");
+    }) << QVariant(QStringLiteral("'image_'+ (row) + '_' + (column) + '.jpg'"))
+                                      << QVariant(QStringLiteral("'a' + column + '.png'"));
     QTest::newRow("language") << PanelEdit([](QWidget *w) {
         QComboBox *box = as<ProjectPropertiesWidget>(w)->translationsPanel->languageSelector->mainCombo();
         box->setCurrentIndex(box->findData(QStringLiteral("fr")));
@@ -171,7 +173,7 @@ void TestSettingsPanels::projectEdits_data()
                               << ProjectValue([](WzObjectProject &p) {
                                      return QVariant(p.config()->projectSettings()->language());
                                  })
-                              << QVariant("en") << QVariant("fr");
+                              << QVariant(QStringLiteral("en")) << QVariant(QStringLiteral("fr"));
     QTest::newRow("hotspot media") << PanelEdit(
         [](QWidget *w) { as<ProjectPropertiesWidget>(w)->translationsPanel->translateHotspotMedia->toggle(); })
                                    << "Modify Translations Settings" << ProjectValue([](WzObjectProject &p) {
@@ -297,24 +299,25 @@ void TestSettingsPanels::arrangements_data()
 
     const QString x = QStringLiteral(" \u00d7 ");
     QTest::newRow("36 images") << 36 << 1
-                               << "The project contains 36 images.<br>Possible arrangements:<br>"
-                                  "<a href='36|1'>36"
-                                      + x + "1</a>, <a href='18|2'>18" + x
-                                      + "2</a>, "
-                                        "<a href='12|3'>12"
-                                      + x + "3</a>, <a href='9|4'>9" + x
-                                      + "4</a>, "
-                                        "<a href='6|6'>6"
-                                      + x + "6</a>";
+                               << QStringLiteral("The project contains 36 images.<br>Possible arrangements:<br>"
+                                                 "<a href='36|1'>36")
+                                      + x + QStringLiteral("1</a>, <a href='18|2'>18") + x
+                                      + QStringLiteral("2</a>, "
+                                                       "<a href='12|3'>12")
+                                      + x + QStringLiteral("3</a>, <a href='9|4'>9") + x
+                                      + QStringLiteral("4</a>, "
+                                                       "<a href='6|6'>6")
+                                      + x + QStringLiteral("6</a>");
     QTest::newRow("7 images") << 7 << 1 << "The project contains 7 images.";
     QTest::newRow("10 images: one arrangement is no list") << 10 << 1 << "The project contains 10 images.";
-    QTest::newRow("24 images in 2 states") << 12 << 2
-                                           << "The project contains 24 images.<br>Possible arrangements:<br>"
-                                              "<a href='12|1|2'>12"
-                                                  + x + "1 / 2</a>, <a href='6|2|2'>6" + x
-                                                  + "2 / 2</a>, "
-                                                    "<a href='4|3|2'>4"
-                                                  + x + "3 / 2</a>, <a href='3|4|2'>3" + x + "4 / 2</a>";
+    QTest::newRow("24 images in 2 states")
+        << 12 << 2
+        << QStringLiteral("The project contains 24 images.<br>Possible arrangements:<br>"
+                          "<a href='12|1|2'>12")
+               + x + QStringLiteral("1 / 2</a>, <a href='6|2|2'>6") + x
+               + QStringLiteral("2 / 2</a>, "
+                                "<a href='4|3|2'>4")
+               + x + QStringLiteral("3 / 2</a>, <a href='3|4|2'>3") + x + QStringLiteral("4 / 2</a>");
 }
 
 void TestSettingsPanels::arrangements()

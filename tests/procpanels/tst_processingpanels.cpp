@@ -239,15 +239,18 @@ void TestProcessingPanels::levels_data()
                             << "Enable Levels" << 1
                             << ProjectValue([levels](WzObjectProject &p) { return levels(p)->enable(); })
                             << QVariant(false) << QVariant(true);
-    QTest::newRow("black point") << ProjectSetup() << PanelEdit([](QWidget *w) { typeInto(w, "blackpoint", "20"); })
+    QTest::newRow("black point") << ProjectSetup()
+                                 << PanelEdit([](QWidget *w) { typeInto(w, "blackpoint", QStringLiteral("20")); })
                                  << "Modify Levels Black Point" << 2
                                  << ProjectValue([levels](WzObjectProject &p) { return levels(p)->blackPoint(); })
                                  << QVariant(0) << QVariant(20);
-    QTest::newRow("gamma") << ProjectSetup() << PanelEdit([](QWidget *w) { typeInto(w, "gamma", "1.01"); })
+    QTest::newRow("gamma") << ProjectSetup()
+                           << PanelEdit([](QWidget *w) { typeInto(w, "gamma", QStringLiteral("1.01")); })
                            << "Modify Levels Gamma" << 3
                            << ProjectValue([levels](WzObjectProject &p) { return qRound(100 * levels(p)->gamma()); })
                            << QVariant(100) << QVariant(101);
-    QTest::newRow("white point") << ProjectSetup() << PanelEdit([](QWidget *w) { typeInto(w, "whitepoint", "200"); })
+    QTest::newRow("white point") << ProjectSetup()
+                                 << PanelEdit([](QWidget *w) { typeInto(w, "whitepoint", QStringLiteral("200")); })
                                  << "Modify Levels White Point" << 4
                                  << ProjectValue([levels](WzObjectProject &p) { return levels(p)->whitePoint(); })
                                  << QVariant(255) << QVariant(200);
@@ -532,7 +535,7 @@ void TestProcessingPanels::untouchedFieldsKeepStoredValues_data()
     QTest::newRow("levels gamma of three decimals")
         << factory<LevelsPropertiesWidget>()
         << ProjectSetup([](WzObjectProject &p) { processing(p)->levels()->setGamma(1.234f); })
-        << PanelEdit([](QWidget *w) { typeInto(w, "blackpoint", "12"); })
+        << PanelEdit([](QWidget *w) { typeInto(w, "blackpoint", QStringLiteral("12")); })
         << ProjectValue([](WzObjectProject &p) { return processing(p)->levels()->gamma(); }) << QVariant(1.234f);
     QTest::newRow("levels tint between slider steps")
         << factory<LevelsPropertiesWidget>() << ProjectSetup([](WzObjectProject &p) {
@@ -541,7 +544,7 @@ void TestProcessingPanels::untouchedFieldsKeepStoredValues_data()
                processing(p)->levels()->setNeutralColorGreen(neutral.green);
                processing(p)->levels()->setNeutralColorBlue(neutral.blue);
            })
-        << PanelEdit([](QWidget *w) { typeInto(w, "whitepoint", "240"); })
+        << PanelEdit([](QWidget *w) { typeInto(w, "whitepoint", QStringLiteral("240")); })
         << ProjectValue([](WzObjectProject &p) { return qRound(processing(p)->levels()->neutralColorGreen() * 1e4); })
         << QVariant(qRound(neutralColorFromTemperatureTint(0.0f, 0.1234f).green * 1e4));
     QTest::newRow("sharpen radius of two decimals")
@@ -619,18 +622,19 @@ void TestProcessingPanels::editsThatChangeNothingPushNothing_data()
     QTest::newRow("crop: eyedropper off")
         << factory<CropPropertiesWidget>() << ProjectSetup()
         << PanelEdit([](QWidget *w) { static_cast<CropPropertiesWidget *>(w)->setSampledColor(Qt::red, Qt::red); });
-    QTest::newRow("levels: gamma typed as shown") << factory<LevelsPropertiesWidget>() << ProjectSetup()
-                                                  << PanelEdit([](QWidget *w) { typeInto(w, "gamma", "1"); });
+    QTest::newRow("levels: gamma typed as shown")
+        << factory<LevelsPropertiesWidget>() << ProjectSetup()
+        << PanelEdit([](QWidget *w) { typeInto(w, "gamma", QStringLiteral("1")); });
     QTest::newRow("levels: black point too close to white")
         << factory<LevelsPropertiesWidget>() << ProjectSetup() << PanelEdit([](QWidget *w) {
-               typeInto(w, "blackpoint", "250");
+               typeInto(w, "blackpoint", QStringLiteral("250"));
                QCOMPARE(field<QLineEdit>(w, "blackpoint")->text(), QStringLiteral("0"));
            });
     QTest::newRow("levels: white point too close to black")
         << factory<LevelsPropertiesWidget>()
         << ProjectSetup([](WzObjectProject &p) { processing(p)->levels()->setBlackPoint(100); })
         << PanelEdit([](QWidget *w) {
-               typeInto(w, "whitepoint", "105");
+               typeInto(w, "whitepoint", QStringLiteral("105"));
                QCOMPARE(field<QLineEdit>(w, "whitepoint")->text(), QStringLiteral("255"));
            });
     QTest::newRow("sharpen: radius within the fuzzy tolerance")

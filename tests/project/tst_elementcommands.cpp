@@ -244,7 +244,7 @@ void TestElementCommands::removedOutputReturnsToItsPlace()
     addOutput(project, QStringLiteral("b"));
     const QStringList before = outputOrder(project);
     controller.slotDeleteOutput(project.config()->output()->outputs().first(), QStringLiteral("Remove"));
-    QCOMPARE(outputOrder(project), QStringList({"b", "|", "b"}));
+    QCOMPARE(outputOrder(project), QStringList({QStringLiteral("b"), QStringLiteral("|"), QStringLiteral("b")}));
     controller.undoStack()->undo();
     QCOMPARE(outputOrder(project), before);
 }
@@ -260,13 +260,13 @@ void TestElementCommands::signalOrder()
     QSignalSpy open(&controller, &WzObjectProjectController::signalOpenProperties);
     const auto element = mask(QStringLiteral("m"));
     controller.slotCreateObjectElement(QStringLiteral("Create Mask"), element);
-    QCOMPARE(order, QStringList({"masks", "edited"}));
+    QCOMPARE(order, QStringList({QStringLiteral("masks"), QStringLiteral("edited")}));
     QCOMPARE(open.size(), 1);
     order.clear();
     const WzObjectElementSPtr old = element->clone();
     element->reuseRow = true;
     controller.slotModifyObjectElement(QStringLiteral("Modify Mask"), old, element, ElementMaskReuseRows);
-    QCOMPARE(order.mid(0, 2), QStringList({"edited", "masks"}));
+    QCOMPARE(order.mid(0, 2), QStringList({QStringLiteral("edited"), QStringLiteral("masks")}));
     controller.slotCreateObjectElement(QStringLiteral("Create Mask"), mask(QStringLiteral("n")), false);
     QCOMPARE(open.size(), 1);
 }

@@ -116,9 +116,12 @@ void TestFileNameExpression::defaultExpression_data()
     QTest::addColumn<QList<int>>("grid"); // columns, rows, states
     QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("names"); // first and last
-    QTest::newRow("one row") << QList<int>{24, 1, 1} << "" << QStringList{"image_000.jpg", "image_023.jpg"};
-    QTest::newRow("three rows") << QList<int>{24, 3, 1} << "" << QStringList{"image_000_000.jpg", "image_023_002.jpg"};
-    QTest::newRow("states") << QList<int>{2, 1, 2} << "png" << QStringList{"image_000_000.png", "image_001_001.png"};
+    QTest::newRow("one row") << QList<int>{24, 1, 1} << ""
+                             << QStringList{QStringLiteral("image_000.jpg"), QStringLiteral("image_023.jpg")};
+    QTest::newRow("three rows") << QList<int>{
+        24, 3, 1} << "" << QStringList{QStringLiteral("image_000_000.jpg"), QStringLiteral("image_023_002.jpg")};
+    QTest::newRow("states") << QList<int>{2, 1, 2} << "png"
+                            << QStringList{QStringLiteral("image_000_000.png"), QStringLiteral("image_001_001.png")};
 }
 
 void TestFileNameExpression::defaultExpression()
@@ -164,7 +167,7 @@ void TestFileNameExpression::sequencePattern()
         for (const WzObjectImageSPtr &image : loaded->imageList())
             QCOMPARE(image->fileName(), QString());
         QCOMPARE(m_warnings.size(), 1);
-        QVERIFY2(m_warnings.first().contains("The sequence pattern gives no file names: "),
+        QVERIFY2(m_warnings.first().contains(QStringLiteral("The sequence pattern gives no file names: ")),
                  qPrintable(m_warnings.first()));
     }
 }

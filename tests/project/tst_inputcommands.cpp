@@ -65,51 +65,63 @@ void TestInputCommands::undoRedo_data()
         << QList<int>{6, 7} << ControllerEdit([](WzObjectProjectController &c) {
                c.slotInsertInputImage(named(*c.project(), QStringLiteral("x")), 1, true);
            })
-        << QStringList{"0", "x", "1", "2", "3", "4", "5", "-"};
+        << QStringList{QStringLiteral("0"), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("2"),
+                       QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("-")};
     QTest::newRow("insert without overflow, row end shifts into a gap")
         << QList<int>{2} << ControllerEdit([](WzObjectProjectController &c) {
                c.slotInsertInputImage(named(*c.project(), QStringLiteral("x")), 0, false);
            })
-        << QStringList{"x", "0", "1", "3", "4", "5", "6", "7"};
+        << QStringList{QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3"),
+                       QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
     QTest::newRow("insert file name relative to the project folder")
         << QList<int>{5} << ControllerEdit([](WzObjectProjectController &c) {
                c.insertImageFile(QStringLiteral("/photos/shoe/x.jpg"), WzProgressSPtr(), 5, false);
            })
-        << QStringList{"0", "1", "2", "3", "4", "/photos/shoe/x.jpg", "6", "7"};
+        << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                       QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("/photos/shoe/x.jpg"),
+                       QStringLiteral("6"), QStringLiteral("7")};
     QTest::newRow("remove") << none << ControllerEdit([](WzObjectProjectController &c) {
         c.slotRemoveInputImage(c.project()->imageAt(1));
-    }) << QStringList{"0", "2", "3", "-", "4", "5", "6", "7"};
+    }) << QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("-"),
+                      QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
     QTest::newRow("swap") << none << ControllerEdit([](WzObjectProjectController &c) {
         c.slotSwapInputImages(QStringLiteral("Swap"), c.project()->imageAt(0), c.project()->imageAt(5));
-    }) << QStringList{"5", "1", "2", "3", "4", "0", "6", "7"};
+    }) << QStringList{QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("7")};
     QTest::newRow("move two images to the next row")
         << QList<int>{6, 7} << ControllerEdit([](WzObjectProjectController &c) {
                c.slotMoveInputImages(QStringLiteral("Move"), {c.project()->imageAt(0), c.project()->imageAt(1)}, 4);
            })
-        << QStringList{"2", "3", "-", "-", "0", "1", "4", "5"};
+        << QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("-"), QStringLiteral("-"),
+                       QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("5")};
     QTest::newRow("replace file name") << none << ControllerEdit([](WzObjectProjectController &c) {
         c.slotReplaceInputImage(c.project()->imageAt(2), QStringLiteral("other.jpg"));
-    }) << QStringList{"0", "1", "other.jpg", "3", "4", "5", "6", "7"};
+    }) << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("other.jpg"), QStringLiteral("3"),
+                      QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),         QStringLiteral("7")};
     QTest::newRow("columns 4 to 3") << none << ControllerEdit([](WzObjectProjectController &c) {
         c.slotModifyObjectInput(QStringLiteral("Modify Project Columns"), input(c.project(), 3, 2), InputColumns);
-    }) << QStringList{"0", "1", "2", "3", "4", "5"};
+    }) << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     QTest::newRow("dimensions 4x2 to 2x3") << none << ControllerEdit([](WzObjectProjectController &c) {
         c.slotModifyObjectInput(QStringLiteral("Modify Project Dimensions"), input(c.project(), 2, 3), InputDimensions);
-    }) << QStringList{"0", "1", "2", "3", "4", "5"};
+    }) << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     QTest::newRow("base path only") << none << ControllerEdit([](WzObjectProjectController &c) {
         WzObjectInput *record = input(c.project(), 9, 9);
         record->basePath = QStringLiteral("photos");
         c.slotModifyObjectInput(QStringLiteral("Modify Files Path"), record, InputBasePath);
         QCOMPARE(c.project()->config()->input()->columns(), 4);
         QCOMPARE(c.project()->config()->basePath(), QStringLiteral("photos"));
-    }) << QStringList{"0", "1", "2", "3", "4", "5", "6", "7"};
+    }) << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
     QTest::newRow("input type keeps the grid") << none << ControllerEdit([](WzObjectProjectController &c) {
         WzObjectInput *record = input(c.project(), 4, 2);
         record->inputType = 3;
         record->sequencePattern = QStringLiteral("'a'+column");
         c.slotModifyObjectInput(QStringLiteral("Modify Input Type"), record, InputType);
         QCOMPARE(c.project()->config()->input()->inputType(), 3);
-    }) << QStringList{"0", "1", "2", "3", "4", "5", "6", "7"};
+    }) << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
     QTest::newRow("language renames the project language entry")
         << none << ControllerEdit([](WzObjectProjectController &c) {
                auto *settings = new WzProjectSettings(c.project());
@@ -119,7 +131,8 @@ void TestInputCommands::undoRedo_data()
                const QVariantMap map = c.project()->config()->projectSettings()->translationsNames();
                QCOMPARE(map.value(QStringLiteral("Project")).toString(), QStringLiteral("Deutsch"));
            })
-        << QStringList{"0", "1", "2", "3", "4", "5", "6", "7"};
+        << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                       QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
 }
 
 void TestInputCommands::undoRedo()
@@ -207,7 +220,8 @@ void TestInputCommands::gridBeyondWhatAProjectHolds()
     QCOMPARE(controller.project()->config()->input()->columns(), 12);
     QCOMPARE(controller.undoStack()->count(), 0);
     QCOMPARE(m_warnings.size(), 1);
-    QVERIFY2(m_warnings.first().contains("than the 100000 images a project can hold"), qPrintable(m_warnings.first()));
+    QVERIFY2(m_warnings.first().contains(QStringLiteral("than the 100000 images a project can hold")),
+             qPrintable(m_warnings.first()));
     // The edge itself fits.
     controller.slotModifyObjectInput(QStringLiteral("c"), input(controller.project(), 50000, 2), InputDimensions);
     QCOMPARE(controller.project()->imageList().size(), 100000);

@@ -184,7 +184,8 @@ void TestObjectElements::polyHotspotRoundTrip()
     hotspot.writeConfig(written.node.get());
     QCOMPARE(written.node->polyItems().size(), 1);
     QCOMPARE(written.node->polyItems()[0]->polygons(),
-             (QStringList{"(1,2)(3,4)(5,6)", "(-1,-2)(7,8)(9,-10)", "(0,0)(1,0)(1,1)"}));
+             (QStringList{QStringLiteral("(1,2)(3,4)(5,6)"), QStringLiteral("(-1,-2)(7,8)(9,-10)"),
+                          QStringLiteral("(0,0)(1,0)(1,1)")}));
     QCOMPARE(written.child(QStringLiteral("backgroundcolor")), QStringLiteral("#ff8000,96"));
     QCOMPARE(written.child(QStringLiteral("usedefaultcolor")), QStringLiteral("0"));
 }

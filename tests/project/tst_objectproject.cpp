@@ -72,7 +72,8 @@ void TestObjectProject::dimensions()
     QCOMPARE(seventh->row(), 1);
     QCOMPARE(project.thumbnailList(), project.imageList());
     project.setDimensions(6, 1, 1, 1);
-    QCOMPARE(imageNames(project), (QStringList{"0", "1", "2", "3", "4", "5"}));
+    QCOMPARE(imageNames(project), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                               QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
     QCOMPARE(seventh->column(), -1);
     QCOMPARE(changed.count(), 4);
 

@@ -199,8 +199,8 @@ void TestProjectBase::includeBudget_data()
     QTest::addColumn<bool>("reported");
     // Twenty times itself, eight deep, would be twenty to the eighth expansions.
     QTest::newRow("a file that includes itself twenty times") << "<!-- @self20.txt -->" << 256 << true;
-    QTest::newRow("five files of a megabyte") << QString("<!-- @mega.txt -->").repeated(5) << 4 << true;
-    QTest::newRow("a few small includes") << QString("<!-- @small.txt -->").repeated(3) << 3 << false;
+    QTest::newRow("five files of a megabyte") << QStringLiteral("<!-- @mega.txt -->").repeated(5) << 4 << true;
+    QTest::newRow("a few small includes") << QStringLiteral("<!-- @small.txt -->").repeated(3) << 3 << false;
 }
 
 // However includes nest, one text takes in at most a few hundred of them and a few megabytes;
@@ -211,18 +211,19 @@ void TestProjectBase::includeBudget()
     QFETCH(int, expanded);
     QFETCH(bool, reported);
     QTemporaryDir dir;
-    writeFile(dir.filePath("self20.txt"), "I" + QByteArray("<!-- @self20.txt -->").repeated(20));
-    writeFile(dir.filePath("mega.txt"), "I" + QByteArray(1024 * 1024 - 1, 'y'));
-    writeFile(dir.filePath("small.txt"), "I");
+    writeFile(dir.filePath(QStringLiteral("self20.txt")), "I" + QByteArray("<!-- @self20.txt -->").repeated(20));
+    writeFile(dir.filePath(QStringLiteral("mega.txt")), "I" + QByteArray(1024 * 1024 - 1, 'y'));
+    writeFile(dir.filePath(QStringLiteral("small.txt")), "I");
     const WzObjectProjectSPtr project = newProject();
-    QCOMPARE(project->save(dir.filePath("p.rtvx"), WzProgressSPtr()), 0);
+    QCOMPARE(project->save(dir.filePath(QStringLiteral("p.rtvx")), WzProgressSPtr()), 0);
 
     WzTextExpansionReport report;
     const QString result = project->processText(text);
     QCOMPARE(result.count(u'I'), expanded);
     QCOMPARE(report.problems(),
-             reported ? QStringList{"A text includes more than 256 files or 4 MB; the rest were left out."}
-                      : QStringList());
+             reported
+                 ? QStringList{QStringLiteral("A text includes more than 256 files or 4 MB; the rest were left out.")}
+                 : QStringList());
 }
 
 void TestProjectBase::relativePaths_data()
@@ -293,8 +294,9 @@ void TestProjectBase::basePathOfTheBase()
 void TestProjectBase::enterFoldersMakesMissingParents()
 {
     QTemporaryDir dir;
-    const QDir entered = enterFolders(QDir(dir.filePath("data/missing")), {"Org", "App"});
-    QCOMPARE(entered.absolutePath(), dir.filePath("data/missing/Org/App"));
+    const QDir entered = enterFolders(QDir(dir.filePath(QStringLiteral("data/missing"))),
+                                      {QStringLiteral("Org"), QStringLiteral("App")});
+    QCOMPARE(entered.absolutePath(), dir.filePath(QStringLiteral("data/missing/Org/App")));
     QVERIFY(entered.exists());
 }
 

@@ -189,7 +189,8 @@ void TestProjectController::restoredDefinitionComesLast()
                                             SkinVariablePropertyNone, QStringLiteral("1"));
     controller.slotCustomPropertiesDeleteProp(QStringLiteral("a"));
     controller.undoStack()->undo();
-    QCOMPARE(propertyNames(project), QStringList({"b:d:1", "c:d:1", "a:d:1"}));
+    QCOMPARE(propertyNames(project),
+             QStringList({QStringLiteral("b:d:1"), QStringLiteral("c:d:1"), QStringLiteral("a:d:1")}));
     const WzConfigCustomProperty *restored = project.config()->customProperty(QStringLiteral("a"));
     QCOMPARE(int(restored->type()), int(SkinVariableBoolean));
     QCOMPARE(int(restored->propertyType()), int(SkinVariablePropertyNone));
@@ -223,14 +224,18 @@ void TestProjectController::recentFiles_data()
     for (int i = 0; i < 10; ++i)
         ten.append(QStringLiteral("/p/%1.rtvx").arg(i));
     QTest::newRow("full list drops the oldest")
-        << ten << QStringLiteral("/p/new.rtvx") << (QStringList{"/p/new.rtvx"} + ten.mid(0, 9)) << true;
+        << ten << QStringLiteral("/p/new.rtvx") << (QStringList{QStringLiteral("/p/new.rtvx")} + ten.mid(0, 9)) << true;
     QTest::newRow("third moves to the front")
-        << QStringList{"/p/a", "/p/b", "/p/c", "/p/d"} << QStringLiteral("/p/c")
-        << QStringList{"/p/c", "/p/a", "/p/b", "/p/d"} << true;
+        << QStringList{QStringLiteral("/p/a"), QStringLiteral("/p/b"), QStringLiteral("/p/c"), QStringLiteral("/p/d")}
+        << QStringLiteral("/p/c")
+        << QStringList{QStringLiteral("/p/c"), QStringLiteral("/p/a"), QStringLiteral("/p/b"), QStringLiteral("/p/d")}
+        << true;
     QTest::newRow("letter case makes a new entry")
-        << QStringList{"/p/a", "/p/B"} << QStringLiteral("/p/b") << QStringList{"/p/b", "/p/a", "/p/B"} << true;
+        << QStringList{QStringLiteral("/p/a"), QStringLiteral("/p/B")} << QStringLiteral("/p/b")
+        << QStringList{QStringLiteral("/p/b"), QStringLiteral("/p/a"), QStringLiteral("/p/B")} << true;
     QTest::newRow("the built-in template is not listed")
-        << QStringList{"/p/a"} << QStringLiteral(":/resources/new_project.rtvx") << QStringList{"/p/a"} << false;
+        << QStringList{QStringLiteral("/p/a")} << QStringLiteral(":/resources/new_project.rtvx")
+        << QStringList{QStringLiteral("/p/a")} << false;
 }
 
 void TestProjectController::recentFiles()

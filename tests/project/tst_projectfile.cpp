@@ -156,14 +156,27 @@ void TestProjectFile::relativeNamesRoundTrip_data()
 {
     QTest::addColumn<QString>("folder");     // where the project is saved, below the images
     QTest::addColumn<QStringList>("stored"); // "@" stands for the images' folder
-    QTest::newRow("beside the images")
-        << "" << QStringList{"vase_00.jpg", "vase_01.jpg", "sub/vase_02.jpg", "vase_10.jpg", "", "vase_12.jpg"};
-    QTest::newRow("one folder below")
-        << "one" << QStringList{"../vase_00.jpg", "../vase_01.jpg", "../sub/vase_02.jpg", "../vase_10.jpg", "",
-                                "../vase_12.jpg"};
-    QTest::newRow("two folders below")
-        << "one/two"
-        << QStringList{"@/vase_00.jpg", "@/vase_01.jpg", "@/sub/vase_02.jpg", "@/vase_10.jpg", "", "@/vase_12.jpg"};
+    QTest::newRow("beside the images") << ""
+                                       << QStringList{QStringLiteral("vase_00.jpg"),
+                                                      QStringLiteral("vase_01.jpg"),
+                                                      QStringLiteral("sub/vase_02.jpg"),
+                                                      QStringLiteral("vase_10.jpg"),
+                                                      QStringLiteral(""),
+                                                      QStringLiteral("vase_12.jpg")};
+    QTest::newRow("one folder below") << "one"
+                                      << QStringList{QStringLiteral("../vase_00.jpg"),
+                                                     QStringLiteral("../vase_01.jpg"),
+                                                     QStringLiteral("../sub/vase_02.jpg"),
+                                                     QStringLiteral("../vase_10.jpg"),
+                                                     QStringLiteral(""),
+                                                     QStringLiteral("../vase_12.jpg")};
+    QTest::newRow("two folders below") << "one/two"
+                                       << QStringList{QStringLiteral("@/vase_00.jpg"),
+                                                      QStringLiteral("@/vase_01.jpg"),
+                                                      QStringLiteral("@/sub/vase_02.jpg"),
+                                                      QStringLiteral("@/vase_10.jpg"),
+                                                      QStringLiteral(""),
+                                                      QStringLiteral("@/vase_12.jpg")};
 }
 
 void TestProjectFile::relativeNamesRoundTrip()

@@ -33,11 +33,11 @@ void tst_SkinEventNames::table()
 void tst_SkinEventNames::codeIsFoundUnderTheSameKey()
 {
     QHash<QString, QString> code;
-    code[skinVariableChangedEvent("v")] += "a();";
-    code[SkinEvent::TilesReady] += "b();";
-    QCOMPARE(code.value(QStringLiteral("varchanged_v")), QString("a();"));
-    QCOMPARE(code.value(SkinEvent::HandlerTilesReady), QString("b();"));
-    QCOMPARE(code.value(SkinEvent::TilesReady), QString("b();"));
+    code[skinVariableChangedEvent(QStringLiteral("v"))] += QStringLiteral("a();");
+    code[SkinEvent::TilesReady] += QStringLiteral("b();");
+    QCOMPARE(code.value(QStringLiteral("varchanged_v")), QStringLiteral("a();"));
+    QCOMPARE(code.value(SkinEvent::HandlerTilesReady), QStringLiteral("b();"));
+    QCOMPARE(code.value(SkinEvent::TilesReady), QStringLiteral("b();"));
 }
 
 QTEST_GUILESS_MAIN(tst_SkinEventNames)

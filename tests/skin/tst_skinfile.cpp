@@ -57,10 +57,11 @@ public:
 };
 
 // Writes a skin file made of the given "skin.xml" and extra entries.
-QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml, const QString &name = "fixture.wzsk")
+QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml,
+                      const QString &name = QStringLiteral("fixture.wzsk"))
 {
     ZipArchive archive;
-    archive.addFile(xml, "skin.xml");
+    archive.addFile(xml, QStringLiteral("skin.xml"));
     const QString file = dir.filePath(name);
     if (archive.save(file) != 0)
         qFatal("cannot write the fixture");
@@ -71,7 +72,7 @@ QByteArray skinXml(const QString &file)
 {
     ZipArchive archive;
     archive.load(file);
-    return archive.fileData("skin.xml");
+    return archive.fileData(QStringLiteral("skin.xml"));
 }
 
 QDomElement firstChild(const QDomNode &node, const char *tag)
@@ -344,8 +345,8 @@ void tst_SkinFile::fixtureReads()
     QCOMPARE(skin->height, 600);
     QCOMPARE(skin->grid, 4);
     QCOMPARE(skin->marginLeft, 3);
-    QCOMPARE(skin->language(), QString("de"));
-    QCOMPARE(skin->skinNotes, QString("notes"));
+    QCOMPARE(skin->language(), QStringLiteral("de"));
+    QCOMPARE(skin->skinNotes, QStringLiteral("notes"));
     QCOMPARE(skin->embeddedStylesheet, Skin::defaultEmbeddedStylesheet());
 
     const SkinElementSPtr root = skin->root();
@@ -354,12 +355,12 @@ void tst_SkinFile::fixtureReads()
     QCOMPARE(a->typeId(), 9);
     QCOMPARE(a->parent(), root);
     QCOMPARE(a->alpha, 0.5f);
-    QCOMPARE(a->keyText, QString(" "));
+    QCOMPARE(a->keyText, QStringLiteral(" "));
     QCOMPARE(a->cursor, 2);
     QVERIFY(a->permeable);
     // The SWF element and the element without type or image are gone with their subtrees.
     QCOMPARE(a->children.size(), 1);
-    QCOMPARE(a->children.at(0)->id(), QString("button_1"));
+    QCOMPARE(a->children.at(0)->id(), QStringLiteral("button_1"));
     QCOMPARE(a->children.at(0)->parent(), a);
 
     // Actions: sources filled in; the old modifier action became a modifier.
@@ -367,7 +368,7 @@ void tst_SkinFile::fixtureReads()
     QCOMPARE(a->actions.at(0)->source, 5); // zoomin: pressed
     QCOMPARE(a->actions.at(1)->source, 3); // hide: click
     QCOMPARE(a->actions.at(2)->type, 0);
-    QCOMPARE(a->actions.at(3)->actionValue, QString("1/2")); // versioned skin: kept
+    QCOMPARE(a->actions.at(3)->actionValue, QStringLiteral("1/2")); // versioned skin: kept
     QCOMPARE(a->modifiers.size(), 3);
     QCOMPARE(a->modifiers.at(0)->type, 4);
     QCOMPARE(a->modifiers.at(0)->source, 3);
@@ -387,7 +388,7 @@ void tst_SkinFile::fixtureRoundTrips()
     QTemporaryDir dir;
     const SkinSPtr skin = Skin::create();
     QCOMPARE(skin->load(writeSkinFile(dir, fixtureBytes()), false), 0);
-    const QString saved = dir.filePath("saved.wzsk");
+    const QString saved = dir.filePath(QStringLiteral("saved.wzsk"));
     QCOMPARE(skin->save(saved, true), 0);
     QCOMPARE(skin->fileName(), saved);
 
@@ -396,28 +397,29 @@ void tst_SkinFile::fixtureRoundTrips()
     QDomDocument document;
     QVERIFY(document.setContent(xml));
     const QDomElement skinNode = document.documentElement();
-    QCOMPARE(keyText(skinNode, "version"), QString("5"));
+    QCOMPARE(keyText(skinNode, "version"), QStringLiteral("5"));
     QCOMPARE(keyText(skinNode, "embeddedstylesheet"), Skin::defaultEmbeddedStylesheet());
-    QCOMPARE(keyText(skinNode, "skinnotes"), QString("notes"));
+    QCOMPARE(keyText(skinNode, "skinnotes"), QStringLiteral("notes"));
     const QDomElement elements = firstChild(skinNode, "elements");
     QVERIFY(firstChild(elements, "type").isNull()); // the root's own keys are left out
     QVERIFY(firstChild(elements, "id").isNull());
     const QDomElement a = firstChild(elements, "element");
-    QCOMPARE(keyText(a, "type"), QString("container"));
-    QCOMPARE(keyText(a, "alpha"), QString("0.5"));
-    QCOMPARE(keyText(a, "Alpha"), QString("0.5"));
-    QCOMPARE(keyText(a, "keytext"), QString("Space"));
-    QCOMPARE(keyText(a, "cursor"), QString("pointer"));
-    QCOMPARE(keyText(a, "width"), QString("200"));
-    QCOMPARE(childTexts(a, "action", "type"), (QStringList{"zoomin", "hide", "toggleposition"}));
-    QCOMPARE(childTexts(a, "modifier", "type"), (QStringList{"scaley", "movex"}));
-    QCOMPARE(childTexts(a, "element", "id"), QStringList{"button_1"});
+    QCOMPARE(keyText(a, "type"), QStringLiteral("container"));
+    QCOMPARE(keyText(a, "alpha"), QStringLiteral("0.5"));
+    QCOMPARE(keyText(a, "Alpha"), QStringLiteral("0.5"));
+    QCOMPARE(keyText(a, "keytext"), QStringLiteral("Space"));
+    QCOMPARE(keyText(a, "cursor"), QStringLiteral("pointer"));
+    QCOMPARE(keyText(a, "width"), QStringLiteral("200"));
+    QCOMPARE(childTexts(a, "action", "type"),
+             (QStringList{QStringLiteral("zoomin"), QStringLiteral("hide"), QStringLiteral("toggleposition")}));
+    QCOMPARE(childTexts(a, "modifier", "type"), (QStringList{QStringLiteral("scaley"), QStringLiteral("movex")}));
+    QCOMPARE(childTexts(a, "element", "id"), QStringList{QStringLiteral("button_1")});
     QVERIFY(!xml.contains("nan"));
 
     // Reading what was written and writing it again changes nothing.
     const SkinSPtr again = Skin::create();
     QCOMPARE(again->load(saved, false), 0);
-    const QString resaved = dir.filePath("resaved.wzsk");
+    const QString resaved = dir.filePath(QStringLiteral("resaved.wzsk"));
     QCOMPARE(again->save(resaved, false), 0);
     QCOMPARE(skinXml(resaved), xml);
     QCOMPARE(again->fileName(), saved);
@@ -462,8 +464,8 @@ void tst_SkinFile::baseKeys_data()
                                           << "5"
                                           << "xUnit"
                                           << "0";
-    const QString toggle = "<action><type>toggleposition</type><source>click</source>"
-                           "<actionvalue>1</actionvalue><actionvalue2>2</actionvalue2></action>";
+    const QString toggle = QStringLiteral("<action><type>toggleposition</type><source>click</source>"
+                                          "<actionvalue>1</actionvalue><actionvalue2>2</actionvalue2></action>");
     QTest::newRow("toggle position without version") << toggle << "0"
                                                      << "action"
                                                      << "1/2|";
@@ -490,17 +492,17 @@ void tst_SkinFile::baseKeys()
     QCOMPARE(skin->load(writeSkinFile(dir, xml.toUtf8()), false), 0);
     const SkinElementSPtr e = skin->root()->children.at(0);
     QString actual;
-    if (member == "alpha")
+    if (member == QStringLiteral("alpha"))
         actual = QString::number(e->alpha);
-    else if (member == "cursor")
+    else if (member == QStringLiteral("cursor"))
         actual = QString::number(e->cursor);
-    else if (member == "anchor")
+    else if (member == QStringLiteral("anchor"))
         actual = QString::number(e->anchor());
-    else if (member == "xUnit")
+    else if (member == QStringLiteral("xUnit"))
         actual = QString::number(e->xUnit());
-    else if (member == "action")
-        actual = e->actions.at(0)->actionValue + '|' + e->actions.at(0)->actionValue2;
-    else if (member == "source")
+    else if (member == QStringLiteral("action"))
+        actual = e->actions.at(0)->actionValue + QLatin1Char('|') + e->actions.at(0)->actionValue2;
+    else if (member == QStringLiteral("source"))
         actual = QString::number(e->actions.at(0)->source);
     QCOMPARE(actual, expected);
 }
@@ -521,14 +523,15 @@ void tst_SkinFile::legacyUpgradeRunsOnce()
     QCOMPARE(b->y(), -26.0);
     // Logic positions become distances from the anchor point (here a's bottom right at
     // 210, 120); parts that are missing or not numbers stay as they were.
-    const QStringList values{"70/50", "70", "abc/40", ""};
+    const QStringList values{QStringLiteral("70/50"), QStringLiteral("70"), QStringLiteral("abc/40"),
+                             QStringLiteral("")};
     for (int i = 0; i < values.size(); ++i)
         QCOMPARE(b->logicBlocks.at(0)->expressions.at(i)->newValue, values.at(i));
     // Percentages inside a parent without size stay numbers.
     QCOMPARE(p->x(), 0.0);
-    QCOMPARE(p->logicBlocks.at(0)->expressions.at(0)->newValue, QString("0/0"));
+    QCOMPARE(p->logicBlocks.at(0)->expressions.at(0)->newValue, QStringLiteral("0/0"));
 
-    const QString saved = dir.filePath("upgraded.wzsk");
+    const QString saved = dir.filePath(QStringLiteral("upgraded.wzsk"));
     QCOMPARE(skin->save(saved, false), 0);
     QVERIFY(!skinXml(saved).contains("nan"));
     const SkinSPtr reread = Skin::create();
@@ -537,7 +540,7 @@ void tst_SkinFile::legacyUpgradeRunsOnce()
     const SkinElementSPtr b2 = reread->root()->children.at(0)->children.at(0);
     QCOMPARE(b2->x(), -45.0);
     QCOMPARE(b2->y(), -26.0);
-    QCOMPARE(b2->logicBlocks.at(0)->expressions.at(0)->newValue, QString("70/50"));
+    QCOMPARE(b2->logicBlocks.at(0)->expressions.at(0)->newValue, QStringLiteral("70/50"));
 }
 
 void tst_SkinFile::legacyRectangleSizes()
@@ -559,9 +562,9 @@ void tst_SkinFile::legacyRectangleSizes()
     skin->upgradeLegacyGeometry(box, false);
     QCOMPARE(box->storedWidth(), 98.0f);
     QCOMPARE(box->storedHeight(), 7.0f); // 5 would be too small: kept
-    QCOMPARE(block->expressions.at(0)->newValue, QString("98/48"));
-    QCOMPARE(block->expressions.at(1)->newValue, QString("98"));
-    QCOMPARE(block->expressions.at(2)->newValue, QString("wide/48"));
+    QCOMPARE(block->expressions.at(0)->newValue, QStringLiteral("98/48"));
+    QCOMPARE(block->expressions.at(1)->newValue, QStringLiteral("98"));
+    QCOMPARE(block->expressions.at(2)->newValue, QStringLiteral("wide/48"));
 }
 
 void tst_SkinFile::scriptIdentifiers_data()
@@ -649,7 +652,7 @@ void tst_SkinFile::unreadableFiles_data()
 void tst_SkinFile::oversizedDocumentIsNotInflated()
 {
     ZipArchive archive;
-    archive.addFile("<skin/>", "skin.xml");
+    archive.addFile("<skin/>", QStringLiteral("skin.xml"));
     QByteArray bytes = archive.toByteArray();
     const quint32 claimed = quint32(MaxSkinXmlBytes + 1);
     const auto claim = [&bytes, claimed](const QByteArray &signature, int sizeOffset) {
@@ -660,14 +663,14 @@ void tst_SkinFile::oversizedDocumentIsNotInflated()
     claim(QByteArray("PK\x03\x04"), 22); // local header: uncompressed size
     claim(QByteArray("PK\x01\x02"), 24); // central directory: uncompressed size
     QTemporaryDir dir;
-    const QString file = dir.filePath("claims.wzsk");
+    const QString file = dir.filePath(QStringLiteral("claims.wzsk"));
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
     out.close();
 
     const auto skin = RecordingSkin::create();
     QCOMPARE(skin->load(file, true), -2);
-    QCOMPARE(skin->loadError(), QString("Skin error: The document is larger than 256 MB.\nLine 1, Column 1"));
+    QCOMPARE(skin->loadError(), QStringLiteral("Skin error: The document is larger than 256 MB.\nLine 1, Column 1"));
     QCOMPARE(skin->messages.size(), 1);
 }
 
@@ -692,9 +695,9 @@ void tst_SkinFile::mostElementsFitTheReadSize()
         if (!element)
             continue;
         element->setSharedThis(element);
-        element->setId(QString("Element %1").arg(type));
+        element->setId(QStringLiteral("Element %1").arg(type));
         auto action = SkinElementActionSPtr::create(element);
-        action->actionTarget = "Element 0";
+        action->actionTarget = QStringLiteral("Element 0");
         element->actions.append(action);
         element->logicBlocks.append(SkinElementLogicBlockSPtr::create(element, SkinLogicAlpha));
         parent->appendChild(element);
@@ -711,10 +714,10 @@ void tst_SkinFile::unreadableFiles()
     QFETCH(bool, isArchive);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString file = dir.filePath("bad.wzsk");
+    const QString file = dir.filePath(QStringLiteral("bad.wzsk"));
     if (isArchive) {
         ZipArchive archive;
-        archive.addFile(content, content.isEmpty() ? "other.xml" : "skin.xml");
+        archive.addFile(content, QLatin1String(content.isEmpty() ? "other.xml" : "skin.xml"));
         archive.save(file);
     } else if (!content.isEmpty()) {
         QFile f(file);
@@ -733,9 +736,9 @@ void tst_SkinFile::unreadableFiles()
     QCOMPARE(skin->load(file, true), -2);
     QCOMPARE(skin->messages.size(), 1);
     QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Critical);
-    QCOMPARE(skin->messages.first().title, QString("Loading Skin"));
-    QVERIFY(skin->messages.first().text.startsWith("Skin error: "));
-    QVERIFY(skin->messages.first().text.contains("\nLine "));
+    QCOMPARE(skin->messages.first().title, QStringLiteral("Loading Skin"));
+    QVERIFY(skin->messages.first().text.startsWith(QStringLiteral("Skin error: ")));
+    QVERIFY(skin->messages.first().text.contains(QStringLiteral("\nLine ")));
     QVERIFY2(skin->messages.first().text.startsWith(reason), qPrintable(skin->messages.first().text));
     QCOMPARE(skin->loadError(), skin->messages.first().text);
 }
@@ -752,7 +755,7 @@ void tst_SkinFile::swfElementsAreReported()
     const auto told = RecordingSkin::create();
     QCOMPARE(told->load(file, true), 0);
     QCOMPARE(told->messages.size(), 1);
-    QVERIFY(told->messages.first().text.startsWith("This skin contains SWF elements"));
+    QVERIFY(told->messages.first().text.startsWith(QStringLiteral("This skin contains SWF elements")));
     QVERIFY(told->droppedElements);
 }
 
@@ -763,11 +766,11 @@ void tst_SkinFile::damagedAssetsAreReported()
     ZipArchive archive;
     archive.addFile("<skin><elements><element><type>image</type><id>b</id><image>button_1.png</image></element>"
                     "</elements></skin>",
-                    "skin.xml");
-    archive.addFile("picture", "button_1.png");
+                    QStringLiteral("skin.xml"));
+    archive.addFile("picture", QStringLiteral("button_1.png"));
     QByteArray bytes = archive.toByteArray();
     bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1; // its CRC
-    const QString file = dir.filePath("damaged.wzsk");
+    const QString file = dir.filePath(QStringLiteral("damaged.wzsk"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -777,7 +780,7 @@ void tst_SkinFile::damagedAssetsAreReported()
     QCOMPARE(skin->load(file, true), 0);
     QCOMPARE(skin->messages.size(), 1);
     QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Warning);
-    QVERIFY(skin->messages.first().text.contains("button_1.png"));
+    QVERIFY(skin->messages.first().text.contains(QStringLiteral("button_1.png")));
 }
 
 void tst_SkinFile::defaultsWhenAbsent()
@@ -785,7 +788,7 @@ void tst_SkinFile::defaultsWhenAbsent()
     QTemporaryDir dir;
     const SkinSPtr skin = Skin::create();
     skin->embeddedStylesheet.clear();
-    skin->skinNotes = "x";
+    skin->skinNotes = QStringLiteral("x");
     QCOMPARE(skin->load(writeSkinFile(dir, "<skin/>"), false), 0);
     QCOMPARE(skin->width, 640);
     QCOMPARE(skin->height, 480);
@@ -798,9 +801,9 @@ void tst_SkinFile::defaultsWhenAbsent()
 
     // An emptied style sheet is not saved and comes back as the default.
     skin->embeddedStylesheet.clear();
-    QCOMPARE(skin->save(dir.filePath("s.wzsk"), false), 0);
-    QVERIFY(!skinXml(dir.filePath("s.wzsk")).contains("embeddedstylesheet"));
-    QCOMPARE(skin->load(dir.filePath("s.wzsk"), false), 0);
+    QCOMPARE(skin->save(dir.filePath(QStringLiteral("s.wzsk")), false), 0);
+    QVERIFY(!skinXml(dir.filePath(QStringLiteral("s.wzsk"))).contains("embeddedstylesheet"));
+    QCOMPARE(skin->load(dir.filePath(QStringLiteral("s.wzsk")), false), 0);
     QCOMPARE(skin->embeddedStylesheet, Skin::defaultEmbeddedStylesheet());
 
     // Without its self reference a skin cannot make elements: clear does nothing.
@@ -813,7 +816,7 @@ void tst_SkinFile::saveFailureKeepsRememberedName()
 {
     QTemporaryDir dir;
     const SkinSPtr skin = Skin::create();
-    const QString target = dir.filePath("missing/folder/x.wzsk");
+    const QString target = dir.filePath(QStringLiteral("missing/folder/x.wzsk"));
     QCOMPARE(skin->save(target, true), 1);
     QCOMPARE(skin->fileName(), target);
 }
@@ -832,9 +835,10 @@ void tst_SkinFile::saveRefusesWhatWouldNotOpen()
         element->setSharedThis(element);
         skin->root()->appendChild(element);
     }
-    const QString target = dir.filePath("x.wzsk");
+    const QString target = dir.filePath(QStringLiteral("x.wzsk"));
     QCOMPARE(skin->save(target, true), Skin::SaveBeyondLimits);
-    QVERIFY2(skin->saveError().startsWith("The document holds more than"), qPrintable(skin->saveError()));
+    QVERIFY2(skin->saveError().startsWith(QStringLiteral("The document holds more than")),
+             qPrintable(skin->saveError()));
     QVERIFY(!QFileInfo::exists(target));
 
     skin->root()->children.resize(1);
@@ -856,7 +860,7 @@ void tst_SkinFile::copyIsDeep()
     QCOMPARE(ca->skin(), copy);
     QCOMPARE(ca->children.at(0)->x(), a->children.at(0)->x());
     QVERIFY(ca->children.at(0)->logicBlocks.at(0) != a->children.at(0)->logicBlocks.at(0));
-    QCOMPARE(ca->children.at(0)->logicBlocks.at(0)->expressions.at(0)->newValue, QString("70/50"));
+    QCOMPARE(ca->children.at(0)->logicBlocks.at(0)->expressions.at(0)->newValue, QStringLiteral("70/50"));
 }
 
 // The live preview hands such a copy to another thread: the copy must write what the
@@ -963,7 +967,7 @@ void tst_SkinFile::treeOperations()
     // An element written on its own (counter 0) keeps its keys; the modifier without
     // a source and the action without a type are left out.
     QDomDocument document;
-    document.appendChild(document.createElement("element"));
+    document.appendChild(document.createElement(QStringLiteral("element")));
     HlxConfigSkinElement node(document.documentElement());
     auto action = SkinElementActionSPtr::create(made[2]);
     made[2]->actions << action;
@@ -973,8 +977,8 @@ void tst_SkinFile::treeOperations()
     int counter = 0;
     made[2]->writeConfig(&node, nullptr, counter);
     QCOMPARE(counter, 1);
-    QCOMPARE(node.stringValue("type", {}), QString("container"));
-    QCOMPARE(node.stringValue("id", {}), QString("2"));
+    QCOMPARE(node.stringValue("type", {}), QStringLiteral("container"));
+    QCOMPARE(node.stringValue("id", {}), QStringLiteral("2"));
     QVERIFY(node.actions().isEmpty());
     QVERIFY(node.modifiers().isEmpty());
 }
@@ -983,18 +987,18 @@ void tst_SkinFile::skinFolders()
 {
     QSettings settings;
     settings.remove("General");
-    const QString base = appDataDir().absolutePath() + "/TallowmereSoftware/Rotavista4/";
-    QCOMPARE(skinDir(false).absolutePath(), base + "Skins");
-    QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
-    QCOMPARE(skinComponentsDir().absolutePath(), base + "SkinComponents");
-    QVERIFY(QFileInfo(base + "VrSkins").isDir());
+    const QString base = appDataDir().absolutePath() + QStringLiteral("/TallowmereSoftware/Rotavista4/");
+    QCOMPARE(skinDir(false).absolutePath(), base + QStringLiteral("Skins"));
+    QCOMPARE(skinDir(true).absolutePath(), base + QStringLiteral("VrSkins"));
+    QCOMPARE(skinComponentsDir().absolutePath(), base + QStringLiteral("SkinComponents"));
+    QVERIFY(QFileInfo(base + QStringLiteral("VrSkins")).isDir());
 
     QTemporaryDir chosen;
     settings.setValue("General/skin/dir", chosen.path());
-    settings.setValue("General/skin/componentsdir", chosen.path() + "/parts");
+    settings.setValue("General/skin/componentsdir", chosen.path() + QStringLiteral("/parts"));
     QCOMPARE(skinDir(false).absolutePath(), chosen.path());
-    QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
-    QCOMPARE(skinComponentsDir().absolutePath(), chosen.path() + "/parts");
+    QCOMPARE(skinDir(true).absolutePath(), base + QStringLiteral("VrSkins"));
+    QCOMPARE(skinComponentsDir().absolutePath(), chosen.path() + QStringLiteral("/parts"));
     settings.remove("General");
 }
 

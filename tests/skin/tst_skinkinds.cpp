@@ -126,22 +126,22 @@ void tst_SkinKinds::roundTrip_data()
         e->lazyLoading = true;
         return e;
     })
-                           << QStringList{"type=image",
-                                          "image=logo.png",
-                                          "imagenormalsource=/pics/logo.bmp",
-                                          "quality=55",
-                                          "wunit=percent",
-                                          "width=123.5",
-                                          "height=45",
-                                          "heightcss=calc(1px)",
-                                          "useheightcss=1",
-                                          "mask=1",
-                                          "imageborderradiussplitvalues=1",
-                                          "firstframe=1",
-                                          "imageformat=2",
-                                          "alttext=Logo",
-                                          "lazyloading=1"}
-                           << QStringList{"logo.png"};
+                           << QStringList{QStringLiteral("type=image"),
+                                          QStringLiteral("image=logo.png"),
+                                          QStringLiteral("imagenormalsource=/pics/logo.bmp"),
+                                          QStringLiteral("quality=55"),
+                                          QStringLiteral("wunit=percent"),
+                                          QStringLiteral("width=123.5"),
+                                          QStringLiteral("height=45"),
+                                          QStringLiteral("heightcss=calc(1px)"),
+                                          QStringLiteral("useheightcss=1"),
+                                          QStringLiteral("mask=1"),
+                                          QStringLiteral("imageborderradiussplitvalues=1"),
+                                          QStringLiteral("firstframe=1"),
+                                          QStringLiteral("imageformat=2"),
+                                          QStringLiteral("alttext=Logo"),
+                                          QStringLiteral("lazyloading=1")}
+                           << QStringList{QStringLiteral("logo.png")};
     QTest::newRow("button") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementButton>(s);
         e->images.at(0)->setImage(bitmap(Qt::red));
@@ -151,20 +151,21 @@ void tst_SkinKinds::roundTrip_data()
         e->images.at(1)->setName(QStringLiteral("over.png"));
         return e;
     })
-                            << QStringList{"type=button",
-                                           "image=logo.png",
-                                           "imageover=logo__o.png",
-                                           "imageactive=logo__a.jpg",
-                                           "imageoversource=over.png",
-                                           "imageactivesource=pressed.jpg",
-                                           "cursor=pointer"}
-                            << QStringList{"logo.png", "logo__o.png", "logo__a.jpg"};
+                            << QStringList{QStringLiteral("type=button"),
+                                           QStringLiteral("image=logo.png"),
+                                           QStringLiteral("imageover=logo__o.png"),
+                                           QStringLiteral("imageactive=logo__a.jpg"),
+                                           QStringLiteral("imageoversource=over.png"),
+                                           QStringLiteral("imageactivesource=pressed.jpg"),
+                                           QStringLiteral("cursor=pointer")}
+                            << QStringList{QStringLiteral("logo.png"), QStringLiteral("logo__o.png"),
+                                           QStringLiteral("logo__a.jpg")};
     QTest::newRow("button without looks") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementButton>(s);
         e->images.at(0)->setImage(bitmap(Qt::red));
         return e;
-    }) << QStringList{"type=button", "image=logo.png"}
-                                          << QStringList{"logo.png"};
+    }) << QStringList{QStringLiteral("type=button"), QStringLiteral("image=logo.png")}
+                                          << QStringList{QStringLiteral("logo.png")};
     QTest::newRow("svg") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementSvg>(s);
         setSized(*e);
@@ -176,17 +177,18 @@ void tst_SkinKinds::roundTrip_data()
         e->firstFrame = true;
         return e;
     })
-                         << QStringList{"type=svg",
-                                        "image=logo.svg",
-                                        "imageover=logo__o.svg",
-                                        "imageactive=(absent)",
-                                        "imagenormalsource=n.svg",
-                                        "imageactivesource=a.svg",
-                                        "alttext=alt",
-                                        "firstframe=1"}
-                         << QStringList{"logo.svg", "logo__o.svg"};
+                         << QStringList{QStringLiteral("type=svg"),
+                                        QStringLiteral("image=logo.svg"),
+                                        QStringLiteral("imageover=logo__o.svg"),
+                                        QStringLiteral("imageactive=(absent)"),
+                                        QStringLiteral("imagenormalsource=n.svg"),
+                                        QStringLiteral("imageactivesource=a.svg"),
+                                        QStringLiteral("alttext=alt"),
+                                        QStringLiteral("firstframe=1")}
+                         << QStringList{QStringLiteral("logo.svg"), QStringLiteral("logo__o.svg")};
     QTest::newRow("empty svg") << Fixture([](const SkinSPtr &s) { return make<SkinElementSvg>(s); })
-                               << QStringList{"type=svg", "image=logo.svg"} << QStringList{"logo.svg"};
+                               << QStringList{QStringLiteral("type=svg"), QStringLiteral("image=logo.svg")}
+                               << QStringList{QStringLiteral("logo.svg")};
     QTest::newRow("lottie") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementLottie>(s);
         e->lottieData = "{\"v\":\"5\"}";
@@ -201,32 +203,32 @@ void tst_SkinKinds::roundTrip_data()
         e->lottieAlignment = 8;
         return e;
     })
-                            << QStringList{"type=lottie",
-                                           "lottiefile=logo.json",
-                                           "lottiehoveraction=playonceandback",
-                                           "lottiescaling=fill",
-                                           "lottiebackground=#010203,128",
-                                           "lottiesourcefile=anim.json",
-                                           "lottieautoplay=0",
-                                           "lottieloop=0",
-                                           "lottiebackwards=1",
-                                           "lottiespeed=2.5",
-                                           "lottiealignment=8"}
-                            << QStringList{"logo.json"};
+                            << QStringList{QStringLiteral("type=lottie"),
+                                           QStringLiteral("lottiefile=logo.json"),
+                                           QStringLiteral("lottiehoveraction=playonceandback"),
+                                           QStringLiteral("lottiescaling=fill"),
+                                           QStringLiteral("lottiebackground=#010203,128"),
+                                           QStringLiteral("lottiesourcefile=anim.json"),
+                                           QStringLiteral("lottieautoplay=0"),
+                                           QStringLiteral("lottieloop=0"),
+                                           QStringLiteral("lottiebackwards=1"),
+                                           QStringLiteral("lottiespeed=2.5"),
+                                           QStringLiteral("lottiealignment=8")}
+                            << QStringList{QStringLiteral("logo.json")};
     QTest::newRow("rectangle") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementRectangle>(s);
         setBox(*e);
         e->splitBorderRadius = true;
         return e;
     })
-                               << QStringList{"type=rectangle",
-                                              "borderwidth=3",
-                                              "borderradius=7",
-                                              "bordercolorsplitvalues=#ffff0000",
-                                              "splitborderradius=1",
-                                              "borderradiussplitvalues=5",
-                                              "backgroundcolor=#0a141e,40",
-                                              "backgroundenabled=0"}
+                               << QStringList{QStringLiteral("type=rectangle"),
+                                              QStringLiteral("borderwidth=3"),
+                                              QStringLiteral("borderradius=7"),
+                                              QStringLiteral("bordercolorsplitvalues=#ffff0000"),
+                                              QStringLiteral("splitborderradius=1"),
+                                              QStringLiteral("borderradiussplitvalues=5"),
+                                              QStringLiteral("backgroundcolor=#0a141e,40"),
+                                              QStringLiteral("backgroundenabled=0")}
                                << QStringList();
     QTest::newRow("text") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementText>(s);
@@ -244,21 +246,21 @@ void tst_SkinKinds::roundTrip_data()
         e->setPaddingSplitValues({1, 2, 3, 4});
         return e;
     })
-                          << QStringList{"type=text",
-                                         "fontweight=700",
-                                         "textcolor=#090807",
-                                         "paddingsplitvalues=1",
-                                         "text=Hello <b>world</b>",
-                                         "textalign=3",
-                                         "textalignvert=2",
-                                         "defaultfont=0",
-                                         "fontsize=22",
-                                         "wordwrap=1",
-                                         "autosize=1",
-                                         "scrollbar=1",
-                                         "elide=1",
-                                         "padding=4",
-                                         "splitpadding=1"}
+                          << QStringList{QStringLiteral("type=text"),
+                                         QStringLiteral("fontweight=700"),
+                                         QStringLiteral("textcolor=#090807"),
+                                         QStringLiteral("paddingsplitvalues=1"),
+                                         QStringLiteral("text=Hello <b>world</b>"),
+                                         QStringLiteral("textalign=3"),
+                                         QStringLiteral("textalignvert=2"),
+                                         QStringLiteral("defaultfont=0"),
+                                         QStringLiteral("fontsize=22"),
+                                         QStringLiteral("wordwrap=1"),
+                                         QStringLiteral("autosize=1"),
+                                         QStringLiteral("scrollbar=1"),
+                                         QStringLiteral("elide=1"),
+                                         QStringLiteral("padding=4"),
+                                         QStringLiteral("splitpadding=1")}
                           << QStringList();
     QTest::newRow("external") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementExternal>(s);
@@ -271,9 +273,16 @@ void tst_SkinKinds::roundTrip_data()
         e->externalAlignment = 5;
         e->altText = QStringLiteral("alt");
         return e;
-    }) << QStringList{"type=external",        "url=$(hc)",           "externalscaling=vertical",
-                      "unloadonhide=0",       "externalenlarge=0",   "externalclip=1",
-                      "externalscrollbars=1", "externalalignment=5", "alttext=alt"}
+    })
+                              << QStringList{QStringLiteral("type=external"),
+                                             QStringLiteral("url=$(hc)"),
+                                             QStringLiteral("externalscaling=vertical"),
+                                             QStringLiteral("unloadonhide=0"),
+                                             QStringLiteral("externalenlarge=0"),
+                                             QStringLiteral("externalclip=1"),
+                                             QStringLiteral("externalscrollbars=1"),
+                                             QStringLiteral("externalalignment=5"),
+                                             QStringLiteral("alttext=alt")}
                               << QStringList();
     QTest::newRow("scroll area") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementScrollarea>(s);
@@ -289,12 +298,12 @@ void tst_SkinKinds::roundTrip_data()
         e->scrollbarForeground = Qt::red;
         e->scrollbarsWidth = 9;
         return e;
-    }) << QStringList{"type=scrollarea",       "innerwidthv7=800",
-                      "innerwidthunit=pixels", "horscrollbar=no",
-                      "innerheightv7=12.5",    "innerheightunit=percent",
-                      "innerwidthcss=a",       "alignment=4",
-                      "vertscrollbar=yes",     "scrollbarforeground=#ff0000",
-                      "scrollbarswidth=9"}
+    }) << QStringList{QStringLiteral("type=scrollarea"),       QStringLiteral("innerwidthv7=800"),
+                      QStringLiteral("innerwidthunit=pixels"), QStringLiteral("horscrollbar=no"),
+                      QStringLiteral("innerheightv7=12.5"),    QStringLiteral("innerheightunit=percent"),
+                      QStringLiteral("innerwidthcss=a"),       QStringLiteral("alignment=4"),
+                      QStringLiteral("vertscrollbar=yes"),     QStringLiteral("scrollbarforeground=#ff0000"),
+                      QStringLiteral("scrollbarswidth=9")}
                                  << QStringList();
     QTest::newRow("seek bar") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementSeekbar>(s);
@@ -303,10 +312,10 @@ void tst_SkinKinds::roundTrip_data()
         e->playheadSize = 6;
         e->mediaElement = QStringLiteral("movie");
         return e;
-    }) << QStringList{"type=seekbar",          "mediaelement=movie",
-                      "borderradius=3",        "downloadprogresscolor=#0000ff",
-                      "playheadenabled=0",     "playheadsize=6",
-                      "playheadcolor=#ff0000", "playbackprogresscolor=#808080"}
+    }) << QStringList{QStringLiteral("type=seekbar"),          QStringLiteral("mediaelement=movie"),
+                      QStringLiteral("borderradius=3"),        QStringLiteral("downloadprogresscolor=#0000ff"),
+                      QStringLiteral("playheadenabled=0"),     QStringLiteral("playheadsize=6"),
+                      QStringLiteral("playheadcolor=#ff0000"), QStringLiteral("playbackprogresscolor=#808080")}
                               << QStringList();
     QTest::newRow("pdf") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementPdf>(s);
@@ -314,8 +323,10 @@ void tst_SkinKinds::roundTrip_data()
         e->pdfToolbar = e->pdfTools = e->unloadOnHide = false;
         e->pdfStartPage = 3;
         return e;
-    }) << QStringList{"type=pdf",     "pdffile=doc.pdf", "pdfstartpage=3", "pdfallowdownload=1",
-                      "pdftoolbar=0", "pdftools=0",      "unloadonhide=0", "pdfsidebar=1"}
+    }) << QStringList{QStringLiteral("type=pdf"),       QStringLiteral("pdffile=doc.pdf"),
+                      QStringLiteral("pdfstartpage=3"), QStringLiteral("pdfallowdownload=1"),
+                      QStringLiteral("pdftoolbar=0"),   QStringLiteral("pdftools=0"),
+                      QStringLiteral("unloadonhide=0"), QStringLiteral("pdfsidebar=1")}
                          << QStringList();
     QTest::newRow("container") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementContainer>(s);
@@ -323,7 +334,7 @@ void tst_SkinKinds::roundTrip_data()
         e->useSafeArea = true;
         e->appendChild(make<SkinElementTimer>(s));
         return e;
-    }) << QStringList{"type=container", "usesafearea=1"}
+    }) << QStringList{QStringLiteral("type=container"), QStringLiteral("usesafearea=1")}
                                << QStringList();
     QTest::newRow("cloner") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementCloner>(s);
@@ -333,29 +344,29 @@ void tst_SkinKinds::roundTrip_data()
         e->clonerRepeat = 4;
         e->clonerRepeatUnit = 1;
         e->clonerSource = 1;
-        e->setClonerFilterTags({"a", "b"});
-        e->setClonerTitles({"t|Title|Text", "u|Other"});
+        e->setClonerFilterTags({QStringLiteral("a"), QStringLiteral("b")});
+        e->setClonerTitles({QStringLiteral("t|Title|Text"), QStringLiteral("u|Other")});
         e->clonerExpose = true;
         e->clonerExposeDescription = QStringLiteral("d");
         e->clonerInheritTags = e->clonerSkipEmpty = e->clonerScrollToView = false;
         return e;
     })
-                            << QStringList{"type=cloner",
-                                           "clonerfiltertags=a|b",
-                                           "clonersource=table",
-                                           "clonerdirection=singlecolumn",
-                                           "clonerrepeatunit=percent",
-                                           "clonertitles=t|Title|Text",
-                                           "clonerinvert=1",
-                                           "clonercenter=1",
-                                           "clonertransition=1",
-                                           "clonertransitiontime=0.5",
-                                           "clonerrepeat=4",
-                                           "clonerexpose=1",
-                                           "clonerexposedescription=d",
-                                           "clonerinherittags=0",
-                                           "clonerskipempty=0",
-                                           "clonerscrolltoview=0"}
+                            << QStringList{QStringLiteral("type=cloner"),
+                                           QStringLiteral("clonerfiltertags=a|b"),
+                                           QStringLiteral("clonersource=table"),
+                                           QStringLiteral("clonerdirection=singlecolumn"),
+                                           QStringLiteral("clonerrepeatunit=percent"),
+                                           QStringLiteral("clonertitles=t|Title|Text"),
+                                           QStringLiteral("clonerinvert=1"),
+                                           QStringLiteral("clonercenter=1"),
+                                           QStringLiteral("clonertransition=1"),
+                                           QStringLiteral("clonertransitiontime=0.5"),
+                                           QStringLiteral("clonerrepeat=4"),
+                                           QStringLiteral("clonerexpose=1"),
+                                           QStringLiteral("clonerexposedescription=d"),
+                                           QStringLiteral("clonerinherittags=0"),
+                                           QStringLiteral("clonerskipempty=0"),
+                                           QStringLiteral("clonerscrolltoview=0")}
                             << QStringList();
     QTest::newRow("timer") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementTimer>(s);
@@ -363,7 +374,10 @@ void tst_SkinKinds::roundTrip_data()
         e->timerType = 2;
         e->timerRepeat = 1;
         return e;
-    }) << QStringList{"type=timer", "timeout=250", "timertype=inactiveplayer", "timerrepeat=toggle"}
+    })
+                           << QStringList{QStringLiteral("type=timer"), QStringLiteral("timeout=250"),
+                                          QStringLiteral("timertype=inactiveplayer"),
+                                          QStringLiteral("timerrepeat=toggle")}
                            << QStringList();
     QTest::newRow("video") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementVideo>(s);
@@ -374,17 +388,20 @@ void tst_SkinKinds::roundTrip_data()
         e->autoplay = e->unloadOnHide = false;
         e->videoControls = e->loop = e->muted = true;
         return e;
-    }) << QStringList{"type=video",       "videotype=youtube", "videoControls=1", "videoid=abc", "fileorurl=m.mp4",
-                      "posterfile=p.jpg", "autoplay=0",        "unloadonhide=0",  "loop=1",      "muted=1"}
+    }) << QStringList{QStringLiteral("type=video"),      QStringLiteral("videotype=youtube"),
+                      QStringLiteral("videoControls=1"), QStringLiteral("videoid=abc"),
+                      QStringLiteral("fileorurl=m.mp4"), QStringLiteral("posterfile=p.jpg"),
+                      QStringLiteral("autoplay=0"),      QStringLiteral("unloadonhide=0"),
+                      QStringLiteral("loop=1"),          QStringLiteral("muted=1")}
                            << QStringList();
     QTest::newRow("code") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementCode>(s);
         e->code = QStringLiteral("player.x = 1;");
         e->codeFile = QStringLiteral("x.js");
         e->codeFromFile = true;
-        e->codeProps = {{"speed", 3}};
-        e->codePropsTypes = {{"speed", "int"}};
-        e->codePropsDefaults = {{"speed", "1"}};
+        e->codeProps = {{QStringLiteral("speed"), 3}};
+        e->codePropsTypes = {{QStringLiteral("speed"), QStringLiteral("int")}};
+        e->codePropsDefaults = {{QStringLiteral("speed"), QStringLiteral("1")}};
         auto external = QSharedPointer<SkinExternalFile>::create();
         external->url = QStringLiteral("https://example.org/a.css");
         external->fileType = 1;
@@ -396,15 +413,19 @@ void tst_SkinKinds::roundTrip_data()
             e->localFiles.append(local);
         }
         return e;
-    }) << QStringList{"type=code",   "code=player.x = 1;", "codefromfile=1",     "codefile=x.js",
-                      "codeprops=3", "codepropstypes=int", "codepropsdefaults=1"}
-                          << QStringList{"__cb_0.js", "__cb_1"};
+    }) << QStringList{QStringLiteral("type=code"),          QStringLiteral("code=player.x = 1;"),
+                      QStringLiteral("codefromfile=1"),     QStringLiteral("codefile=x.js"),
+                      QStringLiteral("codeprops=3"),        QStringLiteral("codepropstypes=int"),
+                      QStringLiteral("codepropsdefaults=1")}
+                          << QStringList{QStringLiteral("__cb_0.js"), QStringLiteral("__cb_1")};
     QTest::newRow("hotspot") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementHotspot>(s);
         e->distort = true;
         e->distortDistance = 250.5f;
         return e;
-    }) << QStringList{"type=hotspot", "distort=1", "distortdistance=250.5"}
+    })
+                             << QStringList{QStringLiteral("type=hotspot"), QStringLiteral("distort=1"),
+                                            QStringLiteral("distortdistance=250.5")}
                              << QStringList();
     QTest::newRow("marker") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementMarker>(s);
@@ -412,7 +433,9 @@ void tst_SkinKinds::roundTrip_data()
         e->setActiveCloneId(QStringLiteral("a"));
         e->setNodeId(QStringLiteral("node1"));
         return e;
-    }) << QStringList{"type=mark", "normalcloneid=n", "activecloneid=a", "nodeid=node1"}
+    })
+                            << QStringList{QStringLiteral("type=mark"), QStringLiteral("normalcloneid=n"),
+                                           QStringLiteral("activecloneid=a"), QStringLiteral("nodeid=node1")}
                             << QStringList();
 }
 
@@ -438,7 +461,9 @@ void tst_SkinKinds::roundTrip()
     QCOMPARE(names, assets);
     QDomDocument document;
     QVERIFY(document.setContent(xml));
-    HlxConfigSkinElement node(document.documentElement().firstChildElement("elements").firstChildElement("element"));
+    HlxConfigSkinElement node(document.documentElement()
+                                  .firstChildElement(QStringLiteral("elements"))
+                                  .firstChildElement(QStringLiteral("element")));
     for (const QString &pair : std::as_const(keys)) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         QCOMPARE(node.stringValue(pair.left(eq).toLatin1(), QStringLiteral("(absent)")), pair.mid(eq + 1));
@@ -501,7 +526,7 @@ void tst_SkinKinds::olderSkins_data()
     QTest::addColumn<QString>("expected");
 
     const Observe padding = [](const SkinElementSPtr &e) {
-        return ints(as<SkinElementText>(e)->paddingSplitValues) + " split "
+        return ints(as<SkinElementText>(e)->paddingSplitValues) + QStringLiteral(" split ")
                + QString::number(as<SkinElementText>(e)->splitPadding);
     };
     const Observe inner = [](const SkinElementSPtr &e) {
@@ -574,7 +599,7 @@ void tst_SkinKinds::readingRules_data()
     const Observe cloner = [](const SkinElementSPtr &e) {
         auto *c = as<SkinElementCloner>(e);
         return QStringLiteral("%1 %2 %3 %4")
-            .arg(c->clonerFilterTags().join('|'))
+            .arg(c->clonerFilterTags().join(QLatin1Char('|')))
             .arg(c->clonerRepeatUnit)
             .arg(c->clonerSource)
             .arg(c->clonerRepeat);

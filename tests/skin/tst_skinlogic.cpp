@@ -140,8 +140,8 @@ void tst_SkinLogic::legacyActionsBecomeModifiers()
     QFETCH(float, offset);
     QFETCH(float, factor);
 
-    const Xml xml("<element><type>container</type>" + action
-                  + "<modifier><type>rotate</type><source>roll</source></modifier></element>");
+    const Xml xml(QStringLiteral("<element><type>container</type>") + action
+                  + QStringLiteral("<modifier><type>rotate</type><source>roll</source></modifier></element>"));
     auto skin = Skin::create();
     HlxConfigSkinElement node(xml.node());
     auto element = skin->root()->createChild(&node, nullptr);
@@ -169,7 +169,8 @@ void tst_SkinLogic::modifierFile_data()
     QTest::newRow("no keys") << "<modifier/>" << 0 << 0 << 1.0f << 0.0f << QStringList();
     QTest::newRow("move x by tilt")
         << "<modifier><type>movex</type><source>tilt</source><factor>0.5</factor></modifier>" << 5 << 4 << 0.5f << 0.0f
-        << QStringList{"type=movex", "source=tilt", "offset=0", "factor=0.5"};
+        << QStringList{QStringLiteral("type=movex"), QStringLiteral("source=tilt"), QStringLiteral("offset=0"),
+                       QStringLiteral("factor=0.5")};
     QTest::newRow("unknown type") << "<modifier><type>spin</type><source>pan</source><offset>3</offset></modifier>" << 0
                                   << 1 << 1.0f << 3.0f << QStringList();
     QTest::newRow("keywords are case-sensitive")
@@ -185,7 +186,7 @@ void tst_SkinLogic::modifierFile()
     QFETCH(float, offset);
     QFETCH(QStringList, written);
 
-    const Xml parsed("<element><type>container</type>" + xml + "</element>");
+    const Xml parsed(QStringLiteral("<element><type>container</type>") + xml + QStringLiteral("</element>"));
     auto skin = Skin::create();
     HlxConfigSkinElement in(parsed.node());
     auto element = skin->root()->createChild(&in, nullptr);
@@ -197,10 +198,10 @@ void tst_SkinLogic::modifierFile()
     QCOMPARE(modifier.offset, offset);
 
     QDomDocument document;
-    HlxConfigSkinElement out(newNode(document, "element"));
+    HlxConfigSkinElement out(newNode(document, QStringLiteral("element")));
     int counter = 0;
     element->writeConfig(&out, nullptr, counter);
-    const QDomElement modifierNode = document.documentElement().firstChildElement("modifier");
+    const QDomElement modifierNode = document.documentElement().firstChildElement(QStringLiteral("modifier"));
     QCOMPARE(childKeys(modifierNode), written);
 }
 
@@ -215,19 +216,21 @@ void tst_SkinLogic::actionFile_data()
 
     QTest::newRow("misspelt deactivate")
         << "<action><source>dectivate</source><type>hide</type><actiontarget>box</actiontarget></action>" << 18
-        << skinActionTypeKeys.id("hide") << -1 << 3
-        << QStringList{"source=deactivate",
-                       "type=hide",
-                       "actiontarget=box",
-                       "actiontransitiontime=-1",
-                       "actiontransitiontimingfunction=easeout",
-                       "actiontransitiondelay=0"};
+        << skinActionTypeKeys.id(QStringLiteral("hide")) << -1 << 3
+        << QStringList{QStringLiteral("source=deactivate"),
+                       QStringLiteral("type=hide"),
+                       QStringLiteral("actiontarget=box"),
+                       QStringLiteral("actiontransitiontime=-1"),
+                       QStringLiteral("actiontransitiontimingfunction=easeout"),
+                       QStringLiteral("actiontransitiondelay=0")};
     QTest::newRow("unknown timing function")
         << "<action><source>click</source><type>zoomin</type><actiontransitiontime>200</actiontransitiontime>"
            "<actiontransitiontimingfunction>bounce</actiontransitiontimingfunction></action>"
         << 3 << 5 << 200 << 3
-        << QStringList{"source=click", "type=zoomin", "actiontransitiontime=200",
-                       "actiontransitiontimingfunction=easeout", "actiontransitiondelay=0"};
+        << QStringList{QStringLiteral("source=click"), QStringLiteral("type=zoomin"),
+                       QStringLiteral("actiontransitiontime=200"),
+                       QStringLiteral("actiontransitiontimingfunction=easeout"),
+                       QStringLiteral("actiontransitiondelay=0")};
     QTest::newRow("all values")
         << "<action><source>variablechanged</source><type>panleft</type><actionvalue>1</actionvalue>"
            "<actionvalue2>2</actionvalue2><actiontarget>_self</actiontarget><actiontransitiontime>5</"
@@ -235,15 +238,15 @@ void tst_SkinLogic::actionFile_data()
            "<actiontransitiontimingfunction>linear</actiontransitiontimingfunction>"
            "<actiontransitiondelay>7</actiontransitiondelay><actionvariablename>v</actionvariablename></action>"
         << 19 << 1 << 5 << 1
-        << QStringList{"source=variablechanged",
-                       "type=panleft",
-                       "actionvalue=1",
-                       "actionvalue2=2",
-                       "actiontarget=_self",
-                       "actiontransitiontime=5",
-                       "actiontransitiontimingfunction=linear",
-                       "actiontransitiondelay=7",
-                       "actionvariablename=v"};
+        << QStringList{QStringLiteral("source=variablechanged"),
+                       QStringLiteral("type=panleft"),
+                       QStringLiteral("actionvalue=1"),
+                       QStringLiteral("actionvalue2=2"),
+                       QStringLiteral("actiontarget=_self"),
+                       QStringLiteral("actiontransitiontime=5"),
+                       QStringLiteral("actiontransitiontimingfunction=linear"),
+                       QStringLiteral("actiontransitiondelay=7"),
+                       QStringLiteral("actionvariablename=v")};
 }
 
 void tst_SkinLogic::actionFile()
@@ -266,14 +269,14 @@ void tst_SkinLogic::actionFile()
     QCOMPARE(action.actionTransitionTimingFunction, timing);
 
     QDomDocument document;
-    HlxConfigSkinElementAction out(newNode(document, "action"));
+    HlxConfigSkinElementAction out(newNode(document, QStringLiteral("action")));
     action.writeConfig(&out);
     QCOMPARE(childKeys(document.documentElement()), written);
 }
 
 void tst_SkinLogic::actionFilterRoundTrip()
 {
-    const Xml parsed(
+    const Xml parsed(QStringLiteral(
         "<action><type>show</type>"
         "<filterexpression><condition><logictrigger>fullscreen</logictrigger></condition></filterexpression>"
         "<filterexpression>"
@@ -282,7 +285,7 @@ void tst_SkinLogic::actionFilterRoundTrip()
         "<comparevalue>3</comparevalue><logicoperator>or</logicoperator><variablename>n</variablename>"
         "</condition>"
         "<condition><logictrigger>placeholder</logictrigger><placeholdername>p</placeholdername></condition>"
-        "</filterexpression></action>");
+        "</filterexpression></action>"));
     auto skin = Skin::create();
     HlxConfigSkinElementAction in(parsed.node());
     SkinElementAction action(skin->root());
@@ -300,21 +303,23 @@ void tst_SkinLogic::actionFilterRoundTrip()
     const SkinElementLogicCondition &full = *action.filterExpressions.at(1)->conditions.at(1);
     QCOMPARE(full.logicTrigger, 18);
     QCOMPARE(full.logicComparison, 2);
-    QCOMPARE(full.compareValue, QString("3"));
+    QCOMPARE(full.compareValue, QStringLiteral("3"));
     QCOMPARE(full.logicOperator, 1);
-    QCOMPARE(full.variableName, QString("n"));
-    QCOMPARE(action.filterExpressions.at(1)->conditions.at(2)->placeholderName, QString("p"));
+    QCOMPARE(full.variableName, QStringLiteral("n"));
+    QCOMPARE(action.filterExpressions.at(1)->conditions.at(2)->placeholderName, QStringLiteral("p"));
 
     QDomDocument document;
-    HlxConfigSkinElementAction out(newNode(document, "action"));
+    HlxConfigSkinElementAction out(newNode(document, QStringLiteral("action")));
     action.writeConfig(&out);
-    const QDomNodeList filters = document.documentElement().elementsByTagName("filterexpression");
+    const QDomNodeList filters = document.documentElement().elementsByTagName(QStringLiteral("filterexpression"));
     QCOMPARE(filters.size(), 2);
-    QVERIFY(filters.at(0).firstChildElement("newvalue").isNull());
-    QCOMPARE(childKeys(filters.at(1).toElement()), (QStringList{"condition", "condition", "condition"}));
+    QVERIFY(filters.at(0).firstChildElement(QStringLiteral("newvalue")).isNull());
+    QCOMPARE(childKeys(filters.at(1).toElement()),
+             (QStringList{QStringLiteral("condition"), QStringLiteral("condition"), QStringLiteral("condition")}));
     QCOMPARE(childKeys(filters.at(1).childNodes().at(1).toElement()),
-             (QStringList{"logictrigger=variable", "logiccomparison=greater", "comparevalue=3", "logicoperator=or",
-                          "variablename=n"}));
+             (QStringList{QStringLiteral("logictrigger=variable"), QStringLiteral("logiccomparison=greater"),
+                          QStringLiteral("comparevalue=3"), QStringLiteral("logicoperator=or"),
+                          QStringLiteral("variablename=n")}));
 
     // And back again: the same structure in the same order.
     HlxConfigSkinElementAction again(document.documentElement());
@@ -338,7 +343,7 @@ void tst_SkinLogic::actionCopySharesFilters()
 
     // A copied expression has conditions of its own and no new value.
     SkinElementLogicExpression expression(nullptr, 0);
-    expression.newValue = "x";
+    expression.newValue = QStringLiteral("x");
     expression.addCondition(condition(3));
     SkinElementLogicExpression copy(expression);
     QCOMPARE(copy.newValue, QString());
@@ -349,7 +354,7 @@ void tst_SkinLogic::actionCopySharesFilters()
 
 void tst_SkinLogic::logicBlockDefaults()
 {
-    const Xml parsed("<logicblock><expression/></logicblock>");
+    const Xml parsed(QStringLiteral("<logicblock><expression/></logicblock>"));
     auto skin = Skin::create();
     auto element = placed<SkinElementText>(skin);
     element->setX(33);
@@ -379,24 +384,30 @@ void tst_SkinLogic::logicBlockRoundTrip()
     block->transitionTimingFunction = 4;
     block->transitionDelay = 9;
     auto expression = SkinElementLogicExpressionSPtr::create(block.data(), SkinLogicTextColor);
-    expression->setNewValue("1/2/3/255");
+    expression->setNewValue(QStringLiteral("1/2/3/255"));
     expression->addCondition(condition(44));
     expression->addCondition(condition(60)); // no keyword: written as nothing
     block->addExpression(expression);
     element->logicBlocks << block;
 
     QDomDocument document;
-    HlxConfigSkinElement out(newNode(document, "element"));
+    HlxConfigSkinElement out(newNode(document, QStringLiteral("element")));
     int counter = 0;
     element->writeConfig(&out, nullptr, counter);
-    const QDomElement blockNode = document.documentElement().firstChildElement("logicblock");
+    const QDomElement blockNode = document.documentElement().firstChildElement(QStringLiteral("logicblock"));
     QCOMPARE(childKeys(blockNode),
-             (QStringList{"logicproperty=textcolor", "transitionenabled=1", "transitiontime=250",
-                          "transitiontimingfunction=easeinout", "transitiondelay=9", "additivemode=0", "expression"}));
-    QCOMPARE(childKeys(blockNode.firstChildElement("expression")),
-             (QStringList{"newvalue=1/2/3/255", "condition", "condition"}));
-    QCOMPARE(childKeys(blockNode.firstChildElement("expression").lastChildElement("condition")),
-             (QStringList{"logiccomparison=equal", "comparevalue=0", "logicoperator=and"}));
+             (QStringList{QStringLiteral("logicproperty=textcolor"), QStringLiteral("transitionenabled=1"),
+                          QStringLiteral("transitiontime=250"), QStringLiteral("transitiontimingfunction=easeinout"),
+                          QStringLiteral("transitiondelay=9"), QStringLiteral("additivemode=0"),
+                          QStringLiteral("expression")}));
+    QCOMPARE(
+        childKeys(blockNode.firstChildElement(QStringLiteral("expression"))),
+        (QStringList{QStringLiteral("newvalue=1/2/3/255"), QStringLiteral("condition"), QStringLiteral("condition")}));
+    QCOMPARE(
+        childKeys(
+            blockNode.firstChildElement(QStringLiteral("expression")).lastChildElement(QStringLiteral("condition"))),
+        (QStringList{QStringLiteral("logiccomparison=equal"), QStringLiteral("comparevalue=0"),
+                     QStringLiteral("logicoperator=and")}));
 
     HlxConfigSkinElement in(document.documentElement());
     auto reread = skin->root()->createChild(&in, nullptr);
@@ -407,7 +418,7 @@ void tst_SkinLogic::logicBlockRoundTrip()
     QCOMPARE(back.transitionTimingFunction, 4);
     QCOMPARE(back.expressions.first()->conditions.at(1)->logicTrigger, 0); // trigger 60 came back as the default
     QCOMPARE(back.expressions.first()->conditions.at(0)->logicTrigger, 44);
-    QCOMPARE(back.expressions.first()->newValue, QString("1/2/3/255"));
+    QCOMPARE(back.expressions.first()->newValue, QStringLiteral("1/2/3/255"));
 }
 
 void tst_SkinLogic::copiesAreDeep()
@@ -417,8 +428,8 @@ void tst_SkinLogic::copiesAreDeep()
     SkinElementLogicBlock block(element, SkinLogicText);
     block.transitionTime = 40;
     auto expression = SkinElementLogicExpressionSPtr::create(&block, SkinLogicText);
-    expression->setNewValue("wide");
-    expression->addCondition(condition(0, "v", "p"));
+    expression->setNewValue(QStringLiteral("wide"));
+    expression->addCondition(condition(0, QStringLiteral("v"), QStringLiteral("p")));
     block.addExpression(expression);
 
     auto copy = SkinElementLogicBlockSPtr::create(block);
@@ -428,14 +439,14 @@ void tst_SkinLogic::copiesAreDeep()
     const SkinElementLogicExpressionSPtr copied = copy->expressions.first();
     QVERIFY(copied != expression);
     QCOMPARE(copied->block(), copy.data());
-    QCOMPARE(copied->newValue, QString("wide"));
+    QCOMPARE(copied->newValue, QStringLiteral("wide"));
     QVERIFY(copied->conditions.first() != expression->conditions.first());
-    QCOMPARE(copied->conditions.first()->placeholderName, QString("p"));
+    QCOMPARE(copied->conditions.first()->placeholderName, QStringLiteral("p"));
     QVERIFY(!copy->differsFrom(block));
 
     // Changing the copy leaves the source alone.
-    copied->conditions.first()->compareValue = "9";
-    QCOMPARE(expression->conditions.first()->compareValue, QString("0"));
+    copied->conditions.first()->compareValue = QStringLiteral("9");
+    QCOMPARE(expression->conditions.first()->compareValue, QStringLiteral("0"));
 }
 
 void tst_SkinLogic::initialValues_data()
@@ -464,7 +475,7 @@ void tst_SkinLogic::initialValues_data()
     QTest::newRow("position from CSS") << ElementFixture([](const SkinSPtr &s) {
         auto e = placed<SkinElementText>(s);
         e->setUseXPosCss(true);
-        e->setXPosCss("calc(100%/3)");
+        e->setXPosCss(QStringLiteral("calc(100%/3)"));
         e->setY(4);
         return e;
     }) << 0 << false << "calc(100%|3)/4";
@@ -478,7 +489,7 @@ void tst_SkinLogic::initialValues_data()
     QTest::newRow("size from CSS") << ElementFixture([](const SkinSPtr &s) {
         auto e = placed<SkinElementText>(s);
         e->useWidthCss = true;
-        e->widthCss = "a/b";
+        e->widthCss = QStringLiteral("a/b");
         e->setHeight(8, true);
         return e;
     }) << 1 << false << "a|b/8";
@@ -529,7 +540,7 @@ void tst_SkinLogic::initialValues_data()
     }) << 9 << false << "6";
     QTest::newRow("text") << ElementFixture([](const SkinSPtr &s) {
         auto e = placed<SkinElementText>(s);
-        e->setText("Hello");
+        e->setText(QStringLiteral("Hello"));
         return e;
     }) << 10 << false << "Hello";
     QTest::newRow("text colour") << ElementFixture([](const SkinSPtr &s) {
@@ -544,12 +555,12 @@ void tst_SkinLogic::initialValues_data()
     }) << 12 << false << "2.5";
     QTest::newRow("external url") << ElementFixture([](const SkinSPtr &s) {
         auto e = placed<SkinElementExternal>(s);
-        e->setUrl("https://example.org/a");
+        e->setUrl(QStringLiteral("https://example.org/a"));
         return e;
     }) << 13 << false << "https://example.org/a";
     QTest::newRow("pdf file") << ElementFixture([](const SkinSPtr &s) {
         auto e = placed<SkinElementPdf>(s);
-        e->pdfFile = "doc.pdf";
+        e->pdfFile = QStringLiteral("doc.pdf");
         return e;
     }) << 15 << false << "doc.pdf";
     QTest::newRow("tab index") << ElementFixture([](const SkinSPtr &s) {
@@ -746,10 +757,10 @@ void tst_SkinLogic::collectTriggers()
 
     auto skin = Skin::create();
     auto *hotspotProperty = new SkinVariable;
-    hotspotProperty->name = "hs";
+    hotspotProperty->name = QStringLiteral("hs");
     hotspotProperty->propertyType = SkinVariablePropertyHotspot;
     auto *Hs = new SkinVariable; // differs in case only: never found for "hs"
-    Hs->name = "Hs";
+    Hs->name = QStringLiteral("Hs");
     skin->variables << Hs << hotspotProperty;
 
     auto element = placed<SkinElementText>(skin);
@@ -760,7 +771,10 @@ void tst_SkinLogic::collectTriggers()
         expression->addCondition(condition(trigger, variable));
     block.addExpression(expression);
 
-    const QMap<int, QString> observed{{102, "count"}, {103, "hs"}, {104, "twice"}, {105, "twice"}};
+    const QMap<int, QString> observed{{102, QStringLiteral("count")},
+                                      {103, QStringLiteral("hs")},
+                                      {104, QStringLiteral("twice")},
+                                      {105, QStringLiteral("twice")}};
     QList<int> collected = block.collectTriggers(observed).values();
     std::sort(collected.begin(), collected.end());
     QCOMPARE(collected, events);
@@ -774,16 +788,17 @@ void tst_SkinLogic::differsFrom_data()
     using Change = std::function<void(SkinElementLogicBlock &)>;
     QTest::newRow("unchanged") << Change([](SkinElementLogicBlock &) {}) << false;
     QTest::newRow("placeholder name only") << Change([](SkinElementLogicBlock &b) {
-        b.expressions.first()->conditions.first()->placeholderName = "other";
+        b.expressions.first()->conditions.first()->placeholderName = QStringLiteral("other");
     }) << false;
     QTest::newRow("variable name") << Change([](SkinElementLogicBlock &b) {
-        b.expressions.first()->conditions.first()->variableName = "other";
+        b.expressions.first()->conditions.first()->variableName = QStringLiteral("other");
     }) << true;
     QTest::newRow("compare value") << Change([](SkinElementLogicBlock &b) {
-        b.expressions.first()->conditions.first()->compareValue = "1";
+        b.expressions.first()->conditions.first()->compareValue = QStringLiteral("1");
     }) << true;
-    QTest::newRow("new value") << Change([](SkinElementLogicBlock &b) { b.expressions.first()->newValue = "x"; })
-                               << true;
+    QTest::newRow("new value") << Change([](SkinElementLogicBlock &b) {
+        b.expressions.first()->newValue = QStringLiteral("x");
+    }) << true;
     QTest::newRow("one condition more") << Change([](SkinElementLogicBlock &b) {
         b.expressions.first()->addCondition(condition(0));
     }) << true;
@@ -801,7 +816,7 @@ void tst_SkinLogic::differsFrom()
     auto element = placed<SkinElementText>(skin);
     SkinElementLogicBlock block(element, SkinLogicAlpha);
     auto expression = SkinElementLogicExpressionSPtr::create(&block, SkinLogicAlpha);
-    expression->addCondition(condition(18, "v", "p"));
+    expression->addCondition(condition(18, QStringLiteral("v"), QStringLiteral("p")));
     block.addExpression(expression);
     SkinElementLogicBlock other(block);
     change(other);
@@ -844,7 +859,7 @@ void tst_SkinLogic::variableFile()
     const Xml parsed(xml);
     HlxConfigSkinVariable node(parsed.node());
     SkinVariable variable;
-    QCOMPARE(variable.initValue, QString("0"));
+    QCOMPARE(variable.initValue, QStringLiteral("0"));
     variable.readConfig(&node);
     QCOMPARE(variable.name, name);
     QCOMPARE(variable.type, type);
@@ -853,48 +868,48 @@ void tst_SkinLogic::variableFile()
     QCOMPARE(variable.expose, expose);
     QCOMPARE(bool(variable.logicBlock), hasBlock);
     if (hasBlock) {
-        QCOMPARE(variable.description(), QString("d"));
+        QCOMPARE(variable.description(), QStringLiteral("d"));
         QCOMPARE(variable.logicBlock->logicProperty, int(SkinLogicVariable));
         QCOMPARE(variable.logicBlock->variable(), &variable);
         QVERIFY(!variable.logicBlock->element());
-        QCOMPARE(variable.logicBlock->expressions.first()->newValue, QString("y"));
+        QCOMPARE(variable.logicBlock->expressions.first()->newValue, QStringLiteral("y"));
     }
 }
 
 void tst_SkinLogic::variableWithoutBlockRemovesIt()
 {
-    const Xml parsed("<variable><name>v</name><logicblock><expression/></logicblock></variable>");
+    const Xml parsed(QStringLiteral("<variable><name>v</name><logicblock><expression/></logicblock></variable>"));
     HlxConfigSkinVariable node(parsed.node());
     SkinVariable variable;
     variable.readConfig(&node);
     QVERIFY(variable.logicBlock);
     variable.writeConfig(&node);
-    QCOMPARE(parsed.node().elementsByTagName("logicblock").size(), 1); // written into the one there
+    QCOMPARE(parsed.node().elementsByTagName(QStringLiteral("logicblock")).size(), 1); // written into the one there
 
     variable.logicBlock.reset();
     variable.writeConfig(&node);
-    QVERIFY(parsed.node().firstChildElement("logicblock").isNull());
+    QVERIFY(parsed.node().firstChildElement(QStringLiteral("logicblock")).isNull());
 }
 
 void tst_SkinLogic::variablesSurviveSaveAndLoad()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("vars.wzsk");
+    const QString path = dir.filePath(QStringLiteral("vars.wzsk"));
     {
         auto skin = Skin::create();
         auto *count = new SkinVariable;
-        count->name = "count";
-        count->initValue = "3";
-        count->setDescription("How many");
+        count->name = QStringLiteral("count");
+        count->initValue = QStringLiteral("3");
+        count->setDescription(QStringLiteral("How many"));
         auto *flag = new SkinVariable;
-        flag->name = "Flag";
+        flag->name = QStringLiteral("Flag");
         flag->type = SkinVariableBoolean;
         flag->propertyType = SkinVariablePropertyUserData;
         flag->expose = true;
         flag->logicBlock = SkinElementLogicBlockSPtr::create(flag);
         flag->logicBlock->transitionTime = 20;
         auto expression = SkinElementLogicExpressionSPtr::create(flag->logicBlock.data(), SkinLogicVariable);
-        expression->addCondition(condition(18, "count"));
+        expression->addCondition(condition(18, QStringLiteral("count")));
         flag->logicBlock->addExpression(expression);
         skin->variables << count << flag;
         QCOMPARE(skin->save(path, true), 0);
@@ -902,15 +917,15 @@ void tst_SkinLogic::variablesSurviveSaveAndLoad()
     auto skin = Skin::create();
     QCOMPARE(skin->load(path, false), 0);
     QCOMPARE(skin->variables.size(), 2);
-    const SkinVariable *count = skin->variable("count");
+    const SkinVariable *count = skin->variable(QStringLiteral("count"));
     QVERIFY(count);
-    QCOMPARE(count->initValue, QString("3"));
-    QCOMPARE(count->description(), QString("How many"));
+    QCOMPARE(count->initValue, QStringLiteral("3"));
+    QCOMPARE(count->description(), QStringLiteral("How many"));
     QCOMPARE(count->type, int(SkinVariableNumber));
     QCOMPARE(count->propertyType, int(SkinVariablePropertyNone));
     QVERIFY(!count->logicBlock);
-    QVERIFY(!skin->variable("flag")); // names are case-sensitive
-    const SkinVariable *flag = skin->variable("Flag");
+    QVERIFY(!skin->variable(QStringLiteral("flag"))); // names are case-sensitive
+    const SkinVariable *flag = skin->variable(QStringLiteral("Flag"));
     QVERIFY(flag);
     QCOMPARE(flag->type, int(SkinVariableBoolean));
     QCOMPARE(flag->propertyType, int(SkinVariablePropertyUserData));
@@ -919,8 +934,8 @@ void tst_SkinLogic::variablesSurviveSaveAndLoad()
     QCOMPARE(flag->logicBlock->variable(), flag);
     QCOMPARE(flag->logicBlock->transitionTime, 20);
     // The new value of the expression started as the initial value and was written.
-    QCOMPARE(flag->logicBlock->expressions.first()->newValue, QString("0"));
-    QCOMPARE(flag->logicBlock->expressions.first()->conditions.first()->variableName, QString("count"));
+    QCOMPARE(flag->logicBlock->expressions.first()->newValue, QStringLiteral("0"));
+    QCOMPARE(flag->logicBlock->expressions.first()->conditions.first()->variableName, QStringLiteral("count"));
 
     skin->clear();
     QVERIFY(skin->variables.isEmpty());

@@ -101,7 +101,7 @@ void tst_SkinMedia::imageFormat()
 void tst_SkinMedia::svgIsNoBitmap()
 {
     QTemporaryDir dir;
-    const QString styleSheet = dir.filePath("private.css");
+    const QString styleSheet = dir.filePath(QStringLiteral("private.css"));
     QFile css(styleSheet);
     QVERIFY(css.open(QIODevice::WriteOnly));
     css.write("rect { fill: #ff0000 }");
@@ -109,14 +109,14 @@ void tst_SkinMedia::svgIsNoBitmap()
     const QByteArray svg = "<?xml-stylesheet type=\"text/css\" href=\"" + styleSheet.toUtf8()
                            + "\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\">"
                              "<rect width=\"4\" height=\"3\"/></svg>";
-    const QString file = dir.filePath("picture.png");
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
     QFile named(file);
     QVERIFY(named.open(QIODevice::WriteOnly));
     named.write(svg);
     named.close();
 
     WzSkinImage record;
-    record.setData(svg, "picture.png");
+    record.setData(svg, QStringLiteral("picture.png"));
     QVERIFY(record.image().isNull());
     QVERIFY(decodeRasterImage(svg).isNull());
     QVERIFY(readRasterImage(file).isNull());
@@ -128,7 +128,7 @@ void tst_SkinMedia::svgIsNoBitmap()
     named.close();
     QCOMPARE(readRasterImage(file).size(), QSize(4, 3));
     QVERIFY(readRasterImage(dir.path()).isNull());
-    QVERIFY(readRasterImage("/dev/zero").isNull());
+    QVERIFY(readRasterImage(QStringLiteral("/dev/zero")).isNull());
 }
 
 void tst_SkinMedia::assetSuffix_data()
@@ -244,19 +244,22 @@ void tst_SkinMedia::skinListsRoundTrip()
         c->subColors.append(sub);
         return c;
     };
-    skin->externalizedColors = {color("used", 1, "box"), color("master only", 0, "box"), color("nobody", 1, "gone")};
+    skin->externalizedColors = {color(QStringLiteral("used"), 1, QStringLiteral("box")),
+                                color(QStringLiteral("master only"), 0, QStringLiteral("box")),
+                                color(QStringLiteral("nobody"), 1, QStringLiteral("gone"))};
 
     QTemporaryDir dir;
-    const QString fileName = dir.filePath("media.wzsk");
+    const QString fileName = dir.filePath(QStringLiteral("media.wzsk"));
     QCOMPARE(skin->save(fileName, false), 0);
     ZipArchive archive;
     QCOMPARE(archive.load(fileName), 0);
     QStringList names;
     for (const ZipEntry *entry : std::as_const(archive.entries))
         names << entry->name;
-    QCOMPARE(names, QStringList({"snd_0.mp3", "snd_1.mp3", "snd_2.mp3", "snd_3.mp3", "__cb_4.js", "__cb_5.js", "__cb_6",
-                                 "skin.xml"}));
-    QCOMPARE(archive.fileData("snd_3.mp3"), QByteArray("sound3"));
+    QCOMPARE(names, QStringList({QStringLiteral("snd_0.mp3"), QStringLiteral("snd_1.mp3"), QStringLiteral("snd_2.mp3"),
+                                 QStringLiteral("snd_3.mp3"), QStringLiteral("__cb_4.js"), QStringLiteral("__cb_5.js"),
+                                 QStringLiteral("__cb_6"), QStringLiteral("skin.xml")}));
+    QCOMPARE(archive.fileData(QStringLiteral("snd_3.mp3")), QByteArray("sound3"));
 
     auto loaded = Skin::create();
     QCOMPARE(loaded->load(fileName, false), 0);
@@ -283,7 +286,7 @@ void tst_SkinMedia::skinListsRoundTrip()
     QVERIFY(kept->withAlpha);
     QCOMPARE(kept->subColors.first()->color, QColor(1, 2, 3, 4));
     QCOMPARE(kept->subColors.first()->category, 1);
-    QCOMPARE(kept->subColors.first()->skinElements, QStringList({"other", "box"}));
+    QCOMPARE(kept->subColors.first()->skinElements, QStringList({QStringLiteral("other"), QStringLiteral("box")}));
 
     // Without an archive a local file travels as Base64.
     const QByteArray plain = skin->writeXml(nullptr);

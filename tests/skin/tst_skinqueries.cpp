@@ -88,15 +88,15 @@ QString nameOf(const Named &named, const SkinElementSPtr &element)
 Named targetTree(const SkinSPtr &skin)
 {
     Named n;
-    n["root"] = skin->root();
-    n["A"] = add(skin, skin->root(), "a");
-    n["A1"] = add(skin, n["A"], "dup");
-    n["A1x"] = add(skin, n["A1"], "deep");
-    n["A2"] = add(skin, n["A"], "_parent");
-    n["B"] = add(skin, skin->root(), "dup");
-    n["Bc"] = add(skin, n["B"], "a");
-    n["Bd"] = add(skin, n["B"], "deep");
-    n["C"] = add(skin, skin->root(), "c");
+    n[QStringLiteral("root")] = skin->root();
+    n[QStringLiteral("A")] = add(skin, skin->root(), QStringLiteral("a"));
+    n[QStringLiteral("A1")] = add(skin, n[QStringLiteral("A")], QStringLiteral("dup"));
+    n[QStringLiteral("A1x")] = add(skin, n[QStringLiteral("A1")], QStringLiteral("deep"));
+    n[QStringLiteral("A2")] = add(skin, n[QStringLiteral("A")], QStringLiteral("_parent"));
+    n[QStringLiteral("B")] = add(skin, skin->root(), QStringLiteral("dup"));
+    n[QStringLiteral("Bc")] = add(skin, n[QStringLiteral("B")], QStringLiteral("a"));
+    n[QStringLiteral("Bd")] = add(skin, n[QStringLiteral("B")], QStringLiteral("deep"));
+    n[QStringLiteral("C")] = add(skin, skin->root(), QStringLiteral("c"));
     return n;
 }
 
@@ -200,23 +200,24 @@ void tst_SkinQueries::collectIds()
 {
     auto skin = Skin::create();
     targetTree(skin);
-    add(skin, skin->root(), "");
-    QStringList ids{"c"};
+    add(skin, skin->root(), QStringLiteral(""));
+    QStringList ids{QStringLiteral("c")};
     skin->root()->collectIds(ids);
-    QCOMPARE(ids, (QStringList{"c", "a", "dup", "deep", "_parent"}));
+    QCOMPARE(ids, (QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("dup"), QStringLiteral("deep"),
+                               QStringLiteral("_parent")}));
 }
 
 void tst_SkinQueries::elementsOfType()
 {
     auto skin = Skin::create();
-    const SkinElementSPtr p = add(skin, skin->root(), "P");
-    add<SkinElementContainer>(skin, p, "other kind");
-    add(skin, p, "Q");
-    add(skin, skin->root(), "R");
+    const SkinElementSPtr p = add(skin, skin->root(), QStringLiteral("P"));
+    add<SkinElementContainer>(skin, p, QStringLiteral("other kind"));
+    add(skin, p, QStringLiteral("Q"));
+    add(skin, skin->root(), QStringLiteral("R"));
     QStringList ids;
     for (const SkinElementSPtr &element : skin->elementsOfType(1))
         ids << (element == skin->root() ? QStringLiteral("root") : element->id());
-    QCOMPARE(ids, (QStringList{"root", "R", "P", "Q"}));
+    QCOMPARE(ids, (QStringList{QStringLiteral("root"), QStringLiteral("R"), QStringLiteral("P"), QStringLiteral("Q")}));
     QCOMPARE(skin->elementsOfType(9).size(), 1);
     QVERIFY(skin->elementsOfType(22).isEmpty());
 }
@@ -247,22 +248,22 @@ void tst_SkinQueries::elementAt()
 
     auto skin = Skin::create();
     Named named;
-    named["root"] = skin->root();
-    named["R"] = box<SkinElementRectangle>(skin, "r", 0, 0, 100, 100);
-    auto image = box<SkinElementImage>(skin, "p", 50, 50, 100, 100);
+    named[QStringLiteral("root")] = skin->root();
+    named[QStringLiteral("R")] = box<SkinElementRectangle>(skin, QStringLiteral("r"), 0, 0, 100, 100);
+    auto image = box<SkinElementImage>(skin, QStringLiteral("p"), 50, 50, 100, 100);
     QImage bitmap(2, 2, QImage::Format_ARGB32);
     bitmap.fill(Qt::blue);
     bitmap.setPixelColor(1, 0, Qt::transparent); // top right quarter
     image->images.first()->setImage(bitmap);
     image->permeable = true;
-    named["P"] = image;
-    auto hidden = box<SkinElementRectangle>(skin, "h", 0, 0, 200, 200);
+    named[QStringLiteral("P")] = image;
+    auto hidden = box<SkinElementRectangle>(skin, QStringLiteral("h"), 0, 0, 200, 200);
     hidden->guiVisible = false;
-    named["H"] = hidden;
-    auto inside = add<SkinElementRectangle>(skin, hidden, "k");
+    named[QStringLiteral("H")] = hidden;
+    auto inside = add<SkinElementRectangle>(skin, hidden, QStringLiteral("k"));
     inside->setWidth(200, true);
     inside->setHeight(200, true);
-    named["K"] = inside;
+    named[QStringLiteral("K")] = inside;
 
     QCOMPARE(nameOf(named, skin->root()->elementAt(point.x(), point.y(), pixelExact, {})), expected);
 }
@@ -270,10 +271,10 @@ void tst_SkinQueries::elementAt()
 void tst_SkinQueries::enclosingElements()
 {
     auto skin = Skin::create();
-    auto outer = add<SkinElementCloner>(skin, skin->root(), "outer");
-    auto middle = add<SkinElementContainer>(skin, outer, "middle");
-    auto inner = add<SkinElementCloner>(skin, middle, "inner");
-    auto leaf = add(skin, inner, "leaf");
+    auto outer = add<SkinElementCloner>(skin, skin->root(), QStringLiteral("outer"));
+    auto middle = add<SkinElementContainer>(skin, outer, QStringLiteral("middle"));
+    auto inner = add<SkinElementCloner>(skin, middle, QStringLiteral("inner"));
+    auto leaf = add(skin, inner, QStringLiteral("leaf"));
     QCOMPARE(leaf->parentCloner(), SkinElementSPtr(inner));
     QCOMPARE(leaf->outerCloner(), SkinElementSPtr(outer));
     QCOMPARE(middle->parentCloner(), SkinElementSPtr(outer));
@@ -282,9 +283,9 @@ void tst_SkinQueries::enclosingElements()
     QVERIFY(!outer->outerCloner());
     QVERIFY(!leaf->isInsideHotspot());
 
-    auto hotspot = add<SkinElementHotspot>(skin, skin->root(), "ht");
-    auto area = add<SkinElementScrollarea>(skin, hotspot, "area");
-    auto text = add(skin, area, "text");
+    auto hotspot = add<SkinElementHotspot>(skin, skin->root(), QStringLiteral("ht"));
+    auto area = add<SkinElementScrollarea>(skin, hotspot, QStringLiteral("area"));
+    auto text = add(skin, area, QStringLiteral("text"));
     QCOMPARE(text->parentHotspot(), SkinElementSPtr(hotspot));
     QVERIFY(text->isInsideHotspot());
     QCOMPARE(text->enclosingScrollArea(), SkinElementSPtr(area));
@@ -294,7 +295,7 @@ void tst_SkinQueries::enclosingElements()
     // A subtree taken out of the skin has no enclosing elements the skin knows.
     auto detached = SkinElementSPtr(QSharedPointer<SkinElementCloner>::create(skin));
     detached->setSharedThis(detached);
-    auto orphan = add(skin, detached, "orphan");
+    auto orphan = add(skin, detached, QStringLiteral("orphan"));
     QVERIFY(!orphan->parentCloner());
     QVERIFY(!orphan->outerCloner());
 }
@@ -321,23 +322,24 @@ void tst_SkinQueries::containsInScope()
 
     auto skin = Skin::create();
     Named n;
-    n["scope"] = add<SkinElementContainer>(skin, skin->root(), "scope");
-    n["child"] = add<SkinElementContainer>(skin, n["scope"], "child");
-    n["grandchild"] = add(skin, n["child"], "grandchild");
-    n["cloner"] = add<SkinElementCloner>(skin, n["scope"], "cloner");
-    n["cloned"] = add(skin, n["cloner"], "cloned");
-    n["look"] = add<SkinElementContainer>(skin, n["child"], "look");
-    n["look"]->markerTarget = true;
-    n["inLook"] = add(skin, n["look"], "inLook");
-    n["outside"] = add(skin, skin->root(), "outside");
-    QCOMPARE(n["scope"]->containsInScope(n[target]), inScope);
-    QCOMPARE(n["scope"]->hasDescendant(n[target]), target != "scope" && target != "outside");
+    n[QStringLiteral("scope")] = add<SkinElementContainer>(skin, skin->root(), QStringLiteral("scope"));
+    n[QStringLiteral("child")] = add<SkinElementContainer>(skin, n[QStringLiteral("scope")], QStringLiteral("child"));
+    n[QStringLiteral("grandchild")] = add(skin, n[QStringLiteral("child")], QStringLiteral("grandchild"));
+    n[QStringLiteral("cloner")] = add<SkinElementCloner>(skin, n[QStringLiteral("scope")], QStringLiteral("cloner"));
+    n[QStringLiteral("cloned")] = add(skin, n[QStringLiteral("cloner")], QStringLiteral("cloned"));
+    n[QStringLiteral("look")] = add<SkinElementContainer>(skin, n[QStringLiteral("child")], QStringLiteral("look"));
+    n[QStringLiteral("look")]->markerTarget = true;
+    n[QStringLiteral("inLook")] = add(skin, n[QStringLiteral("look")], QStringLiteral("inLook"));
+    n[QStringLiteral("outside")] = add(skin, skin->root(), QStringLiteral("outside"));
+    QCOMPARE(n[QStringLiteral("scope")]->containsInScope(n[target]), inScope);
+    QCOMPARE(n[QStringLiteral("scope")]->hasDescendant(n[target]),
+             target != QStringLiteral("scope") && target != QStringLiteral("outside"));
 }
 
 void tst_SkinQueries::logicQueries()
 {
     auto skin = Skin::create();
-    auto element = add(skin, skin->root(), "e");
+    auto element = add(skin, skin->root(), QStringLiteral("e"));
     const auto alpha = block(element, SkinLogicAlpha, {{3}});
     const auto visible = block(element, SkinLogicVisible, {{3, 3}, {0, 3}});
     const auto secondAlpha = block(element, SkinLogicAlpha, {{0}});
@@ -368,7 +370,7 @@ void tst_SkinQueries::fitRectToAspect()
     QFETCH(QRect, expected);
 
     auto skin = Skin::create();
-    auto element = box<SkinElementContainer>(skin, "c", 10, 20, 200, 100);
+    auto element = box<SkinElementContainer>(skin, QStringLiteral("c"), 10, 20, 200, 100);
     QRect rect = element->rect();
     element->fitRectToAspect(rect, aspect);
     QCOMPARE(rect, expected);
@@ -411,12 +413,12 @@ void tst_SkinQueries::queriesOfAGoneSkin()
     SkinElementSPtr child;
     {
         auto skin = Skin::create();
-        element = add<SkinElementContainer>(skin, skin->root(), "e");
-        child = add(skin, element, "c");
-        box<SkinElementRectangle>(skin, "r", 0, 0, 10, 10);
+        element = add<SkinElementContainer>(skin, skin->root(), QStringLiteral("e"));
+        child = add(skin, element, QStringLiteral("c"));
+        box<SkinElementRectangle>(skin, QStringLiteral("r"), 0, 0, 10, 10);
     }
-    QVERIFY(!element->resolveActionTargets("_self", false));
-    QVERIFY(!element->resolveActionTargets("c", false));
+    QVERIFY(!element->resolveActionTargets(QStringLiteral("_self"), false));
+    QVERIFY(!element->resolveActionTargets(QStringLiteral("c"), false));
     QVERIFY(!element->containsInScope(child));
     QVERIFY(!element->elementAt(1, 1, false, {}));
     QVERIFY(element->hasDescendant(child)); // needs no skin
@@ -434,52 +436,52 @@ void tst_SkinQueries::videoPlatforms_data()
         return v;
     };
     QTest::newRow("video without watching actions") << Fixture([=](const SkinSPtr &s) {
-        addAction(video(s, "yt", 2), 40, 3); // a click does not need the platform's script
+        addAction(video(s, QStringLiteral("yt"), 2), 40, 3); // a click does not need the platform's script
         return SkinElementSPtr();
     }) << false << false;
     QTest::newRow("activate on a YouTube video") << Fixture([=](const SkinSPtr &s) {
-        addAction(video(s, "yt", 2), 40, 17);
+        addAction(video(s, QStringLiteral("yt"), 2), 40, 17);
         return SkinElementSPtr();
     }) << true << false;
     QTest::newRow("media ended on a Vimeo video") << Fixture([=](const SkinSPtr &s) {
-        addAction(video(s, "vm", 3), 40, 21);
+        addAction(video(s, QStringLiteral("vm"), 3), 40, 21);
         return SkinElementSPtr();
     }) << false << true;
     QTest::newRow("play action naming a Vimeo video") << Fixture([=](const SkinSPtr &s) {
-        video(s, "vm", 3);
-        auto button = add<SkinElementContainer>(s, s->root(), "button");
-        addAction(add(s, button, "deep"), 46, 3, "vm");
+        video(s, QStringLiteral("vm"), 3);
+        auto button = add<SkinElementContainer>(s, s->root(), QStringLiteral("button"));
+        addAction(add(s, button, QStringLiteral("deep")), 46, 3, QStringLiteral("vm"));
         return SkinElementSPtr();
     }) << false << true;
     QTest::newRow("play action, limited to another video") << Fixture([=](const SkinSPtr &s) {
-        video(s, "vm", 3);
-        auto other = video(s, "yt", 2);
-        addAction(add(s, s->root(), "x"), 46, 3, "vm");
+        video(s, QStringLiteral("vm"), 3);
+        auto other = video(s, QStringLiteral("yt"), 2);
+        addAction(add(s, s->root(), QStringLiteral("x")), 46, 3, QStringLiteral("vm"));
         return SkinElementSPtr(other);
     }) << false << false;
     QTest::newRow("the root's actions do not count") << Fixture([=](const SkinSPtr &s) {
-        video(s, "vm", 3);
-        addAction(s->root(), 46, 3, "vm");
+        video(s, QStringLiteral("vm"), 3);
+        addAction(s->root(), 46, 3, QStringLiteral("vm"));
         return SkinElementSPtr();
     }) << false << false;
     QTest::newRow("play action, limited to that video") << Fixture([=](const SkinSPtr &s) {
-        auto vm = video(s, "vm", 3);
-        addAction(add(s, s->root(), "x"), 63, 3, "vm");
+        auto vm = video(s, QStringLiteral("vm"), 3);
+        addAction(add(s, s->root(), QStringLiteral("x")), 63, 3, QStringLiteral("vm"));
         return SkinElementSPtr(vm);
     }) << false << true;
     QTest::newRow("targets are case-sensitive") << Fixture([=](const SkinSPtr &s) {
-        video(s, "yt", 2);
-        addAction(add(s, s->root(), "x"), 49, 3, "YT");
+        video(s, QStringLiteral("yt"), 2);
+        addAction(add(s, s->root(), QStringLiteral("x")), 49, 3, QStringLiteral("YT"));
         return SkinElementSPtr();
     }) << false << false;
     QTest::newRow("not a media action") << Fixture([=](const SkinSPtr &s) {
-        video(s, "yt", 2);
-        addAction(add(s, s->root(), "x"), 50, 3, "yt");
+        video(s, QStringLiteral("yt"), 2);
+        addAction(add(s, s->root(), QStringLiteral("x")), 50, 3, QStringLiteral("yt"));
         return SkinElementSPtr();
     }) << false << false;
     QTest::newRow("file video") << Fixture([=](const SkinSPtr &s) {
-        addAction(video(s, "f", 0), 40, 17);
-        addAction(add(s, s->root(), "x"), 46, 3, "f");
+        addAction(video(s, QStringLiteral("f"), 0), 40, 17);
+        addAction(add(s, s->root(), QStringLiteral("x")), 46, 3, QStringLiteral("f"));
         return SkinElementSPtr();
     }) << false << false;
 }
@@ -522,7 +524,7 @@ void tst_SkinQueries::keyTexts()
     QFETCH(bool, complete);
 
     auto skin = Skin::create();
-    auto deep = add(skin, add(skin, skin->root(), "a"), "b");
+    auto deep = add(skin, add(skin, skin->root(), QStringLiteral("a")), QStringLiteral("b"));
     deep->keyCode = keyCode;
     deep->keyText = keyText;
     skin->keyTextsComplete = !complete; // every run starts afresh
@@ -533,16 +535,16 @@ void tst_SkinQueries::keyTexts()
 void tst_SkinQueries::markerTargets()
 {
     auto skin = Skin::create();
-    auto group = add<SkinElementContainer>(skin, skin->root(), "group");
-    auto normal = add(skin, group, "normal");
-    auto active = add(skin, skin->root(), "active");
-    auto stale = add(skin, skin->root(), "stale");
+    auto group = add<SkinElementContainer>(skin, skin->root(), QStringLiteral("group"));
+    auto normal = add(skin, group, QStringLiteral("normal"));
+    auto active = add(skin, skin->root(), QStringLiteral("active"));
+    auto stale = add(skin, skin->root(), QStringLiteral("stale"));
     stale->markerTarget = true;
-    auto marker = add<SkinElementMarker>(skin, group, "marker");
-    marker->setNormalCloneId("normal");
-    marker->setActiveCloneId("active");
-    auto broken = add<SkinElementMarker>(skin, skin->root(), "broken");
-    broken->setNormalCloneId("missing");
+    auto marker = add<SkinElementMarker>(skin, group, QStringLiteral("marker"));
+    marker->setNormalCloneId(QStringLiteral("normal"));
+    marker->setActiveCloneId(QStringLiteral("active"));
+    auto broken = add<SkinElementMarker>(skin, skin->root(), QStringLiteral("broken"));
+    broken->setNormalCloneId(QStringLiteral("missing"));
 
     QCOMPARE(skin->markerTargets(), (QSet<SkinElementSPtr>{normal, active}));
     skin->markMarkerTargets();
@@ -561,13 +563,13 @@ void tst_SkinQueries::codeElementStyles()
         c->code = text;
         return c;
     };
-    code("first", "/*! <style>.a { font: 'x';\n  }</style> */ js();");
-    code("hidden", "/*! <style>.hidden{}</style> */")->setNotInHtml5(true);
-    code("_pre_loader", "/*! <style>.pre{}</style> */");
-    code("plain", "/* <style>.plain{}</style> */");
-    code("second", "/*!<style>  .b{}  </style>*/");
+    code(QStringLiteral("first"), QStringLiteral("/*! <style>.a { font: 'x';\n  }</style> */ js();"));
+    code(QStringLiteral("hidden"), QStringLiteral("/*! <style>.hidden{}</style> */"))->setNotInHtml5(true);
+    code(QStringLiteral("_pre_loader"), QStringLiteral("/*! <style>.pre{}</style> */"));
+    code(QStringLiteral("plain"), QStringLiteral("/* <style>.plain{}</style> */"));
+    code(QStringLiteral("second"), QStringLiteral("/*!<style>  .b{}  </style>*/"));
     // Later siblings come first, as the elements come off the stack.
-    QCOMPARE(skin->codeElementStyles(), QString(R"(.b{} .a { font: "x"; })"));
+    QCOMPARE(skin->codeElementStyles(), QStringLiteral(R"(.b{} .a { font: "x"; })"));
 }
 
 void tst_SkinQueries::codeHeaders_data()
@@ -636,19 +638,19 @@ void tst_SkinQueries::codeHeaders()
     QFETCH(QString, style);
     QFETCH(QString, properties);
 
-    QString splitHeader = "-";
-    QString splitBody = "-";
+    QString splitHeader = QStringLiteral("-");
+    QString splitBody = QStringLiteral("-");
     splitCodeHeader(code, splitHeader, splitBody);
     QCOMPARE(splitHeader, header);
     QCOMPARE(splitBody, body);
     QCOMPARE(codeHeaderStyle(code), style);
     QCOMPARE(codePropertiesJson(code), properties);
     // Without the header mark there is no header at all.
-    const QString unmarked = QString(code).replace(0, 3, "/* ");
+    const QString unmarked = QString(code).replace(0, 3, QStringLiteral("/* "));
     QCOMPARE(codeHeaderStyle(unmarked), QString());
     QCOMPARE(codePropertiesJson(unmarked), QString());
-    QCOMPARE(codeHeaderVariables(QString(code).replace("wzproperties", "wzvariables")),
-             QString(properties).replace("wzproperties", "wzvariables"));
+    QCOMPARE(codeHeaderVariables(QString(code).replace(QStringLiteral("wzproperties"), QStringLiteral("wzvariables"))),
+             QString(properties).replace(QStringLiteral("wzproperties"), QStringLiteral("wzvariables")));
 }
 
 QTEST_GUILESS_MAIN(tst_SkinQueries)

@@ -35,41 +35,42 @@ int main(int argc, char **argv)
         const int variableChanged = 19;
 
         auto *count = new SkinVariable;
-        count->name = "count";
+        count->name = QStringLiteral("count");
         count->type = SkinVariableNumber;
-        count->initValue = "1";
+        count->initValue = QStringLiteral("1");
         skin->variables << count;
 
-        auto target = add<SkinElementRectangle>(skin, "target", {0, 0, 40, 40});
-        auto hider = add<SkinElementRectangle>(skin, "hider", {0, 100, 40, 40});
-        act(hider, click, 34, "target", "");
+        auto target = add<SkinElementRectangle>(skin, QStringLiteral("target"), {0, 0, 40, 40});
+        auto hider = add<SkinElementRectangle>(skin, QStringLiteral("hider"), {0, 100, 40, 40});
+        act(hider, click, 34, QStringLiteral("target"), QStringLiteral(""));
 
         // Three elements of one id, faded together.
         for (int i = 0; i < 3; ++i)
-            add<SkinElementRectangle>(skin, "item", {100 + 50 * i, 0, 40, 40});
-        auto fader = add<SkinElementRectangle>(skin, "fader", {100, 100, 40, 40});
-        act(fader, click, 32, "%item", "0")->actionTransitionTime = 100;
+            add<SkinElementRectangle>(skin, QStringLiteral("item"), {100 + 50 * i, 0, 40, 40});
+        auto fader = add<SkinElementRectangle>(skin, QStringLiteral("fader"), {100, 100, 40, 40});
+        act(fader, click, 32, QStringLiteral("%item"), QStringLiteral("0"))->actionTransitionTime = 100;
 
         // A list resized with a transition: each element's size is updated once its
         // transition has run.
-        auto sizer = add<SkinElementRectangle>(skin, "sizer", {150, 100, 40, 40});
-        act(sizer, click, 84, "%item", "30/30")->actionTransitionTime = 100;
+        auto sizer = add<SkinElementRectangle>(skin, QStringLiteral("sizer"), {150, 100, 40, 40});
+        act(sizer, click, 84, QStringLiteral("%item"), QStringLiteral("30/30"))->actionTransitionTime = 100;
 
-        auto box = add<SkinElementRectangle>(skin, "box", {300, 0, 40, 40});
-        auto mover = add<SkinElementRectangle>(skin, "mover", {200, 100, 40, 40});
-        act(mover, click, 16, "box", "50/60");
+        auto box = add<SkinElementRectangle>(skin, QStringLiteral("box"), {300, 0, 40, 40});
+        auto mover = add<SkinElementRectangle>(skin, QStringLiteral("mover"), {200, 100, 40, 40});
+        act(mover, click, 16, QStringLiteral("box"), QStringLiteral("50/60"));
         // Two margin actions of one name in one handler.
-        act(mover, click, 94, "", "top", "0px");
-        act(mover, click, 94, "", "top", "0px");
+        act(mover, click, 94, QStringLiteral(""), QStringLiteral("top"), QStringLiteral("0px"));
+        act(mover, click, 94, QStringLiteral(""), QStringLiteral("top"), QStringLiteral("0px"));
 
-        auto setter = add<SkinElementRectangle>(skin, "setter", {300, 100, 40, 40});
-        act(setter, click, 62, "count", "1", "5"); // add 5
-        auto label = add<SkinElementText>(skin, "label", {400, 100, 200, 40});
-        label->setText("start");
-        act(label, variableChanged, 45, "$self", "Count: $(*count)")->actionVariableName = "count";
+        auto setter = add<SkinElementRectangle>(skin, QStringLiteral("setter"), {300, 100, 40, 40});
+        act(setter, click, 62, QStringLiteral("count"), QStringLiteral("1"), QStringLiteral("5")); // add 5
+        auto label = add<SkinElementText>(skin, QStringLiteral("label"), {400, 100, 200, 40});
+        label->setText(QStringLiteral("start"));
+        act(label, variableChanged, 45, QStringLiteral("$self"), QStringLiteral("Count: $(*count)"))
+            ->actionVariableName = QStringLiteral("count");
 
-        auto hover = add<SkinElementRectangle>(skin, "hover", {0, 200, 40, 40});
-        act(hover, over, 32, "$self", "0.5")->actionTransitionTime = 200;
-        act(hover, out, 31, "$self", "1");
+        auto hover = add<SkinElementRectangle>(skin, QStringLiteral("hover"), {0, 200, 40, 40});
+        act(hover, over, 32, QStringLiteral("$self"), QStringLiteral("0.5"))->actionTransitionTime = 200;
+        act(hover, out, 31, QStringLiteral("$self"), QStringLiteral("1"));
     });
 }

@@ -162,194 +162,240 @@ void tst_SkinActions::elementAction_data()
     QTest::newRow("setposition, two parts")
         << 16 << "box"
         << "10/20"
-        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+        << "" << -1 << 0
+        << lines({immediate, QStringLiteral("me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;"), transform});
     QTest::newRow("setposition, another element's place")
         << 16 << "box"
         << "box"
-        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+        << "" << -1 << 0
+        << lines({immediate, QStringLiteral("me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;"), transform});
     QTest::newRow("setposition, one part naming nothing") << 16 << "box"
                                                           << "nothing"
                                                           << "" << -1 << 0 << "";
     QTest::newRow("setposition, script part")
         << 16 << "box"
         << "javascript:x/5"
-        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx=x;me._box.wzParameter.ry=5;", transform});
+        << "" << -1 << 0
+        << lines({immediate, QStringLiteral("me._box.wzParameter.rx=x;me._box.wzParameter.ry=5;"), transform});
     QTest::newRow("changeposition, default time")
         << 17 << "box"
         << "10/20"
         << "" << -1 << 0
-        << lines(block("me._box", "1000ms")
-                 + QStringList{"me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+        << lines(block(QStringLiteral("me._box"), QStringLiteral("1000ms"))
+                 + QStringList{QStringLiteral("me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;"), transform});
     QTest::newRow("changeposition, time 0")
         << 17 << "box"
         << "10/20"
         << "" << 0 << 0
-        << lines(block("me._box", "0ms")
-                 + QStringList{"me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+        << lines(block(QStringLiteral("me._box"), QStringLiteral("0ms"))
+                 + QStringList{QStringLiteral("me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;"), transform});
     QTest::newRow("toggleposition")
         << 18 << "box"
         << "10/20"
         << "" << -1 << 0
-        << lines(QStringList{"var flag=me._box.wzPositonActive;"} + block("me._box", "1000ms")
-                 + QStringList{"if (flag) {", "\tme._box.wzParameter.rx=0;me._box.wzParameter.ry=0;", "} else {",
-                               "\tme._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", "}", "\t" + transform,
-                               "me._box.wzPositonActive=!flag;"});
+        << lines(QStringList{QStringLiteral("var flag=me._box.wzPositonActive;")}
+                 + block(QStringLiteral("me._box"), QStringLiteral("1000ms"))
+                 + QStringList{
+                     QStringLiteral("if (flag) {"),
+                     QStringLiteral("\tme._box.wzParameter.rx=0;me._box.wzParameter.ry=0;"), QStringLiteral("} else {"),
+                     QStringLiteral("\tme._box.wzParameter.rx=10;me._box.wzParameter.ry=20;"), QStringLiteral("}"),
+                     QStringLiteral("\t") + transform, QStringLiteral("me._box.wzPositonActive=!flag;")});
     QTest::newRow("setrelativeposition, no limits")
         << 19 << "box"
         << "10/20/100"
-        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx+=10;me._box.wzParameter.ry+=20;", transform});
+        << "" << -1 << 0
+        << lines({immediate, QStringLiteral("me._box.wzParameter.rx+=10;me._box.wzParameter.ry+=20;"), transform});
     QTest::newRow("changerelativeposition, limits")
         << 20 << "box"
         << "10/20/100/50"
         << "" << -1 << 0
-        << lines(block("me._box", "1000ms")
-                 + QStringList{"me._box.wzParameter.rx+=10;me._box.wzParameter.ry+=20;", "if (10>0) {",
-                               "\tif (me._box.wzParameter.rx>100) me._box.wzParameter.rx=100;", "} else {",
-                               "\tif (me._box.wzParameter.rx<100) me._box.wzParameter.rx=100;", "}", "if (20>0) {",
-                               "\tif (me._box.wzParameter.ry>50) me._box.wzParameter.ry=50;", "} else {",
-                               "\tif (me._box.wzParameter.ry<50) me._box.wzParameter.ry=50;", "}", transform});
+        << lines(block(QStringLiteral("me._box"), QStringLiteral("1000ms"))
+                 + QStringList{QStringLiteral("me._box.wzParameter.rx+=10;me._box.wzParameter.ry+=20;"),
+                               QStringLiteral("if (10>0) {"),
+                               QStringLiteral("\tif (me._box.wzParameter.rx>100) me._box.wzParameter.rx=100;"),
+                               QStringLiteral("} else {"),
+                               QStringLiteral("\tif (me._box.wzParameter.rx<100) me._box.wzParameter.rx=100;"),
+                               QStringLiteral("}"), QStringLiteral("if (20>0) {"),
+                               QStringLiteral("\tif (me._box.wzParameter.ry>50) me._box.wzParameter.ry=50;"),
+                               QStringLiteral("} else {"),
+                               QStringLiteral("\tif (me._box.wzParameter.ry<50) me._box.wzParameter.ry=50;"),
+                               QStringLiteral("}"), transform});
     QTest::newRow("scrollintoview")
         << 21 << "box"
         << ""
         << "" << -1 << 0
-        << lines({"var scrollOffX = me._box.offsetLeft;", "var scrollOffY = me._box.offsetTop;",
-                  "var domRect = me._box.getBoundingClientRect();", "var parentEl = me._box.parentElement;",
-                  "while (parentEl) {", "\tif (parentEl.wzScrollIntoView) {",
-                  "\t\tparentEl.wzScrollIntoView(scrollOffX, scrollOffY, domRect.width, domRect.height);", "\t\tbreak;",
-                  "\t}", "\tscrollOffX += parentEl.offsetLeft;", "\tscrollOffY += parentEl.offsetTop;",
-                  "\tparentEl = parentEl.parentElement;", "}"});
+        << lines(
+               {QStringLiteral("var scrollOffX = me._box.offsetLeft;"),
+                QStringLiteral("var scrollOffY = me._box.offsetTop;"),
+                QStringLiteral("var domRect = me._box.getBoundingClientRect();"),
+                QStringLiteral("var parentEl = me._box.parentElement;"), QStringLiteral("while (parentEl) {"),
+                QStringLiteral("\tif (parentEl.wzScrollIntoView) {"),
+                QStringLiteral("\t\tparentEl.wzScrollIntoView(scrollOffX, scrollOffY, domRect.width, domRect.height);"),
+                QStringLiteral("\t\tbreak;"), QStringLiteral("\t}"),
+                QStringLiteral("\tscrollOffX += parentEl.offsetLeft;"),
+                QStringLiteral("\tscrollOffY += parentEl.offsetTop;"),
+                QStringLiteral("\tparentEl = parentEl.parentElement;"), QStringLiteral("}")});
     QTest::newRow("setrotation") << 22 << "box"
                                  << "90"
-                                 << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.a=\"90\";", transform});
+                                 << "" << -1 << 0
+                                 << lines({immediate, QStringLiteral("me._box.wzParameter.a=\"90\";"), transform});
     QTest::newRow("togglerotation, own angle with decimals")
         << 24 << "box"
         << "90"
         << "" << -1 << 0
-        << lines(QStringList{"var flag=me._box.wzAngleActive;"} + block("me._box", "1000ms")
-                 + QStringList{"if (flag) {", "\tme._box.wzParameter.a=45.5;", "} else {",
-                               "\tme._box.wzParameter.a=\"90\";", "}", "\t" + transform,
-                               "me._box.wzAngleActive=!flag;"});
-    QTest::newRow("setscale, one part") << 28 << "box"
-                                        << "1.5"
-                                        << "" << -1 << 0
-                                        << lines({immediate, "me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=1.5;",
-                                                  transform});
-    QTest::newRow("setscale, two parts") << 28 << "box"
-                                         << "1.5/2"
-                                         << "" << -1 << 0
-                                         << lines({immediate, "me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=2;",
-                                                   transform});
+        << lines(QStringList{QStringLiteral("var flag=me._box.wzAngleActive;")}
+                 + block(QStringLiteral("me._box"), QStringLiteral("1000ms"))
+                 + QStringList{QStringLiteral("if (flag) {"), QStringLiteral("\tme._box.wzParameter.a=45.5;"),
+                               QStringLiteral("} else {"), QStringLiteral("\tme._box.wzParameter.a=\"90\";"),
+                               QStringLiteral("}"), QStringLiteral("\t") + transform,
+                               QStringLiteral("me._box.wzAngleActive=!flag;")});
+    QTest::newRow("setscale, one part")
+        << 28 << "box"
+        << "1.5"
+        << "" << -1 << 0
+        << lines({immediate, QStringLiteral("me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=1.5;"), transform});
+    QTest::newRow("setscale, two parts")
+        << 28 << "box"
+        << "1.5/2"
+        << "" << -1 << 0
+        << lines({immediate, QStringLiteral("me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=2;"), transform});
     QTest::newRow("setscale, another element's factors")
         << 28 << "box"
         << "box"
-        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;", transform});
+        << "" << -1 << 0
+        << lines({immediate, QStringLiteral("me._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;"), transform});
     QTest::newRow("setscale, scroll area")
         << 28 << "sa"
         << "2"
         << "" << -1 << 0
-        << lines({"me._sa.style.transition='none';", "me._sa.wzParameter.sx=2;me._sa.wzParameter.sy=2;",
-                  "me._sa.style.transform=parameterToTransform(me._sa.wzParameter);",
-                  "if (me._sa.wzUpdatePosition) me._sa.wzUpdatePosition();", "skin.updateSize(me._sa);"});
+        << lines({QStringLiteral("me._sa.style.transition='none';"),
+                  QStringLiteral("me._sa.wzParameter.sx=2;me._sa.wzParameter.sy=2;"),
+                  QStringLiteral("me._sa.style.transform=parameterToTransform(me._sa.wzParameter);"),
+                  QStringLiteral("if (me._sa.wzUpdatePosition) me._sa.wzUpdatePosition();"),
+                  QStringLiteral("skin.updateSize(me._sa);")});
     QTest::newRow("changescale, no time given")
         << 29 << "box"
         << "2"
         << "" << -1 << 0
-        << lines(block("me._box", "500ms")
-                 + QStringList{"me._box.wzParameter.sx=2;me._box.wzParameter.sy=2;", transform, "<size me._box -1>"});
+        << lines(block(QStringLiteral("me._box"), QStringLiteral("500ms"))
+                 + QStringList{QStringLiteral("me._box.wzParameter.sx=2;me._box.wzParameter.sy=2;"), transform,
+                               QStringLiteral("<size me._box -1>")});
     QTest::newRow("changescale, scroll area")
         << 29 << "sa"
         << "2"
         << "" << 200 << 100
-        << lines(QStringList{"if (player.transitionsDisabled) {", "\tme._sa.style.transition='none';", "} else {",
-                             "\tme._sa.style.transition='all 200ms ease-out 100ms';", "}",
-                             "me._sa.wzParameter.sx=2;me._sa.wzParameter.sy=2;",
-                             "me._sa.style.transform=parameterToTransform(me._sa.wzParameter);",
-                             "<position me._sa 200>", "<size me._sa 300>"});
+        << lines(QStringList{QStringLiteral("if (player.transitionsDisabled) {"),
+                             QStringLiteral("\tme._sa.style.transition='none';"), QStringLiteral("} else {"),
+                             QStringLiteral("\tme._sa.style.transition='all 200ms ease-out 100ms';"),
+                             QStringLiteral("}"), QStringLiteral("me._sa.wzParameter.sx=2;me._sa.wzParameter.sy=2;"),
+                             QStringLiteral("me._sa.style.transform=parameterToTransform(me._sa.wzParameter);"),
+                             QStringLiteral("<position me._sa 200>"), QStringLiteral("<size me._sa 300>")});
     QTest::newRow("togglescale") << 30 << "box"
                                  << "2"
                                  << "" << -1 << 0
-                                 << lines(QStringList{"var flag=me._box.wzScaleActive;"} + block("me._box", "500ms")
+                                 << lines(QStringList{QStringLiteral("var flag=me._box.wzScaleActive;")}
+                                          + block(QStringLiteral("me._box"), QStringLiteral("500ms"))
                                           + QStringList{
-                                              "if (flag) {", "\tme._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;",
-                                              "} else {", "\tme._box.wzParameter.sx=2;me._box.wzParameter.sy=2;", "}",
-                                              "me._box.wzScaleActive=!flag;", "\t" + transform, "<size me._box -1>"});
+                                              QStringLiteral("if (flag) {"),
+                                              QStringLiteral("\tme._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;"),
+                                              QStringLiteral("} else {"),
+                                              QStringLiteral("\tme._box.wzParameter.sx=2;me._box.wzParameter.sy=2;"),
+                                              QStringLiteral("}"), QStringLiteral("me._box.wzScaleActive=!flag;"),
+                                              QStringLiteral("\t") + transform, QStringLiteral("<size me._box -1>")});
 
     // Appearance
     QTest::newRow("setalpha") << 31 << "box"
                               << "0,3"
-                              << "" << -1 << 0 << lines({immediate, "<opacity me._box 0.3>"});
+                              << "" << -1 << 0 << lines({immediate, QStringLiteral("<opacity me._box 0.3>")});
     QTest::newRow("changealpha") << 32 << "box"
                                  << "0.3"
                                  << "" << -1 << 0
-                                 << lines(block("me._box", "500ms") + QStringList{"<opacity me._box 0.3>"});
+                                 << lines(block(QStringLiteral("me._box"), QStringLiteral("500ms"))
+                                          + QStringList{QStringLiteral("<opacity me._box 0.3>")});
     QTest::newRow("togglealpha") << 33 << "box"
                                  << "0.3"
                                  << "" << -1 << 0
-                                 << lines(QStringList{"var flag=me._box.wzOpacitiyActive;"} + block("me._box", "500ms")
-                                          + QStringList{"if (flag) {", "\t<opacity me._box 0.5>", "} else {",
-                                                        "\t<opacity me._box 0.3>", "}",
-                                                        "me._box.wzOpacitiyActive=!flag;"});
+                                 << lines(QStringList{QStringLiteral("var flag=me._box.wzOpacitiyActive;")}
+                                          + block(QStringLiteral("me._box"), QStringLiteral("500ms"))
+                                          + QStringList{
+                                              QStringLiteral("if (flag) {"), QStringLiteral("\t<opacity me._box 0.5>"),
+                                              QStringLiteral("} else {"), QStringLiteral("\t<opacity me._box 0.3>"),
+                                              QStringLiteral("}"), QStringLiteral("me._box.wzOpacitiyActive=!flag;")});
     QTest::newRow("hide") << 34 << "box"
                           << ""
                           << "" << -1 << 0
-                          << lines({"<media me._box 0 0>", immediate, "me._box.style.visibility='hidden';",
-                                    "me._box.wzVisible=false;"});
+                          << lines({QStringLiteral("<media me._box 0 0>"), immediate,
+                                    QStringLiteral("me._box.style.visibility='hidden';"),
+                                    QStringLiteral("me._box.wzVisible=false;")});
     QTest::newRow("show, external unloaded when hidden")
         << 35 << "ext"
         << ""
         << "" << -1 << 0
-        << lines({"<media me._ext 1 0>", "me._ext.style.transition='none';",
-                  "me._ext.style.visibility=(Number(me._ext.style.opacity)>0||!me._ext.style.opacity)?'inherit':'"
-                  "hidden';",
-                  "me._ext.wzVisible=true;", "me._ext.wzSubElement.src=me._ext.wzText;"});
-    QTest::newRow("togglevisible") << 43 << "box"
-                                   << ""
-                                   << "" << -1 << 0
-                                   << lines({"me._box.wzVisible = !me._box.wzVisible;", "var flag=me._box.wzVisible;",
-                                             "<media me._box 1 1>", immediate,
-                                             "me._box.style.visibility=((flag)&&(Number(me._box.style.opacity)>0||!me._"
-                                             "box.style.opacity))?'inherit':'hidden';"});
+        << lines({QStringLiteral("<media me._ext 1 0>"), QStringLiteral("me._ext.style.transition='none';"),
+                  QStringLiteral(
+                      "me._ext.style.visibility=(Number(me._ext.style.opacity)>0||!me._ext.style.opacity)?'inherit':'"
+                      "hidden';"),
+                  QStringLiteral("me._ext.wzVisible=true;"),
+                  QStringLiteral("me._ext.wzSubElement.src=me._ext.wzText;")});
+    QTest::newRow("togglevisible")
+        << 43 << "box"
+        << ""
+        << "" << -1 << 0
+        << lines({QStringLiteral("me._box.wzVisible = !me._box.wzVisible;"),
+                  QStringLiteral("var flag=me._box.wzVisible;"), QStringLiteral("<media me._box 1 1>"), immediate,
+                  QStringLiteral("me._box.style.visibility=((flag)&&(Number(me._box.style.opacity)>0||!me._"
+                                 "box.style.opacity))?'inherit':'hidden';")});
     QTest::newRow("triggerclick") << 44 << "box"
                                   << ""
                                   << "" << -1 << 0 << "me._box.onclick.call(me._box);";
     QTest::newRow("scrollby") << 77 << "sa"
                               << "5/-5"
                               << "" << -1 << 0
-                              << lines({"if (me._sa.wzScrollByX && me._sa.wzScrollByY) {",
-                                        "\tme._sa.wzScrollByXSmooth(5);", "\tme._sa.wzScrollByYSmooth(-5);", "}"});
-    QTest::newRow("remove") << 82 << "box"
-                            << ""
-                            << "" << -1 << 0
-                            << lines({"me._box.style['display']='none';", "var p = me._box.parentElement;",
-                                      "while (p != null && p!==this.divSkin) {",
-                                      "\tif (p.wzType && p.wzType == 'cloner') {", "\t\tif (p.wzAutoPosition) {",
-                                      "\t\t\tp.wzAutoPosition(false);", "\t\t}", "\t}",
-                                      "\tif (p.wzType && p.wzType == 'scrollarea') {", "\t\tif (p.wzUpdatePosition) {",
-                                      "\t\t\tp.wzUpdatePosition();", "\t\t}", "\t}", "\tp = p.parentElement;", "}"});
+                              << lines({QStringLiteral("if (me._sa.wzScrollByX && me._sa.wzScrollByY) {"),
+                                        QStringLiteral("\tme._sa.wzScrollByXSmooth(5);"),
+                                        QStringLiteral("\tme._sa.wzScrollByYSmooth(-5);"), QStringLiteral("}")});
+    QTest::newRow("remove")
+        << 82 << "box"
+        << ""
+        << "" << -1 << 0
+        << lines({QStringLiteral("me._box.style['display']='none';"), QStringLiteral("var p = me._box.parentElement;"),
+                  QStringLiteral("while (p != null && p!==this.divSkin) {"),
+                  QStringLiteral("\tif (p.wzType && p.wzType == 'cloner') {"),
+                  QStringLiteral("\t\tif (p.wzAutoPosition) {"), QStringLiteral("\t\t\tp.wzAutoPosition(false);"),
+                  QStringLiteral("\t\t}"), QStringLiteral("\t}"),
+                  QStringLiteral("\tif (p.wzType && p.wzType == 'scrollarea') {"),
+                  QStringLiteral("\t\tif (p.wzUpdatePosition) {"), QStringLiteral("\t\t\tp.wzUpdatePosition();"),
+                  QStringLiteral("\t\t}"), QStringLiteral("\t}"), QStringLiteral("\tp = p.parentElement;"),
+                  QStringLiteral("}")});
     QTest::newRow("setsize, auto-sized text")
         << 83 << "txt"
         << "100/50"
         << "" << -1 << 0
-        << lines({"me._txt.style.transition='none';", "me._txt__text.style.width = '100px';",
-                  "me._txt__text.style.height = '50px';", "me._txt.wzUpdatePosition();", "skin.updateSize(me._txt);"});
+        << lines({QStringLiteral("me._txt.style.transition='none';"),
+                  QStringLiteral("me._txt__text.style.width = '100px';"),
+                  QStringLiteral("me._txt__text.style.height = '50px';"), QStringLiteral("me._txt.wzUpdatePosition();"),
+                  QStringLiteral("skin.updateSize(me._txt);")});
     QTest::newRow("changesize, text in pixels")
         << 84 << "txtpx"
         << "100/50"
         << "" << -1 << 0
-        << lines(block("me._txtpx__text", "1000ms")
-                 + QStringList{"me._txtpx.style.width = '100px';", "me._txtpx.style.height = '50px';",
-                               "me._txtpx.wzUpdatePosition();", "skin.updateSize(me._txtpx);"});
+        << lines(block(QStringLiteral("me._txtpx__text"), QStringLiteral("1000ms"))
+                 + QStringList{QStringLiteral("me._txtpx.style.width = '100px';"),
+                               QStringLiteral("me._txtpx.style.height = '50px';"),
+                               QStringLiteral("me._txtpx.wzUpdatePosition();"),
+                               QStringLiteral("skin.updateSize(me._txtpx);")});
     QTest::newRow("changesize, centred, script height, timed")
         << 84 << "mid"
         << "100/javascript:h"
         << "" << 300 << 20
-        << lines(QStringList{"if (player.transitionsDisabled) {", "\tme._mid.style.transition='none';", "} else {",
-                             "\tme._mid.style.transition='all 300ms ease-out 20ms';", "}",
-                             "me._mid.style.width = '100px';",
-                             "me._mid.style.left = 'calc(50% - (100px / 2) + (4px / 2) + 5px)';",
-                             "me._mid.style.height = '' + h + 'px';",
-                             "me._mid.style.top = 'calc(50% - (' + h + 'px / 2) + (4px / 2))';",
-                             "<position me._mid 300>", "<size me._mid 320>"});
+        << lines(QStringList{QStringLiteral("if (player.transitionsDisabled) {"),
+                             QStringLiteral("\tme._mid.style.transition='none';"), QStringLiteral("} else {"),
+                             QStringLiteral("\tme._mid.style.transition='all 300ms ease-out 20ms';"),
+                             QStringLiteral("}"), QStringLiteral("me._mid.style.width = '100px';"),
+                             QStringLiteral("me._mid.style.left = 'calc(50% - (100px / 2) + (4px / 2) + 5px)';"),
+                             QStringLiteral("me._mid.style.height = '' + h + 'px';"),
+                             QStringLiteral("me._mid.style.top = 'calc(50% - (' + h + 'px / 2) + (4px / 2))';"),
+                             QStringLiteral("<position me._mid 300>"), QStringLiteral("<size me._mid 320>")});
     QTest::newRow("setsize, element without a size") << 83 << "plain"
                                                      << "100/50"
                                                      << "" << -1 << 0 << "";
@@ -361,23 +407,29 @@ void tst_SkinActions::elementAction_data()
     QTest::newRow("list of ids") << 31 << "%box"
                                  << "0.3"
                                  << "" << -1 << 0
-                                 << lines({"var list=me.findElements(\"box\",false);", "list.forEach((e) => {",
-                                           "\te.style.transition='none';", "\t<opacity e 0.3>", "});"});
+                                 << lines({QStringLiteral("var list=me.findElements(\"box\",false);"),
+                                           QStringLiteral("list.forEach((e) => {"),
+                                           QStringLiteral("\te.style.transition='none';"),
+                                           QStringLiteral("\t<opacity e 0.3>"), QStringLiteral("});")});
     QTest::newRow("list by pattern")
         << 43 << "#bo."
         << ""
         << "" << -1 << 0
-        << lines({"var list=me.findElements(\"bo.\",true);", "list.forEach((e) => {", "\te.wzVisible = !e.wzVisible;",
-                  "\tvar flag=e.wzVisible;", "\t<media e 1 1>", "\te.style.transition='none';",
-                  "\te.style.visibility=((flag)&&(Number(e.style.opacity)>0||!e.style.opacity))?'inherit':'hidden';",
-                  "});"});
+        << lines(
+               {QStringLiteral("var list=me.findElements(\"bo.\",true);"), QStringLiteral("list.forEach((e) => {"),
+                QStringLiteral("\te.wzVisible = !e.wzVisible;"), QStringLiteral("\tvar flag=e.wzVisible;"),
+                QStringLiteral("\t<media e 1 1>"), QStringLiteral("\te.style.transition='none';"),
+                QStringLiteral(
+                    "\te.style.visibility=((flag)&&(Number(e.style.opacity)>0||!e.style.opacity))?'inherit':'hidden';"),
+                QStringLiteral("});")});
     QTest::newRow("list, auto-sized text")
         << 83 << "%txt"
         << "10/20"
         << "" << -1 << 0
-        << lines({"var list=me.findElements(\"txt\",false);", "list.forEach((e) => {", "\te.style.transition='none';",
-                  "\te.wzTextDiv.style.width = '10px';", "\te.wzTextDiv.style.height = '20px';",
-                  "\te.wzUpdatePosition();", "\tskin.updateSize(e);", "});"});
+        << lines({QStringLiteral("var list=me.findElements(\"txt\",false);"), QStringLiteral("list.forEach((e) => {"),
+                  QStringLiteral("\te.style.transition='none';"), QStringLiteral("\te.wzTextDiv.style.width = '10px';"),
+                  QStringLiteral("\te.wzTextDiv.style.height = '20px';"), QStringLiteral("\te.wzUpdatePosition();"),
+                  QStringLiteral("\tskin.updateSize(e);"), QStringLiteral("});")});
     QTest::newRow("target is the skin's root") << 44 << "_parent"
                                                << ""
                                                << "" << -1 << 0 << "";
@@ -389,7 +441,8 @@ void tst_SkinActions::elementAction_data()
     QTest::newRow("settext, external alt text")
         << 45 << "ext"
         << "Alt"
-        << "1" << -1 << 0 << lines({"me._ext.wzAltText = \"Alt\";", "me._ext.wzUpdateText();"});
+        << "1" << -1 << 0
+        << lines({QStringLiteral("me._ext.wzAltText = \"Alt\";"), QStringLiteral("me._ext.wzUpdateText();")});
     QTest::newRow("settext, external relative path")
         << 45 << "ext"
         << "img/a.png"
@@ -409,39 +462,45 @@ void tst_SkinActions::elementAction_data()
     QTest::newRow("settext, cloner emptied")
         << 45 << "clo"
         << ""
-        << "" << -1 << 0 << lines({"me._clo.wzText=\"\";", "me._clo.wzUpdate([]);", "skin.updateSize(skin.divSkin);"});
+        << "" << -1 << 0
+        << lines({QStringLiteral("me._clo.wzText=\"\";"), QStringLiteral("me._clo.wzUpdate([]);"),
+                  QStringLiteral("skin.updateSize(skin.divSkin);")});
     QTest::newRow("settext, cloner") << 45 << "clo"
                                      << "a,b"
                                      << "" << -1 << 0
-                                     << lines({"me._clo.wzText=\"a,b\";", "if (me._clo.wzText=='') {",
-                                               "\tme._clo.wzUpdate([]);", "} else {",
-                                               "\tme._clo.wzUpdate(me._clo.wzText.split(','));", "}",
-                                               "skin.updateSize(skin.divSkin);"});
+                                     << lines({QStringLiteral("me._clo.wzText=\"a,b\";"),
+                                               QStringLiteral("if (me._clo.wzText=='') {"),
+                                               QStringLiteral("\tme._clo.wzUpdate([]);"), QStringLiteral("} else {"),
+                                               QStringLiteral("\tme._clo.wzUpdate(me._clo.wzText.split(','));"),
+                                               QStringLiteral("}"), QStringLiteral("skin.updateSize(skin.divSkin);")});
     QTest::newRow("settext, timer") << 45 << "tim"
                                     << "2"
                                     << "" << -1 << 0
-                                    << lines({"me._tim.wzTimeout=Number(\"2\") * 1000.0;",
-                                              "me._tim.wzTimestamp=skin.wzCurrentTime;"});
+                                    << lines({QStringLiteral("me._tim.wzTimeout=Number(\"2\") * 1000.0;"),
+                                              QStringLiteral("me._tim.wzTimestamp=skin.wzCurrentTime;")});
     QTest::newRow("settext, video") << 45 << "vid"
                                     << "v.mp4"
                                     << "" << -1 << 0 << "me._vid.wzInitMedia(\"v.mp4\");";
     QTest::newRow("settext, seek bar") << 45 << "bar"
                                        << "vid"
                                        << "" << -1 << 0
-                                       << lines({"me._bar.wzMediaId = \"vid\";", "me._bar.wzConnectToMediaEl();",
-                                                 "me._bar.updatePlayback();"});
+                                       << lines({QStringLiteral("me._bar.wzMediaId = \"vid\";"),
+                                                 QStringLiteral("me._bar.wzConnectToMediaEl();"),
+                                                 QStringLiteral("me._bar.updatePlayback();")});
     QTest::newRow("settext, pdf document") << 45 << "pdf"
                                            << "a.pdf"
                                            << "0" << -1 << 0 << "me._pdf.wzInitPdf(\"a.pdf\");";
-    QTest::newRow("settext, text") << 45 << "txt"
-                                   << "Hi \"you\""
-                                   << "" << -1 << 0
-                                   << lines({"\tme._txt.wzUpdateText=function() {", "\t\tvar params = [];",
-                                             "\t\tvar hs = player._(\"Hi \\\"you\\\"\", params);",
-                                             "\t\tif (hs!=this.wzText) {", "\t\t\tthis.wzText=hs;",
-                                             "\t\t\tthis.wzTextDiv.innerHTML=hs;",
-                                             "\t\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();", "\t\t}",
-                                             "\t}", "me._txt.wzUpdateText();", "me._txt.wzTextDiv.scrollTop = 0;"});
+    QTest::newRow("settext, text")
+        << 45 << "txt"
+        << "Hi \"you\""
+        << "" << -1 << 0
+        << lines({QStringLiteral("\tme._txt.wzUpdateText=function() {"), QStringLiteral("\t\tvar params = [];"),
+                  QStringLiteral("\t\tvar hs = player._(\"Hi \\\"you\\\"\", params);"),
+                  QStringLiteral("\t\tif (hs!=this.wzText) {"), QStringLiteral("\t\t\tthis.wzText=hs;"),
+                  QStringLiteral("\t\t\tthis.wzTextDiv.innerHTML=hs;"),
+                  QStringLiteral("\t\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();"), QStringLiteral("\t\t}"),
+                  QStringLiteral("\t}"), QStringLiteral("me._txt.wzUpdateText();"),
+                  QStringLiteral("me._txt.wzTextDiv.scrollTop = 0;")});
     QTest::newRow("settext, element without a value") << 45 << "box"
                                                       << "x"
                                                       << "" << -1 << 0 << "";
@@ -470,60 +529,69 @@ void tst_SkinActions::elementAction_data()
     QTest::newRow("mediavisibility") << 52 << "snd"
                                      << "1"
                                      << "" << -1 << 0 << "player.setMediaVisibility(\"snd\",\"1\",-1);";
-    QTest::newRow("mediaspeed backwards, Lottie")
-        << 53 << "lot"
-        << "-2"
-        << "" << -1 << 0 << lines({"me._lot.wzLottie.setDirection(-1);", "me._lot.wzLottie.setSpeed(2);"});
+    QTest::newRow("mediaspeed backwards, Lottie") << 53 << "lot"
+                                                  << "-2"
+                                                  << "" << -1 << 0
+                                                  << lines({QStringLiteral("me._lot.wzLottie.setDirection(-1);"),
+                                                            QStringLiteral("me._lot.wzLottie.setSpeed(2);")});
     QTest::newRow("playsound 3 times, Lottie")
         << 46 << "lot"
         << "3"
-        << "" << -1 << 0 << lines({"me._lot.wzLottie.loop = 2;", "me._lot.wzLottie.play();"});
+        << "" << -1 << 0
+        << lines({QStringLiteral("me._lot.wzLottie.loop = 2;"), QStringLiteral("me._lot.wzLottie.play();")});
     QTest::newRow("playsound endless, Lottie")
         << 46 << "lot"
         << ""
-        << "" << -1 << 0 << lines({"me._lot.wzLottie.loop = true;", "me._lot.wzLottie.play();"});
+        << "" << -1 << 0
+        << lines({QStringLiteral("me._lot.wzLottie.loop = true;"), QStringLiteral("me._lot.wzLottie.play();")});
     QTest::newRow("stopsound, Lottie backwards")
         << 47 << "lotb"
         << ""
         << "" << -1 << 0 << "me._lotb.wzLottie.goToAndStop(me._lotb.wzLottie.getDuration(true), true);";
-    QTest::newRow("playstopsound, Lottie") << 63 << "lot"
-                                           << ""
-                                           << "" << -1 << 0
-                                           << lines({"if (me._lot.wzLottie.isPaused) {", "\tme._lot.wzLottie.play();",
-                                                     "} else {", "\tme._lot.wzLottie.stop();", "}"});
+    QTest::newRow("playstopsound, Lottie")
+        << 63 << "lot"
+        << ""
+        << "" << -1 << 0
+        << lines({QStringLiteral("if (me._lot.wzLottie.isPaused) {"), QStringLiteral("\tme._lot.wzLottie.play();"),
+                  QStringLiteral("} else {"), QStringLiteral("\tme._lot.wzLottie.stop();"), QStringLiteral("}")});
     QTest::newRow("seeksound, Lottie")
         << 51 << "lot"
         << "1.5"
         << "" << -1 << 0
-        << lines({"{", "\tlet seekPosition = me._lot.wzLottie.currentFrame + (me._lot.wzLottie.frameRate * 1.5);",
-                  "\tseekPosition = Math.max(seekPosition, 0);",
-                  "\tseekPosition = Math.min(seekPosition, me._lot.wzLottie.totalFrames - 1);",
-                  "\tif (me._lot.wzLottie.isPaused) {", "\t\tme._lot.wzLottie.goToAndStop(seekPosition, true);",
-                  "\t} else {", "\t\tme._lot.wzLottie.goToAndPlay(seekPosition, true);", "\t}", "}"});
+        << lines({QStringLiteral("{"),
+                  QStringLiteral(
+                      "\tlet seekPosition = me._lot.wzLottie.currentFrame + (me._lot.wzLottie.frameRate * 1.5);"),
+                  QStringLiteral("\tseekPosition = Math.max(seekPosition, 0);"),
+                  QStringLiteral("\tseekPosition = Math.min(seekPosition, me._lot.wzLottie.totalFrames - 1);"),
+                  QStringLiteral("\tif (me._lot.wzLottie.isPaused) {"),
+                  QStringLiteral("\t\tme._lot.wzLottie.goToAndStop(seekPosition, true);"), QStringLiteral("\t} else {"),
+                  QStringLiteral("\t\tme._lot.wzLottie.goToAndPlay(seekPosition, true);"), QStringLiteral("\t}"),
+                  QStringLiteral("}")});
     QTest::newRow("pausesound, video") << 48 << "vid"
                                        << ""
                                        << "" << -1 << 0
-                                       << lines({"if (me._vid.wzApiPlayer) {",
-                                                 "\tif (me._vid.wzApiPlayerType == 'youtube') {",
-                                                 "\t\tlet youtubeMediaFunction = function() {",
-                                                 "\t\t\tme._vid.wzApiPlayer.pauseVideo();",
-                                                 "\t\t};",
-                                                 "\t\tif (me._vid.wzApiPlayerReady) {",
-                                                 "\t\t\tyoutubeMediaFunction();",
-                                                 "\t\t} else {",
-                                                 "\t\t\tlet youtubeApiInterval = setInterval(function() {",
-                                                 "\t\t\t\tif (me._vid.wzApiPlayerReady) {",
-                                                 "\t\t\t\t\tclearInterval(youtubeApiInterval);",
-                                                 "\t\t\t\t\tyoutubeMediaFunction();",
-                                                 "\t\t\t\t}",
-                                                 "\t\t\t}, 100);",
-                                                 "\t\t}",
-                                                 "\t} else if (me._vid.wzApiPlayerType == 'vimeo') {",
-                                                 "\t\tme._vid.wzApiPlayer.pause();",
-                                                 "\t}",
-                                                 "} else {",
-                                                 "\tplayer.pauseSound(\"vid\");",
-                                                 "}"});
+                                       << lines({QStringLiteral("if (me._vid.wzApiPlayer) {"),
+                                                 QStringLiteral("\tif (me._vid.wzApiPlayerType == 'youtube') {"),
+                                                 QStringLiteral("\t\tlet youtubeMediaFunction = function() {"),
+                                                 QStringLiteral("\t\t\tme._vid.wzApiPlayer.pauseVideo();"),
+                                                 QStringLiteral("\t\t};"),
+                                                 QStringLiteral("\t\tif (me._vid.wzApiPlayerReady) {"),
+                                                 QStringLiteral("\t\t\tyoutubeMediaFunction();"),
+                                                 QStringLiteral("\t\t} else {"),
+                                                 QStringLiteral(
+                                                     "\t\t\tlet youtubeApiInterval = setInterval(function() {"),
+                                                 QStringLiteral("\t\t\t\tif (me._vid.wzApiPlayerReady) {"),
+                                                 QStringLiteral("\t\t\t\t\tclearInterval(youtubeApiInterval);"),
+                                                 QStringLiteral("\t\t\t\t\tyoutubeMediaFunction();"),
+                                                 QStringLiteral("\t\t\t\t}"),
+                                                 QStringLiteral("\t\t\t}, 100);"),
+                                                 QStringLiteral("\t\t}"),
+                                                 QStringLiteral("\t} else if (me._vid.wzApiPlayerType == 'vimeo') {"),
+                                                 QStringLiteral("\t\tme._vid.wzApiPlayer.pause();"),
+                                                 QStringLiteral("\t}"),
+                                                 QStringLiteral("} else {"),
+                                                 QStringLiteral("\tplayer.pauseSound(\"vid\");"),
+                                                 QStringLiteral("}")});
 }
 
 void tst_SkinActions::elementAction()
@@ -592,17 +660,18 @@ void tst_SkinActions::pdfPagesPerRun()
     JavaScriptSkin first(m_skin, QStringLiteral("images"), true);
     first.collectTemplates();
     const QStringList one = pageLines(first);
-    QCOMPARE(one, QStringList({
-                      "let pdfInterval_1 = setInterval(() => {",
-                      "\tif (me._pdf__pdf.contentWindow.PDFViewerApplication && "
-                      "me._pdf__pdf.contentWindow.PDFViewerApplication.initialized"
-                      " && me._pdf__pdf.contentWindow.PDFViewerApplication.downloadComplete"
-                      " && me._pdf__pdf.contentWindow.PDFViewerApplication.pdfViewer._pageViewsReady) {",
-                      "\t\tme._pdf.wzSetCurrentPage(Number(\"3\"));",
-                      "\t\tclearInterval(pdfInterval_1);",
-                      "\t}",
-                      "}, 50);",
-                  }));
+    QCOMPARE(one,
+             QStringList({
+                 QStringLiteral("let pdfInterval_1 = setInterval(() => {"),
+                 QStringLiteral("\tif (me._pdf__pdf.contentWindow.PDFViewerApplication && "
+                                "me._pdf__pdf.contentWindow.PDFViewerApplication.initialized"
+                                " && me._pdf__pdf.contentWindow.PDFViewerApplication.downloadComplete"
+                                " && me._pdf__pdf.contentWindow.PDFViewerApplication.pdfViewer._pageViewsReady) {"),
+                 QStringLiteral("\t\tme._pdf.wzSetCurrentPage(Number(\"3\"));"),
+                 QStringLiteral("\t\tclearInterval(pdfInterval_1);"),
+                 QStringLiteral("\t}"),
+                 QStringLiteral("}, 50);"),
+             }));
     QCOMPARE(pageLines(first).value(0), QStringLiteral("let pdfInterval_2 = setInterval(() => {"));
     // A new run numbers from the start again.
     JavaScriptSkin second(m_skin, QStringLiteral("images"), true);
@@ -826,8 +895,8 @@ void tst_SkinActions::playerAction_data()
     QTest::newRow("hotspot property") << 62 << "0"
                                       << "2"
                                       << "hprop" << -1
-                                      << "player.setHotspotPropValue(player.getCurrentNode(), " + hotspotId
-                                             + ", 'hprop', Number(\"2\"));";
+                                      << QStringLiteral("player.setHotspotPropValue(player.getCurrentNode(), ")
+                                             + hotspotId + QStringLiteral(", 'hprop', Number(\"2\"));");
     QTest::newRow("unknown variable") << 62 << "0"
                                       << "2"
                                       << "nothing" << -1 << "";
@@ -868,19 +937,20 @@ void tst_SkinActions::filterTest()
         return e;
     };
     action->filterExpressions << expression(2, QStringLiteral("90")) << expression(4, QStringLiteral("10"));
-    const QStringList expected = {"if (",
-                                  "\t(",
-                                  "\t\t((player.getPanN() > 90))",
-                                  "\t)",
-                                  "||",
-                                  "\t(",
-                                  "\t\t((player.getPanN() < 10))",
-                                  "\t)",
-                                  ") {",
-                                  "\ta();",
-                                  "\tb();",
-                                  "}"};
-    const QStringList written = generator->conditionalActionCode(action, {"a();", "b();"});
+    const QStringList expected = {QStringLiteral("if ("),
+                                  QStringLiteral("\t("),
+                                  QStringLiteral("\t\t((player.getPanN() > 90))"),
+                                  QStringLiteral("\t)"),
+                                  QStringLiteral("||"),
+                                  QStringLiteral("\t("),
+                                  QStringLiteral("\t\t((player.getPanN() < 10))"),
+                                  QStringLiteral("\t)"),
+                                  QStringLiteral(") {"),
+                                  QStringLiteral("\ta();"),
+                                  QStringLiteral("\tb();"),
+                                  QStringLiteral("}")};
+    const QStringList written =
+        generator->conditionalActionCode(action, {QStringLiteral("a();"), QStringLiteral("b();")});
     QCOMPARE(written, expected);
 }
 
@@ -978,17 +1048,20 @@ void tst_SkinActions::variableLogic()
     JavaScriptSkinBase *generator = driver.mainGenerator;
     generator->variableLogicCode(copy->variable(QStringLiteral("level")));
     const QStringList init = generator->playerEventCode.value(QStringLiteral("_init"));
-    QCOMPARE(init.mid(0, 4),
-             QStringList({"me._variable_level = {};", "me._variable_level.wzCurrentLogicState = -1;",
-                          "me._variable_level.logicBlock = function() {", "\tvar newLogicState_level;"}));
+    QCOMPARE(init.mid(0, 4), QStringList({QStringLiteral("me._variable_level = {};"),
+                                          QStringLiteral("me._variable_level.wzCurrentLogicState = -1;"),
+                                          QStringLiteral("me._variable_level.logicBlock = function() {"),
+                                          QStringLiteral("\tvar newLogicState_level;")}));
     // One chain of conditions: "if" for the first expression, "else if" for the others.
     QCOMPARE(init.count(QStringLiteral("\tif (")), 1);
     QCOMPARE(init.count(QStringLiteral("\telse if (")), 2);
     for (int i = 0; i < 3; ++i)
         QVERIFY(init.contains(QStringLiteral("\t\tnewLogicState_level = %1;").arg(i)));
     QVERIFY(init.contains(QStringLiteral("\t\t\tplayer.setVariableValue('level', 'it\\'s');")));
-    QCOMPARE(init.mid(init.size() - 5),
-             QStringList({"\t\telse {", "\t\t\tplayer.setVariableValue('level', 'low');", "\t\t}", "\t}", "}"}));
+    QCOMPARE(
+        init.mid(init.size() - 5),
+        QStringList({QStringLiteral("\t\telse {"), QStringLiteral("\t\t\tplayer.setVariableValue('level', 'low');"),
+                     QStringLiteral("\t\t}"), QStringLiteral("\t}"), QStringLiteral("}")}));
     // The block runs again whenever the variable it reads changes.
     QCOMPARE(generator->playerEventCode.value(QStringLiteral("varchanged_count")),
              QStringList{QStringLiteral("me._variable_level.logicBlock();")});
@@ -1051,7 +1124,10 @@ void tst_SkinActions::wholeSkinIsScript()
     addVariable(skin, QStringLiteral("count"), SkinVariableNumber, SkinVariablePropertyNone);
     addVariable(skin, QStringLiteral("it's"), SkinVariableText, SkinVariablePropertyHotspot);
 
-    const QStringList targets = {"box", "%box", "#b.x", "txt", "sa", "ext", "clo", "tim", "vid", "bar", "pdf", "lot"};
+    const QStringList targets = {QStringLiteral("box"), QStringLiteral("%box"), QStringLiteral("#b.x"),
+                                 QStringLiteral("txt"), QStringLiteral("sa"),   QStringLiteral("ext"),
+                                 QStringLiteral("clo"), QStringLiteral("tim"),  QStringLiteral("vid"),
+                                 QStringLiteral("bar"), QStringLiteral("pdf"),  QStringLiteral("lot")};
     for (int type = 1; type <= 95; ++type) {
         for (const QString &target : targets) {
             SkinElementActionSPtr action = addAction(button, 3, type);

@@ -44,34 +44,34 @@ int main(int argc, char **argv)
         skin->variables.append(level);
 
         // Fades while the mouse is on it, in 300 ms.
-        auto box = add<SkinElementRectangle>(skin, "box", {20, 20, 100, 50});
+        auto box = add<SkinElementRectangle>(skin, QStringLiteral("box"), {20, 20, 100, 50});
         auto fade = logic(box, SkinLogicAlpha, QStringLiteral("0.3"), mouseOver, QStringLiteral("1"));
         fade->transitionEnabled = true;
         fade->transitionTime = 300;
         fade->transitionTimingFunction = 1; // linear
 
         // Moves to 200/100 while the variable is 1.
-        auto mover = add<SkinElementRectangle>(skin, "mover", {10, 200, 40, 40});
+        auto mover = add<SkinElementRectangle>(skin, QStringLiteral("mover"), {10, 200, 40, 40});
         auto move =
             logic(mover, SkinLogicPosition, QStringLiteral("200/100"), variable, QStringLiteral("1"), level->name);
         move->transitionEnabled = true;
         move->transitionTime = 200;
 
         // Two hotspot templates whose copies follow the variable.
-        auto a = add<SkinElementHotspot>(skin, "a", {0, 0, 0, 0});
-        auto adot = add<SkinElementRectangle>(skin, "adot", {0, 0, 20, 20}, a);
+        auto a = add<SkinElementHotspot>(skin, QStringLiteral("a"), {0, 0, 0, 0});
+        auto adot = add<SkinElementRectangle>(skin, QStringLiteral("adot"), {0, 0, 20, 20}, a);
         logic(adot, SkinLogicCssClasses, QStringLiteral("lit"), variable, QStringLiteral("1"), level->name);
-        auto b = add<SkinElementHotspot>(skin, "b", {0, 0, 0, 0});
-        auto bdot = add<SkinElementRectangle>(skin, "bdot", {0, 0, 20, 20}, b);
+        auto b = add<SkinElementHotspot>(skin, QStringLiteral("b"), {0, 0, 0, 0});
+        auto bdot = add<SkinElementRectangle>(skin, QStringLiteral("bdot"), {0, 0, 20, 20}, b);
         logic(bdot, SkinLogicAlpha, QStringLiteral("0.2"), variable, QStringLiteral("1"), level->name);
 
         // A cloner of the nodes; each copy holds a timer that runs for a second from its
         // creation and shows that in its classes.
-        auto cloner = add<SkinElementCloner>(skin, "cl", {300, 20, 60, 30});
+        auto cloner = add<SkinElementCloner>(skin, QStringLiteral("cl"), {300, 20, 60, 30});
         cloner->clonerSource = 0; // nodes
         cloner->clonerRepeat = 3;
         cloner->clonerScrollToView = false;
-        auto tick = add<SkinElementTimer>(skin, "tick", {0, 0, 10, 10}, cloner);
+        auto tick = add<SkinElementTimer>(skin, QStringLiteral("tick"), {0, 0, 10, 10}, cloner);
         tick->timerType = 1;   // from its creation
         tick->timerRepeat = 0; // once
         tick->timeout = 1000;

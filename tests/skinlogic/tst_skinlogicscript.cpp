@@ -190,10 +190,10 @@ void tst_SkinLogicScript::delayedUpdates()
 {
     JavaScriptSkinBase generator(nullptr);
     QCOMPARE(generator.updatePositionCode(QStringLiteral("me._a"), 0),
-             QStringList({"var that = me;", "var el = me._a;",
-                          "setTimeout(function() {me = that; el.wzUpdatePosition();}, 50);"}));
+             QStringList({QStringLiteral("var that = me;"), QStringLiteral("var el = me._a;"),
+                          QStringLiteral("setTimeout(function() {me = that; el.wzUpdatePosition();}, 50);")}));
     QCOMPARE(generator.updateSizeCode(QStringLiteral("me._a"), 1000),
-             QStringList({"setTimeout(function() {skin.updateSize(me._a);}, 1050);"}));
+             QStringList({QStringLiteral("setTimeout(function() {skin.updateSize(me._a);}, 1050);")}));
     QCOMPARE(generator.updateSizeCode(QStringLiteral("me._a"), 500.5).first(),
              QStringLiteral("setTimeout(function() {skin.updateSize(me._a);}, 550.5);"));
     QCOMPARE(generator.updateSizeCode(QStringLiteral("me._a"), 1234517).first(),
@@ -211,20 +211,25 @@ void tst_SkinLogicScript::selectiveChoice()
     run.logic(QStringLiteral("e"));
     const QStringList init = run.init();
     QCOMPARE(init.first(), QStringLiteral("me._e.logicBlock_alpha = function() {"));
-    QVERIFY2(holdsRun(init, {"\tvar newLogicStateAlpha;", "\tif (", "\t\t((me.elementMouseOver['e'] == 1))", "\t)",
-                             "\t{", "\t\tnewLogicStateAlpha = 0;", "\t}", "\telse if ("}),
+    QVERIFY2(holdsRun(init, {QStringLiteral("\tvar newLogicStateAlpha;"), QStringLiteral("\tif ("),
+                             QStringLiteral("\t\t((me.elementMouseOver['e'] == 1))"), QStringLiteral("\t)"),
+                             QStringLiteral("\t{"), QStringLiteral("\t\tnewLogicStateAlpha = 0;"),
+                             QStringLiteral("\t}"), QStringLiteral("\telse if (")}),
              qPrintable(show(init)));
-    QVERIFY(
-        holdsRun(init, {"\telse {", "\t\tnewLogicStateAlpha = -1;", "\t}",
-                        "\tif (me._e.wzCurrentLogicStateAlpha != newLogicStateAlpha) {",
-                        "\t\tme._e.wzCurrentLogicStateAlpha = newLogicStateAlpha;",
-                        "\t\tme._e.style.transition='opacity 0s';", "\t\tif (me._e.wzCurrentLogicStateAlpha == 0) {"}));
-    QVERIFY(holdsRun(
-        init, {"\t\t\tme._e.style.opacity=0.25;", "\t\t}", "\t\telse if (me._e.wzCurrentLogicStateAlpha == 1) {"}));
-    QVERIFY(holdsRun(init, {"\t\telse {", "\t\t\tme._e.style.visibility=me._e.wzVisible?'inherit':'hidden';",
-                            "\t\t\tme._e.style.opacity=1;", "\t\t}", "\t}", "}", "me._e.logicBlock_alpha();"}));
+    QVERIFY(holdsRun(init,
+                     {QStringLiteral("\telse {"), QStringLiteral("\t\tnewLogicStateAlpha = -1;"), QStringLiteral("\t}"),
+                      QStringLiteral("\tif (me._e.wzCurrentLogicStateAlpha != newLogicStateAlpha) {"),
+                      QStringLiteral("\t\tme._e.wzCurrentLogicStateAlpha = newLogicStateAlpha;"),
+                      QStringLiteral("\t\tme._e.style.transition='opacity 0s';"),
+                      QStringLiteral("\t\tif (me._e.wzCurrentLogicStateAlpha == 0) {")}));
+    QVERIFY(holdsRun(init, {QStringLiteral("\t\t\tme._e.style.opacity=0.25;"), QStringLiteral("\t\t}"),
+                            QStringLiteral("\t\telse if (me._e.wzCurrentLogicStateAlpha == 1) {")}));
+    QVERIFY(holdsRun(init, {QStringLiteral("\t\telse {"),
+                            QStringLiteral("\t\t\tme._e.style.visibility=me._e.wzVisible?'inherit':'hidden';"),
+                            QStringLiteral("\t\t\tme._e.style.opacity=1;"), QStringLiteral("\t\t}"),
+                            QStringLiteral("\t}"), QStringLiteral("}"), QStringLiteral("me._e.logicBlock_alpha();")}));
     QCOMPARE(run.main()->playerEventCode.value(QStringLiteral("_lateinit")),
-             QStringList({"me._e.logicBlock_alpha();"}));
+             QStringList({QStringLiteral("me._e.logicBlock_alpha();")}));
     QVERIFY(nodeCheck(show(init)).isEmpty());
 }
 
@@ -240,18 +245,23 @@ void tst_SkinLogicScript::additiveChoice()
     run.logic(QStringLiteral("e"));
     const QStringList init = run.init();
     QVERIFY2(
-        holdsRun(init, {"\tvar newConditionsTruePosition = [];", "\tvar deltaX = 0;", "\tvar deltaY = 0;", "\tif ("}),
+        holdsRun(init, {QStringLiteral("\tvar newConditionsTruePosition = [];"), QStringLiteral("\tvar deltaX = 0;"),
+                        QStringLiteral("\tvar deltaY = 0;"), QStringLiteral("\tif (")}),
         qPrintable(show(init)));
     // Each expression gets its own test: no "else if".
     QCOMPARE(init.filter(QStringLiteral("else if")).size(), 0);
     QVERIFY(holdsRun(
         init,
-        {"\tif (JSON.stringify(me._e.wzConditionsTruePosition) != JSON.stringify(newConditionsTruePosition)) {",
-         "\t\tme._e.wzConditionsTruePosition = newConditionsTruePosition;",
-         "\t\tme._e.style.transition='left 0s, top 0s';", "\t\tif (me._e.wzConditionsTruePosition.includes(0)) {",
-         "\t\t\tdeltaX += 10;", "\t\t\tdeltaY += 0;", "\t\t}", "\t\tif (me._e.wzConditionsTruePosition.includes(1)) {",
-         "\t\t\tdeltaX += 5;", "\t\t\tdeltaY += 5;", "\t\t}", "\t\t\tme._e.style.left=(20+deltaX) + 'px';",
-         "\t\t\tme._e.style.top=(30+deltaY) + 'px';", "\t}"}));
+        {QStringLiteral(
+             "\tif (JSON.stringify(me._e.wzConditionsTruePosition) != JSON.stringify(newConditionsTruePosition)) {"),
+         QStringLiteral("\t\tme._e.wzConditionsTruePosition = newConditionsTruePosition;"),
+         QStringLiteral("\t\tme._e.style.transition='left 0s, top 0s';"),
+         QStringLiteral("\t\tif (me._e.wzConditionsTruePosition.includes(0)) {"), QStringLiteral("\t\t\tdeltaX += 10;"),
+         QStringLiteral("\t\t\tdeltaY += 0;"), QStringLiteral("\t\t}"),
+         QStringLiteral("\t\tif (me._e.wzConditionsTruePosition.includes(1)) {"), QStringLiteral("\t\t\tdeltaX += 5;"),
+         QStringLiteral("\t\t\tdeltaY += 5;"), QStringLiteral("\t\t}"),
+         QStringLiteral("\t\t\tme._e.style.left=(20+deltaX) + 'px';"),
+         QStringLiteral("\t\t\tme._e.style.top=(30+deltaY) + 'px';"), QStringLiteral("\t}")}));
 
     // Both expressions hold: the deltas add up.
     const QString script =
@@ -278,79 +288,97 @@ void tst_SkinLogicScript::propertyLines_data()
     QTest::addColumn<QStringList>("defaultLines");
 
     QTest::newRow("position top left, kept x")
-        << 7 << 0 << false << "-/50" << QStringList{"\t\tme._e.style.left='12px';", "\t\tme._e.style.top='50px';"}
-        << QStringList{"\t\tme._e.style.left='12px';", "\t\tme._e.style.top='8px';"};
+        << 7 << 0 << false << "-/50"
+        << QStringList{QStringLiteral("\t\tme._e.style.left='12px';"), QStringLiteral("\t\tme._e.style.top='50px';")}
+        << QStringList{QStringLiteral("\t\tme._e.style.left='12px';"), QStringLiteral("\t\tme._e.style.top='8px';")};
     QTest::newRow("position without slash") << 7 << 0 << false << "50" << QStringList{} << QStringList{};
     QTest::newRow("size pixels") << 7 << 1 << false << "40/-"
-                                 << QStringList{"\t\tme._e.style.width='40px';", "\t\tme._e.style.height='20px';",
-                                                "\t\tskin.updateSize(me._e);"}
-                                 << QStringList{"\t\tme._e.style.width='100px';", "\t\tme._e.style.height='20px';",
-                                                "\t\tskin.updateSize(me._e);"};
-    QTest::newRow("size additive") << 7 << 1 << true << "5/6" << QStringList{"\t\tdeltaW += 5;", "\t\tdeltaH += 6;"}
-                                   << QStringList{"\t\tme._e.style.width=(100+deltaW) + 'px';",
-                                                  "\t\tme._e.style.height=(20+deltaH) + 'px';"};
+                                 << QStringList{QStringLiteral("\t\tme._e.style.width='40px';"),
+                                                QStringLiteral("\t\tme._e.style.height='20px';"),
+                                                QStringLiteral("\t\tskin.updateSize(me._e);")}
+                                 << QStringList{QStringLiteral("\t\tme._e.style.width='100px';"),
+                                                QStringLiteral("\t\tme._e.style.height='20px';"),
+                                                QStringLiteral("\t\tskin.updateSize(me._e);")};
+    QTest::newRow("size additive") << 7 << 1 << true << "5/6"
+                                   << QStringList{QStringLiteral("\t\tdeltaW += 5;"),
+                                                  QStringLiteral("\t\tdeltaH += 6;")}
+                                   << QStringList{QStringLiteral("\t\tme._e.style.width=(100+deltaW) + 'px';"),
+                                                  QStringLiteral("\t\tme._e.style.height=(20+deltaH) + 'px';")};
     QTest::newRow("scaling") << 7 << 2 << false << "2/-"
-                             << QStringList{"\t\tme._e.wzParameter.sx = 2;", "\t\tme._e.wzParameter.sy = 1;",
-                                            "\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);",
-                                            "\t\tskin.updateSize(me._e);"}
-                             << QStringList{"\t\tme._e.wzParameter.sx = 1;"};
+                             << QStringList{QStringLiteral("\t\tme._e.wzParameter.sx = 2;"),
+                                            QStringLiteral("\t\tme._e.wzParameter.sy = 1;"),
+                                            QStringLiteral(
+                                                "\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);"),
+                                            QStringLiteral("\t\tskin.updateSize(me._e);")}
+                             << QStringList{QStringLiteral("\t\tme._e.wzParameter.sx = 1;")};
     QTest::newRow("angle keeps decimals")
         << 7 << 3 << false << "45.5"
-        << QStringList{"\t\tme._e.wzParameter.a = 45.5;",
-                       "\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);"}
-        << QStringList{"\t\tme._e.wzParameter.a = 0;"};
-    QTest::newRow("angle additive") << 7 << 3 << true << "15" << QStringList{"\t\tdeltaAngle += 15;"}
-                                    << QStringList{"\tme._e.wzParameter.a = 0 + deltaAngle;",
-                                                   "\tme._e.style.transform=parameterToTransform(me._e.wzParameter);"};
-    QTest::newRow("visible")
-        << 7 << 4 << false << "false"
-        << QStringList{"\t\tme._e.style.visibility=\"hidden\";", "\t\tme._e.wzVisible=false;"}
-        << QStringList{
-               "\t\tme._e.style.visibility=(Number(me._e.style.opacity)>0||!me._e.style.opacity)?'inherit':'hidden';",
-               "\t\tme._e.wzVisible=true;"};
+        << QStringList{QStringLiteral("\t\tme._e.wzParameter.a = 45.5;"),
+                       QStringLiteral("\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);")}
+        << QStringList{QStringLiteral("\t\tme._e.wzParameter.a = 0;")};
+    QTest::newRow("angle additive")
+        << 7 << 3 << true << "15" << QStringList{QStringLiteral("\t\tdeltaAngle += 15;")}
+        << QStringList{QStringLiteral("\tme._e.wzParameter.a = 0 + deltaAngle;"),
+                       QStringLiteral("\tme._e.style.transform=parameterToTransform(me._e.wzParameter);")};
+    QTest::newRow("visible") << 7 << 4 << false << "false"
+                             << QStringList{QStringLiteral("\t\tme._e.style.visibility=\"hidden\";"),
+                                            QStringLiteral("\t\tme._e.wzVisible=false;")}
+                             << QStringList{QStringLiteral("\t\tme._e.style.visibility=(Number(me._e.style.opacity)>0||"
+                                                           "!me._e.style.opacity)?'inherit':'hidden';"),
+                                            QStringLiteral("\t\tme._e.wzVisible=true;")};
     QTest::newRow("alpha zero") << 7 << 5 << false << "0"
-                                << QStringList{"\t\tme._e.style.visibility=\"hidden\";", "\t\tme._e.style.opacity=0;"}
-                                << QStringList{"\t\tme._e.style.opacity=1;"};
+                                << QStringList{QStringLiteral("\t\tme._e.style.visibility=\"hidden\";"),
+                                               QStringLiteral("\t\tme._e.style.opacity=0;")}
+                                << QStringList{QStringLiteral("\t\tme._e.style.opacity=1;")};
     QTest::newRow("alpha that is no number")
-        << 7 << 5 << false << "1);alert(1" << QStringList{"\t\tme._e.style.opacity=0;"} << QStringList{};
-    QTest::newRow("background colour") << 7 << 6 << false << "255/0/0/128"
-                                       << QStringList{"\t\tme._e.style.backgroundColor=\"rgba(255,0,0,0.501961)\";"}
-                                       << QStringList{"\t\tme._e.style.backgroundColor=\"rgba(255,255,255,1)\";"};
+        << 7 << 5 << false << "1);alert(1" << QStringList{QStringLiteral("\t\tme._e.style.opacity=0;")}
+        << QStringList{};
+    QTest::newRow("background colour")
+        << 7 << 6 << false << "255/0/0/128"
+        << QStringList{QStringLiteral("\t\tme._e.style.backgroundColor=\"rgba(255,0,0,0.501961)\";")}
+        << QStringList{QStringLiteral("\t\tme._e.style.backgroundColor=\"rgba(255,255,255,1)\";")};
     QTest::newRow("border colour of three parts")
-        << 7 << 7 << false << "1/2/3|4/5/6|7/8/9" << QStringList{"\t\tme._e.style.borderColor=\"rgba(1,2,3,1)\";"}
-        << QStringList{"\t\tme._e.style.borderColor=\"rgba(0,0,0,1)\";"};
+        << 7 << 7 << false << "1/2/3|4/5/6|7/8/9"
+        << QStringList{QStringLiteral("\t\tme._e.style.borderColor=\"rgba(1,2,3,1)\";")}
+        << QStringList{QStringLiteral("\t\tme._e.style.borderColor=\"rgba(0,0,0,1)\";")};
     QTest::newRow("border colour of four parts")
         << 7 << 7 << false << "1/2/3|4/5/6|7/8/9|0/0/0"
-        << QStringList{"\t\tme._e.style.borderColor=\"rgba(1,2,3,1) rgba(4,5,6,1) rgba(7,8,9,1) rgba(0,0,0,1)\";"}
+        << QStringList{QStringLiteral(
+               "\t\tme._e.style.borderColor=\"rgba(1,2,3,1) rgba(4,5,6,1) rgba(7,8,9,1) rgba(0,0,0,1)\";")}
         << QStringList{};
     QTest::newRow("border radius") << 7 << 8 << false << "1|2|3|4"
-                                   << QStringList{"\t\tme._e.style.borderRadius=\"1px 2px 3px 4px\";"}
-                                   << QStringList{"\t\tme._e.style.borderRadius=\"0px\";"};
+                                   << QStringList{QStringLiteral("\t\tme._e.style.borderRadius=\"1px 2px 3px 4px\";")}
+                                   << QStringList{QStringLiteral("\t\tme._e.style.borderRadius=\"0px\";")};
     QTest::newRow("border radius quoted")
-        << 7 << 8 << false << "5\";x=\"" << QStringList{"\t\tme._e.style.borderRadius=\"5\\\";x=\\\"px\";"}
-        << QStringList{};
-    QTest::newRow("image border radius") << 3 << 9 << false << "6"
-                                         << QStringList{"\t\tme._e.wzSubElement.style.borderRadius=\"6px\";"}
-                                         << QStringList{"\t\tme._e.wzSubElement.style.borderRadius=\"0px\";"};
+        << 7 << 8 << false << "5\";x=\""
+        << QStringList{QStringLiteral("\t\tme._e.style.borderRadius=\"5\\\";x=\\\"px\";")} << QStringList{};
+    QTest::newRow("image border radius")
+        << 3 << 9 << false << "6" << QStringList{QStringLiteral("\t\tme._e.wzSubElement.style.borderRadius=\"6px\";")}
+        << QStringList{QStringLiteral("\t\tme._e.wzSubElement.style.borderRadius=\"0px\";")};
     QTest::newRow("text colour") << 8 << 11 << false << "0/0/255"
-                                 << QStringList{"\t\tme._e.style.color=\"rgba(0,0,255,1)\";"} << QStringList{};
+                                 << QStringList{QStringLiteral("\t\tme._e.style.color=\"rgba(0,0,255,1)\";")}
+                                 << QStringList{};
     QTest::newRow("cloner repeat") << 17 << 12 << false << "3"
-                                   << QStringList{"\t\tme._e.wzNumRepeat = 3;", "\t\tme._e.wzUpdate();"}
-                                   << QStringList{"\t\tme._e.wzNumRepeat = 1;", "\t\tme._e.wzUpdate();"};
+                                   << QStringList{QStringLiteral("\t\tme._e.wzNumRepeat = 3;"),
+                                                  QStringLiteral("\t\tme._e.wzUpdate();")}
+                                   << QStringList{QStringLiteral("\t\tme._e.wzNumRepeat = 1;"),
+                                                  QStringLiteral("\t\tme._e.wzUpdate();")};
     QTest::newRow("external url relative")
-        << 15 << 13 << false << "images/a.png" << QStringList{"\t\tme._e.wzSetImage(basePath + \"images\\/a.png\");"}
-        << QStringList{};
+        << 15 << 13 << false << "images/a.png"
+        << QStringList{QStringLiteral("\t\tme._e.wzSetImage(basePath + \"images\\/a.png\");")} << QStringList{};
     QTest::newRow("external url absolute")
         << 15 << 13 << false << "https://x.org/a.png"
-        << QStringList{"\t\tme._e.wzSetImage(\"https:\\/\\/x.org\\/a.png\");"} << QStringList{};
+        << QStringList{QStringLiteral("\t\tme._e.wzSetImage(\"https:\\/\\/x.org\\/a.png\");")} << QStringList{};
     QTest::newRow("pdf file") << 20 << 15 << false << "media/b.pdf"
-                              << QStringList{"\t\tme._e.wzInitPdf('media\\/b.pdf');"}
-                              << QStringList{"\t\tme._e.wzInitPdf('media\\/doc.pdf');"};
-    QTest::newRow("tab index") << 7 << 16 << false << "3" << QStringList{"\t\tme._e.setAttribute('tabindex', '3');"}
-                               << QStringList{"\t\tme._e.setAttribute('tabindex', '-1');"};
+                              << QStringList{QStringLiteral("\t\tme._e.wzInitPdf('media\\/b.pdf');")}
+                              << QStringList{QStringLiteral("\t\tme._e.wzInitPdf('media\\/doc.pdf');")};
+    QTest::newRow("tab index") << 7 << 16 << false << "3"
+                               << QStringList{QStringLiteral("\t\tme._e.setAttribute('tabindex', '3');")}
+                               << QStringList{QStringLiteral("\t\tme._e.setAttribute('tabindex', '-1');")};
     QTest::newRow("css classes") << 7 << 17 << false << "a, b,c"
-                                 << QStringList{"\t\tme._e.className = 'wzskin wzskin_rectangle a b c';"}
-                                 << QStringList{"\t\tme._e.className = 'wzskin wzskin_rectangle ';"};
+                                 << QStringList{QStringLiteral(
+                                        "\t\tme._e.className = 'wzskin wzskin_rectangle a b c';")}
+                                 << QStringList{QStringLiteral("\t\tme._e.className = 'wzskin wzskin_rectangle ';")};
 }
 
 void tst_SkinLogicScript::propertyLines()
@@ -392,19 +420,27 @@ void tst_SkinLogicScript::triggers_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("trigger");
     QTest::addColumn<QStringList>("lists");
-    QTest::newRow("mouse over") << 7 << 3 << QStringList{"w:mouseover", "w:mouseout"};
-    QTest::newRow("mouse down") << 7 << 4 << QStringList{"w:mousedown", "w:mouseup", "w:mouseout"};
+    QTest::newRow("mouse over") << 7 << 3 << QStringList{QStringLiteral("w:mouseover"), QStringLiteral("w:mouseout")};
+    QTest::newRow("mouse down") << 7 << 4
+                                << QStringList{QStringLiteral("w:mousedown"), QStringLiteral("w:mouseup"),
+                                               QStringLiteral("w:mouseout")};
     QTest::newRow("parent mouse") << 7 << 5 << QStringList{};
-    QTest::newRow("pan") << 7 << 7 << QStringList{"positionchanged"};
-    QTest::newRow("fullscreen") << 7 << 2 << QStringList{"fullscreenenter", "fullscreenexit"};
-    QTest::newRow("active timer") << 11 << 10 << QStringList{"w:c_timer", "changenode"};
-    QTest::newRow("active marker") << 16 << 10 << QStringList{"changenode", "changenode"};
+    QTest::newRow("pan") << 7 << 7 << QStringList{QStringLiteral("positionchanged")};
+    QTest::newRow("fullscreen") << 7 << 2
+                                << QStringList{QStringLiteral("fullscreenenter"), QStringLiteral("fullscreenexit")};
+    QTest::newRow("active timer") << 11 << 10 << QStringList{QStringLiteral("w:c_timer"), QStringLiteral("changenode")};
+    QTest::newRow("active marker") << 16 << 10
+                                   << QStringList{QStringLiteral("changenode"), QStringLiteral("changenode")};
     QTest::newRow("active video") << 18 << 10
-                                  << QStringList{"configloaded", "changenode", "videoended", "videopaused",
-                                                 "videostarted"};
+                                  << QStringList{QStringLiteral("configloaded"), QStringLiteral("changenode"),
+                                                 QStringLiteral("videoended"), QStringLiteral("videopaused"),
+                                                 QStringLiteral("videostarted")};
     QTest::newRow("active seek bar") << 19 << 10
-                                     << QStringList{"configloaded", "videoended", "videopaused", "videostarted"};
-    QTest::newRow("unknown variable") << 7 << 18 << QStringList{"configloaded", "changenode", "sizechanged"};
+                                     << QStringList{QStringLiteral("configloaded"), QStringLiteral("videoended"),
+                                                    QStringLiteral("videopaused"), QStringLiteral("videostarted")};
+    QTest::newRow("unknown variable") << 7 << 18
+                                      << QStringList{QStringLiteral("configloaded"), QStringLiteral("changenode"),
+                                                     QStringLiteral("sizechanged")};
 }
 
 void tst_SkinLogicScript::triggers()
@@ -451,8 +487,9 @@ void tst_SkinLogicScript::stateReset()
     addBlock(e, SkinLogicTextColor, {QStringLiteral("1/1/1")});
     Run run(skin);
     QCOMPARE(run.main()->logicStateInitCode(run.element(QStringLiteral("e"))),
-             QStringList({"me._e.wzConditionsTruePosition = [];", "me._e.wzCurrentLogicStateScaling = -1;",
-                          "me._e.wzCurrentLogicStateTextColor = -1;"}));
+             QStringList({QStringLiteral("me._e.wzConditionsTruePosition = [];"),
+                          QStringLiteral("me._e.wzCurrentLogicStateScaling = -1;"),
+                          QStringLiteral("me._e.wzCurrentLogicStateTextColor = -1;")}));
 }
 
 void tst_SkinLogicScript::blockWithoutExpressions()
@@ -490,8 +527,8 @@ void tst_SkinLogicScript::variablesByScope()
         Recorder recorder(&driver);
         recorder.scopeKind = scope;
         recorder.scopeVariablesLogicCode();
-        QCOMPARE(recorder.names, scope == ScopeSkin              ? QStringList{"plain"}
-                                 : scope == ScopeHotspotTemplate ? QStringList{"hs"}
+        QCOMPARE(recorder.names, scope == ScopeSkin              ? QStringList{QStringLiteral("plain")}
+                                 : scope == ScopeHotspotTemplate ? QStringList{QStringLiteral("hs")}
                                                                  : QStringList{});
     }
 }
@@ -517,24 +554,29 @@ void tst_SkinLogicScript::hotspotTemplates()
     const qsizetype add = lines.indexOf(QStringLiteral("\tme.addSkinHotspot=function(hotspot) {"));
     QVERIFY2(add > 0, qPrintable(script));
     const QStringList chain = lines.mid(add, 19);
-    QVERIFY2(holdsRun(chain, {"\tme.addSkinHotspot=function(hotspot) {", "\t\tvar hsinst = null;",
-                              "\t\t\tif (hotspot.skinid=='a') {", "\t\t\t\thotspot.skinid = 'a';",
-                              "\t\t\t\thsinst = new SkinHotspotClass_a(me, hotspot);"}),
-             qPrintable(show(chain)));
+    QVERIFY2(
+        holdsRun(chain,
+                 {QStringLiteral("\tme.addSkinHotspot=function(hotspot) {"), QStringLiteral("\t\tvar hsinst = null;"),
+                  QStringLiteral("\t\t\tif (hotspot.skinid=='a') {"), QStringLiteral("\t\t\t\thotspot.skinid = 'a';"),
+                  QStringLiteral("\t\t\t\thsinst = new SkinHotspotClass_a(me, hotspot);")}),
+        qPrintable(show(chain)));
     // The last template takes every other hotspot; its quote stays inside the text.
-    QVERIFY(holdsRun(chain, {"\t\t} else", "\t\t{", "\t\t\t\thotspot.skinid = 'b\\'x';"}));
-    QVERIFY(holdsRun(lines, {"\tme.removeSkinHotspots=function() {", "\t\thotspotTemplates = {};", "\t}",
-                             "\tplayer.addListener('hotspotsremoved',function() {"}));
+    QVERIFY(holdsRun(chain, {QStringLiteral("\t\t} else"), QStringLiteral("\t\t{"),
+                             QStringLiteral("\t\t\t\thotspot.skinid = 'b\\'x';")}));
+    QVERIFY(holdsRun(lines, {QStringLiteral("\tme.removeSkinHotspots=function() {"),
+                             QStringLiteral("\t\thotspotTemplates = {};"), QStringLiteral("\t}"),
+                             QStringLiteral("\tplayer.addListener('hotspotsremoved',function() {")}));
 
     // The template's event function takes the event the skin's listener passes on.
     QVERIFY(lines.contains(QStringLiteral("\t\t\tme.wzEvent_changenode=function(event) {")));
     const qsizetype listener = lines.indexOf(QStringLiteral("\t\tplayer.addListener('changenode', function(event) {"));
     QVERIFY(listener > 0);
-    QVERIFY(holdsRun(lines.mid(listener), {"\t\t\tif (hotspotTemplates.hasOwnProperty('a')) {",
-                                           "\t\t\t\tfor(var i = 0; i < hotspotTemplates['a'].length; i++) {",
-                                           "\t\t\t\t\thotspotTemplates['a'][i].wzEvent_changenode(event);"}));
+    QVERIFY(holdsRun(lines.mid(listener),
+                     {QStringLiteral("\t\t\tif (hotspotTemplates.hasOwnProperty('a')) {"),
+                      QStringLiteral("\t\t\t\tfor(var i = 0; i < hotspotTemplates['a'].length; i++) {"),
+                      QStringLiteral("\t\t\t\t\thotspotTemplates['a'][i].wzEvent_changenode(event);")}));
     // 3D and timer of b, none of them in a.
-    QVERIFY(holdsRun(lines, {"\t\tme.wzUse3d=true;", "\t\tme.wz3dDistance=250;"}));
+    QVERIFY(holdsRun(lines, {QStringLiteral("\t\tme.wzUse3d=true;"), QStringLiteral("\t\tme.wz3dDistance=250;")}));
     QCOMPARE(lines.filter(QStringLiteral("me.hotspotTimerEvent=function() {")).size(), 1);
     QVERIFY(lines.contains(QStringLiteral("\t\t\tme.hotspotTimerEvent();")));
     QVERIFY(lines.contains(QStringLiteral("\t\t\tme.__div = me._a;")));
@@ -546,20 +588,22 @@ void tst_SkinLogicScript::clonerClasses_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<QStringList>("rowFacts");
     QTest::newRow("nodes") << 0 << "(nodeId, parentScope, wzParent, parameter) {"
-                           << QStringList{"\tme.wzNodeId=nodeId;", "\tme.wzTitle=parameter.title;"};
+                           << QStringList{QStringLiteral("\tme.wzNodeId=nodeId;"),
+                                          QStringLiteral("\tme.wzTitle=parameter.title;")};
     QTest::newRow("table") << 1 << "(item, parentScope, wzParent, parameter) {"
-                           << QStringList{"\tme.wzTag = item['tag'];",
-                                          "\tme.wzTitle = item['title'];",
-                                          "\tme.wzDescription = item['description'];",
-                                          "\tme.wzNodeCount = item['nodecount'];",
-                                          "\tme.wzNodeId=item['firstnode'];",
-                                          "\tlet nodeId=item['firstnode'];"};
+                           << QStringList{QStringLiteral("\tme.wzTag = item['tag'];"),
+                                          QStringLiteral("\tme.wzTitle = item['title'];"),
+                                          QStringLiteral("\tme.wzDescription = item['description'];"),
+                                          QStringLiteral("\tme.wzNodeCount = item['nodecount'];"),
+                                          QStringLiteral("\tme.wzNodeId=item['firstnode'];"),
+                                          QStringLiteral("\tlet nodeId=item['firstnode'];")};
     QTest::newRow("translations") << 2 << "(item, parentScope, wzParent, parameter) {"
-                                  << QStringList{"\tme.wzTag = item['tag'];", "\tme.wzTitle = item['title'];",
-                                                 "\tme.wzUserdata=skin.player.userdata;"};
+                                  << QStringList{QStringLiteral("\tme.wzTag = item['tag'];"),
+                                                 QStringLiteral("\tme.wzTitle = item['title'];"),
+                                                 QStringLiteral("\tme.wzUserdata=skin.player.userdata;")};
     QTest::newRow("hotspots") << 3 << "(hotspotId, parentScope, wzParent, parameter) {"
-                              << QStringList{"\tme.hotspot = player.getHotspot(hotspotId);",
-                                             "\tme.wzTag = me.hotspot.id;"};
+                              << QStringList{QStringLiteral("\tme.hotspot = player.getHotspot(hotspotId);"),
+                                             QStringLiteral("\tme.wzTag = me.hotspot.id;")};
 }
 
 void tst_SkinLogicScript::clonerClasses()
@@ -581,9 +625,10 @@ void tst_SkinLogicScript::clonerClasses()
         QVERIFY2(holdsRun(lines, rowFacts), qPrintable(show(lines)));
         QVERIFY(
             lines.contains(QStringLiteral("\t\tme.__div.setAttribute('style','visibility: inherit; overflow: %1;');")
-                               .arg(mask ? "hidden" : "visible")));
-        QVERIFY(holdsRun(lines, {"\t\tme.__div.style.width='';", "\t\tme.__div.style.height='';",
-                                 "\t\tme.__div.style.width=parameter.width;"}));
+                               .arg(QLatin1String(mask ? "hidden" : "visible"))));
+        QVERIFY(holdsRun(lines, {QStringLiteral("\t\tme.__div.style.width='';"),
+                                 QStringLiteral("\t\tme.__div.style.height='';"),
+                                 QStringLiteral("\t\tme.__div.style.width=parameter.width;")}));
         QVERIFY(lines.contains(QStringLiteral("\tme.__div.appendChild(me._cell);")));
         QCOMPARE(lines.last(), QStringLiteral("};"));
         const QString error = nodeCheck(show(lines));
@@ -620,13 +665,14 @@ void tst_SkinLogicScript::clonerEventsAndTimer()
     QVERIFY(clonerClass.contains(QStringLiteral("\t\t\tme.wzEvent_changenode=function(event) {")));
     QVERIFY(clonerClass.contains(QStringLiteral("\t\t\tme.wzTimerEvent=function() {")));
     const QStringList hotspotClass = lines.mid(hotspot);
-    QVERIFY2(holdsRun(hotspotClass, {"\t\t\tme.wzEvent_changenode=function(event) {",
-                                     "\t\t\t\tfor(var i = 0; i < me._c.wzInstances.length; i++) {",
-                                     "\t\t\t\t\tme._c.wzInstances[i].wzEvent_changenode(event);", "\t\t\t\t}"}),
+    QVERIFY2(holdsRun(hotspotClass, {QStringLiteral("\t\t\tme.wzEvent_changenode=function(event) {"),
+                                     QStringLiteral("\t\t\t\tfor(var i = 0; i < me._c.wzInstances.length; i++) {"),
+                                     QStringLiteral("\t\t\t\t\tme._c.wzInstances[i].wzEvent_changenode(event);"),
+                                     QStringLiteral("\t\t\t\t}")}),
              qPrintable(show(hotspotClass)));
-    QVERIFY(holdsRun(hotspotClass, {"\t\t\tme.hotspotTimerEvent=function() {",
-                                    "\t\t\t\tfor(var i = 0; i < me._c.wzInstances.length; i++) {",
-                                    "\t\t\t\t\tme._c.wzInstances[i].wzTimerEvent();"}));
+    QVERIFY(holdsRun(hotspotClass, {QStringLiteral("\t\t\tme.hotspotTimerEvent=function() {"),
+                                    QStringLiteral("\t\t\t\tfor(var i = 0; i < me._c.wzInstances.length; i++) {"),
+                                    QStringLiteral("\t\t\t\t\tme._c.wzInstances[i].wzTimerEvent();")}));
 }
 
 void tst_SkinLogicScript::markerCloneClass()
@@ -646,7 +692,8 @@ void tst_SkinLogicScript::markerCloneClass()
     const qsizetype start = lines.indexOf(QStringLiteral("\tfunction SkinElement_dot_Class(parentScope,wzParent) {"));
     QVERIFY2(start > 0, qPrintable(script));
     const QStringList cls = lines.mid(start, lines.indexOf(QStringLiteral("\t};"), start) - start + 1);
-    QVERIFY(holdsRun(cls, {"\t\tme.elementMouseOver={};", "\t\t", "\t\tme.findElements=function(id,regex) {"}));
+    QVERIFY(holdsRun(cls, {QStringLiteral("\t\tme.elementMouseOver={};"), QStringLiteral("\t\t"),
+                           QStringLiteral("\t\tme.findElements=function(id,regex) {")}));
     QVERIFY(cls.contains(QStringLiteral("\t\t\tme.wzEvent_changenode=function(event) {")));
     QVERIFY2(cls.at(cls.size() - 2).endsWith(QStringLiteral(" });")), qPrintable(show(cls)));
     QVERIFY(cls.filter(QStringLiteral("\tplayer.addListener('timer', function() { ")).size() == 1);

@@ -33,30 +33,30 @@ void watch(const SkinElementSPtr &element, int source)
 int main(int argc, char **argv)
 {
     return runSkinDemo(argc, argv, [](const SkinSPtr &skin, const QString &) {
-        auto clip = add<SkinElementVideo>(skin, "clip", {0, 0, 320, 240});
-        clip->setFileOrUrl("/somewhere/clip one.webm");
+        auto clip = add<SkinElementVideo>(skin, QStringLiteral("clip"), {0, 0, 320, 240});
+        clip->setFileOrUrl(QStringLiteral("/somewhere/clip one.webm"));
         clip->autoplay = false;
         clip->muted = true;
 
-        auto bar = add<SkinElementSeekbar>(skin, "bar", {0, 300, 200, 20});
-        bar->mediaElement = "clip";
+        auto bar = add<SkinElementSeekbar>(skin, QStringLiteral("bar"), {0, 300, 200, 20});
+        bar->mediaElement = QStringLiteral("clip");
         bar->setBorderWidth(0);
         bar->playbackProgressColor = QColor(255, 0, 0);
         bar->downloadProgressColor = QColor(0, 0, 255);
         bar->backgroundColor = QColor(0, 255, 0);
         bar->playheadColor = QColor(0, 0, 0);
 
-        auto tube = add<SkinElementVideo>(skin, "tube", {400, 0, 160, 90});
+        auto tube = add<SkinElementVideo>(skin, QStringLiteral("tube"), {400, 0, 160, 90});
         tube->videoType = 2;
-        tube->videoId = "abc&t=42";
+        tube->videoId = QStringLiteral("abc&t=42");
         watch(tube, 17);
-        auto tube2 = add<SkinElementVideo>(skin, "tube2", {400, 100, 160, 90});
+        auto tube2 = add<SkinElementVideo>(skin, QStringLiteral("tube2"), {400, 100, 160, 90});
         tube2->videoType = 2;
-        tube2->videoId = "xyz";
+        tube2->videoId = QStringLiteral("xyz");
         watch(tube2, 21);
-        auto vimeo = add<SkinElementVideo>(skin, "vim", {400, 200, 160, 90});
+        auto vimeo = add<SkinElementVideo>(skin, QStringLiteral("vim"), {400, 200, 160, 90});
         vimeo->videoType = 3;
-        vimeo->videoId = "123#t=42s";
+        vimeo->videoId = QStringLiteral("123#t=42s");
         watch(vimeo, 17);
 
         // One square moving from left to right in one second.
@@ -66,16 +66,16 @@ int main(int argc, char **argv)
             R"("p":{"a":1,"k":[{"t":0,"s":[20,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":29,"s":[80,50,0]}]}},)"
             R"("shapes":[{"ty":"rc","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},)"
             R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]}]})";
-        auto spin = add<SkinElementLottie>(skin, "spin", {600, 300, 100, 100});
+        auto spin = add<SkinElementLottie>(skin, QStringLiteral("spin"), {600, 300, 100, 100});
         spin->lottieData = animation;
         spin->lottieLoop = 0;
-        auto hover = add<SkinElementLottie>(skin, "hover", {600, 450, 100, 100});
+        auto hover = add<SkinElementLottie>(skin, QStringLiteral("hover"), {600, 450, 100, 100});
         hover->lottieData = animation;
         hover->lottieHoverAction = 2; // play in a loop while the pointer is over it
 
         // A name with "&" and "#", opened at page 2 with most controls off.
-        auto doc = add<SkinElementPdf>(skin, "doc", {0, 440, 380, 160});
-        doc->pdfFile = "C:\\docs\\a&b #1.pdf";
+        auto doc = add<SkinElementPdf>(skin, QStringLiteral("doc"), {0, 440, 380, 160});
+        doc->pdfFile = QStringLiteral("C:\\docs\\a&b #1.pdf");
         doc->pdfSidebar = false;
         doc->pdfAllowPrinting = false;
         doc->pdfAllowDownload = false;
@@ -83,8 +83,8 @@ int main(int argc, char **argv)
         doc->pdfEnableLinks = false;
         doc->pdfStartPage = 2;
         // No tool bar, and a start page that is no page.
-        auto bare = add<SkinElementPdf>(skin, "bare", {400, 300, 190, 290});
-        bare->pdfFile = "/docs/a&b #1.pdf";
+        auto bare = add<SkinElementPdf>(skin, QStringLiteral("bare"), {400, 300, 190, 290});
+        bare->pdfFile = QStringLiteral("/docs/a&b #1.pdf");
         bare->pdfToolbar = false;
         bare->pdfStartPage = 0;
     });

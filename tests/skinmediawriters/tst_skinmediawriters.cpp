@@ -32,14 +32,14 @@ struct Fixture
     // The whole script of the skin, and the files it registered.
     QString script(bool preview = false)
     {
-        JavaScriptSkin generator(skin, "images", preview);
+        JavaScriptSkin generator(skin, QStringLiteral("images"), preview);
         generator.collectTemplates();
         // Compared without the indentation of the scopes the lines land in.
         QStringList lines = generator.generate();
         for (QString &line : lines)
-            while (line.startsWith('\t'))
+            while (line.startsWith(QLatin1Char('\t')))
                 line.remove(0, 1);
-        const QString text = lines.join('\n');
+        const QString text = lines.join(QLatin1Char('\n'));
         files = generator.outputFiles;
         usesYouTube = generator.usesYouTube;
         return text;
@@ -112,7 +112,7 @@ void tst_SkinMediaWriters::videoSources()
     QFETCH(QString, load);
     QFETCH(QString, posterLine);
     Fixture f;
-    auto video = f.add<SkinElementVideo>("v");
+    auto video = f.add<SkinElementVideo>(QStringLiteral("v"));
     video->videoType = type;
     video->setFileOrUrl(fileOrUrl);
     video->setPosterFile(poster);
@@ -121,75 +121,77 @@ void tst_SkinMediaWriters::videoSources()
     QVERIFY2(script.contains(load), qPrintable(script));
     if (!posterLine.isEmpty())
         QVERIFY(script.contains(posterLine));
-    QVERIFY(script.contains("me._v__vid.muted = true;\nme._v__vid.volume = 0.0;"));
-    QVERIFY(script.contains("player.registerVideoElement('v', me._v__vid);"));
-    QVERIFY(!script.contains("skin_video_bg.png"));
+    QVERIFY(script.contains(QStringLiteral("me._v__vid.muted = true;\nme._v__vid.volume = 0.0;")));
+    QVERIFY(script.contains(QStringLiteral("player.registerVideoElement('v', me._v__vid);")));
+    QVERIFY(!script.contains(QStringLiteral("skin_video_bg.png")));
 
     // A hidden video only records its source and loads on first showing.
     video->visible = false;
     const QString hidden = f.script();
     QVERIFY(!hidden.contains(load));
-    QVERIFY(hidden.contains("me._v.wzVideoNotLoaded = true;"));
+    QVERIFY(hidden.contains(QStringLiteral("me._v.wzVideoNotLoaded = true;")));
 }
 
 void tst_SkinMediaWriters::videoSeekbarsAndPlatforms()
 {
     Fixture f;
-    auto video = f.add<SkinElementVideo>("clip");
-    auto deep = f.add<SkinElementContainer>("box");
-    f.add<SkinElementSeekbar>("bar3", deep)->mediaElement = "clip";
-    f.add<SkinElementSeekbar>("bar1")->mediaElement = "clip";
-    f.add<SkinElementSeekbar>("other")->mediaElement = "Clip";
-    f.add<SkinElementSeekbar>("bar2")->mediaElement = "clip";
+    auto video = f.add<SkinElementVideo>(QStringLiteral("clip"));
+    auto deep = f.add<SkinElementContainer>(QStringLiteral("box"));
+    f.add<SkinElementSeekbar>(QStringLiteral("bar3"), deep)->mediaElement = QStringLiteral("clip");
+    f.add<SkinElementSeekbar>(QStringLiteral("bar1"))->mediaElement = QStringLiteral("clip");
+    f.add<SkinElementSeekbar>(QStringLiteral("other"))->mediaElement = QStringLiteral("Clip");
+    f.add<SkinElementSeekbar>(QStringLiteral("bar2"))->mediaElement = QStringLiteral("clip");
     const QString script = f.script();
-    QVERIFY(
-        script.contains("me._clip.seekbars = [];\nme._clip.seekbars.push('bar1');\nme._clip.seekbars.push('bar2');\n"
-                        "me._clip.seekbars.push('bar3');\n"));
-    QVERIFY(!script.contains("push('other')"));
+    QVERIFY(script.contains(
+        QStringLiteral("me._clip.seekbars = [];\nme._clip.seekbars.push('bar1');\nme._clip.seekbars.push('bar2');\n"
+                       "me._clip.seekbars.push('bar3');\n")));
+    QVERIFY(!script.contains(QStringLiteral("push('other')")));
 
     // Two YouTube videos driven by actions: each iframe has its own id, the
     // parameters are joined by plain ampersands and the ready handler is appended.
     Fixture p;
-    auto a = p.add<SkinElementVideo>("ya");
+    auto a = p.add<SkinElementVideo>(QStringLiteral("ya"));
     a->videoType = 2;
-    a->videoId = "abc&t=42";
+    a->videoId = QStringLiteral("abc&t=42");
     addAction(a, 17);
-    auto b = p.add<SkinElementVideo>("yb");
+    auto b = p.add<SkinElementVideo>(QStringLiteral("yb"));
     b->videoType = 2;
     addAction(b, 21);
-    auto vimeo = p.add<SkinElementVideo>("vm");
+    auto vimeo = p.add<SkinElementVideo>(QStringLiteral("vm"));
     vimeo->videoType = 3;
-    vimeo->videoId = "123#t=42s";
+    vimeo->videoId = QStringLiteral("123#t=42s");
     addAction(vimeo, 17);
-    auto quiet = p.add<SkinElementVideo>("yq");
+    auto quiet = p.add<SkinElementVideo>(QStringLiteral("yq"));
     quiet->videoType = 2;
     const QString platforms = p.script();
     QVERIFY(p.usesYouTube);
-    QVERIFY(platforms.contains("function onYouTubeIframeAPIReady() {"));
-    QVERIFY(platforms.contains("me._ya__vid.id = 'youtube-video-ya';"));
-    QVERIFY(platforms.contains("new YT.Player('youtube-video-ya', {"));
-    QVERIFY(platforms.contains("me._yb__vid.id = 'youtube-video-yb';"));
-    QVERIFY(!platforms.contains("&amp;"));
-    QVERIFY(platforms.contains("'autoplay=1&controls=0&loop=0&enablejsapi=1&rel=0';"));
-    QVERIFY(platforms.contains("'autoplay=1&controls=0&loop=0&enablejsapi=0&rel=0';")); // the undriven one
-    QVERIFY(platforms.contains("me._ya.wzInitMedia('abc&t=42');"));
-    QVERIFY(platforms.contains("me._vm.wzApiPlayer = new Vimeo.Player(me._vm__vid);"));
-    QVERIFY(platforms.contains("me._vm.wzApiPlayer.on('play', me._vm.wzActivate);"));
-    QVERIFY(platforms.contains("var wzVideoParams = '?autoplay=1&loop=0&rel=0';"));
-    QVERIFY(!platforms.contains("me._yq__vid.id"));
-    QVERIFY(!platforms.contains("me._yq.wzIsActive=function() {\nif (me._yq__vid"));
+    QVERIFY(platforms.contains(QStringLiteral("function onYouTubeIframeAPIReady() {")));
+    QVERIFY(platforms.contains(QStringLiteral("me._ya__vid.id = 'youtube-video-ya';")));
+    QVERIFY(platforms.contains(QStringLiteral("new YT.Player('youtube-video-ya', {")));
+    QVERIFY(platforms.contains(QStringLiteral("me._yb__vid.id = 'youtube-video-yb';")));
+    QVERIFY(!platforms.contains(QStringLiteral("&amp;")));
+    QVERIFY(platforms.contains(QStringLiteral("'autoplay=1&controls=0&loop=0&enablejsapi=1&rel=0';")));
+    QVERIFY(
+        platforms.contains(QStringLiteral("'autoplay=1&controls=0&loop=0&enablejsapi=0&rel=0';"))); // the undriven one
+    QVERIFY(platforms.contains(QStringLiteral("me._ya.wzInitMedia('abc&t=42');")));
+    QVERIFY(platforms.contains(QStringLiteral("me._vm.wzApiPlayer = new Vimeo.Player(me._vm__vid);")));
+    QVERIFY(platforms.contains(QStringLiteral("me._vm.wzApiPlayer.on('play', me._vm.wzActivate);")));
+    QVERIFY(platforms.contains(QStringLiteral("var wzVideoParams = '?autoplay=1&loop=0&rel=0';")));
+    QVERIFY(!platforms.contains(QStringLiteral("me._yq__vid.id")));
+    QVERIFY(!platforms.contains(QStringLiteral("me._yq.wzIsActive=function() {\nif (me._yq__vid")));
 }
 
 void tst_SkinMediaWriters::videoPreview()
 {
     Fixture f;
-    auto video = f.add<SkinElementVideo>("v");
-    video->setFileOrUrl("a.mp4");
+    auto video = f.add<SkinElementVideo>(QStringLiteral("v"));
+    video->setFileOrUrl(QStringLiteral("a.mp4"));
     const QString script = f.script(true);
-    QVERIFY(script.contains("me._v.wzInitMedia = function() {};"));
-    QVERIFY(script.contains("url(\\\"media/skin_video_bg.png\\\")") || script.contains("media/skin_video_bg.png"));
-    QVERIFY(!script.contains("createElement('video')"));
-    QVERIFY(script.contains("me._v.wzInitMedia('');"));
+    QVERIFY(script.contains(QStringLiteral("me._v.wzInitMedia = function() {};")));
+    QVERIFY(script.contains(QStringLiteral("url(\\\"media/skin_video_bg.png\\\")"))
+            || script.contains(QStringLiteral("media/skin_video_bg.png")));
+    QVERIFY(!script.contains(QStringLiteral("createElement('video')")));
+    QVERIFY(script.contains(QStringLiteral("me._v.wzInitMedia('');")));
 }
 
 void tst_SkinMediaWriters::seekbarKnob_data()
@@ -222,40 +224,41 @@ void tst_SkinMediaWriters::seekbarKnob()
     QFETCH(int, half);
     QFETCH(int, left);
     Fixture f;
-    auto bar = f.add<SkinElementSeekbar>("sb");
+    auto bar = f.add<SkinElementSeekbar>(QStringLiteral("sb"));
     bar->setWidth(200, true);
     bar->setHeight(height, true);
     bar->playheadSize = size;
     bar->borderRadius = radius;
-    bar->mediaElement = "clip";
+    bar->mediaElement = QStringLiteral("clip");
     const QString script = f.script();
-    QVERIFY(script.contains(QString("var hs_playhead = 'height: %1px;';\nhs_playhead += 'width: %1px;';").arg(extent)));
-    QVERIFY(script.contains(QString("hs_playhead += 'top: %1px;';").arg(top)));
-    QVERIFY(script.contains(QString("hs_playhead += 'border-radius: %1px;';").arg(half)));
-    QVERIFY(script.contains(QString("hs_playhead += 'left: %1px;';").arg(left)));
-    QVERIFY(script.contains(QString("me._sb__playhead.style.left = '%1px';").arg(left)));
-    QVERIFY(script.contains(QString("playheadpos += %1;").arg(left)));
-    QVERIFY(script.contains("me._sb.wzMediaId = 'clip';"));
-    QVERIFY(script.contains("me._sb.mediaEl = player.getMediaBufferSourceObject('clip');"));
-    QVERIFY(script.contains("me._sb.appendChild(me._sb__playhead);"));
+    QVERIFY(script.contains(
+        QStringLiteral("var hs_playhead = 'height: %1px;';\nhs_playhead += 'width: %1px;';").arg(extent)));
+    QVERIFY(script.contains(QStringLiteral("hs_playhead += 'top: %1px;';").arg(top)));
+    QVERIFY(script.contains(QStringLiteral("hs_playhead += 'border-radius: %1px;';").arg(half)));
+    QVERIFY(script.contains(QStringLiteral("hs_playhead += 'left: %1px;';").arg(left)));
+    QVERIFY(script.contains(QStringLiteral("me._sb__playhead.style.left = '%1px';").arg(left)));
+    QVERIFY(script.contains(QStringLiteral("playheadpos += %1;").arg(left)));
+    QVERIFY(script.contains(QStringLiteral("me._sb.wzMediaId = 'clip';")));
+    QVERIFY(script.contains(QStringLiteral("me._sb.mediaEl = player.getMediaBufferSourceObject('clip');")));
+    QVERIFY(script.contains(QStringLiteral("me._sb.appendChild(me._sb__playhead);")));
 }
 
 void tst_SkinMediaWriters::seekbarWithoutKnob()
 {
     Fixture f;
-    auto bar = f.add<SkinElementSeekbar>("sb");
+    auto bar = f.add<SkinElementSeekbar>(QStringLiteral("sb"));
     bar->playheadEnabled = false;
     bar->backgroundEnabled = false;
     const QString script = f.script();
-    QVERIFY(!script.contains("me._sb__playhead=document.createElement"));
-    QVERIFY(!script.contains("me._sb__playhead.setAttribute"));
-    QVERIFY(script.contains("var offsetPercent = 0;"));
-    QVERIFY(script.contains("me._sb.style.background = 'rgba(0,0,0,0)';"));
-    QVERIFY(script.contains("', rgba(0,0,0,0) ' + currPos + '%';"));
+    QVERIFY(!script.contains(QStringLiteral("me._sb__playhead=document.createElement")));
+    QVERIFY(!script.contains(QStringLiteral("me._sb__playhead.setAttribute")));
+    QVERIFY(script.contains(QStringLiteral("var offsetPercent = 0;")));
+    QVERIFY(script.contains(QStringLiteral("me._sb.style.background = 'rgba(0,0,0,0)';")));
+    QVERIFY(script.contains(QStringLiteral("', rgba(0,0,0,0) ' + currPos + '%';")));
     // Touches are read from changedTouches and a seek time that is no number is dropped.
-    QVERIFY(script.contains("e.changedTouches[0].pageX"));
-    QVERIFY(!script.contains("targetTouches"));
-    QVERIFY(script.contains("if(!isNaN(seekpos)) me._sb.mediaEl.bufferSoundSetTime(seekpos);"));
+    QVERIFY(script.contains(QStringLiteral("e.changedTouches[0].pageX")));
+    QVERIFY(!script.contains(QStringLiteral("targetTouches")));
+    QVERIFY(script.contains(QStringLiteral("if(!isNaN(seekpos)) me._sb.mediaEl.bufferSoundSetTime(seekpos);")));
 }
 
 void tst_SkinMediaWriters::lottieOptions_data()
@@ -270,21 +273,24 @@ void tst_SkinMediaWriters::lottieOptions_data()
 
     QTest::newRow("autoplay, endless, centred")
         << 0 << 0 << 1 << 4 << 1.0
-        << QStringList{"autoplay: true,", "loop: true,", "preserveAspectRatio: 'xMidYMid meet'"}
-        << QStringList{"setSpeed", "mouseenter"};
+        << QStringList{QStringLiteral("autoplay: true,"), QStringLiteral("loop: true,"),
+                       QStringLiteral("preserveAspectRatio: 'xMidYMid meet'")}
+        << QStringList{QStringLiteral("setSpeed"), QStringLiteral("mouseenter")};
     QTest::newRow("hover loop, slice") << 2 << 1 << 2 << 8 << 1.5
-                                       << QStringList{"autoplay: false,",
-                                                      "loop: 0,",
-                                                      "'xMaxYMax slice'",
-                                                      "el.wzLottie.setSpeed(1.5);",
-                                                      "me._lo.wzLottie.loop = true;",
-                                                      "me._lo.wzLottie.goToAndStop(0);"}
-                                       << QStringList{"addEventListener('complete'"};
+                                       << QStringList{QStringLiteral("autoplay: false,"),
+                                                      QStringLiteral("loop: 0,"),
+                                                      QStringLiteral("'xMaxYMax slice'"),
+                                                      QStringLiteral("el.wzLottie.setSpeed(1.5);"),
+                                                      QStringLiteral("me._lo.wzLottie.loop = true;"),
+                                                      QStringLiteral("me._lo.wzLottie.goToAndStop(0);")}
+                                       << QStringList{QStringLiteral("addEventListener('complete'")};
     QTest::newRow("once and back, fill") << 3 << 5 << 5 << 0 << 1.0
-                                         << QStringList{"loop: 4,", "preserveAspectRatio: 'none'",
-                                                        "me._lo.wzLottie.loop = false;", "addEventListener('complete'",
-                                                        "me._lo.wzLottie.setDirection(-1);"}
-                                         << QStringList{"goToAndStop(0)"};
+                                         << QStringList{QStringLiteral("loop: 4,"),
+                                                        QStringLiteral("preserveAspectRatio: 'none'"),
+                                                        QStringLiteral("me._lo.wzLottie.loop = false;"),
+                                                        QStringLiteral("addEventListener('complete'"),
+                                                        QStringLiteral("me._lo.wzLottie.setDirection(-1);")}
+                                         << QStringList{QStringLiteral("goToAndStop(0)")};
 }
 
 void tst_SkinMediaWriters::lottieOptions()
@@ -297,7 +303,7 @@ void tst_SkinMediaWriters::lottieOptions()
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
     Fixture f;
-    auto lottie = f.add<SkinElementLottie>("lo");
+    auto lottie = f.add<SkinElementLottie>(QStringLiteral("lo"));
     lottie->lottieHoverAction = hover;
     lottie->lottieLoop = loop;
     lottie->lottieScaling = scaling;
@@ -306,9 +312,9 @@ void tst_SkinMediaWriters::lottieOptions()
     lottie->lottieData = "{\"v\":\"5\"}";
     lottie->lottieBackground = QColor(255, 0, 0, 128);
     const QString script = f.script();
-    QVERIFY(script.contains("path: basePath + 'images/lo.json',"));
-    QCOMPARE(f.files.value("images/lo.json"), QByteArray("{\"v\":\"5\"}"));
-    QVERIFY(script.contains("rgba(255,0,0,0.5"));
+    QVERIFY(script.contains(QStringLiteral("path: basePath + 'images/lo.json',")));
+    QCOMPARE(f.files.value(QStringLiteral("images/lo.json")), QByteArray("{\"v\":\"5\"}"));
+    QVERIFY(script.contains(QStringLiteral("rgba(255,0,0,0.5")));
     for (const QString &line : expected)
         QVERIFY2(script.contains(line), qPrintable(line));
     for (const QString &line : absent)
@@ -318,36 +324,36 @@ void tst_SkinMediaWriters::lottieOptions()
 void tst_SkinMediaWriters::pdfViewer()
 {
     Fixture f;
-    auto pdf = f.add<SkinElementPdf>("doc");
-    pdf->pdfFile = "C:/docs/manual.pdf";
+    auto pdf = f.add<SkinElementPdf>(QStringLiteral("doc"));
+    pdf->pdfFile = QStringLiteral("C:/docs/manual.pdf");
     pdf->pdfAllowDownload = false;
     pdf->pdfSidebar = false;
     pdf->pdfStartPage = 12;
     const QString script = f.script();
-    QVERIFY(script.contains("me._doc.wzInitPdf('media\\/manual.pdf');"));
-    QVERIFY(
-        script.contains("viewer.html?file=' + encodeURIComponent(pdfUrl) + '&toolbar=true&sidebar=false&textsearch=true"
-                        "&fullscreen=true&printing=true&download=false&tools=true&enablelinks=true#page=12');"));
+    QVERIFY(script.contains(QStringLiteral("me._doc.wzInitPdf('media\\/manual.pdf');")));
+    QVERIFY(script.contains(
+        QStringLiteral("viewer.html?file=' + encodeURIComponent(pdfUrl) + '&toolbar=true&sidebar=false&textsearch=true"
+                       "&fullscreen=true&printing=true&download=false&tools=true&enablelinks=true#page=12');")));
     // The flag and source the visibility code reloads a hidden document from.
-    QVERIFY(script.contains("if (me._doc.wzPdfNotLoaded) {\nme._doc.wzInitPdf(me._doc.wzPdfSource);")
-            || script.contains("me._doc.wzPdfNotLoaded = true;"));
-    QVERIFY(!script.contains("me._doc.wzPdfSource = '';"));
+    QVERIFY(script.contains(QStringLiteral("if (me._doc.wzPdfNotLoaded) {\nme._doc.wzInitPdf(me._doc.wzPdfSource);"))
+            || script.contains(QStringLiteral("me._doc.wzPdfNotLoaded = true;")));
+    QVERIFY(!script.contains(QStringLiteral("me._doc.wzPdfSource = '';")));
     // The frame may go full screen only when the element allows it.
-    QVERIFY(script.contains("me._doc__pdf.setAttribute('allowfullscreen', 'true');"));
+    QVERIFY(script.contains(QStringLiteral("me._doc__pdf.setAttribute('allowfullscreen', 'true');")));
     pdf->pdfAllowFullscreen = false;
-    QVERIFY(!f.script().contains("allowfullscreen"));
+    QVERIFY(!f.script().contains(QStringLiteral("allowfullscreen")));
 
     // A Windows path names the file after its last backslash; the name is an encoded URL path.
-    pdf->pdfFile = "C:\\docs\\a&b #1.pdf";
-    QVERIFY(f.script().contains("me._doc.wzInitPdf('media\\/a%26b%20%231.pdf');"));
+    pdf->pdfFile = QStringLiteral("C:\\docs\\a&b #1.pdf");
+    QVERIFY(f.script().contains(QStringLiteral("me._doc.wzInitPdf('media\\/a%26b%20%231.pdf');")));
     pdf->pdfFile = QString();
-    QVERIFY(f.script().contains("me._doc.wzInitPdf('');"));
+    QVERIFY(f.script().contains(QStringLiteral("me._doc.wzInitPdf('');")));
 
     const QString preview = f.script(true);
-    QVERIFY(preview.contains("me._doc.wzInitPdf = function() {};"));
-    QVERIFY(preview.contains("skin_pdf_bg.png"));
-    QVERIFY(!preview.contains("createElement('iframe')"));
-    QVERIFY(!preview.contains("wzSetCurrentPage"));
+    QVERIFY(preview.contains(QStringLiteral("me._doc.wzInitPdf = function() {};")));
+    QVERIFY(preview.contains(QStringLiteral("skin_pdf_bg.png")));
+    QVERIFY(!preview.contains(QStringLiteral("createElement('iframe')")));
+    QVERIFY(!preview.contains(QStringLiteral("wzSetCurrentPage")));
 }
 
 QTEST_MAIN(tst_SkinMediaWriters)

@@ -92,7 +92,8 @@ void tst_SkinScriptDocument::goldenDocument()
     const QStringList expected = QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'));
     const QStringList actual = script.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
-        QCOMPARE(QString::number(i + 1) + ": " + actual.at(i), QString::number(i + 1) + ": " + expected.at(i));
+        QCOMPARE(QString::number(i + 1) + QStringLiteral(": ") + actual.at(i),
+                 QString::number(i + 1) + QStringLiteral(": ") + expected.at(i));
     QCOMPARE(actual.size(), expected.size());
 }
 
@@ -132,7 +133,8 @@ void tst_SkinScriptDocument::hostileTextsStayValid()
         if (dump.open(QIODevice::WriteOnly))
             dump.write(script.toUtf8());
     }
-    QVERIFY2(!nodeCheck(QStringLiteral("if (")).isEmpty() || QStandardPaths::findExecutable("node").isEmpty(),
+    QVERIFY2(!nodeCheck(QStringLiteral("if (")).isEmpty()
+                 || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty(),
              "the syntax check must see faults");
     const QString error = nodeCheck(script);
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -185,26 +187,31 @@ void tst_SkinScriptDocument::keyboard()
     RecordingSkinScript driver(skin, QStringLiteral("images"), false);
     driver.collectTemplates();
     const QStringList lines = driver.generate();
-    QCOMPARE(driver.keyClickCode.value(13), QStringList{"me._enter.onclick.call(me._enter);"});
-    QCOMPARE(driver.keyClickCode.value(65), QStringList{"me._letter.onclick.call(me._letter);"});
-    QCOMPARE(driver.keyPressedCode.value(27), QStringList{"window.skinLog.push('held');"});
+    QCOMPARE(driver.keyClickCode.value(13), QStringList{QStringLiteral("me._enter.onclick.call(me._enter);")});
+    QCOMPARE(driver.keyClickCode.value(65), QStringList{QStringLiteral("me._letter.onclick.call(me._letter);")});
+    QCOMPARE(driver.keyPressedCode.value(27), QStringList{QStringLiteral("window.skinLog.push('held');")});
     QCOMPARE(driver.keyTexts.value(13), QStringLiteral("Enter"));
 
-    const qsizetype down = lines.indexOf("\tdocument.addEventListener('keydown', function(e) {");
+    const qsizetype down = lines.indexOf(QStringLiteral("\tdocument.addEventListener('keydown', function(e) {"));
     QVERIFY(down > 0);
     QCOMPARE(lines.mid(down + 3, 15),
-             (QStringList{"\t\tme.skinKeyPressedKey = e.keyCode;", "\t\tme.skinKeyPressedText = e.key;",
-                          "\t\tif (!player.getLockedKeyboard()) {", "\t\t\tswitch(keyText) {",
-                          "\t\t\t\tcase 'Enter':", "\t\t\t\t\tme._enter.onclick.call(me._enter);", "\t\t\t\t\tbreak;",
-                          "\t\t\t}", "\t\t\tswitch(keyCode) {",
-                          "\t\t\t\tcase 65:", "\t\t\t\t\tme._letter.onclick.call(me._letter);", "\t\t\t\t\tbreak;",
-                          "\t\t\t}", "\t\t}", "\t});"}));
+             (QStringList{QStringLiteral("\t\tme.skinKeyPressedKey = e.keyCode;"),
+                          QStringLiteral("\t\tme.skinKeyPressedText = e.key;"),
+                          QStringLiteral("\t\tif (!player.getLockedKeyboard()) {"),
+                          QStringLiteral("\t\t\tswitch(keyText) {"), QStringLiteral("\t\t\t\tcase 'Enter':"),
+                          QStringLiteral("\t\t\t\t\tme._enter.onclick.call(me._enter);"),
+                          QStringLiteral("\t\t\t\t\tbreak;"), QStringLiteral("\t\t\t}"),
+                          QStringLiteral("\t\t\tswitch(keyCode) {"), QStringLiteral("\t\t\t\tcase 65:"),
+                          QStringLiteral("\t\t\t\t\tme._letter.onclick.call(me._letter);"),
+                          QStringLiteral("\t\t\t\t\tbreak;"), QStringLiteral("\t\t\t}"), QStringLiteral("\t\t}"),
+                          QStringLiteral("\t});")}));
     // The held key runs on the timer; the key-up listener only clears it.
-    QVERIFY(lines.contains("\t\t\tswitch(me.skinKeyPressedText) {"));
-    QVERIFY(lines.contains("\t\t\t\tcase 'Escape':"));
-    const qsizetype up = lines.indexOf("\tdocument.addEventListener('keyup', function(e) {");
+    QVERIFY(lines.contains(QStringLiteral("\t\t\tswitch(me.skinKeyPressedText) {")));
+    QVERIFY(lines.contains(QStringLiteral("\t\t\t\tcase 'Escape':")));
+    const qsizetype up = lines.indexOf(QStringLiteral("\tdocument.addEventListener('keyup', function(e) {"));
     QCOMPARE(lines.mid(up + 3, 3),
-             (QStringList{"\t\tme.skinKeyPressedKey = 0;", "\t\tme.skinKeyPressedText = '';", "\t});"}));
+             (QStringList{QStringLiteral("\t\tme.skinKeyPressedKey = 0;"),
+                          QStringLiteral("\t\tme.skinKeyPressedText = '';"), QStringLiteral("\t});")}));
 }
 
 void tst_SkinScriptDocument::eventHandlers()
@@ -228,26 +235,30 @@ void tst_SkinScriptDocument::eventHandlers()
     RecordingSkinScript driver(skin, QStringLiteral("images"), false);
     driver.collectTemplates();
     const QStringList lines = driver.generate();
-    const QString script = lines.join('\n');
+    const QString script = lines.join(QLatin1Char('\n'));
 
     // Every element gets its position update function.
-    QVERIFY(script.contains("\t\tme._plain.wzUpdatePosition=function (useTransition) {\n\t\t}"));
+    QVERIFY(script.contains(QStringLiteral("\t\tme._plain.wzUpdatePosition=function (useTransition) {\n\t\t}")));
     // A click inside a scroll area is ignored while its content is dragged.
-    QVERIFY(script.contains("me._inner.onclick=function (e) {\n\t\t\tif (me._inner.isDragging()) return;\n"
-                            "\t\t\twindow.skinLog.push('inner');"));
-    QVERIFY(script.contains("me._scores.onclick=function (e) {\n\t\t\twindow.skinLog.push('clicked');"));
+    QVERIFY(
+        script.contains(QStringLiteral("me._inner.onclick=function (e) {\n\t\t\tif (me._inner.isDragging()) return;\n"
+                                       "\t\t\twindow.skinLog.push('inner');")));
+    QVERIFY(
+        script.contains(QStringLiteral("me._scores.onclick=function (e) {\n\t\t\twindow.skinLog.push('clicked');")));
     // Player listeners in key order, the variable change among them; none for "_" keys.
     QStringList listeners;
     for (const QString &line : lines) {
-        if (line.startsWith("\t\tplayer.addListener('"))
-            listeners << line.section('\'', 1, 1);
+        if (line.startsWith(QStringLiteral("\t\tplayer.addListener('")))
+            listeners << line.section(QLatin1Char('\''), 1, 1);
     }
-    QCOMPARE(listeners, (QStringList{"beforechangenode", "configloaded", "hsproxyclick", "varchanged_score"}));
-    QVERIFY(script.contains("player.addListener('hsproxyclick', function(event) {\n"
-                            "\t\t\tif (event.url=='{node2}') {\n\t\t\t\tme._scores.onclick();"));
+    QCOMPARE(listeners, (QStringList{QStringLiteral("beforechangenode"), QStringLiteral("configloaded"),
+                                     QStringLiteral("hsproxyclick"), QStringLiteral("varchanged_score")}));
+    QVERIFY(script.contains(QStringLiteral("player.addListener('hsproxyclick', function(event) {\n"
+                                           "\t\t\tif (event.url=='{node2}') {\n\t\t\t\tme._scores.onclick();")));
     // The inactivity timer records the player's last activity on every tick.
-    QVERIFY(script.contains("me.skinTimerEvent=function() {\n\t\tme.wzCurrentTime=new Date().getTime();\n"
-                            "\t\tme._timer.wzTimestamp=player.getLastActivity();"));
+    QVERIFY(
+        script.contains(QStringLiteral("me.skinTimerEvent=function() {\n\t\tme.wzCurrentTime=new Date().getTime();\n"
+                                       "\t\tme._timer.wzTimestamp=player.getLastActivity();")));
 }
 
 void tst_SkinScriptDocument::scopesAndTree()
@@ -292,9 +303,11 @@ void tst_SkinScriptDocument::scopesAndTree()
             attached << line.trimmed();
     }
     // The template's cloner hangs in the template's class, which follows addSkin.
-    QCOMPARE(attached, (QStringList{"me._group.appendChild(me._a);", "me._group.appendChild(me._b);",
-                                    "me.divSkin.appendChild(me._group);", "me.divSkin.appendChild(me._marker);",
-                                    "me._template.appendChild(me._cloner);"}));
+    QCOMPARE(attached, (QStringList{QStringLiteral("me._group.appendChild(me._a);"),
+                                    QStringLiteral("me._group.appendChild(me._b);"),
+                                    QStringLiteral("me.divSkin.appendChild(me._group);"),
+                                    QStringLiteral("me.divSkin.appendChild(me._marker);"),
+                                    QStringLiteral("me._template.appendChild(me._cloner);")}));
 }
 
 void tst_SkinScriptDocument::imageFolder_data()
@@ -447,17 +460,17 @@ void tst_SkinScriptDocument::svgFiles()
                            "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>";
     JavaScriptSkin driver(Skin::create(), QStringLiteral("images"), false);
     driver.addSvgOutputFile(QStringLiteral("images/x.svg"), gzipped(svg), QSize(8, 8));
-    QCOMPARE(driver.outputFiles.keys(), (QStringList{"images/x.png", "images/x.svg"}));
-    QCOMPARE(driver.outputFiles.value("images/x.svg"), svg);
+    QCOMPARE(driver.outputFiles.keys(), (QStringList{QStringLiteral("images/x.png"), QStringLiteral("images/x.svg")}));
+    QCOMPARE(driver.outputFiles.value(QStringLiteral("images/x.svg")), svg);
     QImage png;
-    QVERIFY(png.loadFromData(driver.outputFiles.value("images/x.png"), "PNG"));
+    QVERIFY(png.loadFromData(driver.outputFiles.value(QStringLiteral("images/x.png")), "PNG"));
     QCOMPARE(png.size(), QSize(8, 8));
     QCOMPARE(QColor(png.pixel(4, 4)), QColor(Qt::red));
 
     driver.outputFiles.clear();
     driver.svgToPng = true;
     driver.addSvgOutputFile(QStringLiteral("images/y.png"), svg, QSize(8, 8));
-    QCOMPARE(driver.outputFiles.keys(), QStringList{"images/y.png"});
+    QCOMPARE(driver.outputFiles.keys(), QStringList{QStringLiteral("images/y.png")});
 
     // Corrupt compressed data stores nothing rather than an empty picture.
     driver.outputFiles.clear();

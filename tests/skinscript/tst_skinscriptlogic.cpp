@@ -87,7 +87,8 @@ void tst_SkinScriptLogic::condition_data()
                                            << "" << -1 << "((me.wzUserdata.tags.indexOf(\"red\") == -1))";
     QTest::newRow("placeholder compare value")
         << skin << 7 << 2 << "$(*limit)"
-        << "" << -1 << "((player.getPanN() > player.getVariableValue('limit', " + hotspotId + ")))";
+        << "" << -1
+        << QStringLiteral("((player.getPanN() > player.getVariableValue('limit', ") + hotspotId + QStringLiteral(")))");
     QTest::newRow("script compare value") << skin << 7 << 0 << "javascript:player.getTilt()"
                                           << "" << -1 << "((player.getPanN() == player.getTilt()))";
     QTest::newRow("mouse over, boolean") << skin << 3 << 0 << "true"
@@ -101,7 +102,8 @@ void tst_SkinScriptLogic::condition_data()
                                       << "flag" << -1 << "((player.getVariableValue('flag') != true))";
     QTest::newRow("no such variable, empty value")
         << skin << 18 << 0 << ""
-        << "gone" << -1 << "((player.getVariableValue('gone', " + hotspotId + ") == ''))";
+        << "gone" << -1
+        << QStringLiteral("((player.getVariableValue('gone', ") + hotspotId + QStringLiteral(") == ''))");
     QTest::newRow("numeric placeholder in a template")
         << int(ScopeHotspotTemplate) << 30 << 2 << "10"
         << "$(hDm)" << -1 << "(((Number(me.hotspot.distance)).toFixed(1) > 10))";
@@ -152,7 +154,8 @@ void tst_SkinScriptLogic::condition()
     const SkinElementSPtr box = driver.skin.toStrongRef()->root()->children.first();
     const QString text = generator.conditionExpression(condition, box, joiner < 0);
     QTEST(text, "expected");
-    const QString error = nodeCheck("function f(me, player) { return " + text + (joiner < 0 ? "" : "true") + "; }\n");
+    const QString error = nodeCheck(QStringLiteral("function f(me, player) { return ") + text
+                                    + QLatin1String(joiner < 0 ? "" : "true") + QStringLiteral("; }\n"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -171,14 +174,16 @@ void tst_SkinScriptLogic::conditionChain()
     }
     QStringList lines;
     generator.conditionChainCode(lines, expression, box, false);
-    QCOMPARE(lines, (QStringList{"if (", "\t((player.getPanN() == 10)) || ", "\t((player.getPanN() == 10)) && ",
-                                 "\t((player.getPanN() == 10))", ")"}));
+    QCOMPARE(lines, (QStringList{QStringLiteral("if ("), QStringLiteral("\t((player.getPanN() == 10)) || "),
+                                 QStringLiteral("\t((player.getPanN() == 10)) && "),
+                                 QStringLiteral("\t((player.getPanN() == 10))"), QStringLiteral(")")}));
 
     // No conditions: always true, and still an if statement.
     lines.clear();
     generator.conditionChainCode(lines, SkinElementLogicExpressionSPtr::create(), box, true);
-    QCOMPARE(lines, (QStringList{"else if (", "\ttrue", ")"}));
-    const QString error = nodeCheck("if (false) {}\n" + lines.join('\n') + " {}\n");
+    QCOMPARE(lines, (QStringList{QStringLiteral("else if ("), QStringLiteral("\ttrue"), QStringLiteral(")")}));
+    const QString error =
+        nodeCheck(QStringLiteral("if (false) {}\n") + lines.join(QLatin1Char('\n')) + QStringLiteral(" {}\n"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -206,12 +211,13 @@ void tst_SkinScriptLogic::modifiers()
     add(1, 1, 1, 0);
     add(5, 9, 0.1f, -10);
     generator.modifierCode(needle);
-    QCOMPARE(generator.playerEventCode.value("_timer"),
-             (QStringList{"var hs='';", "if (me._needle.wzParameter) {",
-                          "\ths+=parameterToTransform(me._needle.wzParameter) + ' ';", "}",
-                          "hs+='rotate(' + (-1.0*(1 * player.getPanN() + 0)) + 'deg) ';",
-                          "hs+='translate(' + (0.1 * player.mouse.x + -10) + 'px,0px) ';",
-                          "me._needle.style.transform=hs;"}));
+    QCOMPARE(
+        generator.playerEventCode.value(QStringLiteral("_timer")),
+        (QStringList{QStringLiteral("var hs='';"), QStringLiteral("if (me._needle.wzParameter) {"),
+                     QStringLiteral("\ths+=parameterToTransform(me._needle.wzParameter) + ' ';"), QStringLiteral("}"),
+                     QStringLiteral("hs+='rotate(' + (-1.0*(1 * player.getPanN() + 0)) + 'deg) ';"),
+                     QStringLiteral("hs+='translate(' + (0.1 * player.mouse.x + -10) + 'px,0px) ';"),
+                     QStringLiteral("me._needle.style.transform=hs;")}));
 }
 
 void tst_SkinScriptLogic::visibility()
@@ -226,36 +232,50 @@ void tst_SkinScriptLogic::visibility()
     JavaScriptSkinBase generator(&driver);
 
     QCOMPARE(generator.opacityVisibilityCode(video, 0, QString()),
-             (QStringList{"me._clip.style.opacity='0';", "me._clip.style.visibility='hidden';",
-                          "me._clip.wzInitMedia('');"}));
+             (QStringList{QStringLiteral("me._clip.style.opacity='0';"),
+                          QStringLiteral("me._clip.style.visibility='hidden';"),
+                          QStringLiteral("me._clip.wzInitMedia('');")}));
     QCOMPARE(generator.opacityVisibilityCode(video, 0.5, QStringLiteral("el")),
-             (QStringList{"el.style.opacity='0.5';", "el.style.visibility=el.wzVisible?'inherit':'hidden';",
-                          "if (el.wzVideoNotLoaded) {", "\tel.wzInitMedia(el.wzVideoSource);", "}"}));
-    QCOMPARE(generator.mediaVisibilityCode(external, true, true, QString()),
-             (QStringList{"if (me._picture.wzVisible) {", "\tme._picture.wzSubElement.src=me._picture.wzText;",
-                          "} else {", "\tme._picture.wzSubElement.src='';", "}"}));
+             (QStringList{QStringLiteral("el.style.opacity='0.5';"),
+                          QStringLiteral("el.style.visibility=el.wzVisible?'inherit':'hidden';"),
+                          QStringLiteral("if (el.wzVideoNotLoaded) {"),
+                          QStringLiteral("\tel.wzInitMedia(el.wzVideoSource);"), QStringLiteral("}")}));
+    QCOMPARE(
+        generator.mediaVisibilityCode(external, true, true, QString()),
+        (QStringList{QStringLiteral("if (me._picture.wzVisible) {"),
+                     QStringLiteral("\tme._picture.wzSubElement.src=me._picture.wzText;"), QStringLiteral("} else {"),
+                     QStringLiteral("\tme._picture.wzSubElement.src='';"), QStringLiteral("}")}));
     QVERIFY(generator.mediaVisibilityCode(image, true, false, QString()).isEmpty());
     static_cast<SkinElementExternal *>(external.data())->unloadOnHide = false;
     QVERIFY(generator.mediaVisibilityCode(external, true, false, QString()).isEmpty());
     QVERIFY(generator.mediaVisibilityCode(external, false, false, QString()).isEmpty());
-    QCOMPARE(generator.mediaVisibilityCode(external, false, true, QString()),
-             (QStringList{"if (me._picture.wzVisible) {", "} else {", "}"}));
+    QCOMPARE(
+        generator.mediaVisibilityCode(external, false, true, QString()),
+        (QStringList{QStringLiteral("if (me._picture.wzVisible) {"), QStringLiteral("} else {"), QStringLiteral("}")}));
 }
 
 void tst_SkinScriptLogic::hotspotProxy_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("every hotspot") << "*" << QStringList{"go();"};
-    QTest::newRow("node link") << "{node2}" << QStringList{"if (event.url=='{node2}') {", "\tgo();", "}"};
+    QTest::newRow("every hotspot") << "*" << QStringList{QStringLiteral("go();")};
+    QTest::newRow("node link") << "{node2}"
+                               << QStringList{QStringLiteral("if (event.url=='{node2}') {"), QStringLiteral("\tgo();"),
+                                              QStringLiteral("}")};
     QTest::newRow("pattern") << "#^info"
-                             << QStringList{"var pat=new RegExp('^info', '');", "if (pat.test(event.id)) {", "\tgo();",
-                                            "}"};
-    QTest::newRow("id") << "info1" << QStringList{"if (event.id=='info1') {", "\tgo();", "}"};
-    QTest::newRow("quote in an id") << "it's" << QStringList{"if (event.id=='it\\'s') {", "\tgo();", "}"};
+                             << QStringList{QStringLiteral("var pat=new RegExp('^info', '');"),
+                                            QStringLiteral("if (pat.test(event.id)) {"), QStringLiteral("\tgo();"),
+                                            QStringLiteral("}")};
+    QTest::newRow("id") << "info1"
+                        << QStringList{QStringLiteral("if (event.id=='info1') {"), QStringLiteral("\tgo();"),
+                                       QStringLiteral("}")};
+    QTest::newRow("quote in an id") << "it's"
+                                    << QStringList{QStringLiteral("if (event.id=='it\\'s') {"),
+                                                   QStringLiteral("\tgo();"), QStringLiteral("}")};
     QTest::newRow("quote and backslash in a pattern")
         << "#^a\\d'"
-        << QStringList{"var pat=new RegExp('^a\\\\d\\'', '');", "if (pat.test(event.id)) {", "\tgo();", "}"};
+        << QStringList{QStringLiteral("var pat=new RegExp('^a\\\\d\\'', '');"),
+                       QStringLiteral("if (pat.test(event.id)) {"), QStringLiteral("\tgo();"), QStringLiteral("}")};
 }
 
 void tst_SkinScriptLogic::hotspotProxy()
@@ -263,7 +283,8 @@ void tst_SkinScriptLogic::hotspotProxy()
     QFETCH(QString, pattern);
     const QStringList lines = hotspotProxyMatchCode(pattern, QStringLiteral("go();"));
     QTEST(lines, "lines");
-    const QString error = nodeCheck("function f(event, go) {\n" + lines.join('\n') + "\n}\n");
+    const QString error = nodeCheck(QStringLiteral("function f(event, go) {\n") + lines.join(QLatin1Char('\n'))
+                                    + QStringLiteral("\n}\n"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -285,10 +306,13 @@ void tst_SkinScriptLogic::scriptLines_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("margin and nesting") << "\n        a {\n            b;\n        }\n        "
-                                        << QStringList{"a {", "\tb;", "}"};
-    QTest::newRow("blank line kept") << "\n    a\n\n    b\n    " << QStringList{"a", "", "b"};
-    QTest::newRow("spaces short of a tab stay") << "\nx\n      y\n" << QStringList{"x", "\t  y"};
-    QTest::newRow("less than the margin") << "\n  x\n    " << QStringList{"x"};
+                                        << QStringList{QStringLiteral("a {"), QStringLiteral("\tb;"),
+                                                       QStringLiteral("}")};
+    QTest::newRow("blank line kept") << "\n    a\n\n    b\n    "
+                                     << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")};
+    QTest::newRow("spaces short of a tab stay") << "\nx\n      y\n"
+                                                << QStringList{QStringLiteral("x"), QStringLiteral("\t  y")};
+    QTest::newRow("less than the margin") << "\n  x\n    " << QStringList{QStringLiteral("x")};
     QTest::newRow("no line") << "" << QStringList{};
 }
 
@@ -370,21 +394,28 @@ void tst_SkinScriptLogic::svgPictures_data()
     const QString open =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                        "width=\"4\" height=\"4\">");
-    QTest::newRow("absolute path") << open + "<image href=\"%1\" width=\"4\" height=\"4\"/></svg>" << false;
-    QTest::newRow("xlink") << open + "<image xlink:href=\"%1\" width=\"4\" height=\"4\"/></svg>" << false;
-    QTest::newRow("file address") << open + "<image xlink:href=\"file://%1\" width=\"4\" height=\"4\"/></svg>" << false;
-    QTest::newRow("inside a group") << open + "<g><g><image xlink:href=\"%1\" width=\"4\" height=\"4\"/></g></g></svg>"
-                                    << false;
-    QTest::newRow("through an entity") << "<!DOCTYPE svg [<!ENTITY picture \"%1\">]>" + open
-                                              + "<image xlink:href=\"&picture;\" width=\"4\" height=\"4\"/></svg>"
+    QTest::newRow("absolute path") << open + QStringLiteral("<image href=\"%1\" width=\"4\" height=\"4\"/></svg>")
+                                   << false;
+    QTest::newRow("xlink") << open + QStringLiteral("<image xlink:href=\"%1\" width=\"4\" height=\"4\"/></svg>")
+                           << false;
+    QTest::newRow("file address")
+        << open + QStringLiteral("<image xlink:href=\"file://%1\" width=\"4\" height=\"4\"/></svg>") << false;
+    QTest::newRow("inside a group")
+        << open + QStringLiteral("<g><g><image xlink:href=\"%1\" width=\"4\" height=\"4\"/></g></g></svg>") << false;
+    QTest::newRow("through an entity") << QStringLiteral("<!DOCTYPE svg [<!ENTITY picture \"%1\">]>") + open
+                                              + QStringLiteral(
+                                                  "<image xlink:href=\"&picture;\" width=\"4\" height=\"4\"/></svg>")
                                        << false;
-    QTest::newRow("data address") << open + "<image xlink:href=\"%2\" width=\"4\" height=\"4\"/></svg>" << true;
-    QTest::newRow("style sheet instruction") << "<?xml-stylesheet type=\"text/css\" href=\"%3\"?>" + open
-                                                    + "<rect class=\"c\" width=\"4\" height=\"4\"/></svg>"
-                                             << false;
+    QTest::newRow("data address") << open + QStringLiteral("<image xlink:href=\"%2\" width=\"4\" height=\"4\"/></svg>")
+                                  << true;
+    QTest::newRow("style sheet instruction")
+        << QStringLiteral("<?xml-stylesheet type=\"text/css\" href=\"%3\"?>") + open
+               + QStringLiteral("<rect class=\"c\" width=\"4\" height=\"4\"/></svg>")
+        << false;
     QTest::newRow("SVG picture as data address")
-        << open + "<image xlink:href=\"%4\" width=\"4\" height=\"4\"/></svg>" << false;
-    QTest::newRow("drawing") << open + "<rect width=\"4\" height=\"4\" fill=\"#ff0000\"/></svg>" << true;
+        << open + QStringLiteral("<image xlink:href=\"%4\" width=\"4\" height=\"4\"/></svg>") << false;
+    QTest::newRow("drawing") << open + QStringLiteral("<rect width=\"4\" height=\"4\" fill=\"#ff0000\"/></svg>")
+                             << true;
 }
 
 void tst_SkinScriptLogic::svgPictures()

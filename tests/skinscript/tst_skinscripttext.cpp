@@ -58,77 +58,89 @@ void tst_SkinScriptText::textExpression_data()
         << false << "\"It\\'s \\\"x\\\" \\\\\\n\""
         << "\"It\\'s \\\"x\\\" \\\\\\n\"" << QStringList() << QList<int>();
     QTest::newRow("pan in a sentence") << int(ScopeSkin) << "Pan: $(ap) deg" << false
-                                       << "\"Pan: \"+" + pan + "+\" deg\""
+                                       << QStringLiteral("\"Pan: \"+") + pan + QStringLiteral("+\" deg\"")
                                        << "\"Pan: %1 deg\"" << QStringList{pan} << QList<int>{12};
     QTest::newRow("markers follow the text's order")
-        << int(ScopeSkin) << "$(at) / $(ap)" << false << tilt + "+\" \\/ \"+" + pan << "\"%1 \\/ %2\""
+        << int(ScopeSkin) << "$(at) / $(ap)" << false << tilt + QStringLiteral("+\" \\/ \"+") + pan << "\"%1 \\/ %2\""
         << QStringList{tilt, pan} << QList<int>{12};
     QTest::newRow("one placeholder twice, one parameter")
-        << int(ScopeSkin) << "$(ap)$(ap)" << false << pan + "+\"\"+" + pan << "\"%1%1\"" << QStringList{pan}
-        << QList<int>{12};
+        << int(ScopeSkin) << "$(ap)$(ap)" << false << pan + QStringLiteral("+\"\"+") + pan << "\"%1%1\""
+        << QStringList{pan} << QList<int>{12};
     QTest::newRow("only a placeholder") << int(ScopeSkin) << "$(ap)" << false << pan << "\"%1\"" << QStringList{pan}
                                         << QList<int>{12};
     {
         // Eleven placeholders in the reverse of their replacement order: marker 1 must
         // not be found inside marker 10 or 11.
-        const QStringList codes = {"p", "state", "row", "col", "states", "rows", "cols", "az", "af", "at", "ap"};
-        const QStringList expressions = {"(player.getPercentLoaded()*100.0).toFixed(0)",
-                                         "player.getState()",
-                                         "player.getY()",
-                                         "player.getX()",
-                                         "player.getStatesCount()",
-                                         "player.getRowsCount()",
-                                         "player.getColumnsCount()",
-                                         "player.getZoom().toFixed(2)",
-                                         "player.getFov().toFixed(2)",
+        const QStringList codes = {QStringLiteral("p"),    QStringLiteral("state"),  QStringLiteral("row"),
+                                   QStringLiteral("col"),  QStringLiteral("states"), QStringLiteral("rows"),
+                                   QStringLiteral("cols"), QStringLiteral("az"),     QStringLiteral("af"),
+                                   QStringLiteral("at"),   QStringLiteral("ap")};
+        const QStringList expressions = {QStringLiteral("(player.getPercentLoaded()*100.0).toFixed(0)"),
+                                         QStringLiteral("player.getState()"),
+                                         QStringLiteral("player.getY()"),
+                                         QStringLiteral("player.getX()"),
+                                         QStringLiteral("player.getStatesCount()"),
+                                         QStringLiteral("player.getRowsCount()"),
+                                         QStringLiteral("player.getColumnsCount()"),
+                                         QStringLiteral("player.getZoom().toFixed(2)"),
+                                         QStringLiteral("player.getFov().toFixed(2)"),
                                          tilt,
                                          pan};
         QStringList text, markers;
         for (int i = 0; i < codes.size(); ++i) {
-            text << "$(" + codes.at(i) + ")";
-            markers << "%" + QString::number(i + 1);
+            text << QStringLiteral("$(") + codes.at(i) + QStringLiteral(")");
+            markers << QStringLiteral("%") + QString::number(i + 1);
         }
         QTest::newRow("eleven placeholders")
-            << int(ScopeSkin) << text.join(' ') << false << expressions.join("+\" \"+")
-            << "\"" + markers.join(' ') + "\"" << expressions << QList<int>{12, 11, 15, 29};
+            << int(ScopeSkin) << text.join(QLatin1Char(' ')) << false << expressions.join(QStringLiteral("+\" \"+"))
+            << QStringLiteral("\"") + markers.join(QLatin1Char(' ')) + QStringLiteral("\"") << expressions
+            << QList<int>{12, 11, 15, 29};
     }
     QTest::newRow("user data") << int(ScopeSkin) << "$(ut)" << false << "player._(me.wzUserdata.title)"
-                               << "\"%1\"" << QStringList{"player._(me.wzUserdata.title)"} << QList<int>{11};
+                               << "\"%1\"" << QStringList{QStringLiteral("player._(me.wzUserdata.title)")}
+                               << QList<int>{11};
     QTest::newRow("skin variable") << int(ScopeSkin) << "$(*count)" << false
-                                   << "player.getVariableValue('count', " + hotspotId + ")"
-                                   << "\"%1\"" << QStringList{"player.getVariableValue('count', " + hotspotId + ")"}
+                                   << QStringLiteral("player.getVariableValue('count', ") + hotspotId
+                                          + QStringLiteral(")")
+                                   << "\"%1\""
+                                   << QStringList{QStringLiteral("player.getVariableValue('count', ") + hotspotId
+                                                  + QStringLiteral(")")}
                                    << QList<int>{100};
     QTest::newRow("unknown variable stops the variable pass")
         << int(ScopeSkin) << "$(*nope) $(*count)" << false << "\"$(*nope) $(*count)\""
         << "\"$(*nope) $(*count)\"" << QStringList() << QList<int>();
     QTest::newRow("hotspot property in a template")
         << int(ScopeHotspotTemplate) << "$(*colour)" << false
-        << "player.getHotspotPropValue(player.getCurrentNode(), " + hotspotId + ", 'colour')"
-        << "\"%1\"" << QStringList{"player.getHotspotPropValue(player.getCurrentNode(), " + hotspotId + ", 'colour')"}
+        << QStringLiteral("player.getHotspotPropValue(player.getCurrentNode(), ") + hotspotId
+               + QStringLiteral(", 'colour')")
+        << "\"%1\""
+        << QStringList{QStringLiteral("player.getHotspotPropValue(player.getCurrentNode(), ") + hotspotId
+                       + QStringLiteral(", 'colour')")}
         << QList<int>{100, 11};
     QTest::newRow("node property in a cloner")
         << int(ScopeClonerInstance) << "$(*shop)" << false
         << "player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop')"
-        << "\"%1\"" << QStringList{"player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop')"}
+        << "\"%1\"" << QStringList{QStringLiteral("player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop')")}
         << QList<int>{100, 11};
     QTest::newRow("distance with three decimals")
         << int(ScopeHotspotTemplate) << "$(hDm:3)" << false << "(Number(me.hotspot.distance)).toFixed(3)"
-        << "\"%1\"" << QStringList{"(Number(me.hotspot.distance)).toFixed(3)"} << QList<int>{11};
+        << "\"%1\"" << QStringList{QStringLiteral("(Number(me.hotspot.distance)).toFixed(3)")} << QList<int>{11};
     QTest::newRow("precision 12 is no placeholder")
         << int(ScopeHotspotTemplate) << "$(hDm:12)" << false << "\"$(hDm:12)\""
         << "\"$(hDm:12)\"" << QStringList() << QList<int>();
     QTest::newRow("short form taken by the shorter code")
-        << int(ScopeHotspotTemplate) << "$hDmi" << false << distance + "+\"i\""
-        << "\"%1i\"" << QStringList{distance} << QList<int>{11};
-    QTest::newRow("hotspot title in the skin") << int(ScopeSkin) << "$(hs)" << false << "player.hotspot.title"
-                                               << "\"%1\"" << QStringList{"player.hotspot.title"} << QList<int>{33};
+        << int(ScopeHotspotTemplate) << "$hDmi" << false << distance + QStringLiteral("+\"i\"") << "\"%1i\""
+        << QStringList{distance} << QList<int>{11};
+    QTest::newRow("hotspot title in the skin")
+        << int(ScopeSkin) << "$(hs)" << false << "player.hotspot.title"
+        << "\"%1\"" << QStringList{QStringLiteral("player.hotspot.title")} << QList<int>{33};
     QTest::newRow("node link of a cloner")
         << int(ScopeClonerInstance) << "Go $(hu)" << false << "\"Go \"+\"{\"+me.wzNodeId+\"}\""
-        << "\"Go %1\"" << QStringList{"\"{\"+me.wzNodeId+\"}\""} << QList<int>();
+        << "\"Go %1\"" << QStringList{QStringLiteral("\"{\"+me.wzNodeId+\"}\"")} << QList<int>();
     QTest::newRow("cloner tag") << int(ScopeClonerInstance) << "$(ctag)" << false << "me.wzTag"
-                                << "\"%1\"" << QStringList{"me.wzTag"} << QList<int>{28};
+                                << "\"%1\"" << QStringList{QStringLiteral("me.wzTag")} << QList<int>{28};
     QTest::newRow("marker title") << int(ScopeMarkerCloneSource) << "$(hs)" << false << "me.wzUserdata.title"
-                                  << "\"%1\"" << QStringList{"me.wzUserdata.title"} << QList<int>();
+                                  << "\"%1\"" << QStringList{QStringLiteral("me.wzUserdata.title")} << QList<int>();
     QTest::newRow("script text") << int(ScopeSkin) << "JavaScript: alert(1) " << true << "alert(1)"
                                  << "alert(1)" << QStringList() << QList<int>();
     QTest::newRow("script text not allowed")
@@ -155,7 +167,8 @@ void tst_SkinScriptText::textExpression()
 
     // Whatever the text, its update function is valid script.
     const QStringList lines = generator.textUpdateCode(QStringLiteral("me._t"), expression);
-    const QString error = nodeCheck("function f(me, player) {\n" + lines.join('\n') + "\n}\n");
+    const QString error = nodeCheck(QStringLiteral("function f(me, player) {\n") + lines.join(QLatin1Char('\n'))
+                                    + QStringLiteral("\n}\n"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -197,7 +210,8 @@ void tst_SkinScriptText::conditionVariablesComeFirst()
     JavaScriptSkinBase generator(&driver);
     JsTextExpression text(QStringLiteral("$(*shown) $(*watched)"));
     generator.buildTextExpression(text, false);
-    QCOMPARE(driver.observedVariables, (QMap<int, QString>{{100, "watched"}, {101, "shown"}}));
+    QCOMPARE(driver.observedVariables,
+             (QMap<int, QString>{{100, QStringLiteral("watched")}, {101, QStringLiteral("shown")}}));
     QCOMPARE(text.updateEvents, (QList<int>{101, 100}));
 }
 
@@ -207,19 +221,24 @@ void tst_SkinScriptText::updateFunctions()
     JavaScriptSkinBase generator(&driver);
     JsTextExpression expression(QStringLiteral("$(ap) $(ut)"));
     generator.buildTextExpression(expression, false);
-    QCOMPARE(
-        generator.textUpdateCode(QStringLiteral("me._t"), expression),
-        (QStringList{"me._t.wzUpdateText=function() {", "\tvar params = [];",
-                     "\tparams.push(player._(String(player.getPanN().toFixed(1))));",
-                     "\tparams.push(String(player._(me.wzUserdata.title)));", "\tvar hs = player._(\"%1 %2\", params);",
-                     "\tif (hs!=this.wzText) {", "\t\tthis.wzText=hs;", "\t\tthis.wzTextDiv.innerHTML=hs;",
-                     "\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();", "\t}", "}"}));
+    QCOMPARE(generator.textUpdateCode(QStringLiteral("me._t"), expression),
+             (QStringList{QStringLiteral("me._t.wzUpdateText=function() {"), QStringLiteral("\tvar params = [];"),
+                          QStringLiteral("\tparams.push(player._(String(player.getPanN().toFixed(1))));"),
+                          QStringLiteral("\tparams.push(String(player._(me.wzUserdata.title)));"),
+                          QStringLiteral("\tvar hs = player._(\"%1 %2\", params);"),
+                          QStringLiteral("\tif (hs!=this.wzText) {"), QStringLiteral("\t\tthis.wzText=hs;"),
+                          QStringLiteral("\t\tthis.wzTextDiv.innerHTML=hs;"),
+                          QStringLiteral("\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();"),
+                          QStringLiteral("\t}"), QStringLiteral("}")}));
     QCOMPARE(generator.altTextUpdateCode(QStringLiteral("me._i"), QStringLiteral("A \\'b\\'")),
-             (QStringList{"me._i.wzUpdateText=function() {", "\tlet altText = player._('A \\'b\\'');",
-                          "\tme._i.wzSubElement.setAttribute('alt', altText);", "\tif (me._i.wzSubElementOver) {",
-                          "\t\tme._i.wzSubElementOver.setAttribute('alt', altText);", "\t}",
-                          "\tif (me._i.wzSubElementActive) {",
-                          "\t\tme._i.wzSubElementActive.setAttribute('alt', altText);", "\t}", "}"}));
+             (QStringList{QStringLiteral("me._i.wzUpdateText=function() {"),
+                          QStringLiteral("\tlet altText = player._('A \\'b\\'');"),
+                          QStringLiteral("\tme._i.wzSubElement.setAttribute('alt', altText);"),
+                          QStringLiteral("\tif (me._i.wzSubElementOver) {"),
+                          QStringLiteral("\t\tme._i.wzSubElementOver.setAttribute('alt', altText);"),
+                          QStringLiteral("\t}"), QStringLiteral("\tif (me._i.wzSubElementActive) {"),
+                          QStringLiteral("\t\tme._i.wzSubElementActive.setAttribute('alt', altText);"),
+                          QStringLiteral("\t}"), QStringLiteral("}")}));
 }
 
 QTEST_GUILESS_MAIN(tst_SkinScriptText)

@@ -58,58 +58,58 @@ QByteArray circleSvg(const QString &fill, int padding)
 int main(int argc, char **argv)
 {
     return runSkinDemo(argc, argv, [](const SkinSPtr &skin, const QString &folder) {
-        auto panel = add<SkinElementRectangle>(skin, "panel", {20, 20, 200, 100});
+        auto panel = add<SkinElementRectangle>(skin, QStringLiteral("panel"), {20, 20, 200, 100});
         panel->backgroundColor = QColor(40, 60, 200);
         panel->setBorderWidth(2);
         panel->borderColor = QColor(255, 255, 255, 128);
         panel->borderRadius = 8;
 
-        auto title = add<SkinElementText>(skin, "title", {10, 10, 180, 30}, panel);
-        title->setText("Hello <b>skin</b>");
+        auto title = add<SkinElementText>(skin, QStringLiteral("title"), {10, 10, 180, 30}, panel);
+        title->setText(QStringLiteral("Hello <b>skin</b>"));
         title->textColor = Qt::white;
         title->backgroundEnabled = false;
         title->setBorderWidth(0);
         title->defaultFont = false;
         title->fontSize = 18;
 
-        auto logo = add<SkinElementImage>(skin, "logo", {300, 20, 64, 64});
+        auto logo = add<SkinElementImage>(skin, QStringLiteral("logo"), {300, 20, 64, 64});
         logo->images = {WzSkinImageSPtr::create()};
         logo->images[0]->setImage(filled(Qt::red));
 
-        auto photo = add<SkinElementImage>(skin, "photo", {300, 100, 100, 100});
+        auto photo = add<SkinElementImage>(skin, QStringLiteral("photo"), {300, 100, 100, 100});
         photo->images = {WzSkinImageSPtr::create()};
         photo->images[0]->setImage(noise(100));
 
-        auto button = add<SkinElementButton>(skin, "btn", {420, 20, 60, 40});
+        auto button = add<SkinElementButton>(skin, QStringLiteral("btn"), {420, 20, 60, 40});
         button->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
         button->images[0]->setImage(filled(Qt::green));
         button->images[1]->setImage(filled(Qt::yellow));
 
-        auto vector = add<SkinElementSvg>(skin, "vec", {500, 20, 80, 80});
-        vector->normalData = circleSvg("orange", 0);
-        auto bigVector = add<SkinElementSvg>(skin, "bigsvg", {600, 20, 80, 80});
-        bigVector->normalData = circleSvg("purple", 12000);
-        bigVector->overData = circleSvg("cyan", 12000);
+        auto vector = add<SkinElementSvg>(skin, QStringLiteral("vec"), {500, 20, 80, 80});
+        vector->normalData = circleSvg(QStringLiteral("orange"), 0);
+        auto bigVector = add<SkinElementSvg>(skin, QStringLiteral("bigsvg"), {600, 20, 80, 80});
+        bigVector->normalData = circleSvg(QStringLiteral("purple"), 12000);
+        bigVector->overData = circleSvg(QStringLiteral("cyan"), 12000);
 
-        auto external = add<SkinElementExternal>(skin, "ext", {20, 200, 100, 100});
-        external->setUrl("pics/ext.png");
+        auto external = add<SkinElementExternal>(skin, QStringLiteral("ext"), {20, 200, 100, 100});
+        external->setUrl(QStringLiteral("pics/ext.png"));
         external->externalScaling = 5; // fill
         external->externalEnlarge = false;
         external->backgroundEnabled = false;
         external->setBorderWidth(0);
-        QDir().mkpath(folder + "/pics");
-        filled(Qt::magenta, 16).save(folder + "/pics/ext.png");
+        QDir().mkpath(folder + QStringLiteral("/pics"));
+        filled(Qt::magenta, 16).save(folder + QStringLiteral("/pics/ext.png"));
 
-        auto code = add<SkinElementCode>(skin, "code1", {0, 0, 10, 10});
-        code->code = "/*! demo */\nwindow.codeAnswer = el.wzproperties.answer";
-        code->codeProps = {{"answer", 42}};
-        code->codePropsTypes = {{"answer", "spinbox"}};
+        auto code = add<SkinElementCode>(skin, QStringLiteral("code1"), {0, 0, 10, 10});
+        code->code = QStringLiteral("/*! demo */\nwindow.codeAnswer = el.wzproperties.answer");
+        code->codeProps = {{QStringLiteral("answer"), 42}};
+        code->codePropsTypes = {{QStringLiteral("answer"), QStringLiteral("spinbox")}};
 
-        auto corner = add<SkinElementContainer>(skin, "corner", {10, 10, 50, 50});
+        auto corner = add<SkinElementContainer>(skin, QStringLiteral("corner"), {10, 10, 50, 50});
         corner->setAnchor(8);
         corner->setX(10);
         corner->setY(10);
-        auto cornerFill = add<SkinElementRectangle>(skin, "cornerfill", {0, 0, 50, 50}, corner);
+        auto cornerFill = add<SkinElementRectangle>(skin, QStringLiteral("cornerfill"), {0, 0, 50, 50}, corner);
         cornerFill->backgroundColor = QColor(0, 160, 0);
         cornerFill->setBorderWidth(0);
     });

@@ -69,7 +69,7 @@ struct Fixture
 struct Generated
 {
     explicit Generated(const SkinSPtr &skin, bool svgToPng = false)
-        : generator(skin, "images", false)
+        : generator(skin, QStringLiteral("images"), false)
     {
         generator.svgToPng = svgToPng;
         generator.collectTemplates();
@@ -180,15 +180,26 @@ void tst_SkinWriters::factory_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("writer");
-    const QStringList rows{
-        "image JsSkinElementImage",       "button JsSkinElementButton",       "rectangle JsSkinElementRectangle",
-        "text JsSkinElementText",         "container JsSkinElementContainer", "scrollarea JsSkinElementScrollarea",
-        "timer JsSkinElementTimer",       "hotspot JsSkinElementHotspot",     "svg JsSkinElementSvg",
-        "external JsSkinElementExternal", "mark JsSkinElementMarker",         "cloner JsSkinElementCloner",
-        "video JsSkinElementVideo",       "seekbar JsSkinElementSeekbar",     "pdf JsSkinElementPdf",
-        "lottie JsSkinElementLottie",     "code JsSkinElementCode",           "root JsSkinElement"};
+    const QStringList rows{QStringLiteral("image JsSkinElementImage"),
+                           QStringLiteral("button JsSkinElementButton"),
+                           QStringLiteral("rectangle JsSkinElementRectangle"),
+                           QStringLiteral("text JsSkinElementText"),
+                           QStringLiteral("container JsSkinElementContainer"),
+                           QStringLiteral("scrollarea JsSkinElementScrollarea"),
+                           QStringLiteral("timer JsSkinElementTimer"),
+                           QStringLiteral("hotspot JsSkinElementHotspot"),
+                           QStringLiteral("svg JsSkinElementSvg"),
+                           QStringLiteral("external JsSkinElementExternal"),
+                           QStringLiteral("mark JsSkinElementMarker"),
+                           QStringLiteral("cloner JsSkinElementCloner"),
+                           QStringLiteral("video JsSkinElementVideo"),
+                           QStringLiteral("seekbar JsSkinElementSeekbar"),
+                           QStringLiteral("pdf JsSkinElementPdf"),
+                           QStringLiteral("lottie JsSkinElementLottie"),
+                           QStringLiteral("code JsSkinElementCode"),
+                           QStringLiteral("root JsSkinElement")};
     for (const QString &row : rows) {
-        const QStringList parts = row.split(' ');
+        const QStringList parts = row.split(QLatin1Char(' '));
         QTest::newRow(qPrintable(parts[0])) << parts[0] << parts[1];
     }
 }
@@ -200,39 +211,39 @@ void tst_SkinWriters::factory()
     Fixture f;
     SkinElementSPtr e;
     const QMap<QString, std::function<SkinElementSPtr()>> makers{
-        {"image", [&] { return f.add<SkinElementImage>("e"); }},
-        {"button", [&] { return f.add<SkinElementButton>("e"); }},
-        {"rectangle", [&] { return f.add<SkinElementRectangle>("e"); }},
-        {"text", [&] { return f.add<SkinElementText>("e"); }},
-        {"container", [&] { return f.add<SkinElementContainer>("e"); }},
-        {"scrollarea", [&] { return f.add<SkinElementScrollarea>("e"); }},
-        {"timer", [&] { return f.add<SkinElementTimer>("e"); }},
-        {"hotspot", [&] { return f.add<SkinElementHotspot>("e"); }},
-        {"svg", [&] { return f.add<SkinElementSvg>("e"); }},
-        {"external", [&] { return f.add<SkinElementExternal>("e"); }},
-        {"mark", [&] { return f.add<SkinElementMarker>("e"); }},
-        {"cloner", [&] { return f.add<SkinElementCloner>("e"); }},
-        {"video", [&] { return f.add<SkinElementVideo>("e"); }},
-        {"seekbar", [&] { return f.add<SkinElementSeekbar>("e"); }},
-        {"pdf", [&] { return f.add<SkinElementPdf>("e"); }},
-        {"lottie", [&] { return f.add<SkinElementLottie>("e"); }},
-        {"code", [&] { return f.add<SkinElementCode>("e"); }},
-        {"root", [&] { return f.skin->root(); }},
+        {QStringLiteral("image"), [&] { return f.add<SkinElementImage>(QStringLiteral("e")); }},
+        {QStringLiteral("button"), [&] { return f.add<SkinElementButton>(QStringLiteral("e")); }},
+        {QStringLiteral("rectangle"), [&] { return f.add<SkinElementRectangle>(QStringLiteral("e")); }},
+        {QStringLiteral("text"), [&] { return f.add<SkinElementText>(QStringLiteral("e")); }},
+        {QStringLiteral("container"), [&] { return f.add<SkinElementContainer>(QStringLiteral("e")); }},
+        {QStringLiteral("scrollarea"), [&] { return f.add<SkinElementScrollarea>(QStringLiteral("e")); }},
+        {QStringLiteral("timer"), [&] { return f.add<SkinElementTimer>(QStringLiteral("e")); }},
+        {QStringLiteral("hotspot"), [&] { return f.add<SkinElementHotspot>(QStringLiteral("e")); }},
+        {QStringLiteral("svg"), [&] { return f.add<SkinElementSvg>(QStringLiteral("e")); }},
+        {QStringLiteral("external"), [&] { return f.add<SkinElementExternal>(QStringLiteral("e")); }},
+        {QStringLiteral("mark"), [&] { return f.add<SkinElementMarker>(QStringLiteral("e")); }},
+        {QStringLiteral("cloner"), [&] { return f.add<SkinElementCloner>(QStringLiteral("e")); }},
+        {QStringLiteral("video"), [&] { return f.add<SkinElementVideo>(QStringLiteral("e")); }},
+        {QStringLiteral("seekbar"), [&] { return f.add<SkinElementSeekbar>(QStringLiteral("e")); }},
+        {QStringLiteral("pdf"), [&] { return f.add<SkinElementPdf>(QStringLiteral("e")); }},
+        {QStringLiteral("lottie"), [&] { return f.add<SkinElementLottie>(QStringLiteral("e")); }},
+        {QStringLiteral("code"), [&] { return f.add<SkinElementCode>(QStringLiteral("e")); }},
+        {QStringLiteral("root"), [&] { return f.skin->root(); }},
     };
     e = makers.value(kind)();
     const auto w = f.writer(e);
     QVERIFY(w);
-    QCOMPARE(QString::fromLatin1(typeid(*w).name()).remove(QRegularExpression("^[0-9]+")), writer);
+    QCOMPARE(QString::fromLatin1(typeid(*w).name()).remove(QRegularExpression(QStringLiteral("^[0-9]+"))), writer);
     QCOMPARE(w->element, e);
-    if (kind != "root")
+    if (kind != QStringLiteral("root"))
         QCOMPARE(w->typeKey(), kind);
 }
 
 void tst_SkinWriters::rectangleLines()
 {
     Fixture f;
-    auto r = f.add<SkinElementRectangle>("rect1");
-    r->setId("Rect \"1\"");
+    auto r = f.add<SkinElementRectangle>(QStringLiteral("rect1"));
+    r->setId(QStringLiteral("Rect \"1\""));
     r->setX(10);
     r->setY(20);
     r->setWidth(100, true);
@@ -241,25 +252,25 @@ void tst_SkinWriters::rectangleLines()
     r->borderColor = QColor(255, 0, 0);
     r->borderRadius = 4;
     const QStringList expected{
-        "el=me._rect1=document.createElement('div');",
-        "el.wzId=\"Rect \\\"1\\\"\";",
-        "el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'' };",
-        "el.wzVisible=true;",
-        "el.className=\"wzskin wzskin_rectangle \";",
-        "el.wzType='rectangle';",
-        "hs ='';",
-        "hs+='background : #ffffff;';",
-        "hs+='border : 2px solid #ff0000;';",
-        "hs+='border-radius : 4px;';",
-        "hs+='height : 50px;';",
-        "hs+='left : 10px;';",
-        "hs+='position : absolute;';",
-        "hs+='top : 20px;';",
-        "hs+='visibility : inherit;';",
-        "hs+='width : 100px;';",
-        "hs+='pointer-events:auto;';",
-        "el.setAttribute('style',hs);",
-        "el.style.transformOrigin='50% 50%';",
+        QStringLiteral("el=me._rect1=document.createElement('div');"),
+        QStringLiteral("el.wzId=\"Rect \\\"1\\\"\";"),
+        QStringLiteral("el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'' };"),
+        QStringLiteral("el.wzVisible=true;"),
+        QStringLiteral("el.className=\"wzskin wzskin_rectangle \";"),
+        QStringLiteral("el.wzType='rectangle';"),
+        QStringLiteral("hs ='';"),
+        QStringLiteral("hs+='background : #ffffff;';"),
+        QStringLiteral("hs+='border : 2px solid #ff0000;';"),
+        QStringLiteral("hs+='border-radius : 4px;';"),
+        QStringLiteral("hs+='height : 50px;';"),
+        QStringLiteral("hs+='left : 10px;';"),
+        QStringLiteral("hs+='position : absolute;';"),
+        QStringLiteral("hs+='top : 20px;';"),
+        QStringLiteral("hs+='visibility : inherit;';"),
+        QStringLiteral("hs+='width : 100px;';"),
+        QStringLiteral("hs+='pointer-events:auto;';"),
+        QStringLiteral("el.setAttribute('style',hs);"),
+        QStringLiteral("el.style.transformOrigin='50% 50%';"),
     };
     QCOMPARE(f.writer(r)->propertiesCode(), expected);
 }
@@ -267,7 +278,7 @@ void tst_SkinWriters::rectangleLines()
 void tst_SkinWriters::containerLines()
 {
     Fixture f;
-    auto c = f.add<SkinElementContainer>("box");
+    auto c = f.add<SkinElementContainer>(QStringLiteral("box"));
     c->setAnchor(4);
     c->setX(-10);
     c->setY(5);
@@ -278,39 +289,39 @@ void tst_SkinWriters::containerLines()
     c->alpha = 0.5f;
     c->cursor = 2;
     c->zIndex = 0;
-    c->cssClasses = "a, b,c";
-    c->ariaDetails = "Det'ails";
+    c->cssClasses = QStringLiteral("a, b,c");
+    c->ariaDetails = QStringLiteral("Det'ails");
     const QStringList expected{
-        "el=me._box=document.createElement('div');",
-        "el.wzUpdateAria = function() {",
-        "\tme._box.setAttribute('aria-details', player._('Det\\'ails'));",
-        "}",
-        "el.wzPermeable=false;",
-        "el.wzId=\"box\";",
-        "el.wzDx=-10;",
-        "el.wzDy=5;",
-        "el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'' };",
-        "el.wzVisible=true;",
-        "el.className=\"wzskin wzskin_container a b c\";",
-        "el.wzType='container';",
-        "hs ='';",
-        "hs+='z-index: 0;';",
-        "hs+='cursor : pointer;';",
-        "hs+='height : 40px;';",
-        "hs+='left : calc(50% - ((30% + 0px) / 2) - 10px);';",
-        "hs+='opacity : 0.5;';",
-        "hs+='position : absolute;';",
-        "hs+='top : calc(50% - ((40px + 0px) / 2) + 5px);';",
-        "hs+='visibility : inherit;';",
-        "hs+='width : 30%;';",
-        "hs+='pointer-events:auto;';",
-        "el.setAttribute('style',hs);",
-        "el.wzUpdateAria();",
-        "el.style.transformOrigin='50% 50%';",
+        QStringLiteral("el=me._box=document.createElement('div');"),
+        QStringLiteral("el.wzUpdateAria = function() {"),
+        QStringLiteral("\tme._box.setAttribute('aria-details', player._('Det\\'ails'));"),
+        QStringLiteral("}"),
+        QStringLiteral("el.wzPermeable=false;"),
+        QStringLiteral("el.wzId=\"box\";"),
+        QStringLiteral("el.wzDx=-10;"),
+        QStringLiteral("el.wzDy=5;"),
+        QStringLiteral("el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'' };"),
+        QStringLiteral("el.wzVisible=true;"),
+        QStringLiteral("el.className=\"wzskin wzskin_container a b c\";"),
+        QStringLiteral("el.wzType='container';"),
+        QStringLiteral("hs ='';"),
+        QStringLiteral("hs+='z-index: 0;';"),
+        QStringLiteral("hs+='cursor : pointer;';"),
+        QStringLiteral("hs+='height : 40px;';"),
+        QStringLiteral("hs+='left : calc(50% - ((30% + 0px) / 2) - 10px);';"),
+        QStringLiteral("hs+='opacity : 0.5;';"),
+        QStringLiteral("hs+='position : absolute;';"),
+        QStringLiteral("hs+='top : calc(50% - ((40px + 0px) / 2) + 5px);';"),
+        QStringLiteral("hs+='visibility : inherit;';"),
+        QStringLiteral("hs+='width : 30%;';"),
+        QStringLiteral("hs+='pointer-events:auto;';"),
+        QStringLiteral("el.setAttribute('style',hs);"),
+        QStringLiteral("el.wzUpdateAria();"),
+        QStringLiteral("el.style.transformOrigin='50% 50%';"),
     };
     const QStringList actual = f.writer(c)->propertiesCode();
     if (actual != expected)
-        qDebug().noquote() << actual.join("\n");
+        qDebug().noquote() << actual.join(QStringLiteral("\n"));
     QCOMPARE(actual, expected);
 }
 
@@ -350,7 +361,7 @@ void tst_SkinWriters::cssPlacement()
     QFETCH(bool, safeArea);
     QFETCH(QString, expected);
     Fixture f;
-    auto c = f.add<SkinElementContainer>("c");
+    auto c = f.add<SkinElementContainer>(QStringLiteral("c"));
     c->setAnchor(anchor);
     c->setX(3);
     c->setY(4);
@@ -364,25 +375,30 @@ void tst_SkinWriters::cssPlacement()
     const QMap<QString, QString> css = f.writer(c)->cssProperties();
     QStringList pairs;
     for (auto it = css.cbegin(); it != css.cend(); ++it)
-        pairs << it.key() + "=" + it.value();
+        pairs << it.key() + QStringLiteral("=") + it.value();
     // Values with blanks are compared whole: split the expectation at the names.
-    QCOMPARE(pairs.join(' '), expected);
+    QCOMPARE(pairs.join(QLatin1Char(' ')), expected);
 }
 
 void tst_SkinWriters::styleConventions()
 {
     Fixture f;
-    auto r = f.add<SkinElementRectangle>("r");
-    r->cssStyles = "  color:  'red';\n  margin: 0 ";
-    FixedCssWriter w(
-        r, {{"@transform", "rotate(5deg)"}, {"width", "!player.getPanN()"}, {"transform", "rotateX(10deg);"}});
+    auto r = f.add<SkinElementRectangle>(QStringLiteral("r"));
+    r->cssStyles = QStringLiteral("  color:  'red';\n  margin: 0 ");
+    FixedCssWriter w(r, {{QStringLiteral("@transform"), QStringLiteral("rotate(5deg)")},
+                         {QStringLiteral("width"), QStringLiteral("!player.getPanN()")},
+                         {QStringLiteral("transform"), QStringLiteral("rotateX(10deg);")}});
     const QStringList style = w.styleCode();
-    QCOMPARE(style.mid(0, 6), QStringList({"hs ='';", "hs+=cssPrefix + 'transform : rotate(5deg);';",
-                                           "hs+='transform : rotate(5deg);';", "hs+='transform : rotateX(10deg);;';",
-                                           "hs+='width : ' + player.getPanN() + ';';", "hs+='pointer-events:auto;';"}));
-    QCOMPARE(style.at(6), QString("hs+='color: \\\"red\\\"; margin: 0';"));
+    QCOMPARE(style.mid(0, 6),
+             QStringList({QStringLiteral("hs ='';"), QStringLiteral("hs+=cssPrefix + 'transform : rotate(5deg);';"),
+                          QStringLiteral("hs+='transform : rotate(5deg);';"),
+                          QStringLiteral("hs+='transform : rotateX(10deg);;';"),
+                          QStringLiteral("hs+='width : ' + player.getPanN() + ';';"),
+                          QStringLiteral("hs+='pointer-events:auto;';")}));
+    QCOMPARE(style.at(6), QStringLiteral("hs+='color: \\\"red\\\"; margin: 0';"));
     // The "transform" value without its semicolon and with a blank is the default transform.
-    QVERIFY(w.propertiesCode().contains("el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'rotateX(10deg) ' };"));
+    QVERIFY(w.propertiesCode().contains(
+        QStringLiteral("el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'rotateX(10deg) ' };")));
 }
 
 void tst_SkinWriters::styleAttributes_data()
@@ -395,19 +411,21 @@ void tst_SkinWriters::styleAttributes_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("tab index") << "rectangle" << 3 << false << 4 << 0.0f
-                               << QStringList{"el.setAttribute('tabindex', '3');",
-                                              "el.style.transformOrigin='50% 50%';"}
-                               << QStringList{"el.style.transform=parameterToTransform(el.wzParameter);"};
+                               << QStringList{QStringLiteral("el.setAttribute('tabindex', '3');"),
+                                              QStringLiteral("el.style.transformOrigin='50% 50%';")}
+                               << QStringList{
+                                      QStringLiteral("el.style.transform=parameterToTransform(el.wzParameter);")};
     QTest::newRow("scrolling text") << "text" << 3 << false << 0 << 0.0f
-                                    << QStringList{"el.style.transformOrigin='0% 0%';"}
-                                    << QStringList{"el.setAttribute('tabindex', '3');"};
+                                    << QStringList{QStringLiteral("el.style.transformOrigin='0% 0%';")}
+                                    << QStringList{QStringLiteral("el.setAttribute('tabindex', '3');")};
     QTest::newRow("tab logic") << "rectangle" << -1 << true << 8 << 10.0f
-                               << QStringList{"el.setAttribute('tabindex', '-1');",
-                                              "el.style.transformOrigin='100% 100%';",
-                                              "el.style.transform=parameterToTransform(el.wzParameter);"}
+                               << QStringList{QStringLiteral("el.setAttribute('tabindex', '-1');"),
+                                              QStringLiteral("el.style.transformOrigin='100% 100%';"),
+                                              QStringLiteral(
+                                                  "el.style.transform=parameterToTransform(el.wzParameter);")}
                                << QStringList{};
     QTest::newRow("no tab index") << "rectangle" << -1 << false << 4 << 0.0f << QStringList{}
-                                  << QStringList{"el.setAttribute('tabindex', '-1');"};
+                                  << QStringList{QStringLiteral("el.setAttribute('tabindex', '-1');")};
 }
 
 void tst_SkinWriters::styleAttributes()
@@ -421,12 +439,12 @@ void tst_SkinWriters::styleAttributes()
     QFETCH(QStringList, absent);
     Fixture f;
     QSharedPointer<SkinElementRectangle> e;
-    if (kind == "text") {
-        auto t = f.add<SkinElementText>("t");
+    if (kind == QStringLiteral("text")) {
+        auto t = f.add<SkinElementText>(QStringLiteral("t"));
         t->scrollBar = true;
         e = t;
     } else {
-        e = f.add<SkinElementRectangle>("r");
+        e = f.add<SkinElementRectangle>(QStringLiteral("r"));
     }
     e->tabIndex = tabIndex;
     if (tabLogic)
@@ -434,16 +452,16 @@ void tst_SkinWriters::styleAttributes()
     e->center = center;
     e->angle = angle;
     e->ariaHidden = true;
-    e->ariaRole = "button' x";
+    e->ariaRole = QStringLiteral("button' x");
     e->keyCode = (Qt::CTRL | Qt::Key_S).toCombined();
     const QStringList style = f.writer(e)->styleCode();
     for (const QString &line : present)
         QVERIFY2(style.contains(line), qPrintable(line));
     for (const QString &line : absent)
         QVERIFY2(!style.contains(line), qPrintable(line));
-    QVERIFY(style.contains("el.setAttribute('aria-hidden', 'true');"));
-    QVERIFY(style.contains("el.setAttribute('role', 'button\\' x');"));
-    QVERIFY(style.contains("el.setAttribute('aria-keyshortcuts', 'Ctrl+S');"));
+    QVERIFY(style.contains(QStringLiteral("el.setAttribute('aria-hidden', 'true');")));
+    QVERIFY(style.contains(QStringLiteral("el.setAttribute('role', 'button\\' x');")));
+    QVERIFY(style.contains(QStringLiteral("el.setAttribute('aria-keyshortcuts', 'Ctrl+S');")));
 }
 
 void tst_SkinWriters::positions_data()
@@ -501,21 +519,21 @@ void tst_SkinWriters::positions()
     QFETCH(QString, width);
     Fixture f;
     SkinElementSPtr e;
-    if (kind == "hotspot") {
-        e = f.add<SkinElementHotspot>("h");
+    if (kind == QStringLiteral("hotspot")) {
+        e = f.add<SkinElementHotspot>(QStringLiteral("h"));
     } else {
         QSharedPointer<SkinElementResizable> r;
-        if (kind == "container") {
-            r = f.add<SkinElementContainer>("c");
-        } else if (kind == "rectangle") {
-            auto rect = f.add<SkinElementRectangle>("r");
+        if (kind == QStringLiteral("container")) {
+            r = f.add<SkinElementContainer>(QStringLiteral("c"));
+        } else if (kind == QStringLiteral("rectangle")) {
+            auto rect = f.add<SkinElementRectangle>(QStringLiteral("r"));
             rect->setBorderWidth(2);
             r = rect;
         } else {
-            auto text = f.add<SkinElementText>("t");
+            auto text = f.add<SkinElementText>(QStringLiteral("t"));
             text->setBorderWidth(2);
             text->autoSize = true;
-            text->wordWrap = kind == "wraptext";
+            text->wordWrap = kind == QStringLiteral("wraptext");
             r = text;
         }
         r->setWidth(100, true);
@@ -537,32 +555,37 @@ void tst_SkinWriters::positions()
 void tst_SkinWriters::activeState()
 {
     Fixture f;
-    auto direct = f.add<SkinElementContainer>("direct");
-    auto hotspot = f.add<SkinElementHotspot>("hs");
-    auto inHotspot = f.add<SkinElementText>("inner", hotspot);
-    auto cloned = f.add<SkinElementContainer>("cloned");
+    auto direct = f.add<SkinElementContainer>(QStringLiteral("direct"));
+    auto hotspot = f.add<SkinElementHotspot>(QStringLiteral("hs"));
+    auto inHotspot = f.add<SkinElementText>(QStringLiteral("inner"), hotspot);
+    auto cloned = f.add<SkinElementContainer>(QStringLiteral("cloned"));
     cloned->markerTarget = true;
-    auto inCloned = f.add<SkinElementContainer>("incloned", cloned);
+    auto inCloned = f.add<SkinElementContainer>(QStringLiteral("incloned"), cloned);
 
-    const QStringList delegateActive{"\tif ((this.parentNode) && (this.parentNode.wzIsActive)) {",
-                                     "\t\treturn this.parentNode.wzIsActive();", "\t}"};
-    const QStringList delegateNode{"\tif ((this.parentNode) && (this.parentNode.wzElementNodeId)) {",
-                                   "\t\treturn this.parentNode.wzElementNodeId();", "\t}"};
-    QCOMPARE(f.writer(direct)->isActiveCode(),
-             QStringList({"me._direct.wzIsActive=function() {", "\treturn false;", "}"}));
+    const QStringList delegateActive{QStringLiteral("\tif ((this.parentNode) && (this.parentNode.wzIsActive)) {"),
+                                     QStringLiteral("\t\treturn this.parentNode.wzIsActive();"), QStringLiteral("\t}")};
+    const QStringList delegateNode{QStringLiteral("\tif ((this.parentNode) && (this.parentNode.wzElementNodeId)) {"),
+                                   QStringLiteral("\t\treturn this.parentNode.wzElementNodeId();"),
+                                   QStringLiteral("\t}")};
+    QCOMPARE(f.writer(direct)->isActiveCode(), QStringList({QStringLiteral("me._direct.wzIsActive=function() {"),
+                                                            QStringLiteral("\treturn false;"), QStringLiteral("}")}));
     QCOMPARE(f.writer(direct)->elementNodeIdCode(),
-             QStringList({"el.wzElementNodeId=function() {", "\treturn player.getCurrentNode();", "}"}));
+             QStringList({QStringLiteral("el.wzElementNodeId=function() {"),
+                          QStringLiteral("\treturn player.getCurrentNode();"), QStringLiteral("}")}));
     for (const SkinElementSPtr &root : {SkinElementSPtr(hotspot), SkinElementSPtr(cloned)})
         QCOMPARE(f.writer(root)->isActiveCode(),
-                 QStringList({"me._" + root->jsId() + ".wzIsActive=function() {",
-                              "\treturn player.getCurrentNode()==this.wzElementNodeId();", "}"}));
+                 QStringList({QStringLiteral("me._") + root->jsId() + QStringLiteral(".wzIsActive=function() {"),
+                              QStringLiteral("\treturn player.getCurrentNode()==this.wzElementNodeId();"),
+                              QStringLiteral("}")}));
     QCOMPARE(f.writer(cloned)->elementNodeIdCode(),
-             QStringList({"el.wzElementNodeId=function() {", "\treturn me.wzNodeId;", "}"}));
+             QStringList({QStringLiteral("el.wzElementNodeId=function() {"), QStringLiteral("\treturn me.wzNodeId;"),
+                          QStringLiteral("}")}));
     for (const SkinElementSPtr &child : {SkinElementSPtr(inHotspot), SkinElementSPtr(inCloned)}) {
-        const QStringList active = QStringList{"me._" + child->jsId() + ".wzIsActive=function() {"} + delegateActive
-                                   + QStringList{"\treturn false;", "}"};
-        const QStringList node =
-            QStringList{"el.wzElementNodeId=function() {"} + delegateNode + QStringList{"\treturn me.wzNodeId;", "}"};
+        const QStringList active =
+            QStringList{QStringLiteral("me._") + child->jsId() + QStringLiteral(".wzIsActive=function() {")}
+            + delegateActive + QStringList{QStringLiteral("\treturn false;"), QStringLiteral("}")};
+        const QStringList node = QStringList{QStringLiteral("el.wzElementNodeId=function() {")} + delegateNode
+                                 + QStringList{QStringLiteral("\treturn me.wzNodeId;"), QStringLiteral("}")};
         QCOMPARE(f.writer(child)->isActiveCode(), active);
         QCOMPARE(f.writer(child)->elementNodeIdCode(), node);
     }
@@ -571,7 +594,7 @@ void tst_SkinWriters::activeState()
 void tst_SkinWriters::activeChangeCheck()
 {
     Fixture f;
-    auto btn = f.add<SkinElementContainer>("btn");
+    auto btn = f.add<SkinElementContainer>(QStringLiteral("btn"));
     auto action = SkinElementActionSPtr::create(btn);
     action->source = 0; // click
     btn->actions << action;
@@ -582,26 +605,30 @@ void tst_SkinWriters::activeChangeCheck()
     deactivate->source = 18;
     btn->actions << deactivate;
     w->activeChangeCode();
-    QCOMPARE(w->eventHandlerCode.value("configloaded"),
-             QStringList({"if (me._btn.wzLastIsActive!=me._btn.wzIsActive()) {",
-                          "\tme._btn.wzLastIsActive=me._btn.wzIsActive();", "\tif (me._btn.wzIsActive()) {",
-                          "\t\tif (me._btn.wzActivate) me._btn.wzActivate();", "\t} else {",
-                          "\t\tif (me._btn.wzDeactivate) me._btn.wzDeactivate();", "\t}", "}"}));
+    QCOMPARE(
+        w->eventHandlerCode.value(QStringLiteral("configloaded")),
+        QStringList({QStringLiteral("if (me._btn.wzLastIsActive!=me._btn.wzIsActive()) {"),
+                     QStringLiteral("\tme._btn.wzLastIsActive=me._btn.wzIsActive();"),
+                     QStringLiteral("\tif (me._btn.wzIsActive()) {"),
+                     QStringLiteral("\t\tif (me._btn.wzActivate) me._btn.wzActivate();"), QStringLiteral("\t} else {"),
+                     QStringLiteral("\t\tif (me._btn.wzDeactivate) me._btn.wzDeactivate();"), QStringLiteral("\t}"),
+                     QStringLiteral("}")}));
 }
 
 void tst_SkinWriters::eventCodeAdders()
 {
     Fixture f;
-    auto w = f.writer(f.add<SkinElementContainer>("c"));
+    auto w = f.writer(f.add<SkinElementContainer>(QStringLiteral("c")));
     QVERIFY(!w->hasActivationCode() && !w->hasMouseOverCode() && !w->hasPressedCode() && !w->hasMouseHoverCode());
-    w->addMouseOverCode(QStringList{"a();", "b();"});
-    w->addMouseOverCode("c();");
-    w->addDeactivateCode({"d();"});
-    w->addVarChangedCode("count", {"e();"});
-    QCOMPARE(w->eventHandlerCode.value("mouseover"), QStringList({"a();", "b();", "c();"}));
+    w->addMouseOverCode(QStringList{QStringLiteral("a();"), QStringLiteral("b();")});
+    w->addMouseOverCode(QStringLiteral("c();"));
+    w->addDeactivateCode({QStringLiteral("d();")});
+    w->addVarChangedCode(QStringLiteral("count"), {QStringLiteral("e();")});
+    QCOMPARE(w->eventHandlerCode.value(QStringLiteral("mouseover")),
+             QStringList({QStringLiteral("a();"), QStringLiteral("b();"), QStringLiteral("c();")}));
     QVERIFY(w->hasActivationCode());
     QVERIFY(w->hasMouseOverCode());
-    QCOMPARE(w->handlerCode.value("varchanged_count"), QStringList({"e();"}));
+    QCOMPARE(w->handlerCode.value(QStringLiteral("varchanged_count")), QStringList({QStringLiteral("e();")}));
 }
 
 void tst_SkinWriters::embeddedImages_data()
@@ -625,16 +652,18 @@ void tst_SkinWriters::embeddedImages()
     QByteArray data(bytes, '\0');
     for (int i = 0; i < bytes; ++i)
         data[i] = char(i * 7);
-    const QStringList lines = f.writer(f.add<SkinElementImage>("i"))->embeddedImages(target, data, "image/png");
+    const QStringList lines = f.writer(f.add<SkinElementImage>(QStringLiteral("i")))
+                                  ->embeddedImages(target, data, QStringLiteral("image/png"));
     QCOMPARE(lines.size(), pieceLengths.size());
     QString joined;
-    const QString head = target.isEmpty() ? QString("'data:image/png;base64,") : target + "='data:image/png;base64,";
+    const QString head = target.isEmpty() ? QStringLiteral("'data:image/png;base64,")
+                                          : target + QStringLiteral("='data:image/png;base64,");
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         const bool last = i == lines.size() - 1;
-        QVERIFY(line.endsWith(last ? (target.isEmpty() ? "'" : "';") : "'+"));
+        QVERIFY(line.endsWith(QLatin1String(last ? (target.isEmpty() ? "'" : "';") : "'+")));
         line.chop(last ? (target.isEmpty() ? 1 : 2) : 2);
-        QVERIFY(line.startsWith(i == 0 ? head : "\t'"));
+        QVERIFY(line.startsWith(i == 0 ? head : QStringLiteral("\t'")));
         line.remove(0, i == 0 ? head.size() : 2);
         QCOMPARE(line.size(), pieceLengths[i]);
         joined += line;
@@ -674,37 +703,37 @@ void tst_SkinWriters::rectangleCss()
     QFETCH(QString, expected);
     Fixture f;
     QSharedPointer<SkinElementAbstractRectangle> r;
-    if (setup == "scrollarea") {
-        r = f.add<SkinElementScrollarea>("s");
+    if (setup == QStringLiteral("scrollarea")) {
+        r = f.add<SkinElementScrollarea>(QStringLiteral("s"));
     } else {
-        auto rect = f.add<SkinElementRectangle>("r");
+        auto rect = f.add<SkinElementRectangle>(QStringLiteral("r"));
         rect->borderRadius = 6; // only counted where the setup asks for it
-        if (setup != "radius")
+        if (setup != QStringLiteral("radius"))
             rect->borderRadius = 0;
-        if (setup == "splitradius") {
+        if (setup == QStringLiteral("splitradius")) {
             rect->splitBorderRadius = true;
             rect->borderRadiusSplitValues = {0, 0, 0, 0};
         }
-        if (setup == "radius")
+        if (setup == QStringLiteral("radius"))
             rect->setBorderWidth(0);
         r = rect;
     }
-    if (setup == "bg128")
+    if (setup == QStringLiteral("bg128"))
         r->backgroundColor = QColor(0, 0, 255, 128);
-    if (setup == "bgoff") {
+    if (setup == QStringLiteral("bgoff")) {
         r->backgroundEnabled = false;
         r->backgroundColor = Qt::red;
     }
-    if (setup == "border128") {
+    if (setup == QStringLiteral("border128")) {
         r->setBorderWidth(3);
         r->borderColor = QColor(255, 0, 0, 128);
     }
-    if (setup == "splitwidth") {
+    if (setup == QStringLiteral("splitwidth")) {
         r->splitBorderWidth = true;
         r->setBorderWidthSplitValues({1, 2, 3, 4});
         r->borderColor = Qt::red;
     }
-    if (setup == "splitcolor") {
+    if (setup == QStringLiteral("splitcolor")) {
         r->setBorderWidth(3);
         r->splitBorderColor = true;
         r->setBorderColorSplitValues({QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255, 128), QColor(0, 0, 0)});
@@ -715,18 +744,18 @@ void tst_SkinWriters::rectangleCss()
     const QMap<QString, QString> css = family->rectangleCssProperties();
     QStringList pairs;
     for (auto it = css.cbegin(); it != css.cend(); ++it)
-        pairs << it.key() + "=" + it.value();
-    QCOMPARE(pairs.join(' '), expected);
+        pairs << it.key() + QStringLiteral("=") + it.value();
+    QCOMPARE(pairs.join(QLatin1Char(' ')), expected);
     // The element's full map holds them too.
     const QMap<QString, QString> all = w->cssProperties();
     for (auto it = css.cbegin(); it != css.cend(); ++it)
         QCOMPARE(all.value(it.key()), it.value());
     if (const auto *rect = dynamic_cast<JsSkinElementRectangle *>(w.get())) {
         const QStringList lines = rect->rectangleStyleCode();
-        if (css.contains("@background-clip"))
-            QCOMPARE(lines.mid(0, 2), QStringList({"hs+=cssPrefix + 'background-clip : padding-box;';",
-                                                   "hs+='background-clip : padding-box;';"}));
-        QCOMPARE(lines.size(), css.size() + (css.contains("@background-clip") ? 1 : 0));
+        if (css.contains(QStringLiteral("@background-clip")))
+            QCOMPARE(lines.mid(0, 2), QStringList({QStringLiteral("hs+=cssPrefix + 'background-clip : padding-box;';"),
+                                                   QStringLiteral("hs+='background-clip : padding-box;';")}));
+        QCOMPARE(lines.size(), css.size() + (css.contains(QStringLiteral("@background-clip")) ? 1 : 0));
     }
 }
 
@@ -737,10 +766,11 @@ void tst_SkinWriters::imageBorderRadius_data()
     QTest::addColumn<QList<int>>("values");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("none") << 0 << false << QList<int>{0, 0, 0, 0} << QStringList{};
-    QTest::newRow("single") << 5 << false << QList<int>{0, 0, 0, 0} << QStringList{"hs+='border-radius: 5px;';"};
+    QTest::newRow("single") << 5 << false << QList<int>{0, 0, 0, 0}
+                            << QStringList{QStringLiteral("hs+='border-radius: 5px;';")};
     QTest::newRow("split zeros") << 5 << true << QList<int>{0, 0, 0, 0} << QStringList{};
     QTest::newRow("split") << 5 << true << QList<int>{8, 0, 0, 0}
-                           << QStringList{"hs+='border-radius: 8px 0px 0px 0px;';"};
+                           << QStringList{QStringLiteral("hs+='border-radius: 8px 0px 0px 0px;';")};
 }
 
 void tst_SkinWriters::imageBorderRadius()
@@ -750,50 +780,58 @@ void tst_SkinWriters::imageBorderRadius()
     QFETCH(QList<int>, values);
     QFETCH(QStringList, expected);
     Fixture f;
-    auto image = f.add<SkinElementImage>("i");
+    auto image = f.add<SkinElementImage>(QStringLiteral("i"));
     image->imageBorderRadius = radius;
     image->splitImageBorderRadius = split;
     image->imageBorderRadiusSplitValues = values;
     const auto w = f.writer(image);
     QCOMPARE(dynamic_cast<JsSkinElementResizable *>(w.get())->imageBorderRadiusCode(), expected);
     const QStringList lines = w->createElementCode();
-    const qsizetype style = lines.indexOf("els.setAttribute('style', hs);");
+    const qsizetype style = lines.indexOf(QStringLiteral("els.setAttribute('style', hs);"));
     QCOMPARE(lines.mid(style - expected.size(), expected.size()), expected);
 }
 
 void tst_SkinWriters::codeInit()
 {
     Fixture f;
-    auto code = f.add<SkinElementCode>("code1");
-    code->code = "alert(1)";
-    QCOMPARE(f.writer(code)->initCode(), QStringList({"el = me._code1;", "alert(1);"}));
+    auto code = f.add<SkinElementCode>(QStringLiteral("code1"));
+    code->code = QStringLiteral("alert(1)");
+    QCOMPARE(f.writer(code)->initCode(), QStringList({QStringLiteral("el = me._code1;"), QStringLiteral("alert(1);")}));
     code->code.clear();
-    QCOMPARE(f.writer(code)->initCode().last(), QString(";"));
-    code->code = "x();";
-    code->codeProps = {{"b", true}, {"a", 3}, {"t", "it's"}, {"d", 2.5}, {"untyped", 1}, {"c", "#ff0000"}};
-    code->codePropsTypes = {{"b", "checkbox"}, {"a", "spinbox"}, {"t", "text"}, {"d", "doublespinbox"}, {"c", "color"}};
+    QCOMPARE(f.writer(code)->initCode().last(), QStringLiteral(";"));
+    code->code = QStringLiteral("x();");
+    code->codeProps = {
+        {QStringLiteral("b"), true}, {QStringLiteral("a"), 3},       {QStringLiteral("t"), QStringLiteral("it's")},
+        {QStringLiteral("d"), 2.5},  {QStringLiteral("untyped"), 1}, {QStringLiteral("c"), QStringLiteral("#ff0000")}};
+    code->codePropsTypes = {{QStringLiteral("b"), QStringLiteral("checkbox")},
+                            {QStringLiteral("a"), QStringLiteral("spinbox")},
+                            {QStringLiteral("t"), QStringLiteral("text")},
+                            {QStringLiteral("d"), QStringLiteral("doublespinbox")},
+                            {QStringLiteral("c"), QStringLiteral("color")}};
     QCOMPARE(f.writer(code)->initCode(),
-             QStringList({"me._code1.wzproperties = {", "\ta: 3,", "\tb: true,", "\tc: '#ff0000',", "\td: 2.5,",
-                          "\tt: 'it\\'s',", "};", "el = me._code1;", "x();"}));
+             QStringList({QStringLiteral("me._code1.wzproperties = {"), QStringLiteral("\ta: 3,"),
+                          QStringLiteral("\tb: true,"), QStringLiteral("\tc: '#ff0000',"), QStringLiteral("\td: 2.5,"),
+                          QStringLiteral("\tt: 'it\\'s',"), QStringLiteral("};"), QStringLiteral("el = me._code1;"),
+                          QStringLiteral("x();")}));
 }
 
 void tst_SkinWriters::codeHeaderAndFiles()
 {
     Fixture f;
-    auto code = f.add<SkinElementCode>("code1");
-    code->code = "/*! name: demo /* inner */\n*/\nfoo()";
-    QCOMPARE(f.writer(code)->initCode().last(), QString("\nfoo();"));
-    code->code = "/*! open /* never closed\nfoo()";
-    QCOMPARE(f.writer(code)->initCode().last(), QString("/*! open /* never closed\nfoo();"));
+    auto code = f.add<SkinElementCode>(QStringLiteral("code1"));
+    code->code = QStringLiteral("/*! name: demo /* inner */\n*/\nfoo()");
+    QCOMPARE(f.writer(code)->initCode().last(), QStringLiteral("\nfoo();"));
+    code->code = QStringLiteral("/*! open /* never closed\nfoo()");
+    QCOMPARE(f.writer(code)->initCode().last(), QStringLiteral("/*! open /* never closed\nfoo();"));
 }
 
 void tst_SkinWriters::hotspotNodeId()
 {
     Fixture f;
-    const QStringList lines = f.writer(f.add<SkinElementHotspot>("hs"))->elementNodeIdCode();
+    const QStringList lines = f.writer(f.add<SkinElementHotspot>(QStringLiteral("hs")))->elementNodeIdCode();
     QCOMPARE(lines.size(), 11);
-    QCOMPARE(lines.at(1), QString("\tif (me.hotspot.url!='' && me.hotspot.url.charAt(0)=='{') { // }"));
-    QCOMPARE(lines.at(7), QString("\t\t\treturn player.getCurrentNode();"));
+    QCOMPARE(lines.at(1), QStringLiteral("\tif (me.hotspot.url!='' && me.hotspot.url.charAt(0)=='{') { // }"));
+    QCOMPARE(lines.at(7), QStringLiteral("\t\t\treturn player.getCurrentNode();"));
 }
 
 void tst_SkinWriters::textStyle_data()
@@ -805,39 +843,47 @@ void tst_SkinWriters::textStyle_data()
     QTest::addColumn<QStringList>("inner"); // the style lines of the text div after "box-sizing"
     QTest::addColumn<QString>("outer");     // width, height and transform of the element div
     QTest::newRow("fixed top") << false << false << false << 0
-                               << QStringList{"hs+='width: 100%;';", "hs+='height: 100%;';",
-                                              "hs+='text-align: center;';", "hs+='white-space: pre;';"}
+                               << QStringList{QStringLiteral("hs+='width: 100%;';"),
+                                              QStringLiteral("hs+='height: 100%;';"),
+                                              QStringLiteral("hs+='text-align: center;';"),
+                                              QStringLiteral("hs+='white-space: pre;';")}
                                << "200px 40px ";
     QTest::newRow("fixed centre") << false << true << false << 1
-                                  << QStringList{"hs+='width: 100%;';",
-                                                 "hs+='height: auto;';",
-                                                 "hs+='max-height: 100%;';",
-                                                 "hs+='text-align: center;';",
-                                                 "hs+='position: absolute;';",
-                                                 "hs+='top: 50%;';",
-                                                 "hs+='transform: translate(0, -50%);';",
-                                                 "hs+='white-space: pre-line;';"}
+                                  << QStringList{QStringLiteral("hs+='width: 100%;';"),
+                                                 QStringLiteral("hs+='height: auto;';"),
+                                                 QStringLiteral("hs+='max-height: 100%;';"),
+                                                 QStringLiteral("hs+='text-align: center;';"),
+                                                 QStringLiteral("hs+='position: absolute;';"),
+                                                 QStringLiteral("hs+='top: 50%;';"),
+                                                 QStringLiteral("hs+='transform: translate(0, -50%);';"),
+                                                 QStringLiteral("hs+='white-space: pre-line;';")}
                                   << "200px 40px ";
     QTest::newRow("fixed bottom elided") << false << false << true << 2
-                                         << QStringList{"hs+='width: 100%;';",        "hs+='height: auto;';",
-                                                        "hs+='max-height: 100%;';",   "hs+='text-align: center;';",
-                                                        "hs+='position: absolute;';", "hs+='bottom: 0px;';",
-                                                        "hs+='white-space: nowrap;';"}
+                                         << QStringList{QStringLiteral("hs+='width: 100%;';"),
+                                                        QStringLiteral("hs+='height: auto;';"),
+                                                        QStringLiteral("hs+='max-height: 100%;';"),
+                                                        QStringLiteral("hs+='text-align: center;';"),
+                                                        QStringLiteral("hs+='position: absolute;';"),
+                                                        QStringLiteral("hs+='bottom: 0px;';"),
+                                                        QStringLiteral("hs+='white-space: nowrap;';")}
                                          << "200px 40px ";
     QTest::newRow("auto size") << true << false << true << 1
-                               << QStringList{"hs+='width: auto;';",          "hs+='height: auto;';",
-                                              "hs+='background : #ffffff;';", "hs+='border : 1px solid #000000;';",
-                                              "hs+='border-radius : 10px;';", "hs+='text-align: center;';",
-                                              "hs+='white-space: nowrap;';"}
+                               << QStringList{QStringLiteral("hs+='width: auto;';"),
+                                              QStringLiteral("hs+='height: auto;';"),
+                                              QStringLiteral("hs+='background : #ffffff;';"),
+                                              QStringLiteral("hs+='border : 1px solid #000000;';"),
+                                              QStringLiteral("hs+='border-radius : 10px;';"),
+                                              QStringLiteral("hs+='text-align: center;';"),
+                                              QStringLiteral("hs+='white-space: nowrap;';")}
                                << "auto auto translate(-50%, -50%);";
     QTest::newRow("auto size wrapped") << true << true << false << 0
-                                       << QStringList{"hs+='width: 100%;';",
-                                                      "hs+='height: auto;';",
-                                                      "hs+='background : #ffffff;';",
-                                                      "hs+='border : 1px solid #000000;';",
-                                                      "hs+='border-radius : 10px;';",
-                                                      "hs+='text-align: center;';",
-                                                      "hs+='white-space: pre-line;';"}
+                                       << QStringList{QStringLiteral("hs+='width: 100%;';"),
+                                                      QStringLiteral("hs+='height: auto;';"),
+                                                      QStringLiteral("hs+='background : #ffffff;';"),
+                                                      QStringLiteral("hs+='border : 1px solid #000000;';"),
+                                                      QStringLiteral("hs+='border-radius : 10px;';"),
+                                                      QStringLiteral("hs+='text-align: center;';"),
+                                                      QStringLiteral("hs+='white-space: pre-line;';")}
                                        << "calc(200px + 2px) auto translate(0px, -50%);";
 }
 
@@ -850,7 +896,7 @@ void tst_SkinWriters::textStyle()
     QFETCH(QStringList, inner);
     QFETCH(QString, outer);
     Fixture f;
-    auto t = f.add<SkinElementText>("t");
+    auto t = f.add<SkinElementText>(QStringLiteral("t"));
     t->setAnchor(4);
     t->setWidth(200, true);
     t->setHeight(40, true);
@@ -860,23 +906,26 @@ void tst_SkinWriters::textStyle()
     t->textAlignVert = vertical;
     t->borderRadius = 10;
     t->padding = 5;
-    t->setText("plain");
+    t->setText(QStringLiteral("plain"));
     const auto w = f.writer(t);
     const QStringList lines = w->propertiesCode();
-    const QStringList style = section(lines, "hs += 'box-sizing: border-box;';", "hs+='padding");
+    const QStringList style =
+        section(lines, QStringLiteral("hs += 'box-sizing: border-box;';"), QStringLiteral("hs+='padding"));
     QCOMPARE(style.mid(1, inner.size()), inner);
-    QCOMPARE(style.last(), QString("hs+='padding: 7px;';")); // 5 and a quarter of the radius
-    QCOMPARE(lines.contains("hs+='text-overflow: ellipsis;';"), elide && !autoSize && !wordWrap);
+    QCOMPARE(style.last(), QStringLiteral("hs+='padding: 7px;';")); // 5 and a quarter of the radius
+    QCOMPARE(lines.contains(QStringLiteral("hs+='text-overflow: ellipsis;';")), elide && !autoSize && !wordWrap);
     const QMap<QString, QString> css = w->cssProperties();
-    QCOMPARE(css.value("width") + " " + css.value("height") + " " + css.value("transform"), outer);
-    QCOMPARE(css.value("color"), QString("#000000"));
+    QCOMPARE(css.value(QStringLiteral("width")) + QStringLiteral(" ") + css.value(QStringLiteral("height"))
+                 + QStringLiteral(" ") + css.value(QStringLiteral("transform")),
+             outer);
+    QCOMPARE(css.value(QStringLiteral("color")), QStringLiteral("#000000"));
 }
 
 void tst_SkinWriters::textScript()
 {
     Fixture f;
-    auto t = f.add<SkinElementText>("t");
-    t->setText("JavaScript:player.getTitle()  ");
+    auto t = f.add<SkinElementText>(QStringLiteral("t"));
+    t->setText(QStringLiteral("JavaScript:player.getTitle()  "));
     t->textColor = QColor(255, 0, 0);
     t->tabIndex = 3;
     t->scrollBar = true;
@@ -884,19 +933,21 @@ void tst_SkinWriters::textScript()
     t->setPaddingSplitValues({1, 2, 3, 4});
     t->splitBorderRadius = true;
     t->setBorderRadiusSplitValues({8, 0, 0, 0});
-    t->cssStylesInner = "  font-family:  'A b' ; ";
+    t->cssStylesInner = QStringLiteral("  font-family:  'A b' ; ");
     const auto w = f.writer(t);
     const QStringList lines = w->propertiesCode();
-    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"els.innerHTML=player.getTitle();", "el.appendChild(els);"}));
-    QVERIFY(lines.contains("els.setAttribute('tabindex', '3');"));
-    QVERIFY(!lines.contains("el.setAttribute('tabindex', '3');"));
-    QVERIFY(lines.contains("hs+='padding: 3px 4px 5px 6px;';"));
-    QVERIFY(lines.contains("hs+='overflow-y: auto;';"));
-    QVERIFY(lines.contains("hs+=\"font-family: \\'A b\\' ;\";"));
-    QCOMPARE(w->cssProperties().value("color"), QString("rgba(255,0,0,1)"));
-    QCOMPARE(section(lines, "els=me._t__text", "el.wzTextDiv"),
-             QStringList({"els=me._t__text=document.createElement('div');", "el.className='wzskin wzskin_textdiv';",
-                          "els.setAttribute('tabindex', '3');", "el.wzTextDiv=els;"}));
+    QCOMPARE(lines.mid(lines.size() - 2),
+             QStringList({QStringLiteral("els.innerHTML=player.getTitle();"), QStringLiteral("el.appendChild(els);")}));
+    QVERIFY(lines.contains(QStringLiteral("els.setAttribute('tabindex', '3');")));
+    QVERIFY(!lines.contains(QStringLiteral("el.setAttribute('tabindex', '3');")));
+    QVERIFY(lines.contains(QStringLiteral("hs+='padding: 3px 4px 5px 6px;';")));
+    QVERIFY(lines.contains(QStringLiteral("hs+='overflow-y: auto;';")));
+    QVERIFY(lines.contains(QStringLiteral("hs+=\"font-family: \\'A b\\' ;\";")));
+    QCOMPARE(w->cssProperties().value(QStringLiteral("color")), QStringLiteral("rgba(255,0,0,1)"));
+    QCOMPARE(section(lines, QStringLiteral("els=me._t__text"), QStringLiteral("el.wzTextDiv")),
+             QStringList({QStringLiteral("els=me._t__text=document.createElement('div');"),
+                          QStringLiteral("el.className='wzskin wzskin_textdiv';"),
+                          QStringLiteral("els.setAttribute('tabindex', '3');"), QStringLiteral("el.wzTextDiv=els;")}));
 }
 
 void tst_SkinWriters::buttonEvents_data()
@@ -924,7 +975,7 @@ void tst_SkinWriters::buttonEvents()
     QFETCH(bool, active);
     QFETCH(QString, expected);
     Fixture f;
-    auto b = f.add<SkinElementButton>("b");
+    auto b = f.add<SkinElementButton>(QStringLiteral("b"));
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     b->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
@@ -937,39 +988,43 @@ void tst_SkinWriters::buttonEvents()
     w->eventCode();
     QStringList pairs;
     for (auto it = w->eventHandlerCode.cbegin(); it != w->eventHandlerCode.cend(); ++it)
-        pairs << it.key() + ": " + it.value().join('\n');
-    QCOMPARE(pairs.join('|'), expected);
+        pairs << it.key() + QStringLiteral(": ") + it.value().join(QLatin1Char('\n'));
+    QCOMPARE(pairs.join(QLatin1Char('|')), expected);
     const QStringList lines = w->createElementCode();
-    QCOMPARE(lines.contains("me._b__img.wzOverSrc=hs;"), over);
-    QCOMPARE(lines.contains("me._b__img.wzDownSrc=hs;"), active);
-    QCOMPARE(lines.filter("hs='data:image/png;base64,").size(), 1 + int(over) + int(active));
+    QCOMPARE(lines.contains(QStringLiteral("me._b__img.wzOverSrc=hs;")), over);
+    QCOMPARE(lines.contains(QStringLiteral("me._b__img.wzDownSrc=hs;")), active);
+    QCOMPARE(lines.filter(QStringLiteral("hs='data:image/png;base64,")).size(), 1 + int(over) + int(active));
 }
 
 void tst_SkinWriters::svgEvents()
 {
     Fixture f;
-    auto svg = f.add<SkinElementSvg>("s");
+    auto svg = f.add<SkinElementSvg>(QStringLiteral("s"));
     svg->normalData = "<svg/>";
     auto w = f.writer(svg);
     w->eventCode();
     QVERIFY(w->eventHandlerCode.isEmpty());
     svg->activeData = "<svg/>";
     w->eventCode();
-    QCOMPARE(w->eventHandlerCode.keys(), QStringList({"mousedown", "mouseout", "mouseup"}));
+    QCOMPARE(w->eventHandlerCode.keys(),
+             QStringList({QStringLiteral("mousedown"), QStringLiteral("mouseout"), QStringLiteral("mouseup")}));
     svg->overData = "<svg/>";
     w = f.writer(svg);
     w->eventCode();
-    QCOMPARE(w->eventHandlerCode.value("mouseover"),
-             QStringList({"me._s__img.style.visibility='hidden';", "me._s__imgo.style.visibility='inherit';"}));
-    QCOMPARE(w->eventHandlerCode.value("mouseout"),
-             QStringList({"me._s__img.style.visibility='inherit';", "me._s__imgo.style.visibility='hidden';",
-                          "me._s__imga.style.visibility='hidden';"}));
-    QCOMPARE(w->eventHandlerCode.value("mousedown"),
-             QStringList({"me._s__imga.style.visibility='inherit';", "me._s__imgo.style.visibility='hidden';"}));
-    QCOMPARE(w->eventHandlerCode.value("mouseup").size(), 6);
+    QCOMPARE(w->eventHandlerCode.value(QStringLiteral("mouseover")),
+             QStringList({QStringLiteral("me._s__img.style.visibility='hidden';"),
+                          QStringLiteral("me._s__imgo.style.visibility='inherit';")}));
+    QCOMPARE(w->eventHandlerCode.value(QStringLiteral("mouseout")),
+             QStringList({QStringLiteral("me._s__img.style.visibility='inherit';"),
+                          QStringLiteral("me._s__imgo.style.visibility='hidden';"),
+                          QStringLiteral("me._s__imga.style.visibility='hidden';")}));
+    QCOMPARE(w->eventHandlerCode.value(QStringLiteral("mousedown")),
+             QStringList({QStringLiteral("me._s__imga.style.visibility='inherit';"),
+                          QStringLiteral("me._s__imgo.style.visibility='hidden';")}));
+    QCOMPARE(w->eventHandlerCode.value(QStringLiteral("mouseup")).size(), 6);
     const QStringList lines = w->createElementCode();
-    QCOMPARE(lines.filter("__imgo.setAttribute('src',hs);").size(), 1);
-    QVERIFY(lines.contains("el.wzSubElementActive = ela;"));
+    QCOMPARE(lines.filter(QStringLiteral("__imgo.setAttribute('src',hs);")).size(), 1);
+    QVERIFY(lines.contains(QStringLiteral("el.wzSubElementActive = ela;")));
 }
 
 void tst_SkinWriters::externalUrls_data()
@@ -978,29 +1033,33 @@ void tst_SkinWriters::externalUrls_data()
     QTest::addColumn<bool>("inHotspot");
     QTest::addColumn<QStringList>("source"); // lines between "el.wzUpdateImageTranslation" and "els['ondragstart']"
     QTest::addColumn<bool>("checked");
-    QTest::newRow("absolute") << "https://example.com/a.png" << false
-                              << QStringList{"el.wzText=el.wzText_untranslated=\"https:\\/\\/example.com\\/a.png\";",
-                                             "el.wzUpdateImage();"}
-                              << true;
+    QTest::newRow("absolute")
+        << "https://example.com/a.png" << false
+        << QStringList{QStringLiteral("el.wzText=el.wzText_untranslated=\"https:\\/\\/example.com\\/a.png\";"),
+                       QStringLiteral("el.wzUpdateImage();")}
+        << true;
     QTest::newRow("rooted") << "/a.png" << false
-                            << QStringList{"el.wzText=el.wzText_untranslated=\"\\/a.png\";", "el.wzUpdateImage();"}
+                            << QStringList{QStringLiteral("el.wzText=el.wzText_untranslated=\"\\/a.png\";"),
+                                           QStringLiteral("el.wzUpdateImage();")}
                             << true;
-    QTest::newRow("relative with quote") << "x\".png" << false
-                                         << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"x\\\".png\";",
-                                                        "el.wzUpdateImage();"}
-                                         << true;
+    QTest::newRow("relative with quote")
+        << "x\".png" << false
+        << QStringList{QStringLiteral("el.wzText=el.wzText_untranslated=basePath + \"x\\\".png\";"),
+                       QStringLiteral("el.wzUpdateImage();")}
+        << true;
     QTest::newRow("short") << "a.b" << false
-                           << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"a.b\";", "el.wzUpdateImage();"}
+                           << QStringList{QStringLiteral("el.wzText=el.wzText_untranslated=basePath + \"a.b\";"),
+                                          QStringLiteral("el.wzUpdateImage();")}
                            << false;
     QTest::newRow("custom") << "_custom" << true
-                            << QStringList{"if ((hotspot) && (hotspot.customimage)) {",
-                                           "\tel.wzText=el.wzText_untranslated=hotspot.customimage;",
-                                           "\tels.setAttribute('src', hotspot.customimage);",
-                                           "\tels.style.width=hotspot.customimagewidth + 'px';",
-                                           "\tels.style.height=hotspot.customimageheight + 'px';",
-                                           "\tme.wzUse3d = hotspot.use3D;",
-                                           "\tme.wz3dDistance = hotspot.distance3D;",
-                                           "}"}
+                            << QStringList{QStringLiteral("if ((hotspot) && (hotspot.customimage)) {"),
+                                           QStringLiteral("\tel.wzText=el.wzText_untranslated=hotspot.customimage;"),
+                                           QStringLiteral("\tels.setAttribute('src', hotspot.customimage);"),
+                                           QStringLiteral("\tels.style.width=hotspot.customimagewidth + 'px';"),
+                                           QStringLiteral("\tels.style.height=hotspot.customimageheight + 'px';"),
+                                           QStringLiteral("\tme.wzUse3d = hotspot.use3D;"),
+                                           QStringLiteral("\tme.wz3dDistance = hotspot.distance3D;"),
+                                           QStringLiteral("}")}
                             << true;
     QTest::newRow("custom outside a template") << "_custom" << false << QStringList{} << false;
 }
@@ -1014,26 +1073,27 @@ void tst_SkinWriters::externalUrls()
     Fixture f;
     SkinElementSPtr parent;
     if (inHotspot)
-        parent = f.add<SkinElementHotspot>("hs");
-    auto e = f.add<SkinElementExternal>("x", parent);
+        parent = f.add<SkinElementHotspot>(QStringLiteral("hs"));
+    auto e = f.add<SkinElementExternal>(QStringLiteral("x"), parent);
     e->setUrl(url);
-    e->altText = "A \"b\"";
+    e->altText = QStringLiteral("A \"b\"");
     e->setAnchor(4);
     const auto w = f.writer(e);
     const QStringList lines = w->createElementCode();
-    const QStringList between = section(lines, "el.wzUpdateImageTranslation", "els['ondragstart']");
+    const QStringList between =
+        section(lines, QStringLiteral("el.wzUpdateImageTranslation"), QStringLiteral("els['ondragstart']"));
     QCOMPARE(between.mid(6, between.size() - 7), source);
-    QCOMPARE(lines.contains("player.checkLoaded.push(els);"), checked);
-    QVERIFY(lines.contains("el.wzAltText=\"A \\\"b\\\"\";"));
-    QCOMPARE(lines.last(), QString("el.wzUpdateText();"));
-    QCOMPARE(w->initCode().isEmpty(), !(url == "_custom" && inHotspot));
+    QCOMPARE(lines.contains(QStringLiteral("player.checkLoaded.push(els);")), checked);
+    QVERIFY(lines.contains(QStringLiteral("el.wzAltText=\"A \\\"b\\\"\";")));
+    QCOMPARE(lines.last(), QStringLiteral("el.wzUpdateText();"));
+    QCOMPARE(w->initCode().isEmpty(), !(url == QStringLiteral("_custom") && inHotspot));
 }
 
 void tst_SkinWriters::externalFit()
 {
     Fixture f;
-    auto e = f.add<SkinElementExternal>("x");
-    e->setUrl("a.png");
+    auto e = f.add<SkinElementExternal>(QStringLiteral("x"));
+    e->setUrl(QStringLiteral("a.png"));
     e->externalEnlarge = false;
     e->externalScaling = 1; // min
     e->externalAlignment = 8;
@@ -1041,43 +1101,54 @@ void tst_SkinWriters::externalFit()
     e->externalScrollbars = true;
     auto w = f.writer(e);
     w->eventCode();
-    const QStringList fit = w->eventHandlerCode.value("sizechanged");
-    QCOMPARE(section(fit, "if (aspectRatioDiv", "};"),
-             QStringList({"if (aspectRatioDiv > aspectRatioImg) {", "\tcurrentHeight = parentHeight;",
-                          "\tcurrentWidth = Math.round(parentHeight * aspectRatioImg);", "\timg.style.width='';",
-                          "\timg.style.height=parentHeight + 'px';", "} else {", "\tcurrentWidth = parentWidth;",
-                          "\tcurrentHeight = Math.round(parentWidth / aspectRatioImg);",
-                          "\timg.style.width=parentWidth + 'px';", "\timg.style.height='';", "};"}));
-    QVERIFY(!fit.contains("if (img.naturalWidth < parentWidth) parentWidth = img.naturalWidth;"));
-    QCOMPARE(section(fit, "if (!me._x.wzScrollbars || currentWidth", "\tme._x.scrollLeft"),
-             QStringList({"if (!me._x.wzScrollbars || currentWidth < me._x.clientWidth) {", "\timg.style.left='';",
-                          "\timg.style.right='0px';", "} else {", "\timg.style.right='';", "\timg.style.left='0px';",
-                          "\timg.style.marginLeft='0px';", "\tme._x.scrollLeft=currentWidth;"}));
-    QVERIFY(fit.contains("\tme._x.scrollTop=currentHeight;"));
-    QCOMPARE(w->cssProperties().value("overflow"), QString("auto"));
+    const QStringList fit = w->eventHandlerCode.value(QStringLiteral("sizechanged"));
+    QCOMPARE(
+        section(fit, QStringLiteral("if (aspectRatioDiv"), QStringLiteral("};")),
+        QStringList({QStringLiteral("if (aspectRatioDiv > aspectRatioImg) {"),
+                     QStringLiteral("\tcurrentHeight = parentHeight;"),
+                     QStringLiteral("\tcurrentWidth = Math.round(parentHeight * aspectRatioImg);"),
+                     QStringLiteral("\timg.style.width='';"), QStringLiteral("\timg.style.height=parentHeight + 'px';"),
+                     QStringLiteral("} else {"), QStringLiteral("\tcurrentWidth = parentWidth;"),
+                     QStringLiteral("\tcurrentHeight = Math.round(parentWidth / aspectRatioImg);"),
+                     QStringLiteral("\timg.style.width=parentWidth + 'px';"), QStringLiteral("\timg.style.height='';"),
+                     QStringLiteral("};")}));
+    QVERIFY(!fit.contains(QStringLiteral("if (img.naturalWidth < parentWidth) parentWidth = img.naturalWidth;")));
+    QCOMPARE(
+        section(fit, QStringLiteral("if (!me._x.wzScrollbars || currentWidth"), QStringLiteral("\tme._x.scrollLeft")),
+        QStringList({QStringLiteral("if (!me._x.wzScrollbars || currentWidth < me._x.clientWidth) {"),
+                     QStringLiteral("\timg.style.left='';"), QStringLiteral("\timg.style.right='0px';"),
+                     QStringLiteral("} else {"), QStringLiteral("\timg.style.right='';"),
+                     QStringLiteral("\timg.style.left='0px';"), QStringLiteral("\timg.style.marginLeft='0px';"),
+                     QStringLiteral("\tme._x.scrollLeft=currentWidth;")}));
+    QVERIFY(fit.contains(QStringLiteral("\tme._x.scrollTop=currentHeight;")));
+    QCOMPARE(w->cssProperties().value(QStringLiteral("overflow")), QStringLiteral("auto"));
     e->externalScrollbars = false;
-    QCOMPARE(w->cssProperties().value("overflow"), QString("hidden"));
+    QCOMPARE(w->cssProperties().value(QStringLiteral("overflow")), QStringLiteral("hidden"));
     e->externalClip = false;
-    QVERIFY(!w->cssProperties().contains("overflow"));
+    QVERIFY(!w->cssProperties().contains(QStringLiteral("overflow")));
 
     // A hotspot's custom image, centred on its anchor, is centred again for the image's size.
-    auto hotspot = f.add<SkinElementHotspot>("hs");
-    auto custom = f.add<SkinElementExternal>("c", hotspot);
-    custom->setUrl("_custom");
+    auto hotspot = f.add<SkinElementHotspot>(QStringLiteral("hs"));
+    auto custom = f.add<SkinElementExternal>(QStringLiteral("c"), hotspot);
+    custom->setUrl(QStringLiteral("_custom"));
     custom->setAnchor(4);
     custom->setX(-5);
     custom->setY(0);
     custom->setBorderWidth(3);
-    QCOMPARE(f.writer(custom)->initCode(),
-             QStringList({"if ((hotspot) && (hotspot.customimage)) {",
-                          "\tme._c.style.width=hotspot.customimagewidth + 'px';",
-                          "\tme._c.style.height=hotspot.customimageheight + 'px';", "\tlet d = -5;",
-                          "\tme._c.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + 3) +'px' + ((d<0) ? ' - "
-                          "' : ' + ') + Math.abs(d) + 'px)';",
-                          "\td = 0;",
-                          "\tme._c.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + 3) +'px' + ((d<0) ? ' - "
-                          "' : ' + ') + Math.abs(d) + 'px)';",
-                          "}"}));
+    QCOMPARE(
+        f.writer(custom)->initCode(),
+        QStringList({QStringLiteral("if ((hotspot) && (hotspot.customimage)) {"),
+                     QStringLiteral("\tme._c.style.width=hotspot.customimagewidth + 'px';"),
+                     QStringLiteral("\tme._c.style.height=hotspot.customimageheight + 'px';"),
+                     QStringLiteral("\tlet d = -5;"),
+                     QStringLiteral(
+                         "\tme._c.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + 3) +'px' + ((d<0) ? ' - "
+                         "' : ' + ') + Math.abs(d) + 'px)';"),
+                     QStringLiteral("\td = 0;"),
+                     QStringLiteral(
+                         "\tme._c.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + 3) +'px' + ((d<0) ? ' - "
+                         "' : ' + ') + Math.abs(d) + 'px)';"),
+                     QStringLiteral("}")}));
 }
 
 void tst_SkinWriters::embeddingLimit_data()
@@ -1097,11 +1168,11 @@ void tst_SkinWriters::embeddingLimit()
     QFETCH(int, format);
     QFETCH(QString, file);
     Fixture f;
-    auto button = f.add<SkinElementButton>("j");
+    auto button = f.add<SkinElementButton>(QStringLiteral("j"));
     button->imageFormat = format;
     button->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
     if (bytes > 0) {
-        button->images[0]->setData(pngLikeBytes(bytes), "j.png");
+        button->images[0]->setData(pngLikeBytes(bytes), QStringLiteral("j.png"));
     } else {
         QImage noisy(120, 120, QImage::Format_RGB32);
         QRandomGenerator random(3);
@@ -1114,18 +1185,18 @@ void tst_SkinWriters::embeddingLimit()
     const Generated g(f.skin);
     if (file.isEmpty()) {
         QVERIFY(g.files.isEmpty());
-        QVERIFY(g.lines.filter("hs='data:image/png;base64,").size() == 1);
+        QVERIFY(g.lines.filter(QStringLiteral("hs='data:image/png;base64,")).size() == 1);
         return;
     }
     QVERIFY(g.files.contains(file));
     if (bytes > 0)
         QCOMPARE(g.files.value(file).size(), bytes);
-    QVERIFY(g.lines.filter("hs=basePath + '" + file + "';").size() == 1);
+    QVERIFY(g.lines.filter(QStringLiteral("hs=basePath + '") + file + QStringLiteral("';")).size() == 1);
     if (bytes == 0) {
         // The over picture is written beside it, in the element's format.
-        const QString over = QString(file).replace("images/j.", "images/j__o.");
+        const QString over = QString(file).replace(QStringLiteral("images/j."), QStringLiteral("images/j__o."));
         QVERIFY(g.files.contains(over));
-        QVERIFY(g.lines.filter("hs=basePath + '" + over + "';").size() == 1);
+        QVERIFY(g.lines.filter(QStringLiteral("hs=basePath + '") + over + QStringLiteral("';")).size() == 1);
     }
 }
 
@@ -1137,9 +1208,11 @@ void tst_SkinWriters::svgFiles_data()
     QTest::addColumn<QString>("overSource");
     QTest::newRow("embedded") << 9999 << true << QStringList{} << "hs";
     QTest::newRow("files") << 10000 << false
-                           << QStringList{"images/j.png", "images/j.svg", "images/j__o.png", "images/j__o.svg"}
+                           << QStringList{QStringLiteral("images/j.png"), QStringLiteral("images/j.svg"),
+                                          QStringLiteral("images/j__o.png"), QStringLiteral("images/j__o.svg")}
                            << "basePath + 'images/j__o.svg'";
-    QTest::newRow("renderings only") << 10000 << true << QStringList{"images/j.png", "images/j__o.png"}
+    QTest::newRow("renderings only") << 10000 << true
+                                     << QStringList{QStringLiteral("images/j.png"), QStringLiteral("images/j__o.png")}
                                      << "basePath + 'images/j__o.png'";
 }
 
@@ -1150,127 +1223,133 @@ void tst_SkinWriters::svgFiles()
     QFETCH(QStringList, files);
     QFETCH(QString, overSource);
     Fixture f;
-    auto svg = f.add<SkinElementSvg>("j");
+    auto svg = f.add<SkinElementSvg>(QStringLiteral("j"));
     svg->setWidth(100.5, true);
     svg->setHeight(40.4, true);
     svg->normalData = svgBytes(bytes);
     svg->overData = svgBytes(bytes, "blue");
     const Generated g(f.skin, svgToPng);
     QCOMPARE(g.files.keys(), files);
-    QVERIFY(g.lines.filter("me._j__imgo.setAttribute('src'," + overSource + ");").size() == 1);
-    if (files.contains("images/j.svg"))
-        QCOMPARE(g.files.value("images/j.svg"), svgBytes(bytes));
+    QVERIFY(g.lines.filter(QStringLiteral("me._j__imgo.setAttribute('src',") + overSource + QStringLiteral(");")).size()
+            == 1);
+    if (files.contains(QStringLiteral("images/j.svg")))
+        QCOMPARE(g.files.value(QStringLiteral("images/j.svg")), svgBytes(bytes));
     if (!files.isEmpty()) {
         QImage rendering;
-        QVERIFY(rendering.loadFromData(g.files.value("images/j__o.png"), "PNG"));
+        QVERIFY(rendering.loadFromData(g.files.value(QStringLiteral("images/j__o.png")), "PNG"));
         QCOMPARE(rendering.size(), QSize(101, 40));
     } else {
-        QVERIFY(g.lines.filter("hs='data:image/svg+xml;base64,").size() == 2);
+        QVERIFY(g.lines.filter(QStringLiteral("hs='data:image/svg+xml;base64,")).size() == 2);
     }
 }
 
 void tst_SkinWriters::codeFiles()
 {
     Fixture f;
-    auto code = f.add<SkinElementCode>("code1");
-    code->code = "x()";
+    auto code = f.add<SkinElementCode>(QStringLiteral("code1"));
+    code->code = QStringLiteral("x()");
     for (const QString &name :
-         {"lib/helper.js", "../outside.js", "/etc/x.js", "a/../../b.js", "C:\\x.js", "data.json"}) {
+         {QStringLiteral("lib/helper.js"), QStringLiteral("../outside.js"), QStringLiteral("/etc/x.js"),
+          QStringLiteral("a/../../b.js"), QStringLiteral("C:\\x.js"), QStringLiteral("data.json")}) {
         auto file = QSharedPointer<SkinLocalFile>::create();
         file->fileName = name;
         file->data = name.toUtf8();
         code->localFiles << file;
     }
     const Generated g(f.skin);
-    QCOMPARE(g.files.keys(), QStringList({"data.json", "lib/helper.js"}));
-    QCOMPARE(g.files.value("lib/helper.js"), QByteArray("lib/helper.js"));
+    QCOMPARE(g.files.keys(), QStringList({QStringLiteral("data.json"), QStringLiteral("lib/helper.js")}));
+    QCOMPARE(g.files.value(QStringLiteral("lib/helper.js")), QByteArray("lib/helper.js"));
 }
 
 void tst_SkinWriters::placeholders()
 {
     Fixture f;
-    auto text = f.add<SkinElementText>("t");
-    text->setText("Pan $(ap) of \"$(cols)\"");
-    auto plain = f.add<SkinElementText>("p");
-    plain->setText("Plain");
-    auto hotspot = f.add<SkinElementHotspot>("hs");
-    auto inHotspot = f.add<SkinElementText>("ht", hotspot);
-    inHotspot->setText("$(hs)");
-    auto external = f.add<SkinElementExternal>("x");
-    external->setUrl("img/$(col).png");
-    auto timed = f.add<SkinElementContainer>("c");
+    auto text = f.add<SkinElementText>(QStringLiteral("t"));
+    text->setText(QStringLiteral("Pan $(ap) of \"$(cols)\""));
+    auto plain = f.add<SkinElementText>(QStringLiteral("p"));
+    plain->setText(QStringLiteral("Plain"));
+    auto hotspot = f.add<SkinElementHotspot>(QStringLiteral("hs"));
+    auto inHotspot = f.add<SkinElementText>(QStringLiteral("ht"), hotspot);
+    inHotspot->setText(QStringLiteral("$(hs)"));
+    auto external = f.add<SkinElementExternal>(QStringLiteral("x"));
+    external->setUrl(QStringLiteral("img/$(col).png"));
+    auto timed = f.add<SkinElementContainer>(QStringLiteral("c"));
     timed->setUseXPosCss(true);
-    timed->setXPosCss("calc(10px+$(ap)px)");
+    timed->setXPosCss(QStringLiteral("calc(10px+$(ap)px)"));
     const Generated g(f.skin);
-    const QString script = g.lines.join('\n');
+    const QString script = g.lines.join(QLatin1Char('\n'));
     // One listener per event the text depends on; none for a plain text.
-    QVERIFY(script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._t.wzUpdateText();"));
-    QVERIFY(script.contains("player.addListener('configloaded', function() {\n\t\t\tme._t.wzUpdateText();"));
-    QVERIFY(script.contains("me._p.wzUpdateText();"));
-    QVERIFY(!script.contains("me._p.wzUpdateText();\n\t\t});"));
-    QVERIFY(script.contains("\\\"%2\\\"")); // the quotes of the text, escaped in the template
+    QVERIFY(script.contains(
+        QStringLiteral("player.addListener('positionchanged', function() {\n\t\t\tme._t.wzUpdateText();")));
+    QVERIFY(script.contains(
+        QStringLiteral("player.addListener('configloaded', function() {\n\t\t\tme._t.wzUpdateText();")));
+    QVERIFY(script.contains(QStringLiteral("me._p.wzUpdateText();")));
+    QVERIFY(!script.contains(QStringLiteral("me._p.wzUpdateText();\n\t\t});")));
+    QVERIFY(script.contains(QStringLiteral("\\\"%2\\\""))); // the quotes of the text, escaped in the template
     // Inside a hotspot template the text reads the hotspot's title.
     JsSkinElement *templateText = nullptr;
     for (JsSkinElement *w : g.generator.elementWriters)
-        if (w->jsId() == "ht")
+        if (w->jsId() == QStringLiteral("ht"))
             templateText = w;
     QVERIFY(templateText);
-    QVERIFY(templateText->propertiesCode().join('\n').contains("params.push(String(player._(me.hotspot.title)));"));
+    QVERIFY(templateText->propertiesCode()
+                .join(QLatin1Char('\n'))
+                .contains(QStringLiteral("params.push(String(player._(me.hotspot.title)));")));
     // The external image is loaded at once and again whenever the column changes.
-    QVERIFY(script.contains("me._x.wzText=\"img\\/\"+player.getX()+\".png\";"));
-    QVERIFY(script.contains("el.wzUpdateImagePlaceholder();"));
-    QVERIFY(
-        script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._x.wzUpdateImagePlaceholder();"));
+    QVERIFY(script.contains(QStringLiteral("me._x.wzText=\"img\\/\"+player.getX()+\".png\";")));
+    QVERIFY(script.contains(QStringLiteral("el.wzUpdateImagePlaceholder();")));
+    QVERIFY(script.contains(
+        QStringLiteral("player.addListener('positionchanged', function() {\n\t\t\tme._x.wzUpdateImagePlaceholder();")));
     // CSS positions splice placeholders into the single-quoted style text.
-    QVERIFY(script.contains("hs+='left : calc(10px + '+player.getPanN().toFixed(1)+'px);';"));
+    QVERIFY(script.contains(QStringLiteral("hs+='left : calc(10px + '+player.getPanN().toFixed(1)+'px);';")));
 }
 
 void tst_SkinWriters::scriptsParse()
 {
-    const QString node = QStandardPaths::findExecutable("node");
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty())
         QSKIP("node is not installed");
     Fixture f;
-    auto panel = f.add<SkinElementRectangle>("panel");
+    auto panel = f.add<SkinElementRectangle>(QStringLiteral("panel"));
     panel->setAnchor(4);
-    auto text = f.add<SkinElementText>("t", panel);
-    text->setText("a 'quoted' \"text\" with \\ and\nbreak $(ap) $(*nosuchvariable)");
+    auto text = f.add<SkinElementText>(QStringLiteral("t"), panel);
+    text->setText(QStringLiteral("a 'quoted' \"text\" with \\ and\nbreak $(ap) $(*nosuchvariable)"));
     text->autoSize = true;
-    auto script = f.add<SkinElementText>("s");
-    script->setText("javascript:'ok'");
-    auto image = f.add<SkinElementImage>("i");
+    auto script = f.add<SkinElementText>(QStringLiteral("s"));
+    script->setText(QStringLiteral("javascript:'ok'"));
+    auto image = f.add<SkinElementImage>(QStringLiteral("i"));
     image->images = {WzSkinImageSPtr::create()};
-    image->altText = "alt 'text'";
-    auto button = f.add<SkinElementButton>("b");
+    image->altText = QStringLiteral("alt 'text'");
+    auto button = f.add<SkinElementButton>(QStringLiteral("b"));
     button->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
-    auto svg = f.add<SkinElementSvg>("v");
+    auto svg = f.add<SkinElementSvg>(QStringLiteral("v"));
     svg->normalData = svgBytes(200);
     svg->activeData = svgBytes(12000);
-    svg->altText = "</script>";
-    auto hotspot = f.add<SkinElementHotspot>("hs");
-    auto custom = f.add<SkinElementExternal>("cu", hotspot);
-    custom->setUrl("_custom");
+    svg->altText = QStringLiteral("</script>");
+    auto hotspot = f.add<SkinElementHotspot>(QStringLiteral("hs"));
+    auto custom = f.add<SkinElementExternal>(QStringLiteral("cu"), hotspot);
+    custom->setUrl(QStringLiteral("_custom"));
     custom->setAnchor(4);
-    f.add<SkinElementExternal>("cu2")->setUrl("_custom");
-    auto external = f.add<SkinElementExternal>("x");
-    external->setUrl("a\\b\"c'$(hs)");
-    auto code = f.add<SkinElementCode>("k");
-    code->code = "window.k = el.wzproperties";
-    code->codeProps = {{"t", "it's \"x\"\n"}};
-    code->codePropsTypes = {{"t", "text"}};
-    auto container = f.add<SkinElementContainer>("box");
+    f.add<SkinElementExternal>(QStringLiteral("cu2"))->setUrl(QStringLiteral("_custom"));
+    auto external = f.add<SkinElementExternal>(QStringLiteral("x"));
+    external->setUrl(QStringLiteral("a\\b\"c'$(hs)"));
+    auto code = f.add<SkinElementCode>(QStringLiteral("k"));
+    code->code = QStringLiteral("window.k = el.wzproperties");
+    code->codeProps = {{QStringLiteral("t"), QStringLiteral("it's \"x\"\n")}};
+    code->codePropsTypes = {{QStringLiteral("t"), QStringLiteral("text")}};
+    auto container = f.add<SkinElementContainer>(QStringLiteral("box"));
     container->useSafeArea = true;
-    container->ariaLabel = "label 'x'";
-    container->cssStyles = "color: 'red'";
-    container->cssClasses = "a'b";
+    container->ariaLabel = QStringLiteral("label 'x'");
+    container->cssStyles = QStringLiteral("color: 'red'");
+    container->cssClasses = QStringLiteral("a'b");
     const Generated g(f.skin);
     QTemporaryDir dir;
-    QFile file(dir.filePath("skin.js"));
+    QFile file(dir.filePath(QStringLiteral("skin.js")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(g.lines.join('\n').toUtf8());
+    file.write(g.lines.join(QLatin1Char('\n')).toUtf8());
     file.close();
     QProcess check;
-    check.start(node, {"--check", file.fileName()});
+    check.start(node, {QStringLiteral("--check"), file.fileName()});
     QVERIFY(check.waitForFinished(30000));
     QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
 }

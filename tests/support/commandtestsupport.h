@@ -151,7 +151,9 @@ inline QByteArray stateDifference(const QString &actual, const QString &expected
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
         ++at;
     const qsizetype from = qMax<qsizetype>(0, at - 80);
-    return ("actual ..." + actual.mid(from, 200) + "\n expected ..." + expected.mid(from, 200)).toUtf8();
+    return (QStringLiteral("actual ...") + actual.mid(from, 200) + QStringLiteral("\n expected ...")
+            + expected.mid(from, 200))
+        .toUtf8();
 }
 
 #define COMPARE_STATE(actual, expected)                                                                                \

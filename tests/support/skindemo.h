@@ -48,17 +48,17 @@ inline QString demoOutputFolder(int argc, char **argv)
 // Generates the skin's script and asset files into folder; the program's exit code.
 inline int writeDemoSkin(const SkinSPtr &skin, const QString &folder)
 {
-    JavaScriptSkin generator(skin, "images", false);
+    JavaScriptSkin generator(skin, QStringLiteral("images"), false);
     generator.collectTemplates();
     generator.outputDirectory = folder;
     const QStringList lines = generator.generate();
     generator.prepareElements({});
     if (!generator.writeFiles(nullptr)) {
-        std::fprintf(stderr, "%s\n", qPrintable(generator.writeErrors().join('\n')));
+        std::fprintf(stderr, "%s\n", qPrintable(generator.writeErrors().join(QLatin1Char('\n'))));
         return 1;
     }
-    QFile out(folder + "/skin.js");
-    if (!out.open(QIODevice::WriteOnly) || out.write(lines.join('\n').toUtf8()) < 0)
+    QFile out(folder + QStringLiteral("/skin.js"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0)
         return 1;
     return 0;
 }

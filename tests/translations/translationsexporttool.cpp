@@ -31,7 +31,7 @@ public:
 protected:
     void showMessage(MessageKind, const QString &title, const QString &text) override
     {
-        messages << title + ": " + text;
+        messages << title + QStringLiteral(": ") + text;
     }
     void showTemplateCreated(const QString &path) override { written = path; }
 };

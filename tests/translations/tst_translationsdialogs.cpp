@@ -72,7 +72,7 @@ void TestTranslationsDialogs::messagesAndDialog()
     {
         ModalAnswerer answerer;
         generator.createSkinTemplate(skin);
-        QCOMPARE(answerer.texts, QStringList{"You have to save the skin first."});
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("You have to save the skin first.")});
     }
 
     // A folder name with an apostrophe, an ampersand and a percent sign survives the link.
@@ -97,7 +97,7 @@ void TestTranslationsDialogs::messagesAndDialog()
     QCOMPARE(answerer.texts, QStringList());
     QCOMPARE(labels.size(), 3);
     QVERIFY(labels.at(1).contains(QLatin1String("Poedit")));
-    QCOMPARE(generator.links, (QStringList{path, "project-setup|translation"}));
+    QCOMPARE(generator.links, (QStringList{path, QStringLiteral("project-setup|translation")}));
     QVERIFY(QFile::exists(path));
 }
 

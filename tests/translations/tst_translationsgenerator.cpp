@@ -183,9 +183,13 @@ void TestTranslationsGenerator::addTextMergesComments()
     // Without a project, Markdown texts become HTML and a leading marker comment goes.
     generator.addText(QStringLiteral("markdown"), QStringLiteral("<!-- /md -->*big*"));
     generator.addText(QStringLiteral("marker"), QStringLiteral("<!-- /plain -->Shown"));
-    QCOMPARE(generator.texts(), (QStringList{"Handle", "handle", "By %1",
-                                             "<div class=\"wzmarkdown\"><p><em>big</em></p>\n</div>", "Shown"}));
-    QCOMPARE(generator.comments(), (QStringList{"first|third", "second", "numbered", "markdown", "marker"}));
+    QCOMPARE(generator.texts(),
+             (QStringList{QStringLiteral("Handle"), QStringLiteral("handle"), QStringLiteral("By %1"),
+                          QStringLiteral("<div class=\"wzmarkdown\"><p><em>big</em></p>\n</div>"),
+                          QStringLiteral("Shown")}));
+    QCOMPARE(generator.comments(),
+             (QStringList{QStringLiteral("first|third"), QStringLiteral("second"), QStringLiteral("numbered"),
+                          QStringLiteral("markdown"), QStringLiteral("marker")}));
 }
 
 void TestTranslationsGenerator::projectTemplate_data()
@@ -193,22 +197,22 @@ void TestTranslationsGenerator::projectTemplate_data()
     QTest::addColumn<bool>("translateMedia");
     QTest::addColumn<QStringList>("entries");
     const QStringList before{
-        "A vase \u2013 \u00c4 <- User Data Title",
-        "Made of %1 glass %1 by %2 <- User Data Description",
-        "Fragile <- User Data Information",
-        "<!-- @../outside.txt --> <- User Data Comment",
-        "Handle <- Point Hotspot: A / Title | Point Hotspot: B / Title | Context Menu Link",
+        QStringLiteral("A vase \u2013 \u00c4 <- User Data Title"),
+        QStringLiteral("Made of %1 glass %1 by %2 <- User Data Description"),
+        QStringLiteral("Fragile <- User Data Information"),
+        QStringLiteral("<!-- @../outside.txt --> <- User Data Comment"),
+        QStringLiteral("Handle <- Point Hotspot: A / Title | Point Hotspot: B / Title | Context Menu Link"),
     };
     const QStringList after{
-        "Base <- Poly Hotspot: C / Title",
-        "Look here <- Skin Variable: caption / Skin Configuration Value",
-        "Enter Fullscreen <- Context Menu Default Entry",
-        "Exit Fullscreen <- Context Menu Default Entry",
+        QStringLiteral("Base <- Poly Hotspot: C / Title"),
+        QStringLiteral("Look here <- Skin Variable: caption / Skin Configuration Value"),
+        QStringLiteral("Enter Fullscreen <- Context Menu Default Entry"),
+        QStringLiteral("Exit Fullscreen <- Context Menu Default Entry"),
     };
     QTest::newRow("with media") << true
                                 << before
-                                       + QStringList{"abc123 <- Point Hotspot: A / YouTube ID",
-                                                     "https://example.org/h <- Point Hotspot: B / URL"}
+                                       + QStringList{QStringLiteral("abc123 <- Point Hotspot: A / YouTube ID"),
+                                                     QStringLiteral("https://example.org/h <- Point Hotspot: B / URL")}
                                        + after;
     QTest::newRow("without media") << false << before + after;
 }
@@ -243,8 +247,10 @@ void TestTranslationsGenerator::projectTemplate()
             "<author>$(ut)</author><information>&lt;!-- @notes.txt --&gt;</information>"
             "<comment>&lt;!-- @../outside.txt --&gt;</comment></userdata><hotspots>")
                 .arg(translateMedia ? 1 : 0)
-            + point("B", "Handle", "", "url", "", "https://example.org/h")
-            + point("A", "Handle", "$(hs)", "video", "videoyoutube", "abc123")
+            + point(QStringLiteral("B"), QStringLiteral("Handle"), QStringLiteral(""), QStringLiteral("url"),
+                    QStringLiteral(""), QStringLiteral("https://example.org/h"))
+            + point(QStringLiteral("A"), QStringLiteral("Handle"), QStringLiteral("$(hs)"), QStringLiteral("video"),
+                    QStringLiteral("videoyoutube"), QStringLiteral("abc123"))
             + QStringLiteral("<hotspot><id>C</id><title>Base</title><linktype>video</linktype>"
                              "<linksubtype>videoyoutube</linksubtype><url>xyz</url><type>poly</type>"
                              "<polyitem><column>0</column><polygons>(0,0)(20,0)(20,10)</polygons></polyitem></hotspot>"
@@ -389,18 +395,19 @@ void TestTranslationsGenerator::skinTemplate()
     QCOMPARE(skin->save(dir.filePath(QStringLiteral("skins/demo.v2.wzsk")), true), 0);
 
     const QStringList entries{
-        "Hello <- Skin Variable: greeting / Initial Value | Skin Variable: greeting / Logic Block Value",
-        "Good morning <- Skin Variable: greeting / Logic Block Value",
-        "Last <- Skin Variable: zeta / Initial Value",
-        "Press <- Skin Element Button: btn / Alternate Text",
-        "Inside <- Skin Element Text: inner / Text",
-        "Title one <- Skin Element Cloner: list / Skin Configuration Table Entry",
-        "Desc one|more <- Skin Element Cloner: list / Skin Configuration Table Entry",
-        "Bye <- Skin Element: r / Set Variable Value Action (Variable Name: greeting) / Text",
-        "New text <- Skin Element: r / Set Value Action (Target Element: t_js) / Text",
-        "Included and <!-- @../outside.txt --> <- Skin Element Text: t_inc / Text",
-        "Run <- Skin Element: t_js_aria / ARIA Label",
-        "javascript:run() <- Skin Element Text: t_js_aria / Text",
+        QStringLiteral(
+            "Hello <- Skin Variable: greeting / Initial Value | Skin Variable: greeting / Logic Block Value"),
+        QStringLiteral("Good morning <- Skin Variable: greeting / Logic Block Value"),
+        QStringLiteral("Last <- Skin Variable: zeta / Initial Value"),
+        QStringLiteral("Press <- Skin Element Button: btn / Alternate Text"),
+        QStringLiteral("Inside <- Skin Element Text: inner / Text"),
+        QStringLiteral("Title one <- Skin Element Cloner: list / Skin Configuration Table Entry"),
+        QStringLiteral("Desc one|more <- Skin Element Cloner: list / Skin Configuration Table Entry"),
+        QStringLiteral("Bye <- Skin Element: r / Set Variable Value Action (Variable Name: greeting) / Text"),
+        QStringLiteral("New text <- Skin Element: r / Set Value Action (Target Element: t_js) / Text"),
+        QStringLiteral("Included and <!-- @../outside.txt --> <- Skin Element Text: t_inc / Text"),
+        QStringLiteral("Run <- Skin Element: t_js_aria / ARIA Label"),
+        QStringLiteral("javascript:run() <- Skin Element Text: t_js_aria / Text"),
     };
     const QString path = dir.filePath(QStringLiteral("skins/demo_translations/demo.pot"));
     RecordingGenerator generator;
@@ -423,7 +430,7 @@ void TestTranslationsGenerator::skinTemplateFailures()
     const SkinSPtr skin = Skin::create();
     RecordingGenerator generator;
     generator.createSkinTemplate(skin);
-    QCOMPARE(generator.messages, QStringList{"W Warning: You have to save the skin first."});
+    QCOMPARE(generator.messages, QStringList{QStringLiteral("W Warning: You have to save the skin first.")});
 
     // Only texts that are no text: the template is emptied.
     add<SkinElementText>(skin, QStringLiteral("t"), {0, 0, 10, 10})->setText(QStringLiteral("$(ut)"));
@@ -434,8 +441,8 @@ void TestTranslationsGenerator::skinTemplateFailures()
     generator.messages.clear();
     generator.createSkinTemplate(skin);
     QCOMPARE(generator.messages,
-             QStringList{"I Information: The skin does not contain any translatable texts, therefore no "
-                         "translation template was created."});
+             QStringList{QStringLiteral("I Information: The skin does not contain any translatable texts, therefore no "
+                                        "translation template was created.")});
     QCOMPARE(readAll(path), QByteArray());
 
     // The template cannot be written where a folder of its name stands.
@@ -444,7 +451,8 @@ void TestTranslationsGenerator::skinTemplateFailures()
     skin->root()->children.first().staticCast<SkinElementText>()->setText(QStringLiteral("Text"));
     generator.messages.clear();
     generator.createSkinTemplate(skin);
-    QCOMPARE(generator.messages, QStringList{"W Warning: Error writing to skin translations template file."});
+    QCOMPARE(generator.messages,
+             QStringList{QStringLiteral("W Warning: Error writing to skin translations template file.")});
     QCOMPARE(generator.createdTemplate, QString());
 }
 

@@ -134,8 +134,8 @@ void TestTranslationsProcessor::skinFolder()
 {
     QTemporaryDir dir;
     const QString skins = dir.filePath(QStringLiteral("skins"));
-    const Project fixture =
-        projectWith(dir.path(), R"(<value id="it.po">false</value>)", skins + QStringLiteral("/bar.v2"));
+    const Project fixture = projectWith(dir.path(), QStringLiteral(R"(<value id="it.po">false</value>)"),
+                                        skins + QStringLiteral("/bar.v2"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("lang"))));
     QVERIFY(QDir().mkpath(skins + QStringLiteral("/bar_translations")));
     writeFiles(dir.filePath(QStringLiteral("lang")),
@@ -149,7 +149,7 @@ void TestTranslationsProcessor::skinFolder()
     WzTranslationsProcessor processor(fixture.project);
     processor.loadTranslations(fixture.output());
     processor.updateProjectJson();
-    QCOMPARE(processor.languages(), (QStringList{"de", "fr", "ja"}));
+    QCOMPARE(processor.languages(), (QStringList{QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("ja")}));
     QCOMPARE(processor.skinJson(),
              QString::fromUtf8(R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":)"
                                R"({"Play":["Abspielen","","再生"],"Stop":["","",""]}})"));

@@ -121,7 +121,7 @@ void TestTranslationsTable::emptyFolderListsTheProjectAlone()
     const int steps = f.undo()->count();
     f.click(0, TranslationsTable::UseInOutputColumn);
     QCOMPARE(f.undo()->count(), steps);
-    QCOMPARE(f.settings()->translationsEnabled(), map({{"Project", "true"}}));
+    QCOMPARE(f.settings()->translationsEnabled(), map({{"Project", QStringLiteral("true")}}));
 }
 
 void TestTranslationsTable::listsTheFolderAndStoresIt()
@@ -136,20 +136,27 @@ void TestTranslationsTable::listsTheFolderAndStoresIt()
                                        QStringLiteral("pt-BR")}));
     QCOMPARE(f.column(2), (QStringList{QStringLiteral("English"), languageDisplayName(QStringLiteral("de-CH")),
                                        QStringLiteral("français"), languageDisplayName(QStringLiteral("pt-BR"))}));
-    const QVariantMap available = map({{"Project", "en"}, {"de.po", "de-CH"}, {"Fr.po", "fr"}, {"pt_BR.po", "pt-BR"}});
+    const QVariantMap available = map({{"Project", QStringLiteral("en")},
+                                       {"de.po", QStringLiteral("de-CH")},
+                                       {"Fr.po", QStringLiteral("fr")},
+                                       {"pt_BR.po", QStringLiteral("pt-BR")}});
     QCOMPARE(f.settings()->translationsAvailable(), available);
-    QCOMPARE(f.settings()->translationsEnabled(),
-             map({{"Project", "true"}, {"de.po", "true"}, {"Fr.po", "true"}, {"pt_BR.po", "true"}}));
+    QCOMPARE(f.settings()->translationsEnabled(), map({{"Project", QStringLiteral("true")},
+                                                       {"de.po", QStringLiteral("true")},
+                                                       {"Fr.po", QStringLiteral("true")},
+                                                       {"pt_BR.po", QStringLiteral("true")}}));
 
-    f.settings()->setTranslationsNames(map({{"de.po", "Schweizerdeutsch"}, {"gone.po", "Old"}}));
-    f.settings()->setTranslationsEnabled(map({{"Fr.po", "false"}, {"gone.po", "false"}}));
+    f.settings()->setTranslationsNames(
+        map({{"de.po", QStringLiteral("Schweizerdeutsch")}, {"gone.po", QStringLiteral("Old")}}));
+    f.settings()->setTranslationsEnabled(
+        map({{"Fr.po", QStringLiteral("false")}, {"gone.po", QStringLiteral("false")}}));
     f.table->translationsFolderChanged();
     QCOMPARE(f.column(2).at(1), QStringLiteral("Schweizerdeutsch"));
     QCOMPARE(f.table->cellCheckState(2, TranslationsTable::UseInOutputColumn), 0);
     QCOMPARE(f.table->cellCheckState(3, TranslationsTable::UseInOutputColumn), 1);
-    QCOMPARE(f.settings()->translationsNames(), map({{"Project", "English"},
-                                                     {"de.po", "Schweizerdeutsch"},
-                                                     {"Fr.po", "français"},
+    QCOMPARE(f.settings()->translationsNames(), map({{"Project", QStringLiteral("English")},
+                                                     {"de.po", QStringLiteral("Schweizerdeutsch")},
+                                                     {"Fr.po", QStringLiteral("français")},
                                                      {"pt_BR.po", languageDisplayName(QStringLiteral("pt-BR"))}}));
     // A file that left the folder keeps its flag for when it comes back.
     QCOMPARE(f.settings()->translationsEnabled().value(QStringLiteral("gone.po")).toString(), QStringLiteral("false"));
@@ -164,7 +171,8 @@ void TestTranslationsTable::watcherFollowsTheFolder()
     QTRY_COMPARE_WITH_TIMEOUT(f.column(0), (QStringList{QStringLiteral("Project"), QStringLiteral("it.po")}),
                               watcherWaitMs);
     QCOMPARE(f.column(2).at(1), QStringLiteral("italiano"));
-    QCOMPARE(f.settings()->translationsAvailable(), map({{"Project", "en"}, {"it.po", "it"}}));
+    QCOMPARE(f.settings()->translationsAvailable(),
+             map({{"Project", QStringLiteral("en")}, {"it.po", QStringLiteral("it")}}));
 
     // A file that is created first and written afterwards shows its final language.
     QFile late(f.folder(QStringLiteral("late.po")));
@@ -290,11 +298,13 @@ void TestTranslationsTable::aForeignFolderNeverReachesTheProject()
     writeFile(other.filePath(QStringLiteral("xx.po")), poFile("\"Language: xx\\n\""));
     f.table->setFolder(other.path());
     QCOMPARE(f.column(0), (QStringList{QStringLiteral("Project"), QStringLiteral("de.po")}));
-    QCOMPARE(f.settings()->translationsAvailable(), map({{"Project", "en"}, {"de.po", "de"}}));
+    QCOMPARE(f.settings()->translationsAvailable(),
+             map({{"Project", QStringLiteral("en")}, {"de.po", QStringLiteral("de")}}));
     // A file appearing in the other folder changes nothing either.
     writeFile(other.filePath(QStringLiteral("yy.po")), poFile("\"Language: yy\\n\""));
     f.table->translationsFolderChanged();
-    QCOMPARE(f.settings()->translationsAvailable(), map({{"Project", "en"}, {"de.po", "de"}}));
+    QCOMPARE(f.settings()->translationsAvailable(),
+             map({{"Project", QStringLiteral("en")}, {"de.po", QStringLiteral("de")}}));
 }
 
 void TestTranslationsTable::templateButtonCreatesAndWatchesTheFolder()

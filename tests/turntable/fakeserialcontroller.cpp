@@ -127,7 +127,7 @@ QString escapedText(const QByteArray &bytes)
         else if (byte == '\n')
             text += QStringLiteral("\\n");
         else if (byte >= 0x20 && byte < 0x7f)
-            text += QChar(byte);
+            text += QLatin1Char(char(byte));
         else
             text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
     }

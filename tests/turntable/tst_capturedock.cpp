@@ -59,7 +59,8 @@ struct CaptureRig
     // The script by its file's base name.
     void loadTable(const QString &name)
     {
-        dock->scriptCombo()->setCurrentIndex(dock->scriptCombo()->findData(scriptsDir + u'/' + name + ".qs"));
+        dock->scriptCombo()->setCurrentIndex(
+            dock->scriptCombo()->findData(scriptsDir + u'/' + name + QStringLiteral(".qs")));
         dock->tableConnectButton()->click();
     }
 
@@ -142,11 +143,11 @@ void TestCaptureDock::capturesTheWholeRow()
     DockWidgetCapture &dock = *rig.dock;
     QVERIFY(!dock.startButton()->isEnabled());
     QCOMPARE(dock.view()->progressText(), QStringLiteral("0.0 %"));
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     QVERIFY(dock.table() && dock.table()->isConnected());
     QCOMPARE(dock.tableConnectButton()->toolTip(), QStringLiteral("Disconnect Turntable"));
     QVERIFY(dock.tablePanelButton()->isEnabled());
-    QCOMPARE(QSettings().value("turntable/currentscript").toString(), scriptsDir + "/manual.qs");
+    QCOMPARE(QSettings().value("turntable/currentscript").toString(), scriptsDir + QStringLiteral("/manual.qs"));
     // A table alone is not enough while the camera triggers and delivers.
     QVERIFY(!dock.startButton()->isEnabled());
     QCOMPARE(dock.cameraCombo(0)->count(), 1);
@@ -229,7 +230,7 @@ void TestCaptureDock::startNeedsCameraAndTable()
     if (camera)
         rig.connectCamera();
     if (table)
-        rig.loadTable("manual");
+        rig.loadTable(QStringLiteral("manual"));
     QCOMPARE(rig.dock->startButton()->isEnabled(), message.isEmpty());
     QString shown;
     if (!message.isEmpty())
@@ -249,13 +250,13 @@ void TestCaptureDock::settingsReachTheSequence()
     settings.setValue("capture/posttriggerdelay", 0.0004);
     settings.setValue("capture/interleavedownload", true);
     settings.setValue("capture/renamefiles", true);
-    settings.setValue("capture/renamepattern", "'shot' + column + '.jpg'");
+    settings.setValue("capture/renamepattern", QStringLiteral("'shot' + column + '.jpg'"));
     CaptureRig rig(4, 1);
     rig.connectCamera();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
 
     // Files of the pattern are there: declining the question starts nothing.
-    QFile existing(rig.captureDir.filePath("shot2.jpg"));
+    QFile existing(rig.captureDir.filePath(QStringLiteral("shot2.jpg")));
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.close();
     QSignalSpy replaced(rig.controller->project().data(), &WzObjectProject::captureSequenceChanged);
@@ -287,12 +288,12 @@ void TestCaptureDock::rowAndStateChoice()
     QCOMPARE(rows.dock->rowSpin()->maximum(), 5);
     rows.dock->rowSpin()->setValue(3);
     rows.connectCamera();
-    rows.loadTable("manual");
+    rows.loadTable(QStringLiteral("manual"));
     rows.dock->startButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(rows.dock->statusLabel()->text(), QStringLiteral("Finished"), 30000);
     // One row of the grid, into the third row of the project.
     for (int column = 0; column < 3; ++column)
-        QVERIFY(rows.controller->project()->image(column, 2, 0, 0)->fileName().endsWith(".JPG"));
+        QVERIFY(rows.controller->project()->image(column, 2, 0, 0)->fileName().endsWith(QStringLiteral(".JPG")));
     QCOMPARE(rows.controller->project()->image(0, 1, 0, 0)->fileName(), QStringLiteral("3"));
     QCOMPARE(rows.controller->undoStack()->count(), 3);
 }
@@ -302,7 +303,7 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     QSettings().setValue("capture/pretriggerdelay", 60);
     CaptureRig rig(4, 1);
     rig.connectCamera();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     rig.dock->startButton()->click();
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Move Pause"));
     m_bus->unplug(QStringLiteral("usb:1-2"));
@@ -348,7 +349,7 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
     QSettings().setValue("turntable/settings/xyimager/port", controller.portName());
     CaptureRig rig(12, 2);
     rig.connectCamera();
-    rig.loadTable("xyimager");
+    rig.loadTable(QStringLiteral("xyimager"));
     QVERIFY(rig.dock->table()->isMultirow());
     controller.takeTranscript();
     rig.dock->startButton()->click();
@@ -357,7 +358,7 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
 
     // The table goes forward a twelfth of a turn (750 steps) per cell; the boom goes to the
     // second row after the first turn and back to the first after the last.
-    QStringList expected{"WD D93=100"};
+    QStringList expected{QStringLiteral("WD D93=100")};
     for (int row = 0; row < 2; ++row) {
         for (int column = 1; column < 12; ++column)
             expected.append(QStringLiteral("WD D92=%1").arg(column * 750));
@@ -372,7 +373,7 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
     QCOMPARE(targets, expected);
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 12; ++column)
-            QVERIFY(rig.controller->project()->image(column, row, 0, 0)->fileName().endsWith(".JPG"));
+            QVERIFY(rig.controller->project()->image(column, row, 0, 0)->fileName().endsWith(QStringLiteral(".JPG")));
     }
     QCOMPARE(rig.controller->undoStack()->count(), 24);
     QVERIFY(rig.errors.isEmpty());
@@ -405,7 +406,7 @@ void TestCaptureDock::positionView()
     QFETCH(QString, progress);
     QFETCH(Colours, dots);
     CaptureRig rig(36, 1);
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     if (column >= 0) {
         auto *sequence = new WzTurntableSequence(rig.controller, {}, rig.dock->table());
         sequence->setPreTriggerDelay(60000);
@@ -432,7 +433,7 @@ void TestCaptureDock::screenshot()
     CaptureRig rig(36, 2);
     rig.dock->resize(380, 720);
     rig.connectCamera();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, rig.dock.get(), [&rig](int index) {
         if (index == 10)
             rig.dock->pauseButton()->click();
@@ -450,7 +451,7 @@ void TestCaptureDock::startFollowsTheSettings()
 {
     CaptureRig rig(3, 1);
     CapturePropertiesWidget settings(rig.controller);
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     QVERIFY(!rig.dock->startButton()->isEnabled());
     QVERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
     QVERIFY(rig.dock->startHint()->text().contains(QStringLiteral("connected camera")));
@@ -498,13 +499,16 @@ void TestCaptureDock::turntablesByTitle()
         QStringList titles;
         for (int i = 0; i < combo->count(); ++i)
             titles.append(combo->itemText(i));
-        QCOMPARE(titles, (QStringList{"Manual turntable", "Kaidan", "Mecha", "MIOPS Capsule", "Panotable",
-                                      "Rodeon (direct)", "Stage On Air", "TopShow 3D", "XY-Imager"}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Kaidan"), QStringLiteral("Mecha"),
+                              QStringLiteral("MIOPS Capsule"), QStringLiteral("Panotable"),
+                              QStringLiteral("Rodeon (direct)"), QStringLiteral("Stage On Air"),
+                              QStringLiteral("TopShow 3D"), QStringLiteral("XY-Imager")}));
         QCOMPARE(combo->currentIndex(), 0);
-        QCOMPARE(combo->currentData().toString(), scriptsDir + "/manual.qs");
+        QCOMPARE(combo->currentData().toString(), scriptsDir + QStringLiteral("/manual.qs"));
     }
     // The last table the user loaded stays the choice.
-    QSettings().setValue("turntable/currentscript", scriptsDir + "/kaidan.qs");
+    QSettings().setValue("turntable/currentscript", scriptsDir + QStringLiteral("/kaidan.qs"));
     CaptureRig rig(3, 1);
     QCOMPARE(rig.dock->scriptCombo()->currentText(), QStringLiteral("Kaidan"));
 }
@@ -522,10 +526,10 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     CaptureRig rig(3, 1);
     const WzObjectProjectSPtr project = rig.controller->project();
     project->config()->setBasePath(QString());
-    const QString projectFolder = rig.captureDir.filePath("demo");
+    const QString projectFolder = rig.captureDir.filePath(QStringLiteral("demo"));
     QVERIFY(QDir().mkpath(projectFolder));
-    project->setFileName(projectFolder + "/demo.rtvx");
-    rig.loadTable("manual");
+    project->setFileName(projectFolder + QStringLiteral("/demo.rtvx"));
+    rig.loadTable(QStringLiteral("manual"));
     QVERIFY(rig.dock->startButton()->isEnabled());
     rig.dock->startButton()->click();
     for (int column = 0; column < 3; ++column) {
@@ -538,20 +542,21 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
     // The dock takes the next start one pass of the event loop after the label says so.
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());
-    QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
-             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(
+        QDir(projectFolder).entryList(QDir::Files, QDir::Name),
+        (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"), QStringLiteral("IMG_0003.JPG")}));
     QCOMPARE(QDir(watched.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
     // Named by the pattern, whose file another program writes after the start: the run stops
     // and says so in the dock and in a message.
     settings.setValue("capture/renamefiles", true);
-    settings.setValue("capture/renamepattern", "'shot' + column + '.jpg'");
+    settings.setValue("capture/renamepattern", QStringLiteral("'shot' + column + '.jpg'"));
     rig.dock->startButton()->click();
-    QFile intruder(QDir(projectFolder).filePath("shot0.jpg"));
+    QFile intruder(QDir(projectFolder).filePath(QStringLiteral("shot0.jpg")));
     QVERIFY(intruder.open(QIODevice::WriteOnly));
     intruder.write("another program's file");
     intruder.close();
-    QImage(8, 6, QImage::Format_RGB32).save(watched.filePath("IMG_0004.JPG"));
+    QImage(8, 6, QImage::Format_RGB32).save(watched.filePath(QStringLiteral("IMG_0004.JPG")));
     QTRY_VERIFY2_WITH_TIMEOUT(
         rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted: The file")),
         qPrintable(rig.dock->statusLabel()->text() + u'|' + rig.log.join(u'|') + u'|' + rig.errors.join(u'|')), 15000);
@@ -563,7 +568,7 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     QCOMPARE(message->text().count(QStringLiteral("capture stopped"), Qt::CaseInsensitive), 1);
     QVERIFY(intruder.open(QIODevice::ReadOnly));
     QCOMPARE(intruder.readAll(), QByteArray("another program's file"));
-    QCOMPARE(project->image(0, 0, 0, 0)->fileName(), QDir(projectFolder).filePath("IMG_0001.JPG"));
+    QCOMPARE(project->image(0, 0, 0, 0)->fileName(), QDir(projectFolder).filePath(QStringLiteral("IMG_0001.JPG")));
     QVERIFY(rig.dock->startButton()->isEnabled());
 }
 
@@ -584,7 +589,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     settings.setValue("capture/showdebuglog", true);
     CaptureRig rig(12, 1);
     const WzObjectProjectSPtr project = rig.controller->project();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     rig.dock->startButton()->click();
     WzTurntableSequence *sequence = rig.sequence();
     QVERIFY(sequence);
@@ -599,8 +604,8 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
 
     // Slowly, held open: not taken while its writer has it open.
     {
-        const QByteArray bytes = shot("IMG_0001.JPG");
-        QFile file(watched.filePath("IMG_0001.JPG"));
+        const QByteArray bytes = shot(QStringLiteral("IMG_0001.JPG"));
+        QFile file(watched.filePath(QStringLiteral("IMG_0001.JPG")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes.left(bytes.size() / 2));
         QVERIFY(file.flush());
@@ -608,7 +613,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
         QCOMPARE(cellFile(0), QStringLiteral("0"));
         file.write(bytes.mid(bytes.size() / 2));
     }
-    QTRY_COMPARE(cellFile(0), rig.captureDir.filePath("IMG_0001.JPG"));
+    QTRY_COMPARE(cellFile(0), rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG")));
 
     // Under temporary names, renamed into place once whole.
     for (const QString &temporary : {QStringLiteral("IMG_0002.JPG.part"), QStringLiteral("IMG_0003.tmp")}) {
@@ -622,8 +627,8 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
 
     // Closed with the first part, the rest appended later.
     {
-        const QByteArray bytes = shot("IMG_0004.JPG");
-        const QString path = watched.filePath("IMG_0004.JPG");
+        const QByteArray bytes = shot(QStringLiteral("IMG_0004.JPG"));
+        const QString path = watched.filePath(QStringLiteral("IMG_0004.JPG"));
         writeWholeFile(path, bytes.left(bytes.size() * 5 / 8));
         QTRY_VERIFY(logged(QStringLiteral("Waiting for '%1' to be whole: The file is incomplete: it ends before its "
                                           "image data does (%1)")
@@ -633,11 +638,11 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
         QVERIFY(file.open(QIODevice::Append));
         file.write(bytes.mid(bytes.size() * 5 / 8));
     }
-    QTRY_COMPARE(cellFile(3), rig.captureDir.filePath("IMG_0004.JPG"));
+    QTRY_COMPARE(cellFile(3), rig.captureDir.filePath(QStringLiteral("IMG_0004.JPG")));
 
     // Deleted by its writer before it was done, and a hidden file: neither is a shot.
     {
-        QFile file(watched.filePath("IMG_0099.JPG"));
+        QFile file(watched.filePath(QStringLiteral("IMG_0099.JPG")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(noisyJpeg(99));
         QVERIFY(file.flush());
@@ -645,22 +650,25 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
         QVERIFY(file.remove());
         QTRY_VERIFY(logged(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.fileName())));
     }
-    writeWholeFile(watched.filePath(".IMG_0098.JPG"), noisyJpeg(98));
-    QTRY_VERIFY(
-        logged(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(watched.filePath(".IMG_0098.JPG"))));
+    writeWholeFile(watched.filePath(QStringLiteral(".IMG_0098.JPG")), noisyJpeg(98));
+    QTRY_VERIFY(logged(QStringLiteral("Ignored '%1': a hidden or temporary file")
+                           .arg(watched.filePath(QStringLiteral(".IMG_0098.JPG")))));
 
     // A RAW+JPEG pair with its sidecar: the JPEG takes one cell.
-    writeWholeFile(watched.filePath("DSC_0005.NEF"), QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(5000, '\x33'));
-    writeWholeFile(watched.filePath("DSC_0005.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
-    writeWholeFile(watched.filePath("DSC_0005.JPG"), shot("DSC_0005.JPG"));
-    QTRY_COMPARE(cellFile(4), rig.captureDir.filePath("DSC_0005.JPG"));
-    QVERIFY(logged(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath("DSC_0005.NEF"))));
-    QVERIFY(logged(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath("DSC_0005.xmp"))));
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_0005.NEF")),
+                   QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(5000, '\x33'));
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_0005.xmp")), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_0005.JPG")), shot(QStringLiteral("DSC_0005.JPG")));
+    QTRY_COMPARE(cellFile(4), rig.captureDir.filePath(QStringLiteral("DSC_0005.JPG")));
+    QVERIFY(logged(
+        QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(QStringLiteral("DSC_0005.NEF")))));
+    QVERIFY(logged(
+        QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(QStringLiteral("DSC_0005.xmp")))));
 
     // Two at once, then the rest one by one, and one more than there are cells.
-    writeWholeFile(watched.filePath("IMG_0006.JPG"), shot("IMG_0006.JPG"));
-    writeWholeFile(watched.filePath("IMG_0007.JPG"), shot("IMG_0007.JPG"));
-    QTRY_COMPARE(cellFile(6), rig.captureDir.filePath("IMG_0007.JPG"));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0006.JPG")), shot(QStringLiteral("IMG_0006.JPG")));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0007.JPG")), shot(QStringLiteral("IMG_0007.JPG")));
+    QTRY_COMPARE(cellFile(6), rig.captureDir.filePath(QStringLiteral("IMG_0007.JPG")));
     while (shots.size() < 12) {
         const QString name = QStringLiteral("IMG_%1.JPG").arg(shots.size() + 1, 4, 10, QLatin1Char('0'));
         writeWholeFile(watched.filePath(name), shot(name));
@@ -669,9 +677,9 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());
     QCOMPARE(rig.dock->view()->progressText(), QStringLiteral("100.0 %"));
-    writeWholeFile(watched.filePath("IMG_0013.JPG"), noisyJpeg(13));
-    QTRY_VERIFY(logged(
-        QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(watched.filePath("IMG_0013.JPG"))));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0013.JPG")), noisyJpeg(13));
+    QTRY_VERIFY(logged(QStringLiteral("Not filed: '%1' came after the last cell was filled")
+                           .arg(watched.filePath(QStringLiteral("IMG_0013.JPG")))));
 
     // Every cell holds the whole image it was given, named in the log with where it went.
     for (int column = 0; column < 12; ++column) {
@@ -686,10 +694,8 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     QCOMPARE(rig.errors, QStringList());
     // The watched folder holds what the tools left there, and nothing else.
     QStringList left = shots;
-    left << ".IMG_0098.JPG"
-         << "DSC_0005.NEF"
-         << "DSC_0005.xmp"
-         << "IMG_0013.JPG";
+    left << QStringLiteral(".IMG_0098.JPG") << QStringLiteral("DSC_0005.NEF") << QStringLiteral("DSC_0005.xmp")
+         << QStringLiteral("IMG_0013.JPG");
     left.sort();
     QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     rig.dock->abortButton()->click();
@@ -700,10 +706,11 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
 void TestCaptureDock::overwriteQuestionAsksOnlyAboutTheCapturedCells()
 {
     QSettings().setValue("capture/renamefiles", true);
-    QSettings().setValue("capture/renamepattern", "'shot_' + row + '_' + column + '.jpg'");
+    QSettings().setValue(QStringLiteral("capture/renamepattern"),
+                         QStringLiteral("'shot_' + row + '_' + column + '.jpg'"));
     CaptureRig rig(3, 2);
     rig.connectCamera();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     for (int column = 0; column < 3; ++column)
         writeWholeFile(rig.captureDir.filePath(QStringLiteral("shot_0_%1.jpg").arg(column)), "first row");
     rig.dock->rowSpin()->setValue(2);
@@ -733,13 +740,13 @@ void TestCaptureDock::overwriteQuestionAsksOnlyAboutTheCapturedCells()
 void TestCaptureDock::missingWatchedFolderIsNamedBeforeStart()
 {
     QTemporaryDir parent;
-    const QString missing = parent.filePath("not-yet");
+    const QString missing = parent.filePath(QStringLiteral("not-yet"));
     QSettings settings;
     settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
     settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
     settings.setValue("capture/watchedfolder", missing);
     CaptureRig rig(3, 1);
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     QVERIFY(!rig.dock->startButton()->isEnabled());
     QVERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
     QVERIFY2(rig.dock->startHint()->text().contains(QDir::toNativeSeparators(missing)),

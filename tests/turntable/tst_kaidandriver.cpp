@@ -46,7 +46,7 @@ protected:
         if (isMove && rejectsMoves)
             return QByteArray();
         if (isMove && !stuck)
-            position = command.startsWith('R') ? command.mid(1).toInt() : position + command.toInt();
+            position = command.startsWith(QLatin1Char('R')) ? command.mid(1).toInt() : position + command.toInt();
         if (command == QLatin1String("O"))
             position = 0;
         QByteArray reply = ">" + letters + "\r";
@@ -81,20 +81,23 @@ void TestKaidanDriver::connectsAndSendsItsSettings()
     DriverFixture fixture;
     fixture.offerPorts(script, portKey, {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(),
-             (QStringList{"\\x03", " ", "X\\r", "XI50\\r\\n", "XV300\\r\\n", "XK40/40\\r\\n"}));
+    QCOMPARE(
+        controller.takeTranscript(),
+        (QStringList{QStringLiteral("\\x03"), QStringLiteral(" "), QStringLiteral("X\\r"), QStringLiteral("XI50\\r\\n"),
+                     QStringLiteral("XV300\\r\\n"), QStringLiteral("XK40/40\\r\\n")}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
     QVERIFY(fixture.host->isConnected());
-    QVERIFY(fixture.texts(fixture.messages).contains("Controller Name: MC-1 Kaidan"));
-    QVERIFY(fixture.texts(fixture.messages).filter(QRegularExpression("^Configuration: ")).size() == 1);
+    QVERIFY(fixture.texts(fixture.messages).contains(QStringLiteral("Controller Name: MC-1 Kaidan")));
+    QVERIFY(fixture.texts(fixture.messages).filter(QRegularExpression(QStringLiteral("^Configuration: "))).size() == 1);
     QVERIFY(fixture.errors.isEmpty());
     QVERIFY(!fixture.host->isMultirow());
     QVERIFY(!fixture.host->hasQuickShoot());
 
     // A changed velocity goes to the controller at once.
-    fixture.eval("svelocityBox.setValue(400)");
-    QCOMPARE(controller.takeTranscript(), (QStringList{"XI50\\r\\n", "XV400\\r\\n", "XK40/40\\r\\n"}));
+    fixture.eval(QStringLiteral("svelocityBox.setValue(400)"));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("XI50\\r\\n"), QStringLiteral("XV400\\r\\n"),
+                                                       QStringLiteral("XK40/40\\r\\n")}));
     QCOMPARE(QSettings().value("turntable/settings/kaidan/svelocity").toInt(), 400);
 
     QVERIFY(fixture.host->disconnectPort());
@@ -111,28 +114,33 @@ void TestKaidanDriver::stepsMovesAndStops()
 
     fixture.host->position()->setSize(36, 1, 1);
     QVERIFY(fixture.host->startSequence(36, 1));
-    QCOMPARE(controller.takeTranscript(), QStringList{"XO\\r\\n"});
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("XO\\r\\n")});
     // 25610 steps in 36 columns: 711.4 each, rounded so that a revolution adds up.
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"XZ\\r\\n", "X+711\\r\\n", "XZ\\r\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("XZ\\r\\n"), QStringLiteral("X+711\\r\\n"), QStringLiteral("XZ\\r\\n")}));
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"XZ\\r\\n", "X+712\\r\\n", "XZ\\r\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("XZ\\r\\n"), QStringLiteral("X+712\\r\\n"), QStringLiteral("XZ\\r\\n")}));
     QCOMPARE(fixture.host->position()->column, 2);
 
     // The shorter way round: column 35 lies one column behind column 0.
     QVERIFY(fixture.host->moveTo(0, 0));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"XZ\\r\\n", "XR+0\\r\\n", "XZ\\r\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("XZ\\r\\n"), QStringLiteral("XR+0\\r\\n"), QStringLiteral("XZ\\r\\n")}));
     QVERIFY(fixture.host->moveTo(35, 0));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"XZ\\r\\n", "XR-711\\r\\n", "XZ\\r\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("XZ\\r\\n"), QStringLiteral("XR-711\\r\\n"), QStringLiteral("XZ\\r\\n")}));
 
     fixture.button(QStringLiteral("Stop"))->click();
-    QCOMPARE(controller.takeTranscript(), QStringList{"X@\\r\\n"});
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("X@\\r\\n")});
     fixture.button(QStringLiteral("<<"))->click();
     fixture.button(QStringLiteral("<<"))->click();
     fixture.button(QStringLiteral(">"))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"XM+100\\r\\n", "XM+200\\r\\n", "XM-50\\r\\n"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("XM+100\\r\\n"), QStringLiteral("XM+200\\r\\n"),
+                                                       QStringLiteral("XM-50\\r\\n")}));
     QVERIFY(fixture.host->abort());
-    QCOMPARE(controller.takeTranscript(), QStringList{"X@\\r\\n"});
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("X@\\r\\n")});
     QVERIFY(!fixture.host->triggerCamera());
     QVERIFY(fixture.errors.isEmpty());
 }
@@ -142,7 +150,8 @@ void TestKaidanDriver::noTableFound()
     KaidanController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.expectNoTable(controller, script, portKey, {"\\x03", " "}, {"No table found."});
+    fixture.expectNoTable(controller, script, portKey, {QStringLiteral("\\x03"), QStringLiteral(" ")},
+                          {QStringLiteral("No table found.")});
 }
 
 void TestKaidanDriver::failedMoves_data()
@@ -176,7 +185,7 @@ void TestKaidanDriver::failedMoves()
     }
     QVERIFY(!fixture.host->step());
     QCOMPARE(fixture.texts(fixture.errors), QStringList{error});
-    QCOMPARE(controller.takeTranscript().count("XZ\\r\\n"), polls);
+    QCOMPARE(controller.takeTranscript().count(QStringLiteral("XZ\\r\\n")), polls);
     QCOMPARE(fixture.host->position()->column, 0);
 }
 
@@ -201,7 +210,7 @@ void TestKaidanDriver::autoDetect()
     fixture.expectSilence();
     fixture.button(QStringLiteral("Auto Detect"))->click();
     QVERIFY(!fixture.host->isConnected());
-    QCOMPARE(fixture.eval("portBox.currentIndex()").toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("portBox.currentIndex()")).toInt(), 1);
 }
 
 QTEST_MAIN(TestKaidanDriver)

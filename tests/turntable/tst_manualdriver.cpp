@@ -14,7 +14,7 @@ void TestManualDriver::everyCallSucceeds()
     DriverFixture fixture;
     QVERIFY(fixture.loadDriver(QStringLiteral("manual.qs")));
     QVERIFY(fixture.lastConnection());
-    QCOMPARE(fixture.texts(fixture.messages), QStringList{"ready!"});
+    QCOMPARE(fixture.texts(fixture.messages), QStringList{QStringLiteral("ready!")});
     QVERIFY(fixture.controlEnabled());
     for (WzScriptUI *panel : {fixture.setupPanel(), fixture.controlPanel()}) {
         QCOMPARE(panel->widgets().size(), 1);

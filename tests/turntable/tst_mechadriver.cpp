@@ -14,14 +14,14 @@ public:
     QByteArray reply(const QString &query)
     {
         const QUrlQuery items(query);
-        if (items.hasQueryItem("rd1"))
-            m_degrees += items.queryItemValue("rd1").toDouble();
-        if (items.hasQueryItem("ad1"))
-            m_degrees = items.queryItemValue("ad1").toDouble();
-        if (items.hasQueryItem("sd1"))
+        if (items.hasQueryItem(QStringLiteral("rd1")))
+            m_degrees += items.queryItemValue(QStringLiteral("rd1")).toDouble();
+        if (items.hasQueryItem(QStringLiteral("ad1")))
+            m_degrees = items.queryItemValue(QStringLiteral("ad1")).toDouble();
+        if (items.hasQueryItem(QStringLiteral("sd1")))
             m_degrees = 0;
         const QByteArray position = QByteArray::number(m_degrees, 'f', 1);
-        if (items.hasQueryItem("beep"))
+        if (items.hasQueryItem(QStringLiteral("beep")))
             return "<status><d1>" + position + "</d1><m3>87%</m3></status>";
         return R"({"d1":")" + position + R"(","m3":"86%"})";
     }
@@ -77,8 +77,9 @@ private slots:
 void TestMechaDriver::overTheWebInterface()
 {
     MechaTable table;
-    FakeHttpServer server(
-        [&table](const QString &target) -> std::optional<QByteArray> { return table.reply(target.section('?', 1)); });
+    FakeHttpServer server([&table](const QString &target) -> std::optional<QByteArray> {
+        return table.reply(target.section(QLatin1Char('?'), 1));
+    });
     DriverFixture fixture;
     fixture.offerPorts(script, QStringLiteral("mechaSerialPort"), {});
     QVERIFY(fixture.loadDriver(script));
@@ -89,29 +90,30 @@ void TestMechaDriver::overTheWebInterface()
     QVERIFY(server.targets().isEmpty());
 
     fixture.host->engine()->globalObject().setProperty(QStringLiteral("address"), server.address());
-    fixture.eval("ipEdit.text = address");
+    fixture.eval(QStringLiteral("ipEdit.text = address"));
     connectButton(fixture, 0)->click();
-    QCOMPARE(server.takeTargets(), QStringList{"/ij?beep=1"});
+    QCOMPARE(server.takeTargets(), QStringList{QStringLiteral("/ij?beep=1")});
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
-    QCOMPARE(fixture.eval("batteryLabel.text").toString(), QStringLiteral("Battery: 87%"));
+    QCOMPARE(fixture.eval(QStringLiteral("batteryLabel.text")).toString(), QStringLiteral("Battery: 87%"));
     QCOMPARE(QSettings().value("turntable/settings/mecha/mechaIp").toString(), server.address());
 
     QVERIFY(fixture.host->startSequence(36, 1));
     QVERIFY(fixture.host->step());
-    QCOMPARE(server.takeTargets(), QStringList{"/ij?" + move + "rd1=10&synch=true"});
-    QCOMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("Pos: 10.0°"));
+    QCOMPARE(server.takeTargets(), QStringList{QStringLiteral("/ij?") + move + QStringLiteral("rd1=10&synch=true")});
+    QCOMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("Pos: 10.0°"));
     // Column 35 lies ten degrees behind column 0: the short way round.
     QVERIFY(fixture.host->moveTo(35, 0));
-    QCOMPARE(server.takeTargets(), QStringList{"/ij?" + move + "ad1=-10&synch=true"});
+    QCOMPARE(server.takeTargets(), QStringList{QStringLiteral("/ij?") + move + QStringLiteral("ad1=-10&synch=true")});
     QVERIFY(fixture.host->triggerCamera());
-    QCOMPARE(server.takeTargets(), QStringList{"/ij?focus=100&shutter=500"});
+    QCOMPARE(server.takeTargets(), QStringList{QStringLiteral("/ij?focus=100&shutter=500")});
 
     fixture.button(QStringLiteral("Reset"))->click();
     QTest::mousePress(fixture.button(QStringLiteral("<")), Qt::LeftButton);
     QTest::mouseRelease(fixture.button(QStringLiteral("<")), Qt::LeftButton);
-    QCOMPARE(server.takeTargets(), (QStringList{"/ij?sd1=0.0", "/ij?" + move + "rd1=-5&synch=true"}));
-    QCOMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("Pos: -5.0°"));
+    QCOMPARE(server.takeTargets(), (QStringList{QStringLiteral("/ij?sd1=0.0"),
+                                                QStringLiteral("/ij?") + move + QStringLiteral("rd1=-5&synch=true")}));
+    QCOMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("Pos: -5.0°"));
     QVERIFY(fixture.errors.isEmpty());
 }
 
@@ -123,12 +125,13 @@ void TestMechaDriver::overTheSerialPort()
     fixture.offerPorts(script, QStringLiteral("mechaSerialPort"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
     connectButton(fixture, 1)->click();
-    QCOMPARE(controller.takeTranscript(), QStringList{"##USBRAW##&beep=1&ij=1\\n"});
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("##USBRAW##&beep=1&ij=1\\n")});
     QVERIFY(fixture.controlEnabled());
     QVERIFY(fixture.host->startSequence(8, 1));
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), QStringList{"##USBRAW##&" + move + "rd1=45&synch=true&ij=1\\n"});
-    QCOMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("Pos: 45.0°"));
+    QCOMPARE(controller.takeTranscript(),
+             QStringList{QStringLiteral("##USBRAW##&") + move + QStringLiteral("rd1=45&synch=true&ij=1\\n")});
+    QCOMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("Pos: 45.0°"));
     QVERIFY(fixture.host->disconnectPort());
     QVERIFY(!fixture.controlEnabled());
 }
@@ -139,9 +142,9 @@ void TestMechaDriver::noTableAtTheAddress()
     fixture.offerPorts(script, QStringLiteral("mechaSerialPort"), {});
     QVERIFY(fixture.loadDriver(script));
     // Nothing listens on port 1 of this machine: the request fails at once.
-    fixture.eval("ipEdit.text = '127.0.0.1:1'");
+    fixture.eval(QStringLiteral("ipEdit.text = '127.0.0.1:1'"));
     connectButton(fixture, 0)->click();
-    QVERIFY(fixture.texts(fixture.errors).contains("No table found."));
+    QVERIFY(fixture.texts(fixture.errors).contains(QStringLiteral("No table found.")));
     QVERIFY(!fixture.controlEnabled());
     QVERIFY(!fixture.host->step());
 }

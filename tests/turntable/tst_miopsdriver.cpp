@@ -103,18 +103,18 @@ void TestMiopsDriver::connectsMovesAndTriggers()
     QVERIFY(fixture.controlEnabled());
     QCOMPARE(QSettings().value("turntable/settings/miops/btport").toString(), address);
     QCOMPARE(peripheral.written, QList<QByteArray>{positionRequest});
-    QTRY_COMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("Pos: 0.0°"));
+    QTRY_COMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("Pos: 0.0°"));
     peripheral.written.clear();
 
     QVERIFY(fixture.host->startSequence(36, 1));
     // Ten degrees of 1048.576 steps each.
     QVERIFY(fixture.host->step());
     QCOMPARE(commands(peripheral), QList<QByteArray>{QByteArray::fromHex("000b08180800000000000028f6")});
-    QCOMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("Pos: 10.0°"));
+    QCOMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("Pos: 10.0°"));
     // Column 35 is ten degrees behind column 0: minus 10486 steps, in two's complement.
     QVERIFY(fixture.host->moveTo(35, 0));
     QCOMPARE(commands(peripheral).last(), QByteArray::fromHex("000b081808ffffffffffffd70a"));
-    QCOMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("Pos: -10.0°"));
+    QCOMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("Pos: -10.0°"));
     peripheral.written.clear();
 
     QVERIFY(fixture.host->triggerCamera());
@@ -135,7 +135,8 @@ void TestMiopsDriver::refusesASecondMoveWhileOneRuns()
     FakeBluetoothBackend backend;
     FakePeripheral &peripheral = backend.addDevice(address, QStringLiteral("Capsule 360"));
     Capsule capsule(peripheral);
-    discoveredBluetoothDevices().append(QBluetoothDeviceInfo(QBluetoothAddress(address), "Capsule 360", 0));
+    discoveredBluetoothDevices().append(
+        QBluetoothDeviceInfo(QBluetoothAddress(address), QStringLiteral("Capsule 360"), 0));
     DriverFixture fixture;
     QSettings().setValue("turntable/settings/miops/btport", address);
     QVERIFY(fixture.loadDriver(script));
@@ -149,7 +150,7 @@ void TestMiopsDriver::refusesASecondMoveWhileOneRuns()
     });
     QVERIFY(fixture.host->step());
     QVERIFY(!second);
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"Move already in progress!"});
+    QCOMPARE(fixture.texts(fixture.errors), QStringList{QStringLiteral("Move already in progress!")});
 }
 
 void TestMiopsDriver::noTableFound()
@@ -159,7 +160,7 @@ void TestMiopsDriver::noTableFound()
     QSettings().setValue("turntable/settings/miops/btport", address);
     QVERIFY(fixture.loadDriver(script));
     QVERIFY(!fixture.lastConnection());
-    QVERIFY(fixture.texts(fixture.messages).contains("No table found."));
+    QVERIFY(fixture.texts(fixture.messages).contains(QStringLiteral("No table found.")));
     QVERIFY(!fixture.controlEnabled());
 }
 

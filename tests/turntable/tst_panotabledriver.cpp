@@ -43,8 +43,13 @@ const QString script = QStringLiteral("panotable.qs");
 
 QStringList moveCommands(const QString &move)
 {
-    return {
-        "SetParam:500;0;0;20;0;0\\n", "Clock:4000\\n", "Accel:1000\\n", "StepDiv:16\\n", move + "\\n", "?\\n", "?\\n"};
+    return {QStringLiteral("SetParam:500;0;0;20;0;0\\n"),
+            QStringLiteral("Clock:4000\\n"),
+            QStringLiteral("Accel:1000\\n"),
+            QStringLiteral("StepDiv:16\\n"),
+            move + QStringLiteral("\\n"),
+            QStringLiteral("?\\n"),
+            QStringLiteral("?\\n")};
 }
 
 } // namespace
@@ -68,30 +73,33 @@ void TestPanotableDriver::connectsStepsAndMoves()
     DriverFixture fixture;
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(),
-             (QStringList{"cStepDiv:16\\n", "StepDiv:16\\n", "StepDiv:16\\n", "Laser:0\\n", "Translation:1.0\\n"}));
+    QCOMPARE(
+        controller.takeTranscript(),
+        (QStringList{QStringLiteral("cStepDiv:16\\n"), QStringLiteral("StepDiv:16\\n"), QStringLiteral("StepDiv:16\\n"),
+                     QStringLiteral("Laser:0\\n"), QStringLiteral("Translation:1.0\\n")}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
 
     QVERIFY(fixture.host->startSequence(36, 1));
-    QCOMPARE(controller.takeTranscript(), QStringList{"Laser:0\\n"});
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("Laser:0\\n")});
     // The XL: 19200 steps a turn, 533.3 a column.
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), moveCommands("Move:0;533"));
+    QCOMPARE(controller.takeTranscript(), moveCommands(QStringLiteral("Move:0;533")));
     // Column 35 is the one before column 0: back two columns.
     QVERIFY(fixture.host->moveTo(35, 0));
-    QCOMPARE(controller.takeTranscript(), moveCommands("Move:1;1066"));
+    QCOMPARE(controller.takeTranscript(), moveCommands(QStringLiteral("Move:1;1066")));
     QVERIFY(fixture.host->triggerCamera());
     QVERIFY(fixture.host->abort());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"Knips\\n", "#\\n"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("Knips\\n"), QStringLiteral("#\\n")}));
     QVERIFY(fixture.errors.isEmpty());
 
     // The GR turns 165888 steps a revolution.
-    fixture.eval("modelBox.setCurrentValue(2)");
+    fixture.eval(QStringLiteral("modelBox.setCurrentValue(2)"));
     QCOMPARE(QSettings().value("turntable/settings/panotable/tabletype").toInt(), 2);
     QVERIFY(fixture.host->startSequence(36, 1));
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), QStringList{"Laser:0\\n"} + moveCommands("Move:0;4608"));
+    QCOMPARE(controller.takeTranscript(),
+             QStringList{QStringLiteral("Laser:0\\n")} + moveCommands(QStringLiteral("Move:0;4608")));
 }
 
 void TestPanotableDriver::quickShoot()
@@ -101,12 +109,17 @@ void TestPanotableDriver::quickShoot()
     DriverFixture fixture;
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(!fixture.host->quickShoot(36, 0));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"no rows or columns!"});
+    QCOMPARE(fixture.texts(fixture.errors), QStringList{QStringLiteral("no rows or columns!")});
 
     QVERIFY(fixture.host->quickShoot(36, 1));
     // Half a column first, then one turn with 36 shots, polled until the table stands.
-    const QStringList turn{"KMove:0;19200;36\\n", "?\\n", "?\\n", "?\\n", "?\\n", "?\\n"};
-    QCOMPARE(controller.takeTranscript(), moveCommands("Move:0;267") + turn);
+    const QStringList turn{QStringLiteral("KMove:0;19200;36\\n"),
+                           QStringLiteral("?\\n"),
+                           QStringLiteral("?\\n"),
+                           QStringLiteral("?\\n"),
+                           QStringLiteral("?\\n"),
+                           QStringLiteral("?\\n")};
+    QCOMPARE(controller.takeTranscript(), moveCommands(QStringLiteral("Move:0;267")) + turn);
     QList<int> columns;
     for (const QList<QVariant> &position : std::as_const(fixture.positions))
         columns.append(position.first().toInt());
@@ -124,13 +137,14 @@ void TestPanotableDriver::controlPanel()
     laser->click();
     laser->click();
     fixture.button(QStringLiteral("Stop"))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"Laser:1\\n", "Laser:0\\n", "^\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("Laser:1\\n"), QStringLiteral("Laser:0\\n"), QStringLiteral("^\\n")}));
     fixture.button(QStringLiteral(">>>"))->click();
-    QCOMPARE(controller.takeTranscript(), moveCommands("Move:0;4800"));
-    QCOMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("90.0°"));
+    QCOMPARE(controller.takeTranscript(), moveCommands(QStringLiteral("Move:0;4800")));
+    QCOMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("90.0°"));
 
     // Only the XL has a laser.
-    fixture.eval("modelBox.setCurrentValue(3)");
+    fixture.eval(QStringLiteral("modelBox.setCurrentValue(3)"));
     QVERIFY(laser->isHidden());
 }
 
@@ -139,8 +153,10 @@ void TestPanotableDriver::noTableFound()
     PanotableController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.expectNoTable(controller, script, QStringLiteral("port"),
-                          {"cStepDiv:16\\n", "StepDiv:16\\n", "StepDiv:16\\n"}, {"No table found."});
+    fixture.expectNoTable(
+        controller, script, QStringLiteral("port"),
+        {QStringLiteral("cStepDiv:16\\n"), QStringLiteral("StepDiv:16\\n"), QStringLiteral("StepDiv:16\\n")},
+        {QStringLiteral("No table found.")});
 }
 
 void TestPanotableDriver::lostConnection()

@@ -83,7 +83,8 @@ const QString script = QStringLiteral("rodeon_direct.qs");
 
 QStringList move(const QString &count, const QString &go)
 {
-    return {"1:S" + count, "1:F03220", "1:I2", "1:J9", "1:A00025", "1:" + go, "1:b", "1:b"};
+    return {QStringLiteral("1:S") + count, QStringLiteral("1:F03220"), QStringLiteral("1:I2"), QStringLiteral("1:J9"),
+            QStringLiteral("1:A00025"),    QStringLiteral("1:") + go,  QStringLiteral("1:b"),  QStringLiteral("1:b")};
 }
 
 } // namespace
@@ -108,8 +109,11 @@ void TestRodeonDriver::connectsToBothDevices()
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
     QCOMPARE(controller.takeTranscript(),
-             (QStringList{"0:R", "0:m", "0:w", "0:v", "1:R", "1:m", "1:w", "1:v", "1:u", "1:a", "1:f"}));
-    QCOMPARE(fixture.texts(fixture.messages), (QStringList{"Device 0: Rodeon IO 2.1", "Device 1: Rodeon Motor 2.1"}));
+             (QStringList{QStringLiteral("0:R"), QStringLiteral("0:m"), QStringLiteral("0:w"), QStringLiteral("0:v"),
+                          QStringLiteral("1:R"), QStringLiteral("1:m"), QStringLiteral("1:w"), QStringLiteral("1:v"),
+                          QStringLiteral("1:u"), QStringLiteral("1:a"), QStringLiteral("1:f")}));
+    QCOMPARE(fixture.texts(fixture.messages),
+             (QStringList{QStringLiteral("Device 0: Rodeon IO 2.1"), QStringLiteral("Device 1: Rodeon Motor 2.1")}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
     QVERIFY(fixture.errors.isEmpty());
@@ -122,25 +126,29 @@ void TestRodeonDriver::stepsMovesAndTriggers()
     DriverFixture fixture;
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->startSequence(36, 1));
-    QCOMPARE(controller.takeTranscript(), QStringList{"1:N"});
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("1:N")});
     // 24000 steps a turn; the motor counts the other way round.
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), move("-0000667", "G1"));
+    QCOMPARE(controller.takeTranscript(), move(QStringLiteral("-0000667"), QStringLiteral("G1")));
     QVERIFY(fixture.host->moveTo(35, 0));
-    QCOMPARE(controller.takeTranscript(), QStringList{"1:p"} + move("+0000667", "G0"));
+    QCOMPARE(controller.takeTranscript(),
+             QStringList{QStringLiteral("1:p")} + move(QStringLiteral("+0000667"), QStringLiteral("G0")));
     {
         std::lock_guard lock(controller.mutex());
         QCOMPARE(controller.motorPosition, 667);
     }
 
     QVERIFY(fixture.host->triggerCamera());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"0:L01", "0:L11", "0:L10", "0:L00"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("0:L01"), QStringLiteral("0:L11"),
+                                                       QStringLiteral("0:L10"), QStringLiteral("0:L00")}));
     QVERIFY(fixture.host->abort());
     fixture.button(QStringLiteral("Stop Here"))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"1:O2", "1:O3"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("1:O2"), QStringLiteral("1:O3")}));
     // A slow turn far away, at a fifth of the speed; Stop ends it.
     fixture.button(QStringLiteral("<"))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"1:S+1000000", "1:F00644", "1:I2", "1:J9", "1:A00025", "1:G1"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("1:S+1000000"), QStringLiteral("1:F00644"), QStringLiteral("1:I2"),
+                          QStringLiteral("1:J9"), QStringLiteral("1:A00025"), QStringLiteral("1:G1")}));
     QVERIFY(fixture.errors.isEmpty());
 }
 
@@ -151,12 +159,20 @@ void TestRodeonDriver::quickShoot()
     DriverFixture fixture;
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->quickShoot(36, 1));
-    const QStringList outputs{"1:P01", "1:P11",           "1:Q010",          "1:Q110",          "0:P00",
-                              "0:P10", "0:Q090,01/00667", "0:Q095,00/00000", "0:Q191,01/00667", "0:Q195,00/00334"};
-    const QStringList turn{"1:S-0024000", "1:F03220", "1:I2", "1:J9", "1:A00025", "1:G1", "1:b", "1:p", "1:b"};
-    const QStringList off{"0:P00", "0:P10", "0:Q000", "0:Q100", "1:P00", "1:P10", "1:Q000", "1:Q100"};
-    QCOMPARE(controller.takeTranscript(),
-             QStringList{"1:N"} + move("-0000334", "G1") + outputs + QStringList{"1:p"} + turn + off);
+    const QStringList outputs{QStringLiteral("1:P01"),           QStringLiteral("1:P11"),
+                              QStringLiteral("1:Q010"),          QStringLiteral("1:Q110"),
+                              QStringLiteral("0:P00"),           QStringLiteral("0:P10"),
+                              QStringLiteral("0:Q090,01/00667"), QStringLiteral("0:Q095,00/00000"),
+                              QStringLiteral("0:Q191,01/00667"), QStringLiteral("0:Q195,00/00334")};
+    const QStringList turn{QStringLiteral("1:S-0024000"), QStringLiteral("1:F03220"), QStringLiteral("1:I2"),
+                           QStringLiteral("1:J9"),        QStringLiteral("1:A00025"), QStringLiteral("1:G1"),
+                           QStringLiteral("1:b"),         QStringLiteral("1:p"),      QStringLiteral("1:b")};
+    const QStringList off{QStringLiteral("0:P00"),  QStringLiteral("0:P10"), QStringLiteral("0:Q000"),
+                          QStringLiteral("0:Q100"), QStringLiteral("1:P00"), QStringLiteral("1:P10"),
+                          QStringLiteral("1:Q000"), QStringLiteral("1:Q100")};
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("1:N")}
+                                              + move(QStringLiteral("-0000334"), QStringLiteral("G1")) + outputs
+                                              + QStringList{QStringLiteral("1:p")} + turn + off);
     QCOMPARE(fixture.positions.last(), (QList<QVariant>{35, 0, 0}));
     QVERIFY(fixture.errors.isEmpty());
 }
@@ -166,8 +182,10 @@ void TestRodeonDriver::noTableFound()
     RodeonController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.expectNoTable(controller, script, QStringLiteral("port"), {"0:R", "0:R", "0:R", "1:R", "1:R", "1:R"},
-                          {"No table found."});
+    fixture.expectNoTable(controller, script, QStringLiteral("port"),
+                          {QStringLiteral("0:R"), QStringLiteral("0:R"), QStringLiteral("0:R"), QStringLiteral("1:R"),
+                           QStringLiteral("1:R"), QStringLiteral("1:R")},
+                          {QStringLiteral("No table found.")});
 }
 
 void TestRodeonDriver::lostConnection()

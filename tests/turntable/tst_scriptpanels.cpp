@@ -87,26 +87,28 @@ void TestScriptPanels::layout()
 void TestScriptPanels::comboValues()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var empty = setup.addComboBox();"
-                         "var box = setup.addComboBox();"
-                         "box.addItem('One', 1); box.addItem('Uno', 1); box.addItem('Two', 'two');"));
-    QVERIFY(fixture.eval("empty.currentValue() === undefined && empty.currentIndex() === -1").toBool());
-    QCOMPARE(fixture.eval("box.setCurrentValue(1); box.currentIndex()").toInt(), 1);
-    QCOMPARE(fixture.eval("box.setCurrentValue('none'); box.currentIndex()").toInt(), 1);
-    QCOMPARE(fixture.eval("box.currentvalue = 'two'; box.currentvalue").toString(), QStringLiteral("two"));
-    QCOMPARE(fixture.eval("box.setCurrentIndex(0); box.currentValue()").toInt(), 1);
-    QCOMPARE(fixture.eval("box.count()").toInt(), 3);
+    QVERIFY(fixture.load(QStringLiteral("var empty = setup.addComboBox();"
+                                        "var box = setup.addComboBox();"
+                                        "box.addItem('One', 1); box.addItem('Uno', 1); box.addItem('Two', 'two');")));
+    QVERIFY(fixture.eval(QStringLiteral("empty.currentValue() === undefined && empty.currentIndex() === -1")).toBool());
+    QCOMPARE(fixture.eval(QStringLiteral("box.setCurrentValue(1); box.currentIndex()")).toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("box.setCurrentValue('none'); box.currentIndex()")).toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("box.currentvalue = 'two'; box.currentvalue")).toString(),
+             QStringLiteral("two"));
+    QCOMPARE(fixture.eval(QStringLiteral("box.setCurrentIndex(0); box.currentValue()")).toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("box.count()")).toInt(), 3);
 }
 
 void TestScriptPanels::spinBoxes()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var s = setup.addSpinBox(1, 100); var d = setup.addDoubleSpinBox(0.1, 125);"
-                         "var d3 = setup.addDoubleSpinBox(0, 1, 3);"));
-    QCOMPARE(fixture.eval("s.setValue(500); s.value()").toInt(), 100);
-    QCOMPARE(fixture.eval("s.setValue('42'); s.step = 5; s.suffix = ' ms'; s.value() + s.step").toInt(), 47);
-    QCOMPARE(fixture.eval("d.setValue(2.24); d.value()").toNumber(), 2.2);
-    QCOMPARE(fixture.eval("d3.setValue(0.1234); d3.value()").toNumber(), 0.123);
+    QVERIFY(fixture.load(QStringLiteral("var s = setup.addSpinBox(1, 100); var d = setup.addDoubleSpinBox(0.1, 125);"
+                                        "var d3 = setup.addDoubleSpinBox(0, 1, 3);")));
+    QCOMPARE(fixture.eval(QStringLiteral("s.setValue(500); s.value()")).toInt(), 100);
+    QCOMPARE(fixture.eval(QStringLiteral("s.setValue('42'); s.step = 5; s.suffix = ' ms'; s.value() + s.step")).toInt(),
+             47);
+    QCOMPARE(fixture.eval(QStringLiteral("d.setValue(2.24); d.value()")).toNumber(), 2.2);
+    QCOMPARE(fixture.eval(QStringLiteral("d3.setValue(0.1234); d3.value()")).toNumber(), 0.123);
     auto *spin = qobject_cast<QSpinBox *>(fixture.setupPanel()->widgets().at(0)->widget());
     QVERIFY(spin);
     QCOMPARE(spin->suffix(), QStringLiteral(" ms"));
@@ -116,25 +118,28 @@ void TestScriptPanels::spinBoxes()
 void TestScriptPanels::handlersRunOncePerChange()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var changes = 0; var clicks = 0;"
-                         "var edit = setup.addLineEdit('x'); edit.onchange = function () { changes++; };"
-                         "var button = setup.addButton('b');"
-                         "var count = function () { clicks++; }; button.onclick = count; button.onClick = count;"));
-    QCOMPARE(fixture.eval("edit.text = 'changed by the script'; changes").toInt(), 1);
+    QVERIFY(fixture.load(
+        QStringLiteral("var changes = 0; var clicks = 0;"
+                       "var edit = setup.addLineEdit('x'); edit.onchange = function () { changes++; };"
+                       "var button = setup.addButton('b');"
+                       "var count = function () { clicks++; }; button.onclick = count; button.onClick = count;")));
+    QCOMPARE(fixture.eval(QStringLiteral("edit.text = 'changed by the script'; changes")).toInt(), 1);
     fixture.button(QStringLiteral("b"))->click();
-    QCOMPARE(fixture.eval("clicks").toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("clicks")).toInt(), 1);
 }
 
 void TestScriptPanels::handlerErrorsAreReported()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var button = setup.addButton('b');\n"
-                         "button.onclick = function () {\n"
-                         "    undefinedFunction();\n"
-                         "};\n"));
+    QVERIFY(fixture.load(QStringLiteral("var button = setup.addButton('b');\n"
+                                        "button.onclick = function () {\n"
+                                        "    undefinedFunction();\n"
+                                        "};\n")));
     fixture.button(QStringLiteral("b"))->click();
     QCOMPARE(fixture.errors.size(), 1);
-    QVERIFY2(fixture.texts(fixture.errors).first().startsWith("Uncaught exception at line 3 : ReferenceError"),
+    QVERIFY2(fixture.texts(fixture.errors)
+                 .first()
+                 .startsWith(QStringLiteral("Uncaught exception at line 3 : ReferenceError")),
              qPrintable(fixture.texts(fixture.errors).first()));
     // The widget stays usable.
     fixture.button(QStringLiteral("b"))->click();
@@ -144,33 +149,33 @@ void TestScriptPanels::handlerErrorsAreReported()
 void TestScriptPanels::handlerIsNotReentered()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var runs = 0; var depth = 0; var deepest = 0;"
-                         "var button = setup.addButton('b');"
-                         "button.onclick = function () {"
-                         "    runs++; depth++; deepest = Math.max(deepest, depth);"
-                         "    host.processEvents();"
-                         "    depth--;"
-                         "};"));
+    QVERIFY(fixture.load(QStringLiteral("var runs = 0; var depth = 0; var deepest = 0;"
+                                        "var button = setup.addButton('b');"
+                                        "button.onclick = function () {"
+                                        "    runs++; depth++; deepest = Math.max(deepest, depth);"
+                                        "    host.processEvents();"
+                                        "    depth--;"
+                                        "};")));
     QAbstractButton *button = fixture.button(QStringLiteral("b"));
     // A second click waits in the queue and arrives while the first handler lets events run.
     QTimer::singleShot(0, button, &QAbstractButton::click);
     button->click();
-    QCOMPARE(fixture.eval("deepest").toInt(), 1);
-    QCOMPARE(fixture.eval("runs").toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("deepest")).toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("runs")).toInt(), 1);
     button->click();
-    QCOMPARE(fixture.eval("runs").toInt(), 2);
+    QCOMPARE(fixture.eval(QStringLiteral("runs")).toInt(), 2);
 }
 
 void TestScriptPanels::enablingAPanel()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("control.addButton('a'); control.addNewLine(); control.addLineEdit('b');"
-                         "control.setEnabled(false);"));
+    QVERIFY(fixture.load(QStringLiteral("control.addButton('a'); control.addNewLine(); control.addLineEdit('b');"
+                                        "control.setEnabled(false);")));
     for (WzScriptWidget *wrapper : fixture.controlPanel()->widgets()) {
         if (wrapper)
             QVERIFY(!wrapper->widget()->isEnabled());
     }
-    fixture.eval("control.setEnabled(true)");
+    fixture.eval(QStringLiteral("control.setEnabled(true)"));
     QVERIFY(fixture.button(QStringLiteral("a"))->isEnabled());
 }
 
@@ -179,8 +184,11 @@ void TestScriptPanels::bluetoothChooser_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("every name") << "" << QStringList{"Capsule", "MyCapsule", "Other"};
-    QTest::newRow("found anywhere in the name") << "Caps.*" << QStringList{"Capsule", "MyCapsule"};
+    QTest::newRow("every name") << ""
+                                << QStringList{QStringLiteral("Capsule"), QStringLiteral("MyCapsule"),
+                                               QStringLiteral("Other")};
+    QTest::newRow("found anywhere in the name")
+        << "Caps.*" << QStringList{QStringLiteral("Capsule"), QStringLiteral("MyCapsule")};
 }
 
 void TestScriptPanels::bluetoothChooser()
@@ -202,9 +210,9 @@ void TestScriptPanels::bluetoothChooser()
     for (int i = 0; i < box->count(); ++i)
         names.append(box->itemText(i));
     QCOMPARE(names, listed);
-    QCOMPARE(fixture.eval("box.currentValue()").toString(), QStringLiteral("11:22:33:44:55:01"));
+    QCOMPARE(fixture.eval(QStringLiteral("box.currentValue()")).toString(), QStringLiteral("11:22:33:44:55:01"));
     // A second search lists nobody twice, but the program-wide list keeps every finding.
-    fixture.eval("box.updatePortList()");
+    fixture.eval(QStringLiteral("box.updatePortList()"));
     QTRY_COMPARE(discoveredBluetoothDevices().size(), 6);
     QCOMPARE(box->count(), listed.size());
 }
@@ -221,7 +229,7 @@ void TestScriptPanels::dockShowsAndClearsThePanels()
     QCOMPARE(dock.setupBox()->title(), QStringLiteral("Table Setup"));
     QCOMPARE(dock.controlBox()->title(), QStringLiteral("Table Control"));
 
-    QVERIFY(host.loadScript(scripts.write("control.addLabel('Pos: -'); control.addButton('Stop');")));
+    QVERIFY(host.loadScript(scripts.write(QStringLiteral("control.addLabel('Pos: -'); control.addButton('Stop');"))));
     auto *setupGrid = qobject_cast<QGridLayout *>(dock.setupBox()->layout());
     auto *controlGrid = qobject_cast<QGridLayout *>(dock.controlBox()->layout());
     // A script that adds nothing to "setup" leaves the box empty but present.

@@ -161,7 +161,8 @@ void TestScriptPorts::sending()
 bool TestScriptPorts::openBluetooth(FakeBluetoothBackend &backend, WzBluetoothScriptPort &port)
 {
     backend.addDevice(peripheralAddress, QStringLiteral("Capsule"));
-    discoveredBluetoothDevices().append(QBluetoothDeviceInfo(QBluetoothAddress(peripheralAddress), "Capsule", 0));
+    discoveredBluetoothDevices().append(
+        QBluetoothDeviceInfo(QBluetoothAddress(peripheralAddress), QStringLiteral("Capsule"), 0));
     port.setPortName(peripheralAddress);
     if (!port.open() || !QTest::qWaitFor([&] { return port.isOpen(); }, 10000))
         return false;
@@ -186,7 +187,8 @@ void TestScriptPorts::bluetoothNotificationsNeedAFirstWrite()
 {
     FakeBluetoothBackend backend;
     backend.addDevice(peripheralAddress, QStringLiteral("Capsule"));
-    discoveredBluetoothDevices().append(QBluetoothDeviceInfo(QBluetoothAddress(peripheralAddress), "Capsule", 0));
+    discoveredBluetoothDevices().append(
+        QBluetoothDeviceInfo(QBluetoothAddress(peripheralAddress), QStringLiteral("Capsule"), 0));
     WzBluetoothScriptPort port;
     port.setPortName(peripheralAddress);
     QVERIFY(port.open());

@@ -47,8 +47,9 @@ private:
 
 const QString script = QStringLiteral("stageonair.qs");
 
-const QStringList quickShootCommands{"OVR_PREFPRETI_050\\n", "OVR_PREFFOLTI_050\\n", "OVR_SETSTEPS_036\\n",
-                                     "OVR_STEPSHOOT_000\\n", "OVR_SHOOTTURN_000\\n", "OVR_START_000\\n"};
+const QStringList quickShootCommands{QStringLiteral("OVR_PREFPRETI_050\\n"), QStringLiteral("OVR_PREFFOLTI_050\\n"),
+                                     QStringLiteral("OVR_SETSTEPS_036\\n"),  QStringLiteral("OVR_STEPSHOOT_000\\n"),
+                                     QStringLiteral("OVR_SHOOTTURN_000\\n"), QStringLiteral("OVR_START_000\\n")};
 
 } // namespace
 
@@ -71,12 +72,13 @@ void TestStageOnAirDriver::connectsStartsAndCannotStep()
     DriverFixture fixture;
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"\\n", "OVR_RESETPOSANG\\n"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("\\n"), QStringLiteral("OVR_RESETPOSANG\\n")}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
 
     QVERIFY(fixture.host->startSequence(36, 1));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"OVR_SETSTEPS_036\\n", "OVR_STEPSHOOT_000\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("OVR_SETSTEPS_036\\n"), QStringLiteral("OVR_STEPSHOOT_000\\n")}));
     // A stepwise sequence has only moveTo, which gives no result: the first move fails.
     QVERIFY(!fixture.host->hasStep());
     QVERIFY(fixture.host->hasMoveTo());
@@ -107,7 +109,7 @@ void TestStageOnAirDriver::quickShootReportsEveryShot()
     }
     QTimer::singleShot(50, fixture.host.get(), &WzTurntableControl::abort);
     QVERIFY(!fixture.host->quickShoot(36, 1));
-    QCOMPARE(controller.takeTranscript(), quickShootCommands + QStringList{"OVR_STOP\\n"});
+    QCOMPARE(controller.takeTranscript(), quickShootCommands + QStringList{QStringLiteral("OVR_STOP\\n")});
 }
 
 void TestStageOnAirDriver::quickShootRefusesBadGridsAndSecondStarts()
@@ -117,7 +119,7 @@ void TestStageOnAirDriver::quickShootRefusesBadGridsAndSecondStarts()
     DriverFixture fixture;
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(!fixture.host->quickShoot(0, 1));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"no rows or columns!"});
+    QCOMPARE(fixture.texts(fixture.errors), QStringList{QStringLiteral("no rows or columns!")});
 
     {
         std::lock_guard lock(controller.mutex());
@@ -142,10 +144,13 @@ void TestStageOnAirDriver::controlPanel()
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     for (const char *button : {"Reset", "Move to 90", "<<", "Stop", ">>", "Trigger"})
         fixture.button(QLatin1String(button))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"OVR_RESETPOSANG\\n", "OVR_GOTOANG_090\\n", "OVR_TURNCW\\n",
-                                                       "OVR_STOP\\n", "OVR_TURNCCW\\n", "OVR_SHOOT\\n"}));
-    fixture.eval("preTriggerBox.setValue(1230)");
-    QCOMPARE(controller.takeTranscript(), (QStringList{"OVR_PREFPRETI_123\\n", "OVR_PREFFOLTI_050\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("OVR_RESETPOSANG\\n"), QStringLiteral("OVR_GOTOANG_090\\n"),
+                          QStringLiteral("OVR_TURNCW\\n"), QStringLiteral("OVR_STOP\\n"),
+                          QStringLiteral("OVR_TURNCCW\\n"), QStringLiteral("OVR_SHOOT\\n")}));
+    fixture.eval(QStringLiteral("preTriggerBox.setValue(1230)"));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("OVR_PREFPRETI_123\\n"), QStringLiteral("OVR_PREFFOLTI_050\\n")}));
     QCOMPARE(QSettings().value("turntable/settings/stageonair/pretriggertime").toInt(), 1230);
 }
 
@@ -154,8 +159,9 @@ void TestStageOnAirDriver::noTableFound()
     StageOnAirController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.expectNoTable(controller, script, QStringLiteral("port"), {"\\n", "OVR_RESETPOSANG\\n"},
-                          {"Error! Cmd: OVR_RESETPOSANG Reply: ", "No table found."});
+    fixture.expectNoTable(controller, script, QStringLiteral("port"),
+                          {QStringLiteral("\\n"), QStringLiteral("OVR_RESETPOSANG\\n")},
+                          {QStringLiteral("Error! Cmd: OVR_RESETPOSANG Reply: "), QStringLiteral("No table found.")});
 }
 
 QTEST_MAIN(TestStageOnAirDriver)

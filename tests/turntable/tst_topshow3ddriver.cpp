@@ -25,8 +25,9 @@ protected:
     {
         if (!checksumMatches(frame))
             return QStringLiteral("bad checksum ") + hexBytes(frame);
-        static const QMap<int, QString> names{{3, "MST"}, {4, "MVP"},  {5, "SAP"},
-                                              {6, "GAP"}, {14, "SIO"}, {136, "VER"}};
+        static const QMap<int, QString> names{{3, QStringLiteral("MST")},  {4, QStringLiteral("MVP")},
+                                              {5, QStringLiteral("SAP")},  {6, QStringLiteral("GAP")},
+                                              {14, QStringLiteral("SIO")}, {136, QStringLiteral("VER")}};
         const int command = static_cast<unsigned char>(frame.at(1));
         return QStringLiteral("%1 %2 %3 %4")
             .arg(names.value(command, QString::number(command)))
@@ -111,16 +112,19 @@ void TestTopShow3DDriver::connects()
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
     QCOMPARE(controller.takeTranscript(),
-             (QStringList{"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0", "GAP 138 0 0", "GAP 140 0 0",
-                          "SAP 4 0 130", "SAP 5 0 30", "SAP 6 0 250", "GAP 6 0 0", "SAP 140 0 6", "SAP 4 0 130"}));
+             (QStringList{QStringLiteral("VER 1 0 0"), QStringLiteral("VER 1 0 0"), QStringLiteral("VER 1 0 0"),
+                          QStringLiteral("GAP 4 0 0"), QStringLiteral("GAP 5 0 0"), QStringLiteral("GAP 138 0 0"),
+                          QStringLiteral("GAP 140 0 0"), QStringLiteral("SAP 4 0 130"), QStringLiteral("SAP 5 0 30"),
+                          QStringLiteral("SAP 6 0 250"), QStringLiteral("GAP 6 0 0"), QStringLiteral("SAP 140 0 6"),
+                          QStringLiteral("SAP 4 0 130")}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
     QVERIFY(fixture.host->isMultirow());
     QVERIFY(fixture.errors.isEmpty());
 
     // A faster setting goes to the controller at once.
-    fixture.eval("speedBox.setCurrentValue(500)");
-    QCOMPARE(controller.takeTranscript(), (QStringList{"SAP 4 0 500", "SAP 5 0 30"}));
+    fixture.eval(QStringLiteral("speedBox.setCurrentValue(500)"));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("SAP 4 0 500"), QStringLiteral("SAP 5 0 30")}));
     QCOMPARE(QSettings().value("turntable/settings/TopShow3D/Speed2").toInt(), 500);
 }
 
@@ -132,14 +136,16 @@ void TestTopShow3DDriver::stepsAndMoves()
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->startSequence(36, 1));
     QCOMPARE(controller.takeTranscript(),
-             (QStringList{"SAP 4 0 0", "SAP 5 0 0", "SAP 0 0 0", "SAP 1 0 0", "SAP 4 0 130", "SAP 5 0 30"}));
+             (QStringList{QStringLiteral("SAP 4 0 0"), QStringLiteral("SAP 5 0 0"), QStringLiteral("SAP 0 0 0"),
+                          QStringLiteral("SAP 1 0 0"), QStringLiteral("SAP 4 0 130"), QStringLiteral("SAP 5 0 30")}));
     // 125856 steps a turn, 3496 a column.
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"MVP 1 0 3496", "GAP 1 0 0"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("MVP 1 0 3496"), QStringLiteral("GAP 1 0 0")}));
     QVERIFY(fixture.host->moveTo(35, 0));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"GAP 1 0 0", "MVP 0 0 -3496", "GAP 1 0 0"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{QStringLiteral("GAP 1 0 0"), QStringLiteral("MVP 0 0 -3496"), QStringLiteral("GAP 1 0 0")}));
     QVERIFY(fixture.host->triggerCamera());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"SIO 1 2 1", "SIO 1 2 0"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("SIO 1 2 1"), QStringLiteral("SIO 1 2 0")}));
     QVERIFY(fixture.errors.isEmpty());
 }
 
@@ -150,13 +156,14 @@ void TestTopShow3DDriver::theArcLiftsTheCameraBetweenRows()
     DriverFixture fixture;
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     // The smallest arc range keeps the lift short: 59000 ms × 5 % / (3 rows - 1).
-    fixture.eval("arcBox.setCurrentValue(0.05)");
+    fixture.eval(QStringLiteral("arcBox.setCurrentValue(0.05)"));
     QVERIFY(fixture.host->startSequence(2, 3));
     controller.takeTranscript();
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"MVP 1 0 62928", "GAP 1 0 0"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("MVP 1 0 62928"), QStringLiteral("GAP 1 0 0")}));
     QVERIFY(fixture.host->step());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"MVP 1 0 62928", "GAP 1 0 0", "SIO 0 2 1", "SIO 0 2 0"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("MVP 1 0 62928"), QStringLiteral("GAP 1 0 0"),
+                                                       QStringLiteral("SIO 0 2 1"), QStringLiteral("SIO 0 2 0")}));
     {
         std::lock_guard lock(controller.mutex());
         QCOMPARE(controller.outputs.value(0), 0);
@@ -174,9 +181,10 @@ void TestTopShow3DDriver::controlPanel()
     fixture.button(QStringLiteral("Stop"))->click();
     fixture.button(QStringLiteral(">"))->click();
     QCOMPARE(controller.takeTranscript(),
-             (QStringList{"1 0 0 50", "1 0 0 100", "MST 0 0 0", "2 0 0 120", "MST 0 0 0"}));
+             (QStringList{QStringLiteral("1 0 0 50"), QStringLiteral("1 0 0 100"), QStringLiteral("MST 0 0 0"),
+                          QStringLiteral("2 0 0 120"), QStringLiteral("MST 0 0 0")}));
     fixture.button(QStringLiteral("+90 deg"))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"MVP 1 0 31464", "GAP 1 0 0"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("MVP 1 0 31464"), QStringLiteral("GAP 1 0 0")}));
 }
 
 void TestTopShow3DDriver::noTableFound()
@@ -184,10 +192,11 @@ void TestTopShow3DDriver::noTableFound()
     TopShowController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.expectNoTable(
-        controller, script, QStringLiteral("port"),
-        {"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0", "GAP 138 0 0", "GAP 140 0 0"},
-        {"No table found."});
+    fixture.expectNoTable(controller, script, QStringLiteral("port"),
+                          {QStringLiteral("VER 1 0 0"), QStringLiteral("VER 1 0 0"), QStringLiteral("VER 1 0 0"),
+                           QStringLiteral("GAP 4 0 0"), QStringLiteral("GAP 5 0 0"), QStringLiteral("GAP 138 0 0"),
+                           QStringLiteral("GAP 140 0 0")},
+                          {QStringLiteral("No table found.")});
 }
 
 QTEST_MAIN(TestTopShow3DDriver)

@@ -156,7 +156,7 @@ void TestTurntableHost::entryFunctions()
     QCOMPARE(actual, result);
     QCOMPARE(fixture.texts(fixture.errors), error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(fixture.host->position()->column, column);
-    QCOMPARE(fixture.host->hasMoveTo(), script.contains("exMoveTo"));
+    QCOMPARE(fixture.host->hasMoveTo(), script.contains(QStringLiteral("exMoveTo")));
 }
 
 void TestTurntableHost::loadingReportsTheLineOfAnException()
@@ -168,11 +168,12 @@ void TestTurntableHost::loadingReportsTheLineOfAnException()
         script += QStringLiteral("// line %1\n").arg(line);
     script += QStringLiteral("throw new Error('broken');\n");
     QVERIFY(fixture.load(script));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"Uncaught exception at line 12 : Error: broken"});
+    QCOMPARE(fixture.texts(fixture.errors),
+             QStringList{QStringLiteral("Uncaught exception at line 12 : Error: broken")});
     QVERIFY(connected.isEmpty());
     QVERIFY(fixture.messages.isEmpty());
 
-    QVERIFY(fixture.load("function exConnect() { host.messageLog('connected'); return true; }"));
+    QVERIFY(fixture.load(QStringLiteral("function exConnect() { host.messageLog('connected'); return true; }")));
     QCOMPARE(connected.size(), 1);
     QCOMPARE(connected.first().first().toBool(), true);
 }
@@ -180,7 +181,7 @@ void TestTurntableHost::loadingReportsTheLineOfAnException()
 void TestTurntableHost::aFileThatCannotBeOpenedKeepsTheScript()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("function exStep() { return true; }"));
+    QVERIFY(fixture.load(QStringLiteral("function exStep() { return true; }")));
     QVERIFY(!fixture.host->loadScript(fixture.dir.filePath(QStringLiteral("missing.qs"))));
     QVERIFY(fixture.host->hasStep());
     QVERIFY(fixture.errors.isEmpty());
@@ -189,36 +190,37 @@ void TestTurntableHost::aFileThatCannotBeOpenedKeepsTheScript()
 void TestTurntableHost::aSecondScriptReplacesTheFirst()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var port = createSerialPort('none'); var timer = createTimer(100);"
-                         "function exAbort() { host.messageLog('abort 1'); return true; }"
-                         "function exDisconnect() { host.messageLog('disconnect 1'); return true; }"));
-    QPointer<QObject> port = fixture.eval("port").toQObject();
-    QPointer<QObject> timer = fixture.eval("timer").toQObject();
+    QVERIFY(fixture.load(QStringLiteral("var port = createSerialPort('none'); var timer = createTimer(100);"
+                                        "function exAbort() { host.messageLog('abort 1'); return true; }"
+                                        "function exDisconnect() { host.messageLog('disconnect 1'); return true; }")));
+    QPointer<QObject> port = fixture.eval(QStringLiteral("port")).toQObject();
+    QPointer<QObject> timer = fixture.eval(QStringLiteral("timer")).toQObject();
     QPointer<QJSEngine> firstEngine = fixture.host->engine();
     QVERIFY(port && timer);
-    QVERIFY(fixture.load("host.messageLog('load 2');", QStringLiteral("second.qs")));
-    QCOMPARE(fixture.texts(fixture.messages), (QStringList{"abort 1", "disconnect 1", "load 2"}));
+    QVERIFY(fixture.load(QStringLiteral("host.messageLog('load 2');"), QStringLiteral("second.qs")));
+    QCOMPARE(fixture.texts(fixture.messages),
+             (QStringList{QStringLiteral("abort 1"), QStringLiteral("disconnect 1"), QStringLiteral("load 2")}));
     QTRY_VERIFY(!port && !timer && !firstEngine);
 }
 
 void TestTurntableHost::settingsBelongToTheirScript()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("", QStringLiteral("alpha.qs")));
-    QCOMPARE(fixture.eval("host.loadSetting('speed', 1.0)").toNumber(), 1.0);
-    QVERIFY(fixture.eval("host.loadSetting('speed') === undefined").toBool());
-    fixture.eval("host.saveSetting('speed', 2.5); host.saveSetting('port', '/dev/ttyS1')");
+    QVERIFY(fixture.load(QStringLiteral(""), QStringLiteral("alpha.qs")));
+    QCOMPARE(fixture.eval(QStringLiteral("host.loadSetting('speed', 1.0)")).toNumber(), 1.0);
+    QVERIFY(fixture.eval(QStringLiteral("host.loadSetting('speed') === undefined")).toBool());
+    fixture.eval(QStringLiteral("host.saveSetting('speed', 2.5); host.saveSetting('port', '/dev/ttyS1')"));
     QCOMPARE(QSettings().value("turntable/settings/alpha/port").toString(), QStringLiteral("/dev/ttyS1"));
 
     // The settings file gives numbers and booleans back as text; the default says what the
     // script expects.
     QSettings().setValue("turntable/settings/alpha/fast", QStringLiteral("false"));
     QSettings().setValue("turntable/settings/alpha/speed", QStringLiteral("2.5"));
-    QVERIFY(fixture.eval("host.loadSetting('fast', true) === false").toBool());
-    QVERIFY(fixture.eval("host.loadSetting('speed', 1.0) === 2.5").toBool());
+    QVERIFY(fixture.eval(QStringLiteral("host.loadSetting('fast', true) === false")).toBool());
+    QVERIFY(fixture.eval(QStringLiteral("host.loadSetting('speed', 1.0) === 2.5")).toBool());
 
-    QVERIFY(fixture.load("", QStringLiteral("beta.qs")));
-    QCOMPARE(fixture.eval("host.loadSetting('port', 'none')").toString(), QStringLiteral("none"));
+    QVERIFY(fixture.load(QStringLiteral(""), QStringLiteral("beta.qs")));
+    QCOMPARE(fixture.eval(QStringLiteral("host.loadSetting('port', 'none')")).toString(), QStringLiteral("none"));
 }
 
 void TestTurntableHost::serialPorts_data()
@@ -244,7 +246,7 @@ void TestTurntableHost::serialPorts()
     QFETCH(QString, expected);
 
     ScriptFixture fixture;
-    QVERIFY(fixture.load(""));
+    QVERIFY(fixture.load(QStringLiteral("")));
     QCOMPARE(fixture.eval(expression).toString(), expected);
 }
 
@@ -264,7 +266,7 @@ void TestTurntableHost::scriptSleep()
     QFETCH(int, result);
 
     ScriptFixture fixture;
-    QVERIFY(fixture.load(""));
+    QVERIFY(fixture.load(QStringLiteral("")));
     QCOMPARE(fixture.eval(QStringLiteral("host.scriptSleep(%1)").arg(argument)).toInt(), result);
 }
 
@@ -289,9 +291,9 @@ void TestTurntableHost::xmlToObject()
     QFETCH(QString, json);
 
     ScriptFixture fixture;
-    QVERIFY(fixture.load(""));
+    QVERIFY(fixture.load(QStringLiteral("")));
     fixture.host->engine()->globalObject().setProperty(QStringLiteral("xml"), xml);
-    QCOMPARE(fixture.eval("JSON.stringify(host.xmlToObject(xml))").toString(), json);
+    QCOMPARE(fixture.eval(QStringLiteral("JSON.stringify(host.xmlToObject(xml))")).toString(), json);
 }
 
 void TestTurntableHost::fetching()
@@ -303,35 +305,37 @@ void TestTurntableHost::fetching()
     });
     ScriptFixture fixture;
     QVERIFY(fixture.load(QStringLiteral("var base = 'http://%1';").arg(server.address())));
-    QCOMPARE(fixture.eval("host.fetchUrl(base + '/a')").toString(), QStringLiteral("hello /a"));
+    QCOMPARE(fixture.eval(QStringLiteral("host.fetchUrl(base + '/a')")).toString(), QStringLiteral("hello /a"));
 
     QVERIFY(fixture
-                .eval("var got = null;"
-                      "host.fetchUrl(base + '/b', { blocking: false }, function (text) { got = text; }) === false")
+                .eval(QStringLiteral(
+                    "var got = null;"
+                    "host.fetchUrl(base + '/b', { blocking: false }, function (text) { got = text; }) === false"))
                 .toBool());
-    QTRY_COMPARE(fixture.eval("got").toString(), QStringLiteral("hello /b"));
+    QTRY_COMPARE(fixture.eval(QStringLiteral("got")).toString(), QStringLiteral("hello /b"));
 
     // No time to wait: false at once, the request still goes out.
-    QVERIFY(fixture.eval("host.fetchUrl(base + '/held', { timeout: 0 }) === false").toBool());
+    QVERIFY(fixture.eval(QStringLiteral("host.fetchUrl(base + '/held', { timeout: 0 }) === false")).toBool());
     QTRY_VERIFY(server.targets().contains(QStringLiteral("/held")));
 
-    fixture.eval("host.fetchUrl(base + '/c', {}, function () {\n  null.x;\n})");
+    fixture.eval(QStringLiteral("host.fetchUrl(base + '/c', {}, function () {\n  null.x;\n})"));
     QCOMPARE(fixture.texts(fixture.errors).size(), 1);
-    QVERIFY(fixture.texts(fixture.errors).first().startsWith("Uncaught exception at line 2 : TypeError"));
+    QVERIFY(
+        fixture.texts(fixture.errors).first().startsWith(QStringLiteral("Uncaught exception at line 2 : TypeError")));
 }
 
 void TestTurntableHost::fetchingRefusesOtherSchemesAndLargeReplies()
 {
     FakeHttpServer server([](const QString &) -> std::optional<QByteArray> { return QByteArray(5 << 20, 'x'); });
     ScriptFixture fixture;
-    QVERIFY(fixture.load(""));
-    QVERIFY(fixture.eval("host.fetchUrl('file:///etc/hostname') === false").toBool());
+    QVERIFY(fixture.load(QStringLiteral("")));
+    QVERIFY(fixture.eval(QStringLiteral("host.fetchUrl('file:///etc/hostname') === false")).toBool());
     QCOMPARE(fixture.errors.size(), 1);
     QVERIFY(server.targets().isEmpty());
 
     fixture.host->engine()->globalObject().setProperty(QStringLiteral("url"), server.url(QStringLiteral("/big")));
-    QVERIFY(fixture.eval("host.fetchUrl(url) === false").toBool());
-    QVERIFY(fixture.texts(fixture.errors).join('\n').contains("larger than"));
+    QVERIFY(fixture.eval(QStringLiteral("host.fetchUrl(url) === false")).toBool());
+    QVERIFY(fixture.texts(fixture.errors).join(QLatin1Char('\n')).contains(QStringLiteral("larger than")));
 }
 
 void TestTurntableHost::scriptsReachOnlyTheHost_data()
@@ -370,7 +374,7 @@ void TestTurntableHost::aRequestOfAnUnloadedScriptNeverCallsBack()
     QVERIFY(fixture.load(QStringLiteral("host.fetchUrl('http://%1/held', { blocking: false },"
                                         "              function () { host.messageLog('called back'); });")
                              .arg(server.address())));
-    QTRY_COMPARE(server.targets(), QStringList{"/held"});
+    QTRY_COMPARE(server.targets(), QStringList{QStringLiteral("/held")});
     fixture.host->unloadScript();
     server.release("late");
     QTest::qWait(50);
@@ -400,7 +404,7 @@ void TestTurntableHost::aScriptThatLoopsOrBlocksIsStopped()
     runtime.setTimeLimitMs(limit);
     QVERIFY(!stepped);
     QCOMPARE(fixture.errors.size(), 1);
-    QVERIFY(fixture.texts(fixture.errors).first().contains("did not return within"));
+    QVERIFY(fixture.texts(fixture.errors).first().contains(QStringLiteral("did not return within")));
     // The engine goes on working.
     QVERIFY(fixture.host->isConnected());
 }
@@ -408,8 +412,8 @@ void TestTurntableHost::aScriptThatLoopsOrBlocksIsStopped()
 void TestTurntableHost::unloadingWithScriptCodeOnTheStack()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("function exStep() { while (true) host.processEvents(); }"
-                         "var button = control.addButton('b'); button.onclick = exStep;"));
+    QVERIFY(fixture.load(QStringLiteral("function exStep() { while (true) host.processEvents(); }"
+                                        "var button = control.addButton('b'); button.onclick = exStep;")));
     QPointer<QJSEngine> engine = fixture.host->engine();
     // From an event loop that the script's own code runs, once from an entry function and once
     // from a handler of its own widget.
@@ -417,8 +421,8 @@ void TestTurntableHost::unloadingWithScriptCodeOnTheStack()
     QVERIFY(!fixture.host->step());
     QTRY_VERIFY(!engine);
 
-    QVERIFY(fixture.load("var button = control.addButton('b');"
-                         "button.onclick = function () { while (true) host.processEvents(); };"));
+    QVERIFY(fixture.load(QStringLiteral("var button = control.addButton('b');"
+                                        "button.onclick = function () { while (true) host.processEvents(); };")));
     engine = fixture.host->engine();
     QTimer::singleShot(20, fixture.host.get(), &WzTurntableControl::unloadScript);
     fixture.button(QStringLiteral("b"))->click();
@@ -429,7 +433,7 @@ void TestTurntableHost::unloadingWithScriptCodeOnTheStack()
 void TestTurntableHost::deletingTheHostWithScriptCodeOnTheStack()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("function exStep() { while (true) host.processEvents(); }"));
+    QVERIFY(fixture.load(QStringLiteral("function exStep() { while (true) host.processEvents(); }")));
     QPointer<QJSEngine> engine = fixture.host->engine();
     WzTurntableControl *host = fixture.host.get();
     QTimer::singleShot(20, host, [&fixture] { fixture.host.reset(); });
@@ -440,23 +444,23 @@ void TestTurntableHost::deletingTheHostWithScriptCodeOnTheStack()
 void TestTurntableHost::timerHandlers()
 {
     ScriptFixture fixture;
-    QVERIFY(
-        fixture.load("var runs = 0, depth = 0, deepest = 0;"
-                     "var ticking = createTimer(0);"
-                     "var slow = function () {"
-                     "    runs++; depth++; deepest = Math.max(deepest, depth);"
-                     "    if (runs === 1) { var end = Date.now() + 50; while (Date.now() < end) host.processEvents(); }"
-                     "    depth--;"
-                     "};"
-                     "ticking.ontimeout = slow; ticking.onTimeout = slow; ticking.start();"
-                     "var once = 0; var single = createTimer(0, true);"
-                     "var count = function () { once++; }; single.ontimeout = count; single.ontimeout = count;"
-                     "single.start();"));
-    QTRY_VERIFY(fixture.eval("runs").toInt() >= 3);
+    QVERIFY(fixture.load(QStringLiteral(
+        "var runs = 0, depth = 0, deepest = 0;"
+        "var ticking = createTimer(0);"
+        "var slow = function () {"
+        "    runs++; depth++; deepest = Math.max(deepest, depth);"
+        "    if (runs === 1) { var end = Date.now() + 50; while (Date.now() < end) host.processEvents(); }"
+        "    depth--;"
+        "};"
+        "ticking.ontimeout = slow; ticking.onTimeout = slow; ticking.start();"
+        "var once = 0; var single = createTimer(0, true);"
+        "var count = function () { once++; }; single.ontimeout = count; single.ontimeout = count;"
+        "single.start();")));
+    QTRY_VERIFY(fixture.eval(QStringLiteral("runs")).toInt() >= 3);
     // Ticks during the first run's event loop do not run the handler inside itself.
-    QCOMPARE(fixture.eval("deepest").toInt(), 1);
-    QCOMPARE(fixture.eval("once").toInt(), 1);
-    QCOMPARE(fixture.eval("single.singleShot && ticking.interval === 0").toBool(), true);
+    QCOMPARE(fixture.eval(QStringLiteral("deepest")).toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("once")).toInt(), 1);
+    QCOMPARE(fixture.eval(QStringLiteral("single.singleShot && ticking.interval === 0")).toBool(), true);
 }
 
 // A function connected to a signal (as drivers connect their port's newMessage) and a timer's
@@ -465,26 +469,29 @@ void TestTurntableHost::timerHandlers()
 void TestTurntableHost::handlerExceptionsReachTheLog()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var moves = 0;\n"
-                         "function onMove(column) { moves++; if (column === 2) throw new Error('port jammed'); }\n"
-                         "host.currentTableChanged.connect(onMove);\n"
-                         "var ticks = 0; var timer = createTimer(0);\n"
-                         "timer.ontimeout = function () { ticks++; throw new TypeError('no reply'); };\n"
-                         "timer.start();\n"));
-    QTRY_VERIFY(fixture.eval("ticks").toInt() >= 3);
+    QVERIFY(fixture.load(
+        QStringLiteral("var moves = 0;\n"
+                       "function onMove(column) { moves++; if (column === 2) throw new Error('port jammed'); }\n"
+                       "host.currentTableChanged.connect(onMove);\n"
+                       "var ticks = 0; var timer = createTimer(0);\n"
+                       "timer.ontimeout = function () { ticks++; throw new TypeError('no reply'); };\n"
+                       "timer.start();\n")));
+    QTRY_VERIFY(fixture.eval(QStringLiteral("ticks")).toInt() >= 3);
     fixture.host->updateTablePosition(1, 0, 0);
     fixture.host->updateTablePosition(2, 0, 0);
     fixture.host->updateTablePosition(2, 0, 0);
-    QCOMPARE(fixture.eval("moves").toInt(), 3);
-    QCOMPARE(fixture.texts(fixture.errors), (QStringList{"Script: uncaught handler exception: TypeError: no reply",
-                                                         "Script: uncaught handler exception: Error: port jammed"}));
+    QCOMPARE(fixture.eval(QStringLiteral("moves")).toInt(), 3);
+    QCOMPARE(fixture.texts(fixture.errors),
+             (QStringList{QStringLiteral("Script: uncaught handler exception: TypeError: no reply"),
+                          QStringLiteral("Script: uncaught handler exception: Error: port jammed")}));
 
-    fixture.eval("host.currentTableChanged.disconnect(onMove)");
+    fixture.eval(QStringLiteral("host.currentTableChanged.disconnect(onMove)"));
     fixture.host->updateTablePosition(2, 0, 0);
-    QCOMPARE(fixture.eval("moves").toInt(), 3);
+    QCOMPARE(fixture.eval(QStringLiteral("moves")).toInt(), 3);
     // A script loaded again is told of its exceptions afresh.
-    fixture.eval("timer.stop()");
-    QVERIFY(fixture.load("host.currentTableChanged.connect(function () { throw new Error('port jammed'); });"));
+    fixture.eval(QStringLiteral("timer.stop()"));
+    QVERIFY(fixture.load(
+        QStringLiteral("host.currentTableChanged.connect(function () { throw new Error('port jammed'); });")));
     fixture.host->updateTablePosition(0, 0, 0);
     QCOMPARE(fixture.texts(fixture.errors).size(), 3);
     QCOMPARE(fixture.texts(fixture.errors).last(),

@@ -61,12 +61,16 @@ void TestTurntableSequence::movesThroughTheGrid_data()
     QTest::addColumn<int>("files");
     QTest::addColumn<QStringList>("errors");
     // The table advances its own position when it steps; a table that only moves gets the cell.
-    QTest::newRow("step") << true << false << QStringList{"start 4x1", "step", "step", "step", "step"} << 4
-                          << QStringList{};
-    QTest::newRow("move to") << false << true
-                             << QStringList{"start 4x1", "to 0,0", "to 1,0", "to 2,0", "to 3,0", "to 0,0"} << 4
-                             << QStringList{};
-    QTest::newRow("neither") << false << false << QStringList{"start 4x1"} << 1 << QStringList{"Could not move table"};
+    QTest::newRow("step") << true << false
+                          << QStringList{QStringLiteral("start 4x1"), QStringLiteral("step"), QStringLiteral("step"),
+                                         QStringLiteral("step"), QStringLiteral("step")}
+                          << 4 << QStringList{};
+    QTest::newRow("move to") << false << true << QStringList{QStringLiteral("start 4x1"), QStringLiteral("to 0,0"),
+                                                             QStringLiteral("to 1,0"),    QStringLiteral("to 2,0"),
+                                                             QStringLiteral("to 3,0"),    QStringLiteral("to 0,0")}
+                             << 4 << QStringList{};
+    QTest::newRow("neither") << false << false << QStringList{QStringLiteral("start 4x1")} << 1
+                             << QStringList{QStringLiteral("Could not move table")};
 }
 
 void TestTurntableSequence::movesThroughTheGrid()
@@ -157,12 +161,12 @@ void TestTurntableSequence::imagesOutsideTheDownloadState()
     sequence->setPreTriggerDelay(60000);
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::MovePause);
-    QCOMPARE(rig.capturedFiles(), QStringList{"IMG_0001.JPG"});
+    QCOMPARE(rig.capturedFiles(), QStringList{QStringLiteral("IMG_0001.JPG")});
     QVERIFY(rig.cellFile(0).endsWith(QStringLiteral("IMG_0001.JPG")));
     const QString nextCell = rig.cellFile(1);
     // A stray image while the table waits is not filed.
     rig.camera->deliver(99);
-    QCOMPARE(rig.capturedFiles(), QStringList{"IMG_0001.JPG"});
+    QCOMPARE(rig.capturedFiles(), QStringList{QStringLiteral("IMG_0001.JPG")});
     QCOMPARE(rig.cellFile(1), nextCell);
     QCOMPARE(sequence->downloadPosition().column, 1);
 
@@ -186,24 +190,29 @@ void TestTurntableSequence::safeFiling_data()
     QTest::addColumn<int>("errors");
     QTest::addColumn<bool>("finishes");
     // Cells relative to the capture folder; "-" is a cell that keeps its old file.
-    QTest::newRow("camera name climbing out") << "../../x%1.jpg"
-                                              << "" << QStringList{"x0001.jpg", "x0002.jpg"} << 0 << true;
-    QTest::newRow("camera name with folders") << "C:\\DCIM\\..\\y%1.jpg"
-                                              << "" << QStringList{"y0001.jpg", "y0002.jpg"} << 0 << true;
+    QTest::newRow("camera name climbing out")
+        << "../../x%1.jpg"
+        << "" << QStringList{QStringLiteral("x0001.jpg"), QStringLiteral("x0002.jpg")} << 0 << true;
+    QTest::newRow("camera name with folders")
+        << "C:\\DCIM\\..\\y%1.jpg"
+        << "" << QStringList{QStringLiteral("y0001.jpg"), QStringLiteral("y0002.jpg")} << 0 << true;
     QTest::newRow("camera name with control characters")
         << "bad\u0001\nname%1.jpg"
-        << "" << QStringList{"badname0001.jpg", "badname0002.jpg"} << 0 << true;
-    QTest::newRow("camera name is only dots") << ".."
-                                              << "" << QStringList{"image_000.jpg", "image_001.jpg"} << 0 << true;
+        << "" << QStringList{QStringLiteral("badname0001.jpg"), QStringLiteral("badname0002.jpg")} << 0 << true;
+    QTest::newRow("camera name is only dots")
+        << ".."
+        << "" << QStringList{QStringLiteral("image_000.jpg"), QStringLiteral("image_001.jpg")} << 0 << true;
     // An image that cannot be filed stops the run.
-    QTest::newRow("pattern climbing out") << "IMG_%1.JPG"
-                                          << "'../out' + column + '.jpg'" << QStringList{"-", "-"} << 1 << false;
+    QTest::newRow("pattern climbing out")
+        << "IMG_%1.JPG"
+        << "'../out' + column + '.jpg'" << QStringList{QStringLiteral("-"), QStringLiteral("-")} << 1 << false;
     QTest::newRow("pattern giving one name twice")
         << "IMG_%1.JPG"
-        << "'same.jpg'" << QStringList{"same.jpg", "same_2.jpg"} << 1 << true;
+        << "'same.jpg'" << QStringList{QStringLiteral("same.jpg"), QStringLiteral("same_2.jpg")} << 1 << true;
     QTest::newRow("pattern with a sub-folder")
         << "IMG_%1.JPG"
-        << "'sub/' + column + '.jpg'" << QStringList{"sub/0.jpg", "sub/1.jpg"} << 0 << true;
+        << "'sub/' + column + '.jpg'" << QStringList{QStringLiteral("sub/0.jpg"), QStringLiteral("sub/1.jpg")} << 0
+        << true;
 }
 
 void TestTurntableSequence::safeFiling()
@@ -270,7 +279,7 @@ void TestTurntableSequence::failingDiskPointsNoCellAtAMissingFile()
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
     QCOMPARE(rig.undoSteps(), 0);
     const QString error =
-        QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath("IMG_0001.JPG"));
+        QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath(QStringLiteral("IMG_0001.JPG")));
     QCOMPARE(rig.errorTexts(), QStringList{error});
     QCOMPARE(sequence->abortReason(), error);
     QCOMPARE(rig.camera->triggers, 1);
@@ -289,7 +298,7 @@ void TestTurntableSequence::cameraThatGoesAwayAbortsTheSequence()
     QCOMPARE(sequence->cameras(), QList<WzCameraControl *>{nullptr});
     sequence->resume();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
-    QCOMPARE(rig.errorTexts(), QStringList{"No camera"});
+    QCOMPARE(rig.errorTexts(), QStringList{QStringLiteral("No camera")});
     QCOMPARE(rig.aborted->size(), 1);
 }
 
@@ -332,7 +341,7 @@ void TestTurntableSequence::reshootsOneCell()
     sequence->reshoot(2, 0, 0);
     // One image at that cell; then the sequence rests, paused, with Finished held back.
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
-    QCOMPARE(rig.tableCalls(), QStringList{"to 2,0"});
+    QCOMPARE(rig.tableCalls(), QStringList{QStringLiteral("to 2,0")});
     QCOMPARE(rig.camera->triggers, 1);
     QVERIFY(rig.cellFile(2).endsWith(QStringLiteral("IMG_0001.JPG")));
     QCOMPARE(rig.undoSteps(), 1);
@@ -343,7 +352,7 @@ void TestTurntableSequence::reshootsOneCell()
     // Without a table there is nothing to turn and nothing aborts.
     WzTurntableSequence *tableless = rig.makeSequence(false);
     tableless->reshoot(1, 0, 0);
-    QCOMPARE(rig.errorTexts(), QStringList{"No turn table"});
+    QCOMPARE(rig.errorTexts(), QStringList{QStringLiteral("No turn table")});
     QVERIFY(rig.aborted->isEmpty());
 }
 
@@ -366,7 +375,7 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
     // Written in place, slowly: a cell gets it only once it is closed.
     {
         const QByteArray bytes = ScriptedCamera::picture(1);
-        QFile file(watched.filePath("IMG_0001.JPG"));
+        QFile file(watched.filePath(QStringLiteral("IMG_0001.JPG")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
         QVERIFY(file.flush());
@@ -377,12 +386,12 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         file.close();
         shots.append(file.fileName());
     }
-    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath("IMG_0001.JPG"));
+    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG")));
 
     // One that its writer deletes before it is done, one written under a temporary name and
     // renamed into place, and a quick one.
     {
-        QFile vanishing(watched.filePath("IMG_0099.JPG"));
+        QFile vanishing(watched.filePath(QStringLiteral("IMG_0099.JPG")));
         QVERIFY(vanishing.open(QIODevice::WriteOnly));
         vanishing.write(ScriptedCamera::picture(99));
         QVERIFY(vanishing.flush());
@@ -393,7 +402,7 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
     }
     {
         const QByteArray bytes = ScriptedCamera::picture(2);
-        QFile part(watched.filePath("IMG_0002.JPG.part"));
+        QFile part(watched.filePath(QStringLiteral("IMG_0002.JPG.part")));
         QVERIFY(part.open(QIODevice::WriteOnly));
         QCOMPARE(part.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
         QVERIFY(part.flush());
@@ -402,11 +411,12 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         QCOMPARE(part.write(bytes.mid(bytes.size() / 2)), bytes.size() - bytes.size() / 2);
     }
     QCOMPARE(rig.cellFile(1), QStringLiteral("1"));
-    QVERIFY(QFile::rename(watched.filePath("IMG_0002.JPG.part"), watched.filePath("IMG_0002.JPG")));
-    shots.append(watched.filePath("IMG_0002.JPG"));
-    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath("IMG_0002.JPG"));
-    writeWholeFile(watched.filePath("IMG_0003.JPG"), ScriptedCamera::picture(3));
-    shots.append(watched.filePath("IMG_0003.JPG"));
+    QVERIFY(QFile::rename(watched.filePath(QStringLiteral("IMG_0002.JPG.part")),
+                          watched.filePath(QStringLiteral("IMG_0002.JPG"))));
+    shots.append(watched.filePath(QStringLiteral("IMG_0002.JPG")));
+    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath(QStringLiteral("IMG_0002.JPG")));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0003.JPG")), ScriptedCamera::picture(3));
+    shots.append(watched.filePath(QStringLiteral("IMG_0003.JPG")));
     QTRY_VERIFY(!rig.finished->isEmpty());
 
     // Every cell holds the whole image it was given; the watched folder holds only what the
@@ -416,9 +426,11 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         QCOMPARE(fileBytes(rig.cellFile(i)), ScriptedCamera::picture(i + 1));
         QCOMPARE(fileBytes(shots.at(i)), ScriptedCamera::picture(i + 1));
     }
-    QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
-    QCOMPARE(rig.capturedFiles(), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(
+        watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"), QStringLiteral("IMG_0003.JPG")}));
+    QCOMPARE(rig.capturedFiles(), (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
+                                               QStringLiteral("IMG_0003.JPG")}));
     QCOMPARE(rig.errorTexts(), QStringList());
     QCOMPARE(rig.undoSteps(), 3);
 }
@@ -457,18 +469,18 @@ void TestTurntableSequence::nameClashes()
     QFETCH(QString, error);
     SequenceRig rig(2, 1);
     QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    const QString earlier = rig.captureDir.filePath("shot0.jpg");
+    const QString earlier = rig.captureDir.filePath(QStringLiteral("shot0.jpg"));
     writeWholeFile(earlier, "earlier image");
     if (shownByProject)
         rig.project()->imageAt(1)->setFileName(earlier);
     WzTurntableSequence *sequence = rig.makeSequence();
     rig.watchFolder();
     sequence->setRenameFiles(byPattern);
-    sequence->setRenamePattern("'shot' + column + '.jpg'");
+    sequence->setRenamePattern(QStringLiteral("'shot' + column + '.jpg'"));
     sequence->setReplaceExisting(replaceAgreed);
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
-    const QString arriving = rig.watchDir.filePath(byPattern ? "IMG_0001.JPG" : "shot0.jpg");
+    const QString arriving = rig.watchDir.filePath(QLatin1String(byPattern ? "IMG_0001.JPG" : "shot0.jpg"));
     writeWholeFile(arriving, ScriptedCamera::picture(1));
     const QString folder = rig.captureDir.path();
     if (filedAs.isEmpty()) {
@@ -497,17 +509,18 @@ void TestTurntableSequence::onlyImageFilesAreShots()
     WzTurntableSequence *sequence = rig.startFolderRun();
     QVERIFY(sequence);
     const QDir watched(rig.watchDir.path());
-    writeWholeFile(watched.filePath("DSC_07.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
-    writeWholeFile(watched.filePath("DSC_07.NEF"), QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray(4000, '\x5a'));
-    writeWholeFile(watched.filePath("DSC_07.JPG"), noisyJpeg(7));
-    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath("DSC_07.JPG"));
-    writeWholeFile(watched.filePath("DSC_08.JPG"), noisyJpeg(8));
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_07.xmp")), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_07.NEF")),
+                   QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray(4000, '\x5a'));
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_07.JPG")), noisyJpeg(7));
+    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath(QStringLiteral("DSC_07.JPG")));
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_08.JPG")), noisyJpeg(8));
     QTRY_VERIFY(!rig.finished->isEmpty());
     QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(7));
-    QCOMPARE(rig.cellFile(1), rig.captureDir.filePath("DSC_08.JPG"));
-    QCOMPARE(rig.capturedFiles(), (QStringList{"DSC_07.JPG", "DSC_08.JPG"}));
+    QCOMPARE(rig.cellFile(1), rig.captureDir.filePath(QStringLiteral("DSC_08.JPG")));
+    QCOMPARE(rig.capturedFiles(), (QStringList{QStringLiteral("DSC_07.JPG"), QStringLiteral("DSC_08.JPG")}));
     const QStringList log = rig.messageTexts();
-    for (const QString &skipped : {"DSC_07.NEF", "DSC_07.xmp"})
+    for (const QString &skipped : {QStringLiteral("DSC_07.NEF"), QStringLiteral("DSC_07.xmp")})
         QVERIFY2(log.contains(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(skipped))),
                  qPrintable(log.join(u'\n')));
     QCOMPARE(rig.errorTexts(), QStringList());
@@ -531,7 +544,7 @@ void TestTurntableSequence::fileAppendedAfterItWasClosed()
     QVERIFY(sequence);
     sequence->setIncompleteFileTimeout(appended ? 60000 : 10 * SequenceRig::fileCheckMs);
     QSignalSpy debug(sequence, &WzTurntableSequence::debugLog);
-    const QString path = rig.watchDir.filePath("IMG_0001.JPG");
+    const QString path = rig.watchDir.filePath(QStringLiteral("IMG_0001.JPG"));
     const QByteArray bytes = noisyJpeg(1);
     const qsizetype first = bytes.size() * 5 / 8;
     writeWholeFile(path, bytes.left(first));
@@ -566,28 +579,29 @@ void TestTurntableSequence::everyFileFillsTheNextCell()
     WzTurntableSequence *sequence = rig.startFolderRun();
     QVERIFY(sequence);
     const QDir watched(rig.watchDir.path());
-    writeWholeFile(watched.filePath("IMG_0001.JPG"), noisyJpeg(1));
-    writeWholeFile(watched.filePath("IMG_0002.JPG"), noisyJpeg(2));
-    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath("IMG_0002.JPG"));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0001.JPG")), noisyJpeg(1));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0002.JPG")), noisyJpeg(2));
+    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath(QStringLiteral("IMG_0002.JPG")));
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
-    writeWholeFile(watched.filePath("IMG_0003.JPG"), noisyJpeg(3));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0003.JPG")), noisyJpeg(3));
     QTRY_COMPARE(rig.finished->size(), 1);
     QCOMPARE(sequence->currentState(), WzTurntableSequence::Finished);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(fileBytes(rig.cellFile(i)), noisyJpeg(i + 1));
 
-    const QString extra = watched.filePath("IMG_0004.JPG");
+    const QString extra = watched.filePath(QStringLiteral("IMG_0004.JPG"));
     writeWholeFile(extra, noisyJpeg(4));
     const QString notFiled = QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(extra);
     QTRY_VERIFY(rig.messageTexts().contains(notFiled));
-    QCOMPARE(rig.capturedFiles(), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(rig.capturedFiles(), (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
+                                               QStringLiteral("IMG_0003.JPG")}));
     QCOMPARE(rig.undoSteps(), 3);
     QCOMPARE(rig.finished->size(), 1);
     QCOMPARE(rig.errorTexts(), QStringList());
     // The log names every file and where it went.
-    QVERIFY(rig.messageTexts().contains(
-        QStringLiteral("Filed (0/0) '%1' as '%2'")
-            .arg(watched.filePath("IMG_0001.JPG"), rig.captureDir.filePath("IMG_0001.JPG"))));
+    QVERIFY(rig.messageTexts().contains(QStringLiteral("Filed (0/0) '%1' as '%2'")
+                                            .arg(watched.filePath(QStringLiteral("IMG_0001.JPG")),
+                                                 rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG")))));
 }
 
 // Copying a file into the folder it is in would only give it a second name: the files of a
@@ -602,13 +616,13 @@ void TestTurntableSequence::watchedFolderThatIsTheCaptureFolder()
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
     const QDir watched(rig.watchDir.path());
-    writeWholeFile(watched.filePath("TETHER_01.jpg"), noisyJpeg(1));
-    QTRY_COMPARE(rig.cellFile(0), watched.filePath("TETHER_01.jpg"));
-    writeWholeFile(watched.filePath("TETHER_02.jpg"), noisyJpeg(2));
+    writeWholeFile(watched.filePath(QStringLiteral("TETHER_01.jpg")), noisyJpeg(1));
+    QTRY_COMPARE(rig.cellFile(0), watched.filePath(QStringLiteral("TETHER_01.jpg")));
+    writeWholeFile(watched.filePath(QStringLiteral("TETHER_02.jpg")), noisyJpeg(2));
     QTRY_VERIFY(!rig.finished->isEmpty());
-    QCOMPARE(rig.cellFile(1), watched.filePath("TETHER_02.jpg"));
+    QCOMPARE(rig.cellFile(1), watched.filePath(QStringLiteral("TETHER_02.jpg")));
     QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"TETHER_01.jpg", "TETHER_02.jpg"}));
+             (QStringList{QStringLiteral("TETHER_01.jpg"), QStringLiteral("TETHER_02.jpg")}));
     QCOMPARE(rig.errorTexts(), QStringList());
     QVERIFY(rig.messageTexts().contains(
         QStringLiteral("The watched folder is the capture folder: its images are used where they are")));
@@ -631,12 +645,12 @@ void TestTurntableSequence::newFilesNeverReplaceAnother()
     QFETCH(bool, taken);
     QFETCH(bool, byRename);
     QTemporaryDir dir;
-    const QString target = dir.filePath("IMG_0001.JPG");
+    const QString target = dir.filePath(QStringLiteral("IMG_0001.JPG"));
     if (taken)
         writeWholeFile(target, "another program's file");
     bool done = false;
     if (byRename) {
-        const QString source = dir.filePath("incoming.jpg");
+        const QString source = dir.filePath(QStringLiteral("incoming.jpg"));
         writeWholeFile(source, "the shot");
         done = renameWithoutReplacing(source, target);
         QCOMPARE(QFileInfo::exists(source), taken);
@@ -647,9 +661,9 @@ void TestTurntableSequence::newFilesNeverReplaceAnother()
     QCOMPARE(fileBytes(target), taken ? QByteArray("another program's file") : QByteArray("the shot"));
     // Readable by others as any file the user makes, and no temporary file left.
     QVERIFY(QFileInfo(target).permissions().testFlag(QFileDevice::ReadOther));
-    QStringList expected{"IMG_0001.JPG"};
+    QStringList expected{QStringLiteral("IMG_0001.JPG")};
     if (byRename && taken)
-        expected.append("incoming.jpg");
+        expected.append(QStringLiteral("incoming.jpg"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 

@@ -10,12 +10,16 @@
 namespace {
 
 const QString script = QStringLiteral("xyimager.qs");
-const QStringList resetCommands{"WC R52=1", "WC R52=0", "WC R114=1", "WC R114=0"};
-const QStringList speedCommands{"WC R107=0", "WC R109=0", "WC R29=0", "WC R101=1", "WC R101=0"};
+const QStringList resetCommands{QStringLiteral("WC R52=1"), QStringLiteral("WC R52=0"), QStringLiteral("WC R114=1"),
+                                QStringLiteral("WC R114=0")};
+const QStringList speedCommands{QStringLiteral("WC R107=0"), QStringLiteral("WC R109=0"), QStringLiteral("WC R29=0"),
+                                QStringLiteral("WC R101=1"), QStringLiteral("WC R101=0")};
 
 QStringList tableMove(int target)
 {
-    return {"RD D102", QStringLiteral("WD D92=%1").arg(target), "WC R125=1", "RC R125", "RC R125", "RC R110"};
+    return {QStringLiteral("RD D102"),   QStringLiteral("WD D92=%1").arg(target),
+            QStringLiteral("WC R125=1"), QStringLiteral("RC R125"),
+            QStringLiteral("RC R125"),   QStringLiteral("RC R110")};
 }
 
 } // namespace
@@ -41,24 +45,29 @@ void TestXyImagerDriver::connectsStartsAndMoves()
     DriverFixture fixture;
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), QStringList{"RT"});
+    QCOMPARE(controller.takeTranscript(), QStringList{QStringLiteral("RT")});
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.host->isMultirow());
 
     QVERIFY(fixture.host->startSequence(36, 1));
-    const QStringList boomToStart{"WD D93=100", "WC R126=1", "RC R125", "RC R126", "RC R125", "RC R126", "RC R110"};
-    const QStringList laserAndCounter{"WC R39=0", "WC R104=1", "WC R104=0"};
+    const QStringList boomToStart{QStringLiteral("WD D93=100"), QStringLiteral("WC R126=1"), QStringLiteral("RC R125"),
+                                  QStringLiteral("RC R126"),    QStringLiteral("RC R125"),   QStringLiteral("RC R126"),
+                                  QStringLiteral("RC R110")};
+    const QStringList laserAndCounter{QStringLiteral("WC R39=0"), QStringLiteral("WC R104=1"),
+                                      QStringLiteral("WC R104=0")};
     QCOMPARE(controller.takeTranscript(), resetCommands + laserAndCounter + speedCommands + boomToStart);
     // 9000 steps a turn; the table only goes forward, the counter starts again at column 0.
     QVERIFY(fixture.host->step());
     QCOMPARE(controller.takeTranscript(), tableMove(250));
     QVERIFY(fixture.host->moveTo(0, 0));
-    const QStringList counterReset{"WC R104=1", "WC R104=0"};
+    const QStringList counterReset{QStringLiteral("WC R104=1"), QStringLiteral("WC R104=0")};
     QCOMPARE(controller.takeTranscript(), tableMove(9000) + counterReset);
     QVERIFY(fixture.host->triggerCamera());
-    QCOMPARE(controller.takeTranscript(), (QStringList{"WC R127=1", "WC R128=1", "WC R127=0", "WC R128=0"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("WC R127=1"), QStringLiteral("WC R128=1"),
+                                                       QStringLiteral("WC R127=0"), QStringLiteral("WC R128=0")}));
     QVERIFY(fixture.host->abort());
-    const QStringList motionOff{"WC R40=0", "WC R41=0", "WC R42=0", "WC R43=0", "WC R125=0", "WC R126=0"};
+    const QStringList motionOff{QStringLiteral("WC R40=0"), QStringLiteral("WC R41=0"),  QStringLiteral("WC R42=0"),
+                                QStringLiteral("WC R43=0"), QStringLiteral("WC R125=0"), QStringLiteral("WC R126=0")};
     QCOMPARE(controller.takeTranscript(), resetCommands + motionOff);
     QVERIFY(fixture.errors.isEmpty());
 }
@@ -76,8 +85,10 @@ void TestXyImagerDriver::theBoomFollowsTheRows()
     // The second row: the boom halfway between its start (100) and stop (400).
     QVERIFY(fixture.host->step());
     QCOMPARE(controller.takeTranscript(),
-             (QStringList{"WD D93=250", "WC R126=1", "RD D102", "WD D92=9000", "WC R125=1", "RC R125", "RC R126",
-                          "RC R125", "RC R126", "RC R110", "WC R104=1", "WC R104=0"}));
+             (QStringList{QStringLiteral("WD D93=250"), QStringLiteral("WC R126=1"), QStringLiteral("RD D102"),
+                          QStringLiteral("WD D92=9000"), QStringLiteral("WC R125=1"), QStringLiteral("RC R125"),
+                          QStringLiteral("RC R126"), QStringLiteral("RC R125"), QStringLiteral("RC R126"),
+                          QStringLiteral("RC R110"), QStringLiteral("WC R104=1"), QStringLiteral("WC R104=0")}));
     std::lock_guard lock(controller.mutex());
     QCOMPARE(controller.registers.value(1652), 250);
 }
@@ -91,11 +102,13 @@ void TestXyImagerDriver::quickShoot()
     QVERIFY(fixture.host->quickShoot(36, 1));
     const QStringList transcript = controller.takeTranscript();
     const QStringList setupCommands =
-        resetCommands + QStringList{"WC R39=0",  "WC R10=1",    "WC R71=1",    "WD D100=36",
-                                    "WD D101=1", "WD D106=100", "WD D107=400", "WC R16=1"};
+        resetCommands + QStringList{QStringLiteral("WC R39=0"),    QStringLiteral("WC R10=1"),
+                                    QStringLiteral("WC R71=1"),    QStringLiteral("WD D100=36"),
+                                    QStringLiteral("WD D101=1"),   QStringLiteral("WD D106=100"),
+                                    QStringLiteral("WD D107=400"), QStringLiteral("WC R16=1")};
     QCOMPARE(transcript.mid(0, setupCommands.size()), setupCommands);
     // One look per shot while the controller shoots, one after, then its error state.
-    QCOMPARE(transcript.count("RD D103"), 37);
+    QCOMPARE(transcript.count(QStringLiteral("RD D103")), 37);
     QCOMPARE(transcript.last(), QStringLiteral("RC R110"));
     QCOMPARE(fixture.positions.size(), 37);
     QCOMPARE(fixture.positions.at(1), (QList<QVariant>{1, 0, 0}));
@@ -111,26 +124,29 @@ void TestXyImagerDriver::controlAndSetup()
     fixture.button(QStringLiteral("<<"))->click();
     fixture.button(QStringLiteral("stop"))->click();
     fixture.button(QStringLiteral("Laser"))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"WC R40=1", "WC R40=0", "WC R41=0", "WC R39=1"}));
+    QCOMPARE(controller.takeTranscript(), (QStringList{QStringLiteral("WC R40=1"), QStringLiteral("WC R40=0"),
+                                                       QStringLiteral("WC R41=0"), QStringLiteral("WC R39=1")}));
     {
         std::lock_guard lock(controller.mutex());
         controller.registers[1652] = 321;
     }
-    fixture.eval("boomStopBox.setValue(0)");
+    fixture.eval(QStringLiteral("boomStopBox.setValue(0)"));
     // "set" takes the boom's position into the field before it.
     QList<QAbstractButton *> setButtons;
     for (WzScriptWidget *wrapper : fixture.controlPanel()->widgets()) {
-        if (auto *b = wrapper ? qobject_cast<QAbstractButton *>(wrapper->widget()) : nullptr; b && b->text() == "set")
+        if (auto *b = wrapper ? qobject_cast<QAbstractButton *>(wrapper->widget()) : nullptr;
+            b && b->text() == QStringLiteral("set"))
             setButtons.append(b);
     }
     QCOMPARE(setButtons.size(), 2);
     setButtons.at(1)->click();
-    QCOMPARE(fixture.eval("boomStopBox.value()").toInt(), 321);
+    QCOMPARE(fixture.eval(QStringLiteral("boomStopBox.value()")).toInt(), 321);
     QCOMPARE(QSettings().value("turntable/settings/xyimager/boomstop").toInt(), 321);
     controller.takeTranscript();
-    fixture.eval("fastTableBox.checked = true");
+    fixture.eval(QStringLiteral("fastTableBox.checked = true"));
     QCOMPARE(controller.takeTranscript(),
-             (QStringList{"WC R107=1", "WC R109=0", "WC R29=0", "WC R101=1", "WC R101=0"}));
+             (QStringList{QStringLiteral("WC R107=1"), QStringLiteral("WC R109=0"), QStringLiteral("WC R29=0"),
+                          QStringLiteral("WC R101=1"), QStringLiteral("WC R101=0")}));
 }
 
 void TestXyImagerDriver::errorsOfTheController()
@@ -145,7 +161,7 @@ void TestXyImagerDriver::errorsOfTheController()
         controller.tableFails = true;
     }
     QVERIFY(!fixture.host->step());
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"Error: No table movement."});
+    QCOMPARE(fixture.texts(fixture.errors), QStringList{QStringLiteral("Error: No table movement.")});
 }
 
 void TestXyImagerDriver::noTableFound()
@@ -153,7 +169,9 @@ void TestXyImagerDriver::noTableFound()
     XyImagerController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.expectNoTable(controller, script, QStringLiteral("port"), {"RT", "RT", "RT"}, {"No table found."});
+    fixture.expectNoTable(controller, script, QStringLiteral("port"),
+                          {QStringLiteral("RT"), QStringLiteral("RT"), QStringLiteral("RT")},
+                          {QStringLiteral("No table found.")});
 }
 
 void TestXyImagerDriver::lostConnection()

@@ -463,9 +463,10 @@ void TestObjectViewer::captureButtons_data()
     QTest::addColumn<bool>("shootToRam");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("camera") << true << false << QStringList{"shot toRam=0", "live view"} << QString();
+    QTest::newRow("camera") << true << false << QStringList{QStringLiteral("shot toRam=0"), QStringLiteral("live view")}
+                            << QString();
     QTest::newRow("camera, shots kept in its memory")
-        << true << true << QStringList{"shot toRam=1", "live view"} << QString();
+        << true << true << QStringList{QStringLiteral("shot toRam=1"), QStringLiteral("live view")} << QString();
     QTest::newRow("no camera") << false << false << QStringList() << "Trigger: No camera connected!";
 }
 

@@ -72,7 +72,8 @@ void TestCustomProps::rowsOfTheKind()
     QStringList labels;
     for (WzCustomPropLabel *label : userData.labels())
         labels << label->label()->text();
-    QCOMPARE(labels, (QStringList{"Title:", "price:", "Sold:", "Target:"}));
+    QCOMPARE(labels, (QStringList{QStringLiteral("Title:"), QStringLiteral("price:"), QStringLiteral("Sold:"),
+                                  QStringLiteral("Target:")}));
     QCOMPARE(userData.editors().size(), 4);
     QVERIFY(qobject_cast<WzMarkdownHtmlLineEdit *>(userData.editors().at(0)->inputWidget()));
     QVERIFY(qobject_cast<QDoubleSpinBox *>(userData.editors().at(1)->inputWidget()));
@@ -138,19 +139,19 @@ void TestCustomProps::numberAndBooleanEdits()
     number->setValue(3);
     QApplication::sendEvent(number, &out);
     QCOMPARE(edited.count(), 1);
-    QCOMPARE(edited.at(0), (QVariantList{"price", "3.00"}));
+    QCOMPARE(edited.at(0), (QVariantList{QStringLiteral("price"), QStringLiteral("3.00")}));
 
     auto *boolean = qobject_cast<QComboBox *>(hub.editors().at(2)->inputWidget());
     QCOMPARE(boolean->currentData().toString(), QStringLiteral("false"));
     boolean->setCurrentIndex(0);
     QCOMPARE(edited.count(), 2);
-    QCOMPARE(edited.at(1), (QVariantList{"sold", "true"}));
+    QCOMPARE(edited.at(1), (QVariantList{QStringLiteral("sold"), QStringLiteral("true")}));
 
     auto *text = qobject_cast<WzMarkdownHtmlLineEdit *>(hub.editors().at(0)->inputWidget());
     text->lineEdit()->setText(QStringLiteral("Jar"));
     emit text->lineEdit()->editingFinished();
     QCOMPARE(edited.count(), 3);
-    QCOMPARE(edited.at(2), (QVariantList{"title", "Jar"}));
+    QCOMPARE(edited.at(2), (QVariantList{QStringLiteral("title"), QStringLiteral("Jar")}));
 }
 
 void TestCustomProps::storedValues()
@@ -197,7 +198,8 @@ void TestCustomProps::labelMenu()
     });
     hub.labels().at(0)->showContextMenu(QPoint(1, 1));
     QCOMPARE(descriptions.count(), 1);
-    QCOMPARE(descriptions.at(0), (QVariantList{"title", "Heading", "Vase"}));
+    QCOMPARE(descriptions.at(0),
+             (QVariantList{QStringLiteral("title"), QStringLiteral("Heading"), QStringLiteral("Vase")}));
 
     // A boolean default is always offered "false" first.
     QStringList offered;
@@ -209,9 +211,9 @@ void TestCustomProps::labelMenu()
         qobject_cast<QDialog *>(dialog)->accept();
     });
     hub.labels().at(2)->showContextMenu(QPoint(1, 1));
-    QCOMPARE(offered, (QStringList{"false", "true"}));
+    QCOMPARE(offered, (QStringList{QStringLiteral("false"), QStringLiteral("true")}));
     QCOMPARE(defaults.count(), 1);
-    QCOMPARE(defaults.at(0), (QVariantList{"sold", "Sold", "true"}));
+    QCOMPARE(defaults.at(0), (QVariantList{QStringLiteral("sold"), QStringLiteral("Sold"), QStringLiteral("true")}));
 
     // A number default is written without trailing zeros.
     choose(2, [](QWidget *dialog) {
@@ -220,7 +222,7 @@ void TestCustomProps::labelMenu()
     });
     hub.labels().at(1)->showContextMenu(QPoint(1, 1));
     QCOMPARE(defaults.count(), 2);
-    QCOMPARE(defaults.at(1), (QVariantList{"price", QString(), "2.5"}));
+    QCOMPARE(defaults.at(1), (QVariantList{QStringLiteral("price"), QString(), QStringLiteral("2.5")}));
 }
 
 void TestCustomProps::variableNameCheck_data()
@@ -267,8 +269,11 @@ void TestCustomProps::addDialog_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariantList>("signal"); // empty: no signal
     QTest::newRow("spaces removed, number default")
-        << "unit price" << 1 << QVariantList{"unitprice", 1, "Desc", 0, "3.00"};
-    QTest::newRow("boolean default") << "flag" << 2 << QVariantList{"flag", 2, "Desc", 0, "false"};
+        << "unit price" << 1
+        << QVariantList{QStringLiteral("unitprice"), 1, QStringLiteral("Desc"), 0, QStringLiteral("3.00")};
+    QTest::newRow("boolean default") << "flag" << 2
+                                     << QVariantList{QStringLiteral("flag"), 2, QStringLiteral("Desc"), 0,
+                                                     QStringLiteral("false")};
     QTest::newRow("only spaces") << "   " << 0 << QVariantList();
 }
 
@@ -299,7 +304,9 @@ void TestCustomProps::addDialog()
         dialog->accept();
     });
     hub.showAddPropertyDialog();
-    const QStringList expectedEditor = {type == 0 ? "QLineEdit" : type == 1 ? "QDoubleSpinBox" : "QComboBox"};
+    const QStringList expectedEditor = {QLatin1String(type == 0   ? "QLineEdit"
+                                                      : type == 1 ? "QDoubleSpinBox"
+                                                                  : "QComboBox")};
     QCOMPARE(visible, expectedEditor);
     QCOMPARE(created.count(), signal.isEmpty() ? 0 : 1);
     if (!signal.isEmpty()) {

@@ -433,7 +433,9 @@ void TestDialog::linksOpenOnlyForWebAndMail()
     QFETCH(bool, opened);
 
     LinkCatcher catcher;
-    const QStringList schemes{"http", "https", "mailto", "file", "javascript", "ssh", ""};
+    const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("mailto"),
+                              QStringLiteral("file"), QStringLiteral("javascript"), QStringLiteral("ssh"),
+                              QStringLiteral("")};
     for (const QString &scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
 

@@ -63,9 +63,12 @@ void TestDock::themeIcons()
     if (dark.isValid())
         QSettings().setValue(QStringLiteral("General/darktheme"), dark);
     Dock dock(QStringLiteral("Overview"), QStringLiteral(":/images/dockmax.png"));
-    QCOMPARE(iconImage(dock.maximizeButton->icon()), iconImage(resourceIcon(qPrintable("dockmax" + suffix))));
-    QCOMPARE(iconImage(dock.detachButton->icon()), iconImage(resourceIcon(qPrintable("dockdock" + suffix))));
-    QCOMPARE(iconImage(dock.closeButton->icon()), iconImage(resourceIcon(qPrintable("dockclose" + suffix))));
+    QCOMPARE(iconImage(dock.maximizeButton->icon()),
+             iconImage(resourceIcon(qPrintable(QStringLiteral("dockmax") + suffix))));
+    QCOMPARE(iconImage(dock.detachButton->icon()),
+             iconImage(resourceIcon(qPrintable(QStringLiteral("dockdock") + suffix))));
+    QCOMPARE(iconImage(dock.closeButton->icon()),
+             iconImage(resourceIcon(qPrintable(QStringLiteral("dockclose") + suffix))));
     QVERIFY(!dock.windowIcon().isNull());
 }
 

@@ -258,9 +258,13 @@ void TestFileFields::labelContextMenus_data()
     QTest::addColumn<bool>("editable");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("full") << "/a/b.jpg" << true << true << QStringList{"Clear", "Edit", "|", "Show in Explorer"};
-    QTest::newRow("not clearable") << "/a/b.jpg" << false << true << QStringList{"Edit", "|", "Show in Explorer"};
-    QTest::newRow("neither") << "/a/b.jpg" << false << false << QStringList{"Show in Explorer"};
+    QTest::newRow("full") << "/a/b.jpg" << true << true
+                          << QStringList{QStringLiteral("Clear"), QStringLiteral("Edit"), QStringLiteral("|"),
+                                         QStringLiteral("Show in Explorer")};
+    QTest::newRow("not clearable") << "/a/b.jpg" << false << true
+                                   << QStringList{QStringLiteral("Edit"), QStringLiteral("|"),
+                                                  QStringLiteral("Show in Explorer")};
+    QTest::newRow("neither") << "/a/b.jpg" << false << false << QStringList{QStringLiteral("Show in Explorer")};
     QTest::newRow("neither, no file") << "" << false << false << QStringList();
 }
 
@@ -306,7 +310,7 @@ void TestFileFields::lineEditContextMenu()
     answerNextModal([&seen](QWidget *popup) { readMenu(popup, &seen); });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&edit, &event);
-    QCOMPARE(seen, QStringList{"Show in Explorer"});
+    QCOMPARE(seen, QStringList{QStringLiteral("Show in Explorer")});
 
     // Empty: the line edit's own menu, with its standard entries.
     edit.clear();
@@ -410,7 +414,8 @@ void TestFileFields::folderDialogStoresTheBaseAsDot()
         QString label;
         QString line;
     };
-    const QList<Case> cases{{base.path(), ".", "."}, {base.path() + "/sub", "sub", "sub"}};
+    const QList<Case> cases{{base.path(), QStringLiteral("."), QStringLiteral(".")},
+                            {base.path() + QStringLiteral("/sub"), QStringLiteral("sub"), QStringLiteral("sub")}};
     for (const Case &c : cases) {
         const auto pick = [&c](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -475,7 +480,7 @@ void TestFileFields::dialogBindsFileLineEdits_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("path") << "media/a b.mp3" << QDir::toNativeSeparators("media/a b.mp3");
+    QTest::newRow("path") << "media/a b.mp3" << QDir::toNativeSeparators(QStringLiteral("media/a b.mp3"));
     QTest::newRow("url") << "https://example.org/a.mp3"
                          << "https://example.org/a.mp3";
 }

@@ -251,7 +251,8 @@ void TestMenusAndHelpers::toolTipLook()
 
 void TestMenusAndHelpers::soundFileFilter()
 {
-    QCOMPARE(WzSoundFile::extensions(), (QStringList{"mp3", "ogg", "ac3"}));
+    QCOMPARE(WzSoundFile::extensions(),
+             (QStringList{QStringLiteral("mp3"), QStringLiteral("ogg"), QStringLiteral("ac3")}));
     QCOMPARE(WzSoundFile::wildcards(), QStringLiteral("*.mp3 *.ogg *.ac3"));
     QCOMPARE(WzSoundFile::fileFilter(), QStringLiteral("Sound Files (*.mp3 *.ogg *.ac3);; All Files(*.*)"));
 }

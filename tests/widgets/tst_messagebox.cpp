@@ -74,12 +74,17 @@ void TestMessageBox::silencing()
 void TestMessageBox::sameTextSharesOneKey()
 {
     showAndAnswer(QStringLiteral("Press the trigger."), QString(), QString(), true, QStringLiteral("ok"));
-    QVERIFY(showAndAnswer(QStringLiteral("Press the trigger."), QString(), QString(), false, "ok").isEmpty());
-    QCOMPARE(showAndAnswer(QStringLiteral("Press the trigger!"), QString(), QString(), false, "ok").size(), 2);
+    QVERIFY(showAndAnswer(QStringLiteral("Press the trigger."), QString(), QString(), false, QStringLiteral("ok"))
+                .isEmpty());
+    QCOMPARE(
+        showAndAnswer(QStringLiteral("Press the trigger!"), QString(), QString(), false, QStringLiteral("ok")).size(),
+        2);
 
     // Removing the group brings every message back.
     QSettings().remove(QStringLiteral("ignoremessage"));
-    QCOMPARE(showAndAnswer(QStringLiteral("Press the trigger."), QString(), QString(), false, "ok").size(), 2);
+    QCOMPARE(
+        showAndAnswer(QStringLiteral("Press the trigger."), QString(), QString(), false, QStringLiteral("ok")).size(),
+        2);
 }
 
 void TestMessageBox::keyIsReadableText()
@@ -95,18 +100,21 @@ void TestMessageBox::keyIsReadableText()
 
 void TestMessageBox::silencedIdIgnoresTheText()
 {
-    showAndAnswer(QStringLiteral("First wording"), QStringLiteral("quickshoot"), QString(), true, "ok");
-    QVERIFY(
-        showAndAnswer(QStringLiteral("Other wording"), QStringLiteral("quickshoot"), QString(), false, "ok").isEmpty());
-    QCOMPARE(showAndAnswer(QStringLiteral("First wording"), QString(), QString(), false, "ok").size(), 2);
+    showAndAnswer(QStringLiteral("First wording"), QStringLiteral("quickshoot"), QString(), true, QStringLiteral("ok"));
+    QVERIFY(showAndAnswer(QStringLiteral("Other wording"), QStringLiteral("quickshoot"), QString(), false,
+                          QStringLiteral("ok"))
+                .isEmpty());
+    QCOMPARE(showAndAnswer(QStringLiteral("First wording"), QString(), QString(), false, QStringLiteral("ok")).size(),
+             2);
     QVERIFY(QSettings().value(QStringLiteral("ignoremessage/quickshoot")).toBool());
 }
 
 void TestMessageBox::checkBoxText()
 {
-    QCOMPARE(showAndAnswer(QStringLiteral("a"), QString(), QString(), false, "ok").value(1),
+    QCOMPARE(showAndAnswer(QStringLiteral("a"), QString(), QString(), false, QStringLiteral("ok")).value(1),
              QStringLiteral("Do not warn again"));
-    QCOMPARE(showAndAnswer(QStringLiteral("a"), QString(), QStringLiteral("Never again"), false, "ok").value(1),
+    QCOMPARE(showAndAnswer(QStringLiteral("a"), QString(), QStringLiteral("Never again"), false, QStringLiteral("ok"))
+                 .value(1),
              QStringLiteral("Never again"));
 }
 

@@ -157,11 +157,15 @@ void TestRowTable::dragMovesRows_data()
     QTest::addColumn<int>("releaseRow");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("names");
-    const QStringList start = {"a", "b", "c", "d", "e"};
-    QTest::newRow("row 0 over row 2") << 0 << 2 << QStringList{"move 0 3"} << QStringList{"b", "c", "a", "d", "e"};
+    const QStringList start = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                               QStringLiteral("e")};
+    QTest::newRow("row 0 over row 2") << 0 << 2 << QStringList{QStringLiteral("move 0 3")}
+                                      << QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"),
+                                                     QStringLiteral("d"), QStringLiteral("e")};
     QTest::newRow("row 0 over the header") << 0 << -1 << QStringList() << start;
-    QTest::newRow("row 2 over the header")
-        << 2 << -1 << QStringList{"move 2 0"} << QStringList{"c", "a", "b", "d", "e"};
+    QTest::newRow("row 2 over the header") << 2 << -1 << QStringList{QStringLiteral("move 2 0")}
+                                           << QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"),
+                                                          QStringLiteral("d"), QStringLiteral("e")};
     QTest::newRow("last row below the table") << 4 << 9 << QStringList() << start;
     QTest::newRow("row 3 onto itself") << 3 << 3 << QStringList() << start;
 }
@@ -172,7 +176,8 @@ void TestRowTable::dragMovesRows()
     QFETCH(int, releaseRow);
     NameTable table;
     table.resize(300, 10);
-    table.setNames({"a", "b", "c", "d", "e"});
+    table.setNames(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
     send(&table, QEvent::MouseButtonPress, rowPoint(table, source, 5));
     send(&table, QEvent::MouseMove, rowPoint(table, releaseRow, 5));
     send(&table, QEvent::MouseButtonRelease, rowPoint(table, releaseRow, 5));
@@ -225,7 +230,7 @@ void TestRowTable::columnResizeStopsAt20()
 {
     QFETCH(int, delta);
     NameTable table;
-    table.setNames({"a"});
+    table.setNames({QStringLiteral("a")});
     table.resize(300, table.height());
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
@@ -245,23 +250,24 @@ void TestRowTable::addAndDeleteButtons()
 {
     NameTable table;
     table.resize(300, 10);
-    table.setNames({"a", "b", "c"});
+    table.setNames({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     const int buttonX = table.tableWidth - table.buttonWidth / 2;
     // The add button of a table with three records.
     send(&table, QEvent::MouseButtonPress, rowPoint(table, 3, buttonX));
-    QCOMPARE(table.calls, QStringList{"insert 3"});
+    QCOMPARE(table.calls, QStringList{QStringLiteral("insert 3")});
     QCOMPARE(table.actionRowDuringCall, 3);
     QCOMPARE(table.actionRow, -1);
-    QCOMPARE(table.names, (QStringList{"a", "b", "c", "new"}));
+    QCOMPARE(table.names,
+             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("new")}));
     QCOMPARE(table.height(), (4 + 2) * 24 + 2);
     // Deleting a selected row drops it from the selection first.
     send(&table, QEvent::MouseButtonRelease, rowPoint(table, 1));
     QCOMPARE(table.selection(), QList<int>{1});
     table.calls.clear();
     send(&table, QEvent::MouseButtonPress, rowPoint(table, 1, buttonX));
-    QCOMPARE(table.calls, QStringList{"delete 1"});
+    QCOMPARE(table.calls, QStringList{QStringLiteral("delete 1")});
     QCOMPARE(table.actionRowDuringCall, 1);
-    QCOMPARE(table.names, (QStringList{"a", "c", "new"}));
+    QCOMPARE(table.names, (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("new")}));
     QVERIFY(table.selection().isEmpty());
     QCOMPARE(table.height(), (3 + 2) * 24 + 2);
     // The button strip also reports hovering with the row name in the tool tip.
@@ -272,7 +278,7 @@ void TestRowTable::addAndDeleteButtons()
     // A click on a cell goes to the subclass with its column.
     table.calls.clear();
     send(&table, QEvent::MouseButtonPress, rowPoint(table, 2, 200));
-    QCOMPARE(table.calls, QStringList{"click 2 1"});
+    QCOMPARE(table.calls, QStringList{QStringLiteral("click 2 1")});
 }
 
 void TestRowTable::selection_data()
@@ -296,7 +302,7 @@ void TestRowTable::selection()
     NameTable table;
     table.multiSelection = multi;
     table.resize(300, 10);
-    table.setNames({"a", "b", "c", "d"});
+    table.setNames({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     QSignalSpy changed(&table, &WzEditTable::selectionChanged);
     for (int i = 0; i < clicks.size(); ++i) {
         const Qt::KeyboardModifiers mod = modifiers.at(i) == 1   ? Qt::ControlModifier
@@ -315,7 +321,7 @@ void TestRowTable::toolTips()
 {
     NameTable table;
     table.resize(300, 10);
-    table.setNames({"short", QString(80, QLatin1Char('x'))});
+    table.setNames({QStringLiteral("short"), QString(80, QLatin1Char('x'))});
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     for (int row : {0, 1}) {
@@ -337,7 +343,7 @@ void TestRowTable::contextMenu()
     NameTable table;
     table.contextMenuEnabled = true;
     table.resize(300, 10);
-    table.setNames({"a", "b"});
+    table.setNames({QStringLiteral("a"), QStringLiteral("b")});
     bool opened = true;
     answerNextModal([](QWidget *) {}, &opened);
     table.showContextMenu(rowPoint(table, -1));
@@ -353,15 +359,15 @@ void TestRowTable::contextMenu()
         QTest::keyClick(menu, Qt::Key_Return);
     });
     table.showContextMenu(rowPoint(table, 1));
-    QCOMPARE(entries, QStringList{"Insert Name Above"});
-    QCOMPARE(table.calls, QStringList{"above 1"});
+    QCOMPARE(entries, QStringList{QStringLiteral("Insert Name Above")});
+    QCOMPARE(table.calls, QStringList{QStringLiteral("above 1")});
 }
 
 void TestRowTable::painting()
 {
     NameTable table;
     table.resize(300, 10);
-    table.setNames({"alpha", "beta", "gamma"});
+    table.setNames({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     send(&table, QEvent::MouseButtonRelease, rowPoint(table, 1));
@@ -408,7 +414,8 @@ void TestRowTable::assetsTable()
     QDropEvent drop(QPointF(50, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&table, &drop);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(table.assets(), (QStringList{"media/a.png", "../b.txt", "/c.css"}));
+    QCOMPARE(table.assets(),
+             (QStringList{QStringLiteral("media/a.png"), QStringLiteral("../b.txt"), QStringLiteral("/c.css")}));
     QCOMPARE(table.height(), (3 + 2) * 24 + 2);
 
     // The add button offers files or a folder.
@@ -416,7 +423,7 @@ void TestRowTable::assetsTable()
     QStringList entries;
     answerNextModal([&entries](QWidget *popup) { readMenu(popup, &entries); });
     send(&table, QEvent::MouseButtonPress, QPoint(table.width() - 8, 4 * 24 + 12));
-    QCOMPARE(entries, (QStringList{"Add Files", "Add Folder"}));
+    QCOMPARE(entries, (QStringList{QStringLiteral("Add Files"), QStringLiteral("Add Folder")}));
 
     // Deleting every row leaves the add row alone.
     for (int i = 0; i < 3; ++i)

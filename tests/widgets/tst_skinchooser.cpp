@@ -248,9 +248,10 @@ void TestSkinChooser::skinsList()
     for (int i = 0; i < chooser->skinComboBox()->count(); ++i)
         items << chooser->skinComboBox()->itemText(i);
     const QString sep = QDir::separator();
-    QCOMPARE(items, (QStringList{"", "$d" + sep + "a.wzsk", "$d" + sep + "b.wzsk", "plain.wzsk"}));
+    QCOMPARE(items, (QStringList{QStringLiteral(""), QStringLiteral("$d") + sep + QStringLiteral("a.wzsk"),
+                                 QStringLiteral("$d") + sep + QStringLiteral("b.wzsk"), QStringLiteral("plain.wzsk")}));
     // A typed reference that is no item survives as the edit text.
-    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators("mine/custom.wzsk"));
+    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators(QStringLiteral("mine/custom.wzsk")));
 
     chooser->setSkinFileText(QStringLiteral("$d/b.wzsk"));
     chooser->updateSkinsList();
@@ -300,10 +301,10 @@ void TestSkinChooser::pickedSkinReference()
     QFETCH(QString, relative);
     QFETCH(QString, expected);
     QTemporaryDir elsewhere;
-    const QString folder = where == "skins"     ? userSkins.path()
-                           : where == "project" ? projectDir->path()
-                                                : elsewhere.path();
-    const QString file = folder + '/' + relative;
+    const QString folder = where == QStringLiteral("skins")     ? userSkins.path()
+                           : where == QStringLiteral("project") ? projectDir->path()
+                                                                : elsewhere.path();
+    const QString file = folder + QLatin1Char('/') + relative;
     if (expected.isEmpty())
         expected = file;
     std::unique_ptr<WzOutputSkinWidget> chooser(newChooser());
@@ -331,13 +332,13 @@ void TestSkinChooser::openSkinDialog()
     });
     chooser->openSkinFile();
     QCOMPARE(title, QStringLiteral("Open Skin"));
-    QCOMPARE(filters, QStringList{"Rotavista Skin (*.wzsk)"});
-    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators("$d/skins/round.wzsk"));
+    QCOMPARE(filters, QStringList{QStringLiteral("Rotavista Skin (*.wzsk)")});
+    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators(QStringLiteral("$d/skins/round.wzsk")));
     QCOMPARE(edited.count(), 1);
 
     DialogAnswer answer2([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
     chooser->openSkinFile();
-    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators("$d/skins/round.wzsk"));
+    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators(QStringLiteral("$d/skins/round.wzsk")));
     QCOMPARE(edited.count(), 1);
 }
 
@@ -354,12 +355,12 @@ void TestSkinChooser::droppedSkin()
         QCoreApplication::sendEvent(combo, &event);
         return event.isAccepted();
     };
-    QVERIFY(dragEnter(userSkins.filePath("set/round.wzsk")));
-    QVERIFY(!dragEnter(userSkins.filePath("round.WZSK")));
-    QVERIFY(!dragEnter(userSkins.filePath("round.png")));
+    QVERIFY(dragEnter(userSkins.filePath(QStringLiteral("set/round.wzsk"))));
+    QVERIFY(!dragEnter(userSkins.filePath(QStringLiteral("round.WZSK"))));
+    QVERIFY(!dragEnter(userSkins.filePath(QStringLiteral("round.png"))));
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(userSkins.filePath("set/round.wzsk"))});
+    data.setUrls({QUrl::fromLocalFile(userSkins.filePath(QStringLiteral("set/round.wzsk")))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(combo, &drop);
     QCOMPARE(chooser->skinFileText(), QStringLiteral("set/round.wzsk"));
@@ -371,9 +372,11 @@ void TestSkinChooser::configureButton_data()
     QTest::addColumn<SkinSpec>("spec");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("nothing exposed") << SkinSpec{{{"speed", SkinVariableNumber, "1", false}}, {}, 0, true} << false;
-    QTest::newRow("exposed variable") << SkinSpec{{{"speed", SkinVariableNumber, "1", true}}, {}, -1, false} << true;
-    QTest::newRow("exposed colour") << SkinSpec{{}, {{"Accent", QColor(255, 0, 0)}}, -1, false} << true;
+    QTest::newRow("nothing exposed")
+        << SkinSpec{{{QStringLiteral("speed"), SkinVariableNumber, QStringLiteral("1"), false}}, {}, 0, true} << false;
+    QTest::newRow("exposed variable")
+        << SkinSpec{{{QStringLiteral("speed"), SkinVariableNumber, QStringLiteral("1"), true}}, {}, -1, false} << true;
+    QTest::newRow("exposed colour") << SkinSpec{{}, {{QStringLiteral("Accent"), QColor(255, 0, 0)}}, -1, false} << true;
     QTest::newRow("exposed table cloner") << SkinSpec{{}, {}, 1, true} << true;
     QTest::newRow("table cloner not exposed") << SkinSpec{{}, {}, 1, false} << false;
     QTest::newRow("exposed cloner of nodes") << SkinSpec{{}, {}, 0, true} << false;
@@ -427,7 +430,8 @@ void TestSkinChooser::numberParameter()
     QFETCH(QString, initial);
     QFETCH(QVariant, typed);
     QFETCH(QString, stored);
-    writeSkin(userSkins.filePath(QStringLiteral("round.wzsk")), {{{"speed", SkinVariableNumber, initial, true}}});
+    writeSkin(userSkins.filePath(QStringLiteral("round.wzsk")),
+              {{{QStringLiteral("speed"), SkinVariableNumber, initial, true}}});
     std::unique_ptr<WzOutputSkinWidget> chooser(newChooser());
     chooser->setSkinFileText(QStringLiteral("round.wzsk"));
     parameters.insert(QStringLiteral("gone"), QStringLiteral("7"));
@@ -438,20 +442,21 @@ void TestSkinChooser::numberParameter()
         pressOk(dialog);
     });
     chooser->configureSkin();
-    const QVariantMap expected = stored.isEmpty() ? QVariantMap() : QVariantMap{{"speed", stored}};
+    const QVariantMap expected = stored.isEmpty() ? QVariantMap() : QVariantMap{{QStringLiteral("speed"), stored}};
     QCOMPARE(parameters, expected);
 }
 
 void TestSkinChooser::configurationDialog()
 {
     writeSkin(userSkins.filePath(QStringLiteral("round.wzsk")),
-              {{{"title", SkinVariableText, "Vase", true, SkinVariablePropertyNone, "Title"},
-                {"onoff", SkinVariableBoolean, "1", true},
-                {"flag", SkinVariableBoolean, "true", true},
-                {"dark", SkinVariableBoolean, "false", true},
-                {"hidden", SkinVariableText, "x", false},
-                {"spot", SkinVariableHotspot, "", true}},
-               {{"Accent", QColor(255, 0, 0)}, {"Frame", QColor(0, 0, 255, 128)}}});
+              {{{QStringLiteral("title"), SkinVariableText, QStringLiteral("Vase"), true, SkinVariablePropertyNone,
+                 QStringLiteral("Title")},
+                {QStringLiteral("onoff"), SkinVariableBoolean, QStringLiteral("1"), true},
+                {QStringLiteral("flag"), SkinVariableBoolean, QStringLiteral("true"), true},
+                {QStringLiteral("dark"), SkinVariableBoolean, QStringLiteral("false"), true},
+                {QStringLiteral("hidden"), SkinVariableText, QStringLiteral("x"), false},
+                {QStringLiteral("spot"), SkinVariableHotspot, QStringLiteral(""), true}},
+               {{QStringLiteral("Accent"), QColor(255, 0, 0)}, {QStringLiteral("Frame"), QColor(0, 0, 255, 128)}}});
     std::unique_ptr<WzOutputSkinWidget> chooser(newChooser());
     chooser->setSkinFileText(QStringLiteral("round"));
     const QRgb storedFrame = QColor(10, 20, 30, 40).rgba();
@@ -490,21 +495,26 @@ void TestSkinChooser::configurationDialog()
     chooser->configureSkin();
 
     QCOMPARE(title, QStringLiteral("Edit Skin Configuration"));
-    QCOMPARE(groups, (QStringList{"Skin Colors", "Skin Parameters"}));
-    QCOMPARE(labels,
-             (QStringList{"Default", "Modified", "Accent:", "Frame:", "Title:", "<onoff>:", "<flag>:", "<dark>:"}));
+    QCOMPARE(groups, (QStringList{QStringLiteral("Skin Colors"), QStringLiteral("Skin Parameters")}));
+    QCOMPARE(labels, (QStringList{QStringLiteral("Default"), QStringLiteral("Modified"), QStringLiteral("Accent:"),
+                                  QStringLiteral("Frame:"), QStringLiteral("Title:"), QStringLiteral("<onoff>:"),
+                                  QStringLiteral("<flag>:"), QStringLiteral("<dark>:")}));
     QCOMPARE(frameShown, QColor::fromRgba(storedFrame));
     QCOMPARE(frameAfterReset, QColor(0, 0, 255, 128));
     // Every colour is written; parameters only where they differ from the skin's values.
-    QCOMPARE(colors, (QVariantMap{{"Accent", QColor(1, 2, 3).rgba()}, {"Frame", QColor(0, 0, 255, 128).rgba()}}));
-    QCOMPARE(parameters, (QVariantMap{{"title", "Bowl"}, {"onoff", "false"}, {"dark", "true"}}));
+    QCOMPARE(colors, (QVariantMap{{QStringLiteral("Accent"), QColor(1, 2, 3).rgba()},
+                                  {QStringLiteral("Frame"), QColor(0, 0, 255, 128).rgba()}}));
+    QCOMPARE(parameters, (QVariantMap{{QStringLiteral("title"), QStringLiteral("Bowl")},
+                                      {QStringLiteral("onoff"), QStringLiteral("false")},
+                                      {QStringLiteral("dark"), QStringLiteral("true")}}));
     QCOMPARE(edited.count(), 1);
     QCOMPARE(autoGenerate.count(), 1);
 }
 
 void TestSkinChooser::configurationCancelledOrMissing()
 {
-    writeSkin(userSkins.filePath(QStringLiteral("round.wzsk")), {{{"speed", SkinVariableNumber, "0", true}}});
+    writeSkin(userSkins.filePath(QStringLiteral("round.wzsk")),
+              {{{QStringLiteral("speed"), SkinVariableNumber, QStringLiteral("0"), true}}});
     std::unique_ptr<WzOutputSkinWidget> chooser(newChooser());
     QSignalSpy edited(chooser.get(), &WzOutputSkinWidget::outputSkinEdited);
     parameters.insert(QStringLiteral("speed"), QStringLiteral("3"));
@@ -516,14 +526,14 @@ void TestSkinChooser::configurationCancelledOrMissing()
         qobject_cast<QDialog *>(dialog)->reject();
     });
     chooser->configureSkin();
-    QCOMPARE(parameters, (QVariantMap{{"speed", "3"}}));
-    QCOMPARE(colors, (QVariantMap{{"Accent", 1u}}));
+    QCOMPARE(parameters, (QVariantMap{{QStringLiteral("speed"), QStringLiteral("3")}}));
+    QCOMPARE(colors, (QVariantMap{{QStringLiteral("Accent"), 1u}}));
     QCOMPARE(edited.count(), 0);
 
     // A stored value left untouched stays as it was.
     DialogAnswer answer6([](QWidget *dialog) { pressOk(dialog); });
     chooser->configureSkin();
-    QCOMPARE(parameters, (QVariantMap{{"speed", "3"}}));
+    QCOMPARE(parameters, (QVariantMap{{QStringLiteral("speed"), QStringLiteral("3")}}));
     QVERIFY(colors.isEmpty());
 
     chooser->setSkinFileText(QStringLiteral("missing.wzsk"));
@@ -559,7 +569,7 @@ void TestSkinChooser::skinEditorWindows()
     FakeEditor *editor = created.first();
     QCOMPARE(modes.first(), qMakePair(true, false));
     QCOMPARE(QFileInfo(editor->loaded).absoluteFilePath(),
-             QFileInfo(projectDir->filePath("round.wzsk")).absoluteFilePath());
+             QFileInfo(projectDir->filePath(QStringLiteral("round.wzsk"))).absoluteFilePath());
     QCOMPARE(editor->propertiesAdded, 1);
     QCOMPARE(editor->ownerName(), project->fileName());
     QVERIFY(editor->isVisible());
@@ -576,7 +586,7 @@ void TestSkinChooser::skinEditorWindows()
     QCOMPARE(newWindow.count(), 1);
     editor->setCurrentSkinFile(projectDir->filePath(QStringLiteral("skins/bowl.wzsk")));
     emit editor->generateOutput();
-    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators("$d/skins/bowl.wzsk"));
+    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators(QStringLiteral("$d/skins/bowl.wzsk")));
     QCOMPARE(generate.count(), 1);
     QCOMPARE(edited.count(), 1);
     QCOMPARE(skinsChanged.count(), 1);
@@ -595,13 +605,17 @@ void TestSkinChooser::skinEditorWindows()
 void TestSkinChooser::variablesFromSkins()
 {
     writeSkin(userSkins.filePath(QStringLiteral("first.wzsk")),
-              {{{"price", SkinVariableNumber, "4.5", false, SkinVariablePropertyUserData, "Price"},
-                {"title", SkinVariableText, "x", false, SkinVariablePropertyUserData}, // already a property
-                {"target", SkinVariableHotspot, "", false, SkinVariablePropertyHotspot},
-                {"plain", SkinVariableText, "", false, SkinVariablePropertyNone}}});
-    writeSkin(projectDir->filePath(QStringLiteral("second.wzsk")),
-              {{{"price", SkinVariableText, "cheap", false, SkinVariablePropertyUserData},
-                {"owner", SkinVariableHotspot, "h1", false, SkinVariablePropertyUserData, "Owner"}}});
+              {{{QStringLiteral("price"), SkinVariableNumber, QStringLiteral("4.5"), false,
+                 SkinVariablePropertyUserData, QStringLiteral("Price")},
+                {QStringLiteral("title"), SkinVariableText, QStringLiteral("x"), false,
+                 SkinVariablePropertyUserData}, // already a property
+                {QStringLiteral("target"), SkinVariableHotspot, QStringLiteral(""), false, SkinVariablePropertyHotspot},
+                {QStringLiteral("plain"), SkinVariableText, QStringLiteral(""), false, SkinVariablePropertyNone}}});
+    writeSkin(
+        projectDir->filePath(QStringLiteral("second.wzsk")),
+        {{{QStringLiteral("price"), SkinVariableText, QStringLiteral("cheap"), false, SkinVariablePropertyUserData},
+          {QStringLiteral("owner"), SkinVariableHotspot, QStringLiteral("h1"), false, SkinVariablePropertyUserData,
+           QStringLiteral("Owner")}}});
     project->config()->addCustomProperty(QStringLiteral("title"), SkinVariableText, QString(),
                                          SkinVariablePropertyHotspot, QString());
     QDomElement outputs = project->config()->output()->node().toElement();
@@ -625,9 +639,9 @@ void TestSkinChooser::variablesFromSkins()
         return qMakePair(names, submenu->isEnabled());
     };
     WzAddCustomPropButton userData(project, SkinVariablePropertyUserData);
-    QCOMPARE(offered(userData), qMakePair(QStringList{"price", "owner"}, true));
+    QCOMPARE(offered(userData), qMakePair(QStringList{QStringLiteral("price"), QStringLiteral("owner")}, true));
     WzAddCustomPropButton hotspots(project, SkinVariablePropertyHotspot);
-    QCOMPARE(offered(hotspots), qMakePair(QStringList{"target"}, true));
+    QCOMPARE(offered(hotspots), qMakePair(QStringList{QStringLiteral("target")}, true));
 
     QSignalSpy proposed(&userData, &WzAddCustomPropButton::propertyFromSkinVariable);
     QMenu *submenu = userData.propertyMenu()->actions().at(1)->menu();
@@ -635,15 +649,17 @@ void TestSkinChooser::variablesFromSkins()
     submenu->actions().at(1)->trigger();
     QCOMPARE(proposed.count(), 2);
     // The first skin in output order gives the data of a name found twice.
-    QCOMPARE(proposed.at(0), (QVariantList{"price", QVariant::fromValue(SkinVariableNumber), "Price",
-                                           QVariant::fromValue(SkinVariablePropertyUserData), "4.5"}));
-    QCOMPARE(proposed.at(1), (QVariantList{"owner", QVariant::fromValue(SkinVariableHotspot), "Owner",
-                                           QVariant::fromValue(SkinVariablePropertyUserData), "h1"}));
+    QCOMPARE(proposed.at(0),
+             (QVariantList{QStringLiteral("price"), QVariant::fromValue(SkinVariableNumber), QStringLiteral("Price"),
+                           QVariant::fromValue(SkinVariablePropertyUserData), QStringLiteral("4.5")}));
+    QCOMPARE(proposed.at(1),
+             (QVariantList{QStringLiteral("owner"), QVariant::fromValue(SkinVariableHotspot), QStringLiteral("Owner"),
+                           QVariant::fromValue(SkinVariablePropertyUserData), QStringLiteral("h1")}));
 
     // Refilled, the menu follows the project: a name taken since is no longer offered.
     project->config()->addCustomProperty(QStringLiteral("owner"), SkinVariableText, QString(),
                                          SkinVariablePropertyUserData, QString());
-    QCOMPARE(offered(userData), qMakePair(QStringList{"price"}, true));
+    QCOMPARE(offered(userData), qMakePair(QStringList{QStringLiteral("price")}, true));
     WzAddCustomPropButton animations(project, SkinVariablePropertyAnimation);
     QCOMPARE(offered(animations), qMakePair(QStringList{}, false));
 }

@@ -56,11 +56,12 @@ void TestTags::typing_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("tags");
-    QTest::newRow("comma and space") << "a,b " << QStringList{"a", "b"};
-    QTest::newRow("spaces") << "a b " << QStringList{"a", "b"};
-    QTest::newRow("colon and semicolon") << "x:y;" << QStringList{"x", "y"};
-    QTest::newRow("duplicates") << "a a;" << QStringList{"a"};
-    QTest::newRow("other characters dropped") << QString::fromUtf8("Gr\u00fcn!_ok-=1 ") << QStringList{"Grn_ok-=1"};
+    QTest::newRow("comma and space") << "a,b " << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("spaces") << "a b " << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("colon and semicolon") << "x:y;" << QStringList{QStringLiteral("x"), QStringLiteral("y")};
+    QTest::newRow("duplicates") << "a a;" << QStringList{QStringLiteral("a")};
+    QTest::newRow("other characters dropped")
+        << QString::fromUtf8("Gr\u00fcn!_ok-=1 ") << QStringList{QStringLiteral("Grn_ok-=1")};
     QTest::newRow("nothing left") << QString::fromUtf8("\u00e4\u00f6! ") << QStringList();
 }
 
@@ -75,7 +76,7 @@ void TestTags::typing()
     QCOMPARE(widget.labels().size(), tags.size());
     QCOMPARE(changed.size(), tags.size());
     QCOMPARE(widget.comboBox->lineEdit()->text(), QString());
-    QCOMPARE(widget.tagsString(), tags.join('|'));
+    QCOMPARE(widget.tagsString(), tags.join(QLatin1Char('|')));
 }
 
 void TestTags::leavingTheFieldAddsTheTag()
@@ -89,14 +90,15 @@ void TestTags::leavingTheFieldAddsTheTag()
     widget->comboBox->setFocus();
     QTest::keyClicks(widget->comboBox, QStringLiteral("late"));
     other->setFocus();
-    QCOMPARE(widget->tagList(), QStringList{"late"});
+    QCOMPARE(widget->tagList(), QStringList{QStringLiteral("late")});
     QCOMPARE(widget->comboBox->lineEdit()->text(), QString());
 }
 
 void TestTags::onlyKnownTagsWhenNewOnesAreNotAllowed()
 {
     WzTagsWidget widget(false);
-    widget.setKnownTags({"zeta", "Alpha", "beta", "beta"});
+    widget.setKnownTags(
+        {QStringLiteral("zeta"), QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("beta")});
     QCOMPARE(widget.comboBox->count(), 3);
     QCOMPARE(widget.comboBox->itemText(0), QStringLiteral("Alpha"));
     QCOMPARE(widget.comboBox->currentIndex(), -1);
@@ -109,32 +111,32 @@ void TestTags::onlyKnownTagsWhenNewOnesAreNotAllowed()
 
     widget.comboBox->setCurrentIndex(1);
     emit widget.comboBox->textActivated(QStringLiteral("beta"));
-    QCOMPARE(widget.tagList(), QStringList{"beta"});
+    QCOMPARE(widget.tagList(), QStringList{QStringLiteral("beta")});
 
     widget.tagRemoved(QStringLiteral("beta"));
     QTest::keyClicks(widget.comboBox, QStringLiteral("beta "));
-    QCOMPARE(widget.tagList(), QStringList{"beta"});
+    QCOMPARE(widget.tagList(), QStringList{QStringLiteral("beta")});
 
     // Return on a typed known tag picks it.
     QTest::keyClicks(widget.comboBox, QStringLiteral("zeta"));
     QTest::keyClick(widget.comboBox, Qt::Key_Return);
-    QCOMPARE(widget.tagList(), (QStringList{"beta", "zeta"}));
+    QCOMPARE(widget.tagList(), (QStringList{QStringLiteral("beta"), QStringLiteral("zeta")}));
 }
 
 void TestTags::setTags()
 {
     WzTagsWidget widget(true);
     QSignalSpy changed(&widget, &WzTagsWidget::tagsChanged);
-    widget.setTags({"one", "two", "three"});
+    widget.setTags({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     QCOMPARE(changed.size(), 3);
     QCOMPARE(widget.labels().size(), 3);
 
     changed.clear();
-    widget.setTags({"one", "two", "three"});
+    widget.setTags({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     QCOMPARE(changed.size(), 0);
 
-    widget.setTags({"one", "", "one", "four"});
-    QCOMPARE(widget.tagList(), (QStringList{"one", "four"}));
+    widget.setTags({QStringLiteral("one"), QStringLiteral(""), QStringLiteral("one"), QStringLiteral("four")});
+    QCOMPARE(widget.tagList(), (QStringList{QStringLiteral("one"), QStringLiteral("four")}));
     QCOMPARE(widget.labels().size(), 2);
 
     changed.clear();
@@ -155,7 +157,7 @@ void TestTags::removeIconRemovesTheTag()
 {
     QFETCH(bool, readOnly);
     WzTagsWidget widget(true);
-    widget.setTags({"keep", "drop"});
+    widget.setTags({QStringLiteral("keep"), QStringLiteral("drop")});
     widget.setReadOnly(readOnly);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
@@ -169,7 +171,8 @@ void TestTags::removeIconRemovesTheTag()
     const QPoint end(label->width() - 6, label->height() / 2);
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, end);
     QTest::mouseClick(widget.labels().at(0), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-    QCOMPARE(widget.tagList(), readOnly ? (QStringList{"keep", "drop"}) : QStringList{"keep"});
+    QCOMPARE(widget.tagList(), readOnly ? (QStringList{QStringLiteral("keep"), QStringLiteral("drop")})
+                                        : QStringList{QStringLiteral("keep")});
     QCOMPARE(changed.size(), readOnly ? 0 : 1);
     QCOMPARE(widget.labels().size(), widget.tagList().size());
     if (readOnly)
@@ -182,10 +185,13 @@ void TestTags::rename_data()
     QTest::addColumn<QStringList>("tags");
     QTest::addColumn<bool>("warned");
     QTest::addColumn<bool>("renamed");
-    QTest::newRow("new name, cleaned") << "Blue sky!" << QStringList{"red", "Bluesky"} << false << true;
-    QTest::newRow("own name") << "green" << QStringList{"red", "green"} << true << false;
-    QTest::newRow("other tag") << "red" << QStringList{"red", "green"} << true << false;
-    QTest::newRow("nothing left") << "!!" << QStringList{"red", "green"} << false << false;
+    QTest::newRow("new name, cleaned") << "Blue sky!" << QStringList{QStringLiteral("red"), QStringLiteral("Bluesky")}
+                                       << false << true;
+    QTest::newRow("own name") << "green" << QStringList{QStringLiteral("red"), QStringLiteral("green")} << true
+                              << false;
+    QTest::newRow("other tag") << "red" << QStringList{QStringLiteral("red"), QStringLiteral("green")} << true << false;
+    QTest::newRow("nothing left") << "!!" << QStringList{QStringLiteral("red"), QStringLiteral("green")} << false
+                                  << false;
 }
 
 void TestTags::rename()
@@ -196,7 +202,7 @@ void TestTags::rename()
     QFETCH(bool, renamed);
 
     WzTagsWidget widget(true, true);
-    widget.setTags({"red", "green"});
+    widget.setTags({QStringLiteral("red"), QStringLiteral("green")});
     QSignalSpy renames(&widget, &WzTagsWidget::tagRenamed);
     QSignalSpy changed(&widget, &WzTagsWidget::tagsChanged);
     bool opened = false;
@@ -213,7 +219,7 @@ void TestTags::rename()
 void TestTags::labelMenu()
 {
     WzTagsWidget widget(true, true);
-    widget.setTags({"red"});
+    widget.setTags({QStringLiteral("red")});
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     WzTagLabel *label = widget.labels().first();
@@ -229,9 +235,9 @@ void TestTags::labelMenu()
         menu->close();
     });
     label->showContextMenu(QPoint(2, 2));
-    QCOMPARE(entries, (QStringList{"Rename", "Remove from Project"}));
+    QCOMPARE(entries, (QStringList{QStringLiteral("Rename"), QStringLiteral("Remove from Project")}));
     QCOMPARE(removed.size(), 1);
-    QCOMPARE(widget.tagList(), QStringList{"red"});
+    QCOMPARE(widget.tagList(), QStringList{QStringLiteral("red")});
 
     answerNextModal([](QWidget *popup) {
         auto *menu = qobject_cast<QMenu *>(popup);
@@ -245,7 +251,7 @@ void TestTags::labelMenu()
     });
     label->showContextMenu(QPoint(2, 2));
     QCOMPARE(renames.size(), 1);
-    QCOMPARE(widget.tagList(), QStringList{"crimson"});
+    QCOMPARE(widget.tagList(), QStringList{QStringLiteral("crimson")});
     QCOMPARE(label->text(), QStringLiteral("crimson"));
 }
 
@@ -279,7 +285,7 @@ void TestTags::dialogBindsTags()
     auto *widget = new WzTagsWidget(true, false, false, &dialog);
     dialog.addBinding(widget, &record, "tags");
     dialog.updateDataToUI();
-    QCOMPARE(widget->tagList(), (QStringList{"a", "b", "c"}));
+    QCOMPARE(widget->tagList(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     widget->tagRemoved(QStringLiteral("b"));
     dialog.updateUIToData();
     QCOMPARE(record.tags, QStringLiteral("a|c"));

@@ -5,7 +5,7 @@
 // installs the folders with the other built-in categories.
 #include "controlbar.h"
 
-#include "app/rotavistaversion.h"
+#include "base/rotavistaversion.h"
 
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"

@@ -8,6 +8,7 @@
 #include "app/wzapplication.h"
 #include "app/wzglobalshortcuts.h"
 #include "app/wzrecentfiletitles.h"
+#include "base/rotavistaversion.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"

@@ -520,9 +520,7 @@ void WzTurntableSequence::noteNewFile(const QString &name)
     }
     qCDebug(lcCapture) << "New File " << path;
     m_knownFiles.removeLast();
-    PendingFile pending;
-    pending.path = path;
-    m_pendingFiles.append(pending);
+    m_pendingFiles.append(PendingFile(path));
     if (!m_fileTimer.isActive())
         m_fileTimer.start();
 }

@@ -151,6 +151,11 @@ private:
     // A new file of the watched folder, with its size and time at the last check.
     struct PendingFile
     {
+        explicit PendingFile(const QString &filePath)
+            : path(filePath)
+        {
+        }
+
         QString path;
         qint64 size = -1;
         QDateTime modified;

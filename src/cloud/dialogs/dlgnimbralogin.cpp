@@ -214,11 +214,11 @@ void DlgNimbraLogin::loginNimbra()
         }
         setStatus(tr("Logged in"));
         const QJsonValue token = answer->jsonVariantResult().object().value(QLatin1String("token"));
-        NimbraAuth *auth = NimbraCloud::signIn();
-        if (!token.isString() || !auth)
+        NimbraAuth *signedIn = NimbraCloud::signIn();
+        if (!token.isString() || !signedIn)
             return;
-        auth->setAccessToken(token.toString(), true);
-        emit auth->nimbraAuthenticated();
+        signedIn->setAccessToken(token.toString(), true);
+        emit signedIn->nimbraAuthenticated();
         accept();
     });
 }

@@ -125,10 +125,10 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
             tr("The template tried to put the page '%1' outside the package.").arg(document->zipDocumentName));
         return Failed;
     }
-    const QStringList readable = {templates.absolutePath(), pageFolder, project->basePath(true)};
+    const QStringList readableFolders = {templates.absolutePath(), pageFolder, project->basePath(true)};
     for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
         if (!file.sourceFile.isEmpty()
-            && readableSource(templates.absoluteFilePath(file.sourceFile), readable).isEmpty()) {
+            && readableSource(templates.absoluteFilePath(file.sourceFile), readableFolders).isEmpty()) {
             errors.append(tr("The template may not read '%1'.").arg(file.sourceFile));
             return Failed;
         }
@@ -139,7 +139,7 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         return Failed;
     }
     auto sourceBytes = [&](const HtmlTemplateOutputFile &file, QString *source, QByteArray *bytes) {
-        *source = readableSource(templates.absoluteFilePath(file.sourceFile), readable);
+        *source = readableSource(templates.absoluteFilePath(file.sourceFile), readableFolders);
         if (source->isEmpty()) {
             errors.append(tr("The template may not read '%1'.").arg(file.sourceFile));
             return false;
@@ -199,8 +199,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
     }
 
     // Every write stays in the page's folder: a link planted there must not lead it out.
-    const auto writeInside = [&](const QString &path, const QByteArray &bytes, QString *reason) {
-        const WzConfinedWrite written = writeFileInside(path, bytes, pageFolder, reason);
+    const auto writeInside = [&](const QString &filePath, const QByteArray &bytes, QString *reason) {
+        const WzConfinedWrite written = writeFileInside(filePath, bytes, pageFolder, reason);
         if (written == WzConfinedWrite::Outside)
             *reason = tr("it lies outside the output folder");
         return written == WzConfinedWrite::Written;

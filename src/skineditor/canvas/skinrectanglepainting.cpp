@@ -315,8 +315,8 @@ void SkinElementPainter::drawScrollArea(QPainter *painter, const SkinElementScro
         contentPainter.drawLine(QLineF(0, lineY, lineX, lineY));
 
         enum ScrollbarMode { ScrollbarNo, ScrollbarYes, ScrollbarAuto };
-        const auto shown = [](int mode, float content, float view) {
-            return mode == ScrollbarYes || (mode == ScrollbarAuto && content > view);
+        const auto shown = [](int mode, float extent, float view) {
+            return mode == ScrollbarYes || (mode == ScrollbarAuto && extent > view);
         };
         const bool horizontal = shown(element.horScrollbar, contentWidth, element.width());
         const bool vertical = shown(element.vertScrollbar, contentHeight, element.height());

@@ -183,9 +183,9 @@ void WzSkinController::slotResetImageSize(bool halfSize)
     if (!model || model->selection.isEmpty())
         return;
     pushForSelection([](const QList<SkinElementSPtr> &) { return tr("Reset Image Size"); },
-                     [halfSize](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
+                     [halfSize](const SkinModel2SPtr &edited, const SkinElementSPtr &element) -> QUndoCommand * {
                          const bool picture = dynamic_cast<const SkinElementImage *>(element.data())
                                               || dynamic_cast<const SkinElementSvg *>(element.data());
-                         return picture ? new ResetImageSizeUndoCommand(model, element, halfSize) : nullptr;
+                         return picture ? new ResetImageSizeUndoCommand(edited, element, halfSize) : nullptr;
                      });
 }

@@ -480,8 +480,8 @@ QMenu *SkinTree::createElementMenu(SkinModel2 &model, const SkinElementSPtr &e)
         const QWeakPointer<SkinModel2> weakModel = m_model;
         menu->addAction(QIcon(QStringLiteral(":/images/expand.png")), tr("Expand Element"), this, [this, weakModel, e] {
             emit signalDeselect();
-            if (const SkinModel2SPtr model = weakModel.toStrongRef())
-                model->setExpandedElement(e);
+            if (const SkinModel2SPtr alive = weakModel.toStrongRef())
+                alive->setExpandedElement(e);
         });
     }
     menu->addSeparator();

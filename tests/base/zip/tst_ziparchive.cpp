@@ -255,13 +255,19 @@ void tst_ZipArchive::addFileFolders_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("backslashes become folders") << QStringList{"images\\button.png", "images/hover.png"}
-                                                << QStringList{"images/", "images/button.png", "images/hover.png"};
-    QTest::newRow("every folder prefix once") << QStringList{"a/b/c.txt"} << QStringList{"a/", "a/b/", "a/b/c.txt"};
-    QTest::newRow("same path is appended again")
-        << QStringList{"skin.xml", "skin.xml"} << QStringList{"skin.xml", "skin.xml"};
+    QTest::newRow("backslashes become folders")
+        << QStringList{QStringLiteral("images\\button.png"), QStringLiteral("images/hover.png")}
+        << QStringList{QStringLiteral("images/"), QStringLiteral("images/button.png"),
+                       QStringLiteral("images/hover.png")};
+    QTest::newRow("every folder prefix once")
+        << QStringList{QStringLiteral("a/b/c.txt")}
+        << QStringList{QStringLiteral("a/"), QStringLiteral("a/b/"), QStringLiteral("a/b/c.txt")};
+    QTest::newRow("same path is appended again") << QStringList{QStringLiteral("skin.xml"), QStringLiteral("skin.xml")}
+                                                 << QStringList{QStringLiteral("skin.xml"), QStringLiteral("skin.xml")};
     QTest::newRow("escaping paths are refused")
-        << QStringList{"../evil.js", "a/../../b", "/etc/passwd", "C:\\x.png", "ok.png"} << QStringList{"ok.png"};
+        << QStringList{QStringLiteral("../evil.js"), QStringLiteral("a/../../b"), QStringLiteral("/etc/passwd"),
+                       QStringLiteral("C:\\x.png"), QStringLiteral("ok.png")}
+        << QStringList{QStringLiteral("ok.png")};
 }
 
 void tst_ZipArchive::addFileFolders()
@@ -270,7 +276,7 @@ void tst_ZipArchive::addFileFolders()
     QFETCH(QStringList, expected);
     ZipArchive archive;
     for (const QString &path : paths) {
-        const bool safe = ZipArchive::isSafeEntryName(QString(path).replace('\\', '/'));
+        const bool safe = ZipArchive::isSafeEntryName(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
         QCOMPARE(archive.addFile("data", path), safe ? 0 : 1);
     }
     QCOMPARE(names(archive), expected);
@@ -279,22 +285,22 @@ void tst_ZipArchive::addFileFolders()
 void tst_ZipArchive::lookupIsExact()
 {
     ZipArchive archive;
-    archive.addFile("first", "skin.xml");
-    archive.addFile("second", "skin.xml");
-    QCOMPARE(archive.indexOf("skin.xml"), 0);
-    QCOMPARE(archive.indexOf("Skin.xml"), -1);
-    QCOMPARE(archive.fileData("skin.xml"), QByteArray("first"));
-    QVERIFY(archive.fileData("Skin.xml").isEmpty());
+    archive.addFile("first", QStringLiteral("skin.xml"));
+    archive.addFile("second", QStringLiteral("skin.xml"));
+    QCOMPARE(archive.indexOf(QStringLiteral("skin.xml")), 0);
+    QCOMPARE(archive.indexOf(QStringLiteral("Skin.xml")), -1);
+    QCOMPARE(archive.fileData(QStringLiteral("skin.xml")), QByteArray("first"));
+    QVERIFY(archive.fileData(QStringLiteral("Skin.xml")).isEmpty());
 }
 
 void tst_ZipArchive::roundTrip()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath("round.wzsk");
+    const QString file = dir.filePath(QStringLiteral("round.wzsk"));
     ZipArchive written;
-    written.addFile(repeatedLines(), "skin.xml");
-    written.addFile(QByteArray("\x89PNG\r\n\x1a\n", 8), "images\\a.png");
-    written.addFile(QByteArray(), "empty");
+    written.addFile(repeatedLines(), QStringLiteral("skin.xml"));
+    written.addFile(QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("images\\a.png"));
+    written.addFile(QByteArray(), QStringLiteral("empty"));
     written.addFile("x", QString::fromUtf8("sons/çà.mp3"));
     QCOMPARE(written.save(file), 0);
 
@@ -306,7 +312,7 @@ void tst_ZipArchive::roundTrip()
     for (qsizetype i = 0; i < read.entries.size(); ++i)
         QCOMPARE(read.entries.at(i)->data, written.entries.at(i)->data);
     QCOMPARE(read.entries.at(0)->method, quint16(8));
-    QCOMPARE(ZipArchive().load(dir.filePath("missing.wzsk")), 1);
+    QCOMPARE(ZipArchive().load(dir.filePath(QStringLiteral("missing.wzsk"))), 1);
 }
 
 // Independent readers accept what we write, and see the versions and flags we meant.
@@ -315,18 +321,20 @@ void tst_ZipArchive::externalCheckers()
     if (!haveTool("python3") || !haveTool("zipinfo"))
         QSKIP("python3 and zipinfo are installed by scripts/install-deps.sh");
     QTemporaryDir dir;
-    const QString file = dir.filePath("checked.wzsk");
+    const QString file = dir.filePath(QStringLiteral("checked.wzsk"));
     ZipArchive archive;
-    archive.addFile(repeatedLines(), "skin.xml");
-    archive.addFile("0123456789", "images/ten.bin");
+    archive.addFile(repeatedLines(), QStringLiteral("skin.xml"));
+    archive.addFile("0123456789", QStringLiteral("images/ten.bin"));
     archive.addFile("x", QString::fromUtf8("images/Größe.png"));
     QCOMPARE(archive.save(file), 0);
 
     int code = -1;
-    const QString tested = runTool("python3", {"-m", "zipfile", "-t", file}, {}, {}, &code);
+    const QString tested =
+        runTool(QStringLiteral("python3"),
+                {QStringLiteral("-m"), QStringLiteral("zipfile"), QStringLiteral("-t"), file}, {}, {}, &code);
     QVERIFY2(code == 0, qPrintable(tested));
 
-    const QString listing = runTool("zipinfo", {"-v", file}, {}, {}, &code);
+    const QString listing = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-v"), file}, {}, {}, &code);
     QVERIFY2(code == 0, qPrintable(listing));
     const auto lines = [&](const char *pattern) {
         return listing.count(QRegularExpression(QString::fromLatin1(pattern)));
@@ -340,16 +348,21 @@ void tst_ZipArchive::externalCheckers()
     QVERIFY2(listing.contains(QString::fromUtf8("images/Größe.png")), qPrintable(listing.right(1500)));
 
     if (haveTool("unzip")) {
-        const QString out = runTool("unzip", {"-q", file, "-d", dir.filePath("extracted")}, {}, {}, &code);
+        const QString out =
+            runTool(QStringLiteral("unzip"),
+                    {QStringLiteral("-q"), file, QStringLiteral("-d"), dir.filePath(QStringLiteral("extracted"))}, {},
+                    {}, &code);
         QVERIFY2(code == 0, qPrintable(out));
         QVERIFY(QFile::exists(dir.filePath(QString::fromUtf8("extracted/images/Größe.png"))));
     }
 
     const QString python = runTool(
-        "python3",
-        {"-c", "import sys, zipfile; print([i.flag_bits for i in zipfile.ZipFile(sys.argv[1]).infolist()])", file}, {},
-        {}, &code);
-    QCOMPARE(python.trimmed(), QString("[0, 0, 0, 2048]"));
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; print([i.flag_bits for i in zipfile.ZipFile(sys.argv[1]).infolist()])"),
+         file},
+        {}, {}, &code);
+    QCOMPARE(python.trimmed(), QStringLiteral("[0, 0, 0, 2048]"));
 }
 
 void tst_ZipArchive::debianZipArchivesLoad()
@@ -357,12 +370,12 @@ void tst_ZipArchive::debianZipArchivesLoad()
     if (!haveTool("zip"))
         QSKIP("zip is installed by scripts/install-deps.sh");
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("content/images");
+    QDir(dir.path()).mkpath(QStringLiteral("content/images"));
     const QByteArray xml = repeatedLines();
     const QByteArray png("\x89PNG\r\n\x1a\nnot really", 18);
     const QString utf8Name = QString::fromUtf8("content/images/été.png");
     {
-        QFile f(dir.filePath("content/skin.xml"));
+        QFile f(dir.filePath(QStringLiteral("content/skin.xml")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(xml);
     }
@@ -372,22 +385,28 @@ void tst_ZipArchive::debianZipArchivesLoad()
         f.write(png);
     }
     int code = -1;
-    const QString out = runTool("zip", {"-r", "-X", "../made.zip", "."}, dir.filePath("content"), {}, &code);
+    const QString out =
+        runTool(QStringLiteral("zip"),
+                {QStringLiteral("-r"), QStringLiteral("-X"), QStringLiteral("../made.zip"), QStringLiteral(".")},
+                dir.filePath(QStringLiteral("content")), {}, &code);
     QVERIFY2(code == 0, qPrintable(out));
 
     ZipArchive archive;
-    QCOMPARE(archive.load(dir.filePath("made.zip")), 0);
+    QCOMPARE(archive.load(dir.filePath(QStringLiteral("made.zip"))), 0);
     QVERIFY(archive.rejections().isEmpty());
-    QCOMPARE(archive.fileData("skin.xml"), xml);
+    QCOMPARE(archive.fileData(QStringLiteral("skin.xml")), xml);
     QCOMPARE(archive.fileData(QString::fromUtf8("images/été.png")), png);
-    QVERIFY(archive.indexOf("images/") >= 0);
+    QVERIFY(archive.indexOf(QStringLiteral("images/")) >= 0);
 
     // With data descriptors the sizes come after the data: refused, and nothing taken
     // as empty.
-    runTool("zip", {"-q", "-fd", "-fz-", "../streamed.zip", "skin.xml"}, dir.filePath("content"), {}, &code);
+    runTool(QStringLiteral("zip"),
+            {QStringLiteral("-q"), QStringLiteral("-fd"), QStringLiteral("-fz-"), QStringLiteral("../streamed.zip"),
+             QStringLiteral("skin.xml")},
+            dir.filePath(QStringLiteral("content")), {}, &code);
     QCOMPARE(code, 0);
     ZipArchive streamed;
-    QCOMPARE(streamed.load(dir.filePath("streamed.zip")), 0);
+    QCOMPARE(streamed.load(dir.filePath(QStringLiteral("streamed.zip"))), 0);
     QVERIFY(streamed.entries.isEmpty());
     QCOMPARE(streamed.rejections().size(), 1);
     QCOMPARE(streamed.rejections().first().reason, ZipArchive::RejectReason::DataDescriptor);
@@ -472,7 +491,7 @@ void tst_ZipArchive::rejectedEntries()
     QCOMPARE(archive.loadFromData(rawArchive({storedEntry("before.txt", "one"), bad, storedEntry("after.txt", "two")})),
              0);
     archive.readAll();
-    QCOMPARE(names(archive), (QStringList{"before.txt", "after.txt"}));
+    QCOMPARE(names(archive), (QStringList{QStringLiteral("before.txt"), QStringLiteral("after.txt")}));
     QCOMPARE(archive.rejections().size(), 1);
     QCOMPARE(archive.rejections().first().reason, reason);
     QCOMPARE(archive.rejections().first().name, QString::fromLatin1(bad.name));
@@ -489,16 +508,17 @@ void tst_ZipArchive::entriesAreReadWhenAskedFor()
     claimsMuch.uncompressedSize = quint32(ZipArchive::MaxEntrySize);
     ZipArchive archive;
     archive.loadFromData(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged, claimsMuch}));
-    QCOMPARE(names(archive), (QStringList{"skin.xml", "bomb.bin", "claims.bin"}));
-    QCOMPARE(archive.fileData("skin.xml"), QByteArray("<skin/>"));
+    QCOMPARE(names(archive),
+             (QStringList{QStringLiteral("skin.xml"), QStringLiteral("bomb.bin"), QStringLiteral("claims.bin")}));
+    QCOMPARE(archive.fileData(QStringLiteral("skin.xml")), QByteArray("<skin/>"));
     QVERIFY(archive.rejections().isEmpty());
     QVERIFY(!archive.entries.at(1)->isRead());
     // Asked for, the damage shows: the entry is left out and listed.
-    QVERIFY(archive.fileData("bomb.bin").isEmpty());
-    QCOMPARE(names(archive), (QStringList{"skin.xml", "claims.bin"}));
+    QVERIFY(archive.fileData(QStringLiteral("bomb.bin")).isEmpty());
+    QCOMPARE(names(archive), (QStringList{QStringLiteral("skin.xml"), QStringLiteral("claims.bin")}));
     QCOMPARE(archive.rejections().size(), 1);
     QCOMPARE(archive.rejections().first().reason, ZipArchive::RejectReason::CrcMismatch);
-    QVERIFY(archive.fileData("claims.bin").isEmpty());
+    QVERIFY(archive.fileData(QStringLiteral("claims.bin")).isEmpty());
     QCOMPARE(archive.rejections().last().reason, ZipArchive::RejectReason::SizeMismatch);
 }
 
@@ -509,18 +529,18 @@ void tst_ZipArchive::damagedEntryIsNotSavedBack()
     damaged.crc ^= 0x80;
     ZipArchive archive;
     archive.loadFromData(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged}));
-    QCOMPARE(archive.save(dir.filePath("resaved.wzsk")), 0);
+    QCOMPARE(archive.save(dir.filePath(QStringLiteral("resaved.wzsk"))), 0);
     ZipArchive reread;
-    reread.load(dir.filePath("resaved.wzsk"));
-    QCOMPARE(names(reread), QStringList{"skin.xml"});
-    QCOMPARE(reread.indexOf("images/a.png"), -1);
+    reread.load(dir.filePath(QStringLiteral("resaved.wzsk")));
+    QCOMPARE(names(reread), QStringList{QStringLiteral("skin.xml")});
+    QCOMPARE(reread.indexOf(QStringLiteral("images/a.png")), -1);
 }
 
 void tst_ZipArchive::everyTruncationStopsCleanly()
 {
     ZipArchive source;
-    source.addFile(repeatedLines(), "a/skin.xml");
-    source.addFile("0123456789", "b.bin");
+    source.addFile(repeatedLines(), QStringLiteral("a/skin.xml"));
+    source.addFile("0123456789", QStringLiteral("b.bin"));
     const QByteArray full = source.toByteArray();
     int previous = 0;
     for (qsizetype length = 0; length <= full.size(); ++length) {
@@ -540,17 +560,17 @@ void tst_ZipArchive::saveFailures()
 {
     QTemporaryDir dir;
     ZipArchive archive;
-    archive.addFile("data", "skin.xml");
-    QCOMPARE(archive.save(dir.filePath("no/such/folder/x.wzsk")), 1);
+    archive.addFile("data", QStringLiteral("skin.xml"));
+    QCOMPARE(archive.save(dir.filePath(QStringLiteral("no/such/folder/x.wzsk"))), 1);
 
     // A write that stops short reports 2 and leaves the previous file as it was.
-    const QString file = dir.filePath("kept.wzsk");
+    const QString file = dir.filePath(QStringLiteral("kept.wzsk"));
     QCOMPARE(archive.save(file), 0);
     QFile previous(file);
     QVERIFY(previous.open(QIODevice::ReadOnly));
     const QByteArray before = previous.readAll();
     previous.close();
-    archive.addFile(QByteArray(4096, 'x'), "big.bin");
+    archive.addFile(QByteArray(4096, 'x'), QStringLiteral("big.bin"));
     archive.compress = false;
 
     int result = -1;
@@ -562,7 +582,7 @@ void tst_ZipArchive::saveFailures()
     QCOMPARE(result, 2);
     QVERIFY(previous.open(QIODevice::ReadOnly));
     QCOMPARE(previous.readAll(), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.wzsk"}); // no temporary left
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.wzsk")}); // no temporary left
 }
 
 QTEST_GUILESS_MAIN(tst_ZipArchive)

@@ -194,11 +194,14 @@ void TestJpeg::writtenFileSeenByTools()
 void TestJpeg::propertiesSurvive_data()
 {
     QTest::addColumn<Properties>("properties");
-    QTest::newRow("separators in values") << Properties{{"k", "a,b=c"}, {"other", "="}};
-    QTest::newRow("separators in keys") << Properties{{"a=b", "1"}, {"c,d", "2"}};
-    QTest::newRow("escape look-alikes") << Properties{{"%2C", "100%"}, {"p", "%3D%25"}};
-    QTest::newRow("non-ASCII") << Properties{{"\u00e9t\u00e9", "\u65e5\u672c"}};
-    QTest::newRow("empty value") << Properties{{"empty", ""}};
+    QTest::newRow("separators in values")
+        << Properties{{QStringLiteral("k"), QStringLiteral("a,b=c")}, {QStringLiteral("other"), QStringLiteral("=")}};
+    QTest::newRow("separators in keys") << Properties{{QStringLiteral("a=b"), QStringLiteral("1")},
+                                                      {QStringLiteral("c,d"), QStringLiteral("2")}};
+    QTest::newRow("escape look-alikes") << Properties{{QStringLiteral("%2C"), QStringLiteral("100%")},
+                                                      {QStringLiteral("p"), QStringLiteral("%3D%25")}};
+    QTest::newRow("non-ASCII") << Properties{{QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\u65e5\u672c")}};
+    QTest::newRow("empty value") << Properties{{QStringLiteral("empty"), QStringLiteral("")}};
 }
 
 void TestJpeg::propertiesSurvive()

@@ -51,48 +51,48 @@ SkinModel2SPtr everyKind()
     m->grid = 40;
     m->marginLeft = 12;
 
-    const auto plain = filledRect(m, "Plain", QRect(50, 50, 60, 30), DarkRed);
+    const auto plain = filledRect(m, QStringLiteral("Plain"), QRect(50, 50, 60, 30), DarkRed);
     plain->setBorderWidth(2);
-    const auto split = filledRect(m, "Split", QRect(130, 50, 60, 40), Yellow);
+    const auto split = filledRect(m, QStringLiteral("Split"), QRect(130, 50, 60, 40), Yellow);
     split->setBorderWidth(4);
     split->splitBorderColor = true;
     split->setBorderColorSplitValues({Red, Green, Blue, Magenta});
-    const auto label = placed<SkinElementText>(m, "Label", QRect(230, 50, 120, 40));
-    label->setText("Hello");
-    const auto notes = placed<SkinElementText>(m, "Notes", QRect(370, 50, 120, 40));
-    notes->setText("<!-- /md -->**Hello**");
+    const auto label = placed<SkinElementText>(m, QStringLiteral("Label"), QRect(230, 50, 120, 40));
+    label->setText(QStringLiteral("Hello"));
+    const auto notes = placed<SkinElementText>(m, QStringLiteral("Notes"), QRect(370, 50, 120, 40));
+    notes->setText(QStringLiteral("<!-- /md -->**Hello**"));
 
-    const auto scroller = placed<SkinElementScrollarea>(m, "Scroller", QRect(50, 130, 100, 60));
+    const auto scroller = placed<SkinElementScrollarea>(m, QStringLiteral("Scroller"), QRect(50, 130, 100, 60));
     scroller->setBorderWidth(0);
     scroller->backgroundColor = Yellow;
     scroller->horScrollbar = 0;
     scroller->vertScrollbar = 0;
-    filledRect(m, "Inside", QRect(70, 20, 80, 20), Green, scroller);
-    const auto cells = placed<SkinElementCloner>(m, "Cells", QRect(170, 130, 40, 30));
+    filledRect(m, QStringLiteral("Inside"), QRect(70, 20, 80, 20), Green, scroller);
+    const auto cells = placed<SkinElementCloner>(m, QStringLiteral("Cells"), QRect(170, 130, 40, 30));
     cells->clonerRepeat = 1;
-    placed<SkinElementContainer>(m, "Group", QRect(300, 130, 60, 40));
-    placed<SkinElementHotspot>(m, "Spot", QRect(420, 150, 0, 0));
-    const auto pin = placed<SkinElementMarker>(m, "Pin", QRect(500, 150, 0, 0));
-    pin->setNormalCloneId("Group");
+    placed<SkinElementContainer>(m, QStringLiteral("Group"), QRect(300, 130, 60, 40));
+    placed<SkinElementHotspot>(m, QStringLiteral("Spot"), QRect(420, 150, 0, 0));
+    const auto pin = placed<SkinElementMarker>(m, QStringLiteral("Pin"), QRect(500, 150, 0, 0));
+    pin->setNormalCloneId(QStringLiteral("Group"));
 
-    const auto bar = placed<SkinElementSeekbar>(m, "Bar", QRect(50, 225, 200, 10));
+    const auto bar = placed<SkinElementSeekbar>(m, QStringLiteral("Bar"), QRect(50, 225, 200, 10));
     bar->setBorderWidth(0);
-    const auto vector = placed<SkinElementSvg>(m, "Vector", QRect(290, 210, 40, 40));
+    const auto vector = placed<SkinElementSvg>(m, QStringLiteral("Vector"), QRect(290, 210, 40, 40));
     vector->normalData = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8">)"
                          R"(<rect width="8" height="8" fill="#0000ff"/></svg>)";
-    const auto photo = placed<SkinElementImage>(m, "Photo", QRect(350, 210, 40, 40));
+    const auto photo = placed<SkinElementImage>(m, QStringLiteral("Photo"), QRect(350, 210, 40, 40));
     photo->images.at(0)->setImage(filledImage(Orange));
-    const auto press = placed<SkinElementButton>(m, "Press", QRect(410, 210, 40, 40));
+    const auto press = placed<SkinElementButton>(m, QStringLiteral("Press"), QRect(410, 210, 40, 40));
     press->images.at(0)->setImage(filledImage(Green));
     press->images.at(2)->setImage(filledImage(Magenta));
-    const auto clock = placed<SkinElementTimer>(m, "Clock", QRect(470, 210, 100, 20));
+    const auto clock = placed<SkinElementTimer>(m, QStringLiteral("Clock"), QRect(470, 210, 100, 20));
     clock->timeout = 65432;
 
-    placed<SkinElementVideo>(m, "Video", QRect(50, 290, 50, 40));
-    placed<SkinElementCode>(m, "Code", QRect(130, 290, 50, 40));
-    placed<SkinElementLottie>(m, "Lottie", QRect(210, 290, 50, 40));
-    placed<SkinElementPdf>(m, "Pdf", QRect(290, 290, 50, 40))->backgroundEnabled = false;
-    placed<SkinElementExternal>(m, "External", QRect(370, 290, 50, 40));
+    placed<SkinElementVideo>(m, QStringLiteral("Video"), QRect(50, 290, 50, 40));
+    placed<SkinElementCode>(m, QStringLiteral("Code"), QRect(130, 290, 50, 40));
+    placed<SkinElementLottie>(m, QStringLiteral("Lottie"), QRect(210, 290, 50, 40));
+    placed<SkinElementPdf>(m, QStringLiteral("Pdf"), QRect(290, 290, 50, 40))->backgroundEnabled = false;
+    placed<SkinElementExternal>(m, QStringLiteral("External"), QRect(370, 290, 50, 40));
 
     m->selectElement(split);
     m->selectElement(plain);
@@ -147,7 +147,7 @@ void TestSkinCanvas::grabShowsEveryElementKind()
     const QImage image = c.picture();
     QCOMPARE(image.size(), QSize(640, 480));
     // Kept in the test's own home for a look.
-    QVERIFY(image.save(QDir::home().filePath("skincanvas-everykind.png")));
+    QVERIFY(image.save(QDir::home().filePath(QStringLiteral("skincanvas-everykind.png"))));
 
     // Page and grid (every 40 pixels), the dashed left margin.
     QVERIFY(sameColor(image.pixelColor(610, 450), Qt::white));
@@ -266,7 +266,7 @@ void TestSkinCanvas::offCanvasViewShadesAroundThePage()
     const SkinModel2SPtr model = SkinModel2::create();
     model->grid = 0;
     model->marginTop = 10;
-    const auto outside = filledRect(model, "Outside", QRect(0, 0, 20, 20), Green);
+    const auto outside = filledRect(model, QStringLiteral("Outside"), QRect(0, 0, 20, 20), Green);
     outside->setX(-120.7);
     outside->setY(-30.2);
     model->showOffCanvasElements = true;
@@ -287,9 +287,9 @@ void TestSkinCanvas::expandedViewShowsTheExpandedChildren()
     const SkinModel2SPtr model = SkinModel2::create();
     model->grid = 0;
     model->marginLeft = 30;
-    const auto group = placed<SkinElementContainer>(model, "Group", QRect(100, 50, 200, 100));
-    filledRect(model, "Child", QRect(20, 20, 40, 40), Green, group);
-    filledRect(model, "Beside", QRect(400, 300, 40, 40), Blue);
+    const auto group = placed<SkinElementContainer>(model, QStringLiteral("Group"), QRect(100, 50, 200, 100));
+    filledRect(model, QStringLiteral("Child"), QRect(20, 20, 40, 40), Green, group);
+    filledRect(model, QStringLiteral("Beside"), QRect(400, 300, 40, 40), Blue);
     model->setExpandedElement(group);
     Canvas c(model);
     QCOMPARE(c.canvas.size(), QSize(200, 100));
@@ -304,7 +304,7 @@ void TestSkinCanvas::zoomScalesTheCanvasAndItsCoordinates()
 {
     const SkinModel2SPtr model = SkinModel2::create();
     model->grid = 0;
-    filledRect(model, "Box", QRect(100, 50, 20, 20), Green);
+    filledRect(model, QStringLiteral("Box"), QRect(100, 50, 20, 20), Green);
     Canvas c(model);
     c.canvas.zoom = 1.5;
     c.canvas.slotUpdateEditor();
@@ -319,8 +319,8 @@ void TestSkinCanvas::zoomScalesTheCanvasAndItsCoordinates()
 void TestSkinCanvas::elementAtPointSkipsTheShownRoot()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto group = placed<SkinElementContainer>(model, "Group", QRect(100, 50, 200, 100));
-    const auto child = filledRect(model, "Child", QRect(20, 20, 40, 40), Green, group);
+    const auto group = placed<SkinElementContainer>(model, QStringLiteral("Group"), QRect(100, 50, 200, 100));
+    const auto child = filledRect(model, QStringLiteral("Child"), QRect(20, 20, 40, 40), Green, group);
     Canvas c(model);
     QCOMPARE(c.canvas.elementAtPoint(130, 80, false), SkinElementSPtr(child));
     QCOMPARE(c.canvas.elementAtPoint(200, 130, false), SkinElementSPtr(group));
@@ -341,8 +341,8 @@ void TestSkinCanvas::contextMenuFollowsTheSelection()
         action->setObjectName(QString::fromLatin1(name));
     }
     QVERIFY(!c.canvas.createContextMenu());
-    model->selectElement(filledRect(model, "A", QRect(0, 0, 9, 9), Red));
-    model->selectElement(filledRect(model, "B", QRect(0, 0, 9, 9), Red));
+    model->selectElement(filledRect(model, QStringLiteral("A"), QRect(0, 0, 9, 9), Red));
+    model->selectElement(filledRect(model, QStringLiteral("B"), QRect(0, 0, 9, 9), Red));
     const std::unique_ptr<QMenu> menu(c.canvas.createContextMenu());
     QVERIFY(menu);
     QStringList entries;
@@ -355,9 +355,10 @@ void TestSkinCanvas::contextMenuFollowsTheSelection()
             disabled << action->text();
     }
     QCOMPARE(entries,
-             (QStringList{"actionCut", "actionCopy", "Align Elements", "Distribute Elements",
-                          "Center Elements in Canvas", "Match Size of Elements", "SkinEditor_ComponentSelection"}));
-    QCOMPARE(disabled, QStringList{"Distribute Elements"});
+             (QStringList{QStringLiteral("actionCut"), QStringLiteral("actionCopy"), QStringLiteral("Align Elements"),
+                          QStringLiteral("Distribute Elements"), QStringLiteral("Center Elements in Canvas"),
+                          QStringLiteral("Match Size of Elements"), QStringLiteral("SkinEditor_ComponentSelection")}));
+    QCOMPARE(disabled, QStringList{QStringLiteral("Distribute Elements")});
 }
 
 void TestSkinCanvas::scrollAreaAroundTheCanvas()
@@ -381,7 +382,7 @@ void TestSkinCanvas::scrollAreaAroundTheCanvas()
     QTest::keyClick(&area, Qt::Key_Right);
     const int scrolled = area.horizontalScrollBar()->value();
     QVERIFY(scrolled > 10);
-    model->selectElement(filledRect(model, "A", QRect(0, 0, 9, 9), Red));
+    model->selectElement(filledRect(model, QStringLiteral("A"), QRect(0, 0, 9, 9), Red));
     QTest::keyClick(&area, Qt::Key_Right);
     QCOMPARE(area.horizontalScrollBar()->value(), scrolled);
     area.takeWidget();
@@ -394,7 +395,7 @@ void TestSkinCanvas::goneModelDrawsNothing()
     std::unique_ptr<SkinEditor2> canvas;
     {
         const SkinModel2SPtr model = SkinModel2::create();
-        model->selectElement(filledRect(model, "A", QRect(0, 0, 9, 9), Red));
+        model->selectElement(filledRect(model, QStringLiteral("A"), QRect(0, 0, 9, 9), Red));
         canvas = std::make_unique<SkinEditor2>(controller, model, &window);
     }
     canvas->slotUpdateEditor();
@@ -410,10 +411,10 @@ void TestSkinCanvas::componentPreviews()
 {
     const SkinModel2SPtr model = SkinModel2::create();
     model->setSize(200, 150);
-    const auto first = filledRect(model, "First", QRect(50, 40, 30, 20), Red);
-    const auto second = filledRect(model, "Second", QRect(120, 90, 30, 20), Blue);
+    const auto first = filledRect(model, QStringLiteral("First"), QRect(50, 40, 30, 20), Red);
+    const auto second = filledRect(model, QStringLiteral("Second"), QRect(120, 90, 30, 20), Blue);
     second->setBorderWidth(2);
-    filledRect(model, "Other", QRect(0, 0, 10, 10), Green);
+    filledRect(model, QStringLiteral("Other"), QRect(0, 0, 10, 10), Green);
     Canvas c(model);
     c.canvas.zoom = 2;
 

@@ -23,11 +23,11 @@ void TestSkinCanvasHiDpi::texturesAndContentAtTheDevicePixelRatio()
 {
     const SkinModel2SPtr model = SkinModel2::create();
     model->grid = 0;
-    placed<SkinElementVideo>(model, "Video", QRect(50, 290, 50, 40));
-    const auto area = placed<SkinElementScrollarea>(model, "Area", QRect(200, 100, 100, 60));
+    placed<SkinElementVideo>(model, QStringLiteral("Video"), QRect(50, 290, 50, 40));
+    const auto area = placed<SkinElementScrollarea>(model, QStringLiteral("Area"), QRect(200, 100, 100, 60));
     area->setBorderWidth(0);
     area->backgroundColor = QColor(255, 255, 0);
-    const auto child = placed<SkinElementRectangle>(model, "Child", QRect(10, 10, 30, 30), area);
+    const auto child = placed<SkinElementRectangle>(model, QStringLiteral("Child"), QRect(10, 10, 30, 30), area);
     child->setBorderWidth(0);
     child->backgroundColor = QColor(0, 160, 0);
 

@@ -158,9 +158,9 @@ void TestSkinCanvasInput::guideSnappingWhileMoving()
     QFETCH(int, expectedLeft);
     QFETCH(int, shownGuides);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = filledRect(model, "Box", QRect(10, 380, 40, 40), Red);
+    const auto box = filledRect(model, QStringLiteral("Box"), QRect(10, 380, 40, 40), Red);
     for (int left : targetLefts)
-        filledRect(model, "Target", QRect(left, 440, 30, 30), Green);
+        filledRect(model, QStringLiteral("Target"), QRect(left, 440, 30, 30), Green);
     Canvas c(model);
     c.canvas.snapToGuides = true;
     c.press(QPoint(20, 390));
@@ -181,7 +181,7 @@ void TestSkinCanvasInput::guideSnappingWhileMoving()
 void TestSkinCanvasInput::moveDragIsOneUndoStep()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = filledRect(model, "Box", QRect(100, 100, 50, 50), Red);
+    const auto box = filledRect(model, QStringLiteral("Box"), QRect(100, 100, 50, 50), Red);
     Canvas c(model);
     c.canvas.gridSize = 10;
     c.canvas.snapToGrid = true;
@@ -213,9 +213,9 @@ void TestSkinCanvasInput::moveDragIsOneUndoStep()
 void TestSkinCanvasInput::moveDragFollowsTheSelectionAndShift()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto a = filledRect(model, "A", QRect(100, 100, 50, 50), Red);
-    const auto b = filledRect(model, "B", QRect(300, 100, 50, 50), Green);
-    const auto locked = filledRect(model, "Locked", QRect(100, 300, 50, 50), Blue);
+    const auto a = filledRect(model, QStringLiteral("A"), QRect(100, 100, 50, 50), Red);
+    const auto b = filledRect(model, QStringLiteral("B"), QRect(300, 100, 50, 50), Green);
+    const auto locked = filledRect(model, QStringLiteral("Locked"), QRect(100, 300, 50, 50), Blue);
     locked->guiLock = true;
     Canvas c(model);
 
@@ -283,7 +283,7 @@ void TestSkinCanvasInput::handlesUnderThePoint()
     QFETCH(int, handle);
     QFETCH(int, cursor);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = filledRect(model, "Box", QRect(100, 100, 100, 100), Red);
+    const auto box = filledRect(model, QStringLiteral("Box"), QRect(100, 100, 100, 100), Red);
     Canvas c(model);
     QCOMPARE(SkinEditor2::handleAt(*box, point), handle);
     model->setActiveElement(box);
@@ -346,8 +346,8 @@ void TestSkinCanvasInput::resizeDrag()
     QFETCH(QList<int>, delta);
     QFETCH(QRect, result);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = filledRect(model, "Box", QRect(100, 100, 100, 50), Red);
-    const auto other = filledRect(model, "Other", QRect(300, 300, 40, 40), Green);
+    const auto box = filledRect(model, QStringLiteral("Box"), QRect(100, 100, 100, 50), Red);
+    const auto other = filledRect(model, QStringLiteral("Other"), QRect(300, 300, 40, 40), Green);
     model->selectElement(box);
     model->selectElement(other);
     model->setActiveElement(box);
@@ -390,7 +390,7 @@ void TestSkinCanvasInput::borderedRectangleResizesFromItsCornerMarks()
     QFETCH(QPoint, by);
     QFETCH(QRect, result);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = filledRect(model, "Box", QRect(100, 100, 200, 100), Red);
+    const auto box = filledRect(model, QStringLiteral("Box"), QRect(100, 100, 200, 100), Red);
     box->setBorderWidth(10);
     model->selectElement(box);
     model->setActiveElement(box);
@@ -407,8 +407,8 @@ void TestSkinCanvasInput::borderedRectangleResizesFromItsCornerMarks()
 void TestSkinCanvasInput::resizeKeepsPercentWidths()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto frame = placed<SkinElementContainer>(model, "Frame", QRect(0, 0, 400, 300));
-    const auto half = filledRect(model, "Half", QRect(0, 0, 100, 50), Red, frame);
+    const auto frame = placed<SkinElementContainer>(model, QStringLiteral("Frame"), QRect(0, 0, 400, 300));
+    const auto half = filledRect(model, QStringLiteral("Half"), QRect(0, 0, 100, 50), Red, frame);
     half->widthUnit = 1;
     half->setWidth(25);
     model->selectElement(half);
@@ -436,8 +436,8 @@ void TestSkinCanvasInput::resizeKeepsPercentWidths()
 void TestSkinCanvasInput::scrollAreaClipsTheHandles()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto scroller = placed<SkinElementScrollarea>(model, "Scroller", QRect(100, 100, 100, 100));
-    const auto inner = filledRect(model, "Inner", QRect(50, 50, 100, 100), Red, scroller);
+    const auto scroller = placed<SkinElementScrollarea>(model, QStringLiteral("Scroller"), QRect(100, 100, 100, 100));
+    const auto inner = filledRect(model, QStringLiteral("Inner"), QRect(50, 50, 100, 100), Red, scroller);
     model->selectElement(inner);
     model->setActiveElement(inner);
     Canvas c(model);
@@ -462,14 +462,14 @@ void TestSkinCanvasInput::scrollAreaClipsTheHandles()
 void TestSkinCanvasInput::rubberBandSelectsBreadthFirst()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto group = placed<SkinElementContainer>(model, "Group", QRect(100, 100, 200, 200));
-    const auto inner = filledRect(model, "Inner", QRect(10, 10, 20, 20), Red, group);
-    const auto later = filledRect(model, "Later", QRect(150, 150, 20, 20), Green);
-    const auto hidden = filledRect(model, "Hidden", QRect(160, 160, 20, 20), Green);
+    const auto group = placed<SkinElementContainer>(model, QStringLiteral("Group"), QRect(100, 100, 200, 200));
+    const auto inner = filledRect(model, QStringLiteral("Inner"), QRect(10, 10, 20, 20), Red, group);
+    const auto later = filledRect(model, QStringLiteral("Later"), QRect(150, 150, 20, 20), Green);
+    const auto hidden = filledRect(model, QStringLiteral("Hidden"), QRect(160, 160, 20, 20), Green);
     hidden->guiVisible = false;
-    const auto locked = filledRect(model, "Locked", QRect(170, 170, 20, 20), Green);
+    const auto locked = filledRect(model, QStringLiteral("Locked"), QRect(170, 170, 20, 20), Green);
     locked->guiLock = true;
-    const auto far = filledRect(model, "Far", QRect(500, 400, 20, 20), Blue);
+    const auto far = filledRect(model, QStringLiteral("Far"), QRect(500, 400, 20, 20), Blue);
     Canvas c(model);
     QSignalSpy selectionChanged(&c.canvas, &SkinEditor2::signalSelectionChanged);
 
@@ -494,11 +494,11 @@ void TestSkinCanvasInput::rubberBandSelectsBreadthFirst()
 void TestSkinCanvasInput::clickSelection()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto a = filledRect(model, "A", QRect(100, 100, 50, 50), Red);
-    const auto b = filledRect(model, "B", QRect(300, 100, 50, 50), Green);
-    const auto frame = placed<SkinElementContainer>(model, "Frame", QRect(100, 300, 100, 100));
+    const auto a = filledRect(model, QStringLiteral("A"), QRect(100, 100, 50, 50), Red);
+    const auto b = filledRect(model, QStringLiteral("B"), QRect(300, 100, 50, 50), Green);
+    const auto frame = placed<SkinElementContainer>(model, QStringLiteral("Frame"), QRect(100, 300, 100, 100));
     frame->guiLock = true;
-    filledRect(model, "InLocked", QRect(10, 10, 50, 50), Blue, frame);
+    filledRect(model, QStringLiteral("InLocked"), QRect(10, 10, 50, 50), Blue, frame);
     Canvas c(model);
     QSignalSpy selectionChanged(&c.canvas, &SkinEditor2::signalSelectionChanged);
 
@@ -579,7 +579,7 @@ void TestSkinCanvasInput::toolsCreateElements()
 void TestSkinCanvasInput::keysActOnTheSelection()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto a = filledRect(model, "A", QRect(100, 100, 50, 50), Red);
+    const auto a = filledRect(model, QStringLiteral("A"), QRect(100, 100, 50, 50), Red);
     model->selectElement(a);
     model->setActiveElement(a);
     Canvas c(model);
@@ -606,7 +606,7 @@ void TestSkinCanvasInput::keysActOnTheSelection()
 void TestSkinCanvasInput::spacePans()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto a = filledRect(model, "A", QRect(100, 100, 50, 50), Red);
+    const auto a = filledRect(model, QStringLiteral("A"), QRect(100, 100, 50, 50), Red);
     Canvas c(model);
     QSignalSpy pans(&c.canvas, &SkinEditor2::signalRequestMoveCanvas);
     QTest::keyPress(&c.canvas, Qt::Key_Space);
@@ -630,8 +630,8 @@ void TestSkinCanvasInput::spacePans()
 void TestSkinCanvasInput::doubleClicks()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto label = placed<SkinElementText>(model, "Label", QRect(100, 100, 100, 40));
-    const auto scroller = placed<SkinElementScrollarea>(model, "Scroller", QRect(300, 100, 100, 100));
+    const auto label = placed<SkinElementText>(model, QStringLiteral("Label"), QRect(100, 100, 100, 40));
+    const auto scroller = placed<SkinElementScrollarea>(model, QStringLiteral("Scroller"), QRect(300, 100, 100, 100));
     Canvas c(model);
     QSignalSpy editText(&c.canvas, &SkinEditor2::signalEditSkinElementText);
 

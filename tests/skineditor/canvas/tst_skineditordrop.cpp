@@ -101,17 +101,20 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("action");
         const auto none = QString();
-        QTest::newRow("png") << QStringList{"a.png"} << none << true << int(Qt::CopyAction);
-        QTest::newRow("upper-case suffix") << QStringList{"a.JPG"} << none << true << int(Qt::CopyAction);
-        QTest::newRow("text first") << QStringList{"a.txt", "b.png"} << none << false << int(Qt::IgnoreAction);
-        QTest::newRow("sound") << QStringList{"a.mp3"} << none << true << int(Qt::CopyAction);
-        QTest::newRow("lottie") << QStringList{"a.json"} << none << true << int(Qt::CopyAction);
-        QTest::newRow("skin") << QStringList{"a.wzsk"} << none << true << int(Qt::CopyAction);
-        QTest::newRow("package") << QStringList{"a.wzskc"} << none << true << int(Qt::CopyAction);
-        QTest::newRow("video") << QStringList{"a.webm"} << none << true << int(Qt::CopyAction);
+        QTest::newRow("png") << QStringList{QStringLiteral("a.png")} << none << true << int(Qt::CopyAction);
+        QTest::newRow("upper-case suffix")
+            << QStringList{QStringLiteral("a.JPG")} << none << true << int(Qt::CopyAction);
+        QTest::newRow("text first") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png")} << none << false
+                                    << int(Qt::IgnoreAction);
+        QTest::newRow("sound") << QStringList{QStringLiteral("a.mp3")} << none << true << int(Qt::CopyAction);
+        QTest::newRow("lottie") << QStringList{QStringLiteral("a.json")} << none << true << int(Qt::CopyAction);
+        QTest::newRow("skin") << QStringList{QStringLiteral("a.wzsk")} << none << true << int(Qt::CopyAction);
+        QTest::newRow("package") << QStringList{QStringLiteral("a.wzskc")} << none << true << int(Qt::CopyAction);
+        QTest::newRow("video") << QStringList{QStringLiteral("a.webm")} << none << true << int(Qt::CopyAction);
         QTest::newRow("tour node") << QStringList{} << SkinDropFormats::Node << true << int(Qt::LinkAction);
         QTest::newRow("icon") << QStringList{} << SkinDropFormats::Icon << true << int(Qt::CopyAction);
-        QTest::newRow("file and node") << QStringList{"a.png"} << SkinDropFormats::Node << true << int(Qt::LinkAction);
+        QTest::newRow("file and node") << QStringList{QStringLiteral("a.png")} << SkinDropFormats::Node << true
+                                       << int(Qt::LinkAction);
         QTest::newRow("element id") << QStringList{} << SkinDropFormats::Element << false << int(Qt::IgnoreAction);
     }
     void dragEnter()
@@ -143,8 +146,10 @@ private slots:
     {
         DropCanvas c;
         DropFiles files;
-        const QStringList paths{files.picture("a.png"), files.picture("b.png"), files.path("missing.png"),
-                                files.file("broken.png", "not a picture"), files.picture("c.png")};
+        const QStringList paths{files.picture(QStringLiteral("a.png")), files.picture(QStringLiteral("b.png")),
+                                files.path(QStringLiteral("missing.png")),
+                                files.file(QStringLiteral("broken.png"), "not a picture"),
+                                files.picture(QStringLiteral("c.png"))};
         std::unique_ptr<QMimeData> data(droppedFiles(paths));
         c.drop(data.get(), QPoint(100, 50));
         QCOMPARE(imagePlaces(*c.model), (QList<QPoint>{{100, 50}, {105, 55}, {120, 70}}));
@@ -169,7 +174,7 @@ private slots:
         box->setWidth(200);
         box->setHeight(100);
         c.canvas.zoom = 2;
-        std::unique_ptr<QMimeData> data(droppedFiles({files.picture("a.png")}));
+        std::unique_ptr<QMimeData> data(droppedFiles({files.picture(QStringLiteral("a.png"))}));
         c.drop(data.get(), QPoint(180, 100));
         QCOMPARE(box->children.size(), 1);
         QCOMPARE(QPoint(int(box->children.first()->canvasX()), int(box->children.first()->canvasY())), QPoint(90, 50));
@@ -180,14 +185,14 @@ private slots:
     {
         DropCanvas c;
         DropFiles files;
-        const QStringList paths{files.file("one.mp3"), files.path("gone.mp3"), files.file("notes.txt"),
-                                files.file("two.MP3")};
+        const QStringList paths{files.file(QStringLiteral("one.mp3")), files.path(QStringLiteral("gone.mp3")),
+                                files.file(QStringLiteral("notes.txt")), files.file(QStringLiteral("two.MP3"))};
         std::unique_ptr<QMimeData> data(droppedFiles(paths));
         c.drop(data.get(), QPoint(10, 10));
         QStringList ids;
         for (const SkinSoundSPtr &sound : std::as_const(c.model->sounds))
             ids << sound->id();
-        QCOMPARE(ids, (QStringList{"one", "two"}));
+        QCOMPARE(ids, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
         QCOMPARE(c.stack().count(), 1);
         QCOMPARE(c.stack().text(0), QStringLiteral("Add Sounds"));
         QVERIFY(c.model->root()->children.isEmpty());
@@ -200,9 +205,9 @@ private slots:
         DropCanvas c;
         DropFiles files;
         QSignalSpy load(&c.canvas, &SkinEditor2::signalLoadDroppedFile);
-        const QString skin = files.file("other.wzsk");
-        const QStringList paths{files.file("before.mp3"), files.picture("a.png"), skin, files.picture("b.png"),
-                                files.file("after.mp3")};
+        const QString skin = files.file(QStringLiteral("other.wzsk"));
+        const QStringList paths{files.file(QStringLiteral("before.mp3")), files.picture(QStringLiteral("a.png")), skin,
+                                files.picture(QStringLiteral("b.png")), files.file(QStringLiteral("after.mp3"))};
         std::unique_ptr<QMimeData> data(droppedFiles(paths));
         data->setData(SkinDropFormats::Icon, "icon.png");
         QSignalSpy icons(&c.canvas, &SkinEditor2::signalAddDragDropIcon);
@@ -241,8 +246,8 @@ private slots:
         QCOMPARE(markers.first().at(1).toString(), QStringLiteral("{node5}"));
         QCOMPARE(markers.first().at(0).value<SkinElementSPtr>(), SkinElementSPtr(box));
 
-        const QString package = files.path("later.wzskc");
-        std::unique_ptr<QMimeData> packageDrag(droppedFiles({files.picture("a.png"), package}));
+        const QString package = files.path(QStringLiteral("later.wzskc"));
+        std::unique_ptr<QMimeData> packageDrag(droppedFiles({files.picture(QStringLiteral("a.png")), package}));
         c.drop(packageDrag.get(), QPoint(200, 150));
         QCOMPARE(widgets.size(), 1);
         QCOMPARE(widgets.first().at(1).toString(), package);
@@ -255,7 +260,7 @@ private slots:
     {
         DropCanvas c;
         DropFiles files;
-        std::unique_ptr<QMimeData> data(droppedFiles({files.picture("a.png", QSize(6, 6))}));
+        std::unique_ptr<QMimeData> data(droppedFiles({files.picture(QStringLiteral("a.png"), QSize(6, 6))}));
         QImage picture(20, 10, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
         data->setImageData(picture);
@@ -275,7 +280,7 @@ private slots:
         button->setWidth(60);
         button->setHeight(40);
         c.setLook(SkinElementPainter::PreviewMouseOver);
-        std::unique_ptr<QMimeData> data(droppedFiles({files.picture("over.png", QSize(7, 5))}));
+        std::unique_ptr<QMimeData> data(droppedFiles({files.picture(QStringLiteral("over.png"), QSize(7, 5))}));
         QVERIFY(!c.moveOver(data.get(), QPoint(400, 300)));
         QVERIFY(c.moveOver(data.get(), QPoint(10, 10)));
         QCOMPARE(c.model->activeElement(), SkinElementSPtr(button));

@@ -72,11 +72,11 @@ void TestSkinElementDrawing::selectionFrameFollowsStateAndLock()
     QFETCH(bool, lockedParent);
     QFETCH(QColor, frame);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto group = placed<SkinElementContainer>(model, "Group", QRect(0, 0, 640, 480));
+    const auto group = placed<SkinElementContainer>(model, QStringLiteral("Group"), QRect(0, 0, 640, 480));
     group->guiLock = lockedParent;
-    const auto active = filledRect(model, "Active", QRect(40, 40, 100, 60), Yellow, group);
-    const auto selected = filledRect(model, "Selected", QRect(200, 40, 100, 60), Yellow, group);
-    const auto safeArea = placed<SkinElementContainer>(model, "Safe", QRect(40, 200, 100, 60), group);
+    const auto active = filledRect(model, QStringLiteral("Active"), QRect(40, 40, 100, 60), Yellow, group);
+    const auto selected = filledRect(model, QStringLiteral("Selected"), QRect(200, 40, 100, 60), Yellow, group);
+    const auto safeArea = placed<SkinElementContainer>(model, QStringLiteral("Safe"), QRect(40, 200, 100, 60), group);
     safeArea->useSafeArea = true;
     active->guiLock = locked;
     selected->guiLock = locked;
@@ -95,7 +95,7 @@ void TestSkinElementDrawing::selectionFrameFollowsStateAndLock()
 void TestSkinElementDrawing::splitBordersStrokeEachSide()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = filledRect(model, "Box", QRect(100, 100, 60, 40), Yellow);
+    const auto box = filledRect(model, QStringLiteral("Box"), QRect(100, 100, 60, 40), Yellow);
     box->splitBorderColor = true;
     box->setBorderColorSplitValues({Red, Green, Blue, Magenta});
     box->setBorderWidth(4);
@@ -122,7 +122,7 @@ void TestSkinElementDrawing::splitBordersStrokeEachSide()
 void TestSkinElementDrawing::borderlessRectangleWithoutBackgroundDrawsNothing()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = filledRect(model, "Box", QRect(10, 10, 100, 50), Red);
+    const auto box = filledRect(model, QStringLiteral("Box"), QRect(10, 10, 100, 50), Red);
     box->backgroundEnabled = false;
     QCOMPARE(inkIn(drawnSkin(model), QRect(0, 0, 200, 100)), 0);
 }
@@ -140,9 +140,9 @@ void TestSkinElementDrawing::textShowsMarkdownAndOpaqueColour()
         element->textColor = QColor(0, 0, 0, 50);
         return element;
     };
-    text("Markdown", QRect(10, 10, 300, 40), "<!-- /md -->HH");
-    text("Raw", QRect(10, 100, 300, 40), "<!--HH");
-    text("Plain", QRect(10, 200, 300, 40), "HH");
+    text(QStringLiteral("Markdown"), QRect(10, 10, 300, 40), QStringLiteral("<!-- /md -->HH"));
+    text(QStringLiteral("Raw"), QRect(10, 100, 300, 40), QStringLiteral("<!--HH"));
+    text(QStringLiteral("Plain"), QRect(10, 200, 300, 40), QStringLiteral("HH"));
     const QImage image = drawnSkin(model);
     const int markdown = inkIn(image, QRect(10, 10, 300, 40));
     const int raw = inkIn(image, QRect(10, 100, 300, 40));
@@ -160,7 +160,7 @@ void TestSkinElementDrawing::textShowsMarkdownAndOpaqueColour()
 void TestSkinElementDrawing::seekbarShowsBarsAndPlayhead()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto bar = placed<SkinElementSeekbar>(model, "Bar", QRect(50, 50, 200, 10));
+    const auto bar = placed<SkinElementSeekbar>(model, QStringLiteral("Bar"), QRect(50, 50, 200, 10));
     bar->setBorderWidth(0);
     bar->backgroundColor = Yellow;
     const QImage image = drawnSkin(model);
@@ -173,12 +173,12 @@ void TestSkinElementDrawing::seekbarShowsBarsAndPlayhead()
 void TestSkinElementDrawing::scrollAreaClipsItsChildren()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto area = placed<SkinElementScrollarea>(model, "Area", QRect(50, 50, 100, 60));
+    const auto area = placed<SkinElementScrollarea>(model, QStringLiteral("Area"), QRect(50, 50, 100, 60));
     area->setBorderWidth(0);
     area->horScrollbar = 0;
     area->vertScrollbar = 0;
     area->backgroundColor = Yellow;
-    const auto child = filledRect(model, "Child", QRect(70, 20, 80, 20), Green, area);
+    const auto child = filledRect(model, QStringLiteral("Child"), QRect(70, 20, 80, 20), Green, area);
     model->selectElement(child);
     QImage image = drawnSkin(model);
     QVERIFY(sameColor(image.pixelColor(130, 80), Green));
@@ -206,7 +206,7 @@ void TestSkinElementDrawing::scrollBarsFollowTheirModes()
     QFETCH(int, mode);
     QFETCH(bool, bars);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto area = placed<SkinElementScrollarea>(model, "Area", QRect(50, 50, 100, 60));
+    const auto area = placed<SkinElementScrollarea>(model, QStringLiteral("Area"), QRect(50, 50, 100, 60));
     area->setBorderWidth(0);
     area->horScrollbar = mode;
     area->vertScrollbar = mode;
@@ -259,7 +259,7 @@ void TestSkinElementDrawing::clonerPreviewCells()
     QFETCH(float, repeat);
     const SkinModel2SPtr model = SkinModel2::create();
     const QPoint origin(300, 200);
-    const auto cloner = placed<SkinElementCloner>(model, "Cells", QRect(origin, size));
+    const auto cloner = placed<SkinElementCloner>(model, QStringLiteral("Cells"), QRect(origin, size));
     cloner->clonerDirection = direction;
     cloner->clonerRepeatUnit = unit;
     cloner->clonerRepeat = repeat;
@@ -302,7 +302,7 @@ void TestSkinElementDrawing::buttonLookFollowsPreviewState()
     QFETCH(bool, withActive);
     QFETCH(QColor, shown);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto button = placed<SkinElementButton>(model, "Button", QRect(20, 20, 40, 40));
+    const auto button = placed<SkinElementButton>(model, QStringLiteral("Button"), QRect(20, 20, 40, 40));
     button->images.at(0)->setImage(filledImage(Red));
     if (withOver)
         button->images.at(1)->setImage(filledImage(Green));
@@ -315,7 +315,7 @@ void TestSkinElementDrawing::buttonLookFollowsPreviewState()
 void TestSkinElementDrawing::svgKeepsItsAspectRatio()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto svg = placed<SkinElementSvg>(model, "Vector", QRect(100, 100, 40, 40));
+    const auto svg = placed<SkinElementSvg>(model, QStringLiteral("Vector"), QRect(100, 100, 40, 40));
     svg->normalData = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10">
                          <rect width="20" height="10" fill="#0000ff"/></svg>)";
     svg->overData = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">
@@ -331,12 +331,12 @@ void TestSkinElementDrawing::svgKeepsItsAspectRatio()
 void TestSkinElementDrawing::markerShowsItsCloneAtItsAnchor()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto source = filledRect(model, "Source", QRect(10, 10, 40, 20), Green);
+    const auto source = filledRect(model, QStringLiteral("Source"), QRect(10, 10, 40, 20), Green);
     source->setAnchor(4); // centre: the clone is centred on the marker
     source->setX(10);
     source->setY(10);
-    const auto marker = placed<SkinElementMarker>(model, "Marker", QRect(300, 200, 0, 0));
-    marker->setNormalCloneId("Source");
+    const auto marker = placed<SkinElementMarker>(model, QStringLiteral("Marker"), QRect(300, 200, 0, 0));
+    marker->setNormalCloneId(QStringLiteral("Source"));
     model->selectElement(source);
     const QImage image = drawnSkin(model);
     QVERIFY(sameColor(image.pixelColor(300 - 15, 200 - 5), Green));
@@ -344,7 +344,7 @@ void TestSkinElementDrawing::markerShowsItsCloneAtItsAnchor()
     // The clone's selection frame is light red.
     QVERIFY(colorNear(image, 300, 200 - 12, QColor(255, 175, 175)));
 
-    marker->setNormalCloneId("Marker"); // itself: no clone, only the cross
+    marker->setNormalCloneId(QStringLiteral("Marker")); // itself: no clone, only the cross
     const QImage alone = drawnSkin(model);
     QVERIFY(sameColor(alone.pixelColor(300 - 15, 200 - 5), Qt::white));
     QVERIFY(sameColor(alone.pixelColor(310, 200), Qt::black));
@@ -353,8 +353,8 @@ void TestSkinElementDrawing::markerShowsItsCloneAtItsAnchor()
 void TestSkinElementDrawing::hiddenElementsHideTheirSubtree()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto group = placed<SkinElementContainer>(model, "Group", QRect(10, 10, 200, 200));
-    const auto child = filledRect(model, "Child", QRect(10, 10, 50, 50), Red, group);
+    const auto group = placed<SkinElementContainer>(model, QStringLiteral("Group"), QRect(10, 10, 200, 200));
+    const auto child = filledRect(model, QStringLiteral("Child"), QRect(10, 10, 50, 50), Red, group);
     model->selectElement(child);
     model->setActiveElement(child);
     model->setHighlightedElement(child);

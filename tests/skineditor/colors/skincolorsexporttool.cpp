@@ -39,14 +39,15 @@ int main(int argc, char **argv)
     setUpProjectTables(&warnings);
 
     const SkinSPtr skin = Skin::create();
-    auto swatch = add<SkinElementRectangle>(skin, "swatch", QRect(0, 0, 100, 100));
+    auto swatch = add<SkinElementRectangle>(skin, QStringLiteral("swatch"), QRect(0, 0, 100, 100));
     swatch->backgroundColor = Qt::black;
     swatch->setBorderWidth(0);
-    auto icon = add<SkinElementSvg>(skin, "icon", QRect(200, 0, 100, 100));
+    auto icon = add<SkinElementSvg>(skin, QStringLiteral("icon"), QRect(200, 0, 100, 100));
     icon->normalData = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
                        "<rect width=\"100\" height=\"100\"/></svg>";
-    skin->externalizedColors = {exposedBlack("Main", 1, "swatch"), exposedBlack("Icon", 30, "icon")};
-    const QString skinFile = QDir(folder).absoluteFilePath("exposed.wzsk");
+    skin->externalizedColors = {exposedBlack(QStringLiteral("Main"), 1, QStringLiteral("swatch")),
+                                exposedBlack(QStringLiteral("Icon"), 30, QStringLiteral("icon"))};
+    const QString skinFile = QDir(folder).absoluteFilePath(QStringLiteral("exposed.wzsk"));
     if (skin->save(skinFile, false) != 0) {
         QTextStream(stderr) << "cannot save the skin\n";
         return 2;

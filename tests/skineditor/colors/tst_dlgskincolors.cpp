@@ -30,7 +30,7 @@ struct DialogFixture : ColorsFixture
     DialogFixture()
     {
         for (const auto &[id, background] : {std::pair{"a", red}, std::pair{"b", blue}}) {
-            auto rectangle = addElement<SkinElementRectangle>(model, id);
+            auto rectangle = addElement<SkinElementRectangle>(model, QLatin1String(id));
             rectangle->backgroundColor = background;
             rectangle->borderColor = black;
             rectangles.append(rectangle);
@@ -104,8 +104,9 @@ void TestDlgSkinColors::rowsInColourOrder()
         QVERIFY(std::none_of(row->kindLines.cbegin(), row->kindLines.cend(),
                              [](QWidget *w) { return w->isVisibleTo(w->parentWidget()); }));
     }
-    QCOMPARE(rows, (QStringList{"#ff000000 Rectangle Element Border", "#ff0000ff Rectangle Element Background",
-                                "#ffff0000 Rectangle Element Background"}));
+    QCOMPARE(rows, (QStringList{QStringLiteral("#ff000000 Rectangle Element Border"),
+                                QStringLiteral("#ff0000ff Rectangle Element Background"),
+                                QStringLiteral("#ffff0000 Rectangle Element Background")}));
     QCOMPARE(DlgSkinColors::colorKindLabel(0), QString());
     QCOMPARE(DlgSkinColors::colorKindLabel(35), QString());
 }
@@ -128,7 +129,7 @@ void TestDlgSkinColors::nothingToShowWarns()
 void TestDlgSkinColors::selection()
 {
     DialogFixture f;
-    addElement<SkinElementText>(f.model, "t")->textColor = black;
+    addElement<SkinElementText>(f.model, QStringLiteral("t"))->textColor = black;
     const auto dialog = f.open();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -140,7 +141,7 @@ void TestDlgSkinColors::selection()
     blackRow->rowOpenToggled(true);
     if (const QString shots = qEnvironmentVariable("RTV_SCREENSHOTS"); !shots.isEmpty()) {
         QDir().mkpath(shots);
-        dialog->grab().save(shots + "/skincolors-dialog.png");
+        dialog->grab().save(shots + QStringLiteral("/skincolors-dialog.png"));
     }
     QVERIFY(dialog->transformGroup->isEnabled());
     WzSkinColorWidget *textColor = kindSwatch(blackRow, TextText);
@@ -173,8 +174,8 @@ void TestDlgSkinColors::hueShiftAppliesAsOneUndoStep()
     dialog->hueSlider->setValue(120);
     QCOMPARE(f.rectangles.at(0)->backgroundColor.rgba(), red.rgba()); // nothing written yet
     const auto buttons = dialog->findChildren<QPushButton *>();
-    const auto apply =
-        std::find_if(buttons.cbegin(), buttons.cend(), [](QPushButton *b) { return b->text() == "Apply"; });
+    const auto apply = std::find_if(buttons.cbegin(), buttons.cend(),
+                                    [](QPushButton *b) { return b->text() == QStringLiteral("Apply"); });
     QVERIFY(apply != buttons.cend());
     QTest::mouseClick(*apply, Qt::LeftButton);
 
@@ -219,11 +220,11 @@ void TestDlgSkinColors::endingWithoutApplyRestoresExposures()
     QFETCH(QString, how);
     DialogFixture f;
     auto kept = QSharedPointer<SkinExternalizedColor>::create();
-    kept->title = "Kept";
+    kept->title = QStringLiteral("Kept");
     auto sub = QSharedPointer<SkinExternalizedSubColor>::create();
     sub->color = blue;
     sub->category = RectangleBackground;
-    sub->skinElements = {"b"};
+    sub->skinElements = {QStringLiteral("b")};
     kept->subColors.append(sub);
     f.model->externalizedColors = {kept};
     const QByteArray before = savedSkin(*f.model);
@@ -234,19 +235,19 @@ void TestDlgSkinColors::endingWithoutApplyRestoresExposures()
     WzSkinColorWidget *redSwatch = kindSwatch(dialog->rows.last(), RectangleBackground);
     WzSkinColorWidget *blueSwatch = kindSwatch(dialog->rows.at(1), RectangleBackground);
     dialog->selectionChanged(redSwatch, false);
-    dialog->externalizeColor(redSwatch->skinColor, "Main", false);
+    dialog->externalizeColor(redSwatch->skinColor, QStringLiteral("Main"), false);
     dialog->selectionChanged(blueSwatch, false);
-    dialog->externalizeColor(blueSwatch->skinColor, "Kept", false); // un-exposes it
-    dialog->renameExternalizedColor("Main", "Renamed");
+    dialog->externalizeColor(blueSwatch->skinColor, QStringLiteral("Kept"), false); // un-exposes it
+    dialog->renameExternalizedColor(QStringLiteral("Main"), QStringLiteral("Renamed"));
     QCOMPARE(f.model->externalizedColors.size(), 1);
     QCOMPARE(f.model->externalizedColors.first()->title, QStringLiteral("Renamed"));
 
-    if (how == "cancel") {
+    if (how == QStringLiteral("cancel")) {
         const auto buttons = dialog->findChildren<QPushButton *>();
-        QTest::mouseClick(
-            *std::find_if(buttons.cbegin(), buttons.cend(), [](QPushButton *b) { return b->text() == "Cancel"; }),
-            Qt::LeftButton);
-    } else if (how == "escape") {
+        QTest::mouseClick(*std::find_if(buttons.cbegin(), buttons.cend(),
+                                        [](QPushButton *b) { return b->text() == QStringLiteral("Cancel"); }),
+                          Qt::LeftButton);
+    } else if (how == QStringLiteral("escape")) {
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
     } else {
         QVERIFY(dialog->close());
@@ -320,7 +321,7 @@ void TestDlgSkinColors::slidersShiftPastels()
     QFETCH(QColor, expected);
     const QColor pastel(0xff, 0xc8, 0xc8);
     ColorsFixture f;
-    auto rectangle = addElement<SkinElementRectangle>(f.model, "pastel");
+    auto rectangle = addElement<SkinElementRectangle>(f.model, QStringLiteral("pastel"));
     rectangle->backgroundColor = pastel;
     rectangle->borderColor = pastel;
     DlgSkinColors dialog(f.controller, f.model);
@@ -339,9 +340,9 @@ void TestDlgSkinColors::slidersShiftPastels()
     dialog.saturationSlider->setValue(saturation);
     dialog.lightnessSlider->setValue(lightness);
     const auto buttons = dialog.findChildren<QPushButton *>();
-    QTest::mouseClick(
-        *std::find_if(buttons.cbegin(), buttons.cend(), [](QPushButton *b) { return b->text() == "Apply"; }),
-        Qt::LeftButton);
+    QTest::mouseClick(*std::find_if(buttons.cbegin(), buttons.cend(),
+                                    [](QPushButton *b) { return b->text() == QStringLiteral("Apply"); }),
+                      Qt::LeftButton);
     QCOMPARE(rectangle->backgroundColor.name(), expected.name());
 }
 
@@ -350,20 +351,21 @@ void TestDlgSkinColors::contextMenu()
     DialogFixture f;
     const auto dialog = f.open();
     WzSkinColorWidget *redSwatch = kindSwatch(dialog->rows.last(), RectangleBackground);
-    QApplication::clipboard()->setText("no colour");
+    QApplication::clipboard()->setText(QStringLiteral("no colour"));
     {
         QMenu menu;
         redSwatch->fillContextMenu(menu);
-        QCOMPARE(actionTexts(menu), (QStringList{"Copy Color", "Expose Color As"}));
-        QCOMPARE(actionTexts(*menu.actions().last()->menu()), QStringList{"New..."});
+        QCOMPARE(actionTexts(menu), (QStringList{QStringLiteral("Copy Color"), QStringLiteral("Expose Color As")}));
+        QCOMPARE(actionTexts(*menu.actions().last()->menu()), QStringList{QStringLiteral("New...")});
     }
-    QApplication::clipboard()->setText("#00ff00");
+    QApplication::clipboard()->setText(QStringLiteral("#00ff00"));
     dialog->selectionChanged(redSwatch, false);
-    dialog->externalizeColor(redSwatch->skinColor, "Main", false);
+    dialog->externalizeColor(redSwatch->skinColor, QStringLiteral("Main"), false);
     QMenu menu;
     redSwatch->fillContextMenu(menu);
     QCOMPARE(actionTexts(menu),
-             (QStringList{"Copy Color", "Paste Color", "Do not expose color", "Rename exposed color"}));
+             (QStringList{QStringLiteral("Copy Color"), QStringLiteral("Paste Color"),
+                          QStringLiteral("Do not expose color"), QStringLiteral("Rename exposed color")}));
     menu.actions().at(1)->trigger(); // paste: the selection takes the colour
     QCOMPARE(redSwatch->skinColor->newColor.rgba(), QColor(0, 255, 0).rgba());
     menu.actions().at(0)->trigger();

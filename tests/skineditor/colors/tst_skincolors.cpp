@@ -120,43 +120,54 @@ void TestSkinColors::collection_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("only the root") << SkinBuilder([](const SkinModel2SPtr &) {}) << QStringList();
-    QTest::newRow("two texts share a background") << SkinBuilder([](const SkinModel2SPtr &m) {
-        addText(m, "t1", red, black, QColor());
-        addText(m, "t2", red, black, QColor());
-    }) << QStringList{"0:#ff000000", "7:#ff000000", "0:#ffff0000", "5:#ffff0000"};
+    QTest::newRow("two texts share a background")
+        << SkinBuilder([](const SkinModel2SPtr &m) {
+               addText(m, QStringLiteral("t1"), red, black, QColor());
+               addText(m, QStringLiteral("t2"), red, black, QColor());
+           })
+        << QStringList{QStringLiteral("0:#ff000000"), QStringLiteral("7:#ff000000"), QStringLiteral("0:#ffff0000"),
+                       QStringLiteral("5:#ffff0000")};
     QTest::newRow("a border and a text colour of one value form one group, latest kind first")
         << SkinBuilder([](const SkinModel2SPtr &m) {
-               addRectangle(m, "r", white, black);
-               addText(m, "t", green, green, black);
+               addRectangle(m, QStringLiteral("r"), white, black);
+               addText(m, QStringLiteral("t"), green, green, black);
            })
-        << QStringList{"0:#ff000000", "9:#ff000000", "3:#ff000000", "0:#ff00ff00",
-                       "7:#ff00ff00", "5:#ff00ff00", "0:#ffffffff", "1:#ffffffff"};
-    QTest::newRow("alpha orders the groups") << SkinBuilder([](const SkinModel2SPtr &m) {
-        addRectangle(m, "opaque", red, red);
-        addRectangle(m, "half", QColor(255, 0, 0, 128), red);
-    }) << QStringList{"0:#80ff0000", "1:#80ff0000", "0:#ffff0000", "3:#ffff0000", "1:#ffff0000"};
+        << QStringList{QStringLiteral("0:#ff000000"), QStringLiteral("9:#ff000000"), QStringLiteral("3:#ff000000"),
+                       QStringLiteral("0:#ff00ff00"), QStringLiteral("7:#ff00ff00"), QStringLiteral("5:#ff00ff00"),
+                       QStringLiteral("0:#ffffffff"), QStringLiteral("1:#ffffffff")};
+    QTest::newRow("alpha orders the groups")
+        << SkinBuilder([](const SkinModel2SPtr &m) {
+               addRectangle(m, QStringLiteral("opaque"), red, red);
+               addRectangle(m, QStringLiteral("half"), QColor(255, 0, 0, 128), red);
+           })
+        << QStringList{QStringLiteral("0:#80ff0000"), QStringLiteral("1:#80ff0000"), QStringLiteral("0:#ffff0000"),
+                       QStringLiteral("3:#ffff0000"), QStringLiteral("1:#ffff0000")};
     QTest::newRow("PDF as a rectangle, seek bar as its own kinds") << SkinBuilder([](const SkinModel2SPtr &m) {
-        auto pdf = addElement<SkinElementPdf>(m, "pdf");
+        auto pdf = addElement<SkinElementPdf>(m, QStringLiteral("pdf"));
         pdf->backgroundColor = red;
         pdf->borderColor = red;
-        auto bar = addElement<SkinElementSeekbar>(m, "bar");
+        auto bar = addElement<SkinElementSeekbar>(m, QStringLiteral("bar"));
         bar->backgroundColor = blue;
         bar->borderColor = blue;
         bar->playbackProgressColor = blue;
         bar->downloadProgressColor = blue;
         bar->playheadColor = blue;
-    }) << QStringList{"0:#ff0000ff",  "29:#ff0000ff", "28:#ff0000ff", "27:#ff0000ff", "26:#ff0000ff",
-                      "25:#ff0000ff", "0:#ffff0000",  "3:#ffff0000",  "1:#ffff0000"};
+    }) << QStringList{QStringLiteral("0:#ff0000ff"),  QStringLiteral("29:#ff0000ff"), QStringLiteral("28:#ff0000ff"),
+                      QStringLiteral("27:#ff0000ff"), QStringLiteral("26:#ff0000ff"), QStringLiteral("25:#ff0000ff"),
+                      QStringLiteral("0:#ffff0000"),  QStringLiteral("3:#ffff0000"),  QStringLiteral("1:#ffff0000")};
     QTest::newRow("logic values count only with four numbers") << SkinBuilder([](const SkinModel2SPtr &m) {
-        auto r = addRectangle(m, "r", white, white);
+        auto r = addRectangle(m, QStringLiteral("r"), white, white);
         ColorsFixture::addLogicBlock(r, SkinLogicBackgroundColor,
-                                     {"255/0/0", "10/20/30/40", "a/b/c/d", "300/0/0/255", "0/0/0/255|1/1/1/1"});
-        ColorsFixture::addLogicBlock(r, SkinLogicAlpha, {"0/0/255/255"});
-    }) << QStringList{"0:#280a141e", "2:#280a141e", "0:#ffff0000", "2:#ffff0000",
-                      "0:#ffffffff", "3:#ffffffff", "1:#ffffffff"};
+                                     {QStringLiteral("255/0/0"), QStringLiteral("10/20/30/40"),
+                                      QStringLiteral("a/b/c/d"), QStringLiteral("300/0/0/255"),
+                                      QStringLiteral("0/0/0/255|1/1/1/1")});
+        ColorsFixture::addLogicBlock(r, SkinLogicAlpha, {QStringLiteral("0/0/255/255")});
+    }) << QStringList{QStringLiteral("0:#280a141e"), QStringLiteral("2:#280a141e"), QStringLiteral("0:#ffff0000"),
+                      QStringLiteral("2:#ffff0000"), QStringLiteral("0:#ffffffff"), QStringLiteral("3:#ffffffff"),
+                      QStringLiteral("1:#ffffffff")};
     QTest::newRow("SVG: empty over look, broken pressed look") << SkinBuilder([](const SkinModel2SPtr &m) {
-        addSvg(m, "svg", "<svg><rect fill='#0000ff'/></svg>", {}, "<svg><rect fill='#ff0000'>");
-    }) << QStringList{"0:#ff0000ff", "30:#ff0000ff"};
+        addSvg(m, QStringLiteral("svg"), "<svg><rect fill='#0000ff'/></svg>", {}, "<svg><rect fill='#ff0000'>");
+    }) << QStringList{QStringLiteral("0:#ff0000ff"), QStringLiteral("30:#ff0000ff")};
 }
 
 void TestSkinColors::collection()
@@ -228,26 +239,26 @@ void TestSkinColors::svgCollect_data()
     QTest::addColumn<QByteArray>("svg");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("a shape without paint is black")
-        << QByteArray("<svg><path d='M0 0'/></svg>") << QStringList{"30:#ff000000"};
+        << QByteArray("<svg><path d='M0 0'/></svg>") << QStringList{QStringLiteral("30:#ff000000")};
     QTest::newRow("a fill on the svg element reaches its shapes")
-        << QByteArray("<svg fill='red'><path/></svg>") << QStringList{"30:#ffff0000"};
+        << QByteArray("<svg fill='red'><path/></svg>") << QStringList{QStringLiteral("30:#ffff0000")};
     QTest::newRow("a fill on a group reaches its shapes")
-        << QByteArray("<svg><g fill='#0000ff'><rect/></g></svg>") << QStringList{"30:#ff0000ff"};
+        << QByteArray("<svg><g fill='#0000ff'><rect/></g></svg>") << QStringList{QStringLiteral("30:#ff0000ff")};
     QTest::newRow("fill none on the svg element") << QByteArray("<svg fill='none'><path/></svg>") << QStringList();
     QTest::newRow("no fill, a stroke") << QByteArray("<svg><path fill='none' stroke='#00ff00'/></svg>")
-                                       << QStringList{"31:#ff00ff00"};
-    QTest::newRow("opacity before the colour")
-        << QByteArray("<svg><path fill-opacity='0.5' fill='#ff0000'/></svg>") << QStringList{"30:#80ff0000"};
+                                       << QStringList{QStringLiteral("31:#ff00ff00")};
+    QTest::newRow("opacity before the colour") << QByteArray("<svg><path fill-opacity='0.5' fill='#ff0000'/></svg>")
+                                               << QStringList{QStringLiteral("30:#80ff0000")};
     QTest::newRow("stop, flood and lighting colours")
         << QByteArray("<svg><stop stop-color='#ffffff' stop-opacity='0'/><feFlood flood-color='blue'/>"
                       "<feDiffuseLighting lighting-color='#0f0' lighting-opacity='1'/></svg>")
-        << QStringList{"32:#00ffffff", "33:#ff0000ff", "34:#ff00ff00"};
+        << QStringList{QStringLiteral("32:#00ffffff"), QStringLiteral("33:#ff0000ff"), QStringLiteral("34:#ff00ff00")};
     QTest::newRow("style attribute over the attribute")
         << QByteArray("<svg><rect fill='blue' style='stroke-width:2;fill:#ff0000;fill-opacity:0.5'/></svg>")
-        << QStringList{"30:#80ff0000"};
+        << QStringList{QStringLiteral("30:#80ff0000")};
     QTest::newRow("CSS rules read keywords and #rrggbbaa")
         << QByteArray("<svg><style type='text/css'>.a{fill:red;stroke:#00f}.b{fill:#ff000080}</style></svg>")
-        << QStringList{"30:#80ff0000", "30:#ffff0000", "31:#ff0000ff"};
+        << QStringList{QStringLiteral("30:#80ff0000"), QStringLiteral("30:#ffff0000"), QStringLiteral("31:#ff0000ff")};
     QTest::newRow("a style element of another type is an element")
         << QByteArray("<svg><style type='text/less'>.a{fill:red}</style></svg>") << QStringList();
     QTest::newRow("not well-formed") << QByteArray("<svg><path>") << QStringList();
@@ -258,7 +269,7 @@ void TestSkinColors::svgCollect()
     QFETCH(QByteArray, svg);
     QFETCH(QStringList, expected);
     ColorsFixture f;
-    addSvg(f.model, "svg", svg);
+    addSvg(f.model, QStringLiteral("svg"), svg);
     const WzSkinEditorColors colors(f.controller, f.model);
     QCOMPARE(describeKinds(colors), expected);
 }
@@ -273,33 +284,34 @@ void TestSkinColors::svgRewrite_data()
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("a black shape gains its own fill")
-        << QByteArray("<svg><path d='M0 0'/></svg>") << QStringList{"30 #ff000000 #ffff0000"}
-        << QStringList{"fill=\"#ff0000\"", "fill-opacity=\"1\""} << QStringList();
-    QTest::newRow("style attribute") << QByteArray(
-        "<svg><rect style='stroke-width:2;fill:#ff0000;fill-opacity:0.5'/></svg>")
-                                     << QStringList{"30 #80ff0000 #ff0000ff"}
-                                     << QStringList{"style=\"stroke-width:2;fill:#0000ff;fill-opacity:1\""}
-                                     << QStringList{"fill=\""};
+        << QByteArray("<svg><path d='M0 0'/></svg>") << QStringList{QStringLiteral("30 #ff000000 #ffff0000")}
+        << QStringList{QStringLiteral("fill=\"#ff0000\""), QStringLiteral("fill-opacity=\"1\"")} << QStringList();
+    QTest::newRow("style attribute")
+        << QByteArray("<svg><rect style='stroke-width:2;fill:#ff0000;fill-opacity:0.5'/></svg>")
+        << QStringList{QStringLiteral("30 #80ff0000 #ff0000ff")}
+        << QStringList{QStringLiteral("style=\"stroke-width:2;fill:#0000ff;fill-opacity:1\"")}
+        << QStringList{QStringLiteral("fill=\"")};
     QTest::newRow("CSS rule, half transparent")
         << QByteArray("<svg><style type='text/css'>.a{fill:#fff;}</style></svg>")
-        << QStringList{"30 #ffffffff #80000000"} << QStringList{".a{fill:#000000;fill-opacity:0.501961;}"}
-        << QStringList();
+        << QStringList{QStringLiteral("30 #ffffffff #80000000")}
+        << QStringList{QStringLiteral(".a{fill:#000000;fill-opacity:0.501961;}")} << QStringList();
     QTest::newRow("CSS rule, opaque") << QByteArray("<svg><style type='text/css'>.a{fill:#fff;}</style></svg>")
-                                      << QStringList{"30 #ffffffff #ff000000"} << QStringList{".a{fill:#000000;}"}
-                                      << QStringList{"opacity"};
+                                      << QStringList{QStringLiteral("30 #ffffffff #ff000000")}
+                                      << QStringList{QStringLiteral(".a{fill:#000000;}")}
+                                      << QStringList{QStringLiteral("opacity")};
     QTest::newRow("CSS rule, last declaration without semicolon")
         << QByteArray("<svg><style type='text/css'>.a{fill:#fff}</style></svg>")
-        << QStringList{"30 #ffffffff #80000000"} << QStringList{".a{fill:#000000;fill-opacity:0.501961}"}
-        << QStringList();
+        << QStringList{QStringLiteral("30 #ffffffff #80000000")}
+        << QStringList{QStringLiteral(".a{fill:#000000;fill-opacity:0.501961}")} << QStringList();
     QTest::newRow("two CSS rules, longer texts")
         << QByteArray("<svg><style type='text/css'>.a{fill:red}.b{fill:blue;fill-opacity:1}</style></svg>")
-        << QStringList{"30 #ffff0000 #ff123456", "30 #ff0000ff #80abcdef"}
-        << QStringList{".a{fill:#123456}.b{fill:#abcdef;fill-opacity:0.501961}"} << QStringList();
+        << QStringList{QStringLiteral("30 #ffff0000 #ff123456"), QStringLiteral("30 #ff0000ff #80abcdef")}
+        << QStringList{QStringLiteral(".a{fill:#123456}.b{fill:#abcdef;fill-opacity:0.501961}")} << QStringList();
     QTest::newRow("black and white trade places")
         << QByteArray("<svg><rect id='a' fill='#000000'/><rect id='b' fill='#ffffff'/></svg>")
-        << QStringList{"30 #ff000000 #ffffffff", "30 #ffffffff #ff000000"}
-        << QStringList{"re:<rect(?=[^>]*id=\"a\")(?=[^>]*fill=\"#ffffff\")",
-                       "re:<rect(?=[^>]*id=\"b\")(?=[^>]*fill=\"#000000\")"}
+        << QStringList{QStringLiteral("30 #ff000000 #ffffffff"), QStringLiteral("30 #ffffffff #ff000000")}
+        << QStringList{QStringLiteral("re:<rect(?=[^>]*id=\"a\")(?=[^>]*fill=\"#ffffff\")"),
+                       QStringLiteral("re:<rect(?=[^>]*id=\"b\")(?=[^>]*fill=\"#000000\")")}
         << QStringList();
 }
 
@@ -310,7 +322,7 @@ void TestSkinColors::svgRewrite()
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
     ColorsFixture f;
-    auto element = addSvg(f.model, "svg", svg);
+    auto element = addSvg(f.model, QStringLiteral("svg"), svg);
     WzSkinEditorColors colors(f.controller, f.model);
     for (const QString &change : std::as_const(changes)) {
         const QStringList parts = change.split(QLatin1Char(' '));
@@ -331,7 +343,7 @@ void TestSkinColors::svgRewrite()
 void TestSkinColors::svgRewriteRendersAgain()
 {
     ColorsFixture f;
-    auto element = addSvg(f.model, "svg",
+    auto element = addSvg(f.model, QStringLiteral("svg"),
                           "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                           "<rect width='10' height='10'/></svg>",
                           "<svg fill='none'><path/></svg>");
@@ -356,34 +368,38 @@ void TestSkinColors::rewriteMatchesValuesBeforeTheMacro_data()
     QTest::addColumn<QStringList>("expected"); // "id background border [text]" after the rewrite
 
     const SkinBuilder twoRectangles = [](const SkinModel2SPtr &m) {
-        addRectangle(m, "a", black, black);
-        addRectangle(m, "b", white, black);
+        addRectangle(m, QStringLiteral("a"), black, black);
+        addRectangle(m, QStringLiteral("b"), white, black);
     };
     QTest::newRow("black and white trade places")
-        << twoRectangles << QStringList{"1 #ff000000 #ffffffff", "1 #ffffffff #ff000000"}
-        << QStringList{"a #ffffffff #ff000000", "b #ff000000 #ff000000"};
-    QTest::newRow("a hue rotation does not chain") << SkinBuilder([](const SkinModel2SPtr &m) {
-        addRectangle(m, "a", red, red);
-        addRectangle(m, "b", green, green);
-    }) << QStringList{"1 #ffff0000 #ff00ff00", "1 #ff00ff00 #ff0000ff"}
-                                                   << QStringList{"a #ff00ff00 #ffff0000", "b #ff0000ff #ff00ff00"};
+        << twoRectangles
+        << QStringList{QStringLiteral("1 #ff000000 #ffffffff"), QStringLiteral("1 #ffffffff #ff000000")}
+        << QStringList{QStringLiteral("a #ffffffff #ff000000"), QStringLiteral("b #ff000000 #ff000000")};
+    QTest::newRow("a hue rotation does not chain")
+        << SkinBuilder([](const SkinModel2SPtr &m) {
+               addRectangle(m, QStringLiteral("a"), red, red);
+               addRectangle(m, QStringLiteral("b"), green, green);
+           })
+        << QStringList{QStringLiteral("1 #ffff0000 #ff00ff00"), QStringLiteral("1 #ff00ff00 #ff0000ff")}
+        << QStringList{QStringLiteral("a #ff00ff00 #ffff0000"), QStringLiteral("b #ff0000ff #ff00ff00")};
     QTest::newRow("only the text colour kind")
-        << SkinBuilder([](const SkinModel2SPtr &m) { addText(m, "t", black, white, black); })
-        << QStringList{"9 #ff000000 #ffff0000"} << QStringList{"t #ff000000 #ffffffff #ffff0000"};
+        << SkinBuilder([](const SkinModel2SPtr &m) { addText(m, QStringLiteral("t"), black, white, black); })
+        << QStringList{QStringLiteral("9 #ff000000 #ffff0000")}
+        << QStringList{QStringLiteral("t #ff000000 #ffffffff #ffff0000")};
     QTest::newRow("the rectangle kind reaches external, seek bar and PDF elements")
         << SkinBuilder([](const SkinModel2SPtr &m) {
-               addRectangle(m, "r", black, white);
-               auto pdf = addElement<SkinElementPdf>(m, "pdf");
+               addRectangle(m, QStringLiteral("r"), black, white);
+               auto pdf = addElement<SkinElementPdf>(m, QStringLiteral("pdf"));
                pdf->backgroundColor = black;
                pdf->borderColor = white;
-               auto bar = addElement<SkinElementSeekbar>(m, "bar");
+               auto bar = addElement<SkinElementSeekbar>(m, QStringLiteral("bar"));
                bar->backgroundColor = black;
                bar->borderColor = white;
-               addText(m, "t", black, white, white);
+               addText(m, QStringLiteral("t"), black, white, white);
            })
-        << QStringList{"1 #ff000000 #ffff0000"}
-        << QStringList{"r #ffff0000 #ffffffff", "pdf #ffff0000 #ffffffff", "bar #ffff0000 #ffffffff",
-                       "t #ff000000 #ffffffff #ffffffff"};
+        << QStringList{QStringLiteral("1 #ff000000 #ffff0000")}
+        << QStringList{QStringLiteral("r #ffff0000 #ffffffff"), QStringLiteral("pdf #ffff0000 #ffffffff"),
+                       QStringLiteral("bar #ffff0000 #ffffffff"), QStringLiteral("t #ff000000 #ffffffff #ffffffff")};
 }
 
 void TestSkinColors::rewriteMatchesValuesBeforeTheMacro()
@@ -416,10 +432,10 @@ void TestSkinColors::rewriteMatchesValuesBeforeTheMacro()
 void TestSkinColors::rewriteIsOneUndoStep()
 {
     ColorsFixture f;
-    auto text = addText(f.model, "t", black, white, black);
-    addRectangle(f.model, "r", white, black);
-    addSvg(f.model, "svg", "<svg><path/><style type='text/css'>.a{stroke:#fff}</style></svg>");
-    ColorsFixture::addLogicBlock(text, SkinLogicTextColor, {"0/0/0/255"});
+    auto text = addText(f.model, QStringLiteral("t"), black, white, black);
+    addRectangle(f.model, QStringLiteral("r"), white, black);
+    addSvg(f.model, QStringLiteral("svg"), "<svg><path/><style type='text/css'>.a{stroke:#fff}</style></svg>");
+    ColorsFixture::addLogicBlock(text, SkinLogicTextColor, {QStringLiteral("0/0/0/255")});
     const QByteArray before = savedSkin(*f.model);
 
     WzSkinEditorColors unchanged(f.controller, f.model);
@@ -443,8 +459,10 @@ void TestSkinColors::rewriteIsOneUndoStep()
 void TestSkinColors::rewriteLogicBlocks()
 {
     ColorsFixture f;
-    auto text = addText(f.model, "t", white, white, white);
-    ColorsFixture::addLogicBlock(text, SkinLogicBackgroundColor, {"0/0/0/255", "255/255/255/255", "0/0/0/255"});
+    auto text = addText(f.model, QStringLiteral("t"), white, white, white);
+    ColorsFixture::addLogicBlock(
+        text, SkinLogicBackgroundColor,
+        {QStringLiteral("0/0/0/255"), QStringLiteral("255/255/255/255"), QStringLiteral("0/0/0/255")});
     const SkinElementLogicBlockSPtr original = text->logicBlocks.first();
     WzSkinEditorColors colors(f.controller, f.model);
     recolour(colors, TextBackgroundLogic, black, red);
@@ -453,7 +471,8 @@ void TestSkinColors::rewriteLogicBlocks()
     QStringList values;
     for (const auto &expression : block->expressions)
         values << expression->newValue;
-    QCOMPARE(values, (QStringList{"255/0/0/255", "255/255/255/255", "255/0/0/255"}));
+    QCOMPARE(values, (QStringList{QStringLiteral("255/0/0/255"), QStringLiteral("255/255/255/255"),
+                                  QStringLiteral("255/0/0/255")}));
     QCOMPARE(f.stack.command(0)->childCount(), 1); // the block is handed over once
     f.stack.undo();
     QCOMPARE(text->logicBlock(SkinLogicBackgroundColor), original);
@@ -462,16 +481,17 @@ void TestSkinColors::rewriteLogicBlocks()
 void TestSkinColors::exportAppliesConfiguredColors()
 {
     ColorsFixture f;
-    auto listed = addRectangle(f.model, "listed", black, white);
-    auto other = addRectangle(f.model, "other", black, white);
-    auto everywhere = addRectangle(f.model, "everywhere", white, blue);
-    f.model->externalizedColors = {exposure("Main", false, black, RectangleBackground, {"listed"}),
-                                   exposure("Edge", true, blue, RectangleBorder, {"*"})};
+    auto listed = addRectangle(f.model, QStringLiteral("listed"), black, white);
+    auto other = addRectangle(f.model, QStringLiteral("other"), black, white);
+    auto everywhere = addRectangle(f.model, QStringLiteral("everywhere"), white, blue);
+    f.model->externalizedColors = {
+        exposure(QStringLiteral("Main"), false, black, RectangleBackground, {QStringLiteral("listed")}),
+        exposure(QStringLiteral("Edge"), true, blue, RectangleBorder, {QStringLiteral("*")})};
     WzSkinColors colors(std::make_unique<SkinColorsInPlaceWriter>(*f.model), f.model);
     colors.assignExternalizedColors(f.model->externalizedColors);
-    colors.setColorsConfiguration({{"Main", QColor(255, 0, 0, 128).rgba()},
-                                   {"Edge", QString::number(QColor(0, 255, 0, 64).rgba())},
-                                   {"Unknown", white.rgba()}});
+    colors.setColorsConfiguration({{QStringLiteral("Main"), QColor(255, 0, 0, 128).rgba()},
+                                   {QStringLiteral("Edge"), QString::number(QColor(0, 255, 0, 64).rgba())},
+                                   {QStringLiteral("Unknown"), white.rgba()}});
     colors.colorizeElements();
     QCOMPARE(listed->backgroundColor.rgba(), red.rgba()); // no alpha exposed: stays opaque
     QCOMPARE(other->backgroundColor.rgba(), black.rgba());
@@ -482,9 +502,9 @@ void TestSkinColors::exportAppliesConfiguredColors()
 void TestSkinColors::exportRewritesLogicBlocksInPlace()
 {
     ColorsFixture f;
-    auto text = addText(f.model, "t", white, white, white);
-    ColorsFixture::addLogicBlock(text, SkinLogicBackgroundColor, {"0/0/0/255"});
-    ColorsFixture::addLogicBlock(text, SkinLogicBorderColor, {"0/0/0/255"});
+    auto text = addText(f.model, QStringLiteral("t"), white, white, white);
+    ColorsFixture::addLogicBlock(text, SkinLogicBackgroundColor, {QStringLiteral("0/0/0/255")});
+    ColorsFixture::addLogicBlock(text, SkinLogicBorderColor, {QStringLiteral("0/0/0/255")});
     WzSkinColors colors(std::make_unique<SkinColorsInPlaceWriter>(*f.model), f.model);
     recolour(colors, TextBackgroundLogic, black, red);
     colors.colorizeElements();
@@ -498,14 +518,15 @@ void TestSkinColors::exportRewritesLogicBlocksInPlace()
 void TestSkinColors::exportReplacesLottiePlaceholders()
 {
     ColorsFixture f;
-    addRectangle(f.model, "r", black, blue);
-    auto lottie = addElement<SkinElementLottie>(f.model, "lottie");
+    addRectangle(f.model, QStringLiteral("r"), black, blue);
+    auto lottie = addElement<SkinElementLottie>(f.model, QStringLiteral("lottie"));
     lottie->lottieData = "{\"a\":{<wzColor['Main']>},\"b\":{<wzColor['Main']>},\"c\":{<wzColor['Edge']>}}";
-    f.model->externalizedColors = {exposure("Main", true, black, RectangleBackground, {"r"}),
-                                   exposure("Edge", true, blue, RectangleBorder, {"r"})};
+    f.model->externalizedColors = {
+        exposure(QStringLiteral("Main"), true, black, RectangleBackground, {QStringLiteral("r")}),
+        exposure(QStringLiteral("Edge"), true, blue, RectangleBorder, {QStringLiteral("r")})};
     WzSkinColors colors(std::make_unique<SkinColorsInPlaceWriter>(*f.model), f.model);
     colors.assignExternalizedColors(f.model->externalizedColors);
-    colors.setColorsConfiguration({{"Main", red.rgba()}});
+    colors.setColorsConfiguration({{QStringLiteral("Main"), red.rgba()}});
     colors.colorizeElements();
     QCOMPARE(QString::fromUtf8(lottie->lottieData),
              QStringLiteral("{\"a\":[1,0,0,1],\"b\":[1,0,0,1],\"c\":[0,0,1,1]}"));
@@ -514,78 +535,82 @@ void TestSkinColors::exportReplacesLottiePlaceholders()
 void TestSkinColors::exposeAndUnexpose()
 {
     ColorsFixture f;
-    addRectangle(f.model, "r1", black, black);
-    addText(f.model, "t", black, black, black);
-    addRectangle(f.model, "r2", white, black);
+    addRectangle(f.model, QStringLiteral("r1"), black, black);
+    addText(f.model, QStringLiteral("t"), black, black, black);
+    addRectangle(f.model, QStringLiteral("r2"), white, black);
     WzSkinEditorColors colors(f.controller, f.model, {f.model->root()->children});
     colors.setExternalizedColors(&f.model->externalizedColors);
     WzSkinColor *background = findColor(colors, RectangleBackground, black);
     WzSkinColor *border = findColor(colors, RectangleBorder, black);
 
-    colors.externalizeColor(background, "Main", true);
-    colors.externalizeColor(border, "Main", false);
+    colors.externalizeColor(background, QStringLiteral("Main"), true);
+    colors.externalizeColor(border, QStringLiteral("Main"), false);
     QCOMPARE(f.model->externalizedColors.size(), 1);
     const auto exposed = f.model->externalizedColors.first();
     QVERIFY(exposed->withAlpha);
     QCOMPARE(exposed->subColors.size(), 2);
-    QCOMPARE(exposed->subColors.at(0)->skinElements, (QStringList{"r1", "r2"}));
+    QCOMPARE(exposed->subColors.at(0)->skinElements, (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
     QCOMPARE(exposed->subColors.at(1)->category, int(RectangleBorder));
     QVERIFY(background->exposed && background->exposedHere);
 
     // Exposing what is exposed here takes it back; an exposure's colour is what the skin
     // holds, even after the dialog gave the colour a new value.
     border->newColor = red;
-    colors.externalizeColor(border, "Main", false);
+    colors.externalizeColor(border, QStringLiteral("Main"), false);
     QCOMPARE(exposed->subColors.size(), 1);
     QVERIFY(!border->exposed);
-    colors.unexternalizeColor(background, "Main");
+    colors.unexternalizeColor(background, QStringLiteral("Main"));
     QVERIFY(f.model->externalizedColors.isEmpty());
-    QCOMPARE(colors.exposedTitles, QStringList{"Main"});
+    QCOMPARE(colors.exposedTitles, QStringList{QStringLiteral("Main")});
 
     background->newColor = green;
-    colors.externalizeColor(background, "Main", false);
+    colors.externalizeColor(background, QStringLiteral("Main"), false);
     QCOMPARE(f.model->externalizedColors.size(), 1);
-    colors.unexternalizeColor(background, "Main");
+    colors.unexternalizeColor(background, QStringLiteral("Main"));
     QVERIFY(f.model->externalizedColors.isEmpty());
 }
 
 void TestSkinColors::unexposeWithSelectionScope()
 {
     ColorsFixture f;
-    auto r1 = addRectangle(f.model, "r1", black, white);
-    addRectangle(f.model, "r2", black, white);
-    addText(f.model, "t", black, white, white);
-    addRectangle(f.model, "r3", black, white);
-    f.model->externalizedColors = {exposure("All", false, black, RectangleBackground, {"*"}),
-                                   exposure("Listed", false, black, RectangleBackground, {"r1", "r2"})};
+    auto r1 = addRectangle(f.model, QStringLiteral("r1"), black, white);
+    addRectangle(f.model, QStringLiteral("r2"), black, white);
+    addText(f.model, QStringLiteral("t"), black, white, white);
+    addRectangle(f.model, QStringLiteral("r3"), black, white);
+    f.model->externalizedColors = {
+        exposure(QStringLiteral("All"), false, black, RectangleBackground, {QStringLiteral("*")}),
+        exposure(QStringLiteral("Listed"), false, black, RectangleBackground,
+                 {QStringLiteral("r1"), QStringLiteral("r2")})};
     WzSkinEditorColors colors(f.controller, f.model, {r1});
-    colors.scopeIds = {"r1"};
+    colors.scopeIds = {QStringLiteral("r1")};
     colors.setExternalizedColors(&f.model->externalizedColors);
     WzSkinColor *background = findColor(colors, RectangleBackground, black);
     QCOMPARE(background->exposedTitle, QStringLiteral("All"));
 
-    colors.unexternalizeColor(background, "All");
-    QCOMPARE(f.model->externalizedColors.at(0)->subColors.at(0)->skinElements, (QStringList{"r2", "r3"}));
+    colors.unexternalizeColor(background, QStringLiteral("All"));
+    QCOMPARE(f.model->externalizedColors.at(0)->subColors.at(0)->skinElements,
+             (QStringList{QStringLiteral("r2"), QStringLiteral("r3")}));
     QVERIFY(!background->exposedHere);
-    colors.unexternalizeColor(background, "Listed");
-    QCOMPARE(f.model->externalizedColors.at(1)->subColors.at(0)->skinElements, QStringList{"r2"});
+    colors.unexternalizeColor(background, QStringLiteral("Listed"));
+    QCOMPARE(f.model->externalizedColors.at(1)->subColors.at(0)->skinElements, QStringList{QStringLiteral("r2")});
 
     colors.restoreExternalizedColors();
-    QCOMPARE(f.model->externalizedColors.at(0)->subColors.at(0)->skinElements, QStringList{"*"});
+    QCOMPARE(f.model->externalizedColors.at(0)->subColors.at(0)->skinElements, QStringList{QStringLiteral("*")});
 }
 
 void TestSkinColors::renameRefusesEmptyAndDuplicateTitles()
 {
     ColorsFixture f;
-    addRectangle(f.model, "r", black, white);
-    f.model->externalizedColors = {exposure("A", false, black, RectangleBackground, {"r"}),
-                                   exposure("B", false, white, RectangleBorder, {"r"})};
+    addRectangle(f.model, QStringLiteral("r"), black, white);
+    f.model->externalizedColors = {
+        exposure(QStringLiteral("A"), false, black, RectangleBackground, {QStringLiteral("r")}),
+        exposure(QStringLiteral("B"), false, white, RectangleBorder, {QStringLiteral("r")})};
     WzSkinEditorColors colors(f.controller, f.model, {f.model->root()->children});
     colors.setExternalizedColors(&f.model->externalizedColors);
-    QVERIFY(!colors.renameExternalizedColor("A", ""));
-    QVERIFY(!colors.renameExternalizedColor("A", "B"));
+    QVERIFY(!colors.renameExternalizedColor(QStringLiteral("A"), QStringLiteral("")));
+    QVERIFY(!colors.renameExternalizedColor(QStringLiteral("A"), QStringLiteral("B")));
     QCOMPARE(f.model->externalizedColors.at(0)->title, QStringLiteral("A"));
-    QVERIFY(colors.renameExternalizedColor("A", "C"));
+    QVERIFY(colors.renameExternalizedColor(QStringLiteral("A"), QStringLiteral("C")));
     QCOMPARE(f.model->externalizedColors.at(0)->title, QStringLiteral("C"));
     QCOMPARE(findColor(colors, RectangleBackground, black)->exposedTitle, QStringLiteral("C"));
 }
@@ -593,12 +618,13 @@ void TestSkinColors::renameRefusesEmptyAndDuplicateTitles()
 void TestSkinColors::applyMovesExposuresInTheSameStep()
 {
     ColorsFixture f;
-    auto r = addRectangle(f.model, "r", black, white);
-    f.model->externalizedColors = {exposure("Kept", false, white, RectangleBorder, {"r"})};
+    auto r = addRectangle(f.model, QStringLiteral("r"), black, white);
+    f.model->externalizedColors = {
+        exposure(QStringLiteral("Kept"), false, white, RectangleBorder, {QStringLiteral("r")})};
     WzSkinEditorColors colors(f.controller, f.model, {f.model->root()->children});
     colors.setExternalizedColors(&f.model->externalizedColors);
     WzSkinColor *background = findColor(colors, RectangleBackground, black);
-    colors.externalizeColor(background, "Main", false);
+    colors.externalizeColor(background, QStringLiteral("Main"), false);
     background->newColor = red;
     colors.colorizeElements();
 
@@ -617,19 +643,20 @@ void TestSkinColors::applyMovesExposuresInTheSameStep()
 void TestSkinColors::applyWithSelectionSplitsExposures()
 {
     ColorsFixture f;
-    auto r1 = addRectangle(f.model, "r1", black, white);
-    addRectangle(f.model, "r2", black, white);
-    f.model->externalizedColors = {exposure("Main", false, black, RectangleBackground, {"r1", "r2"})};
+    auto r1 = addRectangle(f.model, QStringLiteral("r1"), black, white);
+    addRectangle(f.model, QStringLiteral("r2"), black, white);
+    f.model->externalizedColors = {exposure(QStringLiteral("Main"), false, black, RectangleBackground,
+                                            {QStringLiteral("r1"), QStringLiteral("r2")})};
     WzSkinEditorColors colors(f.controller, f.model, {r1});
-    colors.scopeIds = {"r1"};
+    colors.scopeIds = {QStringLiteral("r1")};
     colors.setExternalizedColors(&f.model->externalizedColors);
     recolour(colors, RectangleBackground, black, red);
     colors.colorizeElements();
     const auto subs = f.model->externalizedColors.first()->subColors;
     QCOMPARE(subs.size(), 2);
-    QCOMPARE(subs.at(0)->skinElements, QStringList{"r2"});
+    QCOMPARE(subs.at(0)->skinElements, QStringList{QStringLiteral("r2")});
     QCOMPARE(subs.at(0)->color.rgba(), black.rgba());
-    QCOMPARE(subs.at(1)->skinElements, QStringList{"r1"});
+    QCOMPARE(subs.at(1)->skinElements, QStringList{QStringLiteral("r1")});
     QCOMPARE(subs.at(1)->color.rgba(), red.rgba());
 }
 

@@ -116,9 +116,9 @@ void TestComponentLibrary::load()
 void TestComponentLibrary::emptyFolder()
 {
     load();
-    QCOMPARE(m_library->categories, QStringList{"User Defined"});
+    QCOMPARE(m_library->categories, QStringList{QStringLiteral("User Defined")});
     QVERIFY(m_library->builtInCategories.isEmpty());
-    QVERIFY(QFileInfo(path("User Defined")).isDir());
+    QVERIFY(QFileInfo(path(QStringLiteral("User Defined"))).isDir());
 }
 
 void TestComponentLibrary::categoryOrder()
@@ -127,9 +127,12 @@ void TestComponentLibrary::categoryOrder()
                                "Built-in_Other/Ignored", "Built-inX"})
         QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
     load();
-    QCOMPARE(m_library->categories, (QStringList{"alpha", "Arrows", "Buttons", "Cosmos", "User Defined", "Zeta"}));
-    QCOMPARE(m_library->builtInCategories, (QStringList{"Arrows", "Buttons"}));
-    QCOMPARE(m_library->userCategories(), (QStringList{"alpha", "Cosmos", "User Defined", "Zeta"}));
+    QCOMPARE(m_library->categories,
+             (QStringList{QStringLiteral("alpha"), QStringLiteral("Arrows"), QStringLiteral("Buttons"),
+                          QStringLiteral("Cosmos"), QStringLiteral("User Defined"), QStringLiteral("Zeta")}));
+    QCOMPARE(m_library->builtInCategories, (QStringList{QStringLiteral("Arrows"), QStringLiteral("Buttons")}));
+    QCOMPARE(m_library->userCategories(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Cosmos"),
+                                                       QStringLiteral("User Defined"), QStringLiteral("Zeta")}));
 }
 
 void TestComponentLibrary::iconsAndStateImages()
@@ -138,13 +141,14 @@ void TestComponentLibrary::iconsAndStateImages()
                              "readme.txt", "backup.wzskc.bak"})
         touch(path(QStringLiteral("Icons/%1").arg(QString::fromLatin1(name))));
     load();
-    QCOMPARE(fileNames(m_library->icons), (QStringList{"Next.JPG", "play.png", "stop.svg", "stop_over.svg"}));
+    QCOMPARE(fileNames(m_library->icons), (QStringList{QStringLiteral("Next.JPG"), QStringLiteral("play.png"),
+                                                       QStringLiteral("stop.svg"), QStringLiteral("stop_over.svg")}));
     const SkinIcon *play = m_library->icons.at(1);
-    QCOMPARE(play->overFilePath, path("Icons/play_o.png"));
-    QCOMPARE(play->activeFilePath, path("Icons/play_a.png"));
+    QCOMPARE(play->overFilePath, path(QStringLiteral("Icons/play_o.png")));
+    QCOMPARE(play->activeFilePath, path(QStringLiteral("Icons/play_a.png")));
     const SkinIcon *stop = m_library->icons.at(2);
     QCOMPARE(stop->type, int(SkinIcon::Svg));
-    QCOMPARE(stop->overFilePath, path("Icons/stop_over.svg"));
+    QCOMPARE(stop->overFilePath, path(QStringLiteral("Icons/stop_over.svg")));
     QVERIFY(stop->activeFilePath.isEmpty());
     QCOMPARE(m_library->icons.at(0)->type, int(SkinIcon::Jpeg));
     // A file named on after ".wzskc" is tried as a package (this one is none and is skipped).
@@ -155,10 +159,10 @@ void TestComponentLibrary::iconsAndStateImages()
 void TestComponentLibrary::categoryDescriptionsAndAnimations()
 {
     const QByteArray info = R"({"description": "Round <a href='x'>buttons</a>"})";
-    touch(path("Built-in_Rotavista4/Round/info.json"), info);
-    touch(path("Built-in_Rotavista4/Round/spin.json"), "{}");
-    touch(path("Mine/info.json"), R"({"other": 1})");
-    touch(path("Mine/bounce.json"), "{}");
+    touch(path(QStringLiteral("Built-in_Rotavista4/Round/info.json")), info);
+    touch(path(QStringLiteral("Built-in_Rotavista4/Round/spin.json")), "{}");
+    touch(path(QStringLiteral("Mine/info.json")), R"({"other": 1})");
+    touch(path(QStringLiteral("Mine/bounce.json")), "{}");
     load();
     QCOMPARE(m_library->categoryDescriptions.value(QStringLiteral("Round")),
              QStringLiteral("Round <a href='x'>buttons</a>"));
@@ -166,7 +170,8 @@ void TestComponentLibrary::categoryDescriptionsAndAnimations()
     QStringList names;
     for (const SkinLottie *lottie : m_library->lotties)
         names.append(lottie->category + QLatin1Char('/') + lottie->fileName);
-    QCOMPARE(names, (QStringList{"Round/spin.json", "Mine/bounce.json", "Mine/info.json"}));
+    QCOMPARE(names, (QStringList{QStringLiteral("Round/spin.json"), QStringLiteral("Mine/bounce.json"),
+                                 QStringLiteral("Mine/info.json")}));
     QVERIFY(m_library->lotties.first()->builtIn);
 }
 
@@ -179,7 +184,7 @@ void TestComponentLibrary::addCategory()
     QCOMPARE(m_library->addCategory(QString()), QStringLiteral("New Category-2"));
     QCOMPARE(added.count(), 3);
     QCOMPARE(added.last().at(1).toBool(), true);
-    QVERIFY(QFileInfo(path("New Category-2")).isDir());
+    QVERIFY(QFileInfo(path(QStringLiteral("New Category-2"))).isDir());
 
     QCOMPARE(m_library->addCategory(QStringLiteral("Named")), QStringLiteral("Named"));
     QCOMPARE(added.last().at(1).toBool(), false);
@@ -193,33 +198,33 @@ void TestComponentLibrary::addCategory()
         QCOMPARE(m_host->notices.last(),
                  QStringLiteral("Error creating the categories folder in your SkinComponents folder!"));
     }
-    QVERIFY(!QFileInfo::exists(path("a")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("a"))));
 }
 
 void TestComponentLibrary::removeCategoriesRefusals()
 {
-    QVERIFY(QDir().mkpath(path("Built-in_Rotavista4/Shipped")));
-    QVERIFY(QDir().mkpath(path("Mine")));
-    touch(path("Mine/icon.png"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Built-in_Rotavista4/Shipped"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Mine"))));
+    touch(path(QStringLiteral("Mine/icon.png")));
     load();
     QVERIFY(!m_library->removeCategories({QStringLiteral("Shipped"), QStringLiteral("Mine")}));
     QCOMPARE(m_host->notices.last(), QStringLiteral("You cannot delete any of the built-in categories!"));
     QVERIFY(!m_library->removeCategories({QStringLiteral("User Defined")}));
     QCOMPARE(m_host->notices.last(), QStringLiteral("You cannot delete the 'User Defined' category!"));
-    QVERIFY(QFileInfo::exists(path("Mine/icon.png")));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("Mine/icon.png"))));
 
     // Icons alone: deleted without a question.
     QVERIFY(m_library->removeCategories({QStringLiteral("Mine")}));
     QVERIFY(m_host->questions.isEmpty());
-    QVERIFY(!QFileInfo::exists(path("Mine")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine"))));
     QVERIFY(m_library->icons.isEmpty());
-    QCOMPARE(m_library->categories, (QStringList{"Shipped", "User Defined"}));
+    QCOMPARE(m_library->categories, (QStringList{QStringLiteral("Shipped"), QStringLiteral("User Defined")}));
 }
 
 void TestComponentLibrary::removeCategoriesStaysInside()
 {
-    QVERIFY(QDir().mkpath(path("One")));
-    QVERIFY(QDir().mkpath(path("Two/sub")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("One"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Two/sub"))));
     load();
     QVERIFY(m_library->createWidget(QStringLiteral("C"), QStringLiteral("One"), "<skin/>", QImage()));
 
@@ -228,15 +233,15 @@ void TestComponentLibrary::removeCategoriesStaysInside()
     QVERIFY(!m_library->removeCategories({QStringLiteral("One"), QStringLiteral("Two")}));
     QCOMPARE(m_host->questions.last(), QStringLiteral("This will also delete all components inside the selected "
                                                       "categories.\nDelete those categories anyway?"));
-    QVERIFY(QFileInfo::exists(path("One/C.wzskc")));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("One/C.wzskc"))));
 
     // An empty or unlisted name deletes nothing outside a category folder; a folder that
     // keeps a sub-folder stays listed.
-    touch(path("outside.txt"));
+    touch(path(QStringLiteral("outside.txt")));
     m_host->answer = true;
     QVERIFY(
         m_library->removeCategories({QString(), QStringLiteral("Nope"), QStringLiteral("One"), QStringLiteral("Two")}));
-    QVERIFY(QFileInfo::exists(path("outside.txt")));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("outside.txt"))));
     QVERIFY(m_library->widgets.isEmpty());
     QVERIFY(m_library->categories.contains(QStringLiteral("Two")));
     QVERIFY(!m_library->categories.contains(QStringLiteral("One")));
@@ -244,71 +249,71 @@ void TestComponentLibrary::removeCategoriesStaysInside()
 
 void TestComponentLibrary::renameCategoryMovesRecords()
 {
-    touch(path("Old/b.png"));
-    touch(path("Old/b_o.png"));
-    touch(path("Old/anim.json"));
-    touch(path("Other/x.png"));
+    touch(path(QStringLiteral("Old/b.png")));
+    touch(path(QStringLiteral("Old/b_o.png")));
+    touch(path(QStringLiteral("Old/anim.json")));
+    touch(path(QStringLiteral("Other/x.png")));
     load();
     QVERIFY(m_library->createWidget(QStringLiteral("W"), QStringLiteral("Old"), "<skin/>", QImage()));
 
     QVERIFY(!m_library->renameCategory(QStringLiteral("Old"), QStringLiteral("Other")));
     QCOMPARE(m_host->notices.last(), QStringLiteral("This category title is already used!"));
-    QVERIFY(QFileInfo(path("Old")).isDir());
+    QVERIFY(QFileInfo(path(QStringLiteral("Old"))).isDir());
     QVERIFY(!m_library->renameCategory(QStringLiteral("User Defined"), QStringLiteral("Mine")));
 
     QVERIFY(m_library->renameCategory(QStringLiteral("Old"), QStringLiteral("New")));
     QVERIFY(m_library->categories.contains(QStringLiteral("New")));
-    QCOMPARE(m_library->widgets.first()->filePath, path("New/W.wzskc"));
+    QCOMPARE(m_library->widgets.first()->filePath, path(QStringLiteral("New/W.wzskc")));
     QCOMPARE(m_library->widgets.first()->category, QStringLiteral("New"));
     const SkinIcon *icon = m_library->icons.first();
-    QCOMPARE(icon->filePath, path("New/b.png"));
-    QCOMPARE(icon->overFilePath, path("New/b_o.png"));
+    QCOMPARE(icon->filePath, path(QStringLiteral("New/b.png")));
+    QCOMPARE(icon->overFilePath, path(QStringLiteral("New/b_o.png")));
     QCOMPARE(icon->category, QStringLiteral("New"));
-    QCOMPARE(m_library->lotties.first()->filePath, path("New/anim.json"));
+    QCOMPARE(m_library->lotties.first()->filePath, path(QStringLiteral("New/anim.json")));
     QVERIFY(QFileInfo::exists(icon->overFilePath));
 }
 
 void TestComponentLibrary::moveItems()
 {
-    touch(path("Target/button.wzskc"));
-    touch(path("Target/button-1.wzskc"));
-    touch(path("Target/taken.png"));
-    touch(path("Source/taken.png"));
-    touch(path("Source/i.svg"));
-    touch(path("Source/i_a.svg"));
-    touch(path("Source/a.json"));
-    QVERIFY(QDir().mkpath(path("Built-in_Rotavista4/Shipped")));
+    touch(path(QStringLiteral("Target/button.wzskc")));
+    touch(path(QStringLiteral("Target/button-1.wzskc")));
+    touch(path(QStringLiteral("Target/taken.png")));
+    touch(path(QStringLiteral("Source/taken.png")));
+    touch(path(QStringLiteral("Source/i.svg")));
+    touch(path(QStringLiteral("Source/i_a.svg")));
+    touch(path(QStringLiteral("Source/a.json")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Built-in_Rotavista4/Shipped"))));
     load();
     SkinWidget *widget =
         m_library->createWidget(QStringLiteral("button"), QStringLiteral("Source"), "<skin/>", QImage());
     QVERIFY(widget);
 
     QVERIFY(m_library->moveWidget(widget->filePath, QStringLiteral("Target")));
-    QCOMPARE(widget->filePath, path("Target/button-2.wzskc"));
+    QCOMPARE(widget->filePath, path(QStringLiteral("Target/button-2.wzskc")));
     QCOMPARE(widget->category, QStringLiteral("Target"));
-    QVERIFY(!QFileInfo::exists(path("Source/button.wzskc")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Source/button.wzskc"))));
 
     SkinIcon *icon = m_library->icons.at(0);
     QCOMPARE(QFileInfo(icon->filePath).fileName(), QStringLiteral("i.svg"));
     QVERIFY(m_library->moveWidget(icon->filePath, QStringLiteral("Target")));
-    QCOMPARE(icon->activeFilePath, path("Target/i_a.svg"));
-    QVERIFY(!QFileInfo::exists(path("Source/i_a.svg")));
+    QCOMPARE(icon->activeFilePath, path(QStringLiteral("Target/i_a.svg")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Source/i_a.svg"))));
 
     // A name taken in the target, a built-in target and an unknown file move nothing.
     SkinIcon *taken = m_library->icons.at(1);
     QVERIFY(!m_library->moveWidget(taken->filePath, QStringLiteral("Target")));
-    QCOMPARE(taken->filePath, path("Source/taken.png"));
+    QCOMPARE(taken->filePath, path(QStringLiteral("Source/taken.png")));
     QVERIFY(!m_library->moveWidget(m_library->lotties.first()->filePath, QStringLiteral("Shipped")));
-    QVERIFY(!m_library->moveWidget(path("Source/unknown.png"), QStringLiteral("Target")));
+    QVERIFY(!m_library->moveWidget(path(QStringLiteral("Source/unknown.png")), QStringLiteral("Target")));
     QVERIFY(m_library->moveWidget(m_library->lotties.first()->filePath, QStringLiteral("Target")));
-    QCOMPARE(m_library->lotties.first()->filePath, path("Target/a.json"));
+    QCOMPARE(m_library->lotties.first()->filePath, path(QStringLiteral("Target/a.json")));
 }
 
 void TestComponentLibrary::removeItems()
 {
-    touch(path("Mine/b.png"));
-    touch(path("Mine/b_o.png"));
-    touch(path("Mine/a.json"));
+    touch(path(QStringLiteral("Mine/b.png")));
+    touch(path(QStringLiteral("Mine/b_o.png")));
+    touch(path(QStringLiteral("Mine/a.json")));
     load();
     SkinWidget *widget = m_library->createWidget(QStringLiteral("W"), QStringLiteral("Mine"), "<skin/>", QImage());
     QVERIFY(widget);
@@ -328,15 +333,15 @@ void TestComponentLibrary::removeItems()
     QVERIFY(m_library->removeWidget(widget));
     QCOMPARE(removed.count(), 1);
     QVERIFY(m_library->widgets.isEmpty());
-    QVERIFY(!QFileInfo::exists(path("Mine/W.wzskc")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine/W.wzskc"))));
 
     QVERIFY(m_library->removeIcon(m_library->icons.first()));
     QCOMPARE(m_host->questions.last(), QStringLiteral("Do you really want to delete the icon 'b.png'?"));
-    QVERIFY(!QFileInfo::exists(path("Mine/b.png")));
-    QVERIFY(!QFileInfo::exists(path("Mine/b_o.png")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine/b.png"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine/b_o.png"))));
 
     // A file already gone is reported and the record stays.
-    QVERIFY(QFile::remove(path("Mine/a.json")));
+    QVERIFY(QFile::remove(path(QStringLiteral("Mine/a.json"))));
     QVERIFY(!m_library->removeLottie(m_library->lotties.first()));
     QCOMPARE(m_host->notices.last(), QStringLiteral("Error deleting the lottie file 'a.json'!"));
     QCOMPARE(m_library->lotties.size(), 1);
@@ -351,23 +356,23 @@ void TestComponentLibrary::importDroppedFiles()
     touch(drop("star_a.png"));
     touch(drop("lone_o.png"));
     touch(drop("spin.json"), "{}");
-    touch(path("Mine/exists.json"));
+    touch(path(QStringLiteral("Mine/exists.json")));
     touch(drop("exists.json"), "new");
     load();
     QSignalSpy icons(m_library.data(), &SkinComponentLibrary::iconsChanged);
     m_library->addWidgets({drop("star.png"), drop("lone_o.png"), drop("spin.json"), drop("exists.json")},
                           QStringLiteral("Mine"));
     QCOMPARE(icons.count(), 1);
-    QCOMPARE(fileNames(m_library->icons), QStringList{"star.png"});
-    QCOMPARE(m_library->icons.first()->activeFilePath, path("Mine/star_a.png"));
-    QVERIFY(!QFileInfo::exists(path("Mine/lone_o.png")));
+    QCOMPARE(fileNames(m_library->icons), QStringList{QStringLiteral("star.png")});
+    QCOMPARE(m_library->icons.first()->activeFilePath, path(QStringLiteral("Mine/star_a.png")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine/lone_o.png"))));
     QCOMPARE(m_library->lotties.size(), 2); // exists.json as scanned, spin.json imported
-    QFile kept(path("Mine/exists.json"));
+    QFile kept(path(QStringLiteral("Mine/exists.json")));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("x"));
 
     // Not into a built-in category nor an unknown one.
-    QVERIFY(QDir().mkpath(path("Built-in_Rotavista4/Shipped")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Built-in_Rotavista4/Shipped"))));
     m_library->addWidgets({drop("star.png")}, QStringLiteral("Shipped"));
     m_library->addWidgets({drop("star.png")}, QStringLiteral("../Mine"));
     QCOMPARE(m_library->icons.size(), 1);
@@ -377,25 +382,28 @@ void TestComponentLibrary::importDroppedFiles()
 // names every such package; the others are listed.
 void TestComponentLibrary::unreadableComponentsAreLeftOut()
 {
-    QDir().mkpath(path("Mine"));
+    QDir().mkpath(path(QStringLiteral("Mine")));
     QImage preview(8, 8, QImage::Format_ARGB32);
     preview.fill(Qt::blue);
     const QByteArray good = "<skin><elements><element><type>container</type><id>a</id></element></elements></skin>";
     const QByteArray deep = "<skin><elements>" + QByteArray("<element><type>container</type>").repeated(300)
                             + QByteArray("</element>").repeated(300) + "</elements></skin>";
-    QVERIFY(SkinComponentPackage::writeNew(path("Mine/good.wzskc"), "Good", "a", good, preview));
-    QVERIFY(SkinComponentPackage::writeNew(path("Mine/deep.wzskc"), "Deep", "a", deep, preview));
-    QVERIFY(SkinComponentPackage::writeNew(path("Mine/deeper.wzskc"), "Deeper", "a", deep, preview));
+    QVERIFY(SkinComponentPackage::writeNew(path(QStringLiteral("Mine/good.wzskc")), QStringLiteral("Good"),
+                                           QStringLiteral("a"), good, preview));
+    QVERIFY(SkinComponentPackage::writeNew(path(QStringLiteral("Mine/deep.wzskc")), QStringLiteral("Deep"),
+                                           QStringLiteral("a"), deep, preview));
+    QVERIFY(SkinComponentPackage::writeNew(path(QStringLiteral("Mine/deeper.wzskc")), QStringLiteral("Deeper"),
+                                           QStringLiteral("a"), deep, preview));
     load();
-    QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Mine")), QStringList{"Good"});
+    QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Mine")), QStringList{QStringLiteral("Good")});
     QCOMPARE(m_host->notices.size(), 1);
     for (const char *name : {"deep.wzskc", "deeper.wzskc", "nested deeper than 256 levels"})
         QVERIFY2(m_host->notices.first().contains(QLatin1String(name)), qPrintable(m_host->notices.first()));
 
     // Dropped into the library, such a package is left out the same way.
     QTemporaryDir drops;
-    QVERIFY(QFile::copy(path("Mine/deep.wzskc"), drops.filePath("dropped.wzskc")));
-    m_library->addWidgets({drops.filePath("dropped.wzskc")}, QStringLiteral("Mine"));
+    QVERIFY(QFile::copy(path(QStringLiteral("Mine/deep.wzskc")), drops.filePath(QStringLiteral("dropped.wzskc"))));
+    m_library->addWidgets({drops.filePath(QStringLiteral("dropped.wzskc"))}, QStringLiteral("Mine"));
     QCOMPARE(m_library->widgets.size(), 1);
     QCOMPARE(m_host->notices.size(), 2);
     QVERIFY(m_host->notices.last().contains(QLatin1String("dropped.wzskc")));
@@ -406,9 +414,12 @@ void TestComponentLibrary::iconPreview_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QSize>("previewSize");
     QTest::addColumn<QPoint>("redPixel");
-    QTest::newRow("normal only") << QStringList{"p.png"} << QSize(500, 500) << QPoint(250, 250);
-    QTest::newRow("active only") << QStringList{"p.png", "p_a.png"} << QSize(1000, 500) << QPoint(750, 250);
-    QTest::newRow("all three") << QStringList{"p.png", "p_o.png", "p_a.png"} << QSize(1500, 500) << QPoint(1250, 250);
+    QTest::newRow("normal only") << QStringList{QStringLiteral("p.png")} << QSize(500, 500) << QPoint(250, 250);
+    QTest::newRow("active only") << QStringList{QStringLiteral("p.png"), QStringLiteral("p_a.png")} << QSize(1000, 500)
+                                 << QPoint(750, 250);
+    QTest::newRow("all three") << QStringList{QStringLiteral("p.png"), QStringLiteral("p_o.png"),
+                                              QStringLiteral("p_a.png")}
+                               << QSize(1500, 500) << QPoint(1250, 250);
 }
 
 void TestComponentLibrary::iconPreview()
@@ -436,14 +447,16 @@ void TestComponentLibrary::builtInLibrary()
     copyTree(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), builtIn);
     copyTree(QStringLiteral(RTV_SOURCE_COMPONENTS_DIR), builtIn);
     load();
-    const QStringList categories{"Player Controls", "Round Buttons", "Animations", "Arrows", "Buttons"};
+    const QStringList categories{QStringLiteral("Player Controls"), QStringLiteral("Round Buttons"),
+                                 QStringLiteral("Animations"), QStringLiteral("Arrows"), QStringLiteral("Buttons")};
     for (const QString &category : categories) {
         QVERIFY2(m_library->builtInCategories.contains(category), qPrintable(category));
         QVERIFY2(!m_library->categoryDescriptions.value(category).isEmpty(), qPrintable(category));
     }
 
     QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Player Controls")),
-             (QStringList{"Control Bar", "Full Screen Button", "Hotspot Marker", "Zoom Buttons"}));
+             (QStringList{QStringLiteral("Control Bar"), QStringLiteral("Full Screen Button"),
+                          QStringLiteral("Hotspot Marker"), QStringLiteral("Zoom Buttons")}));
     for (const SkinWidget *widget : std::as_const(m_library->widgets)) {
         QVERIFY2(!widget->preview.isNull(), qPrintable(widget->title));
         QCOMPARE(widget->version, QStringLiteral("3"));
@@ -462,7 +475,8 @@ void TestComponentLibrary::builtInLibrary()
         QVERIFY2(QFileInfo::exists(icon->overFilePath), qPrintable(icon->filePath));
     }
 
-    QCOMPARE(namesIn(m_library->lotties, QStringLiteral("Animations")), QStringList{"loading_spinner.json"});
+    QCOMPARE(namesIn(m_library->lotties, QStringLiteral("Animations")),
+             QStringList{QStringLiteral("loading_spinner.json")});
     QFile spinner(builtIn + QStringLiteral("/Animations/loading_spinner.json"));
     QVERIFY(spinner.open(QIODevice::ReadOnly));
     const QJsonObject lottie = QJsonDocument::fromJson(spinner.readAll()).object();

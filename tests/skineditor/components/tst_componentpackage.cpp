@@ -76,7 +76,8 @@ void TestComponentPackage::writtenPackageReadsBack()
     QVERIFY(m_host->notices.isEmpty());
     const QString path = QDir(categoryFolder()).absoluteFilePath(QStringLiteral("Play Button.wzskc"));
     QCOMPARE(written->filePath, path);
-    QCOMPARE(entryNames(path), (QStringList{"component.xml", "preview.png", "info.xml"}));
+    QCOMPARE(entryNames(path),
+             (QStringList{QStringLiteral("component.xml"), QStringLiteral("preview.png"), QStringLiteral("info.xml")}));
 
     // Another ZIP tool accepts it.
     QProcess unzip;
@@ -102,7 +103,7 @@ void TestComponentPackage::writtenPackageReadsBack()
     QCOMPARE(read->preview.pixelColor(3, 3), QColor(10, 200, 30, 128));
     QCOMPARE(read->componentXml.documentElement().firstChildElement().tagName(), QStringLiteral("elements"));
     QCOMPARE(library.widgetXml(path).toByteArray(), read->componentXml.toByteArray());
-    QCOMPARE(library.widgetTitles(QStringLiteral("User Defined")), QStringList{"Play Button!"});
+    QCOMPARE(library.widgetTitles(QStringLiteral("User Defined")), QStringList{QStringLiteral("Play Button!")});
 
     // The component XML is stored as handed over, byte for byte.
     ZipArchive archive;
@@ -115,11 +116,15 @@ void TestComponentPackage::fileNameFromTitle_data()
 {
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("exclamation mark dropped") << QStringList{"Hello!"} << QStringList{"Hello.wzskc"};
-    QTest::newRow("nothing left") << QStringList{"!!!", "äöü", "??"}
-                                  << QStringList{"component.wzskc", "component-1.wzskc", "component-2.wzskc"};
-    QTest::newRow("same stem") << QStringList{"Knob", "Knob?"} << QStringList{"Knob.wzskc", "Knob-1.wzskc"};
-    QTest::newRow("no way out") << QStringList{"../../etc/x", ".."} << QStringList{"....etcx.wzskc", "component.wzskc"};
+    QTest::newRow("exclamation mark dropped")
+        << QStringList{QStringLiteral("Hello!")} << QStringList{QStringLiteral("Hello.wzskc")};
+    QTest::newRow("nothing left") << QStringList{QStringLiteral("!!!"), QStringLiteral("äöü"), QStringLiteral("??")}
+                                  << QStringList{QStringLiteral("component.wzskc"), QStringLiteral("component-1.wzskc"),
+                                                 QStringLiteral("component-2.wzskc")};
+    QTest::newRow("same stem") << QStringList{QStringLiteral("Knob"), QStringLiteral("Knob?")}
+                               << QStringList{QStringLiteral("Knob.wzskc"), QStringLiteral("Knob-1.wzskc")};
+    QTest::newRow("no way out") << QStringList{QStringLiteral("../../etc/x"), QStringLiteral("..")}
+                                << QStringList{QStringLiteral("....etcx.wzskc"), QStringLiteral("component.wzskc")};
 }
 
 void TestComponentPackage::fileNameFromTitle()
@@ -142,7 +147,7 @@ void TestComponentPackage::replaceKeepsInformation()
     QVERIFY(widget);
     QVERIFY(m_library->setWidgetInfo(widget, QStringLiteral("copyright"), QStringLiteral("(c) us")));
     QVERIFY(m_library->setWidgetInfo(widget, QStringLiteral("tags"), QStringLiteral("nav||bar")));
-    QCOMPARE(widget->tags, (QStringList{"nav", "", "bar"}));
+    QCOMPARE(widget->tags, (QStringList{QStringLiteral("nav"), QStringLiteral(""), QStringLiteral("bar")}));
 
     const QByteArray newXml = "<skin><elements/></skin>";
     QCOMPARE(
@@ -155,7 +160,7 @@ void TestComponentPackage::replaceKeepsInformation()
     QVERIFY(read);
     QCOMPARE(read->title, QStringLiteral("Bar"));
     QCOMPARE(read->copyright, QStringLiteral("(c) us"));
-    QCOMPARE(read->tags, (QStringList{"nav", "", "bar"}));
+    QCOMPARE(read->tags, (QStringList{QStringLiteral("nav"), QStringLiteral(""), QStringLiteral("bar")}));
     QCOMPARE(read->preview.size(), QSize(20, 10));
     QCOMPARE(read->componentXml.documentElement().tagName(), QStringLiteral("skin"));
     delete read;
@@ -168,7 +173,9 @@ void TestComponentPackage::replaceKeepsInformation()
     QStringList order;
     for (QDomElement e = info.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         order.append(e.tagName());
-    QCOMPARE(order, (QStringList{"title", "author", "version", "softwareversion", "osversion", "copyright", "tags"}));
+    QCOMPARE(order, (QStringList{QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("version"),
+                                 QStringLiteral("softwareversion"), QStringLiteral("osversion"),
+                                 QStringLiteral("copyright"), QStringLiteral("tags")}));
 }
 
 void TestComponentPackage::legacyEntryAndUnknownEntries()
@@ -219,7 +226,7 @@ void TestComponentPackage::failedWritesAreReported()
     // Replacing a package that vanished: reported, and the record keeps its version.
     QVERIFY(!m_library->createWidget(QStringLiteral("Gone"), QStringLiteral("User Defined"), ComponentXml,
                                      previewImage(8, 8)));
-    QCOMPARE(m_host->notices, QStringList{"Could not save component 'Gone'!"});
+    QCOMPARE(m_host->notices, QStringList{QStringLiteral("Could not save component 'Gone'!")});
     QCOMPARE(widget->version, QStringLiteral("2"));
 
     // Information of a package that cannot be found is reported and not taken.

@@ -79,20 +79,20 @@ void TestComponentToolbox::init()
     QSettings().clear();
     m_dir.reset(new QTemporaryDir);
     m_host.reset(new RecordingHost);
-    touch(path("Built-in_Rotavista4/Shipped/arrow.svg"));
-    touch(path("Built-in_Rotavista4/Shipped/arrow_o.svg"));
-    touch(path("Built-in_Rotavista4/Shipped/dot.png"));
-    touch(path("Built-in_Rotavista4/Shipped/spin.json"));
-    touch(path("Mine/star.png"));
+    touch(path(QStringLiteral("Built-in_Rotavista4/Shipped/arrow.svg")));
+    touch(path(QStringLiteral("Built-in_Rotavista4/Shipped/arrow_o.svg")));
+    touch(path(QStringLiteral("Built-in_Rotavista4/Shipped/dot.png")));
+    touch(path(QStringLiteral("Built-in_Rotavista4/Shipped/spin.json")));
+    touch(path(QStringLiteral("Mine/star.png")));
     m_toolbox.reset(new DialogSkinWidgets(nullptr, {}, SkinModel2::create(), m_host.data()));
     m_toolbox->library()->setRootFolder(QDir(m_dir->path()));
     m_toolbox->loadLibrary();
     SkinComponentLibrary *library = m_toolbox->library();
-    QVERIFY(library->createWidget("Play Button", "Mine", "<skin/>", QImage()));
-    QVERIFY(library->setWidgetInfo(library->widgets.last(), "tags", "nav|round"));
-    QVERIFY(library->createWidget("Stop Button", "Mine", "<skin/>", QImage()));
-    QVERIFY(library->setWidgetInfo(library->widgets.last(), "tags", "nav"));
-    QVERIFY(library->createWidget("Ticker", "User Defined", "<skin/>", QImage()));
+    QVERIFY(library->createWidget(QStringLiteral("Play Button"), QStringLiteral("Mine"), "<skin/>", QImage()));
+    QVERIFY(library->setWidgetInfo(library->widgets.last(), QStringLiteral("tags"), QStringLiteral("nav|round")));
+    QVERIFY(library->createWidget(QStringLiteral("Stop Button"), QStringLiteral("Mine"), "<skin/>", QImage()));
+    QVERIFY(library->setWidgetInfo(library->widgets.last(), QStringLiteral("tags"), QStringLiteral("nav")));
+    QVERIFY(library->createWidget(QStringLiteral("Ticker"), QStringLiteral("User Defined"), "<skin/>", QImage()));
     m_toolbox->resize(1200, 900);
 }
 
@@ -114,29 +114,31 @@ void TestComponentToolbox::darkThemeUnlessTurnedOff()
 
 void TestComponentToolbox::filters()
 {
-    QCOMPARE(m_toolbox->activeCategories(), QStringList{"Shipped"});
-    m_toolbox->setActiveCategories({"Mine", "Shipped"});
+    QCOMPARE(m_toolbox->activeCategories(), QStringList{QStringLiteral("Shipped")});
+    m_toolbox->setActiveCategories({QStringLiteral("Mine"), QStringLiteral("Shipped")});
     QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()),
-             (QStringList{"Play Button.wzskc", "Stop Button.wzskc"}));
-    QCOMPARE(titles(m_toolbox->iconsView()->visibleThumbnails()), (QStringList{"arrow.svg", "dot.png", "star.png"}));
+             (QStringList{QStringLiteral("Play Button.wzskc"), QStringLiteral("Stop Button.wzskc")}));
+    QCOMPARE(titles(m_toolbox->iconsView()->visibleThumbnails()),
+             (QStringList{QStringLiteral("arrow.svg"), QStringLiteral("dot.png"), QStringLiteral("star.png")}));
 
     // Text filters every tab (icons by their path, folder names included); tags only components.
-    m_toolbox->filterField()->setText("STOP");
+    m_toolbox->filterField()->setText(QStringLiteral("STOP"));
     m_toolbox->filterEdited();
-    QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()), QStringList{"Stop Button.wzskc"});
+    QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()), QStringList{QStringLiteral("Stop Button.wzskc")});
     QVERIFY(m_toolbox->iconsView()->visibleThumbnails().isEmpty());
-    m_toolbox->filterField()->setText("shipped");
+    m_toolbox->filterField()->setText(QStringLiteral("shipped"));
     m_toolbox->filterEdited();
-    QCOMPARE(titles(m_toolbox->iconsView()->visibleThumbnails()), (QStringList{"arrow.svg", "dot.png"}));
+    QCOMPARE(titles(m_toolbox->iconsView()->visibleThumbnails()),
+             (QStringList{QStringLiteral("arrow.svg"), QStringLiteral("dot.png")}));
     QCOMPARE(m_toolbox->lottiesView()->visibleThumbnails().size(), 1);
 
     m_toolbox->resetFilter();
     // A filter tag is picked from the tags the components carry.
     WzTagsWidget *tags = m_toolbox->filterTagsField();
-    tags->comboBox->setCurrentIndex(tags->comboBox->findText("round"));
+    tags->comboBox->setCurrentIndex(tags->comboBox->findText(QStringLiteral("round")));
     emit tags->comboBox->textActivated(QStringLiteral("round"));
-    QCOMPARE(tags->tagList(), QStringList{"round"});
-    QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()), QStringList{"Play Button.wzskc"});
+    QCOMPARE(tags->tagList(), QStringList{QStringLiteral("round")});
+    QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()), QStringList{QStringLiteral("Play Button.wzskc")});
     QCOMPARE(m_toolbox->iconsView()->visibleThumbnails().size(), 3);
     m_toolbox->resetFilter();
     QCOMPARE(m_toolbox->widgetsView()->visibleThumbnails().size(), 2);
@@ -149,14 +151,16 @@ void TestComponentToolbox::picking_data()
     QTest::addColumn<QString>("pick");
     QTest::addColumn<QStringList>("visible");
     QTest::addColumn<QStringList>("picked");
-    QTest::newRow("raster") << int(PickRasterImage) << "dot.png" << QStringList{"dot.png"}
-                            << QStringList{"Built-in_Rotavista4/Shipped/dot.png", "", ""};
-    QTest::newRow("svg") << int(PickSvgImage) << "arrow.svg" << QStringList{"arrow.svg"}
-                         << QStringList{"Built-in_Rotavista4/Shipped/arrow.svg",
-                                        "Built-in_Rotavista4/Shipped/arrow_o.svg", ""};
-    QTest::newRow("lottie") << int(PickLottie) << "spin.json" << QStringList{"spin.json"}
-                            << QStringList{"Built-in_Rotavista4/Shipped/spin.json"};
-    QTest::newRow("nothing chosen") << int(PickSvgImage) << QString() << QStringList{"arrow.svg"} << QStringList();
+    QTest::newRow("raster") << int(PickRasterImage) << "dot.png" << QStringList{QStringLiteral("dot.png")}
+                            << QStringList{QStringLiteral("Built-in_Rotavista4/Shipped/dot.png"), QStringLiteral(""),
+                                           QStringLiteral("")};
+    QTest::newRow("svg") << int(PickSvgImage) << "arrow.svg" << QStringList{QStringLiteral("arrow.svg")}
+                         << QStringList{QStringLiteral("Built-in_Rotavista4/Shipped/arrow.svg"),
+                                        QStringLiteral("Built-in_Rotavista4/Shipped/arrow_o.svg"), QStringLiteral("")};
+    QTest::newRow("lottie") << int(PickLottie) << "spin.json" << QStringList{QStringLiteral("spin.json")}
+                            << QStringList{QStringLiteral("Built-in_Rotavista4/Shipped/spin.json")};
+    QTest::newRow("nothing chosen") << int(PickSvgImage) << QString() << QStringList{QStringLiteral("arrow.svg")}
+                                    << QStringList();
 }
 
 void TestComponentToolbox::picking()
@@ -206,17 +210,17 @@ void TestComponentToolbox::dragPayloadMovesItem()
 {
     // A category folder whose name is not plain ASCII: the payload carries it as UTF-8.
     QVERIFY(m_toolbox->library()->addCategory(QStringLiteral("Größe")).size());
-    m_toolbox->setActiveCategories({"Mine"});
+    m_toolbox->setActiveCategories({QStringLiteral("Mine")});
     CompToolboxThumbnail *thumbnail = m_toolbox->widgetsView()->visibleThumbnails().first();
     std::unique_ptr<QMimeData> data(thumbnail->createMimeData());
     QCOMPARE(data->formats(), QStringList{SkinItemDrag::Widget});
-    QCOMPARE(QString::fromUtf8(data->data(SkinItemDrag::Widget)), path("Mine/Play Button.wzskc"));
+    QCOMPARE(QString::fromUtf8(data->data(SkinItemDrag::Widget)), path(QStringLiteral("Mine/Play Button.wzskc")));
 
     CategoryWidget *row = m_toolbox->categoriesView()->row(QStringLiteral("Größe"));
     QVERIFY(row);
     row->dropItem(data.get());
     QVERIFY(QFileInfo::exists(path(QStringLiteral("Größe/Play Button.wzskc"))));
-    QVERIFY(!QFileInfo::exists(path("Mine/Play Button.wzskc")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine/Play Button.wzskc"))));
     QCOMPARE(m_toolbox->library()->widgets.first()->category, QStringLiteral("Größe"));
 
     // Its own category and built-in rows take no move.
@@ -231,26 +235,27 @@ void TestComponentToolbox::dragPayloadMovesItem()
 void TestComponentToolbox::categoriesOnDisk()
 {
     WidgetsCategoriesView *view = m_toolbox->categoriesView();
-    QCOMPARE(view->categories(), (QStringList{"Shipped", "User Defined", "Mine"}));
+    QCOMPARE(view->categories(),
+             (QStringList{QStringLiteral("Shipped"), QStringLiteral("User Defined"), QStringLiteral("Mine")}));
     m_toolbox->addCategory();
-    QVERIFY(QFileInfo(path("New Category")).isDir());
+    QVERIFY(QFileInfo(path(QStringLiteral("New Category"))).isDir());
     QCOMPARE(view->categories().last(), QStringLiteral("New Category"));
 
-    m_toolbox->renameCategory("New Category", "Fresh");
-    QVERIFY(QFileInfo(path("Fresh")).isDir());
-    QCOMPARE(view->row("Fresh")->name(), QStringLiteral("Fresh"));
+    m_toolbox->renameCategory(QStringLiteral("New Category"), QStringLiteral("Fresh"));
+    QVERIFY(QFileInfo(path(QStringLiteral("Fresh"))).isDir());
+    QCOMPARE(view->row(QStringLiteral("Fresh"))->name(), QStringLiteral("Fresh"));
 
     // The built-in notice, then a removal with a question because components are inside.
-    m_toolbox->setActiveCategories({"Shipped", "Fresh"});
+    m_toolbox->setActiveCategories({QStringLiteral("Shipped"), QStringLiteral("Fresh")});
     m_toolbox->removeCategories();
     QCOMPARE(m_host->notices.last(), QStringLiteral("You cannot delete any of the built-in categories!"));
-    QVERIFY(QFileInfo(path("Fresh")).isDir());
-    m_toolbox->setActiveCategories({"Mine"});
+    QVERIFY(QFileInfo(path(QStringLiteral("Fresh"))).isDir());
+    m_toolbox->setActiveCategories({QStringLiteral("Mine")});
     m_toolbox->removeCategories();
     QCOMPARE(m_host->questions.size(), 1);
-    QVERIFY(!QFileInfo::exists(path("Mine")));
-    QVERIFY(!view->row("Mine"));
-    QCOMPARE(m_toolbox->activeCategories(), QStringList{"Shipped"});
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine"))));
+    QVERIFY(!view->row(QStringLiteral("Mine")));
+    QCOMPARE(m_toolbox->activeCategories(), QStringList{QStringLiteral("Shipped")});
     QCOMPARE(m_toolbox->library()->widgets.size(), 1);
 }
 
@@ -258,12 +263,21 @@ void TestComponentToolbox::categoryClicks_data()
 {
     QTest::addColumn<QStringList>("clicks"); // category, then "", "ctrl" or "shift"
     QTest::addColumn<QStringList>("active");
-    const QStringList five{"A", "B", "C", "D", "E"};
-    QTest::newRow("shift range") << QStringList{"C", "", "E", "shift"} << QStringList{"C", "D", "E"};
-    QTest::newRow("shift back") << QStringList{"C", "", "E", "shift", "A", "shift"}
-                                << QStringList{"C", "D", "E", "B", "A"};
-    QTest::newRow("ctrl keeps last") << QStringList{"B", "", "B", "ctrl"} << QStringList{"B"};
-    QTest::newRow("ctrl toggles") << QStringList{"B", "", "D", "ctrl", "B", "ctrl"} << QStringList{"D"};
+    const QStringList five{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                           QStringLiteral("E")};
+    QTest::newRow("shift range") << QStringList{QStringLiteral("C"), QStringLiteral(""), QStringLiteral("E"),
+                                                QStringLiteral("shift")}
+                                 << QStringList{QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")};
+    QTest::newRow("shift back") << QStringList{QStringLiteral("C"),     QStringLiteral(""),  QStringLiteral("E"),
+                                               QStringLiteral("shift"), QStringLiteral("A"), QStringLiteral("shift")}
+                                << QStringList{QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+                                               QStringLiteral("B"), QStringLiteral("A")};
+    QTest::newRow("ctrl keeps last") << QStringList{QStringLiteral("B"), QStringLiteral(""), QStringLiteral("B"),
+                                                    QStringLiteral("ctrl")}
+                                     << QStringList{QStringLiteral("B")};
+    QTest::newRow("ctrl toggles") << QStringList{QStringLiteral("B"),    QStringLiteral(""),  QStringLiteral("D"),
+                                                 QStringLiteral("ctrl"), QStringLiteral("B"), QStringLiteral("ctrl")}
+                                  << QStringList{QStringLiteral("D")};
 }
 
 void TestComponentToolbox::categoryClicks()
@@ -271,17 +285,22 @@ void TestComponentToolbox::categoryClicks()
     QFETCH(QStringList, clicks);
     QFETCH(QStringList, active);
     WidgetsCategoriesView view;
-    view.setCategories({{"A", false}, {"B", false}, {"C", false}, {"D", false}, {"E", false}});
+    view.setCategories({{QStringLiteral("A"), false},
+                        {QStringLiteral("B"), false},
+                        {QStringLiteral("C"), false},
+                        {QStringLiteral("D"), false},
+                        {QStringLiteral("E"), false}});
     connect(&view, &WidgetsCategoriesView::activeCategoriesChanged, &view, &WidgetsCategoriesView::setActiveCategories);
     QStringList last;
     connect(&view, &WidgetsCategoriesView::activeCategoriesChanged, this, [&](const QStringList &l) { last = l; });
     for (int i = 0; i < clicks.size(); i += 2)
-        view.emitActiveCategoriesChanged(clicks.at(i), clicks.at(i + 1) == "ctrl", clicks.at(i + 1) == "shift");
+        view.emitActiveCategoriesChanged(clicks.at(i), clicks.at(i + 1) == QStringLiteral("ctrl"),
+                                         clicks.at(i + 1) == QStringLiteral("shift"));
     QCOMPARE(last, active);
 
     // An anchor left past the end by removed rows stays inside the list.
-    view.removeCategories({"C", "D", "E"});
-    view.emitActiveCategoriesChanged("A", false, true);
+    view.removeCategories({QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
+    view.emitActiveCategoriesChanged(QStringLiteral("A"), false, true);
     QVERIFY(!last.isEmpty());
 }
 
@@ -289,8 +308,9 @@ void TestComponentToolbox::categoryPictures()
 {
     // Built-in and user rows carry their own pictures, not the desktop style's.
     WidgetsCategoriesView *view = m_toolbox->categoriesView();
-    const QList<std::pair<QString, QString>> rows{{"Shipped", ":/images/element_container_starred.png"},
-                                                  {"Mine", ":/images/element_container.png"}};
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("Shipped"), QStringLiteral(":/images/element_container_starred.png")},
+        {QStringLiteral("Mine"), QStringLiteral(":/images/element_container.png")}};
     for (const auto &[category, picture] : rows) {
         const auto *icon = view->row(category)->findChild<QLabel *>();
         QVERIFY(!icon->pixmap().isNull());
@@ -306,7 +326,7 @@ void TestComponentToolbox::categoryPictures()
     QVERIFY(selectAll->text().isEmpty());
     QVERIFY(!selectAll->icon().isNull());
     QCOMPARE(selectAll->icon().availableSizes(), QList<QSize>{QSize(64, 64)});
-    m_toolbox->setActiveCategories({"Mine"});
+    m_toolbox->setActiveCategories({QStringLiteral("Mine")});
     QTest::mouseClick(selectAll, Qt::LeftButton);
     QCOMPARE(m_toolbox->activeCategories(), view->categories());
 }
@@ -324,47 +344,47 @@ void TestComponentToolbox::createComponentDialog()
 
     dialog.addCategoryNamed(QStringLiteral("Side-bar Items!"));
     QCOMPARE(dialog.chosenCategory(), QStringLiteral("Sidebar Items"));
-    QVERIFY(QFileInfo(path("Sidebar Items")).isDir());
+    QVERIFY(QFileInfo(path(QStringLiteral("Sidebar Items"))).isDir());
     QCOMPARE(dialog.replaceBox()->count(), 0);
 
     dialog.replaceButton()->setChecked(true);
     QVERIFY(!dialog.titleField()->isEnabled());
     dialog.newButton()->setChecked(true);
     QVERIFY(dialog.titleField()->isEnabled());
-    dialog.titleField()->setText("Menu");
+    dialog.titleField()->setText(QStringLiteral("Menu"));
     dialog.openToolboxBox()->setChecked(false);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(QFileInfo(path("Sidebar Items/Menu.wzskc")).isFile());
+    QVERIFY(QFileInfo(path(QStringLiteral("Sidebar Items/Menu.wzskc"))).isFile());
     QCOMPARE(QSettings().value("skineditor/opencomponentstoolboxoncreation").toBool(), false);
-    QCOMPARE(m_toolbox->library()->widgetTitles("Sidebar Items"), QStringList{"Menu"});
+    QCOMPARE(m_toolbox->library()->widgetTitles(QStringLiteral("Sidebar Items")), QStringList{QStringLiteral("Menu")});
 }
 
 void TestComponentToolbox::informationEdits()
 {
-    m_toolbox->setActiveCategories({"Mine"});
+    m_toolbox->setActiveCategories({QStringLiteral("Mine")});
     SkinWidget *play = m_toolbox->library()->widgets.first();
     m_toolbox->setActiveWidget(play);
     QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Play Button"));
 
     // A title another component of the category has: refused, the old title comes back.
-    m_toolbox->titleField()->setText("Stop Button");
+    m_toolbox->titleField()->setText(QStringLiteral("Stop Button"));
     emit m_toolbox->titleField()->editingFinished();
     QCOMPARE(m_host->notices.last(), QStringLiteral("This title is already used by another component.\n"
                                                     "Component titles must be unique inside each category!"));
     QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Play Button"));
 
     // Each field writes itself into the package at once.
-    m_toolbox->authorField()->setText("Ann");
+    m_toolbox->authorField()->setText(QStringLiteral("Ann"));
     emit m_toolbox->authorField()->editingFinished();
-    m_toolbox->titleField()->setText("Ticker"); // taken only in another category
+    m_toolbox->titleField()->setText(QStringLiteral("Ticker")); // taken only in another category
     emit m_toolbox->titleField()->editingFinished();
-    std::unique_ptr<SkinWidget> read(SkinComponentPackage::read(QFileInfo(play->filePath), "Mine"));
+    std::unique_ptr<SkinWidget> read(SkinComponentPackage::read(QFileInfo(play->filePath), QStringLiteral("Mine")));
     QVERIFY(read);
     QCOMPARE(read->author, QStringLiteral("Ann"));
     QCOMPARE(read->title, QStringLiteral("Ticker"));
     QCOMPARE(play->title, QStringLiteral("Ticker"));
-    QCOMPARE(read->tags, (QStringList{"nav", "round"}));
+    QCOMPARE(read->tags, (QStringList{QStringLiteral("nav"), QStringLiteral("round")}));
 }
 
 QTEST_MAIN(TestComponentToolbox)

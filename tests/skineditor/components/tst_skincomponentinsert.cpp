@@ -249,11 +249,14 @@ private slots:
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QStringList>("variables");
         QTest::newRow("rename") << int(SkinVariableNumber) << true << true << "count_1"
-                                << QStringList{"count", "v", "v_1", "count_1", "v_2"};
+                                << QStringList{QStringLiteral("count"), QStringLiteral("v"), QStringLiteral("v_1"),
+                                               QStringLiteral("count_1"), QStringLiteral("v_2")};
         QTest::newRow("use the skin's") << int(SkinVariableNumber) << false << true << "count"
-                                        << QStringList{"count", "v", "v_1", "v_2"};
+                                        << QStringList{QStringLiteral("count"), QStringLiteral("v"),
+                                                       QStringLiteral("v_1"), QStringLiteral("v_2")};
         QTest::newRow("other type") << int(SkinVariableText) << false << false << "count_1"
-                                    << QStringList{"count", "v", "v_1", "count_1", "v_2"};
+                                    << QStringList{QStringLiteral("count"), QStringLiteral("v"), QStringLiteral("v_1"),
+                                                   QStringLiteral("count_1"), QStringLiteral("v_2")};
     }
     void variableCollisions()
     {
@@ -274,7 +277,7 @@ private slots:
         addVariable(target.model, QStringLiteral("v_1"), SkinVariableNumber);
         target.questions.rename = rename;
         QVERIFY(target.insert(componentOfSkin(source)));
-        QCOMPARE(target.questions.asked, asked ? QStringList{"count\n"} : QStringList());
+        QCOMPARE(target.questions.asked, asked ? QStringList{QStringLiteral("count\n")} : QStringList());
         const SkinElementSPtr inserted = target.inserted();
         QCOMPARE(inserted->actions.first()->actionVariableName, reference);
         QCOMPARE(inserted->logicBlocks.first()->expressions.first()->conditions.first()->variableName, reference);
@@ -305,7 +308,7 @@ private slots:
         QVERIFY(target.model->variables.isEmpty());
         stack.redo();
         QCOMPARE(target.model->root()->children.size(), 3);
-        QCOMPARE(target.variableNames(), QStringList{"shared"});
+        QCOMPARE(target.variableNames(), QStringList{QStringLiteral("shared")});
     }
 
     // The selection's component: places relative to the selection's top-left corner for
@@ -342,12 +345,13 @@ private slots:
                               e.firstChildElement(QStringLiteral("y")).text().toDouble());
         }
         // Breadth first over the tree, not in selection order; the child only inside its parent.
-        QCOMPARE(ids, (QStringList{"first", "second", "corner", "percent"}));
+        QCOMPARE(ids, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("corner"),
+                                   QStringLiteral("percent")}));
         QCOMPARE(places, (QList<QPointF>{{0, 0}, {70, 50}, {7, 9}, {50, 200}}));
         QStringList variables;
         for (QDomElement v = elements.nextSiblingElement(); !v.isNull(); v = v.nextSiblingElement())
             variables << v.firstChildElement(QStringLiteral("name")).text();
-        QCOMPARE(variables, QStringList{"used"});
+        QCOMPARE(variables, QStringList{QStringLiteral("used")});
     }
 
     // The whole skin's component holds every element at its stored place and every variable.
@@ -360,7 +364,7 @@ private slots:
         Target target;
         QVERIFY(target.insert(componentOfSkin(skin), 3, QPoint()));
         QCOMPARE(canvasPlace(target.inserted()), QPoint(50, 40));
-        QCOMPARE(target.variableNames(), (QStringList{"one", "two"}));
+        QCOMPARE(target.variableNames(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     }
 
     // Each component the program ships goes into an empty skin whole, as one undo step.

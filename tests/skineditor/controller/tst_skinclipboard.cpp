@@ -116,10 +116,10 @@ private slots:
 void tst_SkinClipboard::panelSelectionComesFirst()
 {
     ControllerFixture f(true);
-    auto a = box(f, "A", 0);
-    auto b = box(f, "B", 10);
-    const SkinElementActionSPtr action = addAction(a, 3, "B");
-    SkinVariable *variable = addVariable(f.model, "speed");
+    auto a = box(f, QStringLiteral("A"), 0);
+    auto b = box(f, QStringLiteral("B"), 10);
+    const SkinElementActionSPtr action = addAction(a, 3, QStringLiteral("B"));
+    SkinVariable *variable = addVariable(f.model, QStringLiteral("speed"));
     f.model->selectElement(a);
     f.model->selectElement(b);
     f.model->setActiveElement(a);
@@ -128,7 +128,7 @@ void tst_SkinClipboard::panelSelectionComesFirst()
     f.window.variables = {variable};
     f.controller.slotCutCopy(false);
     QCOMPARE(clipboardRoot().tagName(), QStringLiteral("actions"));
-    QCOMPARE(childNames(clipboardRoot()), QStringList({"action"}));
+    QCOMPARE(childNames(clipboardRoot()), QStringList({QStringLiteral("action")}));
 
     // A selected variable counts only while no element is selected.
     f.window.actions.clear();
@@ -140,7 +140,7 @@ void tst_SkinClipboard::panelSelectionComesFirst()
         QCOMPARE(f.stack.text(0), QStringLiteral("Cut Variable"));
         QVERIFY(f.model->variables.isEmpty());
     }));
-    QCOMPARE(childNames(clipboardRoot()), QStringList({"variable"}));
+    QCOMPARE(childNames(clipboardRoot()), QStringList({QStringLiteral("variable")}));
 
     f.window.variables.clear();
     f.window.actions = {action};
@@ -154,22 +154,22 @@ void tst_SkinClipboard::panelSelectionComesFirst()
 void tst_SkinClipboard::elementsWithTheirPlaces()
 {
     ControllerFixture f;
-    auto parent = box(f, "Parent", 100);
-    auto inner = box(f, "Inner", 20, parent);
-    auto child = box(f, "Child", 1, inner);
-    auto top = box(f, "Top", 30);
+    auto parent = box(f, QStringLiteral("Parent"), 100);
+    auto inner = box(f, QStringLiteral("Inner"), 20, parent);
+    auto child = box(f, QStringLiteral("Child"), 1, inner);
+    auto top = box(f, QStringLiteral("Top"), 30);
     f.model->selectElement(inner);
     f.model->selectElement(child);
     f.model->selectElement(top);
     f.controller.slotCutCopy(false);
     const QDomElement root = clipboardRoot();
-    QCOMPARE(childNames(root), QStringList({"element", "element"}));
+    QCOMPARE(childNames(root), QStringList({QStringLiteral("element"), QStringLiteral("element")}));
     const QDomElement first = root.firstChildElement();
     QCOMPARE(keyOf(first, "id"), QStringLiteral("Inner"));
     QCOMPARE(keyOf(first, "x"), QStringLiteral("120"));
     QCOMPARE(keyOf(first, "xrel"), QStringLiteral("20"));
     QCOMPARE(keyOf(first, "userelpos"), QStringLiteral("true"));
-    QCOMPARE(keyOf(first.firstChildElement("element"), "id"), QStringLiteral("Child"));
+    QCOMPARE(keyOf(first.firstChildElement(QStringLiteral("element")), "id"), QStringLiteral("Child"));
     const QDomElement second = first.nextSiblingElement();
     QCOMPARE(keyOf(second, "x"), QStringLiteral("30"));
     QCOMPARE(keyOf(second, "xrel"), QStringLiteral("30"));
@@ -180,29 +180,31 @@ void tst_SkinClipboard::elementsWithTheirPlaces()
 void tst_SkinClipboard::variablesTravelWithElements()
 {
     ControllerFixture f;
-    auto a = box(f, "A", 0);
+    auto a = box(f, QStringLiteral("A"), 0);
     auto setter = addAction(a, ActionSetVariableValue);
     setter->actionVariableName = QStringLiteral("a");
-    auto code = addElement<SkinElementCode>(f.model, "Code", a);
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("Code"), a);
     code->code = QStringLiteral("/*! \"wzvariables\": [\"c\", \"missing\"] */ x();");
     for (const char *name : {"c", "unused", "b", "a"})
-        addVariable(f.model, name);
-    f.model->variable("a")->logicBlock = variableCondition({}, "b");
+        addVariable(f.model, QLatin1String(name));
+    f.model->variable(QStringLiteral("a"))->logicBlock = variableCondition({}, QStringLiteral("b"));
     f.model->selectElement(a);
 
-    QCOMPARE(f.controller.variablesUsedBySelection(), QStringList({"a", "c", "b"}));
+    QCOMPARE(f.controller.variablesUsedBySelection(),
+             QStringList({QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b")}));
     f.controller.slotCutCopy(false);
     QStringList copied;
-    for (QDomElement v = clipboardRoot().firstChildElement("variable"); !v.isNull();
-         v = v.nextSiblingElement("variable"))
+    for (QDomElement v = clipboardRoot().firstChildElement(QStringLiteral("variable")); !v.isNull();
+         v = v.nextSiblingElement(QStringLiteral("variable")))
         copied << keyOf(v, "name");
-    QCOMPARE(copied, QStringList({"c", "b", "a"})); // in the skin's order
+    QCOMPARE(copied,
+             QStringList({QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")})); // in the skin's order
 }
 
 void tst_SkinClipboard::copyingNothingKeepsTheClipboard()
 {
     ControllerFixture f;
-    box(f, "A", 0);
+    box(f, QStringLiteral("A"), 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     f.controller.slotCutCopy(false);
     f.controller.slotCutCopy(true);
@@ -214,19 +216,20 @@ void tst_SkinClipboard::cutIsOneStep()
 {
     ControllerFixture f;
     for (const char *id : {"a", "b", "c", "d"})
-        box(f, id, 0);
+        box(f, QLatin1String(id), 0);
     f.model->selectElement(f.model->root()->children.at(1));
     f.model->selectElement(f.model->root()->children.at(2));
     QVERIFY(f.roundTrip([&f] {
         f.controller.slotCutCopy(true);
         QCOMPARE(f.stack.count(), 1);
         QCOMPARE(f.stack.text(0), QStringLiteral("Cut Elements"));
-        QCOMPARE(ids(f.model->root()->children), QStringList({"a", "d"}));
+        QCOMPARE(ids(f.model->root()->children), QStringList({QStringLiteral("a"), QStringLiteral("d")}));
         QVERIFY(f.model->selection.isEmpty());
     }));
     const QString cut = QGuiApplication::clipboard()->text();
     f.stack.undo();
-    QCOMPARE(ids(f.model->root()->children), QStringList({"a", "b", "c", "d"}));
+    QCOMPARE(ids(f.model->root()->children),
+             QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     QCOMPARE(QGuiApplication::clipboard()->text(), cut);
 
     // Cut and copy put the same document on the clipboard.
@@ -241,9 +244,9 @@ void tst_SkinClipboard::cutIsOneStep()
 void tst_SkinClipboard::pasteRenamesAndRetargets()
 {
     ControllerFixture f;
-    auto group = addElement<SkinElementContainer>(f.model, "Box");
-    auto label = box(f, "Label", 0, group);
-    addAction(label, 3, "Box");
+    auto group = addElement<SkinElementContainer>(f.model, QStringLiteral("Box"));
+    auto label = box(f, QStringLiteral("Label"), 0, group);
+    addAction(label, 3, QStringLiteral("Box"));
     f.model->selectElement(group);
     f.controller.slotCutCopy(false);
 
@@ -251,7 +254,8 @@ void tst_SkinClipboard::pasteRenamesAndRetargets()
         f.controller.slotPaste();
         f.controller.slotPaste();
     }));
-    QCOMPARE(ids(f.model->root()->children), QStringList({"Box", "Box_1", "Box_2"}));
+    QCOMPARE(ids(f.model->root()->children),
+             QStringList({QStringLiteral("Box"), QStringLiteral("Box_1"), QStringLiteral("Box_2")}));
     for (int i = 1; i <= 2; ++i) {
         const SkinElementSPtr copy = f.model->root()->children.at(i);
         QCOMPARE(copy->children.first()->actions.first()->actionTarget, QStringLiteral("Box_%1").arg(i));
@@ -263,13 +267,15 @@ void tst_SkinClipboard::pasteRenamesAndRetargets()
 void tst_SkinClipboard::pasteOrderAndSelection()
 {
     ControllerFixture f;
-    const QList<SkinElementSPtr> copied{box(f, "A", 0), box(f, "B", 10), box(f, "C", 20)};
+    const QList<SkinElementSPtr> copied{box(f, QStringLiteral("A"), 0), box(f, QStringLiteral("B"), 10),
+                                        box(f, QStringLiteral("C"), 20)};
     for (const SkinElementSPtr &e : copied)
         f.model->selectElement(e);
     f.controller.slotCutCopy(true);
     QVERIFY(f.roundTrip([&f] { f.controller.slotPaste(); }));
-    QCOMPARE(ids(f.model->root()->children), QStringList({"C", "B", "A"}));
-    QCOMPARE(ids(f.model->selection), QStringList({"C", "B", "A"}));
+    QCOMPARE(ids(f.model->root()->children),
+             QStringList({QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    QCOMPARE(ids(f.model->selection), QStringList({QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
     QCOMPARE(f.model->activeElement()->id(), QStringLiteral("C"));
     QCOMPARE(f.stack.text(f.stack.count() - 1), QStringLiteral("Paste Elements"));
 }
@@ -277,9 +283,9 @@ void tst_SkinClipboard::pasteOrderAndSelection()
 void tst_SkinClipboard::pasteKeepsOffsetInContainers()
 {
     ControllerFixture f;
-    auto source = box(f, "Source", 100);
-    auto inner = box(f, "Inner", 20, source);
-    auto target = box(f, "Target", 300);
+    auto source = box(f, QStringLiteral("Source"), 100);
+    auto inner = box(f, QStringLiteral("Inner"), 20, source);
+    auto target = box(f, QStringLiteral("Target"), 300);
     f.model->selectElement(inner);
     f.controller.slotCutCopy(false);
 
@@ -297,9 +303,9 @@ void tst_SkinClipboard::pasteKeepsOffsetInContainers()
 void tst_SkinClipboard::pasteVariables()
 {
     ControllerFixture f(true);
-    addVariable(f.model, "speed");
-    addVariable(f.model, "speed_1");
-    SkinVariable *score = addVariable(f.model, "score");
+    addVariable(f.model, QStringLiteral("speed"));
+    addVariable(f.model, QStringLiteral("speed_1"));
+    SkinVariable *score = addVariable(f.model, QStringLiteral("score"));
     score->initValue = QStringLiteral("5");
     f.window.variables = {f.model->variables.first(), score};
     f.controller.slotCutCopy(false);
@@ -312,7 +318,7 @@ void tst_SkinClipboard::pasteVariables()
 
     // Elements bring their variables, unless the skin has one of that name.
     f.window.variables.clear();
-    auto a = box(f, "A", 0);
+    auto a = box(f, QStringLiteral("A"), 0);
     addAction(a, ActionSetVariableValue)->actionVariableName = QStringLiteral("score");
     f.model->selectElement(a);
     f.controller.slotCutCopy(false);
@@ -323,19 +329,20 @@ void tst_SkinClipboard::pasteVariables()
 void tst_SkinClipboard::pasteIntoAnotherSkin()
 {
     ControllerFixture source;
-    auto button = box(source, "Button", 0);
-    auto label = box(source, "Label", 40);
-    addAction(label, 3, "Button");
+    auto button = box(source, QStringLiteral("Button"), 0);
+    auto label = box(source, QStringLiteral("Label"), 40);
+    addAction(label, 3, QStringLiteral("Button"));
     addAction(button, ActionSetVariableValue)->actionVariableName = QStringLiteral("level");
-    addVariable(source.model, "level")->initValue = QStringLiteral("3");
+    addVariable(source.model, QStringLiteral("level"))->initValue = QStringLiteral("3");
     source.model->selectElement(button);
     source.model->selectElement(label);
     source.controller.slotCutCopy(false);
 
     ControllerFixture target;
-    box(target, "Button", 0);
+    box(target, QStringLiteral("Button"), 0);
     QVERIFY(target.roundTrip([&target] { target.controller.slotPaste(); }));
-    QCOMPARE(ids(target.model->root()->children), QStringList({"Button", "Label", "Button_1"}));
+    QCOMPARE(ids(target.model->root()->children),
+             QStringList({QStringLiteral("Button"), QStringLiteral("Label"), QStringLiteral("Button_1")}));
     const SkinElementSPtr pastedLabel = target.model->root()->children.at(1);
     QCOMPARE(pastedLabel->actions.first()->actionTarget, QStringLiteral("Button_1"));
     QCOMPARE(target.model->variables.size(), 1);
@@ -345,8 +352,9 @@ void tst_SkinClipboard::pasteIntoAnotherSkin()
 void tst_SkinClipboard::pasteActionsAndModifiers()
 {
     ControllerFixture f(true);
-    auto a = box(f, "A", 0);
-    const QList<SkinElementActionSPtr> actions{addAction(a, 3, "x"), addAction(a, 4, "y")};
+    auto a = box(f, QStringLiteral("A"), 0);
+    const QList<SkinElementActionSPtr> actions{addAction(a, 3, QStringLiteral("x")),
+                                               addAction(a, 4, QStringLiteral("y"))};
     auto modifier = SkinElementModifierSPtr::create(a);
     modifier->type = 1;
     modifier->source = 2;
@@ -355,7 +363,8 @@ void tst_SkinClipboard::pasteActionsAndModifiers()
     f.window.actions = actions;
     f.controller.slotCutCopy(false);
     f.window.actions.clear();
-    const QList<SkinElementSPtr> targets{box(f, "B", 0), box(f, "C", 0), box(f, "D", 0)};
+    const QList<SkinElementSPtr> targets{box(f, QStringLiteral("B"), 0), box(f, QStringLiteral("C"), 0),
+                                         box(f, QStringLiteral("D"), 0)};
     for (const SkinElementSPtr &e : targets)
         f.model->selectElement(e);
     QVERIFY(f.roundTrip([&f] { f.controller.slotPaste(); }));
@@ -379,8 +388,9 @@ void tst_SkinClipboard::pasteActionsAndModifiers()
 void tst_SkinClipboard::pasteActionFilter()
 {
     ControllerFixture f(true);
-    auto a = box(f, "A", 0);
-    const QList<SkinElementActionSPtr> actions{addAction(a, 3, "x"), addAction(a, 4, "y")};
+    auto a = box(f, QStringLiteral("A"), 0);
+    const QList<SkinElementActionSPtr> actions{addAction(a, 3, QStringLiteral("x")),
+                                               addAction(a, 4, QStringLiteral("y"))};
     f.model->setActiveElement(a);
     f.window.actions = actions;
     const QByteArray block = "<logicblock><expression><condition><logictrigger>variable</logictrigger>"
@@ -429,13 +439,13 @@ void tst_SkinClipboard::pasteUnknownDocument()
 void tst_SkinClipboard::undoPasteOfActiveElement()
 {
     ControllerFixture f;
-    auto a = box(f, "A", 0);
-    auto b = box(f, "B", 0);
+    auto a = box(f, QStringLiteral("A"), 0);
+    auto b = box(f, QStringLiteral("B"), 0);
     f.model->selectElement(a);
     f.controller.slotCutCopy(false);
     f.model->selection = {b};
     f.model->setActiveElement({});
-    auto copy = box(f, "Copy", 0);
+    auto copy = box(f, QStringLiteral("Copy"), 0);
     f.model->root()->removeDescendant(copy);
     f.controller.slotPasteElement(copy, {}, QStringLiteral("Insert"));
     QCOMPARE(f.model->activeElement(), SkinElementSPtr(copy));

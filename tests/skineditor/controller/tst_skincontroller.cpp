@@ -114,7 +114,7 @@ private slots:
 void tst_SkinController::macroIsOneStep()
 {
     Fixture f;
-    auto box = addElement<SkinElementRectangle>(f.model, "Box");
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("Box"));
     f.controller.slotBeginUndoMacro(QStringLiteral("Both"));
     editAlpha(f, box, 0.5f);
     auto visible = carrier<SkinElementRectangle>(f.model);
@@ -183,7 +183,7 @@ void tst_SkinController::oneChangedPerStep()
 void tst_SkinController::destroyingDropsCommandsQuietly()
 {
     auto model = SkinModel2::create();
-    auto box = addElement<SkinElementRectangle>(model, "Box");
+    auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     auto controller = std::make_unique<WzSkinController>(model);
     QPointer<QUndoStack> stack = controller->undoStack();
     auto edit = carrier<SkinElementRectangle>(model);
@@ -202,7 +202,7 @@ void tst_SkinController::commandsOutliveTheirModel()
 {
     auto model = SkinModel2::create();
     WzSkinController controller(model);
-    auto box = addElement<SkinElementRectangle>(model, "Box");
+    auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     model->selectElement(box);
     auto edit = carrier<SkinElementRectangle>(model);
     edit->alpha = 0.5f;
@@ -221,7 +221,7 @@ void tst_SkinController::commandsOutliveTheirModel()
 void tst_SkinController::constructorChangesNothing()
 {
     Fixture f;
-    auto box = addElement<SkinElementRectangle>(f.model, "Box");
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("Box"));
     f.model->selectElement(box);
     auto edit = carrier<SkinElementRectangle>(f.model);
     edit->alpha = 0.5f;
@@ -236,19 +236,20 @@ void tst_SkinController::constructorChangesNothing()
 void tst_SkinController::traceLines()
 {
     Fixture f;
-    auto box = addElement<SkinElementRectangle>(f.model, "Box");
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("Box"));
     TraceCapture trace;
     editAlpha(f, box, 0.5f);
     f.stack.undo();
     f.stack.redo();
     const QStringList lines = trace.lines();
     QCOMPARE(lines.size(), 4);
-    QVERIFY2(lines.at(0).startsWith("SkinUndoLog:  ModifyElementsUndoCommand::ModifyElementsUndoCommand("),
-             qPrintable(lines.at(0)));
-    QVERIFY2(lines.at(1).contains("void ModifyElementsUndoCommand::redo()"), qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(2).contains("void ModifyElementsUndoCommand::undo()"), qPrintable(lines.at(2)));
+    QVERIFY2(
+        lines.at(0).startsWith(QStringLiteral("SkinUndoLog:  ModifyElementsUndoCommand::ModifyElementsUndoCommand(")),
+        qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("void ModifyElementsUndoCommand::redo()")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).contains(QStringLiteral("void ModifyElementsUndoCommand::undo()")), qPrintable(lines.at(2)));
     for (const QString &line : lines)
-        QVERIFY2(line.endsWith(" | Modified Property:  24"), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral(" | Modified Property:  24")), qPrintable(line));
 }
 
 void tst_SkinController::positionOf_data()
@@ -273,7 +274,7 @@ void tst_SkinController::positionOf()
     QFETCH(int, expected);
 
     auto model = SkinModel2::create();
-    auto box = addElement<SkinElementRectangle>(model, "Box");
+    auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     box->setBorderWidth(0);
     box->setX(x);
     box->setY(20);
@@ -296,9 +297,12 @@ void tst_SkinController::skinSettings_data()
     QTest::newRow("margin bottom") << int(Ids::CanvasMarginBottom) << QVariant(1) << QVariant(2) << true;
     QTest::newRow("margin left") << int(Ids::CanvasMarginLeft) << QVariant(1) << QVariant(2) << true;
     QTest::newRow("margin right") << int(Ids::CanvasMarginRight) << QVariant(1) << QVariant(2) << true;
-    QTest::newRow("style sheet") << int(Ids::CanvasEmbeddedStylesheet) << QVariant(".a{}") << QVariant(".b{}") << false;
-    QTest::newRow("notes") << int(Ids::CanvasSkinNotes) << QVariant("one") << QVariant("two") << false;
-    QTest::newRow("language") << int(Ids::CanvasLanguage) << QVariant("de") << QVariant("fr") << false;
+    QTest::newRow("style sheet") << int(Ids::CanvasEmbeddedStylesheet) << QVariant(QStringLiteral(".a{}"))
+                                 << QVariant(QStringLiteral(".b{}")) << false;
+    QTest::newRow("notes") << int(Ids::CanvasSkinNotes) << QVariant(QStringLiteral("one"))
+                           << QVariant(QStringLiteral("two")) << false;
+    QTest::newRow("language") << int(Ids::CanvasLanguage) << QVariant(QStringLiteral("de"))
+                              << QVariant(QStringLiteral("fr")) << false;
 }
 
 void tst_SkinController::skinSettings()
@@ -351,12 +355,12 @@ void tst_SkinController::emptyTextStaysEmpty()
 void tst_SkinController::convertImage()
 {
     Fixture f;
-    addElement<SkinElementRectangle>(f.model, "First");
-    auto before = addElement<SkinElementText>(f.model, "Second");
-    auto image = addElement<SkinElementImage>(f.model, "Logo");
-    addElement<SkinElementRectangle>(f.model, "Last");
-    auto childA = addElement<SkinElementRectangle>(f.model, "A", image);
-    auto childB = addElement<SkinElementRectangle>(f.model, "B", image);
+    addElement<SkinElementRectangle>(f.model, QStringLiteral("First"));
+    auto before = addElement<SkinElementText>(f.model, QStringLiteral("Second"));
+    auto image = addElement<SkinElementImage>(f.model, QStringLiteral("Logo"));
+    addElement<SkinElementRectangle>(f.model, QStringLiteral("Last"));
+    auto childA = addElement<SkinElementRectangle>(f.model, QStringLiteral("A"), image);
+    auto childB = addElement<SkinElementRectangle>(f.model, QStringLiteral("B"), image);
     image->images.first()->setImage(picture(8, 4));
     image->alpha = 0.5f;
     image->actions.append(SkinElementActionSPtr::create(image));
@@ -404,8 +408,10 @@ void tst_SkinController::convertSkipsOtherKinds_data()
     QTest::addColumn<int>("commands");
 
     QTest::newRow("image, button and text")
-        << QStringList{"Image", "Button", "Text"} << QStringLiteral("Convert Images to Buttons") << 1;
-    QTest::newRow("one text") << QStringList{"Text"} << QStringLiteral("Convert Image \"Text\" to Button") << 0;
+        << QStringList{QStringLiteral("Image"), QStringLiteral("Button"), QStringLiteral("Text")}
+        << QStringLiteral("Convert Images to Buttons") << 1;
+    QTest::newRow("one text") << QStringList{QStringLiteral("Text")}
+                              << QStringLiteral("Convert Image \"Text\" to Button") << 0;
     QTest::newRow("nothing") << QStringList() << QStringLiteral("Convert Images to Buttons") << 0;
 }
 
@@ -416,9 +422,9 @@ void tst_SkinController::convertSkipsOtherKinds()
     QFETCH(int, commands);
 
     Fixture f;
-    const QList<SkinElementSPtr> elements{addElement<SkinElementImage>(f.model, "Image"),
-                                          addElement<SkinElementButton>(f.model, "Button"),
-                                          addElement<SkinElementText>(f.model, "Text")};
+    const QList<SkinElementSPtr> elements{addElement<SkinElementImage>(f.model, QStringLiteral("Image")),
+                                          addElement<SkinElementButton>(f.model, QStringLiteral("Button")),
+                                          addElement<SkinElementText>(f.model, QStringLiteral("Text"))};
     for (const SkinElementSPtr &element : elements) {
         if (selected.contains(element->id()))
             f.model->selectElement(element);
@@ -434,7 +440,7 @@ void tst_SkinController::convertSkipsOtherKinds()
 void tst_SkinController::convertThenEdit()
 {
     Fixture f;
-    auto image = addElement<SkinElementImage>(f.model, "Logo");
+    auto image = addElement<SkinElementImage>(f.model, QStringLiteral("Logo"));
     image->images.first()->setImage(picture(40, 30));
     f.model->selectElement(image);
     const QByteArray start = savedSkin(*f.model);
@@ -464,7 +470,7 @@ void tst_SkinController::convertThenEdit()
 void tst_SkinController::convertSvg()
 {
     Fixture f;
-    auto svg = addElement<SkinElementSvg>(f.model, "Icon");
+    auto svg = addElement<SkinElementSvg>(f.model, QStringLiteral("Icon"));
     svg->setWidth(100, true);
     svg->setHeight(50, true);
     svg->normalData = svgDocument(10, 5);
@@ -506,12 +512,12 @@ void tst_SkinController::resetImageSize()
     Fixture f;
     SkinElementResizable *sized = nullptr;
     if (svg) {
-        auto element = addElement<SkinElementSvg>(f.model, "Picture");
+        auto element = addElement<SkinElementSvg>(f.model, QStringLiteral("Picture"));
         element->normalData = svgDocument(64, 48);
         f.model->selectElement(element);
         sized = element.data();
     } else {
-        auto element = addElement<SkinElementImage>(f.model, "Picture");
+        auto element = addElement<SkinElementImage>(f.model, QStringLiteral("Picture"));
         element->images.first()->setImage(picture(301, 201));
         f.model->selectElement(element);
         sized = element.data();

@@ -156,7 +156,7 @@ void tst_SkinCreation::drawingTools()
 void tst_SkinCreation::drawnInsideAContainer()
 {
     ControllerFixture f;
-    auto container = addElement<SkinElementContainer>(f.model, "Container");
+    auto container = addElement<SkinElementContainer>(f.model, QStringLiteral("Container"));
     container->setX(100);
     container->setY(50);
     f.controller.slotCreateElement(Tools::ToolRectangle, 300, 200, 50, 50, container);
@@ -167,7 +167,7 @@ void tst_SkinCreation::drawnInsideAContainer()
 void tst_SkinCreation::freeIdsAndTheSameElement()
 {
     ControllerFixture f;
-    auto previous = addElement<SkinElementRectangle>(f.model, "Previous");
+    auto previous = addElement<SkinElementRectangle>(f.model, QStringLiteral("Previous"));
     f.model->setActiveElement({});
     f.controller.slotCreateElement(Tools::ToolRectangle, 0, 0, 20, 20);
     f.model->setActiveElement(previous);
@@ -212,7 +212,7 @@ void tst_SkinCreation::groupTools()
 
     ControllerFixture f;
     const auto make = [&f](const char *id, int x, int y, const SkinElementSPtr &parent = {}) {
-        auto e = addElement<SkinElementRectangle>(f.model, id, parent);
+        auto e = addElement<SkinElementRectangle>(f.model, QLatin1String(id), parent);
         e->setBorderWidth(0);
         e->setX(x);
         e->setY(y);
@@ -284,16 +284,19 @@ void tst_SkinCreation::elementsFromFiles()
     switch (tool) {
     case Tools::ToolImage:
     case Tools::ToolButton:
-        f.window.files = {writeImage(dir, "a.png", {40, 30}), dir.filePath("missing.png"),
-                          writeImage(dir, "c.jpg", {8, 6})};
+        f.window.files = {writeImage(dir, QStringLiteral("a.png"), {40, 30}),
+                          dir.filePath(QStringLiteral("missing.png")),
+                          writeImage(dir, QStringLiteral("c.jpg"), {8, 6})};
         break;
     case Tools::ToolSvg:
-        f.window.files = {writeFile(dir, "a.svg", svgDocument(4000, 1000)), dir.filePath("missing.svg"),
-                          writeFile(dir, "c.svg", svgDocument(64, 48))};
+        f.window.files = {writeFile(dir, QStringLiteral("a.svg"), svgDocument(4000, 1000)),
+                          dir.filePath(QStringLiteral("missing.svg")),
+                          writeFile(dir, QStringLiteral("c.svg"), svgDocument(64, 48))};
         break;
     default:
-        f.window.files = {writeFile(dir, "a.json", "{\"v\":\"5\",\"w\":512,\"h\":512}"), dir.filePath("missing.json"),
-                          writeFile(dir, "c.json", "not json")};
+        f.window.files = {writeFile(dir, QStringLiteral("a.json"), "{\"v\":\"5\",\"w\":512,\"h\":512}"),
+                          dir.filePath(QStringLiteral("missing.json")),
+                          writeFile(dir, QStringLiteral("c.json"), "not json")};
         break;
     }
     QVERIFY(f.roundTrip([&] { f.controller.slotCreateElement(Tools::ElementTool(tool), 100, 50, 70, 60); }));
@@ -320,7 +323,7 @@ void tst_SkinCreation::droppedPictures()
 {
     QTemporaryDir dir;
     ControllerFixture f(true);
-    const QString png = writeImage(dir, "logo.png", {30, 20});
+    const QString png = writeImage(dir, QStringLiteral("logo.png"), {30, 20});
     f.window.tool = Tools::ToolButton;
     QVERIFY(f.roundTrip([&] { f.controller.slotAddDragDropImage(SkinElementSPtr(), png, 5, 6); }));
     QCOMPARE(f.stack.text(0), QStringLiteral("Create Image Element"));
@@ -341,9 +344,9 @@ void tst_SkinCreation::droppedPictures()
 void tst_SkinCreation::droppedLooks()
 {
     ControllerFixture f(true);
-    auto button = addElement<SkinElementButton>(f.model, "Button");
-    auto svg = addElement<SkinElementSvg>(f.model, "Icon");
-    auto text = addElement<SkinElementText>(f.model, "Text");
+    auto button = addElement<SkinElementButton>(f.model, QStringLiteral("Button"));
+    auto svg = addElement<SkinElementSvg>(f.model, QStringLiteral("Icon"));
+    auto text = addElement<SkinElementText>(f.model, QStringLiteral("Text"));
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
     f.window.state = 1;
@@ -368,7 +371,8 @@ void tst_SkinCreation::droppedLooks()
 void tst_SkinCreation::droppedVideo()
 {
     ControllerFixture f;
-    QVERIFY(f.roundTrip([&f] { f.controller.slotAddDragDropVideo({}, "/videos/movie.mp4", QSize(0, 5), 10, 10); }));
+    QVERIFY(f.roundTrip(
+        [&f] { f.controller.slotAddDragDropVideo({}, QStringLiteral("/videos/movie.mp4"), QSize(0, 5), 10, 10); }));
     QCOMPARE(f.stack.count(), 1);
     QCOMPARE(f.stack.text(0), QStringLiteral("Create Video Element"));
     auto *video = dynamic_cast<SkinElementVideo *>(f.model->root()->children.first().data());
@@ -381,11 +385,11 @@ void tst_SkinCreation::toolboxIcons()
 {
     QTemporaryDir dir;
     ControllerFixture f;
-    auto container = addElement<SkinElementContainer>(f.model, "Container");
+    auto container = addElement<SkinElementContainer>(f.model, QStringLiteral("Container"));
     container->setX(100);
     container->setY(50);
-    const QString normal = writeImage(dir, "n.png", {24, 24}, Qt::red);
-    const QString over = writeImage(dir, "o.png", {24, 24}, Qt::green);
+    const QString normal = writeImage(dir, QStringLiteral("n.png"), {24, 24}, Qt::red);
+    const QString over = writeImage(dir, QStringLiteral("o.png"), {24, 24}, Qt::green);
     QVERIFY(f.roundTrip([&] { f.controller.slotAddDragDropImageIcon(container, normal, over, QString(), 300, 200); }));
     QCOMPARE(f.stack.text(0), QStringLiteral("Insert Icon"));
     auto *button = dynamic_cast<SkinElementButton *>(container->children.first().data());
@@ -397,10 +401,11 @@ void tst_SkinCreation::toolboxIcons()
     f.controller.slotAddDragDropImageIcon(f.model->root(), normal, QString(), QString(), 0, 0);
     QCOMPARE(f.model->root()->children.last()->typeId(), 3);
 
-    const QString svgNormal = writeFile(dir, "n.svg", svgDocument(2048, 512));
-    const QString svgActive = writeFile(dir, "a.svg", svgDocument(8, 8));
+    const QString svgNormal = writeFile(dir, QStringLiteral("n.svg"), svgDocument(2048, 512));
+    const QString svgActive = writeFile(dir, QStringLiteral("a.svg"), svgDocument(8, 8));
     QVERIFY(f.roundTrip([&] {
-        f.controller.slotAddDragDropSvgIcon(f.model->root(), svgNormal, dir.filePath("gone.svg"), svgActive, 0, 0);
+        f.controller.slotAddDragDropSvgIcon(f.model->root(), svgNormal, dir.filePath(QStringLiteral("gone.svg")),
+                                            svgActive, 0, 0);
     }));
     auto *svg = dynamic_cast<SkinElementSvg *>(f.model->root()->children.last().data());
     QVERIFY(svg);
@@ -409,7 +414,7 @@ void tst_SkinCreation::toolboxIcons()
     QCOMPARE(svg->activeSourceFile, svgActive);
 
     // A file that does not open leaves an empty step.
-    f.controller.slotAddDragDropLottie(f.model->root(), dir.filePath("gone.json"), 0, 0);
+    f.controller.slotAddDragDropLottie(f.model->root(), dir.filePath(QStringLiteral("gone.json")), 0, 0);
     QCOMPARE(f.stack.text(f.stack.count() - 1), QStringLiteral("Insert Lottie"));
     QCOMPARE(f.stack.command(f.stack.count() - 1)->childCount(), 0);
 }
@@ -417,7 +422,7 @@ void tst_SkinCreation::toolboxIcons()
 void tst_SkinCreation::hotspotCustomImage()
 {
     ControllerFixture f;
-    auto hotspot = addElement<SkinElementHotspot>(f.model, "ht_node");
+    auto hotspot = addElement<SkinElementHotspot>(f.model, QStringLiteral("ht_node"));
     hotspot->setX(200);
     hotspot->setY(100);
     f.model->setActiveElement(hotspot);
@@ -451,8 +456,8 @@ void tst_SkinCreation::sounds()
 {
     QTemporaryDir dir;
     ControllerFixture f(true);
-    const QString click = writeFile(dir, "Click Sound.mp3", "ID3 click");
-    const QString jingle = writeFile(dir, "jingle.alt.mp3", "ID3 jingle");
+    const QString click = writeFile(dir, QStringLiteral("Click Sound.mp3"), "ID3 click");
+    const QString jingle = writeFile(dir, QStringLiteral("jingle.alt.mp3"), "ID3 jingle");
     const QString chime = writeFile(dir, QStringLiteral("Glöckchen ♪.mp3"), "ID3 chime");
 
     QSignalSpy changed(f.model.data(), &SkinModel2::changed);
@@ -460,14 +465,15 @@ void tst_SkinCreation::sounds()
     QCOMPARE(f.stack.count(), 0);
     QVERIFY(changed.count() > 0);
 
-    f.window.files = {click, jingle, chime, click, dir.filePath("missing.mp3")};
+    f.window.files = {click, jingle, chime, click, dir.filePath(QStringLiteral("missing.mp3"))};
     QVERIFY(f.roundTrip([&f] { f.controller.slotAddSound(); }));
     QCOMPARE(f.stack.text(0), QStringLiteral("Add Sounds"));
     QStringList ids;
     for (const SkinSoundSPtr &sound : std::as_const(f.model->sounds))
         ids << sound->id();
     // Names as they are, unique among the sounds.
-    QCOMPARE(ids, QStringList({"Click Sound", "jingle", QStringLiteral("Glöckchen ♪"), "Click Sound_1"}));
+    QCOMPARE(ids, QStringList({QStringLiteral("Click Sound"), QStringLiteral("jingle"), QStringLiteral("Glöckchen ♪"),
+                               QStringLiteral("Click Sound_1")}));
     const SkinSoundSPtr first = f.model->sounds.first();
     QCOMPARE(first->data, QByteArray("ID3 click"));
     QCOMPARE(first->level, 1.0f);

@@ -68,7 +68,7 @@ void tst_SkinElementTree::treeEdits_data()
     QTest::addColumn<Case>("setup");
 
     QTest::newRow("move one element") << Case([](ControllerFixture &f) {
-        auto a = box(f, "A", 10.5, 3, 20, 20);
+        auto a = box(f, QStringLiteral("A"), 10.5, 3, 20, 20);
         f.model->selectElement(a);
         return [&f, a] {
             f.controller.slotMoveSelectedElements(5, 0);
@@ -77,8 +77,8 @@ void tst_SkinElementTree::treeEdits_data()
         };
     });
     QTest::newRow("move a parent with its selected child") << Case([](ControllerFixture &f) {
-        auto parent = box(f, "Parent", 0, 0, 100, 100);
-        auto child = box(f, "Child", 10, 10, 20, 20, parent);
+        auto parent = box(f, QStringLiteral("Parent"), 0, 0, 100, 100);
+        auto child = box(f, QStringLiteral("Child"), 10, 10, 20, 20, parent);
         f.model->selectElement(parent);
         f.model->selectElement(child);
         return [&f, child] {
@@ -89,7 +89,7 @@ void tst_SkinElementTree::treeEdits_data()
         };
     });
     QTest::newRow("resize never below 10") << Case([](ControllerFixture &f) {
-        auto a = box(f, "A", 0, 0, 12, 4);
+        auto a = box(f, QStringLiteral("A"), 0, 0, 12, 4);
         f.model->selectElement(a);
         return [&f, a] {
             f.controller.slotResizeSelectedElements(0, 0, -20, 0);
@@ -99,8 +99,8 @@ void tst_SkinElementTree::treeEdits_data()
         };
     });
     QTest::newRow("resize in percent") << Case([](ControllerFixture &f) {
-        auto parent = box(f, "Parent", 0, 0, 200, 100);
-        auto a = box(f, "A", 0, 0, 20, 50, parent);
+        auto parent = box(f, QStringLiteral("Parent"), 0, 0, 200, 100);
+        auto a = box(f, QStringLiteral("A"), 0, 0, 20, 50, parent);
         a->widthUnit = 1;
         f.model->selectElement(a);
         return [&f, a] {
@@ -109,8 +109,8 @@ void tst_SkinElementTree::treeEdits_data()
         };
     });
     QTest::newRow("resize skips kinds without a size") << Case([](ControllerFixture &f) {
-        auto marker = addElement<SkinElementMarker>(f.model, "Marker");
-        auto image = addElement<SkinElementImage>(f.model, "Image");
+        auto marker = addElement<SkinElementMarker>(f.model, QStringLiteral("Marker"));
+        auto image = addElement<SkinElementImage>(f.model, QStringLiteral("Image"));
         f.model->selectElement(marker);
         f.model->selectElement(image);
         return [&f, marker, image] {
@@ -125,7 +125,7 @@ void tst_SkinElementTree::treeEdits_data()
     // Undone deletions come back at their places, not at the end.
     QTest::newRow("delete two of four") << Case([](ControllerFixture &f) {
         for (const char *id : {"a", "b", "c", "d"})
-            box(f, id, 0, 0, 10, 10);
+            box(f, QLatin1String(id), 0, 0, 10, 10);
         f.model->selectElement(f.model->root()->children.at(2));
         f.model->selectElement(f.model->root()->children.at(1));
         return [&f] {
@@ -133,18 +133,19 @@ void tst_SkinElementTree::treeEdits_data()
             const SkinElementSPtr b = f.model->root()->children.at(1);
             f.controller.slotDeleteSelectedElements();
             QCOMPARE(f.stack.text(0), QStringLiteral("Delete Elements"));
-            QCOMPARE(ids(f.model->root()->children), QStringList({"a", "d"}));
+            QCOMPARE(ids(f.model->root()->children), QStringList({QStringLiteral("a"), QStringLiteral("d")}));
             QVERIFY(f.model->selection.isEmpty());
             QCOMPARE(selection.count(), 1);
             f.stack.undo();
-            QCOMPARE(ids(f.model->root()->children), QStringList({"a", "b", "c", "d"}));
+            QCOMPARE(ids(f.model->root()->children),
+                     QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
             QCOMPARE(f.model->root()->children.at(1), b);
             f.stack.redo();
         };
     });
     QTest::newRow("delete a subtree") << Case([](ControllerFixture &f) {
-        auto parent = box(f, "Parent", 0, 0, 100, 100);
-        auto child = box(f, "Child", 0, 0, 10, 10, parent);
+        auto parent = box(f, QStringLiteral("Parent"), 0, 0, 100, 100);
+        auto child = box(f, QStringLiteral("Child"), 0, 0, 10, 10, parent);
         child->actions.append(SkinElementActionSPtr::create(child));
         child->actions.first()->type = 3;
         f.model->selectElement(child);
@@ -161,31 +162,34 @@ void tst_SkinElementTree::treeEdits_data()
     });
     QTest::newRow("rearrange among siblings") << Case([](ControllerFixture &f) {
         for (const char *id : {"a", "b", "c", "d"})
-            box(f, id, 0, 0, 10, 10);
+            box(f, QLatin1String(id), 0, 0, 10, 10);
         f.model->selectElement(f.model->root()->children.first());
         return [&f] {
             f.controller.slotRearrangeSelectedElements(f.model->root(), 3);
-            QCOMPARE(ids(f.model->root()->children), QStringList({"b", "c", "a", "d"}));
+            QCOMPARE(ids(f.model->root()->children),
+                     QStringList({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d")}));
             f.stack.undo();
-            QCOMPARE(ids(f.model->root()->children), QStringList({"a", "b", "c", "d"}));
+            QCOMPARE(ids(f.model->root()->children),
+                     QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
             f.stack.redo();
         };
     });
     QTest::newRow("rearrange to the end") << Case([](ControllerFixture &f) {
         for (const char *id : {"a", "b", "c"})
-            box(f, id, 0, 0, 10, 10);
+            box(f, QLatin1String(id), 0, 0, 10, 10);
         f.model->selectElement(f.model->root()->children.at(0));
         f.model->selectElement(f.model->root()->children.at(1));
         return [&f] {
             f.controller.slotRearrangeSelectedElements(f.model->root(), 3);
             QCOMPARE(f.stack.text(0), QStringLiteral("Rearrange Elements"));
-            QCOMPARE(ids(f.model->root()->children), QStringList({"c", "a", "b"}));
+            QCOMPARE(ids(f.model->root()->children),
+                     QStringList({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
         };
     });
     QTest::newRow("reparent keeps the canvas place") << Case([](ControllerFixture &f) {
-        auto parent = box(f, "Parent", 100, 50, 300, 300);
-        auto a = box(f, "A", 130.25, 70, 20, 20);
-        box(f, "Z", 0, 0, 10, 10);
+        auto parent = box(f, QStringLiteral("Parent"), 100, 50, 300, 300);
+        auto a = box(f, QStringLiteral("A"), 130.25, 70, 20, 20);
+        box(f, QStringLiteral("Z"), 0, 0, 10, 10);
         f.model->selectElement(a);
         return [&f, parent, a] {
             f.controller.slotRearrangeSelectedElements(parent, -1);
@@ -194,7 +198,8 @@ void tst_SkinElementTree::treeEdits_data()
             QCOMPARE(a->x(), 30.0);
             QCOMPARE(a->y(), 20.0);
             f.stack.undo();
-            QCOMPARE(ids(f.model->root()->children), QStringList({"Parent", "A", "Z"}));
+            QCOMPARE(ids(f.model->root()->children),
+                     QStringList({QStringLiteral("Parent"), QStringLiteral("A"), QStringLiteral("Z")}));
             QCOMPARE(a->x(), 130.25);
             f.stack.redo();
         };
@@ -214,8 +219,8 @@ void tst_SkinElementTree::arranging_data()
     QTest::addColumn<Case>("setup");
 
     QTest::newRow("align left to the active element") << Case([](ControllerFixture &f) {
-        auto active = box(f, "Active", 10.7, 0, 20, 20);
-        auto other = box(f, "Other", 30, 0, 20, 20);
+        auto active = box(f, QStringLiteral("Active"), 10.7, 0, 20, 20);
+        auto other = box(f, QStringLiteral("Other"), 30, 0, 20, 20);
         f.model->selectElement(active);
         f.model->selectElement(other);
         f.model->setActiveElement(active);
@@ -227,8 +232,8 @@ void tst_SkinElementTree::arranging_data()
         };
     });
     QTest::newRow("align centres already aligned") << Case([](ControllerFixture &f) {
-        auto active = box(f, "Active", 5, 0, 40, 20);
-        auto other = box(f, "Other", 10, 0, 31, 20);
+        auto active = box(f, QStringLiteral("Active"), 5, 0, 40, 20);
+        auto other = box(f, QStringLiteral("Other"), 10, 0, 31, 20);
         f.model->selectElement(other);
         f.model->selectElement(active);
         f.model->setActiveElement(active);
@@ -238,8 +243,8 @@ void tst_SkinElementTree::arranging_data()
         };
     });
     QTest::newRow("align bottoms") << Case([](ControllerFixture &f) {
-        auto active = box(f, "Active", 0, 100, 20, 50);
-        auto other = box(f, "Other", 0, 0, 20, 20);
+        auto active = box(f, QStringLiteral("Active"), 0, 100, 20, 50);
+        auto other = box(f, QStringLiteral("Other"), 0, 0, 20, 20);
         f.model->selectElement(active);
         f.model->selectElement(other);
         f.model->setActiveElement(active);
@@ -250,9 +255,9 @@ void tst_SkinElementTree::arranging_data()
         };
     });
     QTest::newRow("distribute three") << Case([](ControllerFixture &f) {
-        const auto a = box(f, "A", 0, 0, 10, 10);
-        const auto b = box(f, "B", 10, 0, 10, 10);
-        const auto c = box(f, "C", 100, 0, 10, 10);
+        const auto a = box(f, QStringLiteral("A"), 0, 0, 10, 10);
+        const auto b = box(f, QStringLiteral("B"), 10, 0, 10, 10);
+        const auto c = box(f, QStringLiteral("C"), 100, 0, 10, 10);
         for (const SkinElementSPtr &e : {SkinElementSPtr(a), SkinElementSPtr(b), SkinElementSPtr(c)})
             f.model->selectElement(e);
         return [&f, b] {
@@ -264,10 +269,10 @@ void tst_SkinElementTree::arranging_data()
     });
     // Of two elements at the same place, the one selected later ranks first.
     QTest::newRow("distribute equal places") << Case([](ControllerFixture &f) {
-        const auto first = box(f, "First", 0, 0, 10, 10);
-        const auto second = box(f, "Second", 0, 0, 10, 10);
-        const auto third = box(f, "Third", 30, 0, 10, 10);
-        const auto fourth = box(f, "Fourth", 90, 0, 10, 10);
+        const auto first = box(f, QStringLiteral("First"), 0, 0, 10, 10);
+        const auto second = box(f, QStringLiteral("Second"), 0, 0, 10, 10);
+        const auto third = box(f, QStringLiteral("Third"), 30, 0, 10, 10);
+        const auto fourth = box(f, QStringLiteral("Fourth"), 90, 0, 10, 10);
         for (const SkinElementSPtr &e :
              {SkinElementSPtr(first), SkinElementSPtr(second), SkinElementSPtr(third), SkinElementSPtr(fourth)})
             f.model->selectElement(e);
@@ -279,15 +284,15 @@ void tst_SkinElementTree::arranging_data()
         };
     });
     QTest::newRow("distribute needs three") << Case([](ControllerFixture &f) {
-        f.model->selectElement(box(f, "A", 0, 0, 10, 10));
-        f.model->selectElement(box(f, "B", 50, 0, 10, 10));
+        f.model->selectElement(box(f, QStringLiteral("A"), 0, 0, 10, 10));
+        f.model->selectElement(box(f, QStringLiteral("B"), 50, 0, 10, 10));
         return [&f] {
             f.controller.slotDistributeElements(WzSkinController::Left);
             QCOMPARE(f.stack.count(), 0);
         };
     });
     QTest::newRow("centre one") << Case([](ControllerFixture &f) {
-        auto a = box(f, "A", 0, 0, 100, 10);
+        auto a = box(f, QStringLiteral("A"), 0, 0, 100, 10);
         f.model->selectElement(a);
         return [&f, a] {
             f.controller.slotCenterElements(true, false);
@@ -296,8 +301,8 @@ void tst_SkinElementTree::arranging_data()
         };
     });
     QTest::newRow("centre a block") << Case([](ControllerFixture &f) {
-        auto a = box(f, "A", 0, 0, 50, 10);
-        auto b = box(f, "B", 200, 400, 100, 10);
+        auto a = box(f, QStringLiteral("A"), 0, 0, 50, 10);
+        auto b = box(f, QStringLiteral("B"), 200, 400, 100, 10);
         f.model->selectElement(a);
         f.model->selectElement(b);
         return [&f, a, b] {
@@ -315,8 +320,8 @@ void tst_SkinElementTree::arranging_data()
         };
     });
     QTest::newRow("match width") << Case([](ControllerFixture &f) {
-        auto active = box(f, "Active", 0, 0, 120.9f, 20);
-        auto other = box(f, "Other", 0, 0, 80, 30);
+        auto active = box(f, QStringLiteral("Active"), 0, 0, 120.9f, 20);
+        auto other = box(f, QStringLiteral("Other"), 0, 0, 80, 30);
         f.model->selectElement(active);
         f.model->selectElement(other);
         f.model->setActiveElement(active);
@@ -328,9 +333,9 @@ void tst_SkinElementTree::arranging_data()
         };
     });
     QTest::newRow("match sizes of a marker") << Case([](ControllerFixture &f) {
-        auto marker = addElement<SkinElementMarker>(f.model, "Marker");
+        auto marker = addElement<SkinElementMarker>(f.model, QStringLiteral("Marker"));
         f.model->selectElement(marker);
-        f.model->selectElement(box(f, "Other", 0, 0, 80, 30));
+        f.model->selectElement(box(f, QStringLiteral("Other"), 0, 0, 80, 30));
         f.model->setActiveElement(marker);
         return [&f] {
             f.controller.slotMatchSizes(true, true);
@@ -350,7 +355,7 @@ void tst_SkinElementTree::arranging()
 void tst_SkinElementTree::deletingNothing()
 {
     ControllerFixture f;
-    auto a = box(f, "A", 0, 0, 10, 10);
+    auto a = box(f, QStringLiteral("A"), 0, 0, 10, 10);
     f.model->setActiveElement(a);
     QSignalSpy selection(&f.controller, &WzSkinController::signalSelectionChanged);
     f.controller.slotDeleteSelectedElements();
@@ -362,8 +367,8 @@ void tst_SkinElementTree::deletingNothing()
 void tst_SkinElementTree::reparentToCornerWithAlt()
 {
     ControllerFixture f;
-    auto parent = box(f, "Parent", 100, 50, 300, 300);
-    auto a = box(f, "A", 130, 70, 20, 20);
+    auto parent = box(f, QStringLiteral("Parent"), 100, 50, 300, 300);
+    auto a = box(f, QStringLiteral("A"), 130, 70, 20, 20);
     f.model->selectElement(a);
     QWindow window;
     window.show();

@@ -109,7 +109,7 @@ private slots:
 void tst_SkinLists::actions()
 {
     ControllerFixture f;
-    auto box = addElement<SkinElementRectangle>(f.model, "Box");
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("Box"));
     const ActionList three = addActions(box, 3);
     QVERIFY(f.roundTrip([&] { f.controller.slotDeleteAction(box, three.at(1)); }));
     QCOMPARE(f.stack.text(0), QStringLiteral("Delete Action"));
@@ -158,7 +158,7 @@ void tst_SkinLists::rearrangeEntries()
     QFETCH(QList<int>, order);
 
     ControllerFixture f;
-    auto box = addElement<SkinElementRectangle>(f.model, "Box");
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("Box"));
     const ActionList actions = addActions(box, 4);
     const ModifierList modifiers = addModifiers(box, 4);
     QVERIFY(f.roundTrip([&] {
@@ -182,8 +182,8 @@ void tst_SkinLists::rearrangeEntries()
 void tst_SkinLists::deleteAllActionsAndModifiers()
 {
     ControllerFixture f;
-    auto a = addElement<SkinElementRectangle>(f.model, "A");
-    auto b = addElement<SkinElementRectangle>(f.model, "B");
+    auto a = addElement<SkinElementRectangle>(f.model, QStringLiteral("A"));
+    auto b = addElement<SkinElementRectangle>(f.model, QStringLiteral("B"));
     const ActionList ofA = addActions(a, 3);
     const ActionList ofB = addActions(b, 3);
     f.model->selectElement(a);
@@ -205,20 +205,20 @@ void tst_SkinLists::deleteAllActionsAndModifiers()
 void tst_SkinLists::logicBlocks()
 {
     ControllerFixture f;
-    const QList<SkinElementSPtr> boxes{addElement<SkinElementRectangle>(f.model, "A"),
-                                       addElement<SkinElementRectangle>(f.model, "B"),
-                                       addElement<SkinElementRectangle>(f.model, "C")};
+    const QList<SkinElementSPtr> boxes{addElement<SkinElementRectangle>(f.model, QStringLiteral("A")),
+                                       addElement<SkinElementRectangle>(f.model, QStringLiteral("B")),
+                                       addElement<SkinElementRectangle>(f.model, QStringLiteral("C"))};
     // With nothing selected the step is there and changes nothing.
-    f.controller.slotCreateLogicBlock(block({}, SkinLogicVisible, "x"));
+    f.controller.slotCreateLogicBlock(block({}, SkinLogicVisible, QStringLiteral("x")));
     QCOMPARE(f.stack.text(0), QStringLiteral("Create Logic Block"));
     QCOMPARE(f.stack.command(0)->childCount(), 0);
 
-    const SkinElementLogicBlockSPtr alpha = block(boxes.first(), SkinLogicAlpha, "0.5");
-    const SkinElementLogicBlockSPtr formerVisible = block(boxes.first(), SkinLogicVisible, "true");
+    const SkinElementLogicBlockSPtr alpha = block(boxes.first(), SkinLogicAlpha, QStringLiteral("0.5"));
+    const SkinElementLogicBlockSPtr formerVisible = block(boxes.first(), SkinLogicVisible, QStringLiteral("true"));
     boxes.first()->logicBlocks = {formerVisible, alpha};
     for (const SkinElementSPtr &e : boxes)
         f.model->selectElement(e);
-    const SkinElementLogicBlockSPtr visible = block({}, SkinLogicVisible, "false");
+    const SkinElementLogicBlockSPtr visible = block({}, SkinLogicVisible, QStringLiteral("false"));
     QVERIFY(f.roundTrip([&] { f.controller.slotCreateLogicBlock(visible); }));
     QCOMPARE(f.stack.text(1), QStringLiteral("Create Logic Blocks"));
     for (const SkinElementSPtr &e : boxes)
@@ -230,7 +230,7 @@ void tst_SkinLists::logicBlocks()
     QVERIFY(!boxes.at(1)->logicBlock(SkinLogicVisible));
 
     f.model->selection = {boxes.at(0), boxes.at(1)};
-    QVERIFY(f.roundTrip([&] { f.controller.slotRemoveLogicBlock(block({}, SkinLogicAlpha, "")); }));
+    QVERIFY(f.roundTrip([&] { f.controller.slotRemoveLogicBlock(block({}, SkinLogicAlpha, QStringLiteral(""))); }));
     QCOMPARE(f.stack.text(f.stack.count() - 1), QStringLiteral("Delete Logic Blocks"));
     QCOMPARE(f.stack.command(f.stack.count() - 1)->childCount(), 1);
     QCOMPARE(boxes.first()->logicBlocks, QList<SkinElementLogicBlockSPtr>({formerVisible}));
@@ -242,9 +242,9 @@ void tst_SkinLists::logicBlocks()
 void tst_SkinLists::variableLogicBlocks()
 {
     ControllerFixture f;
-    SkinVariable *variable = addVariable(f.model, "open");
-    const SkinElementLogicBlockSPtr first = block({}, SkinLogicVariable, "1");
-    const SkinElementLogicBlockSPtr second = block({}, SkinLogicVariable, "2");
+    SkinVariable *variable = addVariable(f.model, QStringLiteral("open"));
+    const SkinElementLogicBlockSPtr first = block({}, SkinLogicVariable, QStringLiteral("1"));
+    const SkinElementLogicBlockSPtr second = block({}, SkinLogicVariable, QStringLiteral("2"));
     QVERIFY(f.roundTrip([&] {
         f.controller.slotCreateVariableLogicBlock(variable, first);
         f.controller.slotModifyVariableLogicBlock(variable, second);
@@ -263,7 +263,7 @@ void tst_SkinLists::variables()
 {
     ControllerFixture f;
     for (const char *name : {"a", "b", "c"})
-        addVariable(f.model, name);
+        addVariable(f.model, QLatin1String(name));
     SkinVariable *b = f.model->variables.at(1);
     QVERIFY(f.roundTrip([&] { f.controller.slotDeleteVariable(b); }));
     f.stack.undo();
@@ -273,13 +273,14 @@ void tst_SkinLists::variables()
     QCOMPARE(f.stack.text(f.stack.index() - 1), QStringLiteral("Delete Variables"));
     QVERIFY(f.model->variables.isEmpty());
     f.stack.undo();
-    QCOMPARE(names(f.model->variables), QStringList({"a", "b", "c"}));
+    QCOMPARE(names(f.model->variables), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     f.stack.redo();
     f.stack.undo();
 
-    addVariable(f.model, "d");
+    addVariable(f.model, QStringLiteral("d"));
     QVERIFY(f.roundTrip([&f] { f.controller.slotRearrangeVariable(0, 2); }));
-    QCOMPARE(names(f.model->variables), QStringList({"b", "c", "a", "d"}));
+    QCOMPARE(names(f.model->variables),
+             QStringList({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d")}));
 
     // A new variable undone, then discarded by the next edit, is freed by its command.
     auto *created = new SkinVariable;
@@ -298,10 +299,10 @@ void tst_SkinLists::variables()
 void tst_SkinLists::variableEditsMerge()
 {
     ControllerFixture f;
-    SkinVariable *number = addVariable(f.model, "count");
-    number->logicBlock = block({}, SkinLogicVariable, "1");
+    SkinVariable *number = addVariable(f.model, QStringLiteral("count"));
+    number->logicBlock = block({}, SkinLogicVariable, QStringLiteral("1"));
     number->logicBlock->setVariable(number);
-    SkinVariable *text = addVariable(f.model, "title", SkinVariableText);
+    SkinVariable *text = addVariable(f.model, QStringLiteral("title"), SkinVariableText);
     const auto modify = [&f](SkinVariable *variable, const QString &value, const QString &description) {
         SkinVariable *copy = changedCopy(*variable);
         copy->initValue = value;
@@ -310,13 +311,13 @@ void tst_SkinLists::variableEditsMerge()
         return copy;
     };
     const QByteArray before = savedSkin(*f.model);
-    modify(number, "1", QString());
-    modify(f.model->variables.first(), "12", QString());
-    SkinVariable *last = modify(f.model->variables.first(), "123", QString());
+    modify(number, QStringLiteral("1"), QString());
+    modify(f.model->variables.first(), QStringLiteral("12"), QString());
+    SkinVariable *last = modify(f.model->variables.first(), QStringLiteral("123"), QString());
     QCOMPARE(f.stack.count(), 1);
     QCOMPARE(f.stack.text(0), QStringLiteral("Modify Variable"));
     QCOMPARE(last->logicBlock->variable(), last);
-    modify(last, "123", QStringLiteral("described"));
+    modify(last, QStringLiteral("123"), QStringLiteral("described"));
     QCOMPARE(f.stack.count(), 2);
     f.stack.setIndex(0);
     QCOMPARE(savedSkin(*f.model), before);
@@ -325,8 +326,8 @@ void tst_SkinLists::variableEditsMerge()
     f.stack.setIndex(2);
     QCOMPARE(f.model->variables.first()->initValue, QStringLiteral("123"));
 
-    modify(text, "x", QString());
-    modify(f.model->variables.last(), "y", QString());
+    modify(text, QStringLiteral("x"), QString());
+    modify(f.model->variables.last(), QStringLiteral("y"), QString());
     QCOMPARE(f.stack.count(), 4);
 }
 
@@ -341,7 +342,7 @@ void tst_SkinLists::fileLists()
     f.stack.undo();
     QCOMPARE(externals->first(), first); // back in its place
 
-    const auto changed = externalFile<SkinExternalFile>(1, "b.css");
+    const auto changed = externalFile<SkinExternalFile>(1, QStringLiteral("b.css"));
     const auto second = externals->at(1);
     QVERIFY(f.roundTrip([&] { f.controller.slotModifyExternalFile(1, changed, externals); }));
     QCOMPARE(externals->at(1), second);
@@ -352,11 +353,12 @@ void tst_SkinLists::fileLists()
 
     QVERIFY(f.roundTrip([&] { f.controller.slotRearrangeExternalFile(2, 0, externals); }));
     QCOMPARE(externals->first()->url, QStringLiteral("c.css"));
-    QVERIFY(
-        f.roundTrip([&] { f.controller.slotAddExternalFile(externalFile<SkinExternalFile>(0, "d.js"), externals); }));
+    QVERIFY(f.roundTrip([&] {
+        f.controller.slotAddExternalFile(externalFile<SkinExternalFile>(0, QStringLiteral("d.js")), externals);
+    }));
 
     // A code element's local files: renamed in place, bytes kept.
-    auto code = addElement<SkinElementCode>(f.model, "Code");
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("Code"));
     auto local = QSharedPointer<SkinLocalFile>::create();
     local->fileName = QStringLiteral("lib.js");
     local->data = "bytes";
@@ -377,7 +379,7 @@ void tst_SkinLists::warningsAfterEachKindOfEdit()
     auto model = QSharedPointer<CountingModel>::create();
     model->initSkin(model);
     WzSkinController controller(model);
-    auto box = addElement<SkinElementRectangle>(model, "Box");
+    auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     const auto counts = [&](auto edit) {
         model->elementCollections = 0;
         model->variableCollections = 0;
@@ -388,10 +390,12 @@ void tst_SkinLists::warningsAfterEachKindOfEdit()
     using Counts = QPair<int, int>;
     QCOMPARE(counts([&] { controller.slotCreateAction(box, SkinElementActionSPtr::create(box)); }), Counts(2, 0));
     QCOMPARE(counts([&] { controller.slotCreateModifier(box, SkinElementModifierSPtr::create(box)); }), Counts(0, 0));
-    QCOMPARE(counts([&] { controller.slotCreateLogicBlockForElement(box, block(box, 4, "x")); }), Counts(2, 0));
+    QCOMPARE(counts([&] { controller.slotCreateLogicBlockForElement(box, block(box, 4, QStringLiteral("x"))); }),
+             Counts(2, 0));
     QCOMPARE(counts([&] { controller.slotCreateVariable(new SkinVariable); }), Counts(2, 2));
-    SkinVariable *variable = addVariable(model, "v");
-    QCOMPARE(counts([&] { controller.slotCreateVariableLogicBlock(variable, block({}, 14, "1")); }), Counts(0, 2));
+    SkinVariable *variable = addVariable(model, QStringLiteral("v"));
+    QCOMPARE(counts([&] { controller.slotCreateVariableLogicBlock(variable, block({}, 14, QStringLiteral("1"))); }),
+             Counts(0, 2));
     QCOMPARE(counts([&] { controller.slotRearrangeVariable(0, 0); }), Counts(0, 0));
     model->selectElement(box);
     QCOMPARE(counts([&] { controller.slotDeleteSelectedElements(); }), Counts(2, 0));

@@ -68,7 +68,9 @@ FirstElement splitFirstElement(const Skin &skin, const QStringList &keys)
 {
     QDomDocument document;
     document.setContent(skin.writeXml(nullptr));
-    QDomElement node = document.documentElement().firstChildElement("elements").firstChildElement("element");
+    QDomElement node = document.documentElement()
+                           .firstChildElement(QStringLiteral("elements"))
+                           .firstChildElement(QStringLiteral("element"));
     FirstElement result;
     for (const QString &key : keys) {
         // Lists are written as one element per entry.
@@ -151,420 +153,463 @@ void tst_SkinPropertyEdits::everyProperty_data()
 
     // Every kind
     row("id", Ids::PropId, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setId(QStringLiteral("Renamed%1").arg(n)); }),
-        {"id"}, yes, all);
+        {QStringLiteral("id")}, yes, all);
     row("highlightcolor", Ids::PropHighlightColor, kind<Rect>(),
-        set<Rect>([](Rect &e, int n) { e.highlightColor = QColor(n, 2, 3); }), {"highlightcolor"}, no, all);
-    row("x", Ids::PropX, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setEditX(10.5f * n); }), {"x"}, yes, all);
-    row("y", Ids::PropY, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setEditY(10.5f * n); }), {"y"}, yes, all);
+        set<Rect>([](Rect &e, int n) { e.highlightColor = QColor(n, 2, 3); }), {QStringLiteral("highlightcolor")}, no,
+        all);
+    row("x", Ids::PropX, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setEditX(10.5f * n); }), {QStringLiteral("x")},
+        yes, all);
+    row("y", Ids::PropY, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setEditY(10.5f * n); }), {QStringLiteral("y")},
+        yes, all);
     row("xposcss", Ids::PropXPosCss, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.setXPosCss(num.arg(n)); }),
-        {"xposcss"}, yes, all);
+        {QStringLiteral("xposcss")}, yes, all);
     row("yposcss", Ids::PropYPosCss, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.setYPosCss(num.arg(n)); }),
-        {"yposcss"}, yes, all);
+        {QStringLiteral("yposcss")}, yes, all);
     row("usexposcss", Ids::PropUseXPosCss, kind<Rect>(), set<Rect>([](Rect &e, int) { e.setUseXPosCss(true); }),
-        {"usexposcss"}, no, all);
+        {QStringLiteral("usexposcss")}, no, all);
     row("useyposcss", Ids::PropUseYPosCss, kind<Rect>(), set<Rect>([](Rect &e, int) { e.setUseYPosCss(true); }),
-        {"useyposcss"}, no, all);
-    row("xunit", Ids::PropXUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.setXUnit(1); }), {"xunit", "x"}, no, all);
-    row("yunit", Ids::PropYUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.setYUnit(1); }), {"yunit", "y"}, no, all);
+        {QStringLiteral("useyposcss")}, no, all);
+    row("xunit", Ids::PropXUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.setXUnit(1); }),
+        {QStringLiteral("xunit"), QStringLiteral("x")}, no, all);
+    row("yunit", Ids::PropYUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.setYUnit(1); }),
+        {QStringLiteral("yunit"), QStringLiteral("y")}, no, all);
     row("anchor", Ids::PropAnchor, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setAnchor(3 + n); }),
-        {"anchor", "x", "y"}, no, all);
-    row("scalex", Ids::PropScaleX, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleX = 1.5f * n; }), {"scalex"},
-        yes, all);
-    row("scaley", Ids::PropScaleY, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleY = 1.5f * n; }), {"scaley"},
-        yes, all);
-    row("center", Ids::PropCenter, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.center = n; }), {"center"}, yes, all);
-    row("angle", Ids::PropAngle, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.angle = 15.0f * n; }), {"angle"}, yes,
-        all);
-    row("visible", Ids::PropVisible, kind<Rect>(), set<Rect>([](Rect &e, int) { e.visible = false; }), {"visible"}, yes,
-        all);
+        {QStringLiteral("anchor"), QStringLiteral("x"), QStringLiteral("y")}, no, all);
+    row("scalex", Ids::PropScaleX, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleX = 1.5f * n; }),
+        {QStringLiteral("scalex")}, yes, all);
+    row("scaley", Ids::PropScaleY, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleY = 1.5f * n; }),
+        {QStringLiteral("scaley")}, yes, all);
+    row("center", Ids::PropCenter, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.center = n; }),
+        {QStringLiteral("center")}, yes, all);
+    row("angle", Ids::PropAngle, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.angle = 15.0f * n; }),
+        {QStringLiteral("angle")}, yes, all);
+    row("visible", Ids::PropVisible, kind<Rect>(), set<Rect>([](Rect &e, int) { e.visible = false; }),
+        {QStringLiteral("visible")}, yes, all);
     row("alpha", Ids::PropAlpha, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.alpha = 0.25f * n; }),
-        {"alpha", "Alpha"}, yes, all);
+        {QStringLiteral("alpha"), QStringLiteral("Alpha")}, yes, all);
     row("cursor", Ids::PropCursor, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.cursor = n;
             e.handCursor = true;
         }),
-        {"cursor", "handcursor"}, no, all);
-    row("zindex", Ids::PropZIndex, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.zIndex = n; }), {"zindex"}, yes, all);
+        {QStringLiteral("cursor"), QStringLiteral("handcursor")}, no, all);
+    row("zindex", Ids::PropZIndex, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.zIndex = n; }),
+        {QStringLiteral("zindex")}, yes, all);
     row("permeable", Ids::PropPermeable, kind<Rect>(), set<Rect>([](Rect &e, int) { e.permeable = true; }),
-        {"permeable"}, no, all);
+        {QStringLiteral("permeable")}, no, all);
     row("hotspotproxy", Ids::PropHotspotProxy, kind<Rect>(),
-        set<Rect>([num](Rect &e, int n) { e.hotspotProxy = num.arg(n); }), {"hotspotproxy"}, yes, all);
+        set<Rect>([num](Rect &e, int n) { e.hotspotProxy = num.arg(n); }), {QStringLiteral("hotspotproxy")}, yes, all);
     row("cssclasses", Ids::PropCssClasses, kind<Rect>(),
-        set<Rect>([num](Rect &e, int n) { e.cssClasses = num.arg(n); }), {"cssclasses"}, yes, all);
+        set<Rect>([num](Rect &e, int n) { e.cssClasses = num.arg(n); }), {QStringLiteral("cssclasses")}, yes, all);
     row("cssstyles", Ids::PropCssStyles, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.cssStyles = num.arg(n); }),
-        {"cssstyles"}, yes, all);
+        {QStringLiteral("cssstyles")}, yes, all);
     row("cssstylesinner", Ids::PropCssStylesInner, kind<Rect>(),
-        set<Rect>([num](Rect &e, int n) { e.cssStylesInner = num.arg(n); }), {"cssstylesinner"}, yes, all);
+        set<Rect>([num](Rect &e, int n) { e.cssStylesInner = num.arg(n); }), {QStringLiteral("cssstylesinner")}, yes,
+        all);
     row("key", Ids::PropKey, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.keyCode = 64 + n;
             e.keyText = QString(QChar(64 + n));
         }),
-        {"keycode", "keytext"}, yes, all);
+        {QStringLiteral("keycode"), QStringLiteral("keytext")}, yes, all);
     row("notranslation", Ids::PropNoTranslation, kind<Rect>(), set<Rect>([](Rect &e, int) { e.noTranslation = true; }),
-        {"notranslation"}, no, all);
-    row("tabindex", Ids::PropTabIndex, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.tabIndex = n; }), {"tabindex"},
-        yes, all);
+        {QStringLiteral("notranslation")}, no, all);
+    row("tabindex", Ids::PropTabIndex, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.tabIndex = n; }),
+        {QStringLiteral("tabindex")}, yes, all);
     row("arialabel", Ids::PropAriaLabel, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.ariaLabel = num.arg(n); }),
-        {"arialabel"}, no, all);
+        {QStringLiteral("arialabel")}, no, all);
     row("ariadescription", Ids::PropAriaDescription, kind<Rect>(),
-        set<Rect>([num](Rect &e, int n) { e.ariaDescription = num.arg(n); }), {"ariadescription"}, no, all);
+        set<Rect>([num](Rect &e, int n) { e.ariaDescription = num.arg(n); }), {QStringLiteral("ariadescription")}, no,
+        all);
     row("ariadetails", Ids::PropAriaDetails, kind<Rect>(),
-        set<Rect>([num](Rect &e, int n) { e.ariaDetails = num.arg(n); }), {"ariadetails"}, no, all);
+        set<Rect>([num](Rect &e, int n) { e.ariaDetails = num.arg(n); }), {QStringLiteral("ariadetails")}, no, all);
     row("ariarole", Ids::PropAriaRole, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.ariaRole = num.arg(n); }),
-        {"ariarole"}, no, all);
+        {QStringLiteral("ariarole")}, no, all);
     row("ariahidden", Ids::PropAriaHidden, kind<Rect>(), set<Rect>([](Rect &e, int) { e.ariaHidden = true; }),
-        {"ariahidden"}, no, all);
-    row("notes", Ids::PropNotes, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.notes = num.arg(n); }), {"notes"},
-        no, all);
+        {QStringLiteral("ariahidden")}, no, all);
+    row("notes", Ids::PropNotes, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.notes = num.arg(n); }),
+        {QStringLiteral("notes")}, no, all);
 
     // Sized kinds
     row("width", Ids::PropWidth, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setWidth(50.0f * n, true); }),
-        {"width"}, yes);
+        {QStringLiteral("width")}, yes);
     row("height", Ids::PropHeight, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setHeight(50.0f * n, true); }),
-        {"height"}, yes);
+        {QStringLiteral("height")}, yes);
     row("widthcss", Ids::PropWidthCss, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.widthCss = num.arg(n); }),
-        {"widthcss"}, yes);
+        {QStringLiteral("widthcss")}, yes);
     row("heightcss", Ids::PropHeightCss, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.heightCss = num.arg(n); }),
-        {"heightcss"}, yes);
+        {QStringLiteral("heightcss")}, yes);
     row("usewidthcss", Ids::PropUseWidthCss, kind<Rect>(), set<Rect>([](Rect &e, int) { e.useWidthCss = true; }),
-        {"usewidthcss"}, no);
+        {QStringLiteral("usewidthcss")}, no);
     row("useheightcss", Ids::PropUseHeightCss, kind<Rect>(), set<Rect>([](Rect &e, int) { e.useHeightCss = true; }),
-        {"useheightcss"}, no);
-    row("wunit", Ids::PropWUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.widthUnit = 1; }), {"wunit", "width"},
-        no);
-    row("hunit", Ids::PropHUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.heightUnit = 1; }), {"hunit", "height"},
-        no);
-    row("mask", Ids::PropMask, kind<Rect>(), set<Rect>([](Rect &e, int) { e.mask = true; }), {"mask"}, yes);
+        {QStringLiteral("useheightcss")}, no);
+    row("wunit", Ids::PropWUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.widthUnit = 1; }),
+        {QStringLiteral("wunit"), QStringLiteral("width")}, no);
+    row("hunit", Ids::PropHUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.heightUnit = 1; }),
+        {QStringLiteral("hunit"), QStringLiteral("height")}, no);
+    row("mask", Ids::PropMask, kind<Rect>(), set<Rect>([](Rect &e, int) { e.mask = true; }), {QStringLiteral("mask")},
+        yes);
     row("imageborderradius", Ids::PropImageBorderRadius, kind<Rect>(),
-        set<Rect>([](Rect &e, int n) { e.imageBorderRadius = n; }), {"imageborderradius"}, yes);
+        set<Rect>([](Rect &e, int n) { e.imageBorderRadius = n; }), {QStringLiteral("imageborderradius")}, yes);
     row("splitimageborderradius", Ids::PropSplitImageBorderRadius, kind<Rect>(),
         set<Rect>([](Rect &e, int) { e.splitImageBorderRadius = true; }),
-        {"splitimageborderradius", "imageborderradiussplitvalues"}, no);
+        {QStringLiteral("splitimageborderradius"), QStringLiteral("imageborderradiussplitvalues")}, no);
     row("imageborderradiussplitvalues", Ids::PropImageBorderRadiusSplitValues, kind<Rect>(),
         set<Rect>([](Rect &e, int n) {
             e.imageBorderRadiusSplitValues = {n, 2, 3, 4};
         }),
-        {"imageborderradiussplitvalues"}, yes);
+        {QStringLiteral("imageborderradiussplitvalues")}, yes);
     row("usesafearea", Ids::PropUseSafeArea, kind<SkinElementContainer>(),
         set<SkinElementContainer>([](SkinElementContainer &e, int) { e.useSafeArea = true; }),
-        {"usesafearea", "wunit", "hunit", "width", "height", "x", "y"}, no);
+        {QStringLiteral("usesafearea"), QStringLiteral("wunit"), QStringLiteral("hunit"), QStringLiteral("width"),
+         QStringLiteral("height"), QStringLiteral("x"), QStringLiteral("y")},
+        no);
 
     // Framed and rounded kinds
     row("backgroundenabled", Ids::PropBackgroundEnabled, kind<Rect>(),
-        set<Rect>([](Rect &e, int) { e.backgroundEnabled = false; }), {"backgroundenabled"}, yes);
+        set<Rect>([](Rect &e, int) { e.backgroundEnabled = false; }), {QStringLiteral("backgroundenabled")}, yes);
     row("backgroundcolor", Ids::PropBackgroundColor, kind<Rect>(),
-        set<Rect>([](Rect &e, int n) { e.backgroundColor = QColor(n, 9, 9); }), {"backgroundcolor"}, yes);
+        set<Rect>([](Rect &e, int n) { e.backgroundColor = QColor(n, 9, 9); }), {QStringLiteral("backgroundcolor")},
+        yes);
     row("borderwidth", Ids::PropBorderWidth, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setBorderWidth(2 + n); }),
-        {"borderwidth"}, yes);
+        {QStringLiteral("borderwidth")}, yes);
     row("splitborderwidth", Ids::PropSplitBorderWidth, kind<Rect>(),
-        set<Rect>([](Rect &e, int) { e.splitBorderWidth = true; }), {"splitborderwidth", "borderwidthsplitvalues"}, no);
+        set<Rect>([](Rect &e, int) { e.splitBorderWidth = true; }),
+        {QStringLiteral("splitborderwidth"), QStringLiteral("borderwidthsplitvalues")}, no);
     row("borderwidthsplitvalues", Ids::PropBorderWidthSplitValues, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.setBorderWidthSplitValues({n, 2, 3, 4});
         }),
-        {"borderwidthsplitvalues"}, yes);
+        {QStringLiteral("borderwidthsplitvalues")}, yes);
     row("borderradius", Ids::PropBorderRadius, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.borderRadius = n; }),
-        {"borderradius"}, yes);
+        {QStringLiteral("borderradius")}, yes);
     row("splitborderradius", Ids::PropSplitBorderRadius, kind<Rect>(),
-        set<Rect>([](Rect &e, int) { e.splitBorderRadius = true; }), {"splitborderradius", "borderradiussplitvalues"},
-        no);
+        set<Rect>([](Rect &e, int) { e.splitBorderRadius = true; }),
+        {QStringLiteral("splitborderradius"), QStringLiteral("borderradiussplitvalues")}, no);
     row("borderradiussplitvalues", Ids::PropBorderRadiusSplitValues, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.setBorderRadiusSplitValues({n, 2, 3, 4});
         }),
-        {"borderradiussplitvalues"}, yes);
+        {QStringLiteral("borderradiussplitvalues")}, yes);
     row("bordercolor", Ids::PropBorderColor, kind<Rect>(),
-        set<Rect>([](Rect &e, int n) { e.borderColor = QColor(n, 1, 1); }), {"bordercolor"}, yes);
+        set<Rect>([](Rect &e, int n) { e.borderColor = QColor(n, 1, 1); }), {QStringLiteral("bordercolor")}, yes);
     row("splitbordercolor", Ids::PropSplitBorderColor, kind<Rect>(),
-        set<Rect>([](Rect &e, int) { e.splitBorderColor = true; }), {"splitbordercolor", "bordercolorsplitvalues"}, no);
+        set<Rect>([](Rect &e, int) { e.splitBorderColor = true; }),
+        {QStringLiteral("splitbordercolor"), QStringLiteral("bordercolorsplitvalues")}, no);
     row("bordercolorsplitvalues", Ids::PropBorderColorSplitValues, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.setBorderColorSplitValues({QColor(n, 0, 0), Qt::red, Qt::green, Qt::blue});
         }),
-        {"bordercolorsplitvalues"}, yes);
+        {QStringLiteral("bordercolorsplitvalues")}, yes);
 
     // Text
-    row("text", Ids::PropText, kind<Text>(), set<Text>([num](Text &e, int n) { e.setText(num.arg(n)); }), {"text"},
-        yes);
+    row("text", Ids::PropText, kind<Text>(), set<Text>([num](Text &e, int n) { e.setText(num.arg(n)); }),
+        {QStringLiteral("text")}, yes);
     row("textcolor", Ids::PropTextColor, kind<Text>(), set<Text>([](Text &e, int n) { e.textColor = QColor(n, 0, 0); }),
-        {"textcolor"}, yes);
+        {QStringLiteral("textcolor")}, yes);
     row("defaultfont", Ids::PropDefaultFont, kind<Text>(), set<Text>([](Text &e, int) { e.defaultFont = false; }),
-        {"defaultfont"}, no);
+        {QStringLiteral("defaultfont")}, no);
     row("fontsize", Ids::PropFontSize, kind<Text>(), set<Text>([](Text &e, int n) { e.fontSize = 20 + n; }),
-        {"fontsize"}, yes);
+        {QStringLiteral("fontsize")}, yes);
     row("fontweight", Ids::PropFontWeight, kind<Text>(), set<Text>([](Text &e, int n) { e.fontWeight = n; }),
-        {"fontweight"}, no);
+        {QStringLiteral("fontweight")}, no);
     row("textalign", Ids::PropTextAlign, kind<Text>(), set<Text>([](Text &e, int n) { e.textAlign = 1 + n; }),
-        {"textalign"}, no);
+        {QStringLiteral("textalign")}, no);
     row("textalignvert", Ids::PropTextAlignVert, kind<Text>(), set<Text>([](Text &e, int n) { e.textAlignVert = n; }),
-        {"textalignvert"}, no);
-    row("wordwrap", Ids::PropWordWrap, kind<Text>(), set<Text>([](Text &e, int) { e.wordWrap = true; }), {"wordwrap"},
-        no);
-    row("autosize", Ids::PropAutoSize, kind<Text>(), set<Text>([](Text &e, int) { e.autoSize = true; }), {"autosize"},
-        no);
+        {QStringLiteral("textalignvert")}, no);
+    row("wordwrap", Ids::PropWordWrap, kind<Text>(), set<Text>([](Text &e, int) { e.wordWrap = true; }),
+        {QStringLiteral("wordwrap")}, no);
+    row("autosize", Ids::PropAutoSize, kind<Text>(), set<Text>([](Text &e, int) { e.autoSize = true; }),
+        {QStringLiteral("autosize")}, no);
     row("scrollbar", Ids::PropScrollbar, kind<Text>(), set<Text>([](Text &e, int) { e.scrollBar = true; }),
-        {"scrollbar"}, no);
-    row("elide", Ids::PropElide, kind<Text>(), set<Text>([](Text &e, int) { e.elide = true; }), {"elide"}, no);
-    row("padding", Ids::PropPadding, kind<Text>(), set<Text>([](Text &e, int n) { e.padding = n; }), {"padding"}, yes);
+        {QStringLiteral("scrollbar")}, no);
+    row("elide", Ids::PropElide, kind<Text>(), set<Text>([](Text &e, int) { e.elide = true; }),
+        {QStringLiteral("elide")}, no);
+    row("padding", Ids::PropPadding, kind<Text>(), set<Text>([](Text &e, int n) { e.padding = n; }),
+        {QStringLiteral("padding")}, yes);
     row("splitpadding", Ids::PropSplitPadding, kind<Text>(), set<Text>([](Text &e, int) { e.splitPadding = true; }),
-        {"splitpadding", "paddingsplitvalues"}, no);
+        {QStringLiteral("splitpadding"), QStringLiteral("paddingsplitvalues")}, no);
     row("paddingsplitvalues", Ids::PropPaddingSplitValues, kind<Text>(), set<Text>([](Text &e, int n) {
             e.setPaddingSplitValues({n, 2, 3, 4});
         }),
-        {"paddingsplitvalues"}, yes);
+        {QStringLiteral("paddingsplitvalues")}, yes);
 
     // Image and button
     row("imagenormal", Ids::PropImageNormal, kind<Image>(), set<Image>([](Image &e, int n) {
             e.images.first()->setImage(bitmap(n));
             e.images.first()->setName(QStringLiteral("n%1.png").arg(n));
         }),
-        {"image", "imagenormalsource"}, no);
+        {QStringLiteral("image"), QStringLiteral("imagenormalsource")}, no);
     row("imagefirstframe", Ids::PropImageFirstFrame, kind<Image>(),
-        set<Image>([](Image &e, int) { e.firstFrame = true; }), {"firstframe"}, yes);
+        set<Image>([](Image &e, int) { e.firstFrame = true; }), {QStringLiteral("firstframe")}, yes);
     row("imageformat", Ids::PropImageFormat, kind<Image>(), set<Image>([](Image &e, int n) { e.imageFormat = n; }),
-        {"imageformat"}, yes);
+        {QStringLiteral("imageformat")}, yes);
     row("imagequality", Ids::PropImageQuality, kind<Image>(), set<Image>([](Image &e, int n) { e.quality = 50 + n; }),
-        {"quality"}, yes);
+        {QStringLiteral("quality")}, yes);
     row("imagealttext", Ids::PropImageAltText, kind<Image>(),
-        set<Image>([num](Image &e, int n) { e.altText = num.arg(n); }), {"alttext"}, yes);
+        set<Image>([num](Image &e, int n) { e.altText = num.arg(n); }), {QStringLiteral("alttext")}, yes);
     row("lazyloading", Ids::PropLazyLoading, kind<Image>(), set<Image>([](Image &e, int) { e.lazyLoading = true; }),
-        {"lazyloading"}, no);
+        {QStringLiteral("lazyloading")}, no);
     row("imageover", Ids::PropImageOver, kind<Button>(), set<Button>([](Button &e, int n) {
             e.images.at(1)->setImage(bitmap(n));
             e.images.at(1)->setName(QStringLiteral("o%1.png").arg(n));
         }),
-        {"imageover", "imageoversource"}, no);
+        {QStringLiteral("imageover"), QStringLiteral("imageoversource")}, no);
     row("imageactive", Ids::PropImageActive, kind<Button>(), set<Button>([](Button &e, int n) {
             e.images.at(2)->setImage(bitmap(n));
             e.images.at(2)->setName(QStringLiteral("a%1.png").arg(n));
         }),
-        {"imageactive", "imageactivesource"}, no);
+        {QStringLiteral("imageactive"), QStringLiteral("imageactivesource")}, no);
 
     // SVG
     row("svgnormal", Ids::PropSvgNormal, kind<Svg>(), set<Svg>([](Svg &e, int n) {
             e.normalData = svgDocument(n);
             e.normalSourceFile = QStringLiteral("n%1.svg").arg(n);
         }),
-        {"image", "imagenormalsource"}, no);
+        {QStringLiteral("image"), QStringLiteral("imagenormalsource")}, no);
     row("svgover", Ids::PropSvgOver, kind<Svg>(), set<Svg>([](Svg &e, int n) {
             e.overData = svgDocument(n);
             e.overSourceFile = QStringLiteral("o%1.svg").arg(n);
         }),
-        {"imageover", "imageoversource"}, no);
+        {QStringLiteral("imageover"), QStringLiteral("imageoversource")}, no);
     row("svgactive", Ids::PropSvgActive, kind<Svg>(), set<Svg>([](Svg &e, int n) {
             e.activeData = svgDocument(n);
             e.activeSourceFile = QStringLiteral("a%1.svg").arg(n);
         }),
-        {"imageactive", "imageactivesource"}, no);
+        {QStringLiteral("imageactive"), QStringLiteral("imageactivesource")}, no);
     row("svgfirstframe", Ids::PropSvgFirstFrame, kind<Svg>(), set<Svg>([](Svg &e, int) { e.firstFrame = true; }),
-        {"firstframe"}, yes);
+        {QStringLiteral("firstframe")}, yes);
     row("svgalttext", Ids::PropSvgAltText, kind<Svg>(), set<Svg>([num](Svg &e, int n) { e.altText = num.arg(n); }),
-        {"alttext"}, yes);
+        {QStringLiteral("alttext")}, yes);
 
     // External image
     row("externalurl", Ids::PropExternalUrl, kind<External>(),
-        set<External>([num](External &e, int n) { e.setUrl(num.arg(n)); }), {"url"}, yes);
+        set<External>([num](External &e, int n) { e.setUrl(num.arg(n)); }), {QStringLiteral("url")}, yes);
     row("externalscaling", Ids::PropExternalScaling, kind<External>(),
-        set<External>([](External &e, int n) { e.externalScaling = n; }), {"externalscaling"}, yes);
+        set<External>([](External &e, int n) { e.externalScaling = n; }), {QStringLiteral("externalscaling")}, yes);
     row("externalenlarge", Ids::PropExternalEnlarge, kind<External>(),
-        set<External>([](External &e, int) { e.externalEnlarge = false; }), {"externalenlarge"}, yes);
+        set<External>([](External &e, int) { e.externalEnlarge = false; }), {QStringLiteral("externalenlarge")}, yes);
     row("externalclip", Ids::PropExternalClip, kind<External>(),
-        set<External>([](External &e, int) { e.externalClip = true; }), {"externalclip"}, yes);
+        set<External>([](External &e, int) { e.externalClip = true; }), {QStringLiteral("externalclip")}, yes);
     row("externalscrollbars", Ids::PropExternalScrollbars, kind<External>(),
-        set<External>([](External &e, int) { e.externalScrollbars = true; }), {"externalscrollbars"}, yes);
+        set<External>([](External &e, int) { e.externalScrollbars = true; }), {QStringLiteral("externalscrollbars")},
+        yes);
     row("externalalignment", Ids::PropExternalAlignment, kind<External>(),
-        set<External>([](External &e, int n) { e.externalAlignment = n; }), {"externalalignment"}, yes);
+        set<External>([](External &e, int n) { e.externalAlignment = n; }), {QStringLiteral("externalalignment")}, yes);
     row("externalalttext", Ids::PropExternalAltText, kind<External>(),
-        set<External>([num](External &e, int n) { e.altText = num.arg(n); }), {"alttext"}, yes);
+        set<External>([num](External &e, int n) { e.altText = num.arg(n); }), {QStringLiteral("alttext")}, yes);
     row("externalunloadonhide", Ids::PropExternalUnloadOnHide, kind<External>(),
-        set<External>([](External &e, int) { e.unloadOnHide = false; }), {"unloadonhide"}, yes);
+        set<External>([](External &e, int) { e.unloadOnHide = false; }), {QStringLiteral("unloadonhide")}, yes);
 
     // Hotspot template and node marker
     row("distort", Ids::PropDistort, kind<SkinElementHotspot>(),
-        set<SkinElementHotspot>([](SkinElementHotspot &e, int) { e.distort = true; }), {"distort"}, yes);
+        set<SkinElementHotspot>([](SkinElementHotspot &e, int) { e.distort = true; }), {QStringLiteral("distort")},
+        yes);
     row("distortdistance", Ids::PropDistortDistance, kind<SkinElementHotspot>(),
         set<SkinElementHotspot>([](SkinElementHotspot &e, int n) { e.distortDistance = 100.0f * n; }),
-        {"distortdistance"}, yes);
+        {QStringLiteral("distortdistance")}, yes);
     row("markernodeid", Ids::PropMarkerNodeId, kind<Marker>(),
-        set<Marker>([num](Marker &e, int n) { e.setNodeId(num.arg(n)); }), {"nodeid"}, yes);
+        set<Marker>([num](Marker &e, int n) { e.setNodeId(num.arg(n)); }), {QStringLiteral("nodeid")}, yes);
     row("markernormalcloneid", Ids::PropMarkerNormalCloneId, kind<Marker>(),
-        set<Marker>([num](Marker &e, int n) { e.setNormalCloneId(num.arg(n)); }), {"normalcloneid"}, yes);
+        set<Marker>([num](Marker &e, int n) { e.setNormalCloneId(num.arg(n)); }), {QStringLiteral("normalcloneid")},
+        yes);
     row("markeractivecloneid", Ids::PropMarkerActiveCloneId, kind<Marker>(),
-        set<Marker>([num](Marker &e, int n) { e.setActiveCloneId(num.arg(n)); }), {"activecloneid"}, yes);
+        set<Marker>([num](Marker &e, int n) { e.setActiveCloneId(num.arg(n)); }), {QStringLiteral("activecloneid")},
+        yes);
 
     // Scroll area
     row("innerwidth", Ids::PropInnerWidth, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.innerWidth = 100.0f * n; }), {"innerwidthv7", "innerwidth"}, yes);
+        set<Scroll>([](Scroll &e, int n) { e.innerWidth = 100.0f * n; }),
+        {QStringLiteral("innerwidthv7"), QStringLiteral("innerwidth")}, yes);
     row("innerheight", Ids::PropInnerHeight, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.innerHeight = 100.0f * n; }), {"innerheightv7", "innerheight"}, yes);
+        set<Scroll>([](Scroll &e, int n) { e.innerHeight = 100.0f * n; }),
+        {QStringLiteral("innerheightv7"), QStringLiteral("innerheight")}, yes);
     row("innerwidthcss", Ids::PropInnerWidthCss, kind<Scroll>(),
-        set<Scroll>([num](Scroll &e, int n) { e.innerWidthCss = num.arg(n); }), {"innerwidthcss"}, no);
+        set<Scroll>([num](Scroll &e, int n) { e.innerWidthCss = num.arg(n); }), {QStringLiteral("innerwidthcss")}, no);
     row("innerheightcss", Ids::PropInnerHeightCss, kind<Scroll>(),
-        set<Scroll>([num](Scroll &e, int n) { e.innerHeightCss = num.arg(n); }), {"innerheightcss"}, no);
+        set<Scroll>([num](Scroll &e, int n) { e.innerHeightCss = num.arg(n); }), {QStringLiteral("innerheightcss")},
+        no);
     row("innerwidthunit", Ids::PropInnerWidthUnit, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.innerWidthUnit = n - 1; }), {"innerwidthunit", "innerwidthv7"}, no);
+        set<Scroll>([](Scroll &e, int n) { e.innerWidthUnit = n - 1; }),
+        {QStringLiteral("innerwidthunit"), QStringLiteral("innerwidthv7")}, no);
     row("innerheightunit", Ids::PropInnerHeightUnit, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.innerHeightUnit = n - 1; }), {"innerheightunit", "innerheightv7"}, no);
+        set<Scroll>([](Scroll &e, int n) { e.innerHeightUnit = n - 1; }),
+        {QStringLiteral("innerheightunit"), QStringLiteral("innerheightv7")}, no);
     row("scrollalignment", Ids::PropScrollAlignment, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.alignment = n; }), {"alignment"}, yes);
+        set<Scroll>([](Scroll &e, int n) { e.alignment = n; }), {QStringLiteral("alignment")}, yes);
     row("horscrollbar", Ids::PropHorScrollbar, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.horScrollbar = n - 1; }), {"horscrollbar"}, yes);
+        set<Scroll>([](Scroll &e, int n) { e.horScrollbar = n - 1; }), {QStringLiteral("horscrollbar")}, yes);
     row("vertscrollbar", Ids::PropVertScrollbar, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.vertScrollbar = n - 1; }), {"vertscrollbar"}, yes);
+        set<Scroll>([](Scroll &e, int n) { e.vertScrollbar = n - 1; }), {QStringLiteral("vertscrollbar")}, yes);
     row("scrollbarforeground", Ids::PropScrollbarForeground, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.scrollbarForeground = QColor(n, 0, 0); }), {"scrollbarforeground"}, no);
+        set<Scroll>([](Scroll &e, int n) { e.scrollbarForeground = QColor(n, 0, 0); }),
+        {QStringLiteral("scrollbarforeground")}, no);
     row("scrollbarbackground", Ids::PropScrollbarBackground, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.scrollbarBackground = QColor(n, 0, 0); }), {"scrollbarbackground"}, no);
+        set<Scroll>([](Scroll &e, int n) { e.scrollbarBackground = QColor(n, 0, 0); }),
+        {QStringLiteral("scrollbarbackground")}, no);
     row("scrollbarscorner", Ids::PropScrollbarsCorner, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.scrollbarsCorner = QColor(n, 0, 0); }), {"scrollbarscorner"}, no);
+        set<Scroll>([](Scroll &e, int n) { e.scrollbarsCorner = QColor(n, 0, 0); }),
+        {QStringLiteral("scrollbarscorner")}, no);
     row("scrollbarswidth", Ids::PropScrollbarsWidth, kind<Scroll>(),
-        set<Scroll>([](Scroll &e, int n) { e.scrollbarsWidth = n; }), {"scrollbarswidth"}, yes);
+        set<Scroll>([](Scroll &e, int n) { e.scrollbarsWidth = n; }), {QStringLiteral("scrollbarswidth")}, yes);
 
     // Cloner
     row("clonerdirection", Ids::PropClonerDirection, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int n) { e.clonerDirection = n; }), {"clonerdirection", "clonerrepeatunit"}, no);
+        set<Cloner>([](Cloner &e, int n) { e.clonerDirection = n; }),
+        {QStringLiteral("clonerdirection"), QStringLiteral("clonerrepeatunit")}, no);
     row("clonerinvert", Ids::PropClonerInvert, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerInvert = true; }), {"clonerinvert"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerInvert = true; }), {QStringLiteral("clonerinvert")}, no);
     row("clonerinvertorder", Ids::PropClonerInvertOrder, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerInvertOrder = true; }), {"clonerinvertorder"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerInvertOrder = true; }), {QStringLiteral("clonerinvertorder")}, no);
     row("clonerautosize", Ids::PropClonerAutoSize, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerAutoSize = true; }), {"clonerautosize"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerAutoSize = true; }), {QStringLiteral("clonerautosize")}, no);
     row("clonercenter", Ids::PropClonerCenter, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerCenter = true; }), {"clonercenter"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerCenter = true; }), {QStringLiteral("clonercenter")}, no);
     row("clonertransition", Ids::PropClonerTransition, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerTransition = true; }), {"clonertransition"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerTransition = true; }), {QStringLiteral("clonertransition")}, no);
     row("clonertransitiontime", Ids::PropClonerTransitionTime, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int n) { e.clonerTransitionTime = 0.25 * n; }), {"clonertransitiontime"}, yes);
+        set<Cloner>([](Cloner &e, int n) { e.clonerTransitionTime = 0.25 * n; }),
+        {QStringLiteral("clonertransitiontime")}, yes);
     row("clonerrepeat", Ids::PropClonerRepeat, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int n) { e.clonerRepeat = 1.0f + n; }), {"clonerrepeat"}, yes);
+        set<Cloner>([](Cloner &e, int n) { e.clonerRepeat = 1.0f + n; }), {QStringLiteral("clonerrepeat")}, yes);
     row("clonerrepeatunit", Ids::PropClonerRepeatUnit, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int n) { e.clonerRepeatUnit = 2 * n - 1; }), {"clonerrepeatunit"}, no);
-    row("clonersource", Ids::PropClonerSource, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int n) { e.clonerSource = n; }), {"clonersource"}, no);
-    row("clonerfiltertags", Ids::PropClonerFilterTags, kind<Cloner>(), set<Cloner>([num](Cloner &e, int n) {
-            e.setClonerFilterTags({num.arg(n), "b"});
-        }),
-        {"clonerfiltertags"}, no);
-    row("clonerfilterhsskinid", Ids::PropClonerFilterHsSkinId, kind<Cloner>(),
-        set<Cloner>([num](Cloner &e, int n) { e.clonerFilterHsSkinId = num.arg(n); }), {"clonerfilterhsskinid"}, yes);
-    row("clonertitles", Ids::PropClonerTitles, kind<Cloner>(),
-        set<Cloner>([num](Cloner &e, int n) { e.setClonerTitles({num.arg(n) + "|Title|Text"}); }), {"clonertitles"},
+        set<Cloner>([](Cloner &e, int n) { e.clonerRepeatUnit = 2 * n - 1; }), {QStringLiteral("clonerrepeatunit")},
         no);
+    row("clonersource", Ids::PropClonerSource, kind<Cloner>(),
+        set<Cloner>([](Cloner &e, int n) { e.clonerSource = n; }), {QStringLiteral("clonersource")}, no);
+    row("clonerfiltertags", Ids::PropClonerFilterTags, kind<Cloner>(), set<Cloner>([num](Cloner &e, int n) {
+            e.setClonerFilterTags({num.arg(n), QStringLiteral("b")});
+        }),
+        {QStringLiteral("clonerfiltertags")}, no);
+    row("clonerfilterhsskinid", Ids::PropClonerFilterHsSkinId, kind<Cloner>(),
+        set<Cloner>([num](Cloner &e, int n) { e.clonerFilterHsSkinId = num.arg(n); }),
+        {QStringLiteral("clonerfilterhsskinid")}, yes);
+    row("clonertitles", Ids::PropClonerTitles, kind<Cloner>(),
+        set<Cloner>([num](Cloner &e, int n) { e.setClonerTitles({num.arg(n) + QStringLiteral("|Title|Text")}); }),
+        {QStringLiteral("clonertitles")}, no);
     row("clonerexpose", Ids::PropClonerExpose, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerExpose = true; }), {"clonerexpose"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerExpose = true; }), {QStringLiteral("clonerexpose")}, no);
     row("clonerexposedescription", Ids::PropClonerExposeDescription, kind<Cloner>(),
-        set<Cloner>([num](Cloner &e, int n) { e.clonerExposeDescription = num.arg(n); }), {"clonerexposedescription"},
-        yes);
+        set<Cloner>([num](Cloner &e, int n) { e.clonerExposeDescription = num.arg(n); }),
+        {QStringLiteral("clonerexposedescription")}, yes);
     row("clonerinherittags", Ids::PropClonerInheritTags, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerInheritTags = false; }), {"clonerinherittags"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerInheritTags = false; }), {QStringLiteral("clonerinherittags")}, no);
     row("clonerskipempty", Ids::PropClonerSkipEmpty, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerSkipEmpty = false; }), {"clonerskipempty"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerSkipEmpty = false; }), {QStringLiteral("clonerskipempty")}, no);
     row("clonerscrolltoview", Ids::PropClonerScrollToView, kind<Cloner>(),
-        set<Cloner>([](Cloner &e, int) { e.clonerScrollToView = false; }), {"clonerscrolltoview"}, no);
+        set<Cloner>([](Cloner &e, int) { e.clonerScrollToView = false; }), {QStringLiteral("clonerscrolltoview")}, no);
 
     // Timer
     using Timer = SkinElementTimer;
     row("timeout", Ids::PropTimeout, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timeout = 100 * n; }),
-        {"timeout"}, yes);
+        {QStringLiteral("timeout")}, yes);
     row("timertype", Ids::PropTimerType, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timerType = n; }),
-        {"timertype"}, yes);
+        {QStringLiteral("timertype")}, yes);
     row("timerrepeat", Ids::PropTimerRepeat, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timerRepeat = n % 2; }),
-        {"timerrepeat"}, yes);
+        {QStringLiteral("timerrepeat")}, yes);
 
     // Video
     row("videotype", Ids::PropVideoType, kind<Video>(), set<Video>([](Video &e, int n) { e.videoType = n; }),
-        {"videotype", "fileorurl", "videoid", "posterfile"}, no);
+        {QStringLiteral("videotype"), QStringLiteral("fileorurl"), QStringLiteral("videoid"),
+         QStringLiteral("posterfile")},
+        no);
     row("videofileorurl", Ids::PropVideoFileOrUrl, kind<Video>(),
-        set<Video>([num](Video &e, int n) { e.setFileOrUrl(num.arg(n) + ".mp4"); }), {"fileorurl"}, yes);
+        set<Video>([num](Video &e, int n) { e.setFileOrUrl(num.arg(n) + QStringLiteral(".mp4")); }),
+        {QStringLiteral("fileorurl")}, yes);
     row("videoid", Ids::PropVideoId, kind<Video>(), set<Video>([num](Video &e, int n) {
             e.videoId = num.arg(n);
             e.setFileOrUrl(QStringLiteral("https://example.org/watch"));
         }),
-        {"videoid", "fileorurl"}, yes);
+        {QStringLiteral("videoid"), QStringLiteral("fileorurl")}, yes);
     row("videoposterfile", Ids::PropVideoPosterFile, kind<Video>(),
-        set<Video>([num](Video &e, int n) { e.setPosterFile(num.arg(n) + ".jpg"); }), {"posterfile"}, yes);
+        set<Video>([num](Video &e, int n) { e.setPosterFile(num.arg(n) + QStringLiteral(".jpg")); }),
+        {QStringLiteral("posterfile")}, yes);
     row("videoautoplay", Ids::PropVideoAutoplay, kind<Video>(), set<Video>([](Video &e, int) { e.autoplay = false; }),
-        {"autoplay"}, no);
+        {QStringLiteral("autoplay")}, no);
     row("videocontrols", Ids::PropVideoControls, kind<Video>(),
-        set<Video>([](Video &e, int) { e.videoControls = true; }), {"videoControls"}, no);
-    row("videoloop", Ids::PropVideoLoop, kind<Video>(), set<Video>([](Video &e, int) { e.loop = true; }), {"loop"}, no);
-    row("videomuted", Ids::PropVideoMuted, kind<Video>(), set<Video>([](Video &e, int) { e.muted = true; }), {"muted"},
-        no);
+        set<Video>([](Video &e, int) { e.videoControls = true; }), {QStringLiteral("videoControls")}, no);
+    row("videoloop", Ids::PropVideoLoop, kind<Video>(), set<Video>([](Video &e, int) { e.loop = true; }),
+        {QStringLiteral("loop")}, no);
+    row("videomuted", Ids::PropVideoMuted, kind<Video>(), set<Video>([](Video &e, int) { e.muted = true; }),
+        {QStringLiteral("muted")}, no);
     row("videounloadonhide", Ids::PropVideoUnloadOnHide, kind<Video>(),
-        set<Video>([](Video &e, int) { e.unloadOnHide = false; }), {"unloadonhide"}, no);
+        set<Video>([](Video &e, int) { e.unloadOnHide = false; }), {QStringLiteral("unloadonhide")}, no);
 
     // Seek bar
     row("downloadprogresscolor", Ids::PropDownloadProgressColor, kind<Seekbar>(),
-        set<Seekbar>([](Seekbar &e, int n) { e.downloadProgressColor = QColor(n, 0, 0); }), {"downloadprogresscolor"},
-        no);
+        set<Seekbar>([](Seekbar &e, int n) { e.downloadProgressColor = QColor(n, 0, 0); }),
+        {QStringLiteral("downloadprogresscolor")}, no);
     row("playbackprogresscolor", Ids::PropPlaybackProgressColor, kind<Seekbar>(),
-        set<Seekbar>([](Seekbar &e, int n) { e.playbackProgressColor = QColor(n, 0, 0); }), {"playbackprogresscolor"},
-        no);
+        set<Seekbar>([](Seekbar &e, int n) { e.playbackProgressColor = QColor(n, 0, 0); }),
+        {QStringLiteral("playbackprogresscolor")}, no);
     row("playheadenabled", Ids::PropPlayheadEnabled, kind<Seekbar>(),
-        set<Seekbar>([](Seekbar &e, int) { e.playheadEnabled = false; }), {"playheadenabled"}, no);
+        set<Seekbar>([](Seekbar &e, int) { e.playheadEnabled = false; }), {QStringLiteral("playheadenabled")}, no);
     row("playheadcolor", Ids::PropPlayheadColor, kind<Seekbar>(),
-        set<Seekbar>([](Seekbar &e, int n) { e.playheadColor = QColor(n, 0, 0); }), {"playheadcolor"}, no);
+        set<Seekbar>([](Seekbar &e, int n) { e.playheadColor = QColor(n, 0, 0); }), {QStringLiteral("playheadcolor")},
+        no);
     row("playheadsize", Ids::PropPlayheadSize, kind<Seekbar>(),
-        set<Seekbar>([](Seekbar &e, int n) { e.playheadSize = n; }), {"playheadsize"}, yes);
+        set<Seekbar>([](Seekbar &e, int n) { e.playheadSize = n; }), {QStringLiteral("playheadsize")}, yes);
     row("mediaelement", Ids::PropMediaElement, kind<Seekbar>(),
-        set<Seekbar>([num](Seekbar &e, int n) { e.mediaElement = num.arg(n); }), {"mediaelement"}, no);
+        set<Seekbar>([num](Seekbar &e, int n) { e.mediaElement = num.arg(n); }), {QStringLiteral("mediaelement")}, no);
 
     // PDF
-    row("pdffile", Ids::PropPdfFile, kind<Pdf>(), set<Pdf>([num](Pdf &e, int n) { e.pdfFile = num.arg(n) + ".pdf"; }),
-        {"pdffile"}, no);
+    row("pdffile", Ids::PropPdfFile, kind<Pdf>(),
+        set<Pdf>([num](Pdf &e, int n) { e.pdfFile = num.arg(n) + QStringLiteral(".pdf"); }),
+        {QStringLiteral("pdffile")}, no);
     row("pdftoolbar", Ids::PropPdfToolbar, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfToolbar = false; }),
-        {"pdftoolbar"}, no);
+        {QStringLiteral("pdftoolbar")}, no);
     row("pdfsidebar", Ids::PropPdfSidebar, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfSidebar = false; }),
-        {"pdfsidebar"}, no);
+        {QStringLiteral("pdfsidebar")}, no);
     row("pdftextsearch", Ids::PropPdfTextSearch, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfTextSearch = false; }),
-        {"pdftextsearch"}, no);
+        {QStringLiteral("pdftextsearch")}, no);
     row("pdfallowfullscreen", Ids::PropPdfAllowFullscreen, kind<Pdf>(),
-        set<Pdf>([](Pdf &e, int) { e.pdfAllowFullscreen = false; }), {"pdfallowfullscreen"}, no);
+        set<Pdf>([](Pdf &e, int) { e.pdfAllowFullscreen = false; }), {QStringLiteral("pdfallowfullscreen")}, no);
     row("pdfallowprinting", Ids::PropPdfAllowPrinting, kind<Pdf>(),
-        set<Pdf>([](Pdf &e, int) { e.pdfAllowPrinting = false; }), {"pdfallowprinting"}, no);
+        set<Pdf>([](Pdf &e, int) { e.pdfAllowPrinting = false; }), {QStringLiteral("pdfallowprinting")}, no);
     row("pdfallowdownload", Ids::PropPdfAllowDownload, kind<Pdf>(),
-        set<Pdf>([](Pdf &e, int) { e.pdfAllowDownload = false; }), {"pdfallowdownload"}, no);
-    row("pdftools", Ids::PropPdfTools, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfTools = false; }), {"pdftools"},
-        no);
+        set<Pdf>([](Pdf &e, int) { e.pdfAllowDownload = false; }), {QStringLiteral("pdfallowdownload")}, no);
+    row("pdftools", Ids::PropPdfTools, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfTools = false; }),
+        {QStringLiteral("pdftools")}, no);
     row("pdfenablelinks", Ids::PropPdfEnableLinks, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfEnableLinks = false; }),
-        {"pdfenablelinks"}, no);
+        {QStringLiteral("pdfenablelinks")}, no);
     row("pdfstartpage", Ids::PropPdfStartPage, kind<Pdf>(), set<Pdf>([](Pdf &e, int n) { e.pdfStartPage = 1 + n; }),
-        {"pdfstartpage"}, yes);
+        {QStringLiteral("pdfstartpage")}, yes);
     row("pdfunloadonhide", Ids::PropPdfUnloadOnHide, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.unloadOnHide = false; }),
-        {"unloadonhide"}, no);
+        {QStringLiteral("unloadonhide")}, no);
 
     // Lottie animation
     row("lottiesource", Ids::PropLottieSource, kind<Lottie>(), set<Lottie>([](Lottie &e, int n) {
             e.lottieData = "{\"v\":" + QByteArray::number(n) + "}";
             e.lottieSourceFile = QStringLiteral("a%1.json").arg(n);
         }),
-        {"lottiefile", "lottiesourcefile"}, no);
+        {QStringLiteral("lottiefile"), QStringLiteral("lottiesourcefile")}, no);
     row("lottieautoplay", Ids::PropLottieAutoplay, kind<Lottie>(),
-        set<Lottie>([](Lottie &e, int) { e.lottieAutoPlay = false; }), {"lottieautoplay"}, no);
+        set<Lottie>([](Lottie &e, int) { e.lottieAutoPlay = false; }), {QStringLiteral("lottieautoplay")}, no);
     row("lottieloop", Ids::PropLottieLoop, kind<Lottie>(), set<Lottie>([](Lottie &e, int n) { e.lottieLoop = 1 + n; }),
-        {"lottieloop"}, yes);
+        {QStringLiteral("lottieloop")}, yes);
     row("lottiehoveraction", Ids::PropLottieHoverAction, kind<Lottie>(),
-        set<Lottie>([](Lottie &e, int n) { e.lottieHoverAction = n; }), {"lottiehoveraction"}, no);
+        set<Lottie>([](Lottie &e, int n) { e.lottieHoverAction = n; }), {QStringLiteral("lottiehoveraction")}, no);
     row("lottiebackground", Ids::PropLottieBackground, kind<Lottie>(),
-        set<Lottie>([](Lottie &e, int n) { e.lottieBackground = QColor(n, 0, 0); }), {"lottiebackground"}, no);
+        set<Lottie>([](Lottie &e, int n) { e.lottieBackground = QColor(n, 0, 0); }),
+        {QStringLiteral("lottiebackground")}, no);
     row("lottiebackwards", Ids::PropLottieBackwards, kind<Lottie>(),
-        set<Lottie>([](Lottie &e, int) { e.lottieBackwards = true; }), {"lottiebackwards"}, no);
+        set<Lottie>([](Lottie &e, int) { e.lottieBackwards = true; }), {QStringLiteral("lottiebackwards")}, no);
     row("lottiespeed", Ids::PropLottieSpeed, kind<Lottie>(),
-        set<Lottie>([](Lottie &e, int n) { e.lottieSpeed = 1.5 * n; }), {"lottiespeed"}, yes);
+        set<Lottie>([](Lottie &e, int n) { e.lottieSpeed = 1.5 * n; }), {QStringLiteral("lottiespeed")}, yes);
     row("lottiescaling", Ids::PropLottieScaling, kind<Lottie>(),
-        set<Lottie>([](Lottie &e, int n) { e.lottieScaling = 1 + n; }), {"lottiescaling"}, no);
+        set<Lottie>([](Lottie &e, int n) { e.lottieScaling = 1 + n; }), {QStringLiteral("lottiescaling")}, no);
     row("lottiealignment", Ids::PropLottieAlignment, kind<Lottie>(),
-        set<Lottie>([](Lottie &e, int n) { e.lottieAlignment = n; }), {"lottiealignment"}, no);
+        set<Lottie>([](Lottie &e, int n) { e.lottieAlignment = n; }), {QStringLiteral("lottiealignment")}, no);
 
     // Code element
-    row("code", Ids::PropCode, kind<Code>(), set<Code>([num](Code &e, int n) { e.code = num.arg(n); }), {"code"}, yes);
+    row("code", Ids::PropCode, kind<Code>(), set<Code>([num](Code &e, int n) { e.code = num.arg(n); }),
+        {QStringLiteral("code")}, yes);
     row("codefile", Ids::PropCodeFile, kind<Code>(),
-        set<Code>([num](Code &e, int n) { e.codeFile = num.arg(n) + ".js"; }), {"codefile"}, no);
+        set<Code>([num](Code &e, int n) { e.codeFile = num.arg(n) + QStringLiteral(".js"); }),
+        {QStringLiteral("codefile")}, no);
     row("codefromfile", Ids::PropCodeFromFile, kind<Code>(), set<Code>([](Code &e, int) { e.codeFromFile = true; }),
-        {"codefromfile"}, no);
+        {QStringLiteral("codefromfile")}, no);
     row("codeproperties", Ids::PropCodeProperties, kind<Code>(), set<Code>([](Code &e, int n) {
-            e.codeProps = {{"speed", n}};
-            e.codePropsTypes = {{"speed", "int"}};
-            e.codePropsDefaults = {{"speed", "1"}};
+            e.codeProps = {{QStringLiteral("speed"), n}};
+            e.codePropsTypes = {{QStringLiteral("speed"), QStringLiteral("int")}};
+            e.codePropsDefaults = {{QStringLiteral("speed"), QStringLiteral("1")}};
         }),
-        {"codeprops", "codepropstypes", "codepropsdefaults"}, no);
+        {QStringLiteral("codeprops"), QStringLiteral("codepropstypes"), QStringLiteral("codepropsdefaults")}, no);
 }
 
 void tst_SkinPropertyEdits::everyProperty()
@@ -582,9 +627,9 @@ void tst_SkinPropertyEdits::everyProperty()
     f.model->root()->appendChild(target);
     // An element of a kind without the property, selected too, stays as it is.
     const bool targetIsHotspot = dynamic_cast<SkinElementHotspot *>(target.data());
-    const SkinElementSPtr bystander = targetIsHotspot
-                                          ? SkinElementSPtr(addElement<SkinElementMarker>(f.model, "Other"))
-                                          : SkinElementSPtr(addElement<SkinElementHotspot>(f.model, "Other"));
+    const SkinElementSPtr bystander =
+        targetIsHotspot ? SkinElementSPtr(addElement<SkinElementMarker>(f.model, QStringLiteral("Other")))
+                        : SkinElementSPtr(addElement<SkinElementHotspot>(f.model, QStringLiteral("Other")));
     f.model->selectElement(target);
     if (!allKinds)
         f.model->selectElement(bystander);
@@ -631,9 +676,9 @@ void tst_SkinPropertyEdits::ruleResults_data()
     QTest::addColumn<Case>("setup");
 
     QTest::newRow("width unit to percent and back") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto parent = addElement<SkinElementContainer>(model, "Parent");
+        auto parent = addElement<SkinElementContainer>(model, QStringLiteral("Parent"));
         parent->setWidth(400, true);
-        auto element = addElement<SkinElementRectangle>(model, "Box", parent);
+        auto element = addElement<SkinElementRectangle>(model, QStringLiteral("Box"), parent);
         element->setWidth(200, true);
         return [=, &c] {
             auto unit = carrier<SkinElementRectangle>(model);
@@ -646,7 +691,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
         };
     });
     QTest::newRow("width keeps the aspect ratio") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto element = addElement<SkinElementRectangle>(model, "Box");
+        auto element = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
         model->keepAspectRatio = true;
         return [=, &c] {
             auto width = carrier<SkinElementRectangle>(model);
@@ -657,7 +702,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
         };
     });
     QTest::newRow("a width of 5 or less is taken") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto element = addElement<SkinElementRectangle>(model, "Box");
+        auto element = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
         return [=, &c] {
             auto width = carrier<SkinElementRectangle>(model);
             width->setWidth(3, true);
@@ -666,7 +711,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
         };
     });
     QTest::newRow("split border width") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto element = addElement<SkinElementRectangle>(model, "Box");
+        auto element = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
         element->setBorderWidth(3);
         return [=, &c] {
             auto split = carrier<SkinElementRectangle>(model);
@@ -681,7 +726,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
         };
     });
     QTest::newRow("split padding cleared") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto element = addElement<SkinElementText>(model, "Text");
+        auto element = addElement<SkinElementText>(model, QStringLiteral("Text"));
         element->splitPadding = true;
         element->setPaddingSplitValues({7, 1, 2, 3});
         return [=, &c] {
@@ -690,7 +735,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
         };
     });
     QTest::newRow("inner width unit to percent") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto area = addElement<SkinElementScrollarea>(model, "Area");
+        auto area = addElement<SkinElementScrollarea>(model, QStringLiteral("Area"));
         area->setWidth(200, true);
         area->innerWidthUnit = 0;
         area->innerWidth = 400;
@@ -703,7 +748,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
         };
     });
     QTest::newRow("inner width unit from auto") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto area = addElement<SkinElementScrollarea>(model, "Area");
+        auto area = addElement<SkinElementScrollarea>(model, QStringLiteral("Area"));
         area->innerWidth = 400;
         return [=, &c] {
             auto unit = carrier<SkinElementScrollarea>(model);
@@ -715,7 +760,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
     });
     QTest::newRow("cloner turned vertical repeats columns")
         << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-               auto cloner = addElement<SkinElementCloner>(model, "Cloner");
+               auto cloner = addElement<SkinElementCloner>(model, QStringLiteral("Cloner"));
                cloner->clonerRepeatUnit = 2;
                return [=, &c] {
                    auto direction = carrier<SkinElementCloner>(model);
@@ -727,7 +772,7 @@ void tst_SkinPropertyEdits::ruleResults_data()
                };
            });
     QTest::newRow("video type empties the source") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto video = addElement<SkinElementVideo>(model, "Video");
+        auto video = addElement<SkinElementVideo>(model, QStringLiteral("Video"));
         video->setFileOrUrl(QStringLiteral("movie.mp4"));
         video->videoId = QStringLiteral("abc");
         video->setPosterFile(QStringLiteral("poster.jpg"));
@@ -740,11 +785,11 @@ void tst_SkinPropertyEdits::ruleResults_data()
     });
     // Filling the parent in its safe area puts a nested container on the parent's corner.
     QTest::newRow("safe area fills the parent") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto parent = addElement<SkinElementRectangle>(model, "Parent");
+        auto parent = addElement<SkinElementRectangle>(model, QStringLiteral("Parent"));
         parent->setX(100);
         parent->setY(50);
         parent->setBorderWidth(2);
-        auto container = addElement<SkinElementContainer>(model, "Container", parent);
+        auto container = addElement<SkinElementContainer>(model, QStringLiteral("Container"), parent);
         container->setX(30);
         return [=, &c] {
             auto safe = carrier<SkinElementContainer>(model);
@@ -777,11 +822,11 @@ void tst_SkinPropertyEdits::ruleResults()
 void tst_SkinPropertyEdits::idFollowsIntoExposedColours()
 {
     Fixture f;
-    auto element = addElement<SkinElementRectangle>(f.model, "A");
+    auto element = addElement<SkinElementRectangle>(f.model, QStringLiteral("A"));
     auto color = QSharedPointer<SkinExternalizedColor>::create();
     auto sub = QSharedPointer<SkinExternalizedSubColor>::create();
     sub->category = 1;
-    sub->skinElements = {"A", "Other"};
+    sub->skinElements = {QStringLiteral("A"), QStringLiteral("Other")};
     color->subColors.append(sub);
     f.model->externalizedColors.append(color);
 
@@ -790,23 +835,23 @@ void tst_SkinPropertyEdits::idFollowsIntoExposedColours()
     alpha->alpha = 0.5f;
     f.controller.slotModifyElement(element, alpha, Ids::PropAlpha);
     f.stack.undo();
-    QCOMPARE(sub->skinElements, QStringList({"A", "Other"}));
+    QCOMPARE(sub->skinElements, QStringList({QStringLiteral("A"), QStringLiteral("Other")}));
 
     auto id = carrier<SkinElementRectangle>(f.model);
     id->setId(QStringLiteral("B"));
     f.controller.slotModifyElement(element, id, Ids::PropId);
     QCOMPARE(element->id(), QStringLiteral("B"));
-    QCOMPARE(sub->skinElements, QStringList({"B", "Other"}));
+    QCOMPARE(sub->skinElements, QStringList({QStringLiteral("B"), QStringLiteral("Other")}));
     f.stack.undo();
     QCOMPARE(element->id(), QStringLiteral("A"));
-    QCOMPARE(sub->skinElements, QStringList({"A", "Other"}));
+    QCOMPARE(sub->skinElements, QStringList({QStringLiteral("A"), QStringLiteral("Other")}));
 }
 
 void tst_SkinPropertyEdits::mergesOnlySameTargets()
 {
     Fixture f;
-    auto first = addElement<SkinElementRectangle>(f.model, "First");
-    auto second = addElement<SkinElementRectangle>(f.model, "Second");
+    auto first = addElement<SkinElementRectangle>(f.model, QStringLiteral("First"));
+    auto second = addElement<SkinElementRectangle>(f.model, QStringLiteral("Second"));
     first->setX(3);
     const auto typeX = [&](float x) {
         auto edit = carrier<SkinElementRectangle>(f.model);
@@ -835,7 +880,7 @@ void tst_SkinPropertyEdits::mergesOnlySameTargets()
 void tst_SkinPropertyEdits::videoIdMergesOnSameSource()
 {
     Fixture f;
-    auto video = addElement<SkinElementVideo>(f.model, "Video");
+    auto video = addElement<SkinElementVideo>(f.model, QStringLiteral("Video"));
     const auto setId = [&](const char *id, const char *source) {
         auto edit = carrier<SkinElementVideo>(f.model);
         edit->videoId = QString::fromLatin1(id);
@@ -855,9 +900,9 @@ void tst_SkinPropertyEdits::videoIdMergesOnSameSource()
 void tst_SkinPropertyEdits::targetsAndTexts()
 {
     Fixture f;
-    auto box = addElement<SkinElementRectangle>(f.model, "Box");
-    auto text = addElement<SkinElementText>(f.model, "Label");
-    auto timer = addElement<SkinElementTimer>(f.model, "Timer");
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("Box"));
+    auto text = addElement<SkinElementText>(f.model, QStringLiteral("Label"));
+    auto timer = addElement<SkinElementTimer>(f.model, QStringLiteral("Timer"));
 
     auto alpha = carrier<SkinElementRectangle>(f.model);
     alpha->alpha = 0.5f;
@@ -896,8 +941,8 @@ void tst_SkinPropertyEdits::targetsAndTexts()
 void tst_SkinPropertyEdits::imageLooksOfButtonsOnly()
 {
     Fixture f;
-    auto button = addElement<SkinElementButton>(f.model, "Button");
-    auto image = addElement<SkinElementImage>(f.model, "Image");
+    auto button = addElement<SkinElementButton>(f.model, QStringLiteral("Button"));
+    auto image = addElement<SkinElementImage>(f.model, QStringLiteral("Image"));
     button->images.at(1)->setImage(bitmap(1));
     const QSharedPointer<WzSkinImage> ownRecord = button->images.first();
     f.model->selectElement(button);
@@ -921,7 +966,7 @@ void tst_SkinPropertyEdits::imageLooksOfButtonsOnly()
 void tst_SkinPropertyEdits::unhandledIdentifierStillAStep()
 {
     Fixture f;
-    auto box = addElement<SkinElementRectangle>(f.model, "Box");
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("Box"));
     const QByteArray before = savedSkin(*f.model);
     for (int property : {65, 120, 150}) {
         auto edit = carrier<SkinElementRectangle>(f.model);

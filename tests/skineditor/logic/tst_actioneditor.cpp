@@ -37,17 +37,17 @@ struct ActionSkin
 {
     ActionSkin()
     {
-        owner = addElement<SkinElementText>(f.model, "button");
-        panel = addElement<SkinElementContainer>(f.model, "panel");
-        addElement<SkinElementText>(f.model, "label", panel);
-        addElement<SkinElementPdf>(f.model, "doc");
-        auto cloner = addElement<SkinElementCloner>(f.model, "list");
-        addElement<SkinElementText>(f.model, "row", cloner);
-        addVariable(f.model, "score", SkinVariableNumber);
-        addVariable(f.model, "flag", SkinVariableBoolean);
-        addVariable(f.model, "name", SkinVariableText);
+        owner = addElement<SkinElementText>(f.model, QStringLiteral("button"));
+        panel = addElement<SkinElementContainer>(f.model, QStringLiteral("panel"));
+        addElement<SkinElementText>(f.model, QStringLiteral("label"), panel);
+        addElement<SkinElementPdf>(f.model, QStringLiteral("doc"));
+        auto cloner = addElement<SkinElementCloner>(f.model, QStringLiteral("list"));
+        addElement<SkinElementText>(f.model, QStringLiteral("row"), cloner);
+        addVariable(f.model, QStringLiteral("score"), SkinVariableNumber);
+        addVariable(f.model, QStringLiteral("flag"), SkinVariableBoolean);
+        addVariable(f.model, QStringLiteral("name"), SkinVariableText);
         auto sound = SkinSoundSPtr::create(f.model);
-        sound->setId("click");
+        sound->setId(QStringLiteral("click"));
         f.model->sounds << sound;
         f.model->setActiveElement(owner);
         table.setElement(owner);
@@ -189,7 +189,7 @@ void tst_ActionEditor::everyOfferedTypeRoundTrips()
                 chooseType(editor, type);
                 auto *target = child<QComboBox>(editor, "cbTarget");
                 if (!target->isHidden() && target->count() == 0)
-                    target->setEditText("panel");
+                    target->setEditText(QStringLiteral("panel"));
             });
             QVERIFY(created);
             QCOMPARE(created->type, type);
@@ -197,7 +197,7 @@ void tst_ActionEditor::everyOfferedTypeRoundTrips()
             bool expert = true;
             const SkinElementActionSPtr again =
                 commit(s.table, 0, [&expert](ActionEditor &editor) { expert = editor.isExpertMode(); });
-            QVERIFY2(!expert, qPrintable(QString("type %1 reopened in expert mode").arg(type)));
+            QVERIFY2(!expert, qPrintable(QStringLiteral("type %1 reopened in expert mode").arg(type)));
             QCOMPARE(fields(again), fields(created));
         }
     }
@@ -369,7 +369,8 @@ void tst_ActionEditor::storedSourcesKept()
     QFETCH(int, source);
     QFETCH(QString, variable);
     ActionSkin s;
-    const SkinElementActionSPtr action = stored(s.owner, 35, "", "", "panel");
+    const SkinElementActionSPtr action =
+        stored(s.owner, 35, QStringLiteral(""), QStringLiteral(""), QStringLiteral("panel"));
     action->source = source;
     action->actionVariableName = variable;
     s.owner->actions << action;
@@ -418,15 +419,15 @@ void tst_ActionEditor::sourceIsRequired()
 void tst_ActionEditor::expertModeConvertsBothWays()
 {
     ActionSkin s;
-    s.owner->actions << stored(s.owner, 11, "2/3/150", "", "");
+    s.owner->actions << stored(s.owner, 11, QStringLiteral("2/3/150"), QStringLiteral(""), QStringLiteral(""));
     ActionEditor editor(0, &s.table, nullptr);
     auto *expert = child<QCheckBox>(editor, "chbExpertMode");
     auto *text = child<QLineEdit>(editor, "leExpertValue1");
     QVERIFY(!editor.isExpertMode());
     expert->setChecked(true);
-    QCOMPARE(text->text(), QString("2/3/150"));
+    QCOMPARE(text->text(), QStringLiteral("2/3/150"));
     QVERIFY(child<QDoubleSpinBox>(editor, "dsbValue1")->isHidden());
-    text->setText("4/5/200");
+    text->setText(QStringLiteral("4/5/200"));
     expert->setChecked(false);
     QCOMPARE(child<QDoubleSpinBox>(editor, "dsbValue1")->value(), 4.0);
     QCOMPARE(child<QDoubleSpinBox>(editor, "dsbValue2")->value(), 5.0);
@@ -434,11 +435,12 @@ void tst_ActionEditor::expertModeConvertsBothWays()
 
     // Scale read back unlinked: X and Y each in percent.
     ActionSkin t;
-    t.owner->actions << stored(t.owner, 28, "1.0000/1.0000", "", "panel");
+    t.owner->actions << stored(t.owner, 28, QStringLiteral("1.0000/1.0000"), QStringLiteral(""),
+                               QStringLiteral("panel"));
     ActionEditor scale(0, &t.table, nullptr);
     child<QCheckBox>(scale, "chbValue4")->setChecked(false);
     child<QCheckBox>(scale, "chbExpertMode")->setChecked(true);
-    child<QLineEdit>(scale, "leExpertValue1")->setText("0.5/2");
+    child<QLineEdit>(scale, "leExpertValue1")->setText(QStringLiteral("0.5/2"));
     child<QCheckBox>(scale, "chbExpertMode")->setChecked(false);
     QCOMPARE(child<QDoubleSpinBox>(scale, "dsbValue1")->value(), 50.0);
     QCOMPARE(child<QDoubleSpinBox>(scale, "dsbValue1b")->value(), 200.0);
@@ -451,20 +453,20 @@ void tst_ActionEditor::typeChangeLeavesExpertModeWhereThePageHasNone()
         choose(child<QComboBox>(editor, "cbSource"), MouseClick);
         chooseType(editor, 12);
         child<QCheckBox>(editor, "chbExpertMode")->setChecked(true);
-        child<QLineEdit>(editor, "leExpertValue1")->setText("$(*score)");
+        child<QLineEdit>(editor, "leExpertValue1")->setText(QStringLiteral("$(*score)"));
         // Set Zoom offers no expert mode: the shown box is what OK stores.
         choose(child<QComboBox>(editor, "cbType"), 95);
         QVERIFY(!editor.isExpertMode());
         child<QDoubleSpinBox>(editor, "dsbValue1")->setValue(3);
     });
     QCOMPARE(action->type, 95);
-    QCOMPARE(action->actionValue, QString("3.00"));
+    QCOMPARE(action->actionValue, QStringLiteral("3.00"));
 }
 
 void tst_ActionEditor::categoryChangeResetsValues()
 {
     ActionSkin s;
-    s.owner->actions << stored(s.owner, 22, "$(*score)", "", "panel");
+    s.owner->actions << stored(s.owner, 22, QStringLiteral("$(*score)"), QStringLiteral(""), QStringLiteral("panel"));
     const SkinElementActionSPtr action = commit(s.table, 0, [](ActionEditor &editor) {
         QVERIFY(editor.isExpertMode());
         chooseType(editor, 31); // Alpha
@@ -472,7 +474,7 @@ void tst_ActionEditor::categoryChangeResetsValues()
         QCOMPARE(child<QDoubleSpinBox>(editor, "dsbValue1")->value(), 1.0);
     });
     QCOMPARE(action->type, 31);
-    QCOMPARE(action->actionValue, QString("1.0000"));
+    QCOMPARE(action->actionValue, QStringLiteral("1.0000"));
     QCOMPARE(action->actionTransitionTime, -1); // Set Element Alpha has no transition
 }
 
@@ -504,7 +506,7 @@ void tst_ActionEditor::booleanVariablePage()
         choose(child<QComboBox>(editor, "cbSource"), MouseClick);
         chooseType(editor, 62);
         auto *names = child<QComboBox>(editor, "cbVariableName");
-        names->setCurrentIndex(names->findText("flag"));
+        names->setCurrentIndex(names->findText(QStringLiteral("flag")));
         auto *operation = child<QComboBox>(editor, "cbValue1");
         auto *operand = child<QComboBox>(editor, "cbValue2");
         choose(operation, int(SkinVariableOperation::And));
@@ -513,7 +515,8 @@ void tst_ActionEditor::booleanVariablePage()
         choose(operation, int(SkinVariableOperation::Not));
         QVERIFY(operand->isHidden());
     });
-    QCOMPARE(fields(action).mid(0, 5), (QStringList{"62", "3", "10", "", "flag"}));
+    QCOMPARE(fields(action).mid(0, 5), (QStringList{QStringLiteral("62"), QStringLiteral("3"), QStringLiteral("10"),
+                                                    QStringLiteral(""), QStringLiteral("flag")}));
 }
 
 void tst_ActionEditor::targetWarningAndFix()
@@ -523,16 +526,16 @@ void tst_ActionEditor::targetWarningAndFix()
     chooseType(editor, 35);
     auto *target = child<QComboBox>(editor, "cbTarget");
     auto *icon = child<WzWarningIcon>(editor, "targetWarningIcon");
-    target->setEditText("nothing");
+    target->setEditText(QStringLiteral("nothing"));
     QVERIFY(!icon->isHidden());
-    target->setEditText("panel");
+    target->setEditText(QStringLiteral("panel"));
     QVERIFY(icon->isHidden());
     QCOMPARE(s.f.model->highlightedElement(), s.panel);
     // An element inside a cloner needs a regular expression; the fix gives it one.
-    target->setEditText("row");
+    target->setEditText(QStringLiteral("row"));
     QVERIFY(!icon->isHidden());
     emit icon->fixMe();
-    QCOMPARE(target->currentText(), QString("#row"));
+    QCOMPARE(target->currentText(), QStringLiteral("#row"));
     QVERIFY(icon->isHidden());
 }
 
@@ -543,23 +546,24 @@ void tst_ActionEditor::mediaTargetLists()
     auto *target = child<QComboBox>(editor, "cbTarget");
     auto *type = child<QComboBox>(editor, "cbType");
     chooseType(editor, 46);
-    QCOMPARE(target->findText("_main"), -1);
-    target->setCurrentIndex(target->findText("click"));
+    QCOMPARE(target->findText(QStringLiteral("_main")), -1);
+    target->setCurrentIndex(target->findText(QStringLiteral("click")));
     choose(type, 48); // Pause Media offers "_main" and keeps the sound
-    QVERIFY(target->findText("_main") >= 0);
-    QCOMPARE(target->currentText(), QString("click"));
-    target->setCurrentIndex(target->findText("_main"));
+    QVERIFY(target->findText(QStringLiteral("_main")) >= 0);
+    QCOMPARE(target->currentText(), QStringLiteral("click"));
+    target->setCurrentIndex(target->findText(QStringLiteral("_main")));
     choose(type, 46);
     QCOMPARE(target->currentText(), QString());
 
     chooseType(editor, 56); // Mute offers "_all" after "_videopanorama"
-    QCOMPARE(target->itemText(3), QString("_all"));
+    QCOMPARE(target->itemText(3), QStringLiteral("_all"));
 }
 
 void tst_ActionEditor::cancelledFilterEditKeepsAcceptedFilter()
 {
     ActionSkin s;
-    const SkinElementActionSPtr action = stored(s.owner, 35, "", "", "panel");
+    const SkinElementActionSPtr action =
+        stored(s.owner, 35, QStringLiteral(""), QStringLiteral(""), QStringLiteral("panel"));
     action->filterExpressions << SkinElementLogicExpressionSPtr::create(action.data(), s.owner);
     s.owner->actions << action;
     ActionEditor editor(0, &s.table, nullptr);
@@ -582,7 +586,7 @@ void tst_ActionEditor::highlightClearedAndNoElement()
     {
         ActionEditor editor(0, &s.table, nullptr);
         chooseType(editor, 35);
-        child<QComboBox>(editor, "cbTarget")->setEditText("panel");
+        child<QComboBox>(editor, "cbTarget")->setEditText(QStringLiteral("panel"));
         QCOMPARE(s.f.model->highlightedElement(), s.panel);
     }
     QVERIFY(!s.f.model->highlightedElement());
@@ -593,7 +597,7 @@ void tst_ActionEditor::highlightClearedAndNoElement()
     const SkinElementActionSPtr action = commit(s.table, 0, [](ActionEditor &editor) {
         choose(child<QComboBox>(editor, "cbSource"), MouseClick);
         chooseType(editor, 45);
-        child<QComboBox>(editor, "cbTarget")->setEditText("_self");
+        child<QComboBox>(editor, "cbTarget")->setEditText(QStringLiteral("_self"));
         chooseType(editor, 62);
     });
     QVERIFY(action);
@@ -619,11 +623,12 @@ void tst_ActionEditor::setLanguageOffersTheProjectTranslations()
     QFETCH(QString, stored);
     QFETCH(bool, expert);
     const WzObjectProjectSPtr project = newProject();
-    project->config()->projectSettings()->setTranslationsAvailable({{"Project", "en"}, {"de.po", "de-AT"}});
+    project->config()->projectSettings()->setTranslationsAvailable(
+        {{QStringLiteral("Project"), QStringLiteral("en")}, {QStringLiteral("de.po"), QStringLiteral("de-AT")}});
     const SkinModel2SPtr model = SkinModel2::create(project);
-    const auto cloner = addElement<SkinElementCloner>(model, "list");
+    const auto cloner = addElement<SkinElementCloner>(model, QStringLiteral("list"));
     cloner->clonerSource = ClonerOfTranslations;
-    const auto owner = addElement<SkinElementText>(model, "row", cloner);
+    const auto owner = addElement<SkinElementText>(model, QStringLiteral("row"), cloner);
     ActionsTable table(model, nullptr);
     table.setElement(owner);
     const int setLanguage = static_cast<int>(SkinActionType::SetLanguage);
@@ -637,7 +642,8 @@ void tst_ActionEditor::setLanguageOffersTheProjectTranslations()
         QStringList mains;
         for (int i = 0; i < languages->mainCombo()->count(); ++i)
             mains << languages->mainCombo()->itemData(i).toString();
-        QCOMPARE(mains, (QStringList{"$(ctag)", QString(), "en", "de"}));
+        QCOMPARE(mains,
+                 (QStringList{QStringLiteral("$(ctag)"), QString(), QStringLiteral("en"), QStringLiteral("de")}));
         QCOMPARE(languages->languageCode(), QStringLiteral("en"));
     }
 

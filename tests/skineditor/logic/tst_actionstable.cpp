@@ -66,9 +66,9 @@ void answerEditor(int source, int type, bool ok = true)
     QTimer::singleShot(0, [=] {
         auto *editor = qobject_cast<ActionEditor *>(QApplication::activeModalWidget());
         QVERIFY(editor);
-        auto *sources = editor->findChild<QComboBox *>("cbSource");
+        auto *sources = editor->findChild<QComboBox *>(QStringLiteral("cbSource"));
         sources->setCurrentIndex(sources->findData(source));
-        auto *actions = editor->findChild<QComboBox *>("cbAction");
+        auto *actions = editor->findChild<QComboBox *>(QStringLiteral("cbAction"));
         actions->setCurrentIndex(actions->findData(type));
         ok ? editor->accept() : editor->reject();
     });
@@ -78,11 +78,11 @@ struct Fixture
 {
     Fixture()
     {
-        owner = addElement<SkinElementText>(f.model, "button");
-        panel = addElement<SkinElementContainer>(f.model, "panel");
-        addElement<SkinElementText>(f.model, "label", panel);
-        addVariable(f.model, "score");
-        addVariable(f.model, "flag", SkinVariableBoolean);
+        owner = addElement<SkinElementText>(f.model, QStringLiteral("button"));
+        panel = addElement<SkinElementContainer>(f.model, QStringLiteral("panel"));
+        addElement<SkinElementText>(f.model, QStringLiteral("label"), panel);
+        addVariable(f.model, QStringLiteral("score"));
+        addVariable(f.model, QStringLiteral("flag"), SkinVariableBoolean);
         table.setElement(owner);
     }
     ControllerFixture f;
@@ -129,33 +129,46 @@ void tst_ActionsTable::cells_data()
 
     QTest::newRow("show element $parent") << MouseClick << 35 << ""
                                           << ""
-                                          << "$parent" << QStringList{"Mouse Click", "Show Element", "", "$parent"};
+                                          << "$parent"
+                                          << QStringList{QStringLiteral("Mouse Click"), QStringLiteral("Show Element"),
+                                                         QStringLiteral(""), QStringLiteral("$parent")};
     QTest::newRow("set variable, operation label")
         << MouseClick << 62 << "1"
         << "5"
         << "score"
-        << QStringList{"Mouse Click", "Set Variable Value", skinVariableOperationLabels.value(1) + " / 5", "score"};
+        << QStringList{QStringLiteral("Mouse Click"), QStringLiteral("Set Variable Value"),
+                       skinVariableOperationLabels.value(1) + QStringLiteral(" / 5"), QStringLiteral("score")};
     QTest::newRow("set variable, true") << MouseClick << 62 << "0"
                                         << "true"
                                         << "flag"
-                                        << QStringList{"Mouse Click", "Set Variable Value",
-                                                       skinVariableOperationLabels.value(0) + " / true", "flag"};
+                                        << QStringList{QStringLiteral("Mouse Click"),
+                                                       QStringLiteral("Set Variable Value"),
+                                                       skinVariableOperationLabels.value(0) + QStringLiteral(" / true"),
+                                                       QStringLiteral("flag")};
     QTest::newRow("move to default view, timing label")
         << MouseClick << 10 << "1.0000"
         << "1"
         << ""
-        << QStringList{"Mouse Click", "Move to Default View", "1.0000 / " + skinAnimationTimingLabels.value(1), ""};
+        << QStringList{QStringLiteral("Mouse Click"), QStringLiteral("Move to Default View"),
+                       QStringLiteral("1.0000 / ") + skinAnimationTimingLabels.value(1), QStringLiteral("")};
     QTest::newRow("move to default view, larger number")
         << MouseClick << 10 << "1.0000"
         << "7"
-        << "" << QStringList{"Mouse Click", "Move to Default View", "1.0000 / 7", ""};
+        << ""
+        << QStringList{QStringLiteral("Mouse Click"), QStringLiteral("Move to Default View"),
+                       QStringLiteral("1.0000 / 7"), QStringLiteral("")};
     QTest::newRow("go to url: target not shown")
         << MouseClick << 7 << "a.html"
         << "_blank"
-        << "_blank" << QStringList{"Mouse Click", "Go to URL", "a.html / _blank", ""};
+        << "_blank"
+        << QStringList{QStringLiteral("Mouse Click"), QStringLiteral("Go to URL"), QStringLiteral("a.html / _blank"),
+                       QStringLiteral("")};
     QTest::newRow("variable changed") << VariableChanged << 35 << ""
                                       << ""
-                                      << "panel" << QStringList{"Variable Changed / v", "Show Element", "", "panel"};
+                                      << "panel"
+                                      << QStringList{QStringLiteral("Variable Changed / v"),
+                                                     QStringLiteral("Show Element"), QStringLiteral(""),
+                                                     QStringLiteral("panel")};
 }
 
 void tst_ActionsTable::cells()
@@ -169,7 +182,7 @@ void tst_ActionsTable::cells()
 
     Fixture x;
     const SkinElementActionSPtr a = action(x.owner, type, value, value2, target, source);
-    a->actionVariableName = "v";
+    a->actionVariableName = QStringLiteral("v");
     x.owner->actions << a;
     x.table.slotUpdateEditTable();
     QStringList shown;
@@ -177,8 +190,8 @@ void tst_ActionsTable::cells()
         shown << x.table.cellText(0, column);
     // The vocabulary's own labels decide the words; compare with them where they are used.
     texts[0] = texts[0]
-                   .replace("Mouse Click", skinActionSourceLabels.value(MouseClick))
-                   .replace("Variable Changed", skinActionSourceLabels.value(VariableChanged));
+                   .replace(QStringLiteral("Mouse Click"), skinActionSourceLabels.value(MouseClick))
+                   .replace(QStringLiteral("Variable Changed"), skinActionSourceLabels.value(VariableChanged));
     texts[1] = skinActionTypeLabels.value(type);
     QCOMPARE(shown, texts);
 }
@@ -192,9 +205,9 @@ void tst_ActionsTable::warnings_data()
     QTest::addColumn<QString>("sourceWarning");
     QTest::addColumn<QString>("targetWarning");
 
-    const QString badVariable = "This action uses an invalid variable.";
-    const QString badFilter = "This action has an action filter with an invalid variable.";
-    const QString badTarget = "The target element of this action is invalid.";
+    const QString badVariable = QStringLiteral("This action uses an invalid variable.");
+    const QString badFilter = QStringLiteral("This action has an action filter with an invalid variable.");
+    const QString badTarget = QStringLiteral("The target element of this action is invalid.");
     QTest::newRow("fine") << MouseClick << 35 << "panel"
                           << ""
                           << ""
@@ -237,7 +250,7 @@ void tst_ActionsTable::warnings()
 
     Fixture x;
     const SkinElementActionSPtr a = action(x.owner, type, {}, {}, target, source);
-    a->actionVariableName = "deleted";
+    a->actionVariableName = QStringLiteral("deleted");
     if (!filterVariable.isEmpty()) {
         auto expression = SkinElementLogicExpressionSPtr::create(a.data(), x.owner);
         auto condition = SkinElementLogicConditionSPtr::create();
@@ -256,7 +269,7 @@ void tst_ActionsTable::warnings()
 void tst_ActionsTable::editsAreUndoSteps()
 {
     Fixture x;
-    x.owner->actions << action(x.owner, 35, {}, {}, "panel");
+    x.owner->actions << action(x.owner, 35, {}, {}, QStringLiteral("panel"));
     x.table.slotUpdateEditTable();
     const auto type = [&x](int row) { return x.owner->actions.at(row)->type; };
 
@@ -307,7 +320,7 @@ void tst_ActionsTable::storedNumbersOpenInTheirFields()
     QFETCH(QString, value);
     QFETCH(double, shown);
     Fixture x;
-    x.owner->actions << action(x.owner, type, value, {}, "panel");
+    x.owner->actions << action(x.owner, type, value, {}, QStringLiteral("panel"));
     x.table.slotUpdateEditTable();
     x.table.resize(400, 200);
     x.table.show();
@@ -319,7 +332,7 @@ void tst_ActionsTable::storedNumbersOpenInTheirFields()
         auto *editor = qobject_cast<ActionEditor *>(QApplication::activeModalWidget());
         QVERIFY(editor);
         expert = editor->isExpertMode();
-        opened = editor->findChild<QDoubleSpinBox *>("dsbValue1")->value();
+        opened = editor->findChild<QDoubleSpinBox *>(QStringLiteral("dsbValue1"))->value();
         editor->accept();
     });
     QTest::mouseDClick(&x.table, Qt::LeftButton, {}, QPoint(200, x.table.rowHeight * 3 / 2));
@@ -331,7 +344,7 @@ void tst_ActionsTable::storedNumbersOpenInTheirFields()
 void tst_ActionsTable::noneDeletesAndCancelKeeps()
 {
     Fixture x;
-    x.owner->actions << action(x.owner, 35, {}, {}, "panel");
+    x.owner->actions << action(x.owner, 35, {}, {}, QStringLiteral("panel"));
     x.table.slotUpdateEditTable();
 
     answerEditor(MouseClick, 35, false);
@@ -371,7 +384,7 @@ void tst_ActionsTable::drops()
     QFETCH(bool, accepted);
 
     Fixture x;
-    const SkinElementActionSPtr a = action(x.owner, type, "1", {}, "old");
+    const SkinElementActionSPtr a = action(x.owner, type, QStringLiteral("1"), {}, QStringLiteral("old"));
     x.owner->actions << a;
     x.table.slotUpdateEditTable();
     x.table.resize(400, 200);
@@ -384,15 +397,16 @@ void tst_ActionsTable::drops()
     QDropEvent drop(point, Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(x.f.roundTrip([&] { x.table.dropEvent(&drop); }));
     QCOMPARE(x.f.stack.count(), accepted ? 1 : 0);
-    QCOMPARE(x.owner->actions.first()->actionTarget, accepted ? QString("panel") : QString("old"));
-    QCOMPARE(a->actionTarget, QString("old")); // the stored object is replaced, not changed
+    QCOMPARE(x.owner->actions.first()->actionTarget, accepted ? QStringLiteral("panel") : QStringLiteral("old"));
+    QCOMPARE(a->actionTarget, QStringLiteral("old")); // the stored object is replaced, not changed
 }
 
 void tst_ActionsTable::hoverHighlightsTheTarget()
 {
     Fixture x;
-    x.owner->actions << action(x.owner, 35, {}, {}, "_self") << action(x.owner, 35, {}, {}, "panel")
-                     << action(x.owner, 35, {}, {}, "#panel");
+    x.owner->actions << action(x.owner, 35, {}, {}, QStringLiteral("_self"))
+                     << action(x.owner, 35, {}, {}, QStringLiteral("panel"))
+                     << action(x.owner, 35, {}, {}, QStringLiteral("#panel"));
     x.table.slotUpdateEditTable();
     x.table.cellHovered(0, 3);
     QCOMPARE(x.f.model->highlightedElement(), x.owner);
@@ -407,9 +421,10 @@ void tst_ActionsTable::hoverHighlightsTheTarget()
 void tst_ActionsTable::copyAndPasteThroughTheController()
 {
     ControllerFixture f(true);
-    const SkinElementSPtr owner = addElement<SkinElementText>(f.model, "button");
-    const SkinElementSPtr other = addElement<SkinElementText>(f.model, "other");
-    owner->actions << action(owner, 35, {}, {}, "other") << action(owner, 44, {}, {}, "other");
+    const SkinElementSPtr owner = addElement<SkinElementText>(f.model, QStringLiteral("button"));
+    const SkinElementSPtr other = addElement<SkinElementText>(f.model, QStringLiteral("other"));
+    owner->actions << action(owner, 35, {}, {}, QStringLiteral("other"))
+                   << action(owner, 44, {}, {}, QStringLiteral("other"));
     Harness table(f);
     table.setElement(owner);
     table.selectedRows = {1};

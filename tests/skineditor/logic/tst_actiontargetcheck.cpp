@@ -72,16 +72,19 @@ void tst_ActionTargetCheck::warnings()
     QFETCH(QString, highlighted);
 
     const SkinModel2SPtr model = SkinModel2::create();
-    addElement<SkinElementText>(model, "plain");
-    addElement<SkinElementText>(model, "other");
-    auto clonerA = addElement<SkinElementCloner>(model, "clonerA");
-    const auto a1 = addElement<SkinElementText>(model, "a1", clonerA);
-    addElement<SkinElementText>(model, "a2", addElement<SkinElementCloner>(model, "innerA", clonerA));
-    addElement<SkinElementText>(model, "b1", addElement<SkinElementCloner>(model, "clonerB"));
-    auto template1 = addElement<SkinElementHotspot>(model, "template1");
-    addElement<SkinElementText>(model, "h1", template1);
-    addElement<SkinElementText>(model, "h1b", template1);
-    addElement<SkinElementText>(model, "h2", addElement<SkinElementHotspot>(model, "template2"));
+    addElement<SkinElementText>(model, QStringLiteral("plain"));
+    addElement<SkinElementText>(model, QStringLiteral("other"));
+    auto clonerA = addElement<SkinElementCloner>(model, QStringLiteral("clonerA"));
+    const auto a1 = addElement<SkinElementText>(model, QStringLiteral("a1"), clonerA);
+    addElement<SkinElementText>(model, QStringLiteral("a2"),
+                                addElement<SkinElementCloner>(model, QStringLiteral("innerA"), clonerA));
+    addElement<SkinElementText>(model, QStringLiteral("b1"),
+                                addElement<SkinElementCloner>(model, QStringLiteral("clonerB")));
+    auto template1 = addElement<SkinElementHotspot>(model, QStringLiteral("template1"));
+    addElement<SkinElementText>(model, QStringLiteral("h1"), template1);
+    addElement<SkinElementText>(model, QStringLiteral("h1b"), template1);
+    addElement<SkinElementText>(model, QStringLiteral("h2"),
+                                addElement<SkinElementHotspot>(model, QStringLiteral("template2")));
     model->setActiveElement(a1);
 
     const SkinElementSPtr element = model->root()->findElementsById(from, false);
@@ -96,10 +99,11 @@ void tst_ActionTargetCheck::warnings()
 void tst_ActionTargetCheck::fix()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto plain = addElement<SkinElementText>(model, "plain");
-    addElement<SkinElementText>(model, "a1", addElement<SkinElementCloner>(model, "cloner"));
-    const QString fixed = Check::fixedTarget("a1");
-    QCOMPARE(fixed, QString("#a1"));
+    const auto plain = addElement<SkinElementText>(model, QStringLiteral("plain"));
+    addElement<SkinElementText>(model, QStringLiteral("a1"),
+                                addElement<SkinElementCloner>(model, QStringLiteral("cloner")));
+    const QString fixed = Check::fixedTarget(QStringLiteral("a1"));
+    QCOMPARE(fixed, QStringLiteral("#a1"));
     QCOMPARE(Check::check(fixed, model->root(), plain, plain).warning, W::None);
 }
 

@@ -164,32 +164,34 @@ void tst_ActionValueTexts::storedOpensInWidgets()
 
 void tst_ActionValueTexts::storedValuesReachTheWidgets()
 {
-    const auto scale = Codec::load(ActionValueForm::Scale, {"0.5000/2.0000", ""}, {});
+    const auto scale = Codec::load(ActionValueForm::Scale, {QStringLiteral("0.5000/2.0000"), QStringLiteral("")}, {});
     QVERIFY(scale);
     QCOMPARE(scale->number1, 50.0);
     QCOMPARE(scale->number1b, 200.0);
 
-    const auto volume = Codec::load(ActionValueForm::Volume, {"0.2500", ""}, {});
+    const auto volume = Codec::load(ActionValueForm::Volume, {QStringLiteral("0.2500"), QStringLiteral("")}, {});
     QVERIFY(volume);
     QCOMPARE(volume->number1, 25.0);
 
-    const auto rotate = Codec::load(ActionValueForm::AutoRotate, {"30", ""}, {});
+    const auto rotate = Codec::load(ActionValueForm::AutoRotate, {QStringLiteral("30"), QStringLiteral("")}, {});
     QVERIFY(rotate);
     QCOMPARE(rotate->number2, AutoRotateDefault);
     QCOMPARE(rotate->number3, AutoRotateDefault);
 
-    const auto margin = Codec::load(ActionValueForm::Margin, {"right", "5%"}, {});
+    const auto margin = Codec::load(ActionValueForm::Margin, {QStringLiteral("right"), QStringLiteral("5%")}, {});
     QVERIFY(margin);
-    QCOMPARE(margin->choice1, QVariant("right"));
+    QCOMPARE(margin->choice1, QVariant(QStringLiteral("right")));
     QCOMPARE(margin->number2, 5.0);
-    QCOMPARE(margin->text2, QString("%"));
+    QCOMPARE(margin->text2, QStringLiteral("%"));
 
-    const auto colours = Codec::load(ActionValueForm::PolygonColor, {"p", "#400000ff/#ff00ff00"}, {});
+    const auto colours =
+        Codec::load(ActionValueForm::PolygonColor, {QStringLiteral("p"), QStringLiteral("#400000ff/#ff00ff00")}, {});
     QVERIFY(colours);
     QCOMPARE(colours->color2, QColor(0, 0, 0xff, 0x40));
     QCOMPARE(colours->color2b, QColor(0, 0xff, 0));
 
-    const auto limits = Codec::load(ActionValueForm::RelativePosition, {"1/2/3/4", ""}, {});
+    const auto limits =
+        Codec::load(ActionValueForm::RelativePosition, {QStringLiteral("1/2/3/4"), QStringLiteral("")}, {});
     QVERIFY(limits);
     QVERIFY(limits->useLimits);
     QCOMPARE(limits->number2b, 4.0);
@@ -227,7 +229,7 @@ void tst_ActionValueTexts::widgetsWriteTheirForm_data()
 
     ActionValueFields notOperation;
     notOperation.choice1 = int(SkinVariableOperation::Not);
-    notOperation.choice2 = "true";
+    notOperation.choice2 = QStringLiteral("true");
     QTest::newRow("boolean not") << 62 << notOperation << int(SkinVariableBoolean) << "10"
                                  << "";
 
@@ -254,11 +256,11 @@ void tst_ActionValueTexts::expertReadBack()
     fields.number1 = 7;
     fields.number1b = 8;
     // The wrong number of parts leaves the widgets as they are.
-    Codec::readExpert(ActionValueForm::Scale, {"0.5", ""}, fields);
+    Codec::readExpert(ActionValueForm::Scale, {QStringLiteral("0.5"), QStringLiteral("")}, fields);
     QCOMPARE(fields.number1, 7.0);
     QCOMPARE(fields.number1b, 8.0);
     // A part that is not a number reads as 0, the other one still arrives.
-    Codec::readExpert(ActionValueForm::Scale, {"0.5/$(*s)", ""}, fields);
+    Codec::readExpert(ActionValueForm::Scale, {QStringLiteral("0.5/$(*s)"), QStringLiteral("")}, fields);
     QCOMPARE(fields.number1, 50.0);
     QCOMPARE(fields.number1b, 0.0);
 }

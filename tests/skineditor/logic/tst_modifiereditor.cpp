@@ -52,7 +52,7 @@ void tst_ModifierEditor::unchangedOkKeepsTheModifier()
     QFETCH(float, offset);
 
     const SkinModel2SPtr model = SkinModel2::create();
-    const SkinElementSPtr element = addElement<SkinElementText>(model, "label");
+    const SkinElementSPtr element = addElement<SkinElementText>(model, QStringLiteral("label"));
     auto stored = SkinElementModifierSPtr::create(element);
     stored->type = type;
     stored->source = source;
@@ -73,7 +73,7 @@ void tst_ModifierEditor::unchangedOkKeepsTheModifier()
 void tst_ModifierEditor::newModifier()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const SkinElementSPtr element = addElement<SkinElementText>(model, "label");
+    const SkinElementSPtr element = addElement<SkinElementText>(model, QStringLiteral("label"));
     ModifierEditor editor(element, {});
     QCOMPARE(editor.factorBox()->text(), QLocale().toString(1.0, 'f', 3));
     QCOMPARE(editor.offsetBox()->text(), QLocale().toString(0.0, 'f', 1));
@@ -91,8 +91,8 @@ void tst_ModifierEditor::newModifier()
 
 void tst_ModifierEditor::labels()
 {
-    QCOMPARE(modifierTypeName(5), QString("Move X"));
-    QCOMPARE(modifierSourceName(7), QString("tan(FoV)"));
+    QCOMPARE(modifierTypeName(5), QStringLiteral("Move X"));
+    QCOMPARE(modifierSourceName(7), QStringLiteral("tan(FoV)"));
     QCOMPARE(modifierSourceName(13), QString());
     QCOMPARE(modifierTypeName(-1), QString());
 }

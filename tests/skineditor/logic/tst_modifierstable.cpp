@@ -82,13 +82,13 @@ private slots:
 void tst_ModifiersTable::editsAreUndoSteps()
 {
     ControllerFixture f;
-    const SkinElementSPtr text = addElement<SkinElementText>(f.model, "label");
+    const SkinElementSPtr text = addElement<SkinElementText>(f.model, QStringLiteral("label"));
     text->modifiers << modifier(text, 1, 1);
     Harness table(f);
     table.setElement(text);
     QCOMPARE(table.rows(), 1);
-    QCOMPARE(table.cellText(0, 0), QString("Rotate"));
-    QCOMPARE(table.cellText(0, 2), QString("1.00"));
+    QCOMPARE(table.cellText(0, 0), QStringLiteral("Rotate"));
+    QCOMPARE(table.cellText(0, 2), QStringLiteral("1.00"));
 
     // Add below, then insert above the first row: the new one lands first, in one step.
     QVERIFY(f.roundTrip([&] {
@@ -102,16 +102,16 @@ void tst_ModifiersTable::editsAreUndoSteps()
     }));
     QCOMPARE(f.stack.count(), before + 1);
     QCOMPARE(table.rows(), 3);
-    QCOMPARE(table.cellText(0, 0), QString("Move Y"));
-    QCOMPARE(table.cellText(0, 1), QString("Roll"));
+    QCOMPARE(table.cellText(0, 0), QStringLiteral("Move Y"));
+    QCOMPARE(table.cellText(0, 1), QStringLiteral("Roll"));
 
     QVERIFY(f.roundTrip([&] {
         answerEditor(2, 8);
         table.insertRow(2);
     }));
-    QCOMPARE(table.cellText(2, 0), QString("Scale"));
+    QCOMPARE(table.cellText(2, 0), QStringLiteral("Scale"));
     QVERIFY(f.roundTrip([&] { table.moveRow(2, 0); }));
-    QCOMPARE(table.cellText(0, 0), QString("Scale"));
+    QCOMPARE(table.cellText(0, 0), QStringLiteral("Scale"));
     QVERIFY(f.roundTrip([&] { table.deleteRow(0); }));
     QCOMPARE(table.rows(), 2);
 
@@ -128,7 +128,7 @@ void tst_ModifiersTable::editsAreUndoSteps()
 void tst_ModifiersTable::noneDropsOrDeletes()
 {
     ControllerFixture f;
-    const SkinElementSPtr text = addElement<SkinElementText>(f.model, "label");
+    const SkinElementSPtr text = addElement<SkinElementText>(f.model, QStringLiteral("label"));
     text->modifiers << modifier(text, 1, 1);
     Harness table(f);
     table.setElement(text);
@@ -145,26 +145,28 @@ void tst_ModifiersTable::noneDropsOrDeletes()
 void tst_ModifiersTable::completionLists()
 {
     ControllerFixture f;
-    const SkinElementSPtr cloner = addElement<SkinElementCloner>(f.model, "zcloner");
-    const SkinElementSPtr label = addElement<SkinElementText>(f.model, "Alabel", cloner);
-    auto youtube = addElement<SkinElementVideo>(f.model, "clip");
+    const SkinElementSPtr cloner = addElement<SkinElementCloner>(f.model, QStringLiteral("zcloner"));
+    const SkinElementSPtr label = addElement<SkinElementText>(f.model, QStringLiteral("Alabel"), cloner);
+    auto youtube = addElement<SkinElementVideo>(f.model, QStringLiteral("clip"));
     youtube->videoType = 2;
-    addElement<SkinElementVideo>(f.model, "film");
+    addElement<SkinElementVideo>(f.model, QStringLiteral("film"));
     auto sound = SkinSoundSPtr::create(f.model);
-    sound->setId("_main");
+    sound->setId(QStringLiteral("_main"));
     f.model->sounds << sound;
-    addVariable(f.model, "score");
+    addVariable(f.model, QStringLiteral("score"));
     f.model->setActiveElement(label);
 
     Harness table(f);
     table.updateCompletionLists();
-    QCOMPARE(table.elementIds.mid(0, 2), (QStringList{"_self", "_parent"}));
-    QVERIFY(table.elementIds.indexOf("Alabel") == 2);
-    QCOMPARE(table.soundIds, (QStringList{"_main", "_background", "_videopanorama"}));
-    QCOMPARE(table.mediaIds, (QStringList{"_main", "_background", "_videopanorama", "film"}));
-    QCOMPARE(table.onlineVideoIds, QStringList{"clip"});
-    QCOMPARE(table.valueElementIds.mid(0, 2), (QStringList{"_self", "_parent"}));
-    QCOMPARE(table.variableNames, QStringList{"score"});
+    QCOMPARE(table.elementIds.mid(0, 2), (QStringList{QStringLiteral("_self"), QStringLiteral("_parent")}));
+    QVERIFY(table.elementIds.indexOf(QStringLiteral("Alabel")) == 2);
+    QCOMPARE(table.soundIds,
+             (QStringList{QStringLiteral("_main"), QStringLiteral("_background"), QStringLiteral("_videopanorama")}));
+    QCOMPARE(table.mediaIds, (QStringList{QStringLiteral("_main"), QStringLiteral("_background"),
+                                          QStringLiteral("_videopanorama"), QStringLiteral("film")}));
+    QCOMPARE(table.onlineVideoIds, QStringList{QStringLiteral("clip")});
+    QCOMPARE(table.valueElementIds.mid(0, 2), (QStringList{QStringLiteral("_self"), QStringLiteral("_parent")}));
+    QCOMPARE(table.variableNames, QStringList{QStringLiteral("score")});
 }
 
 void tst_ModifiersTable::contextMenuEntries_data()
@@ -189,7 +191,7 @@ void tst_ModifiersTable::contextMenuEntries()
     QFETCH(bool, paste);
 
     ControllerFixture f;
-    const SkinElementSPtr text = addElement<SkinElementText>(f.model, "label");
+    const SkinElementSPtr text = addElement<SkinElementText>(f.model, QStringLiteral("label"));
     text->modifiers << modifier(text, 1, 1);
     Harness table(f);
     table.setElement(text);

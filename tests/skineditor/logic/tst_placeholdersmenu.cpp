@@ -58,18 +58,21 @@ void tst_PlaceholdersMenu::fixedSubmenus()
     QStringList titles;
     for (QAction *action : menu.actions())
         titles << action->text();
-    QCOMPARE(titles, (QStringList{"Loading", "Position", "Hotspots", "User Data", "Cloner", "Object", "Variables"}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("Loading"), QStringLiteral("Position"), QStringLiteral("Hotspots"),
+                                  QStringLiteral("User Data"), QStringLiteral("Cloner"), QStringLiteral("Object"),
+                                  QStringLiteral("Variables")}));
 
     QMenu *loading = menu.actions().first()->menu();
-    QAction *percentage = itemWithText(loading, "percentage loaded: $(p)");
+    QAction *percentage = itemWithText(loading, QStringLiteral("percentage loaded: $(p)"));
     QVERIFY(percentage);
     QSignalSpy spy(&menu, &PlaceholdersMenu::insertPlaceholder);
     percentage->trigger();
     QCOMPARE(spy.size(), 1);
-    QCOMPARE(spy.first().first().toString(), QString("$(p)"));
+    QCOMPARE(spy.first().first().toString(), QStringLiteral("$(p)"));
     // Keys are case-sensitive.
-    QCOMPARE(insertions(loading), (QStringList{"$(b)", "$(t)", "$(B)", "$(T)", "$(p)"}));
-    QVERIFY(itemWithText(menu.actions().at(2)->menu(), "player base path: $(r)"));
+    QCOMPARE(insertions(loading), (QStringList{QStringLiteral("$(b)"), QStringLiteral("$(t)"), QStringLiteral("$(B)"),
+                                               QStringLiteral("$(T)"), QStringLiteral("$(p)")}));
+    QVERIFY(itemWithText(menu.actions().at(2)->menu(), QStringLiteral("player base path: $(r)")));
 }
 
 void tst_PlaceholdersMenu::variables()
@@ -78,17 +81,17 @@ void tst_PlaceholdersMenu::variables()
     PlaceholdersMenu menu(model);
     QVERIFY(menu.variablesMenu()->actions().isEmpty());
 
-    addVariable(model, "score")->propertyType = SkinVariablePropertyUserData;
-    addVariable(model, "plain")->propertyType = SkinVariablePropertyNone;
+    addVariable(model, QStringLiteral("score"))->propertyType = SkinVariablePropertyUserData;
+    addVariable(model, QStringLiteral("plain"))->propertyType = SkinVariablePropertyNone;
     menu.initVariablesPlaceholders();
     QCOMPARE(menu.variablesMenu()->actions().size(), 2);
-    QAction *score = itemWithText(menu.variablesMenu(), "Variable - score: $(*score)");
+    QAction *score = itemWithText(menu.variablesMenu(), QStringLiteral("Variable - score: $(*score)"));
     QVERIFY(score);
     QVERIFY(!score->icon().isNull());
-    QVERIFY(itemWithText(menu.variablesMenu(), "Variable - plain: $(*plain)")->icon().isNull());
+    QVERIFY(itemWithText(menu.variablesMenu(), QStringLiteral("Variable - plain: $(*plain)"))->icon().isNull());
     QSignalSpy spy(&menu, &PlaceholdersMenu::insertPlaceholder);
     score->trigger();
-    QCOMPARE(spy.first().first().toString(), QString("$(*score)"));
+    QCOMPARE(spy.first().first().toString(), QStringLiteral("$(*score)"));
 
     // Rebuilding replaces the list instead of adding to it.
     menu.initVariablesPlaceholders();
@@ -103,8 +106,10 @@ void tst_PlaceholdersMenu::clonerPlaceholders_data()
     QTest::newRow("no cloner") << -1 << false << QStringList{};
     QTest::newRow("nodes") << 0 << false << QStringList{};
     QTest::newRow("table") << 1 << true << QStringList{};
-    QTest::newRow("translations") << 2 << true << QStringList{"$(ctag)", "$(ctitle)"};
-    QTest::newRow("hotspots") << 3 << true << QStringList{"$(ctag)", "$(ctitle)", "$(cdesc)"};
+    QTest::newRow("translations") << 2 << true << QStringList{QStringLiteral("$(ctag)"), QStringLiteral("$(ctitle)")};
+    QTest::newRow("hotspots") << 3 << true
+                              << QStringList{QStringLiteral("$(ctag)"), QStringLiteral("$(ctitle)"),
+                                             QStringLiteral("$(cdesc)")};
     QTest::newRow("floor plans") << 4 << true << QStringList{};
 }
 
@@ -117,11 +122,11 @@ void tst_PlaceholdersMenu::clonerPlaceholders()
     const SkinModel2SPtr model = SkinModel2::create();
     SkinElementSPtr parent;
     if (clonerSource >= 0) {
-        auto cloner = addElement<SkinElementCloner>(model, "cloner");
+        auto cloner = addElement<SkinElementCloner>(model, QStringLiteral("cloner"));
         cloner->clonerSource = clonerSource;
-        parent = addElement<SkinElementContainer>(model, "box", cloner);
+        parent = addElement<SkinElementContainer>(model, QStringLiteral("box"), cloner);
     }
-    auto text = addElement<SkinElementText>(model, "label", parent);
+    auto text = addElement<SkinElementText>(model, QStringLiteral("label"), parent);
 
     PlaceholdersMenu menu(model);
     // Filled once with the previous selection, to show that an update replaces it.
@@ -135,19 +140,20 @@ void tst_PlaceholdersMenu::clonerPlaceholders()
 void tst_PlaceholdersMenu::dialogInsertsAtTheCursor()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    WzMultiLineInputDialog dialog(nullptr, "Enter Value", "Value:", "Hello world", false, true);
+    WzMultiLineInputDialog dialog(nullptr, QStringLiteral("Enter Value"), QStringLiteral("Value:"),
+                                  QStringLiteral("Hello world"), false, true);
     addSkinPlaceholderButton(&dialog, model);
     auto *button = dialog.findChild<QToolButton *>();
     QVERIFY(button);
-    QCOMPARE(button->toolTip(), QString("Insert Placeholder"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Insert Placeholder"));
     auto *menu = qobject_cast<PlaceholdersMenu *>(button->menu());
     QVERIFY(menu);
 
     QTextCursor cursor = dialog.plainEditor()->textCursor();
     cursor.setPosition(5);
     dialog.plainEditor()->setTextCursor(cursor);
-    itemWithText(menu->actions().at(1)->menu(), "current column: $(col)")->trigger();
-    QCOMPARE(dialog.plainEditor()->toPlainText(), QString("Hello$(col) world"));
+    itemWithText(menu->actions().at(1)->menu(), QStringLiteral("current column: $(col)"))->trigger();
+    QCOMPARE(dialog.plainEditor()->toPlainText(), QStringLiteral("Hello$(col) world"));
 }
 
 QTEST_MAIN(tst_PlaceholdersMenu)

@@ -70,11 +70,13 @@ void TestSkinModel2::uniqueIdTakesTheFirstFreeNumber_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("after two") << QStringList{"Button 1", "Button 2"} << "Button" << QChar(' ') << "Button 3";
-    QTest::newRow("a gap") << QStringList{"Button 2"} << "Button" << QChar(' ') << "Button 1";
-    QTest::newRow("underscore") << QStringList{"Title", "Title_1"} << "Title" << QChar('_') << "Title_2";
+    QTest::newRow("after two") << QStringList{QStringLiteral("Button 1"), QStringLiteral("Button 2")} << "Button"
+                               << QChar(u' ') << "Button 3";
+    QTest::newRow("a gap") << QStringList{QStringLiteral("Button 2")} << "Button" << QChar(u' ') << "Button 1";
+    QTest::newRow("underscore") << QStringList{QStringLiteral("Title"), QStringLiteral("Title_1")} << "Title"
+                                << QChar(u'_') << "Title_2";
     // A free ID is never one that a pattern-looking base would match as a pattern.
-    QTest::newRow("pattern base") << QStringList{"#x 1"} << "#x" << QChar(' ') << "#x 2";
+    QTest::newRow("pattern base") << QStringList{QStringLiteral("#x 1")} << "#x" << QChar(u' ') << "#x 2";
 }
 
 void TestSkinModel2::uniqueIdTakesTheFirstFreeNumber()
@@ -101,7 +103,9 @@ void TestSkinModel2::idLookupsAcceptExactIdsAndPatterns_data()
     QTest::newRow("invalid pattern") << "#(Bu" << false;
     QTest::newRow("the root's id") << "Root" << true;
     QTest::newRow("pattern own match limit") << "#(*LIMIT_MATCH=1)(*UCP)^Bu" << true;
-    QTest::newRow("pattern too long") << "#^B" + QString("u?").repeated(SkinIdIndex::MaxPatternLength) << false;
+    QTest::newRow("pattern too long") << QStringLiteral("#^B")
+                                             + QStringLiteral("u?").repeated(SkinIdIndex::MaxPatternLength)
+                                      << false;
     // Catastrophic backtracking ends at the match limit with no match.
     QTest::newRow("runaway pattern") << "#(a+)+$" << false;
 }
@@ -126,41 +130,48 @@ void TestSkinModel2::idsAreUniqueWithinTheirScope_data()
     QTest::addColumn<QList<bool>>("unique");
     using Rect = SkinElementRectangle;
     QTest::newRow("two plain elements") << TreeBuilder([](const SkinModel2SPtr &m) {
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "X"), addElement<Rect>(m, "X"), addElement<Rect>(m, "Y")};
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("X")),
+                                      addElement<Rect>(m, QStringLiteral("X")),
+                                      addElement<Rect>(m, QStringLiteral("Y"))};
     }) << QList<bool>{false, false, true};
     QTest::newRow("two empty ids") << TreeBuilder([](const SkinModel2SPtr &m) {
-        return QList<SkinElementSPtr>{addElement<Rect>(m, ""), addElement<Rect>(m, "")};
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("")), addElement<Rect>(m, QStringLiteral(""))};
     }) << QList<bool>{false, false};
     QTest::newRow("two top-level cloners") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementCloner>(m, "A");
-        auto b = addElement<SkinElementCloner>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "title", a), addElement<Rect>(m, "title", b)};
+        auto a = addElement<SkinElementCloner>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementCloner>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("title"), a),
+                                      addElement<Rect>(m, QStringLiteral("title"), b)};
     }) << QList<bool>{true, true};
     QTest::newRow("cloners and a plain element") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementCloner>(m, "A");
-        auto b = addElement<SkinElementCloner>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "title", a), addElement<Rect>(m, "title", b),
-                                      addElement<Rect>(m, "title")};
+        auto a = addElement<SkinElementCloner>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementCloner>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("title"), a),
+                                      addElement<Rect>(m, QStringLiteral("title"), b),
+                                      addElement<Rect>(m, QStringLiteral("title"))};
     }) << QList<bool>{false, false, false};
     QTest::newRow("one cloner, nested") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto outer = addElement<SkinElementCloner>(m, "A");
-        auto inner = addElement<SkinElementCloner>(m, "B", outer);
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "title", outer), addElement<Rect>(m, "title", inner)};
+        auto outer = addElement<SkinElementCloner>(m, QStringLiteral("A"));
+        auto inner = addElement<SkinElementCloner>(m, QStringLiteral("B"), outer);
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("title"), outer),
+                                      addElement<Rect>(m, QStringLiteral("title"), inner)};
     }) << QList<bool>{false, false};
     QTest::newRow("two hotspot templates") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementHotspot>(m, "A");
-        auto b = addElement<SkinElementHotspot>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "label", a), addElement<Rect>(m, "label", b)};
+        auto a = addElement<SkinElementHotspot>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementHotspot>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("label"), a),
+                                      addElement<Rect>(m, QStringLiteral("label"), b)};
     }) << QList<bool>{true, true};
     QTest::newRow("hotspot template and cloner") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementHotspot>(m, "A");
-        auto b = addElement<SkinElementCloner>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "label", a), addElement<Rect>(m, "label", b)};
+        auto a = addElement<SkinElementHotspot>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementCloner>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("label"), a),
+                                      addElement<Rect>(m, QStringLiteral("label"), b)};
     }) << QList<bool>{true, true};
     // A template itself is a plain element.
     QTest::newRow("a template and its own id") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementHotspot>(m, "label");
-        return QList<SkinElementSPtr>{a, addElement<Rect>(m, "label", a)};
+        auto a = addElement<SkinElementHotspot>(m, QStringLiteral("label"));
+        return QList<SkinElementSPtr>{a, addElement<Rect>(m, QStringLiteral("label"), a)};
     }) << QList<bool>{false, false};
 }
 
@@ -186,7 +197,7 @@ void TestSkinModel2::idsAreUniqueWithinTheirScope()
 void TestSkinModel2::selectionChangesSignalOnlyWhenTheyChangeSomething()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = addElement<SkinElementRectangle>(model, "Box");
+    const auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     QSignalSpy changed(model.data(), &SkinModel2::changed);
     model->selectElement(model->root());
     model->selectElement(box);
@@ -230,14 +241,16 @@ void TestSkinModel2::changesTellWhatTheyTouched_data()
                             << int(M::ViewChange) << QStringList() << false;
     QTest::newRow("arrow move of the selection")
         << Edit([](ControllerFixture &f) { f.controller.slotMoveSelectedElements(1, 0); }) << int(M::GeometryChange)
-        << QStringList({"a", "b"}) << false;
+        << QStringList({QStringLiteral("a"), QStringLiteral("b")}) << false;
     const Edit moveUndone = [](ControllerFixture &f) {
         f.controller.slotMoveSelectedElements(0, 1);
         f.stack.undo();
     };
-    QTest::newRow("move undone") << moveUndone << int(M::GeometryChange) << QStringList({"a", "b"}) << false;
+    QTest::newRow("move undone") << moveUndone << int(M::GeometryChange)
+                                 << QStringList({QStringLiteral("a"), QStringLiteral("b")}) << false;
     QTest::newRow("resize") << Edit([](ControllerFixture &f) { f.controller.slotResizeSelectedElements(0, 0, 5, 5); })
-                            << int(M::GeometryChange) << QStringList({"a", "b"}) << false;
+                            << int(M::GeometryChange) << QStringList({QStringLiteral("a"), QStringLiteral("b")})
+                            << false;
     const Edit rename = [element](ControllerFixture &f) {
         auto renamed = carrier<SkinElementRectangle>(f.model);
         renamed->setId(QStringLiteral("c"));
@@ -256,8 +269,8 @@ void TestSkinModel2::changesTellWhatTheyTouched()
     QFETCH(QStringList, moved);
     silenceUndoLog();
     ControllerFixture f;
-    const auto a = addElement<SkinElementRectangle>(f.model, "a");
-    const auto b = addElement<SkinElementRectangle>(f.model, "b");
+    const auto a = addElement<SkinElementRectangle>(f.model, QStringLiteral("a"));
+    const auto b = addElement<SkinElementRectangle>(f.model, QStringLiteral("b"));
     for (const auto &box : {a, b}) {
         box->setWidth(50, true);
         box->setHeight(50, true);
@@ -287,8 +300,8 @@ void TestSkinModel2::derivedLookupsFollowTheDocument()
 {
     silenceUndoLog();
     ControllerFixture f;
-    const auto box = addElement<SkinElementRectangle>(f.model, "box");
-    const auto marker = addElement<SkinElementMarker>(f.model, "marker");
+    const auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("box"));
+    const auto marker = addElement<SkinElementMarker>(f.model, QStringLiteral("marker"));
     auto action = SkinElementActionSPtr::create(box);
     action->type = 35; // show, naming an element
     action->actionTarget = QStringLiteral("later");
@@ -312,7 +325,7 @@ void TestSkinModel2::derivedLookupsFollowTheDocument()
 void TestSkinModel2::expandedModeFollowsTheExpandedElement()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = addElement<SkinElementRectangle>(model, "Box");
+    const auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     QSignalSpy changed(model.data(), &SkinModel2::changed);
     model->setExpandedElement(box);
     model->setExpandedElement(box);
@@ -326,7 +339,7 @@ void TestSkinModel2::expandedModeFollowsTheExpandedElement()
 void TestSkinModel2::activeElementKeepsAFiniteAspectRatio()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = addElement<SkinElementRectangle>(model, "Box");
+    const auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     box->setWidth(200, true);
     box->setHeight(50, true);
     model->setActiveElement(box);
@@ -372,12 +385,12 @@ void TestSkinModel2::loadClearsTheSelectionAndCollectsWarnings()
     const QString file = dir.filePath(QStringLiteral("twins.wzsk"));
     {
         const SkinModel2SPtr writer = SkinModel2::create();
-        addElement<SkinElementRectangle>(writer, "Twin");
-        addElement<SkinElementRectangle>(writer, "Twin");
+        addElement<SkinElementRectangle>(writer, QStringLiteral("Twin"));
+        addElement<SkinElementRectangle>(writer, QStringLiteral("Twin"));
         QCOMPARE(writer->save(file, false), 0);
     }
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto old = addElement<SkinElementRectangle>(model, "Old");
+    const auto old = addElement<SkinElementRectangle>(model, QStringLiteral("Old"));
     model->selectElement(old);
     model->setActiveElement(old);
     QCOMPARE(model->load(file, false), 0);

@@ -86,76 +86,82 @@ void TestSkinWarnings::elementWarningCodes_data()
     QTest::addColumn<Codes>("logicDetails");
     const auto acting = [](int type, const QString &target) {
         return WarningCase([type, target](const SkinModel2SPtr &m) {
-            addElement<Rect>(m, "Box");
-            addVariable(m, "known");
-            auto element = addElement<Rect>(m, "Actor");
+            addElement<Rect>(m, QStringLiteral("Box"));
+            addVariable(m, QStringLiteral("known"));
+            auto element = addElement<Rect>(m, QStringLiteral("Actor"));
             addAction(element, type, target);
             return element;
         });
     };
-    QTest::newRow("unique ids") << acting(ActionHideElement, "Box") << Codes{} << Codes{};
+    QTest::newRow("unique ids") << acting(ActionHideElement, QStringLiteral("Box")) << Codes{} << Codes{};
     QTest::newRow("duplicate id") << WarningCase([](const SkinModel2SPtr &m) {
-        addElement<Rect>(m, "X");
-        return addElement<Rect>(m, "X");
+        addElement<Rect>(m, QStringLiteral("X"));
+        return addElement<Rect>(m, QStringLiteral("X"));
     }) << Codes{0} << Codes{};
-    QTest::newRow("target names nothing") << acting(ActionHideElement, "Nothing") << Codes{1} << Codes{};
-    QTest::newRow("target $(parent)") << acting(ActionHideElement, "$(parent)") << Codes{} << Codes{};
-    QTest::newRow("target _self") << acting(ActionHideElement, "_self") << Codes{} << Codes{};
-    QTest::newRow("target $Parent") << acting(ActionHideElement, "$Parent") << Codes{1} << Codes{};
-    QTest::newRow("target pattern matches") << acting(ActionHideElement, "#^Bo") << Codes{} << Codes{};
-    QTest::newRow("target pattern invalid") << acting(ActionHideElement, "#(Bo") << Codes{1} << Codes{};
-    QTest::newRow("empty target") << acting(ActionHideElement, "") << Codes{} << Codes{};
-    QTest::newRow("media target names nothing") << acting(ActionPlayMedia, "Nothing") << Codes{} << Codes{};
-    QTest::newRow("type without a target") << acting(ActionWithoutTarget, "Nothing") << Codes{} << Codes{};
-    QTest::newRow("set missing variable") << acting(ActionSetVariableValue, "unknown") << Codes{2} << Codes{};
-    QTest::newRow("set known variable") << acting(ActionSetVariableValue, "known") << Codes{} << Codes{};
+    QTest::newRow("target names nothing")
+        << acting(ActionHideElement, QStringLiteral("Nothing")) << Codes{1} << Codes{};
+    QTest::newRow("target $(parent)") << acting(ActionHideElement, QStringLiteral("$(parent)")) << Codes{} << Codes{};
+    QTest::newRow("target _self") << acting(ActionHideElement, QStringLiteral("_self")) << Codes{} << Codes{};
+    QTest::newRow("target $Parent") << acting(ActionHideElement, QStringLiteral("$Parent")) << Codes{1} << Codes{};
+    QTest::newRow("target pattern matches") << acting(ActionHideElement, QStringLiteral("#^Bo")) << Codes{} << Codes{};
+    QTest::newRow("target pattern invalid") << acting(ActionHideElement, QStringLiteral("#(Bo")) << Codes{1} << Codes{};
+    QTest::newRow("empty target") << acting(ActionHideElement, QStringLiteral("")) << Codes{} << Codes{};
+    QTest::newRow("media target names nothing")
+        << acting(ActionPlayMedia, QStringLiteral("Nothing")) << Codes{} << Codes{};
+    QTest::newRow("type without a target")
+        << acting(ActionWithoutTarget, QStringLiteral("Nothing")) << Codes{} << Codes{};
+    QTest::newRow("set missing variable")
+        << acting(ActionSetVariableValue, QStringLiteral("unknown")) << Codes{2} << Codes{};
+    QTest::newRow("set known variable") << acting(ActionSetVariableValue, QStringLiteral("known")) << Codes{}
+                                        << Codes{};
     QTest::newRow("action variable missing") << WarningCase([](const SkinModel2SPtr &m) {
-        auto element = addElement<Rect>(m, "Actor");
-        addAction(element, ActionWithoutTarget, {})->actionVariableName = "unknown";
+        auto element = addElement<Rect>(m, QStringLiteral("Actor"));
+        addAction(element, ActionWithoutTarget, {})->actionVariableName = QStringLiteral("unknown");
         return element;
     }) << Codes{3} << Codes{};
     QTest::newRow("filters on missing variables") << WarningCase([](const SkinModel2SPtr &m) {
-        addVariable(m, "known");
-        auto element = addElement<Rect>(m, "Actor");
+        addVariable(m, QStringLiteral("known"));
+        auto element = addElement<Rect>(m, QStringLiteral("Actor"));
         auto action = addAction(element, ActionWithoutTarget, {});
-        addFilter(action, {"known", "unknown", "other"});
-        addFilter(action, {"gone"});
-        addFilter(action, {"known", ""});
+        addFilter(action, {QStringLiteral("known"), QStringLiteral("unknown"), QStringLiteral("other")});
+        addFilter(action, {QStringLiteral("gone")});
+        addFilter(action, {QStringLiteral("known"), QStringLiteral("")});
         return element;
     }) << Codes{4} << Codes{};
     QTest::newRow("logic blocks on missing variables") << WarningCase([](const SkinModel2SPtr &m) {
-        addVariable(m, "known");
-        auto element = addElement<Rect>(m, "Actor");
-        element->logicBlocks << logicBlock(element, SkinLogicVisible, {"unknown", "other"})
-                             << logicBlock(element, SkinLogicAlpha, {"known"})
-                             << logicBlock(element, SkinLogicBackgroundColor, {"gone"});
+        addVariable(m, QStringLiteral("known"));
+        auto element = addElement<Rect>(m, QStringLiteral("Actor"));
+        element->logicBlocks << logicBlock(element, SkinLogicVisible,
+                                           {QStringLiteral("unknown"), QStringLiteral("other")})
+                             << logicBlock(element, SkinLogicAlpha, {QStringLiteral("known")})
+                             << logicBlock(element, SkinLogicBackgroundColor, {QStringLiteral("gone")});
         return element;
     }) << Codes{5} << Codes{SkinLogicVisible, SkinLogicBackgroundColor};
     QTest::newRow("codes in the order found") << WarningCase([](const SkinModel2SPtr &m) {
-        addElement<Rect>(m, "Twin");
-        auto element = addElement<Rect>(m, "Twin");
-        element->logicBlocks << logicBlock(element, SkinLogicAlpha, {"gone"});
-        addAction(element, ActionSetVariableValue, "gone");
-        addAction(element, ActionHideElement, "gone");
+        addElement<Rect>(m, QStringLiteral("Twin"));
+        auto element = addElement<Rect>(m, QStringLiteral("Twin"));
+        element->logicBlocks << logicBlock(element, SkinLogicAlpha, {QStringLiteral("gone")});
+        addAction(element, ActionSetVariableValue, QStringLiteral("gone"));
+        addAction(element, ActionHideElement, QStringLiteral("gone"));
         return element;
     }) << Codes{0, 2, 1, 5} << Codes{SkinLogicAlpha};
     QTest::newRow("marker clones the root") << WarningCase([](const SkinModel2SPtr &m) {
-        m->root()->setId("Root");
-        auto marker = addElement<SkinElementMarker>(m, "Marker");
-        marker->setNormalCloneId("Root");
-        marker->setActiveCloneId("Marker");
+        m->root()->setId(QStringLiteral("Root"));
+        auto marker = addElement<SkinElementMarker>(m, QStringLiteral("Marker"));
+        marker->setNormalCloneId(QStringLiteral("Root"));
+        marker->setActiveCloneId(QStringLiteral("Marker"));
         return marker;
     }) << Codes{6} << Codes{};
     QTest::newRow("marker active clone missing") << WarningCase([](const SkinModel2SPtr &m) {
-        addElement<Rect>(m, "Normal");
-        auto marker = addElement<SkinElementMarker>(m, "Marker");
-        marker->setNormalCloneId("Normal");
-        marker->setActiveCloneId("Active");
+        addElement<Rect>(m, QStringLiteral("Normal"));
+        auto marker = addElement<SkinElementMarker>(m, QStringLiteral("Marker"));
+        marker->setNormalCloneId(QStringLiteral("Normal"));
+        marker->setActiveCloneId(QStringLiteral("Active"));
         return marker;
     }) << Codes{7} << Codes{};
     const auto video = [](int type, const QString &file, const QString &poster) {
         return WarningCase([=](const SkinModel2SPtr &m) {
-            auto element = addElement<SkinElementVideo>(m, "Video");
+            auto element = addElement<SkinElementVideo>(m, QStringLiteral("Video"));
             element->videoType = type;
             element->setFileOrUrl(file);
             element->setPosterFile(poster);
@@ -163,13 +169,16 @@ void TestSkinWarnings::elementWarningCodes_data()
         });
     };
     const QString existing = QStringLiteral(RTV_SOURCE_DIR "/README.md");
-    QTest::newRow("video files missing") << video(0, "/nonexistent/v.mp4", "/nonexistent/p.jpg") << Codes{9, 10}
-                                         << Codes{};
+    QTest::newRow("video files missing") << video(0, QStringLiteral("/nonexistent/v.mp4"),
+                                                  QStringLiteral("/nonexistent/p.jpg"))
+                                         << Codes{9, 10} << Codes{};
     QTest::newRow("video files present") << video(0, existing, existing) << Codes{} << Codes{};
-    QTest::newRow("video url") << video(1, "https://example.com/v.mp4", "/nonexistent/p.jpg") << Codes{} << Codes{};
+    QTest::newRow("video url") << video(1, QStringLiteral("https://example.com/v.mp4"),
+                                        QStringLiteral("/nonexistent/p.jpg"))
+                               << Codes{} << Codes{};
     QTest::newRow("pdf missing") << WarningCase([](const SkinModel2SPtr &m) {
-        auto pdf = addElement<SkinElementPdf>(m, "Pdf");
-        pdf->pdfFile = "/nonexistent/doc.pdf";
+        auto pdf = addElement<SkinElementPdf>(m, QStringLiteral("Pdf"));
+        pdf->pdfFile = QStringLiteral("/nonexistent/doc.pdf");
         return pdf;
     }) << Codes{11} << Codes{};
 }
@@ -188,11 +197,11 @@ void TestSkinWarnings::elementWarningCodes()
 void TestSkinWarnings::variableWarningsLeaveElementsAlone()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    SkinVariable *checked = addVariable(model, "checked");
-    checked->logicBlock = logicBlock({}, SkinLogicVariable, {"missing", "other"});
-    SkinVariable *fine = addVariable(model, "fine");
-    fine->logicBlock = logicBlock({}, SkinLogicVariable, {"checked"});
-    addElement<Rect>(model, "Box");
+    SkinVariable *checked = addVariable(model, QStringLiteral("checked"));
+    checked->logicBlock = logicBlock({}, SkinLogicVariable, {QStringLiteral("missing"), QStringLiteral("other")});
+    SkinVariable *fine = addVariable(model, QStringLiteral("fine"));
+    fine->logicBlock = logicBlock({}, SkinLogicVariable, {QStringLiteral("checked")});
+    addElement<Rect>(model, QStringLiteral("Box"));
     model->collectElementWarnings();
     model->collectVariableWarnings();
     QCOMPARE(model->variableWarnings.value(checked), Codes{5});
@@ -205,12 +214,12 @@ void TestSkinWarnings::variableWarningsLeaveElementsAlone()
 void TestSkinWarnings::warningsFollowUndoAndRedo()
 {
     ControllerFixture f;
-    const auto first = addElement<Rect>(f.model, "First");
-    const auto second = addElement<Rect>(f.model, "Second");
-    const auto target = addElement<Rect>(f.model, "Target");
-    const auto marker = addElement<SkinElementMarker>(f.model, "Marker");
-    marker->setNormalCloneId("Target");
-    addAction(first, ActionWithoutTarget, {})->actionVariableName = "later";
+    const auto first = addElement<Rect>(f.model, QStringLiteral("First"));
+    const auto second = addElement<Rect>(f.model, QStringLiteral("Second"));
+    const auto target = addElement<Rect>(f.model, QStringLiteral("Target"));
+    const auto marker = addElement<SkinElementMarker>(f.model, QStringLiteral("Marker"));
+    marker->setNormalCloneId(QStringLiteral("Target"));
+    addAction(first, ActionWithoutTarget, {})->actionVariableName = QStringLiteral("later");
     f.model->collectElementWarnings();
     const auto warnings = [&f] {
         QMap<QString, Codes> found;
@@ -218,12 +227,12 @@ void TestSkinWarnings::warningsFollowUndoAndRedo()
             found.insert(it.key()->id(), it.value());
         return found;
     };
-    const QMap<QString, Codes> start{{"First", {3}}};
+    const QMap<QString, Codes> start{{QStringLiteral("First"), {3}}};
     QCOMPARE(warnings(), start);
 
     // A rename to a taken ID, undone and redone.
     auto renamed = carrier<Rect>(f.model);
-    renamed->setId("First");
+    renamed->setId(QStringLiteral("First"));
     f.controller.slotModifyElement(second, renamed, SkinPropertyIds::PropId);
     QCOMPARE(f.model->elementWarnings.value(second), Codes{0});
     QCOMPARE(f.model->elementWarnings.value(first), (Codes{0, 3}));
@@ -235,7 +244,7 @@ void TestSkinWarnings::warningsFollowUndoAndRedo()
 
     // The missing variable comes and goes.
     auto *variable = new SkinVariable;
-    variable->name = "later";
+    variable->name = QStringLiteral("later");
     f.controller.slotCreateVariable(variable);
     QVERIFY(f.model->elementWarnings.isEmpty());
     f.stack.undo();
@@ -246,11 +255,11 @@ void TestSkinWarnings::warningsFollowUndoAndRedo()
     // Deleting the marker's clone source breaks the marker until undone.
     f.model->selectElement(target);
     f.controller.slotDeleteSelectedElements();
-    QCOMPARE(warnings(), (QMap<QString, Codes>{{"Marker", {6}}}));
+    QCOMPARE(warnings(), (QMap<QString, Codes>{{QStringLiteral("Marker"), {6}}}));
     f.stack.undo();
     QVERIFY(f.model->elementWarnings.isEmpty());
     f.stack.redo();
-    QCOMPARE(warnings(), (QMap<QString, Codes>{{"Marker", {6}}}));
+    QCOMPARE(warnings(), (QMap<QString, Codes>{{QStringLiteral("Marker"), {6}}}));
 }
 
 QTEST_GUILESS_MAIN(TestSkinWarnings)

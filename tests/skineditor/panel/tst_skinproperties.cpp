@@ -54,23 +54,23 @@ Selection kinds()
 Selection withZIndex()
 {
     return [](PanelFixture &f) {
-        auto text = f.add<SkinElementText>("e1");
+        auto text = f.add<SkinElementText>(QStringLiteral("e1"));
         text->zIndex = 5;
         return QList<SkinElementSPtr>{text};
     };
 }
 
-const QStringList canvasSections{"Skin Settings", "Margins", "Variables", "External Files", "Skin Notes"};
+const QStringList canvasSections{QStringLiteral("Skin Settings"), QStringLiteral("Margins"),
+                                 QStringLiteral("Variables"), QStringLiteral("External Files"),
+                                 QStringLiteral("Skin Notes")};
 
 QStringList common(QStringList middle, bool single)
 {
-    QStringList titles{"Position", "Appearance"};
-    titles << middle << "Accessibility"
-           << "Advanced";
+    QStringList titles{QStringLiteral("Position"), QStringLiteral("Appearance")};
+    titles << middle << QStringLiteral("Accessibility") << QStringLiteral("Advanced");
     if (single)
-        titles << "Actions"
-               << "Modifiers";
-    return titles << "Notes";
+        titles << QStringLiteral("Actions") << QStringLiteral("Modifiers");
+    return titles << QStringLiteral("Notes");
 }
 
 } // namespace
@@ -109,24 +109,29 @@ void TestSkinProperties::sectionsOfSelection_data()
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("nothing") << Selection([](PanelFixture &) { return QList<SkinElementSPtr>(); }) << canvasSections;
     QTest::newRow("text and rectangle") << kinds<SkinElementText, SkinElementRectangle>()
-                                        << common({"Rectangle"}, false);
-    QTest::newRow("hotspot template") << kinds<SkinElementHotspot>() << common({"Hotspot Template"}, true);
+                                        << common({QStringLiteral("Rectangle")}, false);
+    QTest::newRow("hotspot template") << kinds<SkinElementHotspot>()
+                                      << common({QStringLiteral("Hotspot Template")}, true);
     QTest::newRow("image and button") << kinds<SkinElementImage, SkinElementButton>()
-                                      << common({"Rectangle", "Image"}, false);
-    QTest::newRow("lottie") << kinds<SkinElementLottie>() << common({"Lottie Animation"}, true);
-    QTest::newRow("pdf") << kinds<SkinElementPdf>() << common({"Rectangle", "PDF Document"}, true);
-    QTest::newRow("external") << kinds<SkinElementExternal>() << common({"Rectangle", "External Image"}, true);
-    QTest::newRow("two markers") << kinds<SkinElementMarker, SkinElementMarker>() << common({"Node Marker"}, false);
-    QTest::newRow("cloner") << kinds<SkinElementCloner>() << common({"Cloner"}, true);
+                                      << common({QStringLiteral("Rectangle"), QStringLiteral("Image")}, false);
+    QTest::newRow("lottie") << kinds<SkinElementLottie>() << common({QStringLiteral("Lottie Animation")}, true);
+    QTest::newRow("pdf") << kinds<SkinElementPdf>()
+                         << common({QStringLiteral("Rectangle"), QStringLiteral("PDF Document")}, true);
+    QTest::newRow("external") << kinds<SkinElementExternal>()
+                              << common({QStringLiteral("Rectangle"), QStringLiteral("External Image")}, true);
+    QTest::newRow("two markers") << kinds<SkinElementMarker, SkinElementMarker>()
+                                 << common({QStringLiteral("Node Marker")}, false);
+    QTest::newRow("cloner") << kinds<SkinElementCloner>() << common({QStringLiteral("Cloner")}, true);
     QTest::newRow("cloner and container") << kinds<SkinElementCloner, SkinElementContainer>() << common({}, false);
     QTest::newRow("code") << kinds<SkinElementCode>()
-                          << common({"Code Element Custom Properties", "Code Element"}, true);
+                          << common({QStringLiteral("Code Element Custom Properties"), QStringLiteral("Code Element")},
+                                    true);
     QTest::newRow("sound") << Selection([](PanelFixture &f) {
         auto sound = SkinSoundSPtr::create(f.model);
         f.model->sounds.append(sound);
         f.model->setSelectedSound(sound);
         return QList<SkinElementSPtr>();
-    }) << QStringList{"Sound"};
+    }) << QStringList{QStringLiteral("Sound")};
 }
 
 void TestSkinProperties::sectionsOfSelection()
@@ -167,12 +172,12 @@ void TestSkinProperties::rowsOfSelection()
     f.select(selection(f));
     SkinProperties &p = *f.panel;
     const QHash<QString, QWidget *> rows{
-        {"masking", p.maskingCheck},
-        {"safearea", p.safeAreaCheck},
-        {"innercss", p.fieldWidget<QLineEdit>(Ids::PropCssStylesInner)},
-        {"cursor", p.cursorCombo},
-        {"convert", p.convertImageButton},
-        {"over", p.imageRows[SkinProperties::OverState].preview},
+        {QStringLiteral("masking"), p.maskingCheck},
+        {QStringLiteral("safearea"), p.safeAreaCheck},
+        {QStringLiteral("innercss"), p.fieldWidget<QLineEdit>(Ids::PropCssStylesInner)},
+        {QStringLiteral("cursor"), p.cursorCombo},
+        {QStringLiteral("convert"), p.convertImageButton},
+        {QStringLiteral("over"), p.imageRows[SkinProperties::OverState].preview},
     };
     QCOMPARE(!rows.value(row)->isHidden(), shown);
 }
@@ -291,13 +296,15 @@ void TestSkinProperties::fieldEdits_data()
         p.cursorCombo->setCurrentIndex(p.cursorCombo->findData(3));
     }) << int(Ids::PropCursor) << holds<SkinElement>([](auto &e) { return e.cursor == 3 && !e.handCursor; });
     QTest::newRow("typed aria role") << kinds<SkinElementText>() << Edit([](P &p) {
-        p.ariaRoleCombo->setEditText("slider");
-    }) << int(Ids::PropAriaRole) << holds<SkinElement>([](auto &e) { return e.ariaRole == "slider"; });
+        p.ariaRoleCombo->setEditText(QStringLiteral("slider"));
+    }) << int(Ids::PropAriaRole) << holds<SkinElement>([](auto &e) { return e.ariaRole == QStringLiteral("slider"); });
     QTest::newRow("tab index") << kinds<SkinElementText>() << Edit([](P &p) { p.tabIndexSpin->setValue(5); })
                                << int(Ids::PropTabIndex) << holds<SkinElement>([](auto &e) { return e.tabIndex == 5; });
-    QTest::newRow("keyboard shortcut") << kinds<SkinElementText>() << Edit([](P &p) {
-        p.keyCodeEdit->setKey(65, "A", true);
-    }) << int(Ids::PropKey) << holds<SkinElement>([](auto &e) { return e.keyCode == 65 && e.keyText == "A"; });
+    QTest::newRow("keyboard shortcut") << kinds<SkinElementText>()
+                                       << Edit([](P &p) { p.keyCodeEdit->setKey(65, QStringLiteral("A"), true); })
+                                       << int(Ids::PropKey) << holds<SkinElement>([](auto &e) {
+                                              return e.keyCode == 65 && e.keyText == QStringLiteral("A");
+                                          });
     QTest::newRow("z-index default") << withZIndex() << Edit([](P &p) { p.zIndexDefaultCheck->setChecked(true); })
                                      << int(Ids::PropZIndex)
                                      << holds<SkinElement>([](auto &e) { return e.zIndex == -10000; });
@@ -313,23 +320,23 @@ void TestSkinProperties::fieldEdits_data()
                                   << holds<SkinElementLottie>([](auto &e) { return e.lottieHoverAction == 2; });
     QTest::newRow("external url from dropped html") << kinds<SkinElementExternal>() << Edit([](P &p) {
         QMimeData mime;
-        mime.setHtml("<p><img src=\"https://example.org/a.png\" alt=\"\"></p>");
-        mime.setUrls({QUrl("https://example.org/page")});
+        mime.setHtml(QStringLiteral("<p><img src=\"https://example.org/a.png\" alt=\"\"></p>"));
+        mime.setUrls({QUrl(QStringLiteral("https://example.org/page"))});
         const QString address = droppedAddress(&mime);
         p.externalUrlEdit->setText(address);
         emit p.externalUrlEdit->textEdited(address);
     }) << int(Ids::PropExternalUrl) << holds<SkinElementExternal>([](auto &e) {
-        return e.url() == "https://example.org/a.png";
+        return e.url() == QStringLiteral("https://example.org/a.png");
     });
     QTest::newRow("cloner direction") << kinds<SkinElementCloner>()
                                       << Edit([](P &p) { p.clonerDirectionCombo->setCurrentIndex(2); })
                                       << int(Ids::PropClonerDirection)
                                       << holds<SkinElementCloner>([](auto &e) { return e.clonerDirection == 2; });
-    QTest::newRow("marker clone id") << kinds<SkinElementMarker>()
-                                     << Edit([](P &p) { p.markerCloneCombos[0]->setEditText("nothere"); })
-                                     << int(Ids::PropMarkerNormalCloneId) << holds<SkinElementMarker>([](auto &e) {
-                                            return e.normalCloneId() == "nothere";
-                                        });
+    QTest::newRow("marker clone id") << kinds<SkinElementMarker>() << Edit([](P &p) {
+        p.markerCloneCombos[0]->setEditText(QStringLiteral("nothere"));
+    }) << int(Ids::PropMarkerNormalCloneId)
+                                     << holds<SkinElementMarker>(
+                                            [](auto &e) { return e.normalCloneId() == QStringLiteral("nothere"); });
     QTest::newRow("pdf toolbar") << kinds<SkinElementPdf>() << Edit([](P &p) { p.pdfToolbarCheck->setChecked(false); })
                                  << int(Ids::PropPdfToolbar)
                                  << holds<SkinElementPdf>([](auto &e) { return !e.pdfToolbar; });
@@ -354,7 +361,8 @@ void TestSkinProperties::fieldEdits()
     edit(*f.panel);
     QCOMPARE(f.stack().count(), 1);
     QCOMPARE(f.stack().command(0)->id(), property);
-    QCOMPARE(f.stack().command(0)->text(), elements.size() == 1 ? QString("Modify Element \"e1\"") : "Modify Elements");
+    QCOMPARE(f.stack().command(0)->text(),
+             elements.size() == 1 ? QStringLiteral("Modify Element \"e1\"") : QStringLiteral("Modify Elements"));
     for (const SkinElementSPtr &element : elements)
         QVERIFY(check(element));
     f.stack().undo();
@@ -376,11 +384,11 @@ void TestSkinProperties::typingMergesIntoOneStep()
     QFETCH(QString, widget);
     PanelFixture f;
     f.select(selection(f));
-    QLineEdit *edit = widget == "proxy" ? f.panel->hotspotProxyEdit : f.panel->externalUrlEdit;
+    QLineEdit *edit = widget == QStringLiteral("proxy") ? f.panel->hotspotProxyEdit : f.panel->externalUrlEdit;
     edit->setFocus();
-    QTest::keyClicks(edit, "abc");
+    QTest::keyClicks(edit, QStringLiteral("abc"));
     QCOMPARE(f.stack().count(), 1);
-    QCOMPARE(edit->text(), QString("abc"));
+    QCOMPARE(edit->text(), QStringLiteral("abc"));
     f.stack().undo();
     QCOMPARE(edit->text(), QString());
 }
@@ -395,7 +403,7 @@ void TestSkinProperties::fillingNeverCommits()
     text->scaleX = 2;
     text->cursor = 3;
     text->zIndex = 7;
-    text->ariaRole = "main";
+    text->ariaRole = QStringLiteral("main");
     for (const SkinElementSPtr &element : std::as_const(all))
         f.select({element});
     f.select(all);
@@ -405,14 +413,14 @@ void TestSkinProperties::fillingNeverCommits()
     QCOMPARE(f.panel->cursorCombo->currentData().toInt(), 3);
     QCOMPARE(f.panel->zIndexSpin->value(), 7);
     QVERIFY(!f.panel->zIndexDefaultCheck->isChecked());
-    QCOMPARE(f.panel->ariaRoleCombo->currentText(), QString("main"));
+    QCOMPARE(f.panel->ariaRoleCombo->currentText(), QStringLiteral("main"));
 }
 
 void TestSkinProperties::mixedValuesShowBlank()
 {
     PanelFixture f;
-    auto a = f.add<SkinElementLottie>("a");
-    auto b = f.add<SkinElementLottie>("b");
+    auto a = f.add<SkinElementLottie>(QStringLiteral("a"));
+    auto b = f.add<SkinElementLottie>(QStringLiteral("b"));
     a->lottieAutoPlay = false;
     a->lottieSpeed = 2;
     a->lottieHoverAction = 1;
@@ -432,11 +440,11 @@ void TestSkinProperties::mixedValuesShowBlank()
 void TestSkinProperties::resets()
 {
     PanelFixture f;
-    auto rect = f.add<SkinElementRectangle>("r");
+    auto rect = f.add<SkinElementRectangle>(QStringLiteral("r"));
     f.select({rect});
     auto *scaling = f.panel->content(SkinProperties::AppearanceSection)->findChildren<ResetLabel *>().value(0);
     QVERIFY(scaling);
-    QCOMPARE(scaling->text(), QString("Scaling:"));
+    QCOMPARE(scaling->text(), QStringLiteral("Scaling:"));
 
     // Both factors at 1: nothing to reset.
     emit scaling->doubleClicked();
@@ -447,7 +455,7 @@ void TestSkinProperties::resets()
     f.model->emitChanged();
     emit scaling->doubleClicked();
     QCOMPARE(f.stack().count(), 1);
-    QCOMPARE(f.stack().command(0)->text(), QString("Modify Element"));
+    QCOMPARE(f.stack().command(0)->text(), QStringLiteral("Modify Element"));
     QCOMPARE(f.stack().command(0)->childCount(), 1);
     QCOMPARE(rect->scaleX, 1.f);
 
@@ -486,8 +494,8 @@ void TestSkinProperties::enablingRules_data()
                                    });
     QTest::newRow("vertical") << kinds<SkinElementCloner>()
                               << Edit([](P &p) { p.clonerDirectionCombo->setCurrentIndex(1); }) << Rule([](P &p) {
-                                     return p.clonerRepeatLabel->text() == "Horizontal:"
-                                            && p.clonerRepeatUnitCombo->itemText(0) == "Columns"
+                                     return p.clonerRepeatLabel->text() == QStringLiteral("Horizontal:")
+                                            && p.clonerRepeatUnitCombo->itemText(0) == QStringLiteral("Columns")
                                             && p.clonerRepeatUnitCombo->currentData().toInt() == 3
                                             && p.clonerRepeatSpin->isEnabled() && !p.clonerCenterCheck->isEnabled();
                                  });
@@ -497,19 +505,20 @@ void TestSkinProperties::enablingRules_data()
     QTest::newRow("translations hide the filter")
         << kinds<SkinElementCloner>() << Edit([](P &p) { p.clonerSourceCombo->setCurrentIndex(1); })
         << Rule([](P &p) { return p.clonerFilterLabel->isHidden() && p.clonerFilterCombo->isHidden(); });
-    QTest::newRow("hotspots filter list")
-        << Selection([](PanelFixture &f) {
-               auto cloner = f.add<SkinElementCloner>("e1");
-               cloner->clonerSource = 2;
-               f.add<SkinElementHotspot>("e2");
-               f.add<SkinElementHotspot>("ht_url");
-               return QList<SkinElementSPtr>{cloner};
-           })
-        << Edit([](P &p) { p.clonerSourceCombo->setCurrentIndex(0); }) << Rule([](P &p) {
-               const QComboBox *c = p.clonerFilterCombo;
-               return c->itemText(0).isEmpty() && c->itemText(1) == "ht_url" && c->findText("e2") > 0
-                      && p.clonerTagsLabel->text() == "Skin ID:" && !c->isHidden() && c->count() == 7; // ht_url once
-           });
+    QTest::newRow("hotspots filter list") << Selection([](PanelFixture &f) {
+        auto cloner = f.add<SkinElementCloner>(QStringLiteral("e1"));
+        cloner->clonerSource = 2;
+        f.add<SkinElementHotspot>(QStringLiteral("e2"));
+        f.add<SkinElementHotspot>(QStringLiteral("ht_url"));
+        return QList<SkinElementSPtr>{cloner};
+    }) << Edit([](P &p) {
+        p.clonerSourceCombo->setCurrentIndex(0);
+    }) << Rule([](P &p) {
+        const QComboBox *c = p.clonerFilterCombo;
+        return c->itemText(0).isEmpty() && c->itemText(1) == QStringLiteral("ht_url")
+               && c->findText(QStringLiteral("e2")) > 0 && p.clonerTagsLabel->text() == QStringLiteral("Skin ID:")
+               && !c->isHidden() && c->count() == 7; // ht_url once
+    });
     QTest::newRow("hover loop") << kinds<SkinElementLottie>() << Edit([](P &p) {
         p.lottieHoverCombo->setCurrentIndex(2);
     }) << Rule([](P &p) {

@@ -73,12 +73,12 @@ void TestSkinPropertyAssets::svgStateLoadsAlone()
 {
     QTemporaryDir dir;
     PanelFixture f;
-    auto svg = f.add<SkinElementSvg>("s");
+    auto svg = f.add<SkinElementSvg>(QStringLiteral("s"));
     svg->normalData = "<svg/>";
     f.select({svg});
-    f.host.file = writeFile(QDir(dir.path()), "over.svg", squareSvg);
+    f.host.file = writeFile(QDir(dir.path()), QStringLiteral("over.svg"), squareSvg);
     f.panel->svgRows[SkinProperties::OverState].change->click();
-    QCOMPARE(f.host.asked, QStringList{"Change SVG Image|SVG Files (*.svg *.svgz)"});
+    QCOMPARE(f.host.asked, QStringList{QStringLiteral("Change SVG Image|SVG Files (*.svg *.svgz)")});
     QCOMPARE(f.stack().count(), 1);
     QCOMPARE(f.stack().command(0)->id(), int(SkinPropertyIds::PropSvgOver));
     QCOMPARE(svg->overData, squareSvg);
@@ -100,29 +100,29 @@ void TestSkinPropertyAssets::previewOnlyWhenTheSame()
     red.fill(Qt::red);
     QImage blue = red;
     blue.fill(Qt::blue);
-    auto a = f.add<SkinElementSvg>("a");
-    auto b = f.add<SkinElementSvg>("b");
+    auto a = f.add<SkinElementSvg>(QStringLiteral("a"));
+    auto b = f.add<SkinElementSvg>(QStringLiteral("b"));
     a->normalImage = red;
-    a->normalSourceFile = "/art/a.svg";
+    a->normalSourceFile = QStringLiteral("/art/a.svg");
     b->normalImage = blue;
     const SkinProperties::ImageRow &normal = f.panel->svgRows[SkinProperties::NormalState];
     f.select({a, b});
     QVERIFY(normal.preview->pixmap().isNull());
-    QCOMPARE(normal.refresh->toolTip(), QString("Refresh"));
+    QCOMPARE(normal.refresh->toolTip(), QStringLiteral("Refresh"));
     b->normalImage = red;
     f.select({a, b});
     QVERIFY(!normal.preview->pixmap().isNull());
-    QCOMPARE(normal.refresh->toolTip(), QString("Refresh from '/art/a.svg'"));
+    QCOMPARE(normal.refresh->toolTip(), QStringLiteral("Refresh from '/art/a.svg'"));
 
-    auto one = f.add<SkinElementLottie>("one");
-    auto two = f.add<SkinElementLottie>("two");
+    auto one = f.add<SkinElementLottie>(QStringLiteral("one"));
+    auto two = f.add<SkinElementLottie>(QStringLiteral("two"));
     one->lottieData = "{}";
-    one->lottieSourceFile = "/art/one.json";
+    one->lottieSourceFile = QStringLiteral("/art/one.json");
     two->lottieData = "{ }";
     f.select({one, two});
-    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh"));
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QStringLiteral("Refresh"));
     f.select({one});
-    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh from '/art/one.json'"));
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QStringLiteral("Refresh from '/art/one.json'"));
     QCOMPARE(f.stack().count(), 0);
 }
 
@@ -138,16 +138,16 @@ void TestSkinPropertyAssets::unreadableFileChangesNothing()
     QFETCH(bool, folder);
     QTemporaryDir dir;
     PanelFixture f;
-    auto image = f.add<SkinElementImage>("i");
+    auto image = f.add<SkinElementImage>(QStringLiteral("i"));
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::green);
     image->images.first()->setImage(picture);
     f.select({image});
     if (folder) {
-        QVERIFY(QDir(dir.path()).mkdir("picture.png"));
-        f.host.file = dir.filePath("picture.png");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("picture.png")));
+        f.host.file = dir.filePath(QStringLiteral("picture.png"));
     } else {
-        f.host.file = writeFile(QDir(dir.path()), "picture.png", "not a picture");
+        f.host.file = writeFile(QDir(dir.path()), QStringLiteral("picture.png"), "not a picture");
     }
     f.panel->imageRows[SkinProperties::NormalState].change->click();
     QCOMPARE(f.stack().count(), 0);
@@ -161,29 +161,29 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
     QTemporaryDir dir;
     const QDir folder(dir.path());
     PanelFixture f;
-    auto button = f.add<SkinElementButton>("b");
-    auto image = f.add<SkinElementImage>("i");
-    auto svg = f.add<SkinElementSvg>("s");
-    const QString normal = writePng(folder, "normal.png", Qt::red, QSize(4, 4));
-    const QString over = writePng(folder, "over.png", Qt::red, QSize(4, 4));
+    auto button = f.add<SkinElementButton>(QStringLiteral("b"));
+    auto image = f.add<SkinElementImage>(QStringLiteral("i"));
+    auto svg = f.add<SkinElementSvg>(QStringLiteral("s"));
+    const QString normal = writePng(folder, QStringLiteral("normal.png"), Qt::red, QSize(4, 4));
+    const QString over = writePng(folder, QStringLiteral("over.png"), Qt::red, QSize(4, 4));
     for (const auto &[element, state, path] :
          {std::tuple{button.staticCast<SkinElementImage>(), 0, normal},
           std::tuple{button.staticCast<SkinElementImage>(), 1, over}, std::tuple{image, 0, normal}}) {
         element->images.at(state)->load(path);
         element->images.at(state)->setName(path);
     }
-    svg->normalSourceFile = writeFile(folder, "normal.svg", "<svg/>");
+    svg->normalSourceFile = writeFile(folder, QStringLiteral("normal.svg"), "<svg/>");
     svg->normalData = "<svg/>";
     // The files change on disk.
-    writePng(folder, "normal.png", Qt::blue, QSize(6, 3));
-    writePng(folder, "over.png", Qt::blue, QSize(7, 3));
-    writeFile(folder, "normal.svg", squareSvg);
+    writePng(folder, QStringLiteral("normal.png"), Qt::blue, QSize(6, 3));
+    writePng(folder, QStringLiteral("over.png"), Qt::blue, QSize(7, 3));
+    writeFile(folder, QStringLiteral("normal.svg"), squareSvg);
 
     // Nothing selected: every element, every state, one step.
     f.select({});
     f.panel->slotRefreshAssets();
     QCOMPARE(f.stack().count(), 1);
-    QCOMPARE(f.stack().command(0)->text(), QString("Refresh Assets"));
+    QCOMPARE(f.stack().command(0)->text(), QStringLiteral("Refresh Assets"));
     QCOMPARE(button->images.at(0)->image().size(), QSize(6, 3));
     QCOMPARE(button->images.at(1)->image().size(), QSize(7, 3));
     QCOMPARE(image->images.at(0)->image().size(), QSize(6, 3));
@@ -201,7 +201,7 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
     const int before = f.stack().count();
     f.panel->slotRemoveAssetsLinks(nullptr);
     QCOMPARE(f.stack().count(), before + 1);
-    QCOMPARE(f.stack().command(before)->text(), QString("Remove Links to Source Files"));
+    QCOMPARE(f.stack().command(before)->text(), QStringLiteral("Remove Links to Source Files"));
     QVERIFY(button->images.at(0)->name().isEmpty());
     QVERIFY(button->images.at(1)->name().isEmpty());
     QVERIFY(svg->normalSourceFile.isEmpty());
@@ -213,7 +213,7 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
     // One element and one graphic: the singular step.
     f.select({svg});
     f.panel->slotRemoveAssetsLinks(f.panel->svgRows[SkinProperties::NormalState].refresh);
-    QCOMPARE(f.stack().command(f.stack().index() - 1)->text(), QString("Remove Link to Source File"));
+    QCOMPARE(f.stack().command(f.stack().index() - 1)->text(), QStringLiteral("Remove Link to Source File"));
     QVERIFY(svg->normalSourceFile.isEmpty());
     QCOMPARE(button->images.at(1)->name(), over);
 }
@@ -228,10 +228,10 @@ void TestSkinPropertyAssets::refreshButtonsFollowTheSourceFiles()
     const auto shown = [](const QPushButton *button) { return !button->isHidden(); };
     const auto normalRefresh = [&f] { return f.panel->imageRows[SkinProperties::NormalState].refresh; };
 
-    auto image = f.add<SkinElementImage>("i");
+    auto image = f.add<SkinElementImage>(QStringLiteral("i"));
     f.select({image});
     QVERIFY(!shown(normalRefresh()));
-    const QString png = writePng(folder, "a.png", Qt::red, QSize(4, 4));
+    const QString png = writePng(folder, QStringLiteral("a.png"), Qt::red, QSize(4, 4));
     image->images.at(0)->setName(png);
     f.select({image});
     QVERIFY(shown(normalRefresh()) && normalRefresh()->isEnabled());
@@ -240,23 +240,24 @@ void TestSkinPropertyAssets::refreshButtonsFollowTheSourceFiles()
     QVERIFY(shown(normalRefresh()) && !normalRefresh()->isEnabled());
 
     // Each state of a button and an SVG image by its own file.
-    auto button = f.add<SkinElementButton>("b");
-    button->images.at(SkinProperties::OverState)->setName(writePng(folder, "over.png", Qt::red, QSize(4, 4)));
+    auto button = f.add<SkinElementButton>(QStringLiteral("b"));
+    button->images.at(SkinProperties::OverState)
+        ->setName(writePng(folder, QStringLiteral("over.png"), Qt::red, QSize(4, 4)));
     f.select({button});
     QVERIFY(!shown(normalRefresh()));
     QVERIFY(shown(f.panel->imageRows[SkinProperties::OverState].refresh));
     QVERIFY(!shown(f.panel->imageRows[SkinProperties::ActiveState].refresh));
-    auto svg = f.add<SkinElementSvg>("s");
-    svg->activeSourceFile = writeFile(folder, "active.svg", squareSvg);
+    auto svg = f.add<SkinElementSvg>(QStringLiteral("s"));
+    svg->activeSourceFile = writeFile(folder, QStringLiteral("active.svg"), squareSvg);
     f.select({svg});
     QVERIFY(!shown(f.panel->svgRows[SkinProperties::NormalState].refresh));
     QVERIFY(shown(f.panel->svgRows[SkinProperties::ActiveState].refresh));
     QVERIFY(f.panel->svgRows[SkinProperties::ActiveState].refresh->isEnabled());
 
-    auto lottie = f.add<SkinElementLottie>("l");
+    auto lottie = f.add<SkinElementLottie>(QStringLiteral("l"));
     f.select({lottie});
     QVERIFY(!shown(f.panel->lottieRefreshButton));
-    lottie->lottieSourceFile = folder.filePath("gone.json");
+    lottie->lottieSourceFile = folder.filePath(QStringLiteral("gone.json"));
     f.select({lottie});
     QVERIFY(shown(f.panel->lottieRefreshButton) && !f.panel->lottieRefreshButton->isEnabled());
 }
@@ -270,22 +271,23 @@ void TestSkinPropertyAssets::picturesOfTheSections()
         f.select({element});
         savePicture(*f.panel, name);
     };
-    auto text = f.add<SkinElementText>("caption");
+    auto text = f.add<SkinElementText>(QStringLiteral("caption"));
     text->textColor = QColor(200, 30, 30);
-    picture(text, "skinpanel_text.png");
-    auto video = f.add<SkinElementVideo>("clip");
-    picture(video, "skinpanel_video.png");
-    auto bar = f.add<SkinElementSeekbar>("bar");
-    picture(bar, "skinpanel_seekbar.png");
-    auto area = f.add<SkinElementScrollarea>("area");
-    picture(area, "skinpanel_scrollarea.png");
-    auto code = f.add<SkinElementCode>("code");
-    code->code = R"(/*! "wzproperties": [{"id": "on", "type": "checkbox", "label": "On", "default": true},
-        {"id": "tint", "type": "color", "label": "Tint", "default": "#ff8000"}] */)";
-    picture(code, "skinpanel_code.png");
+    picture(text, QStringLiteral("skinpanel_text.png"));
+    auto video = f.add<SkinElementVideo>(QStringLiteral("clip"));
+    picture(video, QStringLiteral("skinpanel_video.png"));
+    auto bar = f.add<SkinElementSeekbar>(QStringLiteral("bar"));
+    picture(bar, QStringLiteral("skinpanel_seekbar.png"));
+    auto area = f.add<SkinElementScrollarea>(QStringLiteral("area"));
+    picture(area, QStringLiteral("skinpanel_scrollarea.png"));
+    auto code = f.add<SkinElementCode>(QStringLiteral("code"));
+    code->code =
+        QStringLiteral(R"(/*! "wzproperties": [{"id": "on", "type": "checkbox", "label": "On", "default": true},
+        {"id": "tint", "type": "color", "label": "Tint", "default": "#ff8000"}] */)");
+    picture(code, QStringLiteral("skinpanel_code.png"));
     f.model->deselectAll();
     f.model->emitChanged();
-    savePicture(*f.panel, "skinpanel_skin.png");
+    savePicture(*f.panel, QStringLiteral("skinpanel_skin.png"));
     QCOMPARE(f.stack().count(), 0);
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString declaration = R"(/*! "wzproperties": [
+const QString declaration = QStringLiteral(R"(/*! "wzproperties": [
   {"id": "speed", "type": "spinbox", "label": "Speed", "default": 150},
   {"id": "on", "type": "checkbox", "label": "On", "default": true},
   {"id": "name", "type": "text", "label": "Name [x]", "default": "n"},
@@ -30,7 +30,7 @@ const QString declaration = R"(/*! "wzproperties": [
    "values": [{"label": "A", "value": "a"}, {"label": "B", "value": "b"}]},
   {"id": "odd", "type": "slider", "label": "Odd", "default": 1}
 ] */
-run();)";
+run();)");
 
 QString codeWith(const QString &ids)
 {
@@ -84,25 +84,27 @@ private slots:
 void TestSkinPropertyCode::declarationGivesEditors()
 {
     PanelFixture f;
-    auto code = codeElement(f, "c", declaration);
+    auto code = codeElement(f, QStringLiteral("c"), declaration);
     f.select({code});
     // Showing the element stores nothing; the next edit of its code stores the
     // declaration's defaults as they are declared.
     QCOMPARE(f.stack().count(), 0);
     typeCode(f, declaration);
     QCOMPARE(propertyChanges(f), 1);
-    QCOMPARE(code->codeProps.value("speed").toInt(), 150);
-    QCOMPARE(code->codePropsTypes.value("mode").toString(), QString("combobox"));
-    QVERIFY(!code->codePropsTypes.contains("odd"));
+    QCOMPARE(code->codeProps.value(QStringLiteral("speed")).toInt(), 150);
+    QCOMPARE(code->codePropsTypes.value(QStringLiteral("mode")).toString(), QStringLiteral("combobox"));
+    QVERIFY(!code->codePropsTypes.contains(QStringLiteral("odd")));
     const auto &editors = f.panel->codePropEditors;
-    QCOMPARE(editors.keys(), (QStringList{"mode", "name", "on", "ratio", "speed", "tint"}));
+    QCOMPARE(editors.keys(), (QStringList{QStringLiteral("mode"), QStringLiteral("name"), QStringLiteral("on"),
+                                          QStringLiteral("ratio"), QStringLiteral("speed"), QStringLiteral("tint")}));
     // Values beyond an editor's range show at its end.
-    QCOMPARE(qobject_cast<QSpinBox *>(editors.value("speed"))->value(), 99);
-    QCOMPARE(qobject_cast<QDoubleSpinBox *>(editors.value("ratio"))->value(), 1.2346);
-    QCOMPARE(qobject_cast<QComboBox *>(editors.value("mode"))->currentData().toString(), QString("b"));
-    QCOMPARE(qobject_cast<WzColorButton *>(editors.value("tint"))->color(), QColor(255, 0, 0, 128));
-    QVERIFY(qobject_cast<QCheckBox *>(editors.value("on"))->isChecked());
-    QCOMPARE(qobject_cast<QLineEdit *>(editors.value("name"))->text(), QString("n"));
+    QCOMPARE(qobject_cast<QSpinBox *>(editors.value(QStringLiteral("speed")))->value(), 99);
+    QCOMPARE(qobject_cast<QDoubleSpinBox *>(editors.value(QStringLiteral("ratio")))->value(), 1.2346);
+    QCOMPARE(qobject_cast<QComboBox *>(editors.value(QStringLiteral("mode")))->currentData().toString(),
+             QStringLiteral("b"));
+    QCOMPARE(qobject_cast<WzColorButton *>(editors.value(QStringLiteral("tint")))->color(), QColor(255, 0, 0, 128));
+    QVERIFY(qobject_cast<QCheckBox *>(editors.value(QStringLiteral("on")))->isChecked());
+    QCOMPARE(qobject_cast<QLineEdit *>(editors.value(QStringLiteral("name")))->text(), QStringLiteral("n"));
     QVERIFY(!f.panel->codePropMessage);
 }
 
@@ -110,7 +112,7 @@ void TestSkinPropertyCode::nothingDeclared_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    const QString none = "This code element does not have any custom properties.";
+    const QString none = QStringLiteral("This code element does not have any custom properties.");
     QTest::newRow("no header") << " /*! \"wzproperties\": [] */" << none;
     QTest::newRow("empty list") << "/*! \"wzproperties\": [] */" << none;
     QTest::newRow("entries all skipped")
@@ -125,7 +127,7 @@ void TestSkinPropertyCode::nothingDeclared()
     QFETCH(QString, code);
     QFETCH(QString, message);
     PanelFixture f;
-    f.select({codeElement(f, "c", code)});
+    f.select({codeElement(f, QStringLiteral("c"), code)});
     QVERIFY(f.panel->codePropMessage);
     QCOMPARE(f.panel->codePropMessage->text(), message);
     QVERIFY(f.panel->codePropEditors.isEmpty());
@@ -134,114 +136,114 @@ void TestSkinPropertyCode::nothingDeclared()
 void TestSkinPropertyCode::editsStoreTheThreeMaps()
 {
     PanelFixture f;
-    auto a = codeElement(f, "a", declaration);
-    auto b = codeElement(f, "b", declaration);
+    auto a = codeElement(f, QStringLiteral("a"), declaration);
+    auto b = codeElement(f, QStringLiteral("b"), declaration);
     f.select({a, b});
     typeCode(f, declaration);
-    b->codeProps.insert("name", "other");
+    b->codeProps.insert(QStringLiteral("name"), QStringLiteral("other"));
     f.select({a, b});
     const int before = f.stack().count();
-    auto *on = qobject_cast<QCheckBox *>(f.panel->codePropEditors.value("on"));
+    auto *on = qobject_cast<QCheckBox *>(f.panel->codePropEditors.value(QStringLiteral("on")));
     on->setChecked(false);
     QCOMPARE(f.stack().count(), before + 1);
     for (const auto &element : {a, b}) {
-        QCOMPARE(element->codeProps.value("on").toBool(), false);
-        QCOMPARE(element->codeProps.value("name").toString(), QString("n"));
+        QCOMPARE(element->codeProps.value(QStringLiteral("on")).toBool(), false);
+        QCOMPARE(element->codeProps.value(QStringLiteral("name")).toString(), QStringLiteral("n"));
         // Untouched: kept as stored, not narrowed to the editor's range or colour form.
-        QCOMPARE(element->codeProps.value("speed").toInt(), 150);
-        QCOMPARE(element->codePropsTypes.value("tint").toString(), QString("color"));
-        QCOMPARE(element->codePropsDefaults.value("speed").toInt(), 150);
+        QCOMPARE(element->codeProps.value(QStringLiteral("speed")).toInt(), 150);
+        QCOMPARE(element->codePropsTypes.value(QStringLiteral("tint")).toString(), QStringLiteral("color"));
+        QCOMPARE(element->codePropsDefaults.value(QStringLiteral("speed")).toInt(), 150);
     }
     // The edited colour drops its alpha.
-    auto *tint = qobject_cast<WzColorButton *>(f.panel->codePropEditors.value("tint"));
+    auto *tint = qobject_cast<WzColorButton *>(f.panel->codePropEditors.value(QStringLiteral("tint")));
     tint->setColor(QColor(0, 128, 255, 40));
     emit tint->signalColorChanged(tint->color());
-    QCOMPARE(a->codeProps.value("tint").toString(), QString("#0080ff"));
+    QCOMPARE(a->codeProps.value(QStringLiteral("tint")).toString(), QStringLiteral("#0080ff"));
 }
 
 void TestSkinPropertyCode::declarationChangesFollow()
 {
     PanelFixture f;
-    auto code = codeElement(f, "c", QString());
+    auto code = codeElement(f, QStringLiteral("c"), QString());
     f.select({code});
-    typeCode(f, codeWith("b a"));
-    QCOMPARE(code->codeProps.keys(), (QStringList{"a", "b"}));
-    code->codeProps.insert("b", 6);
+    typeCode(f, codeWith(QStringLiteral("b a")));
+    QCOMPARE(code->codeProps.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    code->codeProps.insert(QStringLiteral("b"), 6);
     f.select({code});
     // Declared out of order, so every parse compares; unchanged maps store nothing.
-    typeCode(f, codeWith("b a"));
+    typeCode(f, codeWith(QStringLiteral("b a")));
     QCOMPARE(propertyChanges(f), 1);
 
     // A new default: the untouched value follows, the changed one stays.
-    typeCode(f, codeWith("b a c").replace("5", "7"));
-    QCOMPARE(code->codeProps.value("a").toInt(), 7);
-    QCOMPARE(code->codeProps.value("b").toInt(), 6);
-    QCOMPARE(code->codeProps.value("c").toInt(), 7);
-    QCOMPARE(code->codePropsDefaults.value("a").toInt(), 5);
+    typeCode(f, codeWith(QStringLiteral("b a c")).replace(QStringLiteral("5"), QStringLiteral("7")));
+    QCOMPARE(code->codeProps.value(QStringLiteral("a")).toInt(), 7);
+    QCOMPARE(code->codeProps.value(QStringLiteral("b")).toInt(), 6);
+    QCOMPARE(code->codeProps.value(QStringLiteral("c")).toInt(), 7);
+    QCOMPARE(code->codePropsDefaults.value(QStringLiteral("a")).toInt(), 5);
 
     // A removed id leaves all three maps.
-    typeCode(f, codeWith("b c"));
-    QVERIFY(!code->codeProps.contains("a"));
-    QVERIFY(!code->codePropsTypes.contains("a"));
-    QVERIFY(!code->codePropsDefaults.contains("a"));
+    typeCode(f, codeWith(QStringLiteral("b c")));
+    QVERIFY(!code->codeProps.contains(QStringLiteral("a")));
+    QVERIFY(!code->codePropsTypes.contains(QStringLiteral("a")));
+    QVERIFY(!code->codePropsDefaults.contains(QStringLiteral("a")));
 }
 
 void TestSkinPropertyCode::brokenDeclarationKeepsStoredMaps()
 {
     PanelFixture f;
-    auto code = codeElement(f, "c", QString());
+    auto code = codeElement(f, QStringLiteral("c"), QString());
     f.select({code});
-    typeCode(f, codeWith("b a"));
+    typeCode(f, codeWith(QStringLiteral("b a")));
     const QVariantMap values = code->codeProps;
     QVERIFY(!values.isEmpty());
     // Half typed: the list not closed, then invalid JSON; the stored maps stay.
-    for (const QString &typing :
-         {QString(R"(/*! "wzproperties": [{"id": "b", )"), QString(R"(/*! "wzproperties": [{"id": "b",}] */)")}) {
+    for (const QString &typing : {QStringLiteral(R"(/*! "wzproperties": [{"id": "b", )"),
+                                  QStringLiteral(R"(/*! "wzproperties": [{"id": "b",}] */)")}) {
         typeCode(f, typing);
         QCOMPARE(code->codeProps, values);
         QCOMPARE(code->codePropsTypes.keys(), values.keys());
         QCOMPARE(code->codePropsDefaults.keys(), values.keys());
     }
-    QCOMPARE(code->code, QString(R"(/*! "wzproperties": [{"id": "b",}] */)"));
+    QCOMPARE(code->code, QStringLiteral(R"(/*! "wzproperties": [{"id": "b",}] */)"));
 }
 
 void TestSkinPropertyCode::loadedSkinReadsItsCodeFiles()
 {
     QTemporaryDir dir;
     PanelFixture f;
-    f.model->setFileName(dir.filePath("skin.wzsk"));
-    const QString inside = dir.filePath("inside.js");
+    f.model->setFileName(dir.filePath(QStringLiteral("skin.wzsk")));
+    const QString inside = dir.filePath(QStringLiteral("inside.js"));
     QFile file(inside);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("fromFile();");
     file.close();
-    auto fromFile = codeElement(f, "a", "old();");
+    auto fromFile = codeElement(f, QStringLiteral("a"), QStringLiteral("old();"));
     fromFile->codeFile = inside;
     fromFile->codeFromFile = true;
-    auto typed = codeElement(f, "b", "typed();");
+    auto typed = codeElement(f, QStringLiteral("b"), QStringLiteral("typed();"));
     typed->codeFile = inside;
-    auto missing = codeElement(f, "c", "kept();");
-    missing->codeFile = dir.filePath("missing.js");
+    auto missing = codeElement(f, QStringLiteral("c"), QStringLiteral("kept();"));
+    missing->codeFile = dir.filePath(QStringLiteral("missing.js"));
     missing->codeFromFile = true;
     // A file outside the skin's folder is read only when the user agrees.
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("outside.js");
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.js"));
     QFile outsideFile(outside);
     QVERIFY(outsideFile.open(QIODevice::WriteOnly));
     outsideFile.write("secret();");
     outsideFile.close();
-    auto foreign = codeElement(f, "d", "own();");
+    auto foreign = codeElement(f, QStringLiteral("d"), QStringLiteral("own();"));
     foreign->codeFile = outside;
     foreign->codeFromFile = true;
     f.host.answer = false;
     f.panel->slotSkinChanged();
-    QCOMPARE(fromFile->code, QString("fromFile();"));
-    QCOMPARE(typed->code, QString("typed();"));
-    QCOMPARE(missing->code, QString("kept();"));
-    QCOMPARE(foreign->code, QString("own();"));
+    QCOMPARE(fromFile->code, QStringLiteral("fromFile();"));
+    QCOMPARE(typed->code, QStringLiteral("typed();"));
+    QCOMPARE(missing->code, QStringLiteral("kept();"));
+    QCOMPARE(foreign->code, QStringLiteral("own();"));
     QCOMPARE(f.stack().count(), 1);
     QCOMPARE(f.host.questions.size(), 1);
-    QVERIFY(f.host.questions.first().contains("outside.js"));
+    QVERIFY(f.host.questions.first().contains(QStringLiteral("outside.js")));
 }
 
 QTEST_MAIN(TestSkinPropertyCode)

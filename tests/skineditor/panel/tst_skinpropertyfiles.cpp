@@ -105,9 +105,9 @@ void TestSkinPropertyFiles::changeImageAsksByKind()
     QFETCH(QString, dialog);
     PanelFixture f;
     if (svg)
-        f.select({f.add<SkinElementSvg>("s")});
+        f.select({f.add<SkinElementSvg>(QStringLiteral("s"))});
     else
-        f.select({f.add<SkinElementImage>("a"), f.add<SkinElementImage>("b")});
+        f.select({f.add<SkinElementImage>(QStringLiteral("a")), f.add<SkinElementImage>(QStringLiteral("b"))});
     f.panel->imageRows[SkinProperties::NormalState].change->click();
     QCOMPARE(f.host.asked, QStringList{dialog});
     QCOMPARE(f.host.raised, 1);
@@ -118,10 +118,10 @@ void TestSkinPropertyFiles::changeImageCommitsTheFile()
 {
     QTemporaryDir dir;
     PanelFixture f;
-    auto a = f.add<SkinElementImage>("a");
-    auto b = f.add<SkinElementButton>("b");
+    auto a = f.add<SkinElementImage>(QStringLiteral("a"));
+    auto b = f.add<SkinElementButton>(QStringLiteral("b"));
     f.select({a, b});
-    f.host.file = writePng(QDir(dir.path()), "blue.png", Qt::blue, QSize(12, 5));
+    f.host.file = writePng(QDir(dir.path()), QStringLiteral("blue.png"), Qt::blue, QSize(12, 5));
     f.panel->imageRows[SkinProperties::NormalState].change->click();
     QCOMPARE(f.stack().count(), 1);
     QCOMPARE(f.stack().command(0)->id(), int(SkinPropertyIds::PropImageNormal));
@@ -136,19 +136,19 @@ void TestSkinPropertyFiles::changeImageCommitsTheFile()
 void TestSkinPropertyFiles::cancelledDialogKeepsLastFolder()
 {
     PanelFixture f;
-    f.panel->lastPath = "/somewhere/else";
-    f.select({f.add<SkinElementLottie>("l")});
+    f.panel->lastPath = QStringLiteral("/somewhere/else");
+    f.select({f.add<SkinElementLottie>(QStringLiteral("l"))});
     f.panel->lottieChangeButton->click();
-    QCOMPARE(f.host.asked, QStringList{"Change Lottie Animation|JSON Files (*.json)"});
-    QCOMPARE(f.host.lastFolder, QString("/somewhere/else"));
-    QCOMPARE(f.panel->lastPath, QString("/somewhere/else"));
+    QCOMPARE(f.host.asked, QStringList{QStringLiteral("Change Lottie Animation|JSON Files (*.json)")});
+    QCOMPARE(f.host.lastFolder, QStringLiteral("/somewhere/else"));
+    QCOMPARE(f.panel->lastPath, QStringLiteral("/somewhere/else"));
     QCOMPARE(f.stack().count(), 0);
 }
 
 void TestSkinPropertyFiles::removeClearsOnlyThatState()
 {
     PanelFixture f;
-    auto button = f.add<SkinElementButton>("b");
+    auto button = f.add<SkinElementButton>(QStringLiteral("b"));
     for (int state = 0; state < 3; ++state) {
         QImage image(4, 4, QImage::Format_ARGB32);
         image.fill(QColor(80 * state, 10, 10));
@@ -168,18 +168,18 @@ void TestSkinPropertyFiles::pickedGraphicServesMissingStates()
 {
     QTemporaryDir dir;
     PanelFixture f;
-    auto button = f.add<SkinElementButton>("b");
+    auto button = f.add<SkinElementButton>(QStringLiteral("b"));
     f.select({button});
     f.panel->imageRows[SkinProperties::OverState].pick->click();
     QCOMPARE(f.host.picks, QList<int>{0});
-    const QString normal = writePng(QDir(dir.path()), "icon.png", Qt::green);
+    const QString normal = writePng(QDir(dir.path()), QStringLiteral("icon.png"), Qt::green);
     f.panel->compToolboxGraphicPicked({normal});
     QCOMPARE(button->images.at(1)->name(), normal);
     QVERIFY(!button->images.at(1)->image().isNull());
     QVERIFY(button->images.at(0)->image().isNull());
 
     // The Lottie section's pick asks for an animation.
-    f.select({f.add<SkinElementLottie>("l")});
+    f.select({f.add<SkinElementLottie>(QStringLiteral("l"))});
     f.panel->lottiePickButton->click();
     QCOMPARE(f.host.picks.last(), 2);
 }
@@ -187,7 +187,7 @@ void TestSkinPropertyFiles::pickedGraphicServesMissingStates()
 void TestSkinPropertyFiles::convertToButton()
 {
     PanelFixture f;
-    auto image = f.add<SkinElementImage>("img");
+    auto image = f.add<SkinElementImage>(QStringLiteral("img"));
     f.select({});
     f.panel->convertImageButton->click();
     QCOMPARE(f.stack().count(), 0);
@@ -209,27 +209,27 @@ void TestSkinPropertyFiles::saveCode()
     QFETCH(bool, writable);
     QTemporaryDir dir;
     PanelFixture f;
-    auto code = f.add<SkinElementCode>("c");
-    code->code = "player.on('x');";
+    auto code = f.add<SkinElementCode>(QStringLiteral("c"));
+    code->code = QStringLiteral("player.on('x');");
     f.select({code});
-    f.host.file = QDir(dir.path()).filePath(writable ? "code.js" : "missing/code.js");
+    f.host.file = QDir(dir.path()).filePath(QLatin1String(writable ? "code.js" : "missing/code.js"));
     f.panel->codeSaveButton->click();
     if (!writable) {
         QCOMPARE(f.host.messages.size(), 1);
-        QVERIFY(f.host.messages.first().startsWith("Problem saving code file ("));
+        QVERIFY(f.host.messages.first().startsWith(QStringLiteral("Problem saving code file (")));
         QVERIFY(!f.panel->codeFromFileCheck->isChecked());
         QVERIFY(!code->codeFromFile);
         QCOMPARE(f.stack().count(), 0);
         return;
     }
-    QCOMPARE(f.host.messages, QStringList{"Code file successfully saved."});
+    QCOMPARE(f.host.messages, QStringList{QStringLiteral("Code file successfully saved.")});
     QFile saved(f.host.file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("player.on('x');"));
     QVERIFY(code->codeFromFile);
     QCOMPARE(QFileInfo(code->codeFile).canonicalFilePath(), QFileInfo(f.host.file).canonicalFilePath());
     QCOMPARE(f.stack().count(), 1);
-    QCOMPARE(f.stack().command(0)->text(), QString("Make Code External"));
+    QCOMPARE(f.stack().command(0)->text(), QStringLiteral("Make Code External"));
     QVERIFY(f.panel->codeEdit->isReadOnly());
     QVERIFY(f.host.questions.isEmpty());
 }
@@ -238,21 +238,21 @@ void TestSkinPropertyFiles::codeFileInSkinFolderIsWatched()
 {
     QTemporaryDir dir;
     PanelFixture f;
-    QCOMPARE(f.model->save(QDir(dir.path()).filePath("my.wzsk"), true), 0);
-    const QString file = QDir(dir.path()).filePath("code.js");
+    QCOMPARE(f.model->save(QDir(dir.path()).filePath(QStringLiteral("my.wzsk")), true), 0);
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("code.js"));
     QVERIFY(writeText(file, "first();"));
-    auto code = f.add<SkinElementCode>("c");
+    auto code = f.add<SkinElementCode>(QStringLiteral("c"));
     code->codeFile = file;
     f.select({code});
     f.panel->codeFromFileCheck->click();
-    QCOMPARE(code->code, QString("first();"));
+    QCOMPARE(code->code, QStringLiteral("first();"));
     QCOMPARE(f.stack().count(), 1);
     QVERIFY(f.host.questions.isEmpty());
 
     // A change of the file reaches the element without a question.
     QVERIFY(writeText(file, "second();"));
-    QTRY_COMPARE(code->code, QString("second();"));
-    QCOMPARE(f.panel->codeEdit->toPlainText(), QString("second();"));
+    QTRY_COMPARE(code->code, QStringLiteral("second();"));
+    QCOMPARE(f.panel->codeEdit->toPlainText(), QStringLiteral("second();"));
     QVERIFY(f.host.questions.isEmpty());
 }
 
@@ -269,20 +269,20 @@ void TestSkinPropertyFiles::codeFileElsewhereNeedsConsent()
     QTemporaryDir skinDir;
     QTemporaryDir elsewhere;
     PanelFixture f;
-    QCOMPARE(f.model->save(QDir(skinDir.path()).filePath("received.wzsk"), true), 0);
-    const QString file = QDir(elsewhere.path()).filePath("secret.txt");
+    QCOMPARE(f.model->save(QDir(skinDir.path()).filePath(QStringLiteral("received.wzsk")), true), 0);
+    const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("secret.txt"));
     QVERIFY(writeText(file, "private"));
     // A received skin names a local file: nothing is read until the user agrees.
-    auto code = f.add<SkinElementCode>("c");
+    auto code = f.add<SkinElementCode>(QStringLiteral("c"));
     code->codeFile = file;
-    code->code = "kept";
+    code->code = QStringLiteral("kept");
     f.host.answer = allow;
     f.select({code});
     QVERIFY(f.host.questions.isEmpty());
     f.panel->codeFromFileCheck->click();
     QCOMPARE(f.host.questions.size(), 1);
-    QVERIFY(f.host.questions.first().contains("secret.txt"));
-    QCOMPARE(code->code, allow ? QString("private") : QString("kept"));
+    QVERIFY(f.host.questions.first().contains(QStringLiteral("secret.txt")));
+    QCOMPARE(code->code, allow ? QStringLiteral("private") : QStringLiteral("kept"));
     // Asked once per file and session.
     f.panel->slotCodeFileChanged(file);
     QCOMPARE(f.host.questions.size(), 1);
@@ -291,24 +291,24 @@ void TestSkinPropertyFiles::codeFileElsewhereNeedsConsent()
 void TestSkinPropertyFiles::valueEditors()
 {
     PanelFixture f;
-    auto code = f.add<SkinElementCode>("c");
-    code->code = "a();";
+    auto code = f.add<SkinElementCode>(QStringLiteral("c"));
+    code->code = QStringLiteral("a();");
     f.select({code});
-    f.host.editedText = QString("b();");
+    f.host.editedText = QStringLiteral("b();");
     f.panel->codeEditorButton->click();
-    QCOMPARE(code->code, QString("b();"));
+    QCOMPARE(code->code, QStringLiteral("b();"));
 
     // While the code comes from its file the editor only shows it.
     code->codeFromFile = true;
     f.model->emitChanged();
     f.host.asked.clear();
-    f.host.editedText = QString("c();");
+    f.host.editedText = QStringLiteral("c();");
     f.panel->codeEditorButton->click();
-    QCOMPARE(f.host.asked, QStringList{"Value|read-only"});
-    QCOMPARE(code->code, QString("b();"));
+    QCOMPARE(f.host.asked, QStringList{QStringLiteral("Value|read-only")});
+    QCOMPARE(code->code, QStringLiteral("b();"));
 
     // The CSS editors commit as if typed.
-    f.select({f.add<SkinElementImage>("i")});
+    f.select({f.add<SkinElementImage>(QStringLiteral("i"))});
     const auto buttons = f.panel->valueEditorButtons.keys();
     QPushButton *classes = nullptr;
     for (QPushButton *button : buttons) {
@@ -316,10 +316,10 @@ void TestSkinPropertyFiles::valueEditors()
             classes = button;
     }
     QVERIFY(classes);
-    f.host.editedText = QString("big round");
+    f.host.editedText = QStringLiteral("big round");
     const int steps = f.stack().count();
     classes->click();
-    QCOMPARE(f.model->selection.first()->cssClasses, QString("big round"));
+    QCOMPARE(f.model->selection.first()->cssClasses, QStringLiteral("big round"));
     QCOMPARE(f.stack().count(), steps + 1);
 }
 
@@ -327,7 +327,7 @@ void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
 {
     PanelFixture f;
     f.window.resize(420, 900);
-    auto button = f.add<SkinElementButton>("play_button");
+    auto button = f.add<SkinElementButton>(QStringLiteral("play_button"));
     QImage picture(32, 32, QImage::Format_ARGB32);
     picture.fill(QColor(40, 120, 200));
     button->images.at(0)->setImage(picture);
@@ -335,18 +335,18 @@ void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
     f.panel->resize(400, 1400);
     f.panel->show();
     f.panel->slotToggleAllOpen(true);
-    saveScreenshot(*f.panel, "skinpanel_button.png");
+    saveScreenshot(*f.panel, QStringLiteral("skinpanel_button.png"));
 
-    auto lottie = f.add<SkinElementLottie>("spinner");
+    auto lottie = f.add<SkinElementLottie>(QStringLiteral("spinner"));
     lottie->lottieData = redSquareLottie;
-    lottie->lottieSourceFile = "/animations/spinner.json";
+    lottie->lottieSourceFile = QStringLiteral("/animations/spinner.json");
     f.select({lottie});
     QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
     QVERIFY(hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
-    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh from '/animations/spinner.json'"));
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QStringLiteral("Refresh from '/animations/spinner.json'"));
     QCOMPARE(f.stack().count(), 0);
     f.panel->slotToggleAllOpen(true);
-    saveScreenshot(*f.panel, "skinpanel_lottie.png");
+    saveScreenshot(*f.panel, QStringLiteral("skinpanel_lottie.png"));
 }
 
 QTEST_MAIN(TestSkinPropertyFiles)

@@ -197,13 +197,13 @@ void TestSkinPropertyKinds::kindFields_data()
     row("border colour", make<SkinElementScrollarea>(), Ids::PropBorderColor, QColor(Qt::blue));
     row("image border radius", make<SkinElementExternal>(), Ids::PropImageBorderRadius, 9);
     row("inner width", make<SkinElementScrollarea>(), Ids::PropInnerWidth, 300);
-    row("inner width css", make<SkinElementScrollarea>(), Ids::PropInnerWidthCss, "50vw");
+    row("inner width css", make<SkinElementScrollarea>(), Ids::PropInnerWidthCss, QStringLiteral("50vw"));
     row("inner height unit", make<SkinElementScrollarea>(), Ids::PropInnerHeightUnit, 1);
     row("scroll alignment", make<SkinElementScrollarea>(), Ids::PropScrollAlignment, 4);
     row("horizontal scroll bar", make<SkinElementScrollarea>(), Ids::PropHorScrollbar, 0);
     row("scroll bar corner", make<SkinElementScrollarea>(), Ids::PropScrollbarsCorner, QColor(Qt::green));
     row("scroll bar width", make<SkinElementScrollarea>(), Ids::PropScrollbarsWidth, 20);
-    row("text", make<SkinElementText>(), Ids::PropText, "hello");
+    row("text", make<SkinElementText>(), Ids::PropText, QStringLiteral("hello"));
     row("text colour", make<SkinElementText>(), Ids::PropTextColor, QColor(Qt::red));
     row("default font", make<SkinElementText>(), Ids::PropDefaultFont, false);
     row("font size", make<SkinElementText>(), Ids::PropFontSize, 20);
@@ -214,12 +214,12 @@ void TestSkinPropertyKinds::kindFields_data()
     row("ellipses", make<SkinElementText>(), Ids::PropElide, true);
     row("padding", make<SkinElementText>(), Ids::PropPadding, 8);
     row("svg first frame", make<SkinElementSvg>(), Ids::PropSvgFirstFrame, true);
-    row("svg alternative text", make<SkinElementSvg>(), Ids::PropSvgAltText, "logo");
+    row("svg alternative text", make<SkinElementSvg>(), Ids::PropSvgAltText, QStringLiteral("logo"));
     row("timer type", make<SkinElementTimer>(), Ids::PropTimerType, 2);
     row("timer repeat", make<SkinElementTimer>(), Ids::PropTimerRepeat, 1);
     row("video source", make<SkinElementVideo>(), Ids::PropVideoType, 1);
-    row("video url", make<SkinElementVideo>(), Ids::PropVideoFileOrUrl, "https://example.org/v.mp4");
-    row("poster url", make<SkinElementVideo>(), Ids::PropVideoPosterFile, "https://example.org/p.jpg");
+    row("video url", make<SkinElementVideo>(), Ids::PropVideoFileOrUrl, QStringLiteral("https://example.org/v.mp4"));
+    row("poster url", make<SkinElementVideo>(), Ids::PropVideoPosterFile, QStringLiteral("https://example.org/p.jpg"));
     row("video autoplay", make<SkinElementVideo>(), Ids::PropVideoAutoplay, false);
     row("video controls", make<SkinElementVideo>(), Ids::PropVideoControls, true);
     row("video muted", make<SkinElementVideo>(), Ids::PropVideoMuted, true);
@@ -228,7 +228,7 @@ void TestSkinPropertyKinds::kindFields_data()
     row("playhead enabled", make<SkinElementSeekbar>(), Ids::PropPlayheadEnabled, false);
     row("playhead colour", make<SkinElementSeekbar>(), Ids::PropPlayheadColor, QColor(Qt::cyan));
     row("playhead size", make<SkinElementSeekbar>(), Ids::PropPlayheadSize, 30);
-    row("media element", make<SkinElementSeekbar>(), Ids::PropMediaElement, "video1");
+    row("media element", make<SkinElementSeekbar>(), Ids::PropMediaElement, QStringLiteral("video1"));
 }
 
 void TestSkinPropertyKinds::kindFields()
@@ -240,8 +240,8 @@ void TestSkinPropertyKinds::kindFields()
     QWidget *widget = f.panel->fieldWidget<QWidget>(Ids::PropertiesElements(property));
     QVERIFY(widget);
     const SkinPropertyField *field = f.panel->field(widget);
-    const SkinElementSPtr first = maker(f, "e1");
-    const SkinElementSPtr second = maker(f, "e2");
+    const SkinElementSPtr first = maker(f, QStringLiteral("e1"));
+    const SkinElementSPtr second = maker(f, QStringLiteral("e2"));
     QVERIFY(!sameValue(field->element.read(*second), value));
     field->element.write(*first, value);
 
@@ -294,7 +294,7 @@ void TestSkinPropertyKinds::splitValueRule()
     QFETCH(QVariantList, values);
     QFETCH(QList<int>, sent);
     PanelFixture f;
-    auto rectangle = f.add<SkinElementRectangle>("r");
+    auto rectangle = f.add<SkinElementRectangle>(QStringLiteral("r"));
     rectangle->setBorderWidth(1);
     rectangle->splitBorderWidth = elementSplit;
     rectangle->setBorderWidthSplitValues({1, 1, 1, 1});
@@ -309,7 +309,7 @@ void TestSkinPropertyKinds::splitValueRule()
         ids << edit.first;
     QCOMPARE(ids, sent);
     // Beside an element that already has every part, one that lacks a part still gets it.
-    auto other = f.add<SkinElementRectangle>("o");
+    auto other = f.add<SkinElementRectangle>(QStringLiteral("o"));
     other->setBorderWidth(single);
     other->splitBorderWidth = split;
     other->setBorderWidthSplitValues(
@@ -324,8 +324,8 @@ void TestSkinPropertyKinds::splitValueRule()
 void TestSkinPropertyKinds::partialStateIsNeverStored()
 {
     PanelFixture f;
-    auto a = f.add<SkinElementText>("a");
-    auto b = f.add<SkinElementText>("b");
+    auto a = f.add<SkinElementText>(QStringLiteral("a"));
+    auto b = f.add<SkinElementText>(QStringLiteral("b"));
     a->wordWrap = true;
     f.select({a, b});
     auto *wrap = f.panel->fieldWidget<QCheckBox>(Ids::PropWordWrap);
@@ -346,8 +346,8 @@ void TestSkinPropertyKinds::partialStateIsNeverStored()
 void TestSkinPropertyKinds::rectangleEnabling()
 {
     PanelFixture f;
-    auto a = f.add<SkinElementRectangle>("a");
-    auto b = f.add<SkinElementRectangle>("b");
+    auto a = f.add<SkinElementRectangle>(QStringLiteral("a"));
+    auto b = f.add<SkinElementRectangle>(QStringLiteral("b"));
     b->backgroundEnabled = false;
     f.select({a, b});
     QVERIFY(!f.panel->backgroundColorLabel->isEnabled());
@@ -364,7 +364,7 @@ void TestSkinPropertyKinds::rectangleEnabling()
         QVERIFY(w->isEnabled());
 
     // A scroll area has no corner radius: its row is hidden and commits nothing.
-    auto area = f.add<SkinElementScrollarea>("area");
+    auto area = f.add<SkinElementScrollarea>(QStringLiteral("area"));
     f.select({area});
     auto *radius = f.panel->fieldWidget<QSpinBox>(Ids::PropBorderRadius);
     QVERIFY(!radius->isVisibleTo(f.panel));
@@ -376,7 +376,7 @@ void TestSkinPropertyKinds::rectangleEnabling()
 void TestSkinPropertyKinds::splitEditors()
 {
     PanelFixture f;
-    auto a = f.add<SkinElementRectangle>("a");
+    auto a = f.add<SkinElementRectangle>(QStringLiteral("a"));
     a->setBorderWidth(2);
     f.select({a});
     SplitValuesWidget *width = f.panel->borderWidthEditor;
@@ -405,7 +405,7 @@ void TestSkinPropertyKinds::splitEditors()
         QVERIFY(!w->isEnabled());
 
     // Two elements that differ at one side show that side blank; the others show theirs.
-    auto b = f.add<SkinElementRectangle>("b");
+    auto b = f.add<SkinElementRectangle>(QStringLiteral("b"));
     b->splitBorderWidth = true;
     b->setBorderWidthSplitValues({0, 0, 7, 0});
     f.select({a, b});
@@ -441,7 +441,7 @@ void TestSkinPropertyKinds::textFontAndPlaceholder()
     PanelFixture f;
     for (QWidget *w : std::as_const(f.panel->fontRows))
         QVERIFY(!w->isEnabled());
-    auto text = f.add<SkinElementText>("t");
+    auto text = f.add<SkinElementText>(QStringLiteral("t"));
     f.select({text});
     QVERIFY(f.panel->defaultFontCheck->isChecked());
     f.panel->defaultFontCheck->setChecked(false);
@@ -451,7 +451,7 @@ void TestSkinPropertyKinds::textFontAndPlaceholder()
     auto *weight = f.panel->fieldWidget<QComboBox>(Ids::PropFontWeight);
     QCOMPARE(weight->count(), 14);
     QCOMPARE(weight->itemData(13).toInt(), 13);
-    QCOMPARE(weight->itemText(13), QString("inherit"));
+    QCOMPARE(weight->itemText(13), QStringLiteral("inherit"));
 
     // A placeholder replaces the selected text.
     text->wordWrap = true;
@@ -459,28 +459,28 @@ void TestSkinPropertyKinds::textFontAndPlaceholder()
     QVERIFY(!f.panel->elideCheck->isEnabled());
     QPlainTextEdit *editor = f.panel->textEdit->plainTextEdit();
     QVERIFY(editor);
-    editor->setPlainText("a XX b");
+    editor->setPlainText(QStringLiteral("a XX b"));
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(2);
     cursor.setPosition(4, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
-    f.panel->slotInsertPlaceholder("$(vp)");
-    QCOMPARE(editor->toPlainText(), QString("a $(vp) b"));
-    QCOMPARE(text->text(), QString("a $(vp) b"));
+    f.panel->slotInsertPlaceholder(QStringLiteral("$(vp)"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("a $(vp) b"));
+    QCOMPARE(text->text(), QStringLiteral("a $(vp) b"));
 }
 
 void TestSkinPropertyKinds::textDialog()
 {
     PanelFixture f;
-    auto a = f.add<SkinElementText>("a");
-    auto b = f.add<SkinElementText>("b");
+    auto a = f.add<SkinElementText>(QStringLiteral("a"));
+    auto b = f.add<SkinElementText>(QStringLiteral("b"));
     f.select({a, b});
-    f.host.editedText = QString("entered");
+    f.host.editedText = QStringLiteral("entered");
     f.panel->openTextEdit();
-    QCOMPARE(f.host.asked.last(), QString("Enter Text|placeholders"));
+    QCOMPARE(f.host.asked.last(), QStringLiteral("Enter Text|placeholders"));
     QCOMPARE(f.stack().count(), 1);
-    QCOMPARE(a->text(), QString("entered"));
-    QCOMPARE(b->text(), QString("entered"));
+    QCOMPARE(a->text(), QStringLiteral("entered"));
+    QCOMPARE(b->text(), QStringLiteral("entered"));
 }
 
 // The real dialog behind the host: the skin's placeholders only where the panel asks for them.
@@ -500,7 +500,8 @@ void TestSkinPropertyKinds::textDialogOffersPlaceholders()
             dialog->reject();
         });
         QString text = QStringLiteral("a");
-        QVERIFY(!dialogs.editText("Enter Text", "Text", text, false, withSkin ? f.model : SkinModel2SPtr()));
+        QVERIFY(!dialogs.editText(QStringLiteral("Enter Text"), QStringLiteral("Text"), text, false,
+                                  withSkin ? f.model : SkinModel2SPtr()));
         QCOMPARE(offered, withSkin);
     }
 }
@@ -509,17 +510,17 @@ void TestSkinPropertyKinds::textDialogOffersPlaceholders()
 void TestSkinPropertyKinds::textFieldDialogInsertsPlaceholders()
 {
     PanelFixture f;
-    auto text = f.add<SkinElementText>("t");
+    auto text = f.add<SkinElementText>(QStringLiteral("t"));
     f.select({text});
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<WzMultiLineInputDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QString("Enter Text"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Enter Text"));
         PlaceholdersMenu *menu = nullptr;
         for (const QToolButton *button : dialog->findChildren<QToolButton *>())
             menu = menu ? menu : qobject_cast<PlaceholdersMenu *>(button->menu());
         QVERIFY(menu);
-        dialog->plainEditor()->setPlainText("column ");
+        dialog->plainEditor()->setPlainText(QStringLiteral("column "));
         dialog->plainEditor()->moveCursor(QTextCursor::End);
         for (QAction *entry : menu->actions().at(1)->menu()->actions()) {
             if (entry->text() == QLatin1String("current column: $(col)"))
@@ -528,13 +529,13 @@ void TestSkinPropertyKinds::textFieldDialogInsertsPlaceholders()
         dialog->accept();
     });
     f.panel->textEdit->editButton()->click();
-    QCOMPARE(text->text(), QString("column $(col)"));
+    QCOMPARE(text->text(), QStringLiteral("column $(col)"));
 }
 
 void TestSkinPropertyKinds::timerTimeout()
 {
     PanelFixture f;
-    auto timer = f.add<SkinElementTimer>("t");
+    auto timer = f.add<SkinElementTimer>(QStringLiteral("t"));
     timer->timeout = 2500;
     f.select({timer});
     QCOMPARE(f.panel->timerTimeoutSpin->value(), 2.5);
@@ -550,27 +551,27 @@ void TestSkinPropertyKinds::timerTimeout()
 void TestSkinPropertyKinds::videoRowsFollowTheSource()
 {
     PanelFixture f;
-    auto video = f.add<SkinElementVideo>("v");
+    auto video = f.add<SkinElementVideo>(QStringLiteral("v"));
     video->videoType = 2;
-    video->setFileOrUrl("https://youtu.be/abcdefghijk");
-    video->videoId = "abcdefghijk";
+    video->setFileOrUrl(QStringLiteral("https://youtu.be/abcdefghijk"));
+    video->videoId = QStringLiteral("abcdefghijk");
     f.select({video});
-    QCOMPARE(f.panel->videoIdLabel->text(), QString("YouTube ID:"));
-    QCOMPARE(f.panel->videoIdEdit->videoId(), QString("abcdefghijk"));
-    QCOMPARE(f.panel->videoIdEdit->urlEdit()->text(), QString("https://youtu.be/abcdefghijk"));
+    QCOMPARE(f.panel->videoIdLabel->text(), QStringLiteral("YouTube ID:"));
+    QCOMPARE(f.panel->videoIdEdit->videoId(), QStringLiteral("abcdefghijk"));
+    QCOMPARE(f.panel->videoIdEdit->urlEdit()->text(), QStringLiteral("https://youtu.be/abcdefghijk"));
     QVERIFY(f.panel->videoFileRow.first()->isHidden());
     // A new address stores itself and the ID it carries, in one step.
-    f.panel->videoIdEdit->urlEdit()->setText("https://www.youtube.com/watch?v=zyxwvutsrqp");
+    f.panel->videoIdEdit->urlEdit()->setText(QStringLiteral("https://www.youtube.com/watch?v=zyxwvutsrqp"));
     emit f.panel->videoIdEdit->urlEdit()->editingFinished();
-    QCOMPARE(video->videoId, QString("zyxwvutsrqp"));
-    QCOMPARE(video->fileOrUrl(), QString("https://www.youtube.com/watch?v=zyxwvutsrqp"));
+    QCOMPARE(video->videoId, QStringLiteral("zyxwvutsrqp"));
+    QCOMPARE(video->fileOrUrl(), QStringLiteral("https://www.youtube.com/watch?v=zyxwvutsrqp"));
     QCOMPARE(f.stack().count(), 1);
     QVERIFY(f.panel->videoMuteCheck->isHidden());
     QVERIFY(!f.panel->videoControlsCheck->isHidden());
 
     // Vimeo: another caption, an empty ID, no controls.
     f.panel->videoTypeCombo->setCurrentIndex(f.panel->videoTypeCombo->findData(3));
-    QCOMPARE(f.panel->videoIdLabel->text(), QString("Vimeo ID:"));
+    QCOMPARE(f.panel->videoIdLabel->text(), QStringLiteral("Vimeo ID:"));
     QVERIFY(f.panel->videoIdEdit->videoId().isEmpty());
     QVERIFY(f.panel->videoControlsCheck->isHidden());
     QCOMPARE(video->videoType, 3);
@@ -584,17 +585,17 @@ void TestSkinPropertyKinds::videoRowsFollowTheSource()
     // A file chosen in the field's dialog brings the editor window back to the front.
     auto *file = qobject_cast<WzFileLabelEdit *>(f.panel->videoFileRow.at(1));
     const int raised = f.host.raised;
-    file->setFile("/videos/clip.mp4");
+    file->setFile(QStringLiteral("/videos/clip.mp4"));
     emit file->editingFinished();
     QCOMPARE(f.host.raised, raised + 1);
-    QCOMPARE(video->fileOrUrl(), QString("/videos/clip.mp4"));
+    QCOMPARE(video->fileOrUrl(), QStringLiteral("/videos/clip.mp4"));
 }
 
 void TestSkinPropertyKinds::droppedMediaIsTheUsers()
 {
     // A file the user drops on a media field may go into an output wherever it lies.
     PanelFixture f;
-    auto pdf = f.add<SkinElementPdf>("doc");
+    auto pdf = f.add<SkinElementPdf>(QStringLiteral("doc"));
     f.select({pdf});
     DropFiles files;
     const QString document = files.file(QStringLiteral("manual.pdf"), "%PDF");
@@ -609,8 +610,8 @@ void TestSkinPropertyKinds::droppedMediaIsTheUsers()
 void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()
 {
     PanelFixture f;
-    auto video = f.add<SkinElementVideo>("clip");
-    auto bar = f.add<SkinElementSeekbar>("bar");
+    auto video = f.add<SkinElementVideo>(QStringLiteral("clip"));
+    auto bar = f.add<SkinElementSeekbar>(QStringLiteral("bar"));
     bar->playheadEnabled = false;
     bar->setHeight(12, true);
     bar->playheadSize = 8;
@@ -618,20 +619,21 @@ void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()
     QVERIFY(!f.panel->playheadRows.first()->isEnabled());
     // Shown raised to the bar's height, stored as it is.
     QCOMPARE(f.panel->playheadSizeSpin->value(), 12);
-    QCOMPARE(f.panel->playheadSizeSpin->text(), QString("inside"));
+    QCOMPARE(f.panel->playheadSizeSpin->text(), QStringLiteral("inside"));
     QCOMPARE(bar->playheadSize, 8);
-    auto online = f.add<SkinElementVideo>("online");
+    auto online = f.add<SkinElementVideo>(QStringLiteral("online"));
     online->videoType = 2;
     auto sound = SkinSoundSPtr::create(f.model);
-    sound->setId("beep");
+    sound->setId(QStringLiteral("beep"));
     f.model->sounds << sound;
     f.select({bar});
     QStringList media;
     for (int i = 0; i < f.panel->mediaElementCombo->count(); ++i)
         media << f.panel->mediaElementCombo->itemText(i);
-    QCOMPARE(media, (QStringList{"clip", "_videopanorama", "_background", "beep"}));
-    QTest::keyClicks(f.panel->mediaElementCombo->lineEdit(), "cl");
-    QCOMPARE(bar->mediaElement, QString("cl"));
+    QCOMPARE(media, (QStringList{QStringLiteral("clip"), QStringLiteral("_videopanorama"),
+                                 QStringLiteral("_background"), QStringLiteral("beep")}));
+    QTest::keyClicks(f.panel->mediaElementCombo->lineEdit(), QStringLiteral("cl"));
+    QCOMPARE(bar->mediaElement, QStringLiteral("cl"));
     // Every keystroke is stored.
     QCOMPARE(f.stack().count(), 2);
     Q_UNUSED(video)
@@ -640,7 +642,7 @@ void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()
 void TestSkinPropertyKinds::innerSizeInPercent()
 {
     PanelFixture f;
-    auto area = f.add<SkinElementScrollarea>("area");
+    auto area = f.add<SkinElementScrollarea>(QStringLiteral("area"));
     area->innerWidth = 50.5f;
     area->innerWidthUnit = 1;
     area->innerHeightUnit = 5;
@@ -681,7 +683,7 @@ void TestSkinPropertyKinds::innerSizeToCssFillsTheText()
     QFETCH(QString, css);
     constexpr int Css = 4;
     PanelFixture f;
-    auto area = f.add<SkinElementScrollarea>("area");
+    auto area = f.add<SkinElementScrollarea>(QStringLiteral("area"));
     area->innerWidthUnit = unit;
     area->innerWidth = value;
     area->innerWidthCss = own;
@@ -704,19 +706,19 @@ void TestSkinPropertyKinds::skinSettingsOpenWithoutUndoStep()
     f.model->marginLeft = 10;
     f.model->marginBottom = 30;
     f.model->width = 800;
-    f.model->embeddedStylesheet = ".a{}";
+    f.model->embeddedStylesheet = QStringLiteral(".a{}");
     SkinProperties panel(f.controller, f.model, &f.window, &f.scroll);
     QCOMPARE(f.stack().count(), 0);
     QCOMPARE(panel.marginSpins[1]->value(), 10);
     QCOMPARE(panel.marginSpins[3]->value(), 30);
     QCOMPARE(panel.canvasWidthSpin->value(), 800);
-    QCOMPARE(panel.stylesheetEdit->text(), QString(".a{}"));
+    QCOMPARE(panel.stylesheetEdit->text(), QStringLiteral(".a{}"));
 }
 
 void TestSkinPropertyKinds::skinSettingsCommit()
 {
     PanelFixture f;
-    QVERIFY(f.visibleTitles().contains("Skin Settings"));
+    QVERIFY(f.visibleTitles().contains(QStringLiteral("Skin Settings")));
     QCOMPARE(f.panel->canvasWidthSpin->maximum(), 2000);
     QCOMPARE(f.panel->canvasWidthSpin->singleStep(), 10);
     QCOMPARE(f.panel->gridSpin->maximum(), 99);
@@ -728,16 +730,16 @@ void TestSkinPropertyKinds::skinSettingsCommit()
     QCOMPARE(f.stack().count(), 2);
     // The style sheet and the notes go when editing ends, not with every key.
     f.panel->stylesheetEdit->clear();
-    QTest::keyClicks(f.panel->stylesheetEdit, ".b{}");
+    QTest::keyClicks(f.panel->stylesheetEdit, QStringLiteral(".b{}"));
     QCOMPARE(f.stack().count(), 2);
     emit f.panel->stylesheetEdit->editingFinished();
-    QCOMPARE(f.model->embeddedStylesheet, QString(".b{}"));
-    f.panel->skinNotesEdit->setPlainText("note");
+    QCOMPARE(f.model->embeddedStylesheet, QStringLiteral(".b{}"));
+    f.panel->skinNotesEdit->setPlainText(QStringLiteral("note"));
     QCOMPARE(f.model->skinNotes, QString());
     emit f.panel->skinNotesEdit->editingFinished();
-    QCOMPARE(f.model->skinNotes, QString("note"));
+    QCOMPARE(f.model->skinNotes, QStringLiteral("note"));
     // With an element selected the skin's fields store nothing.
-    f.select({f.add<SkinElementText>("t")});
+    f.select({f.add<SkinElementText>(QStringLiteral("t"))});
     const int steps = f.stack().count();
     f.panel->marginSpins[0]->setValue(40);
     QCOMPARE(f.stack().count(), steps);
@@ -747,18 +749,18 @@ void TestSkinPropertyKinds::soundFieldsAndPreview()
 {
     PanelFixture f;
     auto sound = SkinSoundSPtr::create(f.model);
-    sound->setId("click");
+    sound->setId(QStringLiteral("click"));
     sound->loop = 0;
     sound->data = QByteArray("ID3 not really a sound");
     f.model->sounds << sound;
     f.model->deselectAll();
     f.model->setSelectedSound(sound);
     f.model->emitChanged();
-    QCOMPARE(f.visibleTitles(), QStringList{"Sound"});
-    QCOMPARE(f.panel->soundIdEdit->text(), QString("click"));
-    f.panel->soundIdEdit->setText("clack");
-    emit f.panel->soundIdEdit->textEdited("clack");
-    QCOMPARE(f.model->sounds.first()->id(), QString("clack"));
+    QCOMPARE(f.visibleTitles(), QStringList{QStringLiteral("Sound")});
+    QCOMPARE(f.panel->soundIdEdit->text(), QStringLiteral("click"));
+    f.panel->soundIdEdit->setText(QStringLiteral("clack"));
+    emit f.panel->soundIdEdit->textEdited(QStringLiteral("clack"));
+    QCOMPARE(f.model->sounds.first()->id(), QStringLiteral("clack"));
 
     // The preview plays a file of its own that holds the sound's bytes, gone when it stops.
     auto *player = new FakeSoundPlayer(f.panel);
@@ -767,7 +769,7 @@ void TestSkinPropertyKinds::soundFieldsAndPreview()
     QVERIFY(f.host.messages.isEmpty());
     const QString played = player->source.toLocalFile();
     QVERIFY(!played.isEmpty());
-    QVERIFY(!played.endsWith("Helixar_TempSkinSound.mp3"));
+    QVERIFY(!played.endsWith(QStringLiteral("Helixar_TempSkinSound.mp3")));
     QFile file(played);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), sound->data);
@@ -779,10 +781,10 @@ void TestSkinPropertyKinds::soundFieldsAndPreview()
 
     // Where nothing can play it, the user hears why and no file stays behind.
     player->canPlay = false;
-    const QStringList before = QDir::temp().entryList({"rotavista_sound_*"});
+    const QStringList before = QDir::temp().entryList({QStringLiteral("rotavista_sound_*")});
     f.panel->slotPlayStopSkinSound();
     QCOMPARE(f.host.messages.size(), 1);
-    QCOMPARE(QDir::temp().entryList({"rotavista_sound_*"}), before);
+    QCOMPARE(QDir::temp().entryList({QStringLiteral("rotavista_sound_*")}), before);
 }
 
 void TestSkinPropertyKinds::soundPreviewNeedsItsFile()
@@ -802,7 +804,7 @@ void TestSkinPropertyKinds::soundPreviewNeedsItsFile()
     qputenv("TMPDIR", saved);
     QVERIFY(!player->playing);
     QCOMPARE(f.host.messages.size(), 1);
-    QVERIFY(f.host.messages.first().startsWith("The sound cannot be played"));
+    QVERIFY(f.host.messages.first().startsWith(QStringLiteral("The sound cannot be played")));
 }
 
 QTEST_MAIN(TestSkinPropertyKinds)

@@ -75,9 +75,9 @@ void answerActionEditor(int source, int entry, const QString &target)
     QTimer::singleShot(0, [=] {
         ActionEditor *editor = activeActionEditor();
         QVERIFY(editor);
-        choose(editor->findChild<QComboBox *>("cbSource"), source);
-        choose(editor->findChild<QComboBox *>("cbAction"), entry);
-        editor->findChild<QComboBox *>("cbTarget")->setEditText(target);
+        choose(editor->findChild<QComboBox *>(QStringLiteral("cbSource")), source);
+        choose(editor->findChild<QComboBox *>(QStringLiteral("cbAction")), entry);
+        editor->findChild<QComboBox *>(QStringLiteral("cbTarget"))->setEditText(target);
         editor->accept();
     });
 }
@@ -132,7 +132,7 @@ void tst_SkinPropertyLogic::modifiersSection()
 {
     PanelFixture f;
     showPanel(f);
-    const auto text = f.add<SkinElementText>("label");
+    const auto text = f.add<SkinElementText>(QStringLiteral("label"));
     f.select({text});
     ModifiersTable *table = f.panel->modifiers();
     QCOMPARE(table->element(), SkinElementSPtr(text));
@@ -173,7 +173,7 @@ void tst_SkinPropertyLogic::modifiersSection()
     QCOMPARE(f.panel->selectedModifiers(), QList<SkinElementModifierSPtr>{text->modifiers.at(1)});
 
     // Two selected elements: the section is hidden and the table shows no element.
-    const auto other = f.add<SkinElementText>("other");
+    const auto other = f.add<SkinElementText>(QStringLiteral("other"));
     f.select({text, other});
     QVERIFY(!table->element());
 }
@@ -182,8 +182,8 @@ void tst_SkinPropertyLogic::actionsSection()
 {
     PanelFixture f;
     showPanel(f);
-    const auto text = f.add<SkinElementText>("label");
-    const auto other = f.add<SkinElementText>("other");
+    const auto text = f.add<SkinElementText>(QStringLiteral("label"));
+    const auto other = f.add<SkinElementText>(QStringLiteral("other"));
     f.select({text});
     ActionsTable *table = f.panel->actions();
     QCOMPARE(table->element(), SkinElementSPtr(text));
@@ -196,17 +196,17 @@ void tst_SkinPropertyLogic::actionsSection()
     };
 
     // Add two actions through the add row, each one undo step.
-    answerActionEditor(MouseClick, ShowElement, "other");
+    answerActionEditor(MouseClick, ShowElement, QStringLiteral("other"));
     QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 0));
     answerActionEditor(MouseClick, GoToUrl, {});
     QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 1, 1));
     QCOMPARE(types(), (QList<int>{ShowElement, GoToUrl}));
     QCOMPARE(f.stack().count(), 2);
-    QCOMPARE(text->actions.first()->actionTarget, QString("other"));
+    QCOMPARE(text->actions.first()->actionTarget, QStringLiteral("other"));
 
     // A double click edits the row's action; the table activated its window again.
     QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
-    answerActionEditor(MouseClick, TriggerClick, "other");
+    answerActionEditor(MouseClick, TriggerClick, QStringLiteral("other"));
     QTest::mouseDClick(table, Qt::LeftButton, {}, middleOfRow(table, 0, 2));
     QCOMPARE(types(), (QList<int>{TriggerClick, GoToUrl}));
     QCOMPARE(f.stack().count(), 3);
@@ -235,7 +235,7 @@ void tst_SkinPropertyLogic::placeholderInActionValue()
 {
     PanelFixture f;
     showPanel(f);
-    const auto text = f.add<SkinElementText>("label");
+    const auto text = f.add<SkinElementText>(QStringLiteral("label"));
     f.select({text});
     ActionsTable *table = f.panel->actions();
     constexpr int MouseClick = 3, SetValue = 45;
@@ -245,10 +245,10 @@ void tst_SkinPropertyLogic::placeholderInActionValue()
     QTimer::singleShot(0, [&] {
         ActionEditor *editor = activeActionEditor();
         QVERIFY(editor);
-        choose(editor->findChild<QComboBox *>("cbSource"), MouseClick);
-        choose(editor->findChild<QComboBox *>("cbAction"), SetValue);
-        editor->findChild<QComboBox *>("cbTarget")->setEditText("_self");
-        editor->findChild<QLineEdit *>("leValue1")->setText("ab");
+        choose(editor->findChild<QComboBox *>(QStringLiteral("cbSource")), MouseClick);
+        choose(editor->findChild<QComboBox *>(QStringLiteral("cbAction")), SetValue);
+        editor->findChild<QComboBox *>(QStringLiteral("cbTarget"))->setEditText(QStringLiteral("_self"));
+        editor->findChild<QLineEdit *>(QStringLiteral("leValue1"))->setText(QStringLiteral("ab"));
         QTimer::singleShot(0, [] {
             auto *dialog = qobject_cast<WzMultiLineInputDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -257,21 +257,23 @@ void tst_SkinPropertyLogic::placeholderInActionValue()
             dialog->plainEditor()->setTextCursor(cursor);
             auto *menu = qobject_cast<PlaceholdersMenu *>(dialog->findChild<QToolButton *>()->menu());
             QVERIFY(menu);
-            emit menu->insertPlaceholder("$(col)");
+            emit menu->insertPlaceholder(QStringLiteral("$(col)"));
             dialog->accept();
         });
-        editor->findChild<QPushButton *>("btnEditValue1")->click();
+        editor->findChild<QPushButton *>(QStringLiteral("btnEditValue1"))->click();
         editor->accept();
     });
     QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 0));
     QCOMPARE(text->actions.size(), 1);
-    QCOMPARE(text->actions.first()->actionValue, QString("a$(col)b"));
+    QCOMPARE(text->actions.first()->actionValue, QStringLiteral("a$(col)b"));
 }
 
 void tst_SkinPropertyLogic::logicButtons()
 {
     PanelFixture f;
-    const auto iconOf = [](const char *path) { return QIcon(QPixmap::fromImage(QImage(path))).pixmap(16).toImage(); };
+    const auto iconOf = [](const char *path) {
+        return QIcon(QPixmap::fromImage(QImage(QLatin1String(path)))).pixmap(16).toImage();
+    };
     const auto blockOf = [](const SkinElementSPtr &element, int property, bool additive) {
         auto block = SkinElementLogicBlockSPtr::create(element, property);
         block->additiveMode = additive;
@@ -280,9 +282,9 @@ void tst_SkinPropertyLogic::logicButtons()
     };
     constexpr int Position = 0;
     constexpr int Alpha = 5;
-    auto a = f.add<SkinElementText>("a");
-    auto b = f.add<SkinElementText>("b");
-    auto c = f.add<SkinElementText>("c");
+    auto a = f.add<SkinElementText>(QStringLiteral("a"));
+    auto b = f.add<SkinElementText>(QStringLiteral("b"));
+    auto c = f.add<SkinElementText>(QStringLiteral("c"));
     f.select({a});
     QPushButton *alpha = f.panel->logicButton(Alpha);
     QCOMPARE(alpha->icon().pixmap(16).toImage(), iconOf(":/images/logic.png"));
@@ -307,7 +309,7 @@ void tst_SkinPropertyLogic::logicButtons()
     f.host.answer = false;
     QVERIFY(!pressLogicButton(position, rejectEditor));
     QCOMPARE(f.host.questions.size(), 1);
-    QVERIFY(f.host.questions.first().startsWith("You have selected a number of skin elements"));
+    QVERIFY(f.host.questions.first().startsWith(QStringLiteral("You have selected a number of skin elements")));
     f.host.answer = true;
     QVERIFY(pressLogicButton(position, note));
     QCOMPARE(property, Position);
@@ -327,9 +329,9 @@ void tst_SkinPropertyLogic::logicEditorCommits()
 {
     PanelFixture f;
     constexpr int Alpha = 5;
-    auto a = f.add<SkinElementText>("a");
-    auto b = f.add<SkinElementText>("b");
-    auto c = f.add<SkinElementText>("c");
+    auto a = f.add<SkinElementText>(QStringLiteral("a"));
+    auto b = f.add<SkinElementText>(QStringLiteral("b"));
+    auto c = f.add<SkinElementText>(QStringLiteral("c"));
     f.select({a});
     QUndoStack &stack = f.stack();
     const int start = stack.count();
@@ -343,7 +345,7 @@ void tst_SkinPropertyLogic::logicEditorCommits()
     QVERIFY(a->logicBlock(Alpha));
     QVERIFY(!b->logicBlock(Alpha));
     QCOMPARE(f.panel->logicButton(Alpha)->icon().pixmap(16).toImage(),
-             QIcon(QPixmap::fromImage(QImage(":/images/logic_active.png"))).pixmap(16).toImage());
+             QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/images/logic_active.png")))).pixmap(16).toImage());
 
     // Shared with the others after the question: OK without edits is one step for all three.
     f.select({a, b, c});

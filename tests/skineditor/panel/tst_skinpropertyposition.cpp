@@ -50,8 +50,8 @@ QSharedPointer<Kind> sizedChild(PanelFixture &f, const QString &id, float width,
 // A text element inside a container of the given size.
 QSharedPointer<SkinElementText> inParent(PanelFixture &f, float parentWidth, float parentHeight)
 {
-    auto parent = sizedChild<SkinElementContainer>(f, "parent", parentWidth, parentHeight);
-    return sizedChild<SkinElementText>(f, "e1", 100, 40, parent);
+    auto parent = sizedChild<SkinElementContainer>(f, QStringLiteral("parent"), parentWidth, parentHeight);
+    return sizedChild<SkinElementText>(f, QStringLiteral("e1"), 100, 40, parent);
 }
 
 bool sameImage(const QPixmap &shown, const char *path)
@@ -62,8 +62,10 @@ bool sameImage(const QPixmap &shown, const char *path)
 
 QComboBox *unitCombo(P &p, const QString &which)
 {
-    const QHash<QString, QComboBox *> combos{
-        {"x", p.position.xUnit}, {"y", p.position.yUnit}, {"w", p.position.widthUnit}, {"h", p.position.heightUnit}};
+    const QHash<QString, QComboBox *> combos{{QStringLiteral("x"), p.position.xUnit},
+                                             {QStringLiteral("y"), p.position.yUnit},
+                                             {QStringLiteral("w"), p.position.widthUnit},
+                                             {QStringLiteral("h"), p.position.heightUnit}};
     return combos.value(which);
 }
 
@@ -163,8 +165,8 @@ void TestSkinPropertyPosition::selectionFillsFields_data()
         QCOMPARE(f.panel->position.y->decimals(), 0);
     });
     QTest::newRow("x 10 and 10.5 shows nothing") << Setup([](PanelFixture &f) {
-        auto a = f.add<SkinElementText>("a");
-        auto b = f.add<SkinElementText>("b");
+        auto a = f.add<SkinElementText>(QStringLiteral("a"));
+        auto b = f.add<SkinElementText>(QStringLiteral("b"));
         a->setX(10);
         b->setX(10.5);
         return QList<SkinElementSPtr>{a, b};
@@ -173,24 +175,26 @@ void TestSkinPropertyPosition::selectionFillsFields_data()
         QCOMPARE(f.panel->position.xUnit->currentData().toInt(), Pixels);
     });
     QTest::newRow("different ids: empty and disabled") << Setup([](PanelFixture &f) {
-        return QList<SkinElementSPtr>{f.add<SkinElementText>("a"), f.add<SkinElementText>("b")};
+        return QList<SkinElementSPtr>{f.add<SkinElementText>(QStringLiteral("a")),
+                                      f.add<SkinElementText>(QStringLiteral("b"))};
     }) << Check([](PanelFixture &f, auto &) {
         QVERIFY(f.panel->position.id->text().isEmpty());
         QVERIFY(!f.panel->position.id->isEnabled());
         QVERIFY(f.panel->position.idWarning->isHidden());
     });
     QTest::newRow("duplicate ids: shown with the warning") << Setup([](PanelFixture &f) {
-        QList<SkinElementSPtr> elements{f.add<SkinElementText>("same"), f.add<SkinElementRectangle>("same")};
+        QList<SkinElementSPtr> elements{f.add<SkinElementText>(QStringLiteral("same")),
+                                        f.add<SkinElementRectangle>(QStringLiteral("same"))};
         f.model->collectElementWarnings();
         return elements;
     }) << Check([](PanelFixture &f, auto &) {
-        QCOMPARE(f.panel->position.id->text(), QString("same"));
+        QCOMPARE(f.panel->position.id->text(), QStringLiteral("same"));
         QVERIFY(f.panel->position.id->isEnabled());
         QVERIFY(!f.panel->position.idWarning->isHidden());
     });
     QTest::newRow("mixed units: no unit, no value") << Setup([](PanelFixture &f) {
-        auto a = f.add<SkinElementText>("a");
-        auto b = f.add<SkinElementText>("b");
+        auto a = f.add<SkinElementText>(QStringLiteral("a"));
+        auto b = f.add<SkinElementText>(QStringLiteral("b"));
         b->setWidth(100, true);
         b->widthUnit = Percent;
         return QList<SkinElementSPtr>{a, b};
@@ -199,9 +203,9 @@ void TestSkinPropertyPosition::selectionFillsFields_data()
         QCOMPARE(f.panel->position.width->decimals(), 2);
     });
     QTest::newRow("position as css") << Setup([](PanelFixture &f) {
-        auto e = f.add<SkinElementText>("e1");
+        auto e = f.add<SkinElementText>(QStringLiteral("e1"));
         e->setUseXPosCss(true);
-        e->setXPosCss("calc(50% - 10px)");
+        e->setXPosCss(QStringLiteral("calc(50% - 10px)"));
         e->setAnchor(1);
         return QList<SkinElementSPtr>{e};
     }) << Check([](PanelFixture &f, auto &) {
@@ -209,15 +213,15 @@ void TestSkinPropertyPosition::selectionFillsFields_data()
         QCOMPARE(p.xUnit->currentData().toInt(), Css);
         QVERIFY(!p.xCss->isHidden() && p.x->isHidden());
         QVERIFY(p.yCss->isHidden() && !p.y->isHidden());
-        QCOMPARE(p.xCss->text(), QString("calc(50% - 10px)"));
+        QCOMPARE(p.xCss->text(), QStringLiteral("calc(50% - 10px)"));
         // Measured from the left: no centre column, and the icon says so.
         QVERIFY(!p.anchor->centreColumnOffered());
         QVERIFY(p.anchor->centreRowOffered());
         QVERIFY(sameImage(p.xIcon->pixmap(), ":/images/posX_fromLeft.png"));
     });
     QTest::newRow("anchors agree: icons of the anchor") << Setup([](PanelFixture &f) {
-        auto a = f.add<SkinElementText>("a");
-        auto b = f.add<SkinElementText>("b");
+        auto a = f.add<SkinElementText>(QStringLiteral("a"));
+        auto b = f.add<SkinElementText>(QStringLiteral("b"));
         a->setAnchor(8);
         b->setAnchor(5);
         return QList<SkinElementSPtr>{a, b};
@@ -227,21 +231,21 @@ void TestSkinPropertyPosition::selectionFillsFields_data()
         QCOMPARE(f.panel->position.anchor->id(), -1);
     });
     QTest::newRow("container in the safe area first: placement disabled") << Setup([](PanelFixture &f) {
-        auto c = f.add<SkinElementContainer>("c");
+        auto c = f.add<SkinElementContainer>(QStringLiteral("c"));
         c->useSafeArea = true;
-        return QList<SkinElementSPtr>{c, f.add<SkinElementText>("t")};
+        return QList<SkinElementSPtr>{c, f.add<SkinElementText>(QStringLiteral("t"))};
     }) << Check([](PanelFixture &f, auto &) {
         QVERIFY(!f.panel->position.x->isEnabled());
         QVERIFY(!f.panel->position.anchor->isEnabled());
         QVERIFY(f.panel->position.xCss->isEnabled());
     });
     QTest::newRow("text first: placement enabled") << Setup([](PanelFixture &f) {
-        auto c = f.add<SkinElementContainer>("c");
+        auto c = f.add<SkinElementContainer>(QStringLiteral("c"));
         c->useSafeArea = true;
-        return QList<SkinElementSPtr>{f.add<SkinElementText>("t"), c};
+        return QList<SkinElementSPtr>{f.add<SkinElementText>(QStringLiteral("t")), c};
     }) << Check([](PanelFixture &f, auto &) { QVERIFY(f.panel->position.x->isEnabled()); });
     QTest::newRow("hotspot template: no size rows") << Setup([](PanelFixture &f) {
-        return QList<SkinElementSPtr>{f.add<SkinElementHotspot>("h")};
+        return QList<SkinElementSPtr>{f.add<SkinElementHotspot>(QStringLiteral("h"))};
     }) << Check([](PanelFixture &f, auto &) {
         const P::PositionFields &p = f.panel->position;
         for (QWidget *w :
@@ -250,7 +254,7 @@ void TestSkinPropertyPosition::selectionFillsFields_data()
         QVERIFY(!p.x->isHidden());
     });
     QTest::newRow("image: reset size buttons")
-        << Setup([](PanelFixture &f) { return QList<SkinElementSPtr>{f.add<SkinElementImage>("i")}; })
+        << Setup([](PanelFixture &f) { return QList<SkinElementSPtr>{f.add<SkinElementImage>(QStringLiteral("i"))}; })
         << Check([](PanelFixture &f, auto &) {
                QVERIFY(!f.panel->position.resetSize->isHidden());
                QVERIFY(!f.panel->position.width->isHidden());
@@ -293,16 +297,16 @@ void TestSkinPropertyPosition::editIsOneStep_data()
                                        QCOMPARE(e->anchor(), 8);
                                });
     QTest::newRow("x css text") << 1 << Edit([](P &p) {
-        p.position.xCss->setText("3em");
-        emit p.position.xCss->textEdited("3em");
+        p.position.xCss->setText(QStringLiteral("3em"));
+        emit p.position.xCss->textEdited(QStringLiteral("3em"));
     }) << int(Ids::PropXPosCss) << Check([](PanelFixture &, auto &elements) {
-        QCOMPARE(elements[0]->xPosCss(), QString("3em"));
+        QCOMPARE(elements[0]->xPosCss(), QStringLiteral("3em"));
     });
     QTest::newRow("height css text") << 1 << Edit([](P &p) {
-        p.position.heightCss->setText("50vh");
-        emit p.position.heightCss->textEdited("50vh");
+        p.position.heightCss->setText(QStringLiteral("50vh"));
+        emit p.position.heightCss->textEdited(QStringLiteral("50vh"));
     }) << int(Ids::PropHeightCss) << Check([](PanelFixture &, auto &elements) {
-        QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->heightCss, QString("50vh"));
+        QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->heightCss, QStringLiteral("50vh"));
     });
     QTest::newRow("x icon double-click") << 1 << Edit([](P &p) {
         emit p.position.xIcon->mouseDoubleClick();
@@ -326,7 +330,8 @@ void TestSkinPropertyPosition::editIsOneStep()
     edit(*f.panel);
     QCOMPARE(f.stack().count(), 1);
     QCOMPARE(f.stack().command(0)->id(), property);
-    QCOMPARE(f.stack().command(0)->text(), count == 1 ? QString("Modify Element \"e1\"") : "Modify Elements");
+    QCOMPARE(f.stack().command(0)->text(),
+             count == 1 ? QStringLiteral("Modify Element \"e1\"") : QStringLiteral("Modify Elements"));
     check(f, elements);
     const QByteArray changed = savedSkin(*f.model);
     f.stack().undo();
@@ -337,24 +342,24 @@ void TestSkinPropertyPosition::editIsOneStep()
 void TestSkinPropertyPosition::typedIdMergesIntoOneStep()
 {
     PanelFixture f;
-    auto e = f.add<SkinElementText>("e");
+    auto e = f.add<SkinElementText>(QStringLiteral("e"));
     f.select({e});
     QLineEdit *id = f.panel->position.id;
     id->setFocus();
-    QTest::keyClicks(id, "xyz");
-    QCOMPARE(e->id(), QString("exyz"));
+    QTest::keyClicks(id, QStringLiteral("xyz"));
+    QCOMPARE(e->id(), QStringLiteral("exyz"));
     QCOMPARE(f.stack().count(), 1);
     f.stack().undo();
-    QCOMPARE(e->id(), QString("e"));
-    QCOMPARE(id->text(), QString("e"));
+    QCOMPARE(e->id(), QStringLiteral("e"));
+    QCOMPARE(id->text(), QStringLiteral("e"));
 }
 
 void TestSkinPropertyPosition::idRule_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("50 characters") << QString(50, 'a') << true;
-    QTest::newRow("51 characters") << QString(51, 'a') << false;
+    QTest::newRow("50 characters") << QString(50, QLatin1Char('a')) << true;
+    QTest::newRow("51 characters") << QString(51, QLatin1Char('a')) << false;
     QTest::newRow("line break") << "two\nlines" << false;
 }
 
@@ -363,15 +368,16 @@ void TestSkinPropertyPosition::idRule()
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     PanelFixture f;
-    auto e = f.add<SkinElementText>("old");
+    auto e = f.add<SkinElementText>(QStringLiteral("old"));
     f.select({e});
     f.panel->position.id->setText(typed);
-    QCOMPARE(e->id(), accepted ? typed : QString("old"));
+    QCOMPARE(e->id(), accepted ? typed : QStringLiteral("old"));
     QCOMPARE(f.stack().count(), accepted ? 1 : 0);
-    QCOMPARE(f.panel->position.id->text(), accepted ? typed : QString("old"));
+    QCOMPARE(f.panel->position.id->text(), accepted ? typed : QStringLiteral("old"));
     QCOMPARE(f.host.messages,
              accepted ? QStringList()
-                      : QStringList{"The Element ID cannot contain line breaks, and can only be 50 characters long."});
+                      : QStringList{QStringLiteral(
+                          "The Element ID cannot contain line breaks, and can only be 50 characters long.")});
 }
 
 void TestSkinPropertyPosition::unitSwitch_data()
@@ -414,26 +420,26 @@ void TestSkinPropertyPosition::unitSwitch_data()
         << textAt(200, 10, Percent) << "x" << Css << QList<int>{Ids::PropUseXPosCss, Ids::PropXPosCss}
         << Check([](PanelFixture &, auto &elements) {
                QVERIFY(elements[0]->useXPosCss());
-               QCOMPARE(elements[0]->xPosCss(), QString("10%"));
+               QCOMPARE(elements[0]->xPosCss(), QStringLiteral("10%"));
            });
     QTest::newRow("css from pixels fills the text")
         << textAt(200, 12.5, Pixels) << "x" << Css << QList<int>{Ids::PropUseXPosCss, Ids::PropXPosCss}
-        << Check([](PanelFixture &, auto &elements) { QCOMPARE(elements[0]->xPosCss(), QString("12.5px")); });
+        << Check([](PanelFixture &, auto &elements) { QCOMPARE(elements[0]->xPosCss(), QStringLiteral("12.5px")); });
     QTest::newRow("css keeps a text of its own") << Setup([](PanelFixture &f) {
         auto e = inParent(f, 200, 100);
-        e->setXPosCss("1em");
+        e->setXPosCss(QStringLiteral("1em"));
         return QList<SkinElementSPtr>{e};
     }) << "x" << Css << QList<int>{Ids::PropUseXPosCss}
                                                  << Check([](PanelFixture &, auto &elements) {
                                                         QVERIFY(elements[0]->useXPosCss());
-                                                        QCOMPARE(elements[0]->xPosCss(), QString("1em"));
+                                                        QCOMPARE(elements[0]->xPosCss(), QStringLiteral("1em"));
                                                     });
     QTest::newRow("pixels from css at percent") << Setup([](PanelFixture &f) {
         auto e = inParent(f, 200, 100);
         e->setXUnit(Percent);
         e->setX(25);
         e->setUseXPosCss(true);
-        e->setXPosCss("25%");
+        e->setXPosCss(QStringLiteral("25%"));
         return QList<SkinElementSPtr>{e};
     }) << "x" << Pixels << QList<int>{Ids::PropUseXPosCss, Ids::PropXUnit}
                                                 << Check([](PanelFixture &, auto &elements) {
@@ -450,7 +456,7 @@ void TestSkinPropertyPosition::unitSwitch_data()
            })
         << "h" << Css << QList<int>{Ids::PropUseHeightCss, Ids::PropHeightCss}
         << Check([](PanelFixture &, auto &elements) {
-               QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->heightCss, QString("12.5%"));
+               QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->heightCss, QStringLiteral("12.5%"));
            });
 }
 
@@ -470,7 +476,7 @@ void TestSkinPropertyPosition::unitSwitch()
     // One step, of the commands in their order.
     QCOMPARE(f.stack().count(), 1);
     const QUndoCommand *macro = f.stack().command(0);
-    QCOMPARE(macro->text(), QString("Modify Element \"e1\""));
+    QCOMPARE(macro->text(), QStringLiteral("Modify Element \"e1\""));
     QList<int> ids;
     for (int i = 0; i < macro->childCount(); ++i)
         ids << macro->child(i)->id();
@@ -486,8 +492,11 @@ void TestSkinPropertyPosition::uniqueIds_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("step");
-    QTest::newRow("one element") << 1 << QStringList{"btn_2"} << "Make element ID unique";
-    QTest::newRow("three elements") << 3 << QStringList{"btn_2", "btn_3", "btn_4"} << "Make element IDs unique";
+    QTest::newRow("one element") << 1 << QStringList{QStringLiteral("btn_2")} << "Make element ID unique";
+    QTest::newRow("three elements") << 3
+                                    << QStringList{QStringLiteral("btn_2"), QStringLiteral("btn_3"),
+                                                   QStringLiteral("btn_4")}
+                                    << "Make element IDs unique";
 }
 
 void TestSkinPropertyPosition::uniqueIds()
@@ -496,12 +505,12 @@ void TestSkinPropertyPosition::uniqueIds()
     QFETCH(QStringList, ids);
     QFETCH(QString, step);
     PanelFixture f;
-    f.add<SkinElementText>("btn_1");
-    QList<SkinElementSPtr> elements{f.add<SkinElementText>("btn")};
+    f.add<SkinElementText>(QStringLiteral("btn_1"));
+    QList<SkinElementSPtr> elements{f.add<SkinElementText>(QStringLiteral("btn"))};
     for (int n = 1; n < count; ++n)
-        elements << f.add<SkinElementText>("btn");
+        elements << f.add<SkinElementText>(QStringLiteral("btn"));
     if (count == 1)
-        f.add<SkinElementText>("btn"); // the duplicate that is not selected keeps its ID
+        f.add<SkinElementText>(QStringLiteral("btn")); // the duplicate that is not selected keeps its ID
     f.model->collectElementWarnings();
     f.select(elements);
     WzWarningIcon *warning = f.panel->position.idWarning;
@@ -515,14 +524,14 @@ void TestSkinPropertyPosition::uniqueIds()
     QCOMPARE(f.stack().command(0)->text(), step);
     f.stack().undo();
     for (const SkinElementSPtr &e : elements)
-        QCOMPARE(e->id(), QString("btn"));
+        QCOMPARE(e->id(), QStringLiteral("btn"));
 }
 
 void TestSkinPropertyPosition::aspectLockKeepsTheRatio()
 {
     PanelFixture f;
-    auto first = sizedChild<SkinElementRectangle>(f, "a", 200, 100);
-    auto second = sizedChild<SkinElementRectangle>(f, "b", 50, 50);
+    auto first = sizedChild<SkinElementRectangle>(f, QStringLiteral("a"), 200, 100);
+    auto second = sizedChild<SkinElementRectangle>(f, QStringLiteral("b"), 50, 50);
     f.select({first, second});
     QPushButton *lock = f.panel->position.aspectLock;
     const qint64 unlockedIcon = lock->icon().cacheKey();
@@ -537,7 +546,7 @@ void TestSkinPropertyPosition::aspectLockKeepsTheRatio()
     QCOMPARE(f.stack().count(), 1);
     // For a look at the section: the lock shows the linked icon.
     f.panel->resize(f.panel->sizeHint());
-    QVERIFY(f.panel->grab().save(QCoreApplication::applicationDirPath() + "/skinpanel_position.png"));
+    QVERIFY(f.panel->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/skinpanel_position.png")));
     // Unlocked, the height stays.
     lock->click();
     QVERIFY(!f.model->keepAspectRatio);
@@ -548,7 +557,7 @@ void TestSkinPropertyPosition::aspectLockKeepsTheRatio()
 void TestSkinPropertyPosition::positionReset()
 {
     PanelFixture f;
-    auto e = f.add<SkinElementText>("e1");
+    auto e = f.add<SkinElementText>(QStringLiteral("e1"));
     e->setY(15);
     f.select({e});
     auto *label = f.panel->content(P::PositionSection)->findChildren<ResetLabel *>().value(0);
@@ -574,7 +583,7 @@ void TestSkinPropertyPosition::resetSizeOnPress()
     QFETCH(bool, half);
     QFETCH(QSize, size);
     PanelFixture f;
-    auto image = sizedChild<SkinElementImage>(f, "i", 10, 10);
+    auto image = sizedChild<SkinElementImage>(f, QStringLiteral("i"), 10, 10);
     QImage picture(64, 32, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     image->images.first()->setImage(picture);
@@ -584,7 +593,7 @@ void TestSkinPropertyPosition::resetSizeOnPress()
     QTest::mousePress(button, Qt::LeftButton);
     QCOMPARE(QSize(int(image->width()), int(image->height())), size);
     QCOMPARE(f.stack().count(), 1);
-    QCOMPARE(f.stack().command(0)->text(), QString("Reset Image Size"));
+    QCOMPARE(f.stack().command(0)->text(), QStringLiteral("Reset Image Size"));
     QTest::mouseRelease(button, Qt::LeftButton);
 }
 
@@ -605,36 +614,36 @@ void TestSkinPropertyPosition::skinWideFields()
     QFETCH(int, soundSteps);
     PanelFixture f;
     auto sound = SkinSoundSPtr::create(f.model);
-    sound->setId("s1");
+    sound->setId(QStringLiteral("s1"));
     f.model->sounds.append(sound);
-    f.model->skinNotes = "notes";
-    auto container = f.add<SkinElementContainer>("c");
+    f.model->skinNotes = QStringLiteral("notes");
+    auto container = f.add<SkinElementContainer>(QStringLiteral("c"));
     SkinWidePanel panel(f);
-    if (state == "sound")
+    if (state == QStringLiteral("sound"))
         f.model->setSelectedSound(sound);
-    if (state == "expanded")
+    if (state == QStringLiteral("expanded"))
         f.model->setExpandedElement(container);
     f.model->emitChanged();
     // Filled without a step.
     QCOMPARE(f.stack().count(), 0);
-    if (state == "none") {
+    if (state == QStringLiteral("none")) {
         QCOMPARE(panel.canvasWidth->value(), 640);
-        QCOMPARE(panel.notes->text(), QString("notes"));
+        QCOMPARE(panel.notes->text(), QStringLiteral("notes"));
     }
-    if (state == "sound")
-        QCOMPARE(panel.soundId->text(), QString("s1"));
+    if (state == QStringLiteral("sound"))
+        QCOMPARE(panel.soundId->text(), QStringLiteral("s1"));
 
     panel.canvasWidth->setValue(800);
-    typeInto(panel.notes, "new notes");
+    typeInto(panel.notes, QStringLiteral("new notes"));
     QCOMPARE(f.stack().count(), canvasSteps);
     QCOMPARE(f.model->width, canvasSteps ? 800 : 640);
-    QCOMPARE(f.model->skinNotes, QString(canvasSteps ? "new notes" : "notes"));
+    QCOMPARE(f.model->skinNotes, QLatin1String(canvasSteps ? "new notes" : "notes"));
     if (canvasSteps)
         QCOMPARE(f.stack().command(0)->id(), int(Ids::CanvasWidth));
 
-    typeInto(panel.soundId, "s2");
+    typeInto(panel.soundId, QStringLiteral("s2"));
     QCOMPARE(f.stack().count(), canvasSteps + soundSteps);
-    QCOMPARE(sound->id(), QString(soundSteps ? "s2" : "s1"));
+    QCOMPARE(sound->id(), QLatin1String(soundSteps ? "s2" : "s1"));
 }
 
 void TestSkinPropertyPosition::prevNextPane_data()
@@ -661,7 +670,7 @@ void TestSkinPropertyPosition::prevNextPane()
     QFETCH(bool, next);
     QFETCH(QList<int>, openAfter);
     PanelFixture f;
-    f.select({f.add<SkinElementText>("t")});
+    f.select({f.add<SkinElementText>(QStringLiteral("t"))});
     P &p = *f.panel;
     for (P::Section s : p.visibleSections())
         p.header(s)->setOpen(open.contains(s), true);
@@ -679,7 +688,7 @@ void TestSkinPropertyPosition::prevNextPane()
 void TestSkinPropertyPosition::actionsAndModifiersPane()
 {
     PanelFixture f;
-    f.select({f.add<SkinElementText>("t")});
+    f.select({f.add<SkinElementText>(QStringLiteral("t"))});
     P &p = *f.panel;
     const auto openSections = [&p] {
         QList<int> opened;
@@ -711,7 +720,7 @@ void TestSkinPropertyPosition::actionsAndModifiersPane()
 
     // Only Actions open and nothing saved: every section closes.
     PanelFixture fresh;
-    fresh.select({fresh.add<SkinElementText>("t")});
+    fresh.select({fresh.add<SkinElementText>(QStringLiteral("t"))});
     for (P::Section s : fresh.panel->visibleSections())
         fresh.panel->header(s)->setOpen(s == P::ActionsSection, true);
     fresh.panel->slotShowActions();

@@ -123,7 +123,7 @@ void tst_SkinPropertySkinTables::variableChosenElsewhere()
         variable->name = QString::fromLatin1(name);
         f.controller->slotCreateVariable(variable);
     }
-    f.select({f.add<SkinElementText>("text")});
+    f.select({f.add<SkinElementText>(QStringLiteral("text"))});
     f.panel->header(SkinProperties::VariablesSection)->setOpen(false, true);
     SkinVariable *b = f.model->variables.at(1);
     f.model->selectVariable(b);
@@ -198,7 +198,7 @@ void tst_SkinPropertySkinTables::externalFilesOfSkinAndCode()
     QCOMPARE(f.model->externalFiles.size(), 1);
     QCOMPARE(f.stack().count(), 1);
 
-    auto code = f.add<SkinElementCode>("code");
+    auto code = f.add<SkinElementCode>(QStringLiteral("code"));
     f.select({code});
     f.panel->header(SkinProperties::CodeSection)->setOpen(true, true);
     ExternalFilesTable *codeTable = f.panel->codeExternalFilesTable;
@@ -215,7 +215,7 @@ void tst_SkinPropertySkinTables::externalFilesOfSkinAndCode()
 
     // Another element's section shows that element's list.
     const int oneFileHeight = codeTable->height();
-    auto other = f.add<SkinElementCode>("other");
+    auto other = f.add<SkinElementCode>(QStringLiteral("other"));
     f.select({other});
     QVERIFY(codeTable->height() < oneFileHeight);
     f.stack().undo();
@@ -227,7 +227,7 @@ void tst_SkinPropertySkinTables::localFilesOfCode()
 {
     PanelFixture f;
     showPanel(f);
-    auto code = f.add<SkinElementCode>("code");
+    auto code = f.add<SkinElementCode>(QStringLiteral("code"));
     for (const char *name : {"a.css", "b.js"}) {
         auto local = QSharedPointer<SkinLocalFile>::create();
         local->fileName = QString::fromLatin1(name);

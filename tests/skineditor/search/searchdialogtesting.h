@@ -23,8 +23,8 @@ struct SearchDialogFixture : SearchFixture
     void replace(const QString &replacement)
     {
         dialog.setReplaceMode(true);
-        dialog.findChild<QLineEdit *>("replaceEdit")->setText(replacement);
-        dialog.findChild<QPushButton *>("replaceButton")->click();
+        dialog.findChild<QLineEdit *>(QStringLiteral("replaceEdit"))->setText(replacement);
+        dialog.findChild<QPushButton *>(QStringLiteral("replaceButton"))->click();
     }
 
     // The hit lines of the rows shown, as searchHitsLine writes them.

@@ -55,33 +55,35 @@ struct SearchFixture
     SearchFixture()
     {
         fillSkinVocabulary();
-        title = addElement<SkinElementText>(model, "title");
-        title->setText("Count: $(*count) items");
-        title->notes = "shows count";
-        addSearchAction(title, SkinElementAction::SetVariableValueType, "count", QString(), "5");
+        title = addElement<SkinElementText>(model, QStringLiteral("title"));
+        title->setText(QStringLiteral("Count: $(*count) items"));
+        title->notes = QStringLiteral("shows count");
+        addSearchAction(title, SkinElementAction::SetVariableValueType, QStringLiteral("count"), QString(),
+                        QStringLiteral("5"));
         auto textBlock = SkinElementLogicBlockSPtr::create(title, SkinLogicText);
-        addVariableCondition(textBlock, "$(*count) left", "count", "3");
+        addVariableCondition(textBlock, QStringLiteral("$(*count) left"), QStringLiteral("count"), QStringLiteral("3"));
         title->logicBlocks.append(textBlock);
 
-        button = addElement<SkinElementRectangle>(model, "btnCount");
-        addSearchAction(button, SearchTestActionGoToUrl, QString(), "http://count.example");
-        addSearchAction(button, SearchTestActionShow, "title");
+        button = addElement<SkinElementRectangle>(model, QStringLiteral("btnCount"));
+        addSearchAction(button, SearchTestActionGoToUrl, QString(), QStringLiteral("http://count.example"));
+        addSearchAction(button, SearchTestActionShow, QStringLiteral("title"));
 
-        list = addElement<SkinElementCloner>(model, "list");
-        list->setClonerTitles({"a|Count title|desc", "b|Other|count desc"});
-        list->setClonerFilterTags({"count", "x"});
-        marker = addElement<SkinElementMarker>(model, "marker");
-        marker->setNodeId("count");
-        marker->setNormalCloneId("title");
-        inner = addElement<SkinElementText>(model, "inner", list);
-        inner->setText("count");
+        list = addElement<SkinElementCloner>(model, QStringLiteral("list"));
+        list->setClonerTitles({QStringLiteral("a|Count title|desc"), QStringLiteral("b|Other|count desc")});
+        list->setClonerFilterTags({QStringLiteral("count"), QStringLiteral("x")});
+        marker = addElement<SkinElementMarker>(model, QStringLiteral("marker"));
+        marker->setNodeId(QStringLiteral("count"));
+        marker->setNormalCloneId(QStringLiteral("title"));
+        inner = addElement<SkinElementText>(model, QStringLiteral("inner"), list);
+        inner->setText(QStringLiteral("count"));
 
-        count = addVariable(model, "count");
-        count->setDescription("the count");
-        label = addVariable(model, "label", SkinVariableText);
-        label->initValue = "count me";
+        count = addVariable(model, QStringLiteral("count"));
+        count->setDescription(QStringLiteral("the count"));
+        label = addVariable(model, QStringLiteral("label"), SkinVariableText);
+        label->initValue = QStringLiteral("count me");
         label->logicBlock = SkinElementLogicBlockSPtr::create(label);
-        addVariableCondition(label->logicBlock, "count is $(*count)", "count", "count");
+        addVariableCondition(label->logicBlock, QStringLiteral("count is $(*count)"), QStringLiteral("count"),
+                             QStringLiteral("count"));
         model->collectElementWarnings();
         model->collectVariableWarnings();
     }

@@ -43,8 +43,10 @@ int lineCount(const DlgSkinSearch &dialog)
     return lines;
 }
 
-const QStringList everywhereCount{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15",   "marker:16",
-                                  "inner:11",           "$count:32,33", "$label:34,8,10,9"};
+const QStringList everywhereCount{QStringLiteral("title:26,2,8,11,10"), QStringLiteral("btnCount:1,3"),
+                                  QStringLiteral("list:17,18,15"),      QStringLiteral("marker:16"),
+                                  QStringLiteral("inner:11"),           QStringLiteral("$count:32,33"),
+                                  QStringLiteral("$label:34,8,10,9")};
 
 } // namespace
 
@@ -63,7 +65,7 @@ private slots:
     {
         SearchDialogFixture f;
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Search Skin"));
-        const auto *scopes = f.dialog.findChild<QComboBox *>("scopeCombo");
+        const auto *scopes = f.dialog.findChild<QComboBox *>(QStringLiteral("scopeCombo"));
         QList<int> values;
         for (int i = 0; i < scopes->count(); ++i)
             values << scopes->itemData(i).toInt();
@@ -74,25 +76,25 @@ private slots:
 
         f.dialog.setWarningsMode(true);
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Skin Warnings"));
-        QVERIFY(f.dialog.findChild<QWidget *>("searchBar")->isHidden());
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        QVERIFY(f.dialog.findChild<QWidget *>(QStringLiteral("searchBar"))->isHidden());
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Search Skin"));
-        QVERIFY(!f.dialog.findChild<QWidget *>("searchBar")->isHidden());
+        QVERIFY(!f.dialog.findChild<QWidget *>(QStringLiteral("searchBar"))->isHidden());
         QVERIFY(!f.dialog.warningsMode());
     }
 
     void rowsAndLines()
     {
         SearchDialogFixture f;
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         QCOMPARE(f.rows(), everywhereCount);
         QCOMPARE(lineCount(f.dialog), everywhereCount.size() - 1);
         QCOMPARE(labelTexts(f.dialog), QStringList());
 
-        f.search(WzSkinSearch::Everywhere, "zebra", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("zebra"), false);
         QCOMPARE(f.rows(), QStringList());
         QCOMPARE(lineCount(f.dialog), 0);
-        QCOMPARE(labelTexts(f.dialog), QStringList({"No results"}));
+        QCOMPARE(labelTexts(f.dialog), QStringList({QStringLiteral("No results")}));
     }
 
     void shortTexts_data()
@@ -100,14 +102,14 @@ private slots:
         QTest::addColumn<bool>("exact");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("too short") << false << QStringList();
-        QTest::newRow("exact searches one character") << true << QStringList({"No results"});
+        QTest::newRow("exact searches one character") << true << QStringList({QStringLiteral("No results")});
     }
 
     void shortTexts()
     {
         QFETCH(bool, exact);
         SearchDialogFixture f;
-        f.search(WzSkinSearch::Everywhere, "c", exact);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("c"), exact);
         QCOMPARE(f.rows(), QStringList());
         QTEST(labelTexts(f.dialog), "labels");
     }
@@ -117,8 +119,9 @@ private slots:
     void typingRefreshesAfterTheQuietPeriod()
     {
         SearchDialogFixture f;
-        auto *edit = f.dialog.findChild<QLineEdit *>("searchEdit");
-        for (const QString &typed : {"c", "co", "cou", "coun", "count"})
+        auto *edit = f.dialog.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+        for (const QString &typed : {QStringLiteral("c"), QStringLiteral("co"), QStringLiteral("cou"),
+                                     QStringLiteral("coun"), QStringLiteral("count")})
             edit->setText(typed);
         QCOMPARE(f.rows(), QStringList());
         QTRY_COMPARE(f.rows(), everywhereCount);
@@ -131,10 +134,10 @@ private slots:
         FakeSearchEditor editor;
         SearchDialogFixture f(&editor);
         f.dialog.show();
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         // Past the quiet period, a refresh would run at once.
-        QTRY_VERIFY(!f.dialog.findChild<QTimer *>("searchTimer")->isActive());
-        QPointer<SearchResultWidget> clicked = f.row("btnCount");
+        QTRY_VERIFY(!f.dialog.findChild<QTimer *>(QStringLiteral("searchTimer"))->isActive());
+        QPointer<SearchResultWidget> clicked = f.row(QStringLiteral("btnCount"));
         QLabel *hitLabel = clicked->findChildren<QLabel *>().last();
         QTest::mouseClick(hitLabel, Qt::LeftButton);
         QCOMPARE(f.model->activeElement(), SkinElementSPtr(f.button));
@@ -153,18 +156,18 @@ private slots:
     {
         SearchDialogFixture f;
         f.model->selectOnly(f.button);
-        f.search(WzSkinSearch::Everywhere, "count", false);
-        const QTimer *quietPeriod = f.dialog.findChild<QTimer *>("searchTimer");
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
+        const QTimer *quietPeriod = f.dialog.findChild<QTimer *>(QStringLiteral("searchTimer"));
         QTRY_VERIFY(!quietPeriod->isActive());
         f.dialog.setReplaceMode(true);
-        SearchResultWidget *row = f.row("btnCount");
+        SearchResultWidget *row = f.row(QStringLiteral("btnCount"));
         const SearchResult *hit = row->results().first();
         row->tickBox(hit)->setChecked(false);
 
         f.controller->slotMoveSelectedElements(1, 0);
         f.controller->slotResizeSelectedElements(0, 0, 10, 10);
         f.stack.undo();
-        QCOMPARE(f.row("btnCount"), row);
+        QCOMPARE(f.row(QStringLiteral("btnCount")), row);
         QVERIFY(!row->tickBox(hit)->isChecked());
         QVERIFY(!quietPeriod->isActive());
         QCOMPARE(f.rows(), everywhereCount);
@@ -172,17 +175,17 @@ private slots:
         auto renamed = carrier<SkinElementRectangle>(f.model);
         renamed->setId(QStringLiteral("btnTotal"));
         f.controller->slotModifyElement(f.button, renamed, SkinPropertyIds::PropId);
-        QVERIFY(!f.row("btnCount"));
-        QCOMPARE(searchHitsLine(f.row("btnTotal")->results()), QStringLiteral("btnTotal:3"));
+        QVERIFY(!f.row(QStringLiteral("btnCount")));
+        QCOMPARE(searchHitsLine(f.row(QStringLiteral("btnTotal"))->results()), QStringLiteral("btnTotal:3"));
     }
 
     void variableRowSelectsTheVariable()
     {
         SearchDialogFixture f;
         f.dialog.show();
-        f.search(WzSkinSearch::Variables, "count", true);
+        f.search(WzSkinSearch::Variables, QStringLiteral("count"), true);
         QSignalSpy selected(f.model.data(), &SkinModel2::variableSelected);
-        QTest::mouseClick(f.row("$count"), Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("$count")), Qt::LeftButton);
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().first().value<SkinVariable *>(), f.count);
     }
@@ -191,10 +194,10 @@ private slots:
     {
         SearchDialogFixture f;
         f.dialog.show();
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         // A double click comes after the press of a first click.
-        QTest::mouseClick(f.row("marker"), Qt::LeftButton);
-        QTest::mouseDClick(f.row("marker"), Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("marker")), Qt::LeftButton);
+        QTest::mouseDClick(f.row(QStringLiteral("marker")), Qt::LeftButton);
         QVERIFY(f.dialog.isHidden());
         QCOMPARE(f.model->activeElement(), SkinElementSPtr(f.marker));
     }
@@ -202,9 +205,9 @@ private slots:
     void tickBoxes()
     {
         SearchDialogFixture f;
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         f.dialog.setReplaceMode(true);
-        SearchResultWidget *row = f.row("title");
+        SearchResultWidget *row = f.row(QStringLiteral("title"));
         const SearchResult *notes = row->results().first();
         for (const SearchResult *hit : row->results()) {
             QVERIFY(row->tickBox(hit)->isVisibleTo(row));
@@ -222,23 +225,23 @@ private slots:
     void warningsFollowEditAndUndo()
     {
         SearchDialogFixture f;
-        auto ghost = addElement<SkinElementRectangle>(f.model, "ghost");
-        addSearchAction(ghost, SearchTestActionShow, "missing");
-        f.label->logicBlock->expressions.first()->conditions.first()->variableName = "nothere";
+        auto ghost = addElement<SkinElementRectangle>(f.model, QStringLiteral("ghost"));
+        addSearchAction(ghost, SearchTestActionShow, QStringLiteral("missing"));
+        f.label->logicBlock->expressions.first()->conditions.first()->variableName = QStringLiteral("nothere");
         f.model->collectElementWarnings();
         f.model->collectVariableWarnings();
         f.dialog.setWarningsMode(true);
-        const QStringList warnings{"ghost:0", "$label:0"};
+        const QStringList warnings{QStringLiteral("ghost:0"), QStringLiteral("$label:0")};
         QCOMPARE(f.rows(), warnings);
-        QCOMPARE(f.row("ghost")->results().first()->text,
+        QCOMPARE(f.row(QStringLiteral("ghost"))->results().first()->text,
                  QStringLiteral("This element contains actions with invalid target elements."));
-        QCOMPARE(f.row("$label")->results().first()->text,
+        QCOMPARE(f.row(QStringLiteral("$label"))->results().first()->text,
                  QStringLiteral("This variable has a logic block with invalid variables."));
 
         auto fixed = SkinElementActionSPtr::create(*ghost->actions.first());
-        fixed->actionTarget = "title";
+        fixed->actionTarget = QStringLiteral("title");
         f.controller->slotModifyAction(ghost, fixed, 0);
-        QTRY_COMPARE(f.rows(), QStringList({"$label:0"}));
+        QTRY_COMPARE(f.rows(), QStringList({QStringLiteral("$label:0")}));
         f.stack.undo();
         QTRY_COMPARE(f.rows(), warnings);
     }
@@ -248,7 +251,7 @@ private slots:
         SearchDialogFixture f;
         f.dialog.setWarningsMode(true);
         QCOMPARE(f.rows(), QStringList());
-        QCOMPARE(labelTexts(f.dialog), QStringList({"No warnings"}));
+        QCOMPARE(labelTexts(f.dialog), QStringList({QStringLiteral("No warnings")}));
     }
 };
 

@@ -52,21 +52,28 @@ private slots:
         QTest::addColumn<bool>("exact");
         QTest::addColumn<QStringList>("hits");
         QTest::newRow("everywhere") << int(WzSkinSearch::Everywhere) << "count" << false
-                                    << QStringList{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15",   "marker:16",
-                                                   "inner:11",           "$count:32,33", "$label:34,8,10,9"};
+                                    << QStringList{QStringLiteral("title:26,2,8,11,10"), QStringLiteral("btnCount:1,3"),
+                                                   QStringLiteral("list:17,18,15"),      QStringLiteral("marker:16"),
+                                                   QStringLiteral("inner:11"),           QStringLiteral("$count:32,33"),
+                                                   QStringLiteral("$label:34,8,10,9")};
         QTest::newRow("variables exact") << int(WzSkinSearch::Variables) << "COUNT" << true
-                                         << QStringList{"title:2,8,12,13", "$count:32", "$label:8,9"};
+                                         << QStringList{QStringLiteral("title:2,8,12,13"), QStringLiteral("$count:32"),
+                                                        QStringLiteral("$label:8,9")};
         QTest::newRow("elements") << int(WzSkinSearch::Elements) << "title" << true
-                                  << QStringList{"title:1", "btnCount:2", "marker:20"};
+                                  << QStringList{QStringLiteral("title:1"), QStringLiteral("btnCount:2"),
+                                                 QStringLiteral("marker:20")};
         QTest::newRow("ids, letter case ignored")
-            << int(WzSkinSearch::Ids) << "TITLE" << true << QStringList{"title:1"};
+            << int(WzSkinSearch::Ids) << "TITLE" << true << QStringList{QStringLiteral("title:1")};
         QTest::newRow("action targets") << int(WzSkinSearch::ActionTargets) << "itl" << false
-                                        << QStringList{"btnCount:2"};
+                                        << QStringList{QStringLiteral("btnCount:2")};
         QTest::newRow("values") << int(WzSkinSearch::Values) << "count" << false
-                                << QStringList{"title:11,10", "btnCount:3",   "list:17,18",
-                                               "inner:11",    "$count:32,33", "$label:34,8,10,9"};
-        QTest::newRow("tags") << int(WzSkinSearch::Tags) << "count" << false << QStringList{"list:15", "marker:16"};
-        QTest::newRow("notes") << int(WzSkinSearch::Notes) << "count" << false << QStringList{"title:26"};
+                                << QStringList{QStringLiteral("title:11,10"),  QStringLiteral("btnCount:3"),
+                                               QStringLiteral("list:17,18"),   QStringLiteral("inner:11"),
+                                               QStringLiteral("$count:32,33"), QStringLiteral("$label:34,8,10,9")};
+        QTest::newRow("tags") << int(WzSkinSearch::Tags) << "count" << false
+                              << QStringList{QStringLiteral("list:15"), QStringLiteral("marker:16")};
+        QTest::newRow("notes") << int(WzSkinSearch::Notes) << "count" << false
+                               << QStringList{QStringLiteral("title:26")};
         QTest::newRow("nothing") << int(WzSkinSearch::Everywhere) << "zebra" << false << QStringList();
     }
 
@@ -87,7 +94,7 @@ private slots:
     {
         SearchFixture f;
         WzSkinSearch search(f.model);
-        search.searchText = "count";
+        search.searchText = QStringLiteral("count");
         QList<SearchResult *> hits;
         search.searchElement(f.list, hits);
         QCOMPARE(hits.size(), 3);
@@ -112,10 +119,10 @@ private slots:
     void fieldsWithPlaceholders()
     {
         SearchFixture f;
-        f.list->setClonerTitles({"%2 tag|%1 count"});
+        f.list->setClonerTitles({QStringLiteral("%2 tag|%1 count")});
         WzSkinSearch search(f.model);
         search.scope = WzSkinSearch::Values;
-        search.searchText = "count";
+        search.searchText = QStringLiteral("count");
         QList<SearchResult *> hits;
         search.searchElement(f.list, hits);
         QCOMPARE(hits.size(), 1);
@@ -207,19 +214,19 @@ private slots:
     void skippedFields()
     {
         SearchFixture f;
-        f.marker->setNodeId("{count}");
-        addSearchAction(f.button, SearchTestActionGoToUrl, QString(), "{count}");
-        auto video = addElement<SkinElementVideo>(f.model, "video");
+        f.marker->setNodeId(QStringLiteral("{count}"));
+        addSearchAction(f.button, SearchTestActionGoToUrl, QString(), QStringLiteral("{count}"));
+        auto video = addElement<SkinElementVideo>(f.model, QStringLiteral("video"));
         video->videoType = 0;
-        video->setFileOrUrl("count.mp4");
-        video->setPosterFile("count.jpg");
+        video->setFileOrUrl(QStringLiteral("count.mp4"));
+        video->setPosterFile(QStringLiteral("count.jpg"));
         WzSkinSearch search(f.model);
-        search.searchText = "count";
+        search.searchText = QStringLiteral("count");
         search.scope = WzSkinSearch::Everywhere;
         const QStringList lines = searchLines(search, *f.model);
-        QVERIFY(lines.contains("btnCount:1,3")); // the value in braces not among them
-        QVERIFY(!lines.join(' ').contains("marker"));
-        QVERIFY(lines.contains("video:24"));
+        QVERIFY(lines.contains(QStringLiteral("btnCount:1,3"))); // the value in braces not among them
+        QVERIFY(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("marker")));
+        QVERIFY(lines.contains(QStringLiteral("video:24")));
     }
 
     void renameElementIds_data()
@@ -240,24 +247,24 @@ private slots:
     {
         QFETCH(QString, reference);
         SearchFixture f;
-        auto outside = addElement<SkinElementRectangle>(f.model, "outside");
-        addSearchAction(outside, SearchTestActionShow, "btn");
+        auto outside = addElement<SkinElementRectangle>(f.model, QStringLiteral("outside"));
+        addSearchAction(outside, SearchTestActionShow, QStringLiteral("btn"));
 
         // A pasted group, not in the skin yet.
         auto group = carrier<SkinElementContainer>(f.model);
-        group->setId("group");
+        group->setId(QStringLiteral("group"));
         auto button = carrier<SkinElementRectangle>(f.model);
-        button->setId("btn");
+        button->setId(QStringLiteral("btn"));
         group->children.append(button);
         auto other = carrier<SkinElementMarker>(f.model);
-        other->setId("other");
+        other->setId(QStringLiteral("other"));
         other->setNormalCloneId(reference);
         const SkinElementActionSPtr action = addSearchAction(other, SearchTestActionShow, reference);
-        const SkinElementActionSPtr setVariable =
-            addSearchAction(other, SkinElementAction::SetVariableValueType, "btn", QString(), "btn");
+        const SkinElementActionSPtr setVariable = addSearchAction(
+            other, SkinElementAction::SetVariableValueType, QStringLiteral("btn"), QString(), QStringLiteral("btn"));
         group->children.append(other);
 
-        WzSkinSearch(f.model).renameElementIds({{"btn", "btn_1"}}, {group});
+        WzSkinSearch(f.model).renameElementIds({{QStringLiteral("btn"), QStringLiteral("btn_1")}}, {group});
         QCOMPARE(button->id(), QStringLiteral("btn_1"));
         QTEST(action->actionTarget, "renamed");
         QTEST(other->normalCloneId(), "renamed");
@@ -271,7 +278,7 @@ private slots:
     {
         SearchFixture f;
         auto button = carrier<SkinElementRectangle>(f.model);
-        button->setId("title");
+        button->setId(QStringLiteral("title"));
         WzSkinSearch(f.model).renameElementIds({}, {button});
         QCOMPARE(button->id(), QStringLiteral("title"));
     }
@@ -281,21 +288,24 @@ private slots:
     void renameSeekbarValues()
     {
         SearchFixture f;
-        auto skinSeekbar = addElement<SkinElementSeekbar>(f.model, "skinSeek");
+        auto skinSeekbar = addElement<SkinElementSeekbar>(f.model, QStringLiteral("skinSeek"));
         auto group = carrier<SkinElementContainer>(f.model);
-        group->setId("group");
+        group->setId(QStringLiteral("group"));
         auto seekbar = carrier<SkinElementSeekbar>(f.model);
-        seekbar->setId("seek");
+        seekbar->setId(QStringLiteral("seek"));
         auto video = carrier<SkinElementVideo>(f.model);
-        video->setId("vid");
+        video->setId(QStringLiteral("vid"));
         auto button = carrier<SkinElementRectangle>(f.model);
-        button->setId("play");
+        button->setId(QStringLiteral("play"));
         group->children = {seekbar, video, button};
-        const auto pastedSeek = addSearchAction(button, SearchTestActionSetValue, "seek", "vid");
-        const auto skinSeek = addSearchAction(button, SearchTestActionSetValue, "skinSeek", "vid");
-        const auto notSeek = addSearchAction(button, SearchTestActionSetValue, "title", "vid");
+        const auto pastedSeek =
+            addSearchAction(button, SearchTestActionSetValue, QStringLiteral("seek"), QStringLiteral("vid"));
+        const auto skinSeek =
+            addSearchAction(button, SearchTestActionSetValue, QStringLiteral("skinSeek"), QStringLiteral("vid"));
+        const auto notSeek =
+            addSearchAction(button, SearchTestActionSetValue, QStringLiteral("title"), QStringLiteral("vid"));
 
-        WzSkinSearch(f.model).renameElementIds({{"vid", "vid_1"}}, {group});
+        WzSkinSearch(f.model).renameElementIds({{QStringLiteral("vid"), QStringLiteral("vid_1")}}, {group});
         QCOMPARE(video->id(), QStringLiteral("vid_1"));
         QCOMPARE(pastedSeek->actionValue, QStringLiteral("vid_1"));
         QCOMPARE(skinSeek->actionValue, QStringLiteral("vid_1"));
@@ -309,25 +319,26 @@ private slots:
     void pastedElementsKeepTheirReferences()
     {
         ControllerFixture f;
-        auto seekbar = addElement<SkinElementSeekbar>(f.model, "seek");
-        auto video = addElement<SkinElementVideo>(f.model, "vid");
-        auto button = addElement<SkinElementRectangle>(f.model, "count");
-        addSearchAction(button, SearchTestActionShow, "vid");
-        addSearchAction(button, SearchTestActionSetValue, "seek", "vid");
-        addSearchAction(button, SkinElementAction::SetVariableValueType, "count", QString(), "1");
+        auto seekbar = addElement<SkinElementSeekbar>(f.model, QStringLiteral("seek"));
+        auto video = addElement<SkinElementVideo>(f.model, QStringLiteral("vid"));
+        auto button = addElement<SkinElementRectangle>(f.model, QStringLiteral("count"));
+        addSearchAction(button, SearchTestActionShow, QStringLiteral("vid"));
+        addSearchAction(button, SearchTestActionSetValue, QStringLiteral("seek"), QStringLiteral("vid"));
+        addSearchAction(button, SkinElementAction::SetVariableValueType, QStringLiteral("count"), QString(),
+                        QStringLiteral("1"));
         auto block = SkinElementLogicBlockSPtr::create(button, SkinLogicVisible);
-        addVariableCondition(block, "1", "count", "0");
+        addVariableCondition(block, QStringLiteral("1"), QStringLiteral("count"), QStringLiteral("0"));
         button->logicBlocks.append(block);
-        addVariable(f.model, "count");
+        addVariable(f.model, QStringLiteral("count"));
         for (const SkinElementSPtr &element :
              {SkinElementSPtr(seekbar), SkinElementSPtr(video), SkinElementSPtr(button)})
             f.model->selectElement(element);
         f.controller.slotCutCopy(false);
 
         QVERIFY(f.roundTrip([&f] { f.controller.slotPaste(); }));
-        const SkinElementSPtr copy = f.model->root()->findElementsById("count_1", false);
+        const SkinElementSPtr copy = f.model->root()->findElementsById(QStringLiteral("count_1"), false);
         QVERIFY(copy);
-        QVERIFY(f.model->root()->findElementsById("seek_1", false));
+        QVERIFY(f.model->root()->findElementsById(QStringLiteral("seek_1"), false));
         QCOMPARE(copy->actions.at(0)->actionTarget, QStringLiteral("vid_1"));
         QCOMPARE(copy->actions.at(1)->actionTarget, QStringLiteral("seek_1"));
         QCOMPARE(copy->actions.at(1)->actionValue, QStringLiteral("vid_1"));

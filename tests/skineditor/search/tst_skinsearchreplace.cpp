@@ -53,10 +53,10 @@ private slots:
     void replaceIgnoresLetterCase()
     {
         SearchDialogFixture f;
-        auto first = addElement<SkinElementRectangle>(f.model, "btn1");
-        auto second = addElement<SkinElementRectangle>(f.model, "myBtn");
-        f.search(WzSkinSearch::Ids, "Btn", false);
-        f.replace("Button");
+        auto first = addElement<SkinElementRectangle>(f.model, QStringLiteral("btn1"));
+        auto second = addElement<SkinElementRectangle>(f.model, QStringLiteral("myBtn"));
+        f.search(WzSkinSearch::Ids, QStringLiteral("Btn"), false);
+        f.replace(QStringLiteral("Button"));
         QCOMPARE(first->id(), QStringLiteral("Button1"));
         QCOMPARE(second->id(), QStringLiteral("myButton"));
         f.stack.undo();
@@ -67,11 +67,11 @@ private slots:
     void untickedHitStays()
     {
         SearchDialogFixture f;
-        auto box = addElement<SkinElementRectangle>(f.model, "box");
-        box->hotspotProxy = "foo";
-        box->cssClasses = "foo bar";
-        box->cssStyles = "color: foo";
-        f.search(WzSkinSearch::Values, "foo", false);
+        auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("box"));
+        box->hotspotProxy = QStringLiteral("foo");
+        box->cssClasses = QStringLiteral("foo bar");
+        box->cssStyles = QStringLiteral("color: foo");
+        f.search(WzSkinSearch::Values, QStringLiteral("foo"), false);
         f.dialog.setReplaceMode(true);
         const SearchResultWidget *row = f.dialog.resultWidgets().constLast();
         QCOMPARE(searchHitsLine(row->results()), QStringLiteral("box:28,29,30"));
@@ -79,7 +79,7 @@ private slots:
             QVERIFY(row->tickBox(hit)->isVisibleTo(row));
         row->tickBox(row->results().at(1))->setChecked(false);
         QVERIFY(!row->results().at(1)->selected);
-        f.replace("baz");
+        f.replace(QStringLiteral("baz"));
         QCOMPARE(box->hotspotProxy, QStringLiteral("baz"));
         QCOMPARE(box->cssClasses, QStringLiteral("foo bar"));
         QCOMPARE(box->cssStyles, QStringLiteral("color: baz"));
@@ -89,13 +89,13 @@ private slots:
     void onePlaceOneEdit()
     {
         SearchDialogFixture f;
-        auto box = addElement<SkinElementRectangle>(f.model, "box");
-        addSearchAction(box, SearchTestActionSetValue, "old", "old value");
-        f.count->name = "old";
-        f.count->setDescription("the old one");
-        f.search(WzSkinSearch::Everywhere, "old", false);
-        QCOMPARE(f.rows(), QStringList({"box:2,3", "$old:32,33"}));
-        f.replace("new");
+        auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("box"));
+        addSearchAction(box, SearchTestActionSetValue, QStringLiteral("old"), QStringLiteral("old value"));
+        f.count->name = QStringLiteral("old");
+        f.count->setDescription(QStringLiteral("the old one"));
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("old"), false);
+        QCOMPARE(f.rows(), QStringList({QStringLiteral("box:2,3"), QStringLiteral("$old:32,33")}));
+        f.replace(QStringLiteral("new"));
         QCOMPARE(box->actions.first()->actionTarget, QStringLiteral("new"));
         QCOMPARE(box->actions.first()->actionValue, QStringLiteral("new value"));
         SkinVariable *renamed = f.model->variables.first();
@@ -113,9 +113,9 @@ private slots:
     void variableReferences()
     {
         SearchDialogFixture f;
-        f.inner->setText("$(*count) and $(*COUNT) and count");
-        f.search(WzSkinSearch::Variables, "count", true);
-        f.replace("total");
+        f.inner->setText(QStringLiteral("$(*count) and $(*COUNT) and count"));
+        f.search(WzSkinSearch::Variables, QStringLiteral("count"), true);
+        f.replace(QStringLiteral("total"));
         QCOMPARE(f.inner->text(), QStringLiteral("$(*total) and $(*total) and count"));
         QCOMPARE(f.title->text(), QStringLiteral("Count: $(*total) items"));
         QCOMPARE(f.title->logicBlocks.first()->expressions.first()->newValue, QStringLiteral("$(*total) left"));
@@ -132,15 +132,15 @@ private slots:
         auto filter = SkinElementLogicExpressionSPtr::create(action.data(), f.button);
         auto condition = SkinElementLogicConditionSPtr::create(filter);
         condition->logicTrigger = SearchTestTriggerVariable;
-        condition->variableName = "count";
+        condition->variableName = QStringLiteral("count");
         filter->addCondition(condition);
         auto second = SkinElementLogicConditionSPtr::create(*condition);
         filter->addCondition(second);
         action->filterExpressions.append(filter);
         const QByteArray before = savedSkin(*f.model);
-        f.search(WzSkinSearch::Variables, "count", true);
-        QVERIFY(f.rows().contains("btnCount:6"));
-        f.replace("total");
+        f.search(WzSkinSearch::Variables, QStringLiteral("count"), true);
+        QVERIFY(f.rows().contains(QStringLiteral("btnCount:6")));
+        f.replace(QStringLiteral("total"));
         const auto &replaced = f.button->actions.first()->filterExpressions.first()->conditions;
         QCOMPARE(replaced.at(0)->variableName, QStringLiteral("total"));
         QCOMPARE(replaced.at(1)->variableName, QStringLiteral("total"));
@@ -153,32 +153,33 @@ private slots:
     void clonerTableEntryOfOneTag()
     {
         SearchDialogFixture f;
-        f.list->setClonerTitles({"a|My count|x", "b|Your count", "c"});
-        f.search(WzSkinSearch::Values, "count", false);
+        f.list->setClonerTitles({QStringLiteral("a|My count|x"), QStringLiteral("b|Your count"), QStringLiteral("c")});
+        f.search(WzSkinSearch::Values, QStringLiteral("count"), false);
         f.dialog.setReplaceMode(true);
-        const SearchResultWidget *row = f.row("list");
+        const SearchResultWidget *row = f.row(QStringLiteral("list"));
         QCOMPARE(searchHitsLine(row->results()), QStringLiteral("list:17,17"));
         row->tickBox(row->results().first())->setChecked(false);
-        f.replace("sum");
-        QCOMPARE(f.list->clonerTitles(), QStringList({"a|My count|x", "b|Your sum|", "c"}));
+        f.replace(QStringLiteral("sum"));
+        QCOMPARE(f.list->clonerTitles(),
+                 QStringList({QStringLiteral("a|My count|x"), QStringLiteral("b|Your sum|"), QStringLiteral("c")}));
     }
 
     // No hits, or none ticked: no undo step at all.
     void nothingToReplace()
     {
         SearchDialogFixture f;
-        f.search(WzSkinSearch::Everywhere, "zebra", false);
-        f.replace("horse");
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("zebra"), false);
+        f.replace(QStringLiteral("horse"));
         QCOMPARE(f.stack.count(), 0);
 
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         f.dialog.setReplaceMode(true);
         for (const SearchResultWidget *row : f.dialog.resultWidgets()) {
             for (const SearchResult *hit : row->results())
                 row->tickBox(hit)->setChecked(false);
         }
         const QByteArray before = savedSkin(*f.model);
-        f.replace("horse");
+        f.replace(QStringLiteral("horse"));
         QCOMPARE(f.stack.count(), 0);
         QCOMPARE(savedSkin(*f.model), before);
     }

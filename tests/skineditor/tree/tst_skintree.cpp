@@ -101,15 +101,15 @@ struct Tree
 struct ThreeWithGroup
 {
     SkinModel2SPtr model = SkinModel2::create();
-    QSharedPointer<SkinElementContainer> a = addElement<SkinElementContainer>(model, "A");
-    QSharedPointer<SkinElementRectangle> a1 = addElement<SkinElementRectangle>(model, "A1", a);
-    QSharedPointer<SkinElementRectangle> a2 = addElement<SkinElementRectangle>(model, "A2", a);
-    QSharedPointer<SkinElementRectangle> b = addElement<SkinElementRectangle>(model, "B");
-    QSharedPointer<SkinElementRectangle> c = addElement<SkinElementRectangle>(model, "C");
+    QSharedPointer<SkinElementContainer> a = addElement<SkinElementContainer>(model, QStringLiteral("A"));
+    QSharedPointer<SkinElementRectangle> a1 = addElement<SkinElementRectangle>(model, QStringLiteral("A1"), a);
+    QSharedPointer<SkinElementRectangle> a2 = addElement<SkinElementRectangle>(model, QStringLiteral("A2"), a);
+    QSharedPointer<SkinElementRectangle> b = addElement<SkinElementRectangle>(model, QStringLiteral("B"));
+    QSharedPointer<SkinElementRectangle> c = addElement<SkinElementRectangle>(model, QStringLiteral("C"));
 
     SkinElementSPtr byId(const QString &id) const
     {
-        return id == "Root" ? model->root() : model->root()->findElementsById(id, false);
+        return id == QStringLiteral("Root") ? model->root() : model->root()->findElementsById(id, false);
     }
 };
 
@@ -176,7 +176,8 @@ void TestSkinTree::rowsAndHeight()
     QCOMPARE(t.tree.elementAt(0, rowY(3)), SkinElementSPtr(s.a2));
     QVERIFY(!t.tree.elementAt(0, 5 * Row + 2));
     QCOMPARE(t.tree.rowCenter(s.a1), rowY(4));
-    QCOMPARE(ids(t.tree.collectElementsInRange(rowY(3), rowY(1))), (QStringList{"B", "A", "A2"}));
+    QCOMPARE(ids(t.tree.collectElementsInRange(rowY(3), rowY(1))),
+             (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("A2")}));
 
     s.a->guiTreeOpen = false;
     s.model->emitChanged();
@@ -184,8 +185,8 @@ void TestSkinTree::rowsAndHeight()
     QCOMPARE(t.tree.rowCenter(s.a1), -1);
 
     // The Sounds section: a header and a row per sound while it is open.
-    addSound(s.model, "Click");
-    addSound(s.model, "Beep");
+    addSound(s.model, QStringLiteral("Click"));
+    addSound(s.model, QStringLiteral("Beep"));
     s.model->emitChanged();
     QCOMPARE(t.tree.height(), 6 * Row + SkinTree::EndZoneHeight);
     const int header = 3 * Row + SkinTree::EndZoneHeight + Row / 2;
@@ -202,10 +203,10 @@ void TestSkinTree::rowsAndHeight()
 void TestSkinTree::expandedModeShowsTheSubtree()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto scroller = addElement<SkinElementScrollarea>(model, "Scroller");
-    const auto first = addElement<SkinElementRectangle>(model, "First", scroller);
-    const auto last = addElement<SkinElementRectangle>(model, "Last", scroller);
-    addElement<SkinElementRectangle>(model, "Outside");
+    const auto scroller = addElement<SkinElementScrollarea>(model, QStringLiteral("Scroller"));
+    const auto first = addElement<SkinElementRectangle>(model, QStringLiteral("First"), scroller);
+    const auto last = addElement<SkinElementRectangle>(model, QStringLiteral("Last"), scroller);
+    addElement<SkinElementRectangle>(model, QStringLiteral("Outside"));
     Tree t(model);
     model->setExpandedElement(scroller);
     QCOMPARE(t.tree.elementAt(0, rowY(0)), SkinElementSPtr(last));
@@ -228,15 +229,28 @@ void TestSkinTree::rowDrops_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QStringList>("children");
     QTest::addColumn<bool>("undoStep");
-    QTest::newRow("into a row's middle") << "C" << rowY(2) << "A" << QStringList{"A1", "A2", "C"} << true;
+    QTest::newRow("into a row's middle") << "C" << rowY(2) << "A"
+                                         << QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("C")}
+                                         << true;
     QTest::newRow("near a line: above the lower row")
-        << "C" << 2 * Row + 2 << "Root" << QStringList{"A", "C", "B"} << true;
-    QTest::newRow("near a line inside a branch") << "B" << 4 * Row - 3 << "A" << QStringList{"A1", "B", "A2"} << true;
-    QTest::newRow("just below the last row") << "B" << 5 * Row - 2 << "A" << QStringList{"B", "A1", "A2"} << true;
-    QTest::newRow("the end zone") << "C" << 5 * Row + 2 << "Root" << QStringList{"C", "A", "B"} << true;
-    QTest::newRow("onto itself") << "B" << rowY(1) + 8 << "Root" << QStringList{"A", "B", "C"} << false;
-    QTest::newRow("into its own child") << "A" << rowY(4) << "Root" << QStringList{"A", "B", "C"} << false;
-    QTest::newRow("five pixels is a click") << "C" << rowY(0) + 5 << "Root" << QStringList{"A", "B", "C"} << false;
+        << "C" << 2 * Row + 2 << "Root" << QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}
+        << true;
+    QTest::newRow("near a line inside a branch")
+        << "B" << 4 * Row - 3 << "A" << QStringList{QStringLiteral("A1"), QStringLiteral("B"), QStringLiteral("A2")}
+        << true;
+    QTest::newRow("just below the last row")
+        << "B" << 5 * Row - 2 << "A" << QStringList{QStringLiteral("B"), QStringLiteral("A1"), QStringLiteral("A2")}
+        << true;
+    QTest::newRow("the end zone") << "C" << 5 * Row + 2 << "Root"
+                                  << QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")} << true;
+    QTest::newRow("onto itself") << "B" << rowY(1) + 8 << "Root"
+                                 << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")} << false;
+    QTest::newRow("into its own child") << "A" << rowY(4) << "Root"
+                                        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+                                        << false;
+    QTest::newRow("five pixels is a click")
+        << "C" << rowY(0) + 5 << "Root" << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+        << false;
 }
 
 void TestSkinTree::rowDrops()
@@ -288,7 +302,7 @@ void TestSkinTree::dragsBeyondTheVisiblePartScroll()
 void TestSkinTree::revealOpensTheBranches()
 {
     ThreeWithGroup s;
-    const auto inner = addElement<SkinElementRectangle>(s.model, "Inner", s.a1);
+    const auto inner = addElement<SkinElementRectangle>(s.model, QStringLiteral("Inner"), s.a1);
     s.a->guiTreeOpen = false;
     s.a1->guiTreeOpen = false;
     Tree t(s.model);
@@ -315,14 +329,16 @@ void TestSkinTree::clicksSelect()
 
     // Shift selects every row between the anchor and the click, open branches included.
     t.click(rowY(3), Qt::ShiftModifier);
-    QCOMPARE(ids(s.model->selection), (QStringList{"C", "B", "A", "A2"}));
+    QCOMPARE(ids(s.model->selection),
+             (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("A2")}));
     QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.c));
     // Ctrl on the active element hands activity to the first of the others.
     t.click(rowY(0), Qt::ControlModifier);
-    QCOMPARE(ids(s.model->selection), (QStringList{"B", "A", "A2"}));
+    QCOMPARE(ids(s.model->selection), (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("A2")}));
     QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.b));
     t.click(rowY(4), Qt::ControlModifier);
-    QCOMPARE(ids(s.model->selection), (QStringList{"B", "A", "A2", "A1"}));
+    QCOMPARE(ids(s.model->selection),
+             (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("A2"), QStringLiteral("A1")}));
 
     // The end zone selects nothing; a release after a double click neither.
     t.click(5 * Row + 2);
@@ -363,17 +379,18 @@ void TestSkinTree::togglesMakeNoUndoStep()
     QCOMPARE(t.tree.height(), 3 * Row + SkinTree::EndZoneHeight);
     QCOMPARE(stateChanged.size(), 4);
     QCOMPARE(t.stack().count(), 0);
-    QCOMPARE(ids(s.model->selection), (QStringList{"C", "B"}));
+    QCOMPARE(ids(s.model->selection), (QStringList{QStringLiteral("C"), QStringLiteral("B")}));
 
     // Pressing on the eye and dragging moves no row.
     t.dragRow(rowY(0), rowY(2), 10);
-    QCOMPARE(ids(s.model->root()->children), (QStringList{"A", "B", "C"}));
+    QCOMPARE(ids(s.model->root()->children),
+             (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
 
 void TestSkinTree::keys()
 {
     ThreeWithGroup s;
-    const auto click = addSound(s.model, "Click");
+    const auto click = addSound(s.model, QStringLiteral("Click"));
     Tree t(s.model);
     t.tree.setFocus();
     QSignalSpy focusCanvas(&t.tree, &SkinTree::signalFocusCanvas);
@@ -413,16 +430,16 @@ void TestSkinTree::keys()
 void TestSkinTree::renaming()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto scroller = addElement<SkinElementScrollarea>(model, "Scroller");
-    addElement<SkinElementRectangle>(model, "Inner", scroller);
-    const auto beep = addSound(model, "Beep");
+    const auto scroller = addElement<SkinElementScrollarea>(model, QStringLiteral("Scroller"));
+    addElement<SkinElementRectangle>(model, QStringLiteral("Inner"), scroller);
+    const auto beep = addSound(model, QStringLiteral("Beep"));
     Tree t(model);
     const int idX = t.tree.iconSize + 20 + 26;
 
     QTest::mouseDClick(&t.tree, Qt::LeftButton, {}, {idX + 5, rowY(0)});
     QVERIFY(t.tree.idEditor->isVisible());
     QCOMPARE(t.tree.idEditor->text(), QStringLiteral("Scroller"));
-    t.tree.idEditor->setText("Pane");
+    t.tree.idEditor->setText(QStringLiteral("Pane"));
     t.tree.slotIdEdited();
     QCOMPARE(scroller->id(), QStringLiteral("Pane"));
     QCOMPARE(t.stack().count(), 1);
@@ -465,40 +482,40 @@ void TestSkinTree::contextMenus()
     s.model->selection = {s.c, s.a};
     s.model->setActiveElement(s.c);
 
-    QApplication::clipboard()->setText("plain text");
+    QApplication::clipboard()->setText(QStringLiteral("plain text"));
     std::unique_ptr<QMenu> menu(t.tree.createContextMenu({150, rowY(1)})); // B, not selected
     QCOMPARE(s.model->selection, QList<SkinElementSPtr>{s.b});
     QStringList texts = menuTexts(menu.get());
-    QVERIFY(texts.contains("Assign Color"));
-    QVERIFY(texts.contains("Delete All Actions"));
-    QVERIFY(!texts.contains("Delete All Modifiers"));
-    QVERIFY(!texts.contains("Paste Element"));
+    QVERIFY(texts.contains(QStringLiteral("Assign Color")));
+    QVERIFY(texts.contains(QStringLiteral("Delete All Actions")));
+    QVERIFY(!texts.contains(QStringLiteral("Delete All Modifiers")));
+    QVERIFY(!texts.contains(QStringLiteral("Paste Element")));
 
-    QApplication::clipboard()->setText("<skin><element/></skin>");
+    QApplication::clipboard()->setText(QStringLiteral("<skin><element/></skin>"));
     s.model->selection = {s.c, s.a};
     menu.reset(t.tree.createContextMenu({150, rowY(2)})); // A, part of the selection
     QCOMPARE(s.model->selection.size(), 2);
     texts = menuTexts(menu.get());
-    QVERIFY(texts.contains("Paste Element"));
-    QVERIFY(!texts.contains("Delete All Actions"));
-    QVERIFY(!texts.contains("Expand Element"));
-    QApplication::clipboard()->setText("<actions><action/><action/></actions>");
+    QVERIFY(texts.contains(QStringLiteral("Paste Element")));
+    QVERIFY(!texts.contains(QStringLiteral("Delete All Actions")));
+    QVERIFY(!texts.contains(QStringLiteral("Expand Element")));
+    QApplication::clipboard()->setText(QStringLiteral("<actions><action/><action/></actions>"));
     menu.reset(t.tree.createContextMenu({150, rowY(2)}));
-    QVERIFY(menuTexts(menu.get()).contains("Paste Actions"));
+    QVERIFY(menuTexts(menu.get()).contains(QStringLiteral("Paste Actions")));
 
     // A colour tag is one undo step; a name that makes no colour removes it.
     s.model->setActiveElement(s.a);
-    t.tree.slotElementColorSelected("orange");
+    t.tree.slotElementColorSelected(QStringLiteral("orange"));
     QCOMPARE(s.a->highlightColor, QColor("orange"));
     QCOMPARE(t.stack().count(), 1);
-    t.tree.slotElementColorSelected("nocolor");
+    t.tree.slotElementColorSelected(QStringLiteral("nocolor"));
     QVERIFY(!s.a->highlightColor.isValid());
 
     // Below the rows: nothing from the tree, "Add sound" and paste from the scroll area.
     QVERIFY(!t.tree.createContextMenu({150, 5 * Row + 2}));
-    QApplication::clipboard()->setText("<skin><element/><element/></skin>");
+    QApplication::clipboard()->setText(QStringLiteral("<skin><element/><element/></skin>"));
     menu.reset(t.area.createContextMenu({150, 300}));
-    QCOMPARE(menuTexts(menu.get()), (QStringList{"Add sound", "Paste Elements"}));
+    QCOMPARE(menuTexts(menu.get()), (QStringList{QStringLiteral("Add sound"), QStringLiteral("Paste Elements")}));
     QVERIFY(!t.area.createContextMenu({150, 20}));
 
     // A right click below the rows opens the menu where the pointer is, inside the area's frame.
@@ -519,14 +536,14 @@ void TestSkinTree::contextMenus()
 void TestSkinTree::paintingShowsStateAtAGlance()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto group = addElement<SkinElementContainer>(model, "Group");
-    const auto inner = addElement<SkinElementRectangle>(model, "Inner", group);
-    const auto tagged = addElement<SkinElementRectangle>(model, "Tagged");
+    const auto group = addElement<SkinElementContainer>(model, QStringLiteral("Group"));
+    const auto inner = addElement<SkinElementRectangle>(model, QStringLiteral("Inner"), group);
+    const auto tagged = addElement<SkinElementRectangle>(model, QStringLiteral("Tagged"));
     tagged->highlightColor = QColor(255, 0, 0);
-    const auto hidden = addElement<SkinElementScrollarea>(model, "Hidden");
+    const auto hidden = addElement<SkinElementScrollarea>(model, QStringLiteral("Hidden"));
     hidden->guiVisible = false;
-    addElement<SkinElementRectangle>(model, "InHidden", hidden);
-    addSound(model, "Click");
+    addElement<SkinElementRectangle>(model, QStringLiteral("InHidden"), hidden);
+    addSound(model, QStringLiteral("Click"));
     group->guiTreeOpen = false;
     model->setActiveElement(inner);
     model->selectElement(inner);
@@ -534,7 +551,7 @@ void TestSkinTree::paintingShowsStateAtAGlance()
     t.tree.dropTarget = tagged;
     t.tree.dropPosition = SkinTree::DropAtEnd;
     const QImage image = t.tree.grab().toImage();
-    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("skintree.png"));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("skintree.png")));
 
     // Rows: Hidden, InHidden, Tagged, Group (closed, holding the active element).
     QCOMPARE(image.pixelColor(300, rowY(3)), QColor(Qt::lightGray));
@@ -546,7 +563,7 @@ void TestSkinTree::paintingShowsStateAtAGlance()
 void TestSkinTree::toolTipsShowTextAsWritten()
 {
     ThreeWithGroup s;
-    s.c->notes = "<img src='x'> & <b>bold</b>";
+    s.c->notes = QStringLiteral("<img src='x'> & <b>bold</b>");
     s.model->addElementWarning(s.b, SkinModel2::IdNotUnique);
     s.model->addElementWarning(s.b, SkinModel2::InvalidActionTarget);
     Tree t(s.model);
@@ -559,9 +576,9 @@ void TestSkinTree::toolTipsShowTextAsWritten()
         return hidden ? text : QStringLiteral("(the tip stayed)");
     };
     const QString notes = tipAt({150, rowY(0)});
-    QVERIFY2(notes.contains("&lt;img src='x'&gt; &amp; &lt;b&gt;bold&lt;/b&gt;"), qPrintable(notes));
+    QVERIFY2(notes.contains(QStringLiteral("&lt;img src='x'&gt; &amp; &lt;b&gt;bold&lt;/b&gt;")), qPrintable(notes));
     const QString warnings = tipAt({t.tree.width() - 10, rowY(1)});
-    QVERIFY2(warnings.contains(skinElementWarningTexts.value(SkinModel2::IdNotUnique) + "<br>\n"
+    QVERIFY2(warnings.contains(skinElementWarningTexts.value(SkinModel2::IdNotUnique) + QStringLiteral("<br>\n")
                                + skinElementWarningTexts.value(SkinModel2::InvalidActionTarget)),
              qPrintable(warnings));
     QVERIFY(tipAt({150, rowY(1)}).isEmpty());
@@ -572,12 +589,14 @@ void TestSkinTree::toolTipsShowTextAsWritten()
 void TestSkinTree::longIdsKeepBothEndsAndShowWholeInTheTip()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto outer = addElement<SkinElementContainer>(model, "group_of_all_the_navigation_buttons");
-    const auto middle = addElement<SkinElementContainer>(model, "inner_group", outer);
-    const auto next = addElement<SkinElementRectangle>(model, "btn_navigation_next_page_of_the_book", middle);
-    const auto previous = addElement<SkinElementRectangle>(model, "btn_navigation_previous_page_of_the_book", middle);
-    previous->notes = "Goes back";
-    addElement<SkinElementRectangle>(model, "ok", middle);
+    const auto outer = addElement<SkinElementContainer>(model, QStringLiteral("group_of_all_the_navigation_buttons"));
+    const auto middle = addElement<SkinElementContainer>(model, QStringLiteral("inner_group"), outer);
+    const auto next =
+        addElement<SkinElementRectangle>(model, QStringLiteral("btn_navigation_next_page_of_the_book"), middle);
+    const auto previous =
+        addElement<SkinElementRectangle>(model, QStringLiteral("btn_navigation_previous_page_of_the_book"), middle);
+    previous->notes = QStringLiteral("Goes back");
+    addElement<SkinElementRectangle>(model, QStringLiteral("ok"), middle);
     Tree t(model);
     t.area.resize(240, 400);
     t.window.resize(240, 400);
@@ -607,9 +626,10 @@ void TestSkinTree::longIdsKeepBothEndsAndShowWholeInTheTip()
         const QString tip = tipAt(r.row);
         QVERIFY2(tip.contains(id), qPrintable(tip));
     }
-    QVERIFY(tipAt(3).contains("Goes back"));
+    QVERIFY(tipAt(3).contains(QStringLiteral("Goes back")));
     // An ID shown whole needs no tip.
-    QCOMPARE(t.tree.rowTexts(model->root()->findElementsById("ok", false), 3, false).id, QString("ok"));
+    QCOMPARE(t.tree.rowTexts(model->root()->findElementsById(QStringLiteral("ok"), false), 3, false).id,
+             QString(QStringLiteral("ok")));
     QVERIFY(tipAt(2).isEmpty());
 }
 
@@ -631,7 +651,7 @@ void TestSkinTree::positionText()
     QFETCH(double, x);
     QFETCH(QString, expected);
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto e = addElement<SkinElementRectangle>(model, "E");
+    const auto e = addElement<SkinElementRectangle>(model, QStringLiteral("E"));
     e->setAnchor(anchor);
     e->setXUnit(xUnit);
     e->setX(x);
@@ -642,9 +662,9 @@ void TestSkinTree::positionText()
 void TestSkinTree::breadcrumbs()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto scroller = addElement<SkinElementScrollarea>(model, "<b>Pane</b>");
-    const auto group = addElement<SkinElementContainer>(model, "Group", scroller);
-    const auto cells = addElement<SkinElementCloner>(model, "Cells", group);
+    const auto scroller = addElement<SkinElementScrollarea>(model, QStringLiteral("<b>Pane</b>"));
+    const auto group = addElement<SkinElementContainer>(model, QStringLiteral("Group"), scroller);
+    const auto cells = addElement<SkinElementCloner>(model, QStringLiteral("Cells"), group);
     QWidget window;
     BreadcrumbsWidget crumbs(model.data(), &window);
     QObject::connect(model.data(), &SkinModel2::changed, &crumbs, &BreadcrumbsWidget::updateBreadcrumbs);
@@ -660,17 +680,19 @@ void TestSkinTree::breadcrumbs()
 
     model->setExpandedElement(cells);
     QVERIFY(!crumbs.isHidden());
-    QCOMPARE(labels(), (QStringList{"<a href = '#'>Skin</a>", " > ", "<a href = '#'>&lt;b&gt;Pane&lt;/b&gt;</a>", " > ",
-                                    "Cells"}));
+    QCOMPARE(labels(), (QStringList{QStringLiteral("<a href = '#'>Skin</a>"), QStringLiteral(" > "),
+                                    QStringLiteral("<a href = '#'>&lt;b&gt;Pane&lt;/b&gt;</a>"), QStringLiteral(" > "),
+                                    QStringLiteral("Cells")}));
 
     // The scroll area's link shows its subtree; the line ends with it as plain text.
     const auto linkTo = [&crumbs](const SkinElementSPtr &element) { return crumbs.labelElements.key(element); };
-    emit linkTo(scroller)->linkActivated("#");
+    emit linkTo(scroller)->linkActivated(QStringLiteral("#"));
     QCOMPARE(model->expandedElement(), SkinElementSPtr(scroller));
-    QCOMPARE(labels(), (QStringList{"<a href = '#'>Skin</a>", " > ", "<b>Pane</b>"}));
+    QCOMPARE(labels(), (QStringList{QStringLiteral("<a href = '#'>Skin</a>"), QStringLiteral(" > "),
+                                    QStringLiteral("<b>Pane</b>")}));
     QCOMPARE(linkTo(scroller)->textFormat(), Qt::PlainText);
 
-    emit linkTo(model->root())->linkActivated("#");
+    emit linkTo(model->root())->linkActivated(QStringLiteral("#"));
     QVERIFY(!model->expandedMode());
     QVERIFY(crumbs.isHidden());
 }
@@ -684,12 +706,13 @@ void TestSkinTree::dragEnter_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("tree");
     QTest::addColumn<bool>("area");
-    QTest::newRow("gif") << QStringList{"a.gif"} << QString() << true << false;
-    QTest::newRow("tiff") << QStringList{"a.TIF"} << QString() << true << false;
-    QTest::newRow("sound") << QStringList{"a.mp3", "b.txt"} << QString() << true << true;
-    QTest::newRow("webp") << QStringList{"a.webp"} << QString() << false << false;
-    QTest::newRow("package") << QStringList{"a.wzskc"} << QString() << false << false;
-    QTest::newRow("lottie file") << QStringList{"a.json"} << QString() << false << false;
+    QTest::newRow("gif") << QStringList{QStringLiteral("a.gif")} << QString() << true << false;
+    QTest::newRow("tiff") << QStringList{QStringLiteral("a.TIF")} << QString() << true << false;
+    QTest::newRow("sound") << QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.txt")} << QString() << true
+                           << true;
+    QTest::newRow("webp") << QStringList{QStringLiteral("a.webp")} << QString() << false << false;
+    QTest::newRow("package") << QStringList{QStringLiteral("a.wzskc")} << QString() << false << false;
+    QTest::newRow("lottie file") << QStringList{QStringLiteral("a.json")} << QString() << false << false;
     QTest::newRow("icon") << QStringList{} << SkinDropFormats::Icon << true << false;
     QTest::newRow("tour node") << QStringList{} << SkinDropFormats::Node << false << false;
 }
@@ -725,8 +748,9 @@ void TestSkinTree::filesDroppedOnARow()
     g.a->setCanvasY(40);
     Tree t(g.model);
     DropFiles files;
-    const QStringList paths{files.picture("one.png"), files.path("gone.png"), files.file("song.mp3"),
-                            files.path("gone.mp3"), files.picture("two.png")};
+    const QStringList paths{files.picture(QStringLiteral("one.png")), files.path(QStringLiteral("gone.png")),
+                            files.file(QStringLiteral("song.mp3")), files.path(QStringLiteral("gone.mp3")),
+                            files.picture(QStringLiteral("two.png"))};
     std::unique_ptr<QMimeData> data(droppedFiles(paths));
     QDropEvent offRows(QPointF(150, 2000), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     deliverDrag(t.tree, offRows);
@@ -772,8 +796,9 @@ void TestSkinTree::soundsDroppedBelowTheRows()
 {
     Tree t(SkinModel2::create());
     DropFiles files;
-    const QStringList paths{files.file("a.mp3"), files.file("b.mp3"), files.path("c.mp3"), files.file("notes.txt"),
-                            files.file("d.Mp3")};
+    const QStringList paths{files.file(QStringLiteral("a.mp3")), files.file(QStringLiteral("b.mp3")),
+                            files.path(QStringLiteral("c.mp3")), files.file(QStringLiteral("notes.txt")),
+                            files.file(QStringLiteral("d.Mp3"))};
     std::unique_ptr<QMimeData> data(droppedFiles(paths));
     // Through the viewport, as the application routes a drag over the empty space.
     t.area.takeWidget();
@@ -786,7 +811,7 @@ void TestSkinTree::soundsDroppedBelowTheRows()
     QStringList names;
     for (const SkinSoundSPtr &sound : std::as_const(t.model->sounds))
         names << sound->id();
-    QCOMPARE(names, (QStringList{"a", "b", "d"}));
+    QCOMPARE(names, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}));
     QCOMPARE(t.stack().count(), 1);
 }
 

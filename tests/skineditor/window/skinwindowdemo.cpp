@@ -144,6 +144,7 @@ int main(int argc, char **argv)
     QFile ids(out.filePath(QStringLiteral("ids.json")));
     if (!ids.open(QIODevice::WriteOnly))
         return fail("cannot write ids.json");
-    ids.write(QJsonDocument(QJsonObject{{"text", text->id()}, {"button", button->id()}}).toJson());
+    ids.write(QJsonDocument(QJsonObject{{QStringLiteral("text"), text->id()}, {QStringLiteral("button"), button->id()}})
+                  .toJson());
     return 0;
 }

@@ -157,12 +157,13 @@ private slots:
         QStringList titles;
         for (QAction *entry : top)
             titles << entry->text();
-        QCOMPARE(titles, (QStringList{"&File", "&Edit", "E&lements", "&Tools", "&View", "&Help"}));
-        QCOMPARE(menuNamed(window.dialog, "&Help")->actions().size(), 1);
+        QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("E&lements"),
+                                      QStringLiteral("&Tools"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+        QCOMPARE(menuNamed(window.dialog, QStringLiteral("&Help"))->actions().size(), 1);
         for (const char *arrange :
              {"Align Elements", "Distribute Elements", "Center Elements in Canvas", "Match Size of Elements"})
-            QVERIFY(!menuNamed(window.dialog, arrange)->isEnabled());
-        QVERIFY(!menuNamed(window.dialog, "Recent Files")->isEnabled());
+            QVERIFY(!menuNamed(window.dialog, QLatin1String(arrange))->isEnabled());
+        QVERIFY(!menuNamed(window.dialog, QStringLiteral("Recent Files"))->isEnabled());
         QVERIFY(!window->action("SkinEditor_GenerateOutput")->isEnabled());
         QCOMPARE(window->windowTitle(), QStringLiteral("Skin Editor"));
         QCOMPARE(window->size(), QSize(1200, 800));
@@ -178,16 +179,17 @@ private slots:
         QTest::addColumn<bool>("single");
         QTest::newRow("none") << QStringList{} << QList<bool>{false, false, false, false} << "Center Elements in Canvas"
                               << false << false;
-        QTest::newRow("one text") << QStringList{"a"} << QList<bool>{false, false, true, false}
+        QTest::newRow("one text") << QStringList{QStringLiteral("a")} << QList<bool>{false, false, true, false}
                                   << "Center Element in Canvas" << false << true;
-        QTest::newRow("one scroll area") << QStringList{"scroll"} << QList<bool>{false, false, true, false}
-                                         << "Center Element in Canvas" << true << true;
-        QTest::newRow("one cloner") << QStringList{"cloner"} << QList<bool>{false, false, true, false}
+        QTest::newRow("one scroll area") << QStringList{QStringLiteral("scroll")}
+                                         << QList<bool>{false, false, true, false} << "Center Element in Canvas" << true
+                                         << true;
+        QTest::newRow("one cloner") << QStringList{QStringLiteral("cloner")} << QList<bool>{false, false, true, false}
                                     << "Center Element in Canvas" << true << true;
-        QTest::newRow("two") << QStringList{"a", "b"} << QList<bool>{true, false, true, true}
-                             << "Center Elements in Canvas" << false << false;
-        QTest::newRow("three") << QStringList{"a", "b", "scroll"} << QList<bool>{true, true, true, true}
-                               << "Center Elements in Canvas" << false << false;
+        QTest::newRow("two") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                             << QList<bool>{true, false, true, true} << "Center Elements in Canvas" << false << false;
+        QTest::newRow("three") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("scroll")}
+                               << QList<bool>{true, true, true, true} << "Center Elements in Canvas" << false << false;
     }
     void enablingFollowsTheSelection()
     {
@@ -199,10 +201,10 @@ private slots:
         Window window;
         const SkinModel2SPtr model = window->model();
         const QHash<QString, SkinElementSPtr> elements{
-            {"a", addElement<SkinElementText>(model, "a")},
-            {"b", addElement<SkinElementText>(model, "b")},
-            {"scroll", addElement<SkinElementScrollarea>(model, "scroll")},
-            {"cloner", addElement<SkinElementCloner>(model, "cloner")},
+            {QStringLiteral("a"), addElement<SkinElementText>(model, QStringLiteral("a"))},
+            {QStringLiteral("b"), addElement<SkinElementText>(model, QStringLiteral("b"))},
+            {QStringLiteral("scroll"), addElement<SkinElementScrollarea>(model, QStringLiteral("scroll"))},
+            {QStringLiteral("cloner"), addElement<SkinElementCloner>(model, QStringLiteral("cloner"))},
         };
         for (const QString &id : selected)
             model->selection.append(elements.value(id));
@@ -256,10 +258,10 @@ private slots:
     void actionTextsFollowTheActiveElement()
     {
         Window window;
-        const auto hidden = addElement<SkinElementText>(window->model(), "hidden");
+        const auto hidden = addElement<SkinElementText>(window->model(), QStringLiteral("hidden"));
         hidden->guiVisible = false;
         hidden->guiLock = true;
-        const auto plain = addElement<SkinElementText>(window->model(), "plain");
+        const auto plain = addElement<SkinElementText>(window->model(), QStringLiteral("plain"));
         const auto select = [&](const SkinElementSPtr &element) {
             window->model()->selection = {element};
             window->model()->setActiveElement(element);
@@ -280,11 +282,11 @@ private slots:
     void findCommands()
     {
         Window window;
-        const auto label = addElement<SkinElementText>(window->model(), "label");
-        const auto other = addElement<SkinElementText>(window->model(), "other");
+        const auto label = addElement<SkinElementText>(window->model(), QStringLiteral("label"));
+        const auto other = addElement<SkinElementText>(window->model(), QStringLiteral("other"));
         other->actions.append(SkinElementActionSPtr::create(other));
         other->actions.first()->type = 16;
-        other->actions.first()->actionTarget = "label";
+        other->actions.first()->actionTarget = QStringLiteral("label");
         window->model()->selectOnly(label);
         window->slotSelectionChanged();
 
@@ -328,7 +330,7 @@ private slots:
         QFETCH(int, currentTool);
         QFETCH(bool, keepsSelection);
         Window window;
-        const auto element = addElement<SkinElementText>(window->model(), "a");
+        const auto element = addElement<SkinElementText>(window->model(), QStringLiteral("a"));
         window->selectAll();
         if (alt)
             QTest::keyPress(window.dialog, Qt::Key_Alt, Qt::AltModifier);
@@ -360,18 +362,20 @@ private slots:
             if (entry->objectName().startsWith(QLatin1String("SkinEditor_Element")))
                 tools << entry->objectName();
         }
-        QCOMPARE(captions, (QStringList{"Select:", "Basic:", "Images:", "Advanced:", "Zoom:", "Tools:"}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("Select:"), QStringLiteral("Basic:"), QStringLiteral("Images:"),
+                              QStringLiteral("Advanced:"), QStringLiteral("Zoom:"), QStringLiteral("Tools:")}));
         QCOMPARE(tools.size(), 17);
         QVERIFY(!bar->actions().contains(window->action("SkinEditor_Sound")));
 
         QStringList elements;
-        for (QAction *entry : menuNamed(window.dialog, "E&lements")->actions())
+        for (QAction *entry : menuNamed(window.dialog, QStringLiteral("E&lements"))->actions())
             elements << entry->objectName();
-        QCOMPARE(elements, tools + QStringList{"SkinEditor_Sound"});
+        QCOMPARE(elements, tools + QStringList{QStringLiteral("SkinEditor_Sound")});
         for (const QString &tool : std::as_const(tools))
             QVERIFY2(!window->action(qPrintable(tool))->toolTip().isEmpty(), qPrintable(tool));
 
-        auto *preview = bar->findChild<QToolButton *>("livePreviewToolButton");
+        auto *preview = bar->findChild<QToolButton *>(QStringLiteral("livePreviewToolButton"));
         QCOMPARE(preview->toolTip(), QStringLiteral("Live Preview"));
         const QList<QAction *> sizes = preview->menu()->actions();
         QCOMPARE(sizes.size(), 6);
@@ -425,7 +429,7 @@ private slots:
         Window window;
         window->undoStack()->push(new QUndoCommand(QStringLiteral("One")));
         window->undoStack()->push(new QUndoCommand(QStringLiteral("Two")));
-        auto *undo = window->findChild<QToolButton *>("undoToolButton");
+        auto *undo = window->findChild<QToolButton *>(QStringLiteral("undoToolButton"));
         QCOMPARE(undo->toolTip(), QStringLiteral("Undo"));
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(window->undoStack()->index(), 1);
@@ -484,9 +488,12 @@ private slots:
     {
         const WzObjectProjectSPtr project = newProject();
         WzConfigProject *config = project->config();
-        config->addCustomProperty("price", SkinVariableNumber, "Price", SkinVariablePropertyUserData, "2.5");
-        config->addCustomProperty("colour", SkinVariableText, "Colour", SkinVariablePropertyHotspot, "red");
-        config->addCustomProperty("Size", SkinVariableNumber, QString(), SkinVariablePropertyUserData, "1");
+        config->addCustomProperty(QStringLiteral("price"), SkinVariableNumber, QStringLiteral("Price"),
+                                  SkinVariablePropertyUserData, QStringLiteral("2.5"));
+        config->addCustomProperty(QStringLiteral("colour"), SkinVariableText, QStringLiteral("Colour"),
+                                  SkinVariablePropertyHotspot, QStringLiteral("red"));
+        config->addCustomProperty(QStringLiteral("Size"), SkinVariableNumber, QString(), SkinVariablePropertyUserData,
+                                  QStringLiteral("1"));
         Window window(project);
         for (const char *name : {"price", "size"}) {
             auto *variable = new SkinVariable;
@@ -499,7 +506,8 @@ private slots:
         QStringList names;
         for (const SkinVariable *variable : std::as_const(window->model()->variables))
             names << variable->name;
-        QCOMPARE(names, (QStringList{"price", "size", "colour", "Size"}));
+        QCOMPARE(names, (QStringList{QStringLiteral("price"), QStringLiteral("size"), QStringLiteral("colour"),
+                                     QStringLiteral("Size")}));
         const SkinVariable *colour = window->model()->variables.at(2);
         QCOMPARE(colour->type, int(SkinVariableText));
         QCOMPARE(colour->propertyType, int(SkinVariablePropertyHotspot));
@@ -531,8 +539,10 @@ private slots:
     {
         const WzObjectProjectSPtr project = newProject();
         WzConfigProject *config = project->config();
-        config->addCustomProperty("price", SkinVariableNumber, "First", SkinVariablePropertyUserData, "1");
-        config->addCustomProperty("price", SkinVariableText, "Second", SkinVariablePropertyUserData, "2");
+        config->addCustomProperty(QStringLiteral("price"), SkinVariableNumber, QStringLiteral("First"),
+                                  SkinVariablePropertyUserData, QStringLiteral("1"));
+        config->addCustomProperty(QStringLiteral("price"), SkinVariableText, QStringLiteral("Second"),
+                                  SkinVariablePropertyUserData, QStringLiteral("2"));
         Window window(project);
         QSettings().setValue(WzMessageBox::settingsKey(QString(), QStringLiteral("addskinprops")), true);
         window->addCustomPropertyVariables();
@@ -815,7 +825,7 @@ private slots:
     {
         Window window;
         window->model()->setSize(3000, 3000);
-        const auto element = addElement<SkinElementText>(window->model(), "far");
+        const auto element = addElement<SkinElementText>(window->model(), QStringLiteral("far"));
         element->setX(1000);
         element->setY(1000);
         auto *scrollArea = window->canvasScrollArea();
@@ -897,8 +907,8 @@ private slots:
         QVERIFY(!window->isWindowModified());
         window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
         QVERIFY(window->isWindowModified());
-        QVERIFY(menuNamed(window.dialog, "Recent Files")->isEnabled());
-        QCOMPARE(menuNamed(window.dialog, "Recent Files")->actions().first()->data().toString(),
+        QVERIFY(menuNamed(window.dialog, QStringLiteral("Recent Files"))->isEnabled());
+        QCOMPARE(menuNamed(window.dialog, QStringLiteral("Recent Files"))->actions().first()->data().toString(),
                  dir.filePath(QStringLiteral("title.wzsk")));
     }
 
@@ -910,8 +920,8 @@ private slots:
         ZipArchive archive;
         archive.addFile("<skin><elements><element><type>image</type><id>b</id><image>button_1.png</image>"
                         "</element></elements></skin>",
-                        "skin.xml");
-        archive.addFile("picture", "button_1.png");
+                        QStringLiteral("skin.xml"));
+        archive.addFile("picture", QStringLiteral("button_1.png"));
         QByteArray bytes = archive.toByteArray();
         bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1; // its CRC
         const QString path = dir.filePath(QStringLiteral("damaged.wzsk"));

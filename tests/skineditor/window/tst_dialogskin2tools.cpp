@@ -67,14 +67,14 @@ private slots:
         };
         prompts.saveNames << dir.filePath(QStringLiteral("first.wzsk")) << dir.filePath(QStringLiteral("second.wzsk"));
         window.action("SkinEditor_SaveAsFile")->trigger();
-        QVERIFY2(titleNames("first.wzsk"), qPrintable(preview->windowTitle()));
+        QVERIFY2(titleNames(QStringLiteral("first.wzsk")), qPrintable(preview->windowTitle()));
         window.action("SkinEditor_SaveAsFile")->trigger();
-        QVERIFY2(titleNames("second.wzsk"), qPrintable(preview->windowTitle()));
+        QVERIFY2(titleNames(QStringLiteral("second.wzsk")), qPrintable(preview->windowTitle()));
         window.action("SkinEditor_NewFile")->trigger();
         QVERIFY2(preview->windowTitle().endsWith(QStringLiteral("Live Preview")), qPrintable(preview->windowTitle()));
         prompts.openNames << dir.filePath(QStringLiteral("first.wzsk"));
         window.action("SkinEditor_OpenFile")->trigger();
-        QVERIFY2(titleNames("first.wzsk"), qPrintable(preview->windowTitle()));
+        QVERIFY2(titleNames(QStringLiteral("first.wzsk")), qPrintable(preview->windowTitle()));
     }
 
     // "Generate Output" first saves what the editor holds and names the file it generates

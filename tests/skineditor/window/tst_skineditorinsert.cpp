@@ -406,7 +406,8 @@ private slots:
         addElement<SkinElementRectangle>(window->model(), QStringLiteral("a"));
         addElement<SkinElementRectangle>(window->model(), QStringLiteral("b"));
         QApplication::clipboard()->setText(
-            "<skin>" + QString("<element><type>container</type></element>").repeated(pasted) + "</skin>");
+            QStringLiteral("<skin>") + QStringLiteral("<element><type>container</type></element>").repeated(pasted)
+            + QStringLiteral("</skin>"));
         window->action("actionPaste")->trigger();
         QCOMPARE(window.prompts.messages.size(), 1);
         QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Paste"));

@@ -126,8 +126,14 @@ WzPtpUsbLink::Status linkStatus(int code)
 // callback still point here, so the transfer's last callback closes the device and frees it.
 struct WzLibUsbDevice
 {
-    libusb_device_handle *handle = nullptr;
-    int interface = 0;
+    WzLibUsbDevice(libusb_device_handle *deviceHandle, int interfaceNumber)
+        : handle(deviceHandle)
+        , interface(interfaceNumber)
+    {
+    }
+
+    libusb_device_handle *handle;
+    int interface;
     libusb_transfer *interrupt = nullptr;
     bool interruptActive = false;
     bool orphaned = false;
@@ -149,7 +155,7 @@ class WzLibUsbLink : public WzPtpUsbLink
 public:
     WzLibUsbLink(libusb_context *context, libusb_device_handle *handle, const StillImageInterface &endpoints)
         : m_context(context)
-        , m_device(new WzLibUsbDevice{handle, endpoints.interface})
+        , m_device(new WzLibUsbDevice(handle, endpoints.interface))
         , m_endpoints(endpoints)
     {
         if (m_endpoints.interruptIn)

@@ -356,8 +356,8 @@ bool DlgSkinSearch::addResultWidget(QList<SearchResult *> &results, SkinVariable
     auto *row = new SearchResultWidget(model, nullptr, var, results);
     connect(row, qOverload<SkinVariable *>(&SearchResultWidget::resultClicked), this, [this](SkinVariable *variable) {
         const OwnEvent handling(*this);
-        if (const SkinModel2SPtr model = m_model.toStrongRef())
-            model->selectVariable(variable);
+        if (const SkinModel2SPtr current = m_model.toStrongRef())
+            current->selectVariable(variable);
     });
     addRow(row, firstResult);
     return firstResult;

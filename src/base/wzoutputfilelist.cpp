@@ -1,4 +1,4 @@
-#include "image/wzoutputfilelist.h"
+#include "base/wzoutputfilelist.h"
 
 #include <QMutexLocker>
 
