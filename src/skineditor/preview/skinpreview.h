@@ -5,9 +5,9 @@
 #include "widgets/wzdialog.h"
 
 #include <memory>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
-#include <QHash>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
