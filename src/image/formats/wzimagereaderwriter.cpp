@@ -27,11 +27,6 @@ namespace {
 enum ResourceId { ThumbnailResource = 1036, IccProfileResource = 1039, ExifResource = 1058, XmpResource = 1060 };
 constexpr int ThumbnailHeaderSize = 28;
 
-QString readerText(const char *text)
-{
-    return QCoreApplication::translate("WzImageReader", text);
-}
-
 struct FormatEntry
 {
     QStringList suffixes;
@@ -153,7 +148,7 @@ void WzImageReaderWriter::reportFailure(const WzProgressSPtr &progress) const
 bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &progress)
 {
     if (progress)
-        progress->setLabel(readerText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
+        progress->setLabel(imageReaderText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
     m_device = std::make_unique<QFile>(fileName);
     bool result = false;
     if (m_device->open(QIODevice::ReadOnly))
@@ -164,7 +159,7 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
         m_device.reset();
     // Read among many images, a problem must say which file it was.
     const auto named = [&fileName](const QString &text) {
-        return readerText("%1 (%2)").arg(text, QDir::toNativeSeparators(fileName));
+        return imageReaderText("%1 (%2)").arg(text, QDir::toNativeSeparators(fileName));
     };
     if (!m_warningString.isEmpty())
         m_warningString = named(m_warningString);
@@ -194,7 +189,7 @@ bool WzImageReaderWriter::save(const QString &fileName, const WzProgressSPtr &pr
         return false;
     }
     if (progress)
-        progress->setLabel(readerText("Saving %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
+        progress->setLabel(imageReaderText("Saving %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
     bool result = write(file.device(), progress);
     if (result && !file.commit()) {
         m_errorString = file.errorString();
@@ -245,7 +240,7 @@ bool WzImageReaderWriter::checkImageSize(qint64 width, qint64 height, int depth)
                       && (!plain || width * height <= physicalMemory() / (depth * 4))
                       && (!tiled || WzTiledImage::canHold(width, height));
     if (!fits)
-        m_errorString = readerText("The image is too large (%L1 x %L2 pixels).").arg(width).arg(height);
+        m_errorString = imageReaderText("The image is too large (%L1 x %L2 pixels).").arg(width).arg(height);
     return fits;
 }
 
@@ -258,7 +253,7 @@ bool WzImageReaderWriter::prepareImage(int width, int height, int depth)
     if (!checkImageSize(width, height, depth))
         return false;
     if (!m_target->create(width, height, depth, WzRgbaF{0, 0, 0, 0})) {
-        m_errorString = readerText("Not enough memory for an image of %1 x %2 pixels.").arg(width).arg(height);
+        m_errorString = imageReaderText("Not enough memory for an image of %1 x %2 pixels.").arg(width).arg(height);
         return false;
     }
     return true;
@@ -370,6 +365,11 @@ WzImageReaderWriter *createImageReaderWriter(WzImage *target, const QString &suf
             return format.create(target, suffix);
     }
     return nullptr;
+}
+
+QString imageReaderText(const char *text)
+{
+    return QCoreApplication::translate("WzImageReader", text);
 }
 
 QStringList supportedImageExtensions()

@@ -87,6 +87,8 @@ private:
     int m_openBand = -1;
 };
 
+// A message of the image readers and writers, translated in their one context.
+QString imageReaderText(const char *text);
 // The reader/writer for a lower-case file suffix; null when the suffix has none.
 WzImageReaderWriter *createImageReaderWriter(WzImage *target, const QString &suffix);
 // Suffixes the readers accept, sorted, for drop checks and open dialogs.

@@ -343,14 +343,9 @@ QString percentUnescaped(const QString &text)
     return result;
 }
 
-QString readerText(const char *text)
-{
-    return QCoreApplication::translate("WzImageReader", text);
-}
-
 QString libraryError(const JpegErrorManager &err)
 {
-    return readerText("JPEG error: %1").arg(QString::fromLocal8Bit(err.message));
+    return imageReaderText("JPEG error: %1").arg(QString::fromLocal8Bit(err.message));
 }
 
 // Why a read that failed before its pixels failed: an empty or cut-short file says so in plain
@@ -358,9 +353,9 @@ QString libraryError(const JpegErrorManager &err)
 QString headerError(const JpegErrorManager &err, const JpegDeviceSource &source)
 {
     if (source.bytesRead == 0)
-        return readerText("The file is empty");
+        return imageReaderText("The file is empty");
     if (source.ranDry)
-        return readerText("The file ends before its image data");
+        return imageReaderText("The file ends before its image data");
     return libraryError(err);
 }
 
@@ -368,9 +363,9 @@ QString headerError(const JpegErrorManager &err, const JpegDeviceSource &source)
 QString damage(const JpegErrorManager &err, const JpegDeviceSource &source)
 {
     if (source.ranDry)
-        return readerText("The file is incomplete: it ends before its image data does");
+        return imageReaderText("The file is incomplete: it ends before its image data does");
     if (err.pub.num_warnings > 0)
-        return readerText("The image data is damaged: %1").arg(QString::fromLocal8Bit(err.warning));
+        return imageReaderText("The image data is damaged: %1").arg(QString::fromLocal8Bit(err.warning));
     return QString();
 }
 
@@ -490,7 +485,7 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &
     const bool rgba = cinfo.out_color_space == JCS_EXT_RGBA;
     const int components = cinfo.output_components;
     if (!rgba && components != 1 && components != 3) {
-        setErrorString(readerText("JPEG files with %1 colour components are not supported.").arg(components));
+        setErrorString(imageReaderText("JPEG files with %1 colour components are not supported.").arg(components));
         return false;
     }
     if (!prepareImage(int(cinfo.output_width), int(cinfo.output_height), 1))
@@ -604,7 +599,7 @@ bool WzImageReaderWriterJpeg::write(QIODevice *device, const WzProgressSPtr &pro
     const QByteArray iccProfile = image->iccProfile();
     if (iccProfile.size() > qsizetype(MaxChunk) * 255) {
         // The chunk count is one byte: such a profile cannot be stored in a JPEG file.
-        setErrorString(readerText("The colour profile is too large for a JPEG file."));
+        setErrorString(imageReaderText("The colour profile is too large for a JPEG file."));
         return false;
     }
     const QByteArray properties = image->properties().isEmpty() ? QByteArray() : encodeProperties(image->properties());
