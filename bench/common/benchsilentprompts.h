@@ -13,6 +13,7 @@ class BenchSilentPrompts : public SkinEditorPrompts
 public:
     bool askReviewWarnings() override { return false; }
     SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
+    BuiltInAnswer askReplaceBuiltInSkin(const QString &) override { return BuiltInAnswer::Cancel; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QStringList openFileNames(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }

@@ -246,7 +246,7 @@ int main(int argc, char **argv)
     std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %6s %10s\n", "elements", "open", "sel.all", "move all",
                 "undo", "redo", "move one", "win.move", "save", "prev.copy", "prev.files", "steps", "peak RSS");
     // The sizes may be given as arguments; each ratio is printed when the sizes it needs were run.
-    std::vector<int> sizes{100, 1000, 5000, 50000};
+    std::vector<int> sizes{100, 1000, 5000, MaxSkinElements};
     if (argc > 1) {
         sizes.clear();
         for (int i = 1; i < argc; ++i)
@@ -274,8 +274,8 @@ int main(int argc, char **argv)
     ratio("one-element move 5000 / 100:", 5000, 100, &Times::moveOne, "<= 3");
     ratio("same, views open, 5000 / 100:", 5000, 100, &Times::moveOneWindow, "<= 3");
     ratio("select-all move 5000 / 1000:", 5000, 1000, &Times::moveAll, "<= 6");
-    ratio("open 50000 / 5000:", 50000, 5000, &Times::open, "near 10");
-    ratio("one-element move 50000 / 100:", 50000, 100, &Times::moveOne, "none: how it grows");
+    ratio("open 10000 / 5000:", MaxSkinElements, 5000, &Times::open, "near 2");
+    ratio("one-element move 10000 / 100:", MaxSkinElements, 100, &Times::moveOne, "none: how it grows");
     if (bySize.contains(5000)) {
         std::printf("%-34s %6.2f (goal <= 1)\n",
                     "select-all move / save at 5000:", bySize[5000].moveAll / bySize[5000].save);
