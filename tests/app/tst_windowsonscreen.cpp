@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -58,9 +60,55 @@ QByteArray oversizedGeometry()
     return larger.saveGeometry();
 }
 
+// Runs an X11 tool of x11-utils on the window and returns what it prints.
+QString askTheServer(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    return process.waitForFinished() ? QString::fromLatin1(process.readAllStandardOutput()) : QString();
+}
+
+// The first whole number after label in text, or -1.
+int numberAfter(const QString &text, const QString &label)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(R"(\s*(-?\d+))")).match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// A window as the X server has it: its place and size (xwininfo) and the frame the window
+// manager drew around it (_NET_FRAME_EXTENTS, by xprop), null while it has not framed it. Qt's
+// own frameGeometry() is not asked: Qt reads the frame once after each move and keeps it, so a
+// window framed after that read stays frameless, or misplaced, to it although the frame is on
+// the screen.
+struct ServerGeometry
+{
+    QRect inner;
+    QRect frame;
+};
+
+ServerGeometry onServer(const QWidget *window)
+{
+    const QString id = QString::number(window->winId());
+    const QString info = askTheServer(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QRect inner(numberAfter(info, QStringLiteral("Absolute upper-left X:")),
+                      numberAfter(info, QStringLiteral("Absolute upper-left Y:")),
+                      numberAfter(info, QStringLiteral("Width:")), numberAfter(info, QStringLiteral("Height:")));
+    // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5": left, right, top, bottom.
+    const QStringList sides =
+        askTheServer(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
+            .section(QLatin1Char('='), 1)
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (sides.size() != 4 || inner.width() <= 0)
+        return {inner, {}};
+    const QMargins frame(sides[0].trimmed().toInt(), sides[2].trimmed().toInt(), sides[1].trimmed().toInt(),
+                         sides[3].trimmed().toInt());
+    return {inner, frame.isNull() ? QRect() : inner.marginsAdded(frame)};
+}
+
 QString describe(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = onServer(window).frame;
     return QStringLiteral("%1 at %2,%3 %4x%5 (inner %6x%7) on %8x%9")
         .arg(window->windowTitle())
         .arg(frame.x())
@@ -76,8 +124,8 @@ QString describe(const QWidget *window)
 // The window manager has framed the window, and all of the frame lies on the screen.
 bool framedOnScreen(const QWidget *window)
 {
-    return window->isVisible() && window->frameGeometry() != window->geometry()
-           && available().contains(window->frameGeometry());
+    const QRect frame = onServer(window).frame;
+    return window->isVisible() && !frame.isNull() && available().contains(frame);
 }
 
 // The widget lies across the visible width of the scroll area: no part of it needs scrolling
@@ -161,7 +209,7 @@ void TestWindowsOnScreen::restoredWindowsFitTheScreen()
                 close = button;
         }
         QVERIFY(close && close->isVisible());
-        const QRect onScreen(close->mapToGlobal(QPoint(0, 0)), close->size());
+        const QRect onScreen(onServer(window).inner.topLeft() + close->mapTo(window, QPoint(0, 0)), close->size());
         QVERIFY2(available().contains(onScreen), qPrintable(describe(window)));
     }
     QCoreApplication::processEvents();
