@@ -5,9 +5,10 @@
 // document as the one component of a components folder that the components library loads; a
 // project exported with "rotavista -x". Next to the files a stranger makes, the skins the skin
 // editor benchmark writes (5,000 elements, and the most a skin may hold) show that what the
-// editor saves still opens. Prints for each run whether the document opened or was
-// refused, the wall time and the peak resident memory; the goal is every run under 30 s and
-// 1.5 GB. Asserts nothing.
+// editor saves still opens; and documents of markup no skin or project needs (prefixes without
+// a declaration, instructions, a document type, namespace declarations, white space). Prints for
+// each run whether the document opened or was refused, the wall time and the peak resident
+// memory; the goal is every run under 30 s and 1.5 GB. Asserts nothing.
 #include "../common/benchprocess.h"
 #include "../common/benchsilentprompts.h"
 #include "../common/benchskinfile.h"
@@ -155,6 +156,63 @@ QList<Document> documents()
     };
 }
 
+// A skin document with markup the budget once let past put right after its root tag opens.
+QByteArray afterSkinTag(const QByteArray &markup, const QByteArray &skin)
+{
+    constexpr qsizetype SkinTag = 6; // "<skin>"
+    return skin.first(SkinTag) + markup + skin.sliced(SkinTag);
+}
+
+// Markup the document tree takes in but no skin or project needs: prefixes no declaration binds,
+// which once ended the count before the first element; instructions, document type
+// declarations, namespace declarations and white space, which it once did not count.
+QList<Document> markupDocuments()
+{
+    constexpr int PrefixedElements = 20000;
+    constexpr qsizetype ProjectPrefixedKeys = 15000000; // 60 MB of "<k/>"
+    constexpr qsizetype Instructions = 50000000;
+    constexpr qsizetype Entities = 10000000;
+    constexpr int DeclaringTags = 240000;
+    constexpr int DeclarationsPerTag = 68;
+    return {
+        {"prefix-keys", "<p:x/>, then 50,000 elements of 990 empty keys", true,
+         [](const QString &path) {
+             writeSkinXml(path, afterSkinTag("<p:x/>", elements(50000, QByteArray("<k/>").repeated(KeysPerElement))));
+         }},
+        {"xmlns-keys", "xmlns:p=\"\", then 50,000 elements of 990 empty keys", true,
+         [](const QString &path) {
+             const QByteArray xml = elements(50000, QByteArray("<k/>").repeated(KeysPerElement));
+             writeSkinXml(path, "<skin xmlns:p=\"\"" + xml.sliced(5));
+         }},
+        {"prefix-elements", "<p:x/>, then 20,000 elements", true,
+         [](const QString &path) { writeSkinXml(path, afterSkinTag("<p:x/>", elements(PrefixedElements, {}))); }},
+        {"project-prefix", "a project of <q:x/> and 60 MB of empty keys", false,
+         [](const QString &path) {
+             writeBytes(path, projectXml(QString(), "<q:x/>" + QByteArray("<k/>").repeated(ProjectPrefixedKeys)));
+         }},
+        {"instructions", "50 M instructions <?a?>", true,
+         [](const QString &path) {
+             writeSkinXml(path, "<skin>" + QByteArray("<?a?>").repeated(Instructions) + "</skin>");
+         }},
+        {"entities", "a document type of 10 M <!ENTITY> declarations", true,
+         [](const QString &path) {
+             writeSkinXml(path, "<!DOCTYPE skin [" + QByteArray("<!ENTITY a \"\">").repeated(Entities) + "]><skin/>");
+         }},
+        {"xmlns-attributes", "240k tags of 68 xmlns:aN declarations", true,
+         [](const QString &path) {
+             QByteArray tag = "<k";
+             for (int i = 0; i < DeclarationsPerTag; ++i)
+                 tag += " xmlns:a" + QByteArray::number(i) + "=\"\"";
+             writeSkinXml(path, "<skin><elements><element>" + (tag + "/>").repeated(DeclaringTags)
+                                    + "</element></elements></skin>");
+         }},
+        {"blank-texts", "15 texts of 16 MiB of spaces", true,
+         [](const QString &path) {
+             writeSkinXml(path, elements(TextRuns, "<code>" + QByteArray(TextRunBytes, ' ') + "</code>"));
+         }},
+    };
+}
+
 // In the child: opens the skin in the editor window as "Open" does.
 int openInEditor(const QString &path)
 {
@@ -251,7 +309,7 @@ int main(int argc, char **argv)
     BenchProcess::runPinned(cpus, {program, QStringLiteral("-x")}, environment, true);
 
     std::printf("load average before: %s\n", BenchProcess::loadAverage().constData());
-    for (const Document &document : documents()) {
+    for (const Document &document : documents() + markupDocuments()) {
         if (!only.isEmpty() && only != QLatin1String(document.name))
             continue;
         const QString name = QString::fromLatin1(document.name);

@@ -206,6 +206,32 @@ for name, entry in (("package.wzskc", "component.xml"), ("legacy.wzskc", "compon
     z.writestr("preview.png", "not really a picture")
     z.close()' "$seeds/componentinsert/panel.xml" "$seeds/componentpackage"
 fi
+# Markup a skin, a component and a project never hold but a stranger's file may: prefixes no
+# declaration binds, namespace declarations, processing instructions, white space alone, and a
+# document type with entities.
+if [ ! -f "$seeds/skinxml/markup.xml" ]; then
+  cat >"$seeds/skinxml/markup.xml" <<'XML'
+<?xml version='1.0' encoding='utf-8'?>
+<?style sheet?>
+<skin xmlns:p="" xmlns:a1="u" xmlns:a2="v"><p:x/><elements>
+ <element><type>text</type><id>t</id><text>   </text><?a?><p:y a1:z="1"/><code>
+   </code></element>
+</elements></skin>
+<?after?>
+XML
+  printf '<!DOCTYPE skin [<!ENTITY a "&#60;k/&#62;"><!ENTITY b "&a;&a;"><!NOTATION n SYSTEM "n">]>\n<skin><elements><element><type>text</type><id>&b;</id></element></elements></skin>' \
+    >"$seeds/skinxml/doctype.xml"
+  sed 's/<skin /<skin xmlns:q="" /; s/<elements>/<elements><q:element><type>button<\/type><\/q:element>/' \
+    "$seeds/skinxml/markup.xml" >"$seeds/componentinsert/markup.xml"
+  cat >"$seeds/projectfile/markup.rtvx" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<?a?>
+<rotavistaconfig version="4.0beta" xmlns:q=""><q:x/><object xmlns:a1="u"><?b c?><input><columns>2</columns>
+<rows>1</rows></input><userdata><title>  </title></userdata></object></rotavistaconfig>
+XML
+  printf '<!DOCTYPE rotavistaconfig [<!ENTITY t "title">]><rotavistaconfig version="4.0beta"><object><userdata><title>&t;</title></userdata></object></rotavistaconfig>' \
+    >"$seeds/projectfile/doctype.rtvx"
+fi
 # SVG documents of skin elements: plain shapes and text, a style sheet instruction, pictures by
 # address and inside the document (a raster one, and an SVG one with an instruction of its own),
 # a document type with entities, and gzip-compressed data.

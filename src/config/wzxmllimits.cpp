@@ -1,5 +1,6 @@
 #include "config/wzxmllimits.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QList>
@@ -19,7 +20,8 @@ struct SpaceOnlyText
 // What the walk over the text found.
 struct ScanResult
 {
-    QString reason; // empty when the text is within the limits
+    QString reason;         // empty when the text is well-formed and within the limits
+    bool malformed = false; // the reason is the parser's, not a limit
     QList<SpaceOnlyText> spaceOnlyTexts;
 };
 
@@ -63,33 +65,6 @@ bool startsWithAt(const QString &text, qsizetype at, const char *what)
     return QStringView(text).sliced(at).startsWith(QLatin1StringView(what));
 }
 
-// How much of the text the scan's reader takes at a time.
-constexpr qsizetype ScanPiece = 1 << 20;
-
-qsizetype pieceAt(const QByteArray &text, qsizetype at)
-{
-    return std::min(ScanPiece, text.size() - at);
-}
-
-qsizetype pieceAt(const QString &text, qsizetype at)
-{
-    qsizetype piece = std::min(ScanPiece, text.size() - at);
-    // A surrogate pair stays whole, so that its encoding does too.
-    if (at + piece < text.size() && piece > 1 && text.at(at + piece - 1).isHighSurrogate())
-        --piece;
-    return piece;
-}
-
-void addPiece(QXmlStreamReader &reader, const QByteArray &text, qsizetype at, qsizetype piece)
-{
-    reader.addData(text.sliced(at, piece));
-}
-
-void addPiece(QXmlStreamReader &reader, const QString &text, qsizetype at, qsizetype piece)
-{
-    reader.addData(QStringView(text).sliced(at, piece).toUtf8());
-}
-
 // Why a run of text, comment or character data is longer than maxRun or other markup (a tag,
 // a declaration) longer than maxTag; empty when none is. A look at the characters alone, before
 // the parser would hold any of them whole; where a run ends is found as the parser would, near
@@ -119,7 +94,75 @@ QString overlongRun(const Text &xml, qint64 maxRun, qint64 maxTag)
     return QString();
 }
 
-// Walks the text once, without building anything, and stops at the first element beyond a limit.
+char16_t unitOf(char c)
+{
+    return uchar(c);
+}
+
+char16_t unitOf(QChar c)
+{
+    return c.unicode();
+}
+
+// Whether the text declares a document type, which may declare entities by the million that the
+// parser holds before it reads a single element: looked for in the prolog, which holds nothing
+// else but the XML declaration, instructions, comments and white space (and a byte order mark).
+template <typename Text>
+bool declaresDocumentType(const Text &xml)
+{
+    qsizetype at = 0;
+    while (at < xml.size() && unitOf(xml.at(at)) >= 0x80)
+        ++at;
+    while (at < xml.size()) {
+        const char16_t unit = unitOf(xml.at(at));
+        if (unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n') {
+            ++at;
+            continue;
+        }
+        const char *end = startsWithAt(xml, at, "<?") ? "?>" : startsWithAt(xml, at, "<!--") ? "-->" : nullptr;
+        if (!end)
+            return startsWithAt(xml, at, "<!DOCTYPE");
+        const qsizetype close = find(xml, end, at + 2);
+        if (close < 0)
+            return false;
+        at = close + qsizetype(qstrlen(end));
+    }
+    return false;
+}
+
+// The document tree's parser reads names as they are written, prefixes and all: a prefix no
+// declaration binds is no error to it.
+constexpr bool NamespaceProcessing = false;
+
+// A reader that takes the text as the document tree's parser does: bytes in the encoding they
+// declare, read from a device a piece at a time (whole, the reader would decode all of it at
+// once), a text already decoded as it is.
+class TreeTextReader
+{
+public:
+    explicit TreeTextReader(const QByteArray &xml)
+    {
+        m_device.setData(xml);
+        m_device.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_device);
+        m_reader.setNamespaceProcessing(NamespaceProcessing);
+    }
+
+    explicit TreeTextReader(const QString &xml)
+        : m_reader(xml)
+    {
+        m_reader.setNamespaceProcessing(NamespaceProcessing);
+    }
+
+    QXmlStreamReader &reader() { return m_reader; }
+
+private:
+    QBuffer m_device;
+    QXmlStreamReader m_reader;
+};
+
+// Walks the text once, without building anything, and stops at the first node beyond a limit or
+// at the first error of the parser.
 template <typename Text>
 ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *column)
 {
@@ -135,27 +178,28 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         if (!result.reason.isEmpty())
             return result;
     }
-    // Fed in pieces: given the whole text, the reader would decode all of it at once.
-    QXmlStreamReader reader;
-    qsizetype fed = 0;
-    const auto feed = [&xml, &fed, &reader] {
-        const qsizetype piece = pieceAt(xml, fed);
-        addPiece(reader, xml, fed, piece);
-        fed += piece;
-    };
-    feed();
+    const QString documentTypeDeclared =
+        QCoreApplication::translate("WzXmlLimits", "The document declares a document type, which is not read.");
+    if (declaresDocumentType(xml)) {
+        result.reason = documentTypeDeclared;
+        return result;
+    }
+    TreeTextReader source(xml);
+    QXmlStreamReader &reader = source.reader();
     QList<OpenElement> open;
     qint64 elements = 0;
     qint64 counted = 0;
     qint64 nodes = 0;
     qint64 text = 0;
+    // White space gathered in elements still open, which becomes their text if nothing else does.
+    qint64 pendingSpace = 0;
     const QLatin1StringView countedName(limits.countedName);
     const QLatin1StringView kindName(limits.kindName);
-    const auto beyondBudget = [&limits, &nodes, &text]() -> QString {
+    const auto beyondBudget = [&limits, &nodes, &text, &pendingSpace]() -> QString {
         if (limits.maxNodes > 0 && nodes > limits.maxNodes)
             return QCoreApplication::translate("WzXmlLimits", "The document holds more than %L1 nodes.")
                 .arg(limits.maxNodes);
-        if (limits.maxText > 0 && text > limits.maxText)
+        if (limits.maxText > 0 && text + pendingSpace > limits.maxText)
             return QCoreApplication::translate("WzXmlLimits", "The document holds more than %L1 characters of text.")
                 .arg(limits.maxText);
         return {};
@@ -169,36 +213,45 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         *column = int(reader.columnNumber());
         return true;
     };
-    while (!reader.atEnd() || (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size())) {
+    // An element with more than white space in it: the tree drops its white space.
+    const auto notBlank = [&pendingSpace](OpenElement &element) {
+        pendingSpace -= element.text.size();
+        element.text.clear();
+        element.blank = false;
+    };
+    while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size()) {
-            feed();
-            continue;
-        }
-        // The tree drops texts of white space alone; the others are nodes of it.
+        // Every node the tree holds: texts but those of white space alone, which it drops;
+        // comments and instructions, the XML declaration among them; elements and their attributes.
         if ((token == QXmlStreamReader::Characters && (reader.isCDATA() || !reader.isWhitespace()))
             || token == QXmlStreamReader::Comment) {
             text += reader.text().size();
             ++nodes;
+        } else if (token == QXmlStreamReader::ProcessingInstruction) {
+            text += reader.processingInstructionTarget().size() + reader.processingInstructionData().size();
+            ++nodes;
+        } else if (token == QXmlStreamReader::StartDocument && !reader.documentVersion().isEmpty()) {
+            ++nodes;
         } else if (token == QXmlStreamReader::StartElement) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            nodes += 1 + attributes.size() + (limits.elementWeight ? limits.elementWeight(reader.name()) : 0);
+            nodes += 1 + attributes.size() + (limits.elementWeight ? limits.elementWeight(reader.qualifiedName()) : 0);
             for (const QXmlStreamAttribute &attribute : attributes)
                 text += attribute.value().size();
         }
-        if (stopsFor(beyondBudget()))
+        if (stopsFor(token == QXmlStreamReader::DTD ? documentTypeDeclared : beyondBudget()))
             return result;
-        if (token == QXmlStreamReader::EndElement) {
-            if (open.isEmpty())
-                break; // malformed: the parser reports it
+        if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
             const OpenElement closed = open.takeLast();
-            if (closed.role == OpenElement::Role::Kind && limits.kindWeight) {
+            if (closed.role == OpenElement::Role::Kind && limits.kindWeight)
                 nodes += limits.kindWeight(QStringView(closed.kind).trimmed());
-                if (stopsFor(beyondBudget()))
-                    return result;
-            }
-            if (limits.keepSpaceOnlyTexts && closed.blank && !closed.text.isEmpty())
+            if (closed.blank && !closed.text.isEmpty()) {
+                pendingSpace -= closed.text.size();
+                text += closed.text.size();
+                ++nodes;
                 result.spaceOnlyTexts.append({closed.number, closed.text});
+            }
+            if (stopsFor(beyondBudget()))
+                return result;
             continue;
         }
         if (token == QXmlStreamReader::Characters && !open.isEmpty()) {
@@ -206,19 +259,24 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
             if (parent.role == OpenElement::Role::Kind && parent.kind.size() <= MaxKindLength)
                 parent.kind += reader.text().left(MaxKindLength + 1 - parent.kind.size());
             // The document tree keeps every other text, and drops these.
-            if (reader.isCDATA() || !reader.text().trimmed().isEmpty())
-                parent.blank = false;
-            else if (parent.blank && limits.keepSpaceOnlyTexts)
+            if (reader.isCDATA() || !reader.text().trimmed().isEmpty()) {
+                notBlank(parent);
+            } else if (parent.blank && limits.keepSpaceOnlyTexts) {
                 parent.text += reader.text();
+                pendingSpace += reader.text().size();
+                if (stopsFor(beyondBudget()))
+                    return result;
+            }
             continue;
         }
         if (token != QXmlStreamReader::StartElement) {
             if (!open.isEmpty() && token != QXmlStreamReader::Invalid)
-                open.last().blank = false; // a comment or an instruction among the content
+                notBlank(open.last()); // a comment or an instruction among the content
             continue;
         }
         if (!open.isEmpty())
-            open.last().blank = false;
+            notBlank(open.last());
+        const QStringView name = reader.qualifiedName();
         QString reason;
         if (open.size() + 1 > limits.maxDepth)
             reason = QCoreApplication::translate("WzXmlLimits", "Elements are nested deeper than %1 levels.")
@@ -226,21 +284,26 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         else if (++elements > limits.maxElements)
             reason =
                 QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements.").arg(limits.maxElements);
-        else if (!countedName.isEmpty() && reader.name() == countedName && ++counted > limits.maxCounted)
+        else if (!countedName.isEmpty() && name == countedName && ++counted > limits.maxCounted)
             reason = QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements named \"%2\".")
                          .arg(limits.maxCounted)
                          .arg(countedName);
         if (stopsFor(reason))
             return result;
         OpenElement element(elements - 1);
-        if (!countedName.isEmpty() && reader.name() == countedName)
+        if (!countedName.isEmpty() && name == countedName)
             element.role = OpenElement::Role::Counted;
-        else if (!kindName.isEmpty() && reader.name() == kindName && !open.isEmpty()
+        else if (!kindName.isEmpty() && name == kindName && !open.isEmpty()
                  && open.last().role == OpenElement::Role::Counted)
             element.role = OpenElement::Role::Kind;
         open.append(element);
     }
-    return result; // malformed text is the parser's to report
+    // Malformed text is refused here, with the parser's own words, before anything is built.
+    if (reader.hasError()) {
+        stopsFor(reader.errorString());
+        result.malformed = true;
+    }
+    return result;
 }
 
 // Gives back the texts of white space the document tree dropped, walking its elements in the
@@ -272,10 +335,10 @@ bool parse(const Text &xml, const WzXmlLimits &limits, QDomDocument *document, Q
     ScanResult scanned = scan(xml, limits, &errorLine, &errorColumn);
     QString reason = scanned.reason;
     if (beyondLimits)
-        *beyondLimits = !reason.isEmpty();
+        *beyondLimits = !reason.isEmpty() && !scanned.malformed;
     if (reason.isEmpty()) {
         QDomDocument parsed;
-        if (parsed.setContent(xml, false, &reason, &errorLine, &errorColumn)) {
+        if (parsed.setContent(xml, NamespaceProcessing, &reason, &errorLine, &errorColumn)) {
             restoreSpaceOnlyTexts(parsed, scanned.spaceOnlyTexts);
             *document = parsed;
             return true;

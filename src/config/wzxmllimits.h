@@ -25,9 +25,9 @@ struct WzXmlLimits
     // within memory and time however the document spreads it; 0 for none. The text itself in
     // bytes (UTF-16 units for a text already decoded): the tree costs many times its text. One
     // run of text, comment or character data, and one tag: the parser holds each whole, and
-    // compares the attributes of a tag with each other. Nodes (elements, attributes, texts and
-    // comments, with the weights below) and characters of text (with attribute values and
-    // comments) in all.
+    // compares the attributes of a tag with each other. Nodes (elements, attributes, texts,
+    // comments and instructions, with the weights below) and characters of text (with attribute
+    // values, comments, instructions and the white space kept above) in all.
     qint64 maxBytes = 0;
     qint64 maxRunBytes = 0;
     qint64 maxTagBytes = 0;
@@ -42,7 +42,8 @@ struct WzXmlLimits
     qint64 (*kindWeight)(QStringView kind) = nullptr;
 };
 
-// Parses the text into the document when it is well-formed and within the limits. Otherwise
+// Parses the text into the document when it is well-formed and within the limits, and declares no
+// document type (whose declarations the parser would hold before any limit is met). Otherwise
 // returns false with the reason, line and column (from 1) of the first element beyond a limit
 // or of the parser's error, and whether it was a limit; the document is then left as it was.
 bool parseBoundedXml(const QByteArray &xml, const WzXmlLimits &limits, QDomDocument *document, QString *error,
@@ -51,7 +52,7 @@ bool parseBoundedXml(const QString &xml, const WzXmlLimits &limits, QDomDocument
                      int *column, bool *beyondLimits = nullptr);
 
 // Whether the text is within the limits, by the walk that precedes parsing, without building
-// anything; otherwise false with the reason. Malformed text may pass: only parsing tells.
+// anything; otherwise false with the reason, the parser's own for malformed text.
 bool isWithinXmlLimits(const QByteArray &xml, const WzXmlLimits &limits, QString *reason);
 
 // The reason given for a document beyond the limit of maxBytes.

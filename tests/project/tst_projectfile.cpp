@@ -372,6 +372,18 @@ void TestProjectFile::failedLoad_data()
                                         << qint64(0) << -2 << "Error: There are more than 1000000 elements.\nLine 1";
     QTest::newRow("nested deep") << QByteArray("<a>").repeated(100000) << qint64(0) << -2
                                  << "Error: Elements are nested deeper than 64 levels.\nLine 1";
+    // Read as the document tree reads it, where a prefix no declaration binds is no error.
+    QTest::newRow("a prefix before a million elements")
+        << "<rotavistaconfig><q:x/><object>" + QByteArray("<a/>").repeated(1000000) + "</object></rotavistaconfig>"
+        << qint64(0) << -2 << "Error: There are more than 1000000 elements.\nLine 1";
+    QTest::newRow("instructions beyond the budget")
+        << "<rotavistaconfig>" + QByteArray("<?a?>").repeated(3000000) + "</rotavistaconfig>" << qint64(0) << -2
+        << "Error: The document holds more than";
+    // However it is encoded, a document type is not read.
+    const QString declared = QStringLiteral("<!DOCTYPE r [<!ENTITY a \"\">]><rotavistaconfig/>");
+    QTest::newRow("a document type in UTF-16")
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(declared.utf16()), declared.size() * 2)
+        << qint64(0) << -2 << "Error: The document declares a document type, which is not read.\nLine 1";
 }
 
 void TestProjectFile::failedLoad()

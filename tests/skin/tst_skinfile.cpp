@@ -645,6 +645,32 @@ void tst_SkinFile::unreadableFiles_data()
         << true << "Skin error: A text is longer than 16 MB.";
     QTest::newRow("a tag of many attributes") << "<skin " + QByteArray("a=\"\" ").repeated(300) + "/>" << true
                                               << "Skin error: A tag is longer than 1024 bytes.";
+    // A prefix no declaration binds is no error to the document tree: read the same way, the
+    // document is counted all the same.
+    const QByteArray tooManyElements =
+        QByteArray("<element><type>container</type></element>").repeated(MaxSkinElements + 1) + "</elements></skin>";
+    const QString tooManyElementsReason =
+        QStringLiteral("Skin error: There are more than %1 elements named \"element\".").arg(MaxSkinElements);
+    QTest::newRow("an undeclared prefix before more elements than any skin")
+        << "<skin><p:x/><elements>" + tooManyElements << true << tooManyElementsReason;
+    QTest::newRow("an empty namespace before more elements than any skin")
+        << "<skin xmlns:p=\"\"><elements>" + tooManyElements << true << tooManyElementsReason;
+    // Every node the tree holds counts: instructions, namespace declarations, and the white space
+    // an element keeps as its text.
+    QTest::newRow("instructions beyond the budget") << "<skin>" + QByteArray("<?a?>").repeated(MaxSkinNodes) + "</skin>"
+                                                    << true << "Skin error: The document holds more than";
+    QTest::newRow("namespace declarations beyond the budget")
+        << "<skin><elements><element>" + QByteArray("<k xmlns:a=\"" + QByteArray(1000, 'a') + "\"/>").repeated(17000)
+               + "</element></elements></skin>"
+        << true << "Skin error: The document holds more than";
+    QTest::newRow("blank texts beyond the budget")
+        << "<skin><elements>"
+               + QByteArray("<element><code>" + QByteArray(9 << 20, ' ') + "</code></element>").repeated(2)
+               + "</elements></skin>"
+        << true << "Skin error: The document holds more than";
+    // Its declarations would be held whole before any element is counted.
+    QTest::newRow("a document type") << QByteArray("<!DOCTYPE skin [<!ENTITY a \"\"><!ENTITY b \"\">]><skin/>") << true
+                                     << "Skin error: The document declares a document type, which is not read.";
 }
 
 // A skin whose "skin.xml" claims, in the archive's headers, more than skin XML may hold: refused

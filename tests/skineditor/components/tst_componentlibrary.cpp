@@ -394,10 +394,13 @@ void TestComponentLibrary::unreadableComponentsAreLeftOut()
                                            QStringLiteral("a"), deep, preview));
     QVERIFY(SkinComponentPackage::writeNew(path(QStringLiteral("Mine/deeper.wzskc")), QStringLiteral("Deeper"),
                                            QStringLiteral("a"), deep, preview));
+    // A prefix no declaration binds hides nothing after it.
+    QVERIFY(SkinComponentPackage::writeNew(path(QStringLiteral("Mine/prefixed.wzskc")), QStringLiteral("Prefixed"),
+                                           QStringLiteral("a"), deep.first(6) + "<p:x/>" + deep.sliced(6), preview));
     load();
     QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Mine")), QStringList{QStringLiteral("Good")});
     QCOMPARE(m_host->notices.size(), 1);
-    for (const char *name : {"deep.wzskc", "deeper.wzskc", "nested deeper than 256 levels"})
+    for (const char *name : {"deep.wzskc", "deeper.wzskc", "prefixed.wzskc", "nested deeper than 256 levels"})
         QVERIFY2(m_host->notices.first().contains(QLatin1String(name)), qPrintable(m_host->notices.first()));
 
     // Dropped into the library, such a package is left out the same way.
