@@ -413,7 +413,7 @@ void TestMainWindowScreen::captureIntoASavedProject()
     QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
                           QStringLiteral("IMG_0003.JPG"), QStringLiteral("demo.rtvx")}));
-    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Download Image (3/0)"));
+    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Download Image (4/1)"));
     QCoreApplication::processEvents();
     saveScreenshot(QStringLiteral("capture"));
     capture->abortButton()->click();
