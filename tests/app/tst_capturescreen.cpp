@@ -7,6 +7,7 @@
 #include "app/wzappprojecthost.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "capture/turntable/wzturntablesequence.h"
+#include "capturefolderanswers.h"
 #include "mainwindowfixture.h"
 #include "screentesting.h"
 #include "support/capturefiles.h"
@@ -142,11 +143,7 @@ void TestCaptureScreen::cleanup()
 void TestCaptureScreen::questionsComeInFrontOfTheLog()
 {
     QSettings settings;
-    settings.setValue(QStringLiteral("General/turntable/dir"), QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
-    settings.setValue(QStringLiteral("capture/triggermode"), WzTurntableSequence::TriggerByHand);
-    settings.setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
-    settings.setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::CopyToCaptureFolder);
-    settings.setValue(QStringLiteral("capture/pretriggerdelay"), 0);
+    useWatchedFolderWithoutCamera();
     const QString watched = m_dir.filePath(QStringLiteral("watched"));
     const QString images = m_dir.filePath(QStringLiteral("captures"));
     QVERIFY(QDir().mkpath(watched) && QDir().mkpath(images));
