@@ -140,7 +140,7 @@ ReplaceInputImageUndoCommand::ReplaceInputImageUndoCommand(const WzObjectProject
 
 ReplaceInputImageUndoCommand::~ReplaceInputImageUndoCommand() = default;
 
-void ReplaceInputImageUndoCommand::apply(const QString &fileName)
+void ReplaceInputImageUndoCommand::apply(const QString &fileName, bool reload)
 {
     const WzObjectProjectSPtr p = project();
     if (!p)
@@ -150,17 +150,18 @@ void ReplaceInputImageUndoCommand::apply(const QString &fileName)
         // The light table shows the cell's file, also after an undo, not the picture it had.
         m_image->markThumbnailStale();
     }
-    emit p->inputModified(false);
+    emit p->inputModified(reload);
 }
 
 void ReplaceInputImageUndoCommand::redo()
 {
-    apply(m_newFileName);
+    apply(m_newFileName, m_done);
+    m_done = true;
 }
 
 void ReplaceInputImageUndoCommand::undo()
 {
-    apply(m_oldFileName);
+    apply(m_oldFileName, true);
 }
 
 SwapInputImagesUndoCommand::SwapInputImagesUndoCommand(const WzObjectProjectSPtr &project,

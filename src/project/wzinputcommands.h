@@ -108,11 +108,15 @@ public:
     void redo() override;
 
 private:
-    void apply(const QString &fileName);
+    // With reload the viewer shows the cell's file anew: after an undo or a redo it may still
+    // show the picture the cell had.
+    void apply(const QString &fileName, bool reload);
 
     WzObjectImageSPtr m_image;
     QString m_newFileName;
     QString m_oldFileName;
+    // The first redo is the replacement itself, whose picture the caller shows.
+    bool m_done = false;
 };
 
 class SwapInputImagesUndoCommand : public WzGridCommand

@@ -365,6 +365,7 @@ bool WzObjectProjectController::saveProjectAs()
         return false;
     m_undoStack->setClean();
     addToRecentFiles(chosen);
+    emit signalProjectSaved();
     return true;
 }
 
@@ -375,5 +376,6 @@ bool WzObjectProjectController::saveProject()
     if (m_project->save(QString(), WzProgressSPtr()) != 0)
         return false;
     m_undoStack->setClean();
+    emit signalProjectSaved();
     return true;
 }

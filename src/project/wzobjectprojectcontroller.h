@@ -40,6 +40,8 @@ public:
 signals:
     void signalOpenProperties();
     void signalRecentFilesChanged();
+    // The project was written to its file, perhaps under a new name.
+    void signalProjectSaved();
 
 public slots:
     void clearUndoStack();

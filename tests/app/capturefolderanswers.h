@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/turntable/wzturntablesequence.h"
 #include "support/filedialogchoice.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 
 // Answers what opens over the window while it lives: the capture dock's question about an unsaved
@@ -48,3 +50,15 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_last;
 };
+
+// The capture settings of a user without a camera: the manual table, shots taken by hand and
+// copied from the watched folder, no pause before each.
+inline void useWatchedFolderWithoutCamera()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("General/turntable/dir"), QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
+    settings.setValue(QStringLiteral("capture/triggermode"), WzTurntableSequence::TriggerByHand);
+    settings.setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
+    settings.setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue(QStringLiteral("capture/pretriggerdelay"), 0);
+}

@@ -8,6 +8,7 @@
 #include "project/wzprojecthost.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -21,7 +22,14 @@
 class RecordingHost : public WzProjectHost
 {
 public:
-    void warning(const QString &, const QString &text) override { warnings.append(text); }
+    void warning(const QString &, const QString &text) override
+    {
+        warnings.append(text);
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                windowsAtWarnings << window->windowTitle();
+        }
+    }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         ++saveDialogs;
@@ -30,6 +38,8 @@ public:
     QString buildNumber() const override { return QStringLiteral("20533"); }
 
     QStringList warnings;
+    // The titles of the windows in sight when a warning came.
+    QStringList windowsAtWarnings;
     QStringList saveNames;
     int saveDialogs = 0;
 };

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -33,4 +34,20 @@ inline void deleteSkinEditors()
     }
     for (const QPointer<DialogSkin2> &editor : editors)
         delete editor.data();
+}
+
+// A window property of the root window as the window manager keeps it, by xprop: the window
+// ids it lists, in its order.
+inline QList<WId> rootWindowList(const char *property)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(property)});
+    if (!xprop.waitForFinished())
+        return {};
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600007"
+    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+    QList<WId> ids;
+    for (const QString &part : text.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << part.trimmed().toULongLong(nullptr, 16);
+    return ids;
 }

@@ -277,14 +277,24 @@ void TestControlDocks::captureIntoANewProject()
     QCOMPARE(project->image(0, 0, 0, 0)->absoluteFileName(), dir.filePath(QStringLiteral("images/img_00.png")));
     QTRY_COMPARE(project->image(0, 0, 0, 0)->thumbnail(), firstThumbnail);
 
-    // Saved when asked: the images go beside the project file.
+    // Asked once: the next start goes to the folder chosen for the project.
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Cancel"), QString());
+        capture->startButton()->click();
+        QCOMPARE(answers.questions.size(), 0);
+    }
+    QVERIFY(m_window->captureLogLines().count(QStringLiteral("Capture folder: '%1'").arg(chosen)) == 2);
+    capture->abortButton()->click();
+
+    // Saved: the images go beside the project file, without a question.
     const QString saved = dir.filePath(QStringLiteral("saved/demo.rtvx"));
     QVERIFY(QDir().mkpath(QFileInfo(saved).path()));
     installRecordingHost()->saveNames = QStringList{saved};
+    action(*m_window, "Main_SaveProjectAs")->trigger();
     {
-        CaptureFolderAnswers answers(QStringLiteral("Save"), QString());
+        CaptureFolderAnswers answers(QStringLiteral("Cancel"), QString());
         capture->startButton()->click();
-        QCOMPARE(answers.questions.size(), 1);
+        QCOMPARE(answers.questions.size(), 0);
     }
     QCOMPARE(m_window->projectFileName(), saved);
     QCOMPARE(capture->targetFolder()->text(), QDir::toNativeSeparators(QFileInfo(saved).path()));

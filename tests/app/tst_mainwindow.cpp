@@ -1,6 +1,8 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/mainwindow/dockwidgethistory.h"
 #include "app/wzglobalshortcuts.h"
+#include "capture/turntable/widgets/dockwidgetcapture.h"
+#include "capture/turntable/wzturntablesequence.h"
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"
 #include "image/widgets/wzprogressstatusbar.h"
@@ -8,6 +10,8 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/modalanswerer.h"
+#include "viewer/wzobjectimageviewer.h"
+#include "viewer/wzobjectviewer.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QDialogButtonBox>
@@ -20,6 +24,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUndoView>
+#include <QWindow>
 
 namespace {
 
@@ -76,6 +81,8 @@ private slots:
     void enablingFollowsTheProject();
     void navigationAndDefaultView();
     void captureLog();
+    void captureQuestionComesOverTheLog();
+    void undoOfACapturedCellShowsTheRestoredPicture();
     void toolBarFollowsTheWidth();
     void oneWebServerForAllWindows();
 
@@ -452,6 +459,85 @@ void TestMainWindow::captureLog()
     QVERIFY(log->isVisible());
     QVERIFY(view->toPlainText().endsWith(QStringLiteral("camera lost")));
     QCOMPARE(m_window->captureLogLines().size(), 203);
+}
+
+// The capture log stays on top of the window, yet a question of the capture comes in front of
+// it: while the question is open the log is on top no longer. Saved from the question, the
+// window's title names the project.
+void TestMainWindow::captureQuestionComesOverTheLog()
+{
+    QTemporaryDir dir;
+    QSettings settings;
+    settings.setValue(QStringLiteral("General/turntable/dir"), QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
+    settings.setValue(QStringLiteral("capture/triggermode"), WzTurntableSequence::TriggerByHand);
+    settings.setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
+    settings.setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue(QStringLiteral("capture/watchedfolder"), dir.path());
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("placeholders")), 3), -1);
+    m_window->addLogMsg(QStringLiteral("camera lost"), true);
+    QWidget *log = m_window->captureLogWindow();
+    QVERIFY(log && log->isVisible());
+    const auto logOnTop = [log] { return log->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+    QVERIFY(logOnTop());
+
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    QVERIFY(capture);
+    capture->tableConnectButton()->click();
+    const QString projectFile = dir.filePath(QStringLiteral("spin.rtvx"));
+    m_host->saveNames = {projectFile};
+    QList<bool> logOnTopWhileAsked;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        logOnTopWhileAsked << logOnTop();
+        box->button(QMessageBox::Save)->click();
+    });
+    answer.start(10);
+    capture->startButton()->click();
+    answer.stop();
+    QCOMPARE(logOnTopWhileAsked, QList<bool>{false});
+    QVERIFY(logOnTop());
+    QCOMPARE(m_window->project()->fileName(), projectFile);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("spin.rtvx[*] - Rotavista"));
+    capture->abortButton()->click();
+}
+
+// A shot shows in the viewer as it is filed; Undo puts the cell's earlier picture back, in the
+// viewer too.
+void TestMainWindow::undoOfACapturedCellShowsTheRestoredPicture()
+{
+    QTemporaryDir dir;
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("placeholders")), 3), -1);
+    WzObjectViewer *viewer = m_window->viewer();
+    const auto shownColour = [viewer] {
+        const WzImageSPtr image = viewer->imageViewer()->image();
+        return image ? image->toQImage().pixelColor(0, 0) : QColor();
+    };
+    QTRY_COMPARE(shownColour(), QColor(0, 80, 120));
+
+    QImage shot(32, 24, QImage::Format_RGB32);
+    shot.fill(QColor(250, 10, 10));
+    const QString shotFile = dir.filePath(QStringLiteral("IMG_0001.png"));
+    QVERIFY(shot.save(shotFile));
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    // As a capture files a shot: one undo step, and the shot in the viewer.
+    m_window->controller()->slotReplaceInputImage(m_window->project()->image(0, 0, 0, 0), shotFile);
+    capture->showFileInViewer(shotFile);
+    QTRY_COMPARE(shownColour(), QColor(250, 10, 10));
+    QTest::qWait(100);
+    QCOMPARE(shownColour(), QColor(250, 10, 10));
+
+    action(*m_window, "actionUndo")->trigger();
+    QCOMPARE(QFileInfo(m_window->project()->image(0, 0, 0, 0)->fileName()).fileName(), QStringLiteral("img_00.png"));
+    QTRY_COMPARE(shownColour(), QColor(0, 80, 120));
+    action(*m_window, "actionRedo")->trigger();
+    QTRY_COMPARE(shownColour(), QColor(250, 10, 10));
 }
 
 void TestMainWindow::toolBarFollowsTheWidth()

@@ -461,6 +461,9 @@ void TestMainWindowFiles::damagedImagesAreNamedWhenAdded()
     QVERIFY2(text.contains(QStringLiteral("The file is empty (%1)").arg(QDir::toNativeSeparators(empty))),
              qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("img_0")));
+    // The loading's progress has gone before the message comes.
+    QVERIFY2(!m_host->windowsAtWarnings.contains(QStringLiteral("Progress")),
+             qPrintable(m_host->windowsAtWarnings.join(u'|')));
 }
 
 void TestMainWindowFiles::filesDroppedOnTheWindow()

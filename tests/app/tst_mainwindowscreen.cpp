@@ -413,7 +413,7 @@ void TestMainWindowScreen::captureIntoASavedProject()
     QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
                           QStringLiteral("IMG_0003.JPG"), QStringLiteral("demo.rtvx")}));
-    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Download Image (3/0)"));
+    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Download Image (4/1)"));
     QCoreApplication::processEvents();
     saveScreenshot(QStringLiteral("capture"));
     capture->abortButton()->click();
@@ -521,11 +521,7 @@ void TestMainWindowScreen::twelveShotCapture()
 {
     QFETCH(bool, saved);
     QSettings settings;
-    settings.setValue(QStringLiteral("General/turntable/dir"), QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
-    settings.setValue(QStringLiteral("capture/triggermode"), WzTurntableSequence::TriggerByHand);
-    settings.setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
-    settings.setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::CopyToCaptureFolder);
-    settings.setValue(QStringLiteral("capture/pretriggerdelay"), 0);
+    useWatchedFolderWithoutCamera();
     const QString base = m_dir.filePath(saved ? QStringLiteral("spin-saved") : QStringLiteral("spin-new"));
     const QString watched = base + QStringLiteral("/watched");
     const QString imageFolder = base + (saved ? QStringLiteral("/project") : QStringLiteral("/captures"));

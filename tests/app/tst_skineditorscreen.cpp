@@ -9,25 +9,7 @@
 #include "base/wzinstalledfiles.h"
 #include "skin/skin.h"
 
-#include <QProcess>
-
 namespace {
-
-// A window property of the root window as the window manager keeps it, by xprop: the window
-// ids it lists, in its order.
-QList<WId> rootWindowList(const char *property)
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(property)});
-    if (!xprop.waitForFinished())
-        return {};
-    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600007"
-    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
-    QList<WId> ids;
-    for (const QString &part : text.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ids << part.trimmed().toULongLong(nullptr, 16);
-    return ids;
-}
 
 // Whether the window manager has the editor in front of the main window, and active.
 bool editorInFront(const QWidget *editor, const QWidget *mainWindow)

@@ -14,6 +14,7 @@
 #include "turntable/xyimagercontroller.h"
 #include "widgets/fields/wzfilelineedit.h"
 
+#include "app/capturefolderanswers.h"
 #include "support/modalanswerer.h"
 
 #include <QComboBox>
@@ -109,6 +110,8 @@ private slots:
     void watchedFolderDeliveriesFillEveryCell();
     void overwriteQuestionAsksOnlyAboutTheCapturedCells();
     void missingWatchedFolderIsNamedBeforeStart();
+    void watchedCaptureFolderAsksNothingAboutOverwriting();
+    void captureFolderIsAskedOncePerProject();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -212,8 +215,11 @@ void TestCaptureDock::startNeedsCameraAndTable_data()
     QTest::addColumn<bool>("table");
     QTest::addColumn<int>("triggerMode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no camera") << false << true << 0 << "No camera connected!";
-    QTest::newRow("no table") << true << false << 0 << "No turntable connected!";
+    // What the start hint says, as a message.
+    QTest::newRow("no camera") << false << true << 0
+                               << "Start needs a connected camera, or a trigger and an image source without one "
+                                  "(capture settings: Turntable or Manual trigger, Watched Folder or Manual source).";
+    QTest::newRow("no table") << true << false << 0 << "Start needs a turntable: choose one and connect it.";
     // The table triggers and the files come from a folder: no camera needed.
     QTest::newRow("table triggers, folder") << false << true << 1 << "";
 }
@@ -238,8 +244,10 @@ void TestCaptureDock::startNeedsCameraAndTable()
     // The button may be off; the slot checks for itself.
     rig.dock->doSequence();
     QCOMPARE(shown, message);
-    QCOMPARE(rig.sequence() != nullptr, message.isEmpty());
-    if (rig.sequence())
+    // A connected camera keeps its resting sequence for the viewer's test shots.
+    const bool started = rig.sequence() && rig.sequence()->currentState() != WzTurntableSequence::Unknown;
+    QCOMPARE(started, message.isEmpty());
+    if (started)
         rig.dock->abortButton()->click();
 }
 
@@ -665,6 +673,11 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     QVERIFY(logged(
         QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(QStringLiteral("DSC_0005.xmp")))));
 
+    // Random bytes under an image's name: skipped at once, never waited for.
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0097.JPG")), QByteArray(20000, '\x5a'));
+    QTRY_VERIFY(logged(
+        QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(QStringLiteral("IMG_0097.JPG")))));
+
     // Two at once, then the rest one by one, and one more than there are cells.
     writeWholeFile(watched.filePath(QStringLiteral("IMG_0006.JPG")), shot(QStringLiteral("IMG_0006.JPG")));
     writeWholeFile(watched.filePath(QStringLiteral("IMG_0007.JPG")), shot(QStringLiteral("IMG_0007.JPG")));
@@ -677,9 +690,18 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());
     QCOMPARE(rig.dock->view()->progressText(), QStringLiteral("100.0 %"));
-    writeWholeFile(watched.filePath(QStringLiteral("IMG_0013.JPG")), noisyJpeg(13));
-    QTRY_VERIFY(logged(QStringLiteral("Not filed: '%1' came after the last cell was filled")
-                           .arg(watched.filePath(QStringLiteral("IMG_0013.JPG")))));
+    // The finished run watches nothing: a late whole file and one that never becomes whole
+    // leave it finished, and the log does not mention them.
+    const QByteArray late = noisyJpeg(13);
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0013.JPG")), late);
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0014.JPG")), late.left(late.size() / 2));
+    sequence->setIncompleteFileTimeout(quickFileCheckMs);
+    const qsizetype linesAtTheEnd = rig.log.size();
+    QTest::qWait(quickFileCheckMs * 20);
+    QCOMPARE(rig.log.size(), linesAtTheEnd);
+    QCOMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
+    QCOMPARE(rig.dock->view()->progressText(), QStringLiteral("100.0 %"));
+    QVERIFY(!rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage")));
 
     // Every cell holds the whole image it was given, named in the log with where it went.
     for (int column = 0; column < 12; ++column) {
@@ -687,7 +709,8 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
         const QString target = rig.captureDir.filePath(shots.at(column));
         QCOMPARE(cellFile(column), target);
         QCOMPARE(fileBytes(target), noisyJpeg(column + 1));
-        QVERIFY2(logged(QStringLiteral("Filed (%1/0) '%2' as '%3'").arg(column).arg(source, target)),
+        // Counted from 1, as in the viewer.
+        QVERIFY2(logged(QStringLiteral("Filed (%1/1) '%2' as '%3'").arg(column + 1).arg(source, target)),
                  qPrintable(rig.log.join(u'\n')));
     }
     QCOMPARE(rig.controller->undoStack()->count(), 12);
@@ -695,7 +718,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     // The watched folder holds what the tools left there, and nothing else.
     QStringList left = shots;
     left << QStringLiteral(".IMG_0098.JPG") << QStringLiteral("DSC_0005.NEF") << QStringLiteral("DSC_0005.xmp")
-         << QStringLiteral("IMG_0013.JPG");
+         << QStringLiteral("IMG_0097.JPG") << QStringLiteral("IMG_0013.JPG") << QStringLiteral("IMG_0014.JPG");
     left.sort();
     QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     rig.dock->abortButton()->click();
@@ -732,8 +755,54 @@ void TestCaptureDock::overwriteQuestionAsksOnlyAboutTheCapturedCells()
     rig.dock->rowSpin()->setValue(1);
     ModalAnswerer answerer(QMessageBox::No);
     rig.dock->startButton()->click();
-    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.texts,
+             QStringList{QStringLiteral("There are images in the folder %1 matching the capture pattern that will get "
+                                        "overwritten.\nDo you want to continue?")
+                             .arg(QDir::toNativeSeparators(rig.captureDir.path()))});
     QCOMPARE(rig.controller->undoStack()->count(), 3);
+}
+
+// Files of a watched folder that is the capture folder are used where they are: the pattern's
+// names overwrite nothing, and Start does not say they would.
+void TestCaptureDock::watchedCaptureFolderAsksNothingAboutOverwriting()
+{
+    CaptureRig rig(3, 1);
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue("capture/watchedfolder", rig.captureDir.path());
+    settings.setValue("capture/renamefiles", true);
+    settings.setValue("capture/renamepattern", QStringLiteral("'shot_' + column + '.jpg'"));
+    writeWholeFile(rig.captureDir.filePath(QStringLiteral("shot_0.jpg")), noisyJpeg(1));
+    rig.loadTable(QStringLiteral("manual"));
+    ModalAnswerer answerer(QMessageBox::No);
+    rig.dock->startButton()->click();
+    QCOMPARE(answerer.texts, QStringList());
+    QVERIFY(rig.sequence());
+    QTRY_VERIFY(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Download Image")));
+    rig.dock->abortButton()->click();
+}
+
+// An unsaved project asks where its images go once: the folder chosen is the project's from then on.
+void TestCaptureDock::captureFolderIsAskedOncePerProject()
+{
+    QTemporaryDir chosen;
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
+    CaptureRig rig(3, 1);
+    rig.controller->project()->config()->setBasePath(QString());
+    rig.loadTable(QStringLiteral("manual"));
+    CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), chosen.path());
+    for (int start = 0; start < 2; ++start) {
+        rig.dock->startButton()->click();
+        QTRY_VERIFY(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Download Image")));
+        QCOMPARE(rig.sequence()->captureFolder(), chosen.path());
+        rig.dock->abortButton()->click();
+    }
+    QCOMPARE(answers.questions.size(), 1);
 }
 
 // A watched folder that is not there would let the run wait for ever: Start says so instead.
@@ -758,6 +827,43 @@ void TestCaptureDock::missingWatchedFolderIsNamedBeforeStart()
     QTest::keyClick(panel.watchedFolder, Qt::Key_Return);
     QVERIFY(rig.dock->startButton()->isEnabled());
     QVERIFY(!rig.dock->startHint()->isVisibleTo(rig.dock.get()));
+
+    // Gone again since: Start names it and starts nothing.
+    QVERIFY(QDir(missing).removeRecursively());
+    QVERIFY(rig.dock->startButton()->isEnabled());
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        rig.dock->startButton()->click();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().contains(QDir::toNativeSeparators(missing)),
+                 qPrintable(answerer.texts.first()));
+    }
+    QVERIFY(!rig.sequence());
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+    QVERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
+
+    // Moved away during a run and another put in its place, with a file from before the run:
+    // only what is written after the start is a shot.
+    QVERIFY(QDir().mkpath(missing));
+    const QString earlier = parent.filePath(QStringLiteral("earlier"));
+    QVERIFY(QDir().mkpath(earlier));
+    writeWholeFile(QDir(earlier).filePath(QStringLiteral("IMG_0001.JPG")), noisyJpeg(1));
+    panel.watchedFolder->clear();
+    QTest::keyClicks(panel.watchedFolder, missing);
+    QTest::keyClick(panel.watchedFolder, Qt::Key_Return);
+    QVERIFY(rig.dock->startButton()->isEnabled());
+    rig.dock->startButton()->click();
+    WzTurntableSequence *sequence = rig.sequence();
+    QVERIFY(sequence);
+    sequence->setFileCheckInterval(quickFileCheckMs);
+    QVERIFY(QDir().rename(missing, parent.filePath(QStringLiteral("away"))));
+    QVERIFY(QDir().rename(earlier, missing));
+    const QString shot = QDir(missing).filePath(QStringLiteral("IMG_0002.JPG"));
+    writeWholeFile(shot, noisyJpeg(2));
+    QTRY_COMPARE(rig.controller->project()->image(0, 0, 0, 0)->absoluteFileName(), shot);
+    QVERIFY2(!rig.log.join(u'\n').contains(QStringLiteral("IMG_0001.JPG")), qPrintable(rig.log.join(u'\n')));
+    QCOMPARE(rig.controller->undoStack()->count(), 1);
+    rig.dock->abortButton()->click();
 }
 
 QTEST_MAIN(TestCaptureDock)

@@ -177,7 +177,7 @@ void TestTurntableSequence::imagesOutsideTheDownloadState()
     QSignalSpy debug(interleaved, &WzTurntableSequence::debugLog);
     interleaved->start();
     QTRY_VERIFY(!rig.finished->isEmpty());
-    QCOMPARE(debug.first().first().toString(), QStringLiteral("Interleaved download (0/0)"));
+    QCOMPARE(debug.first().first().toString(), QStringLiteral("Interleaved download (1/1)"));
     QCOMPARE(rig.undoSteps(), 4);
     QVERIFY(interleaved->downloadPosition().isPastEnd());
 }
@@ -572,7 +572,7 @@ void TestTurntableSequence::fileAppendedAfterItWasClosed()
 }
 
 // Two files a moment apart fill two cells though the table turned once; the run ends when the
-// last cell is filled, and a file after that is named in the log, not filed.
+// last cell is filled, and a file after that is not looked at.
 void TestTurntableSequence::everyFileFillsTheNextCell()
 {
     SequenceRig rig(3, 1);
@@ -589,17 +589,18 @@ void TestTurntableSequence::everyFileFillsTheNextCell()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(fileBytes(rig.cellFile(i)), noisyJpeg(i + 1));
 
-    const QString extra = watched.filePath(QStringLiteral("IMG_0004.JPG"));
-    writeWholeFile(extra, noisyJpeg(4));
-    const QString notFiled = QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(extra);
-    QTRY_VERIFY(rig.messageTexts().contains(notFiled));
+    // The run has ended and watches nothing more.
+    const qsizetype linesAtTheEnd = rig.messageTexts().size();
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0004.JPG")), noisyJpeg(4));
+    QTest::qWait(SequenceRig::fileCheckMs * 10);
+    QCOMPARE(rig.messageTexts().size(), linesAtTheEnd);
     QCOMPARE(rig.capturedFiles(), (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
                                                QStringLiteral("IMG_0003.JPG")}));
     QCOMPARE(rig.undoSteps(), 3);
     QCOMPARE(rig.finished->size(), 1);
     QCOMPARE(rig.errorTexts(), QStringList());
     // The log names every file and where it went.
-    QVERIFY(rig.messageTexts().contains(QStringLiteral("Filed (0/0) '%1' as '%2'")
+    QVERIFY(rig.messageTexts().contains(QStringLiteral("Filed (1/1) '%1' as '%2'")
                                             .arg(watched.filePath(QStringLiteral("IMG_0001.JPG")),
                                                  rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG")))));
 }

@@ -34,6 +34,9 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
             &DlgObjectMainWindow::openProperties);
     connect(m_controller.get(), &WzObjectProjectController::signalRecentFilesChanged, this,
             &DlgObjectMainWindow::updateRecentFiles);
+    // Saved from wherever (the capture dock asks to save too): the title names the file.
+    connect(m_controller.get(), &WzObjectProjectController::signalProjectSaved, this,
+            &DlgObjectMainWindow::updateLabels);
     connect(proj.data(), &WzObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::projectChanged);
     connect(proj.data(), &WzObjectProject::dimensionsChanged, this, &DlgObjectMainWindow::dimensionsChanged);
     connect(proj.data(), &WzObjectProject::inputModified, this, &DlgObjectMainWindow::inputModified);

@@ -327,18 +327,12 @@ void DlgObjectMainWindow::openFile()
 
 bool DlgObjectMainWindow::saveFile()
 {
-    if (!m_controller->saveProject())
-        return false;
-    updateLabels();
-    return true;
+    return m_controller->saveProject();
 }
 
 int DlgObjectMainWindow::saveAsFile()
 {
-    if (!m_controller->saveProjectAs())
-        return 1;
-    updateLabels();
-    return 0;
+    return m_controller->saveProjectAs() ? 0 : 1;
 }
 
 void DlgObjectMainWindow::saveAsTemplate()
@@ -461,6 +455,8 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
             problems << check.problem;
     }
     files->finish();
+    // Done: its window must not stand empty behind a message.
+    dialog.hide();
     m_controller->slotEndUndoMacro();
     proj->updateThumbnails();
     if (m_viewer)

@@ -10,6 +10,7 @@
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/wzontopunlessblocked.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -74,7 +75,7 @@ void DlgObjectMainWindow::openCaptureLog()
     if (!m_captureLogWindow) {
         m_captureLogWindow = new QDialog(this);
         m_captureLogWindow->setWindowTitle(tr("Capture Log"));
-        m_captureLogWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
+        WzOnTopUnlessBlocked::apply(m_captureLogWindow);
         auto *layout = new QVBoxLayout(m_captureLogWindow);
         m_captureLogView = new QTextEdit(m_captureLogWindow);
         m_captureLogView->setFontFamily(QStringLiteral("Courier"));

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+
 Q_LOGGING_CATEGORY(lcCapture, "rotavista.capture", QtInfoMsg)
 
 namespace {
@@ -171,9 +173,10 @@ QString WzTurntableSequence::stateText(States s) const
     if (s == Unknown)
         s = m_state;
     const WzTurntablePosition *table = tablePosition();
-    // Columns and rows count from 0, as in the viewer and the other lines of the capture log.
-    const int tableColumn = table ? table->column : 0;
-    const int tableRow = table ? table->row : 0;
+    // Columns and rows count from 1, as in the viewer and the other lines of the capture log.
+    const int tableColumn = table ? table->column + 1 : 1;
+    const int tableRow = table ? table->row + 1 : 1;
+    const QPoint cell = downloadCell();
     switch (s) {
     case Unknown:
         return tr("Unknown");
@@ -186,7 +189,7 @@ QString WzTurntableSequence::stateText(States s) const
     case CapturingImage:
         return tr("Capturing Image (%1/%2)").arg(tableColumn).arg(tableRow);
     case DownloadImage:
-        return tr("Download Image (%1/%2)").arg(m_downloadPosition.column).arg(m_downloadPosition.row);
+        return tr("Download Image (%1/%2)").arg(cell.x()).arg(cell.y());
     case CapturePause:
         return tr("Capture Pause");
     case Moving:
@@ -232,6 +235,9 @@ void WzTurntableSequence::setState(States s)
     }
     m_state = next;
     m_nextState = Unknown;
+    // A run that has ended takes no more files.
+    if (next == Finished || next == Aborted)
+        stopWatching();
     emit stateChanged(next);
     if (!m_aborted)
         enterState(next);
@@ -299,6 +305,7 @@ void WzTurntableSequence::start()
         return;
     reset();
     m_writtenFiles.clear();
+    watch();
     if (m_downloadMode == DownloadFromFolder && m_folderMode != UseInPlace && takesFilesInPlace())
         emit messageLog(QStringLiteral("The watched folder is the capture folder: its images are used where they are"));
     if (m_table)
@@ -360,8 +367,7 @@ void WzTurntableSequence::newImageNotify()
 {
     if (!m_interleaved || m_quickShootActive || m_state != DownloadImage)
         return;
-    emit debugLog(
-        QStringLiteral("Interleaved download (%1/%2)").arg(m_downloadPosition.column).arg(m_downloadPosition.row));
+    emit debugLog(QStringLiteral("Interleaved download (%1/%2)").arg(downloadCell().x()).arg(downloadCell().y()));
     setState(CapturePause);
     QCoreApplication::processEvents();
 }
@@ -381,6 +387,11 @@ QSharedPointer<WzObjectImage> WzTurntableSequence::downloadImage()
 void WzTurntableSequence::advanceDownload()
 {
     m_downloadPosition.advance();
+}
+
+QPoint WzTurntableSequence::downloadCell() const
+{
+    return {m_startPosition.column + m_downloadPosition.column + 1, m_startPosition.row + m_downloadPosition.row + 1};
 }
 
 void WzTurntableSequence::emitCurrentImage()
@@ -460,8 +471,8 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
         if (!target.isEmpty()) {
             emit messageLog(QStringLiteral("Writing (%2/%3) file '%1'")
                                 .arg(target)
-                                .arg(m_downloadPosition.column)
-                                .arg(m_downloadPosition.row));
+                                .arg(downloadCell().x())
+                                .arg(downloadCell().y()));
             const auto fill = [&data](QFileDevice &out) { return out.write(data) == data.size(); };
             written = writeCaptureFile(target, fill, inPlace);
             if (!written)
@@ -494,15 +505,66 @@ QStringList WzTurntableSequence::folderFiles() const
 
 void WzTurntableSequence::setWatchFolder(const QString &path)
 {
-    if (!m_watchedFolder.isEmpty())
-        m_watcher.removePath(m_watchedFolder);
-    if (!path.isEmpty())
-        m_watcher.addPath(path);
+    stopWatching();
     m_watchedFolder = path;
+    watch();
+}
+
+void WzTurntableSequence::watch()
+{
+    if (m_watching || m_watchedFolder.isEmpty())
+        return;
+    m_watching = true;
+    m_watchSince = QDateTime::currentDateTime();
+    m_folderIdentity = folderIdentity(m_watchedFolder);
+    if (m_folderIdentity)
+        m_watcher.addPath(m_watchedFolder);
+    // What is there already is no shot of this run.
     m_knownFiles = folderFiles();
     m_pendingFiles.clear();
-    if (!path.isEmpty())
-        m_fileTimer.start();
+    m_fileTimer.start();
+}
+
+void WzTurntableSequence::stopWatching()
+{
+    m_watching = false;
+    m_fileTimer.stop();
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_pendingFiles.clear();
+}
+
+WzTurntableSequence::FolderIdentity WzTurntableSequence::folderIdentity(const QString &path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return std::pair<quint64, quint64>{info.st_dev, info.st_ino};
+}
+
+bool WzTurntableSequence::followFolder()
+{
+    const FolderIdentity identity = folderIdentity(m_watchedFolder);
+    if (!identity) {
+        // Gone for now (moved away, a share unmounted): its names stay known for its return.
+        m_folderIdentity.reset();
+        return false;
+    }
+    if (identity == m_folderIdentity)
+        return true;
+    m_folderIdentity = identity;
+    // The watch of a folder that was moved away follows it: the one now there is watched anew.
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_watcher.addPath(m_watchedFolder);
+    // Back, another one put in its place, or there at last: the files it brings were there before
+    // the watch began and are no shots; only what was written since is new.
+    for (const QString &name : folderFiles()) {
+        const QFileInfo info(QDir(m_watchedFolder).filePath(name));
+        if (!m_knownFiles.contains(name) && info.metadataChangeTime() < m_watchSince)
+            m_knownFiles.append(name);
+    }
+    return true;
 }
 
 void WzTurntableSequence::noteNewFile(const QString &name)
@@ -527,9 +589,9 @@ void WzTurntableSequence::noteNewFile(const QString &name)
 
 void WzTurntableSequence::directoryChanged(const QString &)
 {
-    const QStringList files = folderFiles();
-    if (m_aborted)
+    if (m_aborted || !m_watching || !followFolder())
         return;
+    const QStringList files = folderFiles();
     // A name that left the folder is new again when it comes back (a camera's counter restarts).
     const QSet<QString> present(files.cbegin(), files.cend());
     m_knownFiles.removeIf([&present](const QString &name) { return !present.contains(name); });
@@ -576,7 +638,7 @@ bool WzTurntableSequence::isWholeImage(PendingFile &file)
 
 void WzTurntableSequence::slotFileTimer()
 {
-    if (m_aborted || m_watchedFolder.isEmpty())
+    if (m_aborted || !m_watching)
         return;
     // The folder is also looked through here: a network or FUSE mount tells no one of new files.
     directoryChanged(m_watchedFolder);
@@ -586,6 +648,13 @@ void WzTurntableSequence::slotFileTimer()
         if (!QFileInfo::exists(file.path)) {
             // Renamed or deleted by its writer before it was done: nothing to take.
             emit messageLog(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.path));
+            m_pendingFiles.removeAt(i);
+            continue;
+        }
+        if (WzImageFileCheck::startOf(file.path) == WzImageFileCheck::Start::NotAsImage) {
+            // It will never decode, however long it is waited for.
+            emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(file.path));
+            m_knownFiles.append(QFileInfo(file.path).fileName());
             m_pendingFiles.removeAt(i);
             continue;
         }
@@ -616,7 +685,7 @@ void WzTurntableSequence::slotFileTimer()
     // Filing runs the event loop, which may bring more files: the list is done with first.
     for (const QString &path : std::as_const(complete))
         newImageFile(path);
-    if (!m_aborted)
+    if (m_watching && !m_aborted)
         m_fileTimer.start();
 }
 
@@ -695,13 +764,12 @@ void WzTurntableSequence::newImageFile(const QString &path)
             m_knownFiles.append(QFileInfo(target).fileName());
         filed = target;
     }
-    emit messageLog(
-        filed == path
-            ? QStringLiteral("Filed (%1/%2) '%3'").arg(m_downloadPosition.column).arg(m_downloadPosition.row).arg(path)
-            : QStringLiteral("Filed (%1/%2) '%3' as '%4'")
-                  .arg(m_downloadPosition.column)
-                  .arg(m_downloadPosition.row)
-                  .arg(path, filed));
+    emit messageLog(filed == path
+                        ? QStringLiteral("Filed (%1/%2) '%3'").arg(downloadCell().x()).arg(downloadCell().y()).arg(path)
+                        : QStringLiteral("Filed (%1/%2) '%3' as '%4'")
+                              .arg(downloadCell().x())
+                              .arg(downloadCell().y())
+                              .arg(path, filed));
     // The command also has the cell's thumbnail made anew.
     controller->slotReplaceInputImage(image, filed);
     emit watchedFileFiled(filed);
@@ -831,6 +899,7 @@ void WzTurntableSequence::abort()
         emit messageLog(QStringLiteral("State: ") + stateText(Aborted));
         m_state = Aborted;
         m_nextState = Unknown;
+        stopWatching();
         emit stateChanged(Aborted);
     }
     emit aborted();
@@ -845,6 +914,7 @@ void WzTurntableSequence::quickShoot()
     m_singleShot = false;
     m_singleStepPending = false;
     m_writtenFiles.clear();
+    watch();
     if (WzTurntablePosition *position = tablePosition())
         position->setPosition(0, 0, 0);
     m_downloadPosition.setPosition(0, 0, 0);
@@ -908,6 +978,7 @@ void WzTurntableSequence::reshoot(int column, int row, int state)
         emit errorLog(QStringLiteral("No turn table"));
         return;
     }
+    watch();
     if (!table->moveTo(column, row) || !table) {
         abortWithError(QStringLiteral("Could not move table"));
         return;

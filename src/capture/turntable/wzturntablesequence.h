@@ -10,6 +10,7 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -17,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class WzCameraControl;
 class WzObjectProject;
@@ -76,12 +79,14 @@ public:
     void setStartPosition(int column, int row, int state);
     // The size of the shooting grid: of the table's position and of the download position.
     void setGridSize(int columns, int rows, int states);
-    // Watches path for new image files. A file counts once its writer is done with it: no
+    // Watches path for new image files until the run ends; the files it holds already, or brings
+    // when it appears later, are no shots. A file counts once its writer is done with it: no
     // process has it open for writing, its size and time did not change for one check interval,
     // and it decodes completely. One that stays incomplete for the incomplete-file time-out stops
-    // the run. Temporary and hidden names, and files the image readers do not take (sidecars, raw
-    // files), are named in the log and left alone; nothing is ever written into the folder. A
-    // watched folder that is the capture folder has its files used where they are.
+    // the run. Temporary and hidden names, files the image readers do not take (sidecars, raw
+    // files) and files that do not begin as an image of their suffix are named in the log and
+    // left alone; nothing is ever written into the folder. A watched folder that is the capture
+    // folder has its files used where they are.
     void setWatchFolder(const QString &path);
     void setFileCheckInterval(int ms) { m_fileTimer.setInterval(ms); }
     void setIncompleteFileTimeout(int ms) { m_incompleteFileTimeout = ms; }
@@ -148,6 +153,9 @@ public slots:
     void slotFileTimer();
 
 private:
+    // The device and inode of a folder; none when there is no folder.
+    using FolderIdentity = std::optional<std::pair<quint64, quint64>>;
+
     // A new file of the watched folder, with its size and time at the last check.
     struct PendingFile
     {
@@ -181,6 +189,8 @@ private:
     QSharedPointer<class WzObjectImage> downloadImage();
     void advanceDownload();
     void emitCurrentImage();
+    // The project cell of the download position, counted from 1 as the user counts.
+    QPoint downloadCell() const;
     // The name the rename pattern gives the image's cell; empty when it cannot be evaluated.
     QString patternName(const QSharedPointer<class WzObjectImage> &image) const;
     // Where the image of a cell goes in the capture folder; empty, and the run stopped, when the
@@ -199,6 +209,14 @@ private:
     bool fileIntoPlace(const QString &source, const QString &target, bool move) const;
     // The folder's readable files, in name order.
     QStringList folderFiles() const;
+    // Starts taking new files of the watched folder, unless it does so already; what the folder
+    // holds now is no shot.
+    void watch();
+    void stopWatching();
+    // Whether the watched folder is there; when it comes (back, or another in its place), its
+    // files from before the watch began become known, never shots.
+    bool followFolder();
+    static FolderIdentity folderIdentity(const QString &path);
     // Takes a new name of the watched folder: waits for an image file, names any other in the log.
     void noteNewFile(const QString &name);
     // Whether the settled file is a whole image; stops the run when it has stood incomplete too
@@ -222,6 +240,10 @@ private:
     bool m_aborted = false;
     bool m_quickShootActive = false;
     QFileSystemWatcher m_watcher;
+    bool m_watching = false;
+    // The watched folder when last seen; none while it is not there.
+    FolderIdentity m_folderIdentity;
+    QDateTime m_watchSince;
     QStringList m_knownFiles;
     QList<PendingFile> m_pendingFiles;
     QString m_watchedFolder;

@@ -5,11 +5,28 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 bool WzImageFileCheck::hasImageName(const QString &path)
 {
     return supportedImageExtensions().contains(QFileInfo(path).suffix().toLower());
+}
+
+WzImageFileCheck::Start WzImageFileCheck::startOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Start::TooShort;
+    switch (matchImageSignature(QFileInfo(path).suffix().toLower(), file.read(longestImageSignature()))) {
+    case ImageSignature::Matches:
+        return Start::AsImage;
+    case ImageSignature::TooShort:
+        return Start::TooShort;
+    case ImageSignature::Differs:
+        break;
+    }
+    return Start::NotAsImage;
 }
 
 WzImageFileCheck WzImageFileCheck::of(const QString &path)

@@ -22,6 +22,10 @@ struct WzImageFileCheck
     QString problem;
 
     static WzImageFileCheck of(const QString &path);
+    enum class Start { AsImage, TooShort, NotAsImage };
+    // Whether the file begins as an image of the format its suffix names does; TooShort while
+    // too few bytes are there to tell. Reads only those first bytes.
+    static Start startOf(const QString &path);
     // Whether the file's suffix is one the readers take; nothing is read.
     static bool hasImageName(const QString &path);
 };

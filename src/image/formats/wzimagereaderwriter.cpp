@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -31,25 +32,42 @@ struct FormatEntry
 {
     QStringList suffixes;
     std::function<WzImageReaderWriter *(WzImage *, const QString &suffix)> create;
+    // The bytes one of the format's files begins with; none for formats without a header.
+    QList<QByteArray> signatures;
 };
+
+const QByteArray tiffLittleEndian("II*\0", 4);
+const QByteArray tiffBigEndian("MM\0*", 4);
+const QByteArray bigTiffLittleEndian("II+\0", 4);
+const QByteArray bigTiffBigEndian("MM\0+", 4);
 
 // One row per format, in the order the suffixes are tested.
 const QList<FormatEntry> &formatTable()
 {
     static const QList<FormatEntry> table = {
         {{QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("btf")},
-         [](WzImage *target, const QString &) { return new WzImageReaderWriterTiff(target); }},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterTiff(target); },
+         {tiffLittleEndian, tiffBigEndian, bigTiffLittleEndian, bigTiffBigEndian}},
         {WzImageReaderWriterJpeg::extensions(),
-         [](WzImage *target, const QString &) { return new WzImageReaderWriterJpeg(target, 90, true); }},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterJpeg(target, 90, true); },
+         {QByteArray("\xff\xd8\xff")}},
         {{QStringLiteral("fakeimg")},
-         [](WzImage *target, const QString &) { return new WzImageReaderWriterFake(target); }},
-        {{QStringLiteral("bin")}, [](WzImage *target, const QString &) { return new WzImageReaderWriterRaw(target); }},
-        {{QStringLiteral("kro")}, [](WzImage *target, const QString &) { return new WzImageReaderWriterKro(target); }},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterFake(target); },
+         {}},
+        {{QStringLiteral("bin")},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterRaw(target); },
+         {}},
+        {{QStringLiteral("kro")},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterKro(target); },
+         {QByteArray("KRO\x01")}},
         {{QStringLiteral("psd"), QStringLiteral("psb")},
          [](WzImage *target, const QString &suffix) {
              return new WzImageReaderWriterPsb(target, suffix == QLatin1String("psb") ? 2 : 1);
-         }},
-        {{QStringLiteral("png")}, [](WzImage *target, const QString &) { return new WzImageReaderWriterPng(target); }},
+         },
+         {QByteArray("8BPS")}},
+        {{QStringLiteral("png")},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterPng(target); },
+         {QByteArray("\x89PNG\r\n\x1a\n")}},
     };
     return table;
 }
@@ -365,6 +383,34 @@ WzImageReaderWriter *createImageReaderWriter(WzImage *target, const QString &suf
             return format.create(target, suffix);
     }
     return nullptr;
+}
+
+ImageSignature matchImageSignature(const QString &suffix, const QByteArray &head)
+{
+    for (const FormatEntry &format : formatTable()) {
+        if (!format.suffixes.contains(suffix))
+            continue;
+        if (format.signatures.isEmpty())
+            return ImageSignature::Matches;
+        bool tooShort = false;
+        for (const QByteArray &signature : format.signatures) {
+            if (head.startsWith(signature))
+                return ImageSignature::Matches;
+            tooShort = tooShort || (head.size() < signature.size() && signature.startsWith(head));
+        }
+        return tooShort ? ImageSignature::TooShort : ImageSignature::Differs;
+    }
+    return ImageSignature::Differs;
+}
+
+int longestImageSignature()
+{
+    qsizetype longest = 0;
+    for (const FormatEntry &format : formatTable()) {
+        for (const QByteArray &signature : format.signatures)
+            longest = std::max(longest, signature.size());
+    }
+    return int(longest);
 }
 
 QString imageReaderText(const char *text)

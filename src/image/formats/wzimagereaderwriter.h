@@ -91,6 +91,12 @@ private:
 QString imageReaderText(const char *text);
 // The reader/writer for a lower-case file suffix; null when the suffix has none.
 WzImageReaderWriter *createImageReaderWriter(WzImage *target, const QString &suffix);
+enum class ImageSignature { Matches, TooShort, Differs };
+// Whether head, the first bytes of a file with the lower-case suffix, begins as a file of that
+// suffix's format does; TooShort while too few bytes are there to tell.
+ImageSignature matchImageSignature(const QString &suffix, const QByteArray &head);
+// How many first bytes matchImageSignature needs at most.
+int longestImageSignature();
 // Suffixes the readers accept, sorted, for drop checks and open dialogs.
 QStringList supportedImageExtensions();
 // The same suffixes as wildcards ("*.jpeg *.jpg ..."), for file dialog filters.

@@ -728,6 +728,8 @@ QString DockWidgetCapture::captureFolder() const
     // A saved project keeps its captures beside it: one project's files never meet another's.
     if (hasOwnFolder(*p))
         return QDir::cleanPath(p->basePath(true));
+    if (m_folderChosenFor.toStrongRef() == p)
+        return m_chosenFolder;
     const QString last = QSettings().value(QStringLiteral("capture/lastimagepath")).toString();
     return last.isEmpty() ? userFolder(QStandardPaths::PicturesLocation) : last;
 }
@@ -756,7 +758,7 @@ void DockWidgetCapture::updateTargetFolder()
 bool DockWidgetCapture::confirmCaptureFolder()
 {
     const WzObjectProjectSPtr p = project();
-    if (!p || hasOwnFolder(*p) || takesWatchedFilesInPlace())
+    if (!p || hasOwnFolder(*p) || m_folderChosenFor.toStrongRef() == p || takesWatchedFilesInPlace())
         return true;
     QMessageBox box(QMessageBox::Question, tr("Capture"),
                     tr("The project has not been saved yet, so it has no folder for the captured images.\nSave "
@@ -772,6 +774,8 @@ bool DockWidgetCapture::confirmCaptureFolder()
         if (folder.isEmpty())
             return false;
         QSettings().setValue(QStringLiteral("capture/lastimagepath"), folder);
+        m_folderChosenFor = p;
+        m_chosenFolder = folder;
     } else if (box.clickedButton() == box.button(QMessageBox::Save)) {
         const WzObjectProjectControllerSPtr c = controller();
         // The folder of the saved project takes the images.
@@ -788,21 +792,14 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
 {
     replaceCaptureSequence(nullptr);
     const WzObjectProjectSPtr p = project();
-    if (!p)
+    // The camera and the table were asked for before (startAllowed).
+    if (!p || !m_table)
         return nullptr;
     QSettings settings;
     const int triggerMode = settingInt("capture/triggermode");
     const int downloadMode = settingInt("capture/downloadmode");
     const QString folder = captureFolder();
 
-    if ((triggerMode == 0 || downloadMode == 0) && !currentCameraControl()) {
-        QMessageBox::critical(this, QString(), tr("No camera connected!"));
-        return nullptr;
-    }
-    if (!m_table) {
-        QMessageBox::critical(this, tr("Warning"), tr("No turntable connected!"));
-        return nullptr;
-    }
     m_view->update();
     updateRowsColumns();
 
@@ -844,22 +841,21 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
 void DockWidgetCapture::doSequence()
 {
     const WzObjectProjectSPtr p = project();
-    if (!p)
-        return;
-    if (!confirmCaptureFolder())
+    if (!p || !startAllowed() || !confirmCaptureFolder())
         return;
     // Asked about the folder the files really go to and the cells this run fills; files that
     // appear there after this question stop the run instead of being overwritten.
     const QString folder = captureFolder();
     const bool multirow = m_table && m_table->isMultirow();
+    // Files taken where they are in the watched folder are never renamed over others.
     const bool replaceExisting =
-        QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool()
+        !takesWatchedFilesInPlace() && QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool()
         && patternFilesExist(*p, renamePatternSetting(), folder, multirow ? 0 : m_rowSpin->value() - 1,
                              multirow ? p->rows() : 1, m_stateSpin->value() - 1);
     if (replaceExisting) {
         const auto answer =
             QMessageBox::question(this, tr("Warning"),
-                                  tr("There are images in the folder %1 matching the capture pattern, that will get "
+                                  tr("There are images in the folder %1 matching the capture pattern that will get "
                                      "overwritten.\nDo you want to continue?")
                                       .arg(QDir::toNativeSeparators(folder)),
                                   QMessageBox::Yes | QMessageBox::No);
@@ -889,8 +885,21 @@ void DockWidgetCapture::doSequence()
     sequence->start();
 }
 
+bool DockWidgetCapture::startAllowed()
+{
+    // The start hint follows the settings, not the disk: a watched folder may have gone since.
+    const QString blocker = startBlocker();
+    if (blocker.isEmpty())
+        return true;
+    updateButtons();
+    QMessageBox::warning(this, tr("Capture"), blocker);
+    return false;
+}
+
 void DockWidgetCapture::doQuickShoot()
 {
+    if (!startAllowed())
+        return;
     m_startButton->setEnabled(false);
     m_quickShootButton->setEnabled(false);
     QPointer<DockWidgetCapture> self(this);

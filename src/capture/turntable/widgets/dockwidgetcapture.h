@@ -118,14 +118,18 @@ private:
     bool isRunning() const;
     // Why Start is unavailable; empty when it is not.
     QString startBlocker() const;
+    // Whether a run may start now; tells the user why not.
+    bool startAllowed();
     static QString cameraHintText();
-    // Where the images of a capture go: beside a saved project, else in the folder last chosen.
+    // Where the images of a capture go: beside a saved project, else in the folder chosen for it
+    // or last chosen.
     QString captureFolder() const;
     static QString watchedFolderSetting();
     // Whether the capture settings take the files of the watched folder where they are.
     bool takesWatchedFilesInPlace() const;
     // Before a capture into a project without a folder of its own: the user saves the project
-    // or chooses a folder for the images (remembered for the next time). False when neither.
+    // or chooses a folder for the images (kept for the project, and as the next project's
+    // suggestion). False when neither.
     bool confirmCaptureFolder();
     void updateTargetFolder();
     QString renamePatternSetting() const;
@@ -161,4 +165,7 @@ private:
     QPushButton *m_abortButton = nullptr;
     FocusEventFilter *m_focusFilter = nullptr;
     QTimer *m_timer = nullptr;
+    // The unsaved project whose images go to the folder the user chose for them.
+    QWeakPointer<WzObjectProject> m_folderChosenFor;
+    QString m_chosenFolder;
 };
