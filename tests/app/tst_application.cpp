@@ -454,8 +454,8 @@ void TestApplication::countedMessagesHaveEnglishForms()
     QVERIFY(!messages.isEmpty());
     for (const auto &[context, text] : messages) {
         for (int count : {1, 2}) {
-            const QString shown = QCoreApplication::translate(context.toUtf8().constData(), text.toUtf8().constData(),
-                                                              nullptr, count);
+            const QString shown =
+                QCoreApplication::translate(context.toUtf8().constData(), text.toUtf8().constData(), nullptr, count);
             QVERIFY2(!shown.contains(QLatin1String("(s)")) && shown.contains(QString::number(count)),
                      qPrintable(context + QStringLiteral(": ") + shown));
         }

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,8 +173,7 @@ void TestBatchExport::batch_data()
     QTest::addColumn<QStringList>("errLines");
 
     QTest::newRow("one project") << QStringList{QStringLiteral("good/good.rtvx")} << 0
-                                 << QStringList{QStringLiteral("good/good.rtvx: exported (1 output)")}
-                                 << QStringList();
+                                 << QStringList{QStringLiteral("good/good.rtvx: exported (1 output)")} << QStringList();
     QTest::newRow("output folder not writable")
         << QStringList{QStringLiteral("blocked/blocked.rtvx")} << 1 << QStringList()
         << QStringList{QStringLiteral(
@@ -236,8 +235,8 @@ void TestBatchExport::batch()
              files.contains(QStringLiteral("good/good.rtvx")));
 }
 
-void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out,
-                          QString &err, const QString &display) const
+void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
+                          const QString &display) const
 {
     QProcess process;
     QProcessEnvironment env = headlessEnvironment(home);
@@ -396,9 +395,8 @@ void TestBatchExport::answersWithoutDisplay_data()
                                          << 0 << QStringLiteral("Rotavista 4.0beta\n") << QString();
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("a.rtvx")} << 2
                                     << QString() << "Unknown option: --bogus\n\nUsage: rotavista";
-    QTest::newRow("option that begins like -x")
-        << QStringList{QStringLiteral("-xyz"), QStringLiteral("a.rtvx")} << 2 << QString()
-        << "Unknown option: -xyz\n\nUsage: rotavista";
+    QTest::newRow("option that begins like -x") << QStringList{QStringLiteral("-xyz"), QStringLiteral("a.rtvx")} << 2
+                                                << QString() << "Unknown option: -xyz\n\nUsage: rotavista";
     // The window needs a display: said, with the way to work without one.
     QTest::newRow("window") << QStringList() << 3 << QString() << "No display found";
     QTest::newRow("window with a project")
@@ -435,7 +433,8 @@ void TestBatchExport::displayThatDoesNotAnswer_data()
     QTest::addColumn<QString>("errText"); // its beginning; "@" stands for the display
 
     QTest::newRow("batch") << QStringList{QStringLiteral("-x"), QStringLiteral("images/object.rtvx")} << 0
-                           << "images/object.rtvx: exported (1 output)\n" << QString();
+                           << "images/object.rtvx: exported (1 output)\n"
+                           << QString();
     QTest::newRow("window") << QStringList{QStringLiteral("images/object.rtvx")} << 3 << QString()
                             << "No display found: the X11 display @ (DISPLAY) cannot be reached.\n"
                                "Start Rotavista on a desktop, or export projects without a window:\n"

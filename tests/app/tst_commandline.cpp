@@ -179,9 +179,11 @@ void TestCommandLine::displayAvailable_data()
     QTest::newRow("X11 display nobody serves") << QString() << "unserved" << QString() << none << false;
     QTest::newRow("Wayland") << QString() << QString() << "wayland-0" << none << true;
     QTest::newRow("offscreen") << "offscreen" << QString() << QString() << none << true;
-    QTest::newRow("offscreen, X11 display nobody serves") << "offscreen" << "unserved" << QString() << none << true;
+    QTest::newRow("offscreen, X11 display nobody serves") << "offscreen"
+                                                          << "unserved" << QString() << none << true;
     QTest::newRow("X11 chosen without a display") << "xcb" << QString() << "wayland-0" << none << false;
-    QTest::newRow("X11 chosen, display nobody serves") << "xcb" << "unserved" << QString() << none << false;
+    QTest::newRow("X11 chosen, display nobody serves") << "xcb"
+                                                       << "unserved" << QString() << none << false;
     QTest::newRow("X11 display on the command line")
         << QStringLiteral("xcb") << QString() << QString()
         << QStringList{QStringLiteral("-display"), QStringLiteral("served")} << true;
@@ -208,7 +210,9 @@ void TestCommandLine::displayAvailable()
     const QString unserved = unservedX11Display();
     QVERIFY(!unserved.isEmpty());
     auto displayName = [&](const QString &word) {
-        return word == QLatin1String("served") ? m_xServer->display() : word == QLatin1String("unserved") ? unserved : word;
+        return word == QLatin1String("served")     ? m_xServer->display()
+               : word == QLatin1String("unserved") ? unserved
+                                                   : word;
     };
     display = displayName(display);
     std::transform(arguments.begin(), arguments.end(), arguments.begin(), displayName);

@@ -11,7 +11,8 @@ inline QString unservedX11Display()
 {
     for (int number = 97; number < 1000; ++number) {
         const QString n = QString::number(number);
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + n) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + n)
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             return QLatin1Char(':') + n;
     }
     return {};
@@ -30,9 +31,8 @@ public:
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                               QStringLiteral("64x64x24")});
-        for (int second = 0; second < StartSeconds && m_server.state() != QProcess::NotRunning
-                             && !m_server.canReadLine();
-             ++second)
+        for (int second = 0;
+             second < StartSeconds && m_server.state() != QProcess::NotRunning && !m_server.canReadLine(); ++second)
             m_server.waitForReadyRead(1000);
         const QByteArray number = m_server.readLine().trimmed();
         if (!number.isEmpty())
