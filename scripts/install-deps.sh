@@ -22,6 +22,8 @@ packages=(
   libquazip1-qt6-dev libqrcodegencpp-dev libdeflate-dev
   # cameras: PTP over USB
   libusb-1.0-0-dev
+  # start-up: whether the X11 display answers
+  libxcb1-dev
   # the cloud client keeps its sign-in in the desktop's secret store
   qtkeychain-qt6-dev
   # tests: independent checkers, a display server and a browser

@@ -63,6 +63,7 @@ WzApplication::WzApplication(int &argc, char **argv)
     : QApplication(argc, argv)
     , m_cloudHost(std::make_unique<WzAppCloudHost>(this))
 {
+    installEnglishPlurals();
     NimbraCloud::setHost(m_cloudHost.get());
 }
 
@@ -90,6 +91,11 @@ bool WzApplication::smallToolbarIcons() const
 QString WzApplication::currentLanguage()
 {
     return languageText();
+}
+
+void WzApplication::installEnglishPlurals()
+{
+    loadTranslation(QStringLiteral("plurals_en"), QStringLiteral(":/plurals"));
 }
 
 QFileDialog::Options WzApplication::fileDialogOptions()

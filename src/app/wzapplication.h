@@ -33,6 +33,9 @@ public:
     QString translationsPath() const;
     // The language of the installed user-interface translation; "en" until one is installed.
     static QString currentLanguage();
+    // Has messages that count say "1 output" and "2 outputs" rather than "output(s)"; the
+    // translator of another language, installed later, is asked first. Done at construction.
+    static void installEnglishPlurals();
 
     static QFileDialog::Options fileDialogOptions();
     // False on the offscreen and minimal platforms (batch runs, tests): nobody could answer a box.

@@ -14,9 +14,11 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cwchar>
 
 WzBatchExporter::~WzBatchExporter() = default;
 
@@ -71,11 +73,21 @@ namespace {
 
 // Back to the start of the line, and the line cleared.
 constexpr char kClearLine[] = "\r\033[K";
+// What stands for the cut beginning of a line too wide for the terminal.
+constexpr char kCutMark[] = "...";
+
+// The width of the terminal on the file descriptor; 0 when it does not say.
+int terminalColumns(int descriptor)
+{
+    winsize size{};
+    return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
 
 } // namespace
 
-WzTerminalProgress::WzTerminalProgress(QIODevice *terminal)
+WzTerminalProgress::WzTerminalProgress(QIODevice *terminal, int columns)
     : m_terminal(terminal)
+    , m_columns(columns)
 {
 }
 
@@ -92,7 +104,7 @@ WzProgressSPtr WzTerminalProgress::forStandardError()
     auto file = std::make_unique<QFile>();
     if (!file->open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {};
-    auto progress = QSharedPointer<WzTerminalProgress>::create(file.get());
+    auto progress = QSharedPointer<WzTerminalProgress>::create(file.get(), terminalColumns(STDERR_FILENO));
     progress->m_ownTerminal = std::move(file);
     return progress;
 }
@@ -151,10 +163,40 @@ void WzTerminalProgress::show()
     QString text = title().isEmpty() ? label() : title() + QStringLiteral(": ") + label();
     if (maximum() > 0 && value() > 0)
         text += QStringLiteral(" %1/%2").arg(std::min(value(), maximum())).arg(maximum());
+    text = fitted(text);
     if (text == m_shown)
         return;
     m_terminal->write(kClearLine + text.toLocal8Bit());
     m_shown = text;
+}
+
+QString WzTerminalProgress::fitted(const QString &text) const
+{
+    if (m_columns <= 0)
+        return text;
+    // One column stays free: a cursor past the last column wraps on some terminals. The end of
+    // the line, with the step and its count, is what changes: the beginning goes.
+    const int room = m_columns - 1;
+    const std::u32string characters = text.toStdU32String();
+    const int markWidth = int(sizeof(kCutMark)) - 1;
+    int width = 0;
+    size_t kept = 0;       // characters of the end that fit
+    size_t keptMarked = 0; // those that fit beside the cut mark
+    for (auto character = characters.crbegin(); character != characters.crend(); ++character) {
+        // Columns of the character on the terminal: East Asian characters take two.
+        width += std::max(::wcwidth(wchar_t(*character)), 1);
+        if (width > room)
+            break;
+        ++kept;
+        if (width <= room - markWidth)
+            ++keptMarked;
+    }
+    if (kept == characters.size())
+        return text;
+    // A terminal too narrow for the mark shows only the end.
+    const bool marked = room > markWidth;
+    const QString tail = QString::fromStdU32String(characters.substr(characters.size() - (marked ? keptMarked : kept)));
+    return marked ? QLatin1String(kCutMark) + tail : tail;
 }
 
 namespace {

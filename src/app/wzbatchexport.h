@@ -41,12 +41,14 @@ public:
 // Batch mode's progress on a terminal, so that minutes of work are not silent: one line,
 // rewritten in place, with the output being written (the title), the step (the label) and
 // how far it has come (the tile step counts images); cleared when a step finishes, so that
-// the result lines of the run stand alone.
+// the result lines of the run stand alone. A line wider than the terminal would wrap, and the
+// rows above the cursor would never be cleared: it loses its beginning instead.
 class WzTerminalProgress : public WzProgress
 {
 public:
-    // Writes to the terminal device, which must stay open while this lives.
-    explicit WzTerminalProgress(QIODevice *terminal);
+    // Writes to the terminal device, which must stay open while this lives; columns is the
+    // terminal's width, 0 when unknown.
+    explicit WzTerminalProgress(QIODevice *terminal, int columns = 0);
     ~WzTerminalProgress() override;
     // A progress on standard error when that is a terminal; null otherwise (a log, a pipe).
     static WzProgressSPtr forStandardError();
@@ -63,7 +65,11 @@ private:
     // Takes the line shown off the terminal.
     void clear();
 
+    // The text as it fits on one row of the terminal.
+    QString fitted(const QString &text) const;
+
     QIODevice *m_terminal;
+    int m_columns;
     std::unique_ptr<QIODevice> m_ownTerminal;
     QString m_shown;
 };

@@ -94,9 +94,9 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
                 } else {
                     known = false;
                 }
-            } else if (arg.at(1) == QLatin1Char('x')) {
+            } else if (arg == QLatin1String("-x")) {
                 result.batch = true;
-            } else if (arg.at(1) == QLatin1Char('t')) {
+            } else if (arg == QLatin1String("-t")) {
                 ++i;
                 if (i < arguments.size())
                     result.tPath = arguments.at(i);

@@ -19,6 +19,8 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -43,6 +45,22 @@ bool hasEnvironment(const char *variable)
     return !qEnvironmentVariableIsEmpty(variable);
 }
 
+// Whether the X11 display named by -display, else by DISPLAY, takes a client: a display that
+// is named but not served (a stale remote session, cron) would have Qt abort the program.
+bool x11DisplayAnswers(const QStringList &arguments)
+{
+    QString display = qtOptionValue(arguments, QLatin1String("display"));
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        return false;
+    // The whole handshake, authorisation included, as Qt's own connection makes it.
+    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
 } // namespace
 
 bool displayAvailable(const QStringList &arguments)
@@ -51,13 +69,13 @@ bool displayAvailable(const QStringList &arguments)
     if (platforms.isEmpty())
         platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (platforms.isEmpty())
-        return hasEnvironment("DISPLAY") || hasEnvironment("WAYLAND_DISPLAY");
+        return x11DisplayAnswers(arguments) || hasEnvironment("WAYLAND_DISPLAY");
     // Qt tries the platforms of a list such as "wayland;xcb" in turn; each may carry options
     // after a colon.
     for (const QString &platform : platforms.split(u';', Qt::SkipEmptyParts)) {
         const QString name = platform.section(u':', 0, 0);
         if (name.startsWith(QLatin1String("xcb"))) {
-            if (hasEnvironment("DISPLAY") || !qtOptionValue(arguments, QLatin1String("display")).isEmpty())
+            if (x11DisplayAnswers(arguments))
                 return true;
         } else if (name.startsWith(QLatin1String("wayland"))) {
             if (hasEnvironment("WAYLAND_DISPLAY"))
@@ -97,6 +115,23 @@ void printText(const QString &text, FILE *stream)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// Why the window cannot open: no display named, or the one named does not answer.
+QString noDisplayText()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString reason =
+        display.isEmpty()
+            ? QCoreApplication::translate("WzCommandLine", "No display found: the window needs an X11 or Wayland "
+                                                           "desktop (DISPLAY or WAYLAND_DISPLAY).")
+            : QCoreApplication::translate("WzCommandLine", "No display found: the X11 display %1 (DISPLAY) "
+                                                           "cannot be reached.")
+                  .arg(display);
+    return reason + QLatin1Char('\n')
+           + QCoreApplication::translate("WzCommandLine",
+                                         "Start Rotavista on a desktop, or export projects without a window:\n"
+                                         "  rotavista -x project.rtvx...\n");
+}
+
 // Help, the version, a command line that cannot be carried out and the want of a display are
 // answered on the terminal, before the application is set up (it would need the display).
 // The exit code when the run ends there. Batch mode without a display runs offscreen.
@@ -129,12 +164,7 @@ std::optional<int> answerWithoutApplication(const QStringList &arguments)
             qputenv("QT_QPA_PLATFORM", "offscreen");
             return std::nullopt;
         }
-        printText(QCoreApplication::translate("WzCommandLine",
-                                              "No display found: the window needs an X11 or Wayland desktop "
-                                              "(DISPLAY or WAYLAND_DISPLAY).\n"
-                                              "Start Rotavista on a desktop, or export projects without a window:\n"
-                                              "  rotavista -x project.rtvx...\n"),
-                  stderr);
+        printText(noDisplayText(), stderr);
         return ExitNoDisplay;
     }
     return std::nullopt;

@@ -12,8 +12,9 @@ struct WzCommandLine;
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter = nullptr);
 
 // Whether the platform Qt will use can open windows: one that needs no display server
-// (offscreen and the like), or an X11 or Wayland display named in the environment or, for X11,
-// by -display. arguments is the whole command line; of it, -platform and -display count.
+// (offscreen and the like), an X11 display that answers (named by -display or DISPLAY), or a
+// Wayland display named in the environment. arguments is the whole command line; of it,
+// -platform and -display count.
 bool displayAvailable(const QStringList &arguments);
 
 // Shows the first window and opens in it the first file of the command line (unless told not

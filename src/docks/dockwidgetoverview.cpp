@@ -75,8 +75,11 @@ DockWidgetOverview::DockWidgetOverview(const WzObjectProjectControllerSPtr &cont
     updateValues();
     // Sizes become known as the thumbnails are made, on the project's threads, one image at a
     // time: one refresh for the sizes that arrived since the last.
-    if (const WzObjectProjectSPtr p = project())
+    if (const WzObjectProjectSPtr p = project()) {
         connect(p.data(), &WzObjectProject::imagesUpdated, this, &DockWidgetOverview::scheduleUpdate);
+        // A project saved under a new name, or opened, tells it this way.
+        connect(p.data(), &WzObjectProject::basePathChanged, this, &DockWidgetOverview::scheduleUpdate);
+    }
 }
 
 void DockWidgetOverview::scheduleUpdate()

@@ -153,13 +153,15 @@ WzColorButton *colorButton(QWidget *parent)
     return button;
 }
 
-// The content grid of a section that keeps its fields at their natural size.
-QGridLayout *fixedGrid(QWidget *content)
+// The content grid of a section: its fields take their natural size where the dock has the
+// room, and give way down to their least where it has not.
+QGridLayout *sectionGrid(QWidget *content)
 {
-    auto *grid = new QGridLayout(content);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    return grid;
+    return new QGridLayout(content);
 }
+
+// What the tile file name field shows at least, in characters.
+constexpr int TileNameMinimumCharacters = 12;
 
 QWidget *spacing(int width, QWidget *parent)
 {
@@ -232,7 +234,7 @@ void OutputPropertiesWidget::buildAutoPlay()
 void OutputPropertiesWidget::buildHotspots()
 {
     auto *content = new QWidget(this);
-    auto *grid = fixedGrid(content);
+    auto *grid = sectionGrid(content);
 
     hotspotTextBox = new QGroupBox(tr("Hotspot Textbox"), content);
     hotspotTextBox->setCheckable(true);
@@ -249,20 +251,19 @@ void OutputPropertiesWidget::buildHotspots()
     hotspotBorderColor = colorButton(hotspotTextBox);
     hotspotBorderRadius = new QSpinBox(hotspotTextBox);
     text->addWidget(label(tr("Size:"), hotspotTextBox), 0, 0);
-    text->addLayout(
-        rowWithStretch({hotspotWidth, hotspotTimesLabel, hotspotHeight, spacing(10, hotspotTextBox), hotspotAutoSize}),
-        0, 1);
-    text->addWidget(label(tr("Text:"), hotspotTextBox), 1, 0);
-    text->addLayout(rowWithStretch({label(tr("Color:"), hotspotTextBox), hotspotTextColor, hotspotWordWrap}), 1, 1);
-    text->addWidget(label(tr("Background:"), hotspotTextBox), 2, 0);
-    text->addLayout(rowWithStretch({label(tr("Visible:"), hotspotTextBox), hotspotBackground,
-                                    label(tr("Color:"), hotspotTextBox), hotspotBackgroundColor}),
-                    2, 1);
-    text->addWidget(label(tr("Border:"), hotspotTextBox), 3, 0);
-    text->addLayout(
-        rowWithStretch({label(tr("Visible:"), hotspotTextBox), hotspotBorder, label(tr("Color:"), hotspotTextBox),
-                        hotspotBorderColor, label(tr("Radius:"), hotspotTextBox), hotspotBorderRadius}),
-        3, 1);
+    // Two rows where one would be wider than a properties dock.
+    text->addLayout(rowWithStretch({hotspotWidth, hotspotTimesLabel, hotspotHeight}), 0, 1);
+    text->addWidget(hotspotAutoSize, 1, 1);
+    text->addWidget(label(tr("Text:"), hotspotTextBox), 2, 0);
+    text->addLayout(rowWithStretch({label(tr("Color:"), hotspotTextBox), hotspotTextColor}), 2, 1);
+    text->addWidget(hotspotWordWrap, 3, 1);
+    text->addWidget(label(tr("Background:"), hotspotTextBox), 4, 0);
+    text->addLayout(rowWithStretch({label(tr("Visible:"), hotspotTextBox), hotspotBackground}), 4, 1);
+    text->addLayout(rowWithStretch({label(tr("Color:"), hotspotTextBox), hotspotBackgroundColor}), 5, 1);
+    text->addWidget(label(tr("Border:"), hotspotTextBox), 6, 0);
+    text->addLayout(rowWithStretch({label(tr("Visible:"), hotspotTextBox), hotspotBorder}), 6, 1);
+    text->addLayout(rowWithStretch({label(tr("Color:"), hotspotTextBox), hotspotBorderColor}), 7, 1);
+    text->addLayout(rowWithStretch({label(tr("Radius:"), hotspotTextBox), hotspotBorderRadius}), 8, 1);
     grid->addWidget(hotspotTextBox, 0, 0, 1, 2);
 
     auto *polygons = new QGroupBox(tr("Polygon Hotspots"), content);
@@ -275,12 +276,13 @@ void OutputPropertiesWidget::buildHotspots()
     polygonBorderColor = colorButton(polygons);
     polygonBackgroundColor->setShowAlpha(true);
     polygonBorderColor->setShowAlpha(true);
-    poly->addWidget(label(tr("View Mode:"), polygons), 0, 0);
-    poly->addLayout(rowWithStretch({polygonViewMode}), 0, 1);
-    poly->addWidget(label(tr("Background Color:"), polygons), 1, 0);
-    poly->addLayout(rowWithStretch({polygonBackgroundColor}), 1, 1);
-    poly->addWidget(label(tr("Border Color:"), polygons), 2, 0);
-    poly->addLayout(rowWithStretch({polygonBorderColor}), 2, 1);
+    // The view mode's names are long: its caption stands above it.
+    poly->addWidget(label(tr("View Mode:"), polygons), 0, 0, 1, 2);
+    poly->addLayout(rowWithStretch({polygonViewMode}), 1, 0, 1, 2);
+    poly->addWidget(label(tr("Background Color:"), polygons), 2, 0);
+    poly->addLayout(rowWithStretch({polygonBackgroundColor}), 2, 1);
+    poly->addWidget(label(tr("Border Color:"), polygons), 3, 0);
+    poly->addLayout(rowWithStretch({polygonBorderColor}), 3, 1);
     grid->addWidget(polygons, 1, 0, 1, 2);
     addSection(hotspotsHeader, tr("Hotspots"), content);
 
@@ -299,7 +301,7 @@ void OutputPropertiesWidget::buildHotspots()
 void OutputPropertiesWidget::buildHtml()
 {
     auto *content = new QWidget(this);
-    auto *grid = fixedGrid(content);
+    auto *grid = sectionGrid(content);
     windowWidth = spinBox(content, 0, 9999, 10, QStringLiteral("px"));
     windowHeight = spinBox(content, 0, 9999, 10, QStringLiteral("px"));
     keepAspectRatio = new QCheckBox(tr("Keep aspect ratio"), content);
@@ -347,7 +349,7 @@ void OutputPropertiesWidget::buildHtml()
 void OutputPropertiesWidget::buildControl()
 {
     auto *content = new QWidget(this);
-    auto *grid = fixedGrid(content);
+    auto *grid = sectionGrid(content);
 
     auto *menu = new QGroupBox(tr("Context Menu"), content);
     auto *menuGrid = new QGridLayout(menu);
@@ -357,11 +359,12 @@ void OutputPropertiesWidget::buildControl()
     menuLinks = new MenuLinksEditTable;
     menuLinks->setParent(menu);
     menuLinks->setSelectionMode(false, 12);
-    menuGrid->addWidget(label(tr("Menu Links:"), menu), 0, 0, Qt::AlignTop);
-    menuGrid->addWidget(menuLinks, 0, 1);
-    menuGrid->addWidget(label(tr("Default Items:"), menu), 1, 0);
-    menuGrid->addWidget(fullscreenItem, 1, 1);
-    menuGrid->addWidget(hideAboutBox, 2, 1);
+    // Captions above what they name: the table and the items take the whole width.
+    menuGrid->addWidget(label(tr("Menu Links:"), menu), 0, 0, 1, 2);
+    menuGrid->addWidget(menuLinks, 1, 0, 1, 2);
+    menuGrid->addWidget(label(tr("Default Items:"), menu), 2, 0, 1, 2);
+    menuGrid->addWidget(fullscreenItem, 3, 0, 1, 2);
+    menuGrid->addWidget(hideAboutBox, 4, 0, 1, 2);
     grid->addWidget(menu, 0, 0, 1, 2);
 
     auto *controlBox = new QGroupBox(tr("Control"), content);
@@ -387,9 +390,10 @@ void OutputPropertiesWidget::buildControl()
     control->addWidget(label(tr("Double-Click:"), controlBox), 3, 0);
     control->addLayout(rowWithStretch({doubleClickFullscreen}), 3, 1);
     control->addWidget(label(tr("Mouse Wheel:"), controlBox), 4, 0);
-    control->addLayout(rowWithStretch({wheelLocked, wheelInvert, label(tr("Speed:"), controlBox), wheelSpeed}), 4, 1);
-    control->addWidget(label(tr("Keyboard:"), controlBox), 5, 0);
-    control->addLayout(rowWithStretch({keyboardLocked}), 5, 1);
+    control->addLayout(rowWithStretch({wheelLocked, wheelInvert}), 4, 1);
+    control->addLayout(rowWithStretch({label(tr("Speed:"), controlBox), wheelSpeed}), 5, 1);
+    control->addWidget(label(tr("Keyboard:"), controlBox), 6, 0);
+    control->addLayout(rowWithStretch({keyboardLocked}), 6, 1);
     grid->addWidget(controlBox, 1, 0, 1, 2);
     addSection(controlHeader, tr("Control"), content);
 
@@ -405,7 +409,7 @@ void OutputPropertiesWidget::buildControl()
 void OutputPropertiesWidget::buildImage()
 {
     auto *content = new QWidget(this);
-    auto *grid = fixedGrid(content);
+    auto *grid = sectionGrid(content);
 
     imageWidth = spinBox(content, 1, 100000, 10, QStringLiteral("px"));
     imageWidthAuto = new QCheckBox(tr("auto"), content);
@@ -415,61 +419,61 @@ void OutputPropertiesWidget::buildImage()
     background = new QCheckBox(content);
     backgroundColor = colorButton(content);
     grid->addWidget(label(tr("Background:"), content), 1, 0);
-    grid->addLayout(
-        rowWithStretch({label(tr("Visible:"), content), background, label(tr("Color:"), content), backgroundColor}), 1,
-        1);
+    grid->addLayout(rowWithStretch({label(tr("Visible:"), content), background}), 1, 1);
+    grid->addLayout(rowWithStretch({label(tr("Color:"), content), backgroundColor}), 2, 1);
 
     imageScaling = new QComboBox(content);
     for (int type : {1, 2, 3, 4, 0})
         imageScaling->addItem(enumLabel(WzConfigEnum::ScalingType, type), type);
-    grid->addWidget(label(tr("Image Scaling:"), content), 2, 0);
-    grid->addLayout(rowWithStretch({imageScaling}), 2, 1);
+    grid->addWidget(label(tr("Image Scaling:"), content), 3, 0);
+    grid->addLayout(rowWithStretch({imageScaling}), 3, 1);
 
     formatJpeg = new QRadioButton(tr("JPEG"), content);
     formatPng = new QRadioButton(tr("PNG"), content);
     m_formatGroup.setExclusive(true);
     m_formatGroup.addButton(formatJpeg);
     m_formatGroup.addButton(formatPng);
-    grid->addWidget(label(tr("Format:"), content), 3, 0);
-    grid->addLayout(rowWithStretch({formatJpeg, formatPng}), 3, 1);
+    grid->addWidget(label(tr("Format:"), content), 4, 0);
+    grid->addLayout(rowWithStretch({formatJpeg, formatPng}), 4, 1);
 
     quality = spinBox(content, 1, 100);
     qualitySlider = tiedSlider(quality, content);
-    grid->addWidget(label(tr("Quality:"), content), 4, 0);
-    grid->addLayout(rowWithStretch({quality, spacing(8, content), label(tr("Low"), content), qualitySlider,
-                                    label(tr("High"), content)}),
-                    4, 1);
+    grid->addWidget(label(tr("Quality:"), content), 5, 0);
+    grid->addLayout(rowWithStretch({quality}), 5, 1);
+    grid->addLayout(rowWithStretch({label(tr("Low"), content), qualitySlider, label(tr("High"), content)}), 6, 1);
 
     preload = new QCheckBox(tr("preload all images"), content);
-    grid->addWidget(label(tr("Preload:"), content), 5, 0);
-    grid->addWidget(preload, 5, 1);
+    grid->addWidget(label(tr("Preload:"), content), 7, 0);
+    grid->addWidget(preload, 7, 1);
 
     multiRes = new QRadioButton(tr("Multi Res"), content);
     singleRes = new QRadioButton(tr("Single Res"), content);
     multiRes->setChecked(true);
-    grid->addLayout(rowWithStretch({multiRes, singleRes}), 6, 1, Qt::AlignBottom);
-    grid->setRowMinimumHeight(6, 25);
+    grid->addLayout(rowWithStretch({multiRes, singleRes}), 8, 1, Qt::AlignBottom);
+    grid->setRowMinimumHeight(8, 25);
 
     imagePathLabel = label(tr("Image Output Path:"), content);
     imagePath = fileLabel(tr("Image Output Path"), true, false);
     m_imagePathButton = imagePath->openButton;
-    grid->addWidget(imagePathLabel, 7, 0);
-    grid->addLayout(rowWithStretch({imagePath, imagePath->openButton}), 7, 1);
+    // Caption above: the path takes the whole width.
+    grid->addWidget(imagePathLabel, 9, 0, 1, 2);
+    grid->addLayout(rowWithStretch({imagePath, imagePath->openButton}), 10, 0, 1, 2);
 
     tileSizeLabel = label(tr("Level Tile Size:"), content);
     tileSize = spinBox(content, 32, 9999, 1, QStringLiteral("px"));
-    grid->addWidget(tileSizeLabel, 8, 0);
-    grid->addLayout(rowWithStretch({tileSize}), 8, 1);
+    grid->addWidget(tileSizeLabel, 11, 0);
+    grid->addLayout(rowWithStretch({tileSize}), 11, 1);
 
     tileFileNameLabel = label(tr("Filename:"), content);
     tileFileName = new QComboBox(content);
     tileFileName->setEditable(true);
-    tileFileName->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tileFileName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    tileFileName->setMinimumContentsLength(TileNameMinimumCharacters);
     tileFileName->addItem(tr("tiles/c%c_l%r_%y_%x.jpg"));
     tileFileName->addItem(tr("tiles/cf_%C/l%L/%00Y_%00X.jpg"));
     tileFileName->addItem(tr("tiles/cf_%c/l_%l/c_%x/tile_%y.jpg"));
-    grid->addWidget(tileFileNameLabel, 9, 0);
-    grid->addLayout(rowWithStretch({tileFileName}), 9, 1);
+    grid->addWidget(tileFileNameLabel, 12, 0);
+    grid->addLayout(rowWithStretch({tileFileName}), 12, 1);
 
     levelsLabel = label(tr("Levels:"), content);
     levelsAuto = new QRadioButton(tr("Auto"), content);
@@ -478,13 +482,13 @@ void OutputPropertiesWidget::buildImage()
     m_levelsGroup.setExclusive(true);
     m_levelsGroup.addButton(levelsAuto);
     m_levelsGroup.addButton(levelsManual);
-    grid->addWidget(levelsLabel, 10, 0);
-    grid->addLayout(rowWithStretch({levelsAuto, levelsManual}), 10, 1);
+    grid->addWidget(levelsLabel, 13, 0);
+    grid->addLayout(rowWithStretch({levelsAuto, levelsManual}), 13, 1);
 
     levels = new LevelsEditTabel(project());
     levels->setParent(content);
     levels->setSelectionMode(false, 1);
-    grid->addWidget(levels, 11, 1);
+    grid->addWidget(levels, 14, 0, 1, 2);
     m_tileWidgets = {tileSizeLabel, tileSize, tileFileNameLabel, tileFileName, levelsLabel, levelsAuto, levelsManual};
     addSection(imageHeader, tr("Image"), content);
 
@@ -510,16 +514,17 @@ void OutputPropertiesWidget::buildImage()
 void OutputPropertiesWidget::buildAdvanced()
 {
     auto *content = new QWidget(this);
-    auto *grid = fixedGrid(content);
+    auto *grid = sectionGrid(content);
 
     auto *skin = new QGroupBox(tr("Skin"), content);
     auto *skinGrid = new QGridLayout(skin);
     svgToPng = new QCheckBox(tr("Convert SVG to PNG"), skin);
     skinImagePath = fileLabel(tr("Image Output Path"), true, false);
-    skinGrid->addWidget(label(tr("Image Format:"), skin), 1, 0);
-    skinGrid->addWidget(svgToPng, 1, 1);
+    // Captions above what they name: the long ones leave the fields the whole width.
+    skinGrid->addWidget(label(tr("Image Format:"), skin), 0, 0);
+    skinGrid->addWidget(svgToPng, 1, 0);
     skinGrid->addWidget(label(tr("Image Output Path:"), skin), 2, 0);
-    skinGrid->addLayout(rowWithStretch({skinImagePath, skinImagePath->openButton}), 2, 1);
+    skinGrid->addLayout(rowWithStretch({skinImagePath, skinImagePath->openButton}), 3, 0);
     grid->addWidget(skin, 0, 0);
 
     auto *output = new QGroupBox(tr("Output"), content);

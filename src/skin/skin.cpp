@@ -161,9 +161,17 @@ void Skin::clear()
     const QSharedPointer<Skin> self = selfRef();
     if (!self)
         return;
+    // A new skin starts as the defaults declare it: nothing skin-wide of the previous one stays.
     grid = 1;
     width = 640;
     height = 480;
+    marginLeft = 0;
+    marginTop = 0;
+    marginRight = 0;
+    marginBottom = 0;
+    skinNotes.clear();
+    m_language.clear();
+    keyTextsComplete = true;
     m_fileName.clear();
     m_version = CurrentVersion;
     droppedElements = false;

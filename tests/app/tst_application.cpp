@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -33,6 +34,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -85,6 +87,7 @@ private slots:
     void theme();
     void categoriesMenuHasNoIconGap();
     void translationsPath();
+    void countedMessagesHaveEnglishForms();
     void language_data();
     void language();
     void wheelNeedsFocus();
@@ -409,6 +412,58 @@ void TestApplication::removeTranslators()
         delete translator;
     }
     qApp->setLayoutDirection(Qt::LeftToRight);
+}
+
+namespace {
+
+// The messages of a translation source file: context and text.
+QList<std::pair<QString, QString>> translationMessages(const QString &tsFile)
+{
+    QFile file(tsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<std::pair<QString, QString>> messages;
+    QString context;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            messages.append({context, xml.readElementText()});
+    }
+    return messages;
+}
+
+} // namespace
+
+// Every message of the sources that counts with %n reads as English for one and for two.
+void TestApplication::countedMessagesHaveEnglishForms()
+{
+    const QTemporaryDir dir;
+    const QString found = dir.filePath(QStringLiteral("found.ts"));
+    QProcess lupdate;
+    lupdate.start(QStringLiteral(RTV_LUPDATE),
+                  {QStringLiteral("-silent"), QStringLiteral("-pluralonly"), QStringLiteral("-locations"),
+                   QStringLiteral("none"), QStringLiteral("-recursive"), QStringLiteral(RTV_SOURCE_DIR "/src"),
+                   QStringLiteral("-ts"), found});
+    QVERIFY(lupdate.waitForFinished(120000));
+    QCOMPARE(lupdate.exitCode(), 0);
+    const QList<std::pair<QString, QString>> messages = translationMessages(found);
+    QVERIFY(!messages.isEmpty());
+    for (const auto &[context, text] : messages) {
+        for (int count : {1, 2}) {
+            const QString shown =
+                QCoreApplication::translate(context.toUtf8().constData(), text.toUtf8().constData(), nullptr, count);
+            QVERIFY2(!shown.contains(QLatin1String("(s)")) && shown.contains(QString::number(count)),
+                     qPrintable(context + QStringLiteral(": ") + shown));
+        }
+    }
+    QCOMPARE(QCoreApplication::translate("WzBatchObjectExporter", "%n output(s)", nullptr, 1),
+             QStringLiteral("1 output"));
+    QCOMPARE(QCoreApplication::translate("WzBatchObjectExporter", "%n output(s)", nullptr, 2),
+             QStringLiteral("2 outputs"));
 }
 
 void TestApplication::language_data()

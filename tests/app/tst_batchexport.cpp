@@ -1,17 +1,23 @@
+#include "app/wzapplication.h"
 #include "app/wzbatchexport.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/wzimage.h"
 #include "project/wzobjectproject.h"
+#include "support/xdisplays.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <clocale>
+#include <cwchar>
 
 namespace {
 
@@ -81,7 +87,7 @@ public:
                 return {false, QStringLiteral("Cannot write the output folder '%1'.").arg(QFileInfo(page).path())};
             ++written;
         }
-        return {true, QStringLiteral("%1 output(s)").arg(written)};
+        return {true, QCoreApplication::translate("WzBatchObjectExporter", "%n output(s)", nullptr, written)};
     }
 };
 
@@ -100,17 +106,22 @@ private slots:
     void debugOptionWritesLogFile();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void displayThatDoesNotAnswer_data();
+    void displayThatDoesNotAnswer();
     void fatalMessageReachesTheTerminal();
     void configurationIsTheSameEachRun();
     void terminalProgress();
+    void terminalProgressFitsTheWidth_data();
+    void terminalProgressFitsTheWidth();
     void resultLinesStandAloneOnTerminal();
     void exportStepsOnTerminal();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
-    // Runs the program in the work folder with that home, checks that it ended with the exit code
-    // and hands back what it wrote to its two streams.
-    void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err) const;
+    // Runs the program in the work folder with that home (and that X11 display, when given),
+    // checks that it ended with the exit code and hands back what it wrote to its two streams.
+    void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
+             const QString &display = {}) const;
 
     QTemporaryDir m_dir;
 };
@@ -118,6 +129,7 @@ private:
 void TestBatchExport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    WzApplication::installEnglishPlurals();
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("good/good.rtvx")),
                       projectWithOutput(QStringLiteral("output/index.html"))));
     // The output folder's place is taken by a file: nothing can be written there, not even by root.
@@ -161,8 +173,7 @@ void TestBatchExport::batch_data()
     QTest::addColumn<QStringList>("errLines");
 
     QTest::newRow("one project") << QStringList{QStringLiteral("good/good.rtvx")} << 0
-                                 << QStringList{QStringLiteral("good/good.rtvx: exported (1 output(s))")}
-                                 << QStringList();
+                                 << QStringList{QStringLiteral("good/good.rtvx: exported (1 output)")} << QStringList();
     QTest::newRow("output folder not writable")
         << QStringList{QStringLiteral("blocked/blocked.rtvx")} << 1 << QStringList()
         << QStringList{QStringLiteral(
@@ -172,7 +183,7 @@ void TestBatchExport::batch_data()
                                             "missing.rtvx: export failed: The project file does not exist.")};
     QTest::newRow("one good, one failed: both reported")
         << QStringList{QStringLiteral("blocked/blocked.rtvx"), QStringLiteral("good/good.rtvx")} << 1
-        << QStringList{QStringLiteral("good/good.rtvx: exported (1 output(s))")}
+        << QStringList{QStringLiteral("good/good.rtvx: exported (1 output)")}
         << QStringList{QStringLiteral(
                "blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'.")};
     // What was not exported fails the run.
@@ -224,11 +235,14 @@ void TestBatchExport::batch()
              files.contains(QStringLiteral("good/good.rtvx")));
 }
 
-void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out,
-                          QString &err) const
+void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
+                          const QString &display) const
 {
     QProcess process;
-    process.setProcessEnvironment(headlessEnvironment(home));
+    QProcessEnvironment env = headlessEnvironment(home);
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_dir.path());
     process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
     QVERIFY(process.waitForFinished(120000));
@@ -259,7 +273,7 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::addColumn<QStringList>("written"); // files of the output, relative to the working folder
 
     QTest::newRow("project") << QStringList{QStringLiteral("-x"), QStringLiteral("images/object.rtvx")} << 0
-                             << "images/object.rtvx: exported (1 output(s))" << QString()
+                             << "images/object.rtvx: exported (1 output)" << QString()
                              << QStringList{QStringLiteral("images/output/index.html"),
                                             QStringLiteral("images/output/object.xml"),
                                             QStringLiteral("images/output/skin.js"),
@@ -294,11 +308,11 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
            "Template Error: Template script: The script did not finish within 10 seconds."
         << QStringList{QStringLiteral("endless/output/object.xml")};
     QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
-                                    << "alert/object.rtvx: exported (1 output(s))\n  Check the title\n"
+                                    << "alert/object.rtvx: exported (1 output)\n  Check the title\n"
                                     << QString() << QStringList{QStringLiteral("alert/output/index.html")};
     // Written as far as it goes, and named, on a line of its own rather than by the decoder.
     QTest::newRow("damaged photograph") << QStringList{QStringLiteral("-x"), QStringLiteral("damaged/object.rtvx")} << 0
-                                        << "damaged/object.rtvx: exported (1 output(s))\n  An image was written as far "
+                                        << "damaged/object.rtvx: exported (1 output)\n  An image was written as far "
                                            "as its file could be read: The file is incomplete: it ends before its "
                                            "image data does (@/damaged/img_1.jpg)\n"
                                         << QString()
@@ -381,6 +395,8 @@ void TestBatchExport::answersWithoutDisplay_data()
                                          << 0 << QStringLiteral("Rotavista 4.0beta\n") << QString();
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("a.rtvx")} << 2
                                     << QString() << "Unknown option: --bogus\n\nUsage: rotavista";
+    QTest::newRow("option that begins like -x") << QStringList{QStringLiteral("-xyz"), QStringLiteral("a.rtvx")} << 2
+                                                << QString() << "Unknown option: -xyz\n\nUsage: rotavista";
     // The window needs a display: said, with the way to work without one.
     QTest::newRow("window") << QStringList() << 3 << QString() << "No display found";
     QTest::newRow("window with a project")
@@ -405,6 +421,44 @@ void TestBatchExport::answersWithoutDisplay()
     QVERIFY(!QDir(home.path() + QStringLiteral("/data")).exists());
     if (exitCode == 3)
         QVERIFY2(err.contains(QStringLiteral("rotavista -x project.rtvx")), qPrintable(err));
+}
+
+// A display that is named but not served (a stale remote session, cron): batch mode needs none
+// and runs; the window says so and how to work without it, instead of Qt's abort.
+void TestBatchExport::displayThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outText"); // its beginning
+    QTest::addColumn<QString>("errText"); // its beginning; "@" stands for the display
+
+    QTest::newRow("batch") << QStringList{QStringLiteral("-x"), QStringLiteral("images/object.rtvx")} << 0
+                           << "images/object.rtvx: exported (1 output)\n"
+                           << QString();
+    QTest::newRow("window") << QStringList{QStringLiteral("images/object.rtvx")} << 3 << QString()
+                            << "No display found: the X11 display @ (DISPLAY) cannot be reached.\n"
+                               "Start Rotavista on a desktop, or export projects without a window:\n"
+                               "  rotavista -x project.rtvx...\n";
+}
+
+void TestBatchExport::displayThatDoesNotAnswer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outText);
+    QFETCH(QString, errText);
+    const QString display = unservedX11Display();
+    QVERIFY(!display.isEmpty());
+    QDir(m_dir.filePath(QStringLiteral("images/output"))).removeRecursively();
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    run(arguments, home.path(), exitCode, out, err, display);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
+    QCOMPARE(err, errText.replace(u'@', display));
+    QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("images/output/index.html"))), exitCode == 0);
 }
 
 // Outputs kept under version control change only where the project did: each run writes the
@@ -487,6 +541,54 @@ void TestBatchExport::terminalProgress()
     QVERIFY(terminal.data().endsWith("\r\033[Kout/index.html: HTML file\r\033[K"));
 }
 
+// A line wider than the terminal would wrap, and the rows it wrapped onto would stay: each line
+// is cut to the terminal's width, keeping its end, one column left free.
+void TestBatchExport::terminalProgressFitsTheWidth_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("lastLine");
+
+    QTest::newRow("fits") << 40 << "out/index.html" << QByteArray("out/index.html: Tile Images 2/2");
+    QTest::newRow("exactly the room") << 32 << "out/index.html" << QByteArray("out/index.html: Tile Images 2/2");
+    QTest::newRow("one too many") << 31 << "out/index.html" << QByteArray("...index.html: Tile Images 2/2");
+    QTest::newRow("long path") << 24 << "/home/someone/projects/a very long folder name/output/index.html"
+                               << QByteArray("...tml: Tile Images 2/2");
+    // Two columns each: the line fits by its characters, not by its columns.
+    QTest::newRow("wide characters") << 21 << QStringLiteral("\u5199\u771F") << QByteArray("...: Tile Images 2/2");
+    QTest::newRow("narrower than the mark") << 4 << "out/index.html" << QByteArray("2/2");
+    QTest::newRow("width unknown") << 0 << "out/index.html" << QByteArray("out/index.html: Tile Images 2/2");
+}
+
+void TestBatchExport::terminalProgressFitsTheWidth()
+{
+    QFETCH(int, columns);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, lastLine);
+    // Character widths as on a UTF-8 terminal, whatever the test's own locale.
+    const QByteArray previousLocale = std::setlocale(LC_CTYPE, nullptr);
+    QVERIFY(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    const auto restoreLocale = qScopeGuard([&] { std::setlocale(LC_CTYPE, previousLocale.constData()); });
+    QBuffer terminal;
+    QVERIFY(terminal.open(QIODevice::WriteOnly));
+    WzTerminalProgress progress(&terminal, columns);
+    progress.setTitle(title);
+    progress.start();
+    progress.setLabel(QStringLiteral("Tile Images"));
+    progress.setMaximum(2);
+    progress.setValue(1);
+    progress.setValue(2);
+    const QByteArrayList lines = terminal.data().split('\r');
+    for (const QByteArray &line : lines) {
+        const QString text = QString::fromUtf8(line).remove(QStringLiteral("\033[K"));
+        int width = 0;
+        for (const uint character : text.toUcs4())
+            width += std::max(::wcwidth(wchar_t(character)), 1);
+        QVERIFY2(columns == 0 || width < columns, line.constData());
+    }
+    QCOMPARE(lines.last(), "\033[K" + lastLine);
+}
+
 namespace {
 
 // The lines a terminal shows after the text: "\r" returns to the start of the line, "ESC [K"
@@ -531,7 +633,7 @@ void TestBatchExport::resultLinesStandAloneOnTerminal()
     QCOMPARE(
         runBatchExport(files, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)), 1);
     QCOMPARE(terminalScreen(terminal.data()),
-             (QStringList{files.first() + QStringLiteral(": exported (1 output(s))"),
+             (QStringList{files.first() + QStringLiteral(": exported (1 output)"),
                           files.last() + QStringLiteral(": skipped, not a project file")}));
 }
 
@@ -553,7 +655,7 @@ void TestBatchExport::exportStepsOnTerminal()
     for (int image = 1; image <= 3; ++image)
         QVERIFY2(shown.contains("\r\033[K" + page + ": Tile Images " + QByteArray::number(image) + "/3"),
                  shown.constData());
-    QCOMPARE(terminalScreen(shown), QStringList{project + QStringLiteral(": exported (1 output(s))")});
+    QCOMPARE(terminalScreen(shown), QStringList{project + QStringLiteral(": exported (1 output)")});
 }
 
 QTEST_MAIN(TestBatchExport)

@@ -1,12 +1,16 @@
 #include "app/wzcommandline.h"
 #include "app/wzmessagehandlers.h"
 #include "app/wzstartup.h"
+#include "support/xdisplays.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
 
 class TestCommandLine : public QObject
 {
@@ -24,11 +28,14 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString m_folder;
+    std::unique_ptr<PrivateXServer> m_xServer;
 };
 
 void TestCommandLine::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    m_xServer = std::make_unique<PrivateXServer>();
+    QVERIFY(!m_xServer->display().isEmpty());
     m_folder = m_dir.filePath(QStringLiteral("shots"));
     QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/sub")));
     for (const char *name : {"a.jpg", "b.PNG", "c.rtvx", "notes.txt", "sub/d.jpg"}) {
@@ -50,8 +57,13 @@ void TestCommandLine::arguments_data()
     QTest::newRow("batch without files") << QStringList{QStringLiteral("-x")} << none << true << QString() << none;
     QTest::newRow("batch with a project") << QStringList{QStringLiteral("-x"), QStringLiteral("a.rtvx")}
                                           << QStringList{QStringLiteral("a.rtvx")} << true << QString() << none;
-    QTest::newRow("any option starting with x") << QStringList{QStringLiteral("-xyz"), QStringLiteral("a.rtvx")}
-                                                << QStringList{QStringLiteral("a.rtvx")} << true << QString() << none;
+    // A letter option is that letter alone: "-xyz" is no batch run, nor "-tx" a -t.
+    QTest::newRow("longer than x") << QStringList{QStringLiteral("-xyz"), QStringLiteral("a.rtvx")}
+                                   << QStringList{QStringLiteral("a.rtvx")} << false << QString()
+                                   << QStringList{QStringLiteral("-xyz")};
+    QTest::newRow("longer than t") << QStringList{QStringLiteral("-tx"), QStringLiteral("a.rtvx")}
+                                   << QStringList{QStringLiteral("a.rtvx")} << false << QString()
+                                   << QStringList{QStringLiteral("-tx")};
     QTest::newRow("two projects in order")
         << QStringList{QStringLiteral("b.rtvx"), QStringLiteral("a.rtvx")}
         << QStringList{QStringLiteral("b.rtvx"), QStringLiteral("a.rtvx")} << false << QString() << none;
@@ -156,22 +168,30 @@ void TestCommandLine::logFileLines()
 void TestCommandLine::displayAvailable_data()
 {
     QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM
-    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("display");  // "served": the test's X server; "unserved": a display nobody serves
     QTest::addColumn<QString>("waylandDisplay");
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("arguments"); // the same words stand for displays here
     QTest::addColumn<bool>("available");
 
     const QStringList none;
     QTest::newRow("nothing set") << QString() << QString() << QString() << none << false;
-    QTest::newRow("X11") << QString() << ":0" << QString() << none << true;
+    QTest::newRow("X11") << QString() << "served" << QString() << none << true;
+    QTest::newRow("X11 display nobody serves") << QString() << "unserved" << QString() << none << false;
     QTest::newRow("Wayland") << QString() << QString() << "wayland-0" << none << true;
     QTest::newRow("offscreen") << "offscreen" << QString() << QString() << none << true;
+    QTest::newRow("offscreen, X11 display nobody serves") << "offscreen"
+                                                          << "unserved" << QString() << none << true;
     QTest::newRow("X11 chosen without a display") << "xcb" << QString() << "wayland-0" << none << false;
+    QTest::newRow("X11 chosen, display nobody serves") << "xcb"
+                                                       << "unserved" << QString() << none << false;
     QTest::newRow("X11 display on the command line")
         << QStringLiteral("xcb") << QString() << QString()
-        << QStringList{QStringLiteral("-display"), QStringLiteral(":1")} << true;
+        << QStringList{QStringLiteral("-display"), QStringLiteral("served")} << true;
+    QTest::newRow("command line display over the variable")
+        << QStringLiteral("xcb") << "served" << QString()
+        << QStringList{QStringLiteral("-display"), QStringLiteral("unserved")} << false;
     QTest::newRow("Wayland chosen, X11 as fallback") << "wayland;xcb"
-                                                     << ":0" << QString() << none << true;
+                                                     << "served" << QString() << none << true;
     QTest::newRow("platform option over the variable")
         << QStringLiteral("xcb") << QString() << QString()
         << QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen:fontengine=freetype")} << true;
@@ -187,6 +207,15 @@ void TestCommandLine::displayAvailable()
     QFETCH(QString, waylandDisplay);
     QFETCH(QStringList, arguments);
     QFETCH(bool, available);
+    const QString unserved = unservedX11Display();
+    QVERIFY(!unserved.isEmpty());
+    auto displayName = [&](const QString &word) {
+        return word == QLatin1String("served")     ? m_xServer->display()
+               : word == QLatin1String("unserved") ? unserved
+                                                   : word;
+    };
+    display = displayName(display);
+    std::transform(arguments.begin(), arguments.end(), arguments.begin(), displayName);
 
     const QList<std::pair<const char *, QString>> variables{
         {"QT_QPA_PLATFORM", platform}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", waylandDisplay}};

@@ -12,9 +12,11 @@
 #include "support/filedialogchoice.h"
 #include "support/modalanswerer.h"
 
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -74,6 +76,7 @@ private slots:
     void openBySuffix_data();
     void openBySuffix();
     void openSaveAndSaveAsRoundTrip();
+    void overviewFollowsTheFileName();
     void failedLoadKeepsTheProject_data();
     void failedLoadKeepsTheProject();
     void missingImagesAreNamed_data();
@@ -201,6 +204,36 @@ void TestMainWindowFiles::openSaveAndSaveAsRoundTrip()
     QCOMPARE(m_window->projectFileName(), second);
 }
 
+// The Overview, open beside the work, names the file the project was saved to last.
+void TestMainWindowFiles::overviewFollowsTheFileName()
+{
+    m_window->show();
+    auto *overview = m_window->findChild<QDockWidget *>(QStringLiteral("dockWidgetOverview"));
+    QVERIFY(overview);
+    if (overview->isHidden())
+        overview->toggleViewAction()->trigger();
+    QVERIFY(overview->isVisible());
+    m_window->loadDroppedImages(writeImages(m_dir->filePath(QStringLiteral("shots")), 2), -1);
+    // The thumbnails are made: nothing else refreshes the dock from now on.
+    m_window->project()->waitForThumbnailJobs();
+    QCoreApplication::processEvents();
+    const QList<QLabel *> labels = overview->findChildren<QLabel *>();
+    auto shows = [&labels](const QString &name) {
+        return std::any_of(labels.begin(), labels.end(),
+                           [&name](const QLabel *label) { return label->text() == name; });
+    };
+
+    m_host->saveNames = {m_dir->filePath(QStringLiteral("first.rtvx"))};
+    m_window->findChild<QAction *>(QStringLiteral("Main_SaveProject"))->trigger();
+    QTRY_VERIFY(shows(QStringLiteral("first.rtvx")));
+
+    QDir().mkpath(m_dir->filePath(QStringLiteral("elsewhere")));
+    m_host->saveNames = {m_dir->filePath(QStringLiteral("elsewhere/second.rtvx"))};
+    m_window->findChild<QAction *>(QStringLiteral("Main_SaveProjectAs"))->trigger();
+    QTRY_VERIFY(shows(QStringLiteral("second.rtvx")));
+    QVERIFY(!shows(QStringLiteral("first.rtvx")));
+}
+
 void TestMainWindowFiles::failedLoadKeepsTheProject_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -252,14 +285,13 @@ void TestMainWindowFiles::missingImagesAreNamed_data()
     QTest::addColumn<QStringList>("expected"); // texts of the one warning; none when empty
     QTest::newRow("all there") << 3 << QStringList() << QStringList();
     QTest::newRow("one missing") << 3 << QStringList{QStringLiteral("img_01.png")}
-                                 << QStringList{QStringLiteral("1 image(s) of the project"),
-                                                QStringLiteral("img_01.png")};
+                                 << QStringList{QStringLiteral("1 image of the project"), QStringLiteral("img_01.png")};
     QStringList all;
     for (int i = 0; i < 12; ++i)
         all << QStringLiteral("img_%1.png").arg(i, 2, 10, QLatin1Char('0'));
     // A moved folder: ten names and the count of the rest.
     QTest::newRow("folder moved") << 12 << all
-                                  << QStringList{QStringLiteral("12 image(s) of the project"),
+                                  << QStringList{QStringLiteral("12 images of the project"),
                                                  QStringLiteral("img_00.png"), QStringLiteral("img_09.png"),
                                                  QStringLiteral("and 2 more")};
 }

@@ -10,6 +10,7 @@
 #include "capturefolderanswers.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
+#include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "docks/hotspotstable.h"
 #include "docks/imagesthumbnailscrollarea.h"
@@ -17,11 +18,13 @@
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
 #include "panels/hotspotpropertieswidget.h"
+#include "panels/outputpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
 #include "panels/wzprojecttranslationspanel.h"
 #include "screentesting.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/skin.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/panel/skinproperties.h"
@@ -38,6 +41,7 @@
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +77,7 @@ private slots:
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
     void propertyPanelsFitTheirDock();
+    void longSkinNamesKeepTheOutputDockWhole();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -504,6 +509,83 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
     saveScreenshot(QStringLiteral("translations"));
     problems = panelProblems(project->translationsPanel, area);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+
+    // A web output added in the output dock: each section of its properties, opened in turn (the
+    // image and advanced sections are pictured only: they still ask for a wider dock).
+    auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(outputs);
+    outputs->webAction()->trigger();
+    auto *output = qobject_cast<OutputPropertiesWidget *>(properties->panel(PanelOutput));
+    QVERIFY(output);
+    properties->raise();
+    QTRY_VERIFY(output->isVisible());
+    QStringList sections;
+    for (WzCollapseHeader *header : output->sectionHeaders()) {
+        header->setOpen(true, true);
+        QCoreApplication::processEvents();
+        area->verticalScrollBar()->setValue(header->mapTo(area->widget(), QPoint(0, 0)).y());
+        QCoreApplication::processEvents();
+        saveScreenshot(QStringLiteral("web-") + header->title().toLower().replace(u' ', u'-'));
+        if (header->title() == QLatin1String("Image"))
+            break;
+        for (const QString &problem : panelProblems(output, area))
+            sections << header->title() + QStringLiteral(": ") + problem;
+    }
+    QVERIFY2(sections.isEmpty(), qPrintable(sections.join(QStringLiteral("; "))));
+}
+
+// A skin saved beside the built-in one under a long name, "(your changes)", leaves the skin list
+// and the buttons of the output dock in view.
+void TestMainWindowScreen::longSkinNamesKeepTheOutputDockWhole()
+{
+    const QDir skins = skinDir(false);
+    QVERIFY(skins.mkpath(QStringLiteral(".")));
+    const QString longName = QStringLiteral("rotavista_controlbar (your changes).wzsk");
+    QFile::remove(skins.filePath(longName));
+    QVERIFY(QFile::copy(QStringLiteral(":/resources/skins/rotavista_controlbar.wzsk"), skins.filePath(longName)));
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->loadDroppedImages(writeImages(m_dir.filePath(QStringLiteral("images")), 3), -1);
+    auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(dock);
+    dock->show();
+    dock->raise();
+    dock->webAction()->trigger();
+    // The one the user types a skin's name into; the list of outputs above is not editable.
+    QComboBox *skinList = nullptr;
+    for (QComboBox *box : dock->findChildren<QComboBox *>()) {
+        if (box->isEditable())
+            skinList = box;
+    }
+    QVERIFY(skinList);
+    QTRY_VERIFY(skinList->isVisible() && skinList->findText(QStringLiteral("(your changes)"), Qt::MatchContains) >= 0);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("outputdock"));
+
+    auto *area = dock->findChild<QScrollArea *>();
+    QVERIFY(area);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    const QWidget *viewport = area->viewport();
+    QList<QWidget *> shown{skinList};
+    for (const char *toolTip : {"Open Skin", "Edit Skin", "Edit Skin Configuration"})
+        shown << buttonWithToolTip(dock, QLatin1String(toolTip));
+    for (const QWidget *widget : std::as_const(shown)) {
+        QVERIFY(widget && widget->isVisible());
+        const QRect place(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        QVERIFY2(viewport->rect().contains(place), qPrintable(QStringLiteral("%1 at %2..%3 in %4 px")
+                                                                  .arg(widget->toolTip())
+                                                                  .arg(place.left())
+                                                                  .arg(place.right())
+                                                                  .arg(viewport->width())));
+    }
+    // The list opens as wide as the longest name.
+    skinList->showPopup();
+    QTRY_VERIFY(skinList->view()->isVisible());
+    QVERIFY(skinList->view()->width() >= skinList->view()->sizeHintForColumn(0));
+    saveScreenshot(QStringLiteral("outputdock-skins"));
+    skinList->hidePopup();
+    QFile::remove(skins.filePath(longName));
 }
 
 void TestMainWindowScreen::twelveShotCapture_data()

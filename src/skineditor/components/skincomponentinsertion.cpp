@@ -82,17 +82,18 @@ QList<SkinElementSPtr> subtreeBreadthFirst(const SkinElementSPtr &top)
     return elements;
 }
 
-// Moves the elements together so that the rectangle around them is centred on the point.
-void centreOn(const QList<SkinElementSPtr> &elements, QPoint centre)
+// The rectangle around the elements and what they hold.
+QRectF boundsOf(const QList<SkinElementSPtr> &elements)
 {
-    if (elements.isEmpty())
-        return;
     QRectF bounds;
-    for (const SkinElementSPtr &element : elements) {
-        bounds |=
-            QRectF(element->canvasX(), element->canvasY(), element->width() + float(element->horizontalBorderWidth()),
-                   element->height() + float(element->verticalBorderWidth()));
-    }
+    for (const SkinElementSPtr &element : elements)
+        bounds |= element->rectWithChildren(true);
+    return bounds;
+}
+
+// Moves the elements together so that their bounds are centred on the point.
+void centreOn(const QList<SkinElementSPtr> &elements, const QRectF &bounds, QPoint centre)
+{
     const QPointF shift = QPointF(centre) - bounds.center();
     for (const SkinElementSPtr &element : elements) {
         element->setCanvasX(element->canvasX() + float(shift.x()));
@@ -174,8 +175,10 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         if (placed)
             placedByDrop.append(element);
     }
-    if (dropPoint == DropPoint::Centre)
-        centreOn(placedByDrop, drop);
+    if (dropPoint == DropPoint::Centre && !placedByDrop.isEmpty()) {
+        const QRectF bounds = boundsOf(placedByDrop);
+        centreOn(placedByDrop, bounds, m_chooseCentre ? m_chooseCentre(bounds.size().toSize()) : drop);
+    }
     // Built under the parent while their places were worked out; the paste inserts them.
     for (const SkinElementSPtr &element : std::as_const(elements))
         parent->children.removeOne(element);

@@ -5,7 +5,10 @@
 #include <QDomDocument>
 #include <QPoint>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 class SkinModel2;
 class WzSkinController;
@@ -48,6 +51,9 @@ public:
     // element to insert.
     bool insert(const QDomDocument &component, int version, SkinElementSPtr parent, QPoint drop, bool altHeld,
                 DropPoint dropPoint = DropPoint::Origin);
+    // Has a centred insertion ask for its centre once the size of what it places is known,
+    // instead of taking the drop point.
+    void setCentreChooser(std::function<QPoint(const QSize &)> chooser) { m_chooseCentre = std::move(chooser); }
 
 private:
     // Builds an element of the node under the parent (where the caller takes it away again)
@@ -59,4 +65,5 @@ private:
     QSharedPointer<SkinModel2> m_model;
     WzSkinController &m_controller;
     SkinComponentQuestions &m_questions;
+    std::function<QPoint(const QSize &)> m_chooseCentre;
 };

@@ -85,8 +85,15 @@ void DialogSkin2::insertComponent(const SkinElementSPtr &parent, const QString &
         return;
     }
     SkinComponentInsertion insertion(m_model, *m_controller, *this);
+    const bool placedFree = dropPoint == SkinComponentInsertion::DropPoint::Centre;
+    if (placedFree) {
+        insertion.setCentreChooser(
+            [this](const QSize &size) { return m_insertPlacement.nextCentre(visibleSkinArea(), size, *m_model); });
+    }
     if (!insertion.insert(component, version, parent, drop, altHeld, dropPoint))
         return;
+    if (placedFree)
+        m_insertPlacement.placed(m_model->selection);
     activateWindow();
     m_canvas->setFocus();
     slotSelectionChanged();
@@ -120,8 +127,7 @@ void DialogSkin2::slotAddDragDropLottie(const SkinElementSPtr &parent, const QSt
 void DialogSkin2::insertToolboxWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y)
 {
     if (withoutPlace(parent, x, y))
-        insertComponent(parent, widgetFile, m_insertPlacement.nextCentre(visibleSkinArea()),
-                        SkinComponentInsertion::DropPoint::Centre);
+        insertComponent(parent, widgetFile, visibleSkinArea().center(), SkinComponentInsertion::DropPoint::Centre);
     else
         insertComponent(parent, widgetFile, QPoint(x, y), SkinComponentInsertion::DropPoint::Origin);
 }
@@ -145,15 +151,17 @@ void DialogSkin2::insertToolboxLottie(const SkinElementSPtr &parent, const QStri
 
 void DialogSkin2::insertCentred(const QString &undoText, const std::function<void(QPoint)> &insertAt)
 {
-    const QPoint centre = m_insertPlacement.nextCentre(visibleSkinArea());
+    const QRect visible = visibleSkinArea();
     // The size of what is inserted is known once it is there: it moves into place within
     // the same undo step.
     m_controller->slotBeginUndoMacro(undoText);
-    insertAt(centre);
+    insertAt(visible.center());
     if (!m_model->selection.isEmpty()) {
-        const QPoint shift = centre - SkinEditor2::selectionBounds(*m_model).center();
+        const QRect bounds = SkinEditor2::selectionBounds(*m_model);
+        const QPoint shift = m_insertPlacement.nextCentre(visible, bounds.size(), *m_model) - bounds.center();
         if (!shift.isNull())
             m_controller->slotMoveSelectedElements(shift.x(), shift.y());
+        m_insertPlacement.placed(m_model->selection);
     }
     m_controller->slotEndUndoMacro();
 }

@@ -2,10 +2,13 @@
 
 #include "skin/skin.h"
 
+#include <QAbstractItemView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QStyle>
 
 SkinComboBox::SkinComboBox(const WzProjectSPtr &project, bool vrSkins, QWidget *parent)
     : QComboBox(parent)
@@ -38,4 +41,12 @@ void SkinComboBox::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     emit currentIndexChanged(-1);
+}
+
+void SkinComboBox::showPopup()
+{
+    QAbstractItemView *list = view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
+                          + list->verticalScrollBar()->sizeHint().width());
+    QComboBox::showPopup();
 }

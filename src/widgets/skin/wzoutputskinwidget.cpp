@@ -28,6 +28,9 @@
 
 namespace {
 
+// What the skin list needs room for at least, in characters of its name.
+constexpr int SkinNameMinimumCharacters = 12;
+
 WzSkinEditorFactory &editorFactory()
 {
     static WzSkinEditorFactory factory;
@@ -89,8 +92,11 @@ WzOutputSkinWidget::WzOutputSkinWidget(const WzProjectSPtr &project, QVariantMap
     comboRowLayout->setContentsMargins(0, 0, 0, 0);
     skinCombo = new SkinComboBox(project, vrSkins);
     skinCombo->setEditable(true);
-    skinCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    skinCombo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+    // As wide as the dock lets it be, whatever names the skins have: a long one would push the
+    // buttons beside and below out of view. Its list opens as wide as the names.
+    skinCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    skinCombo->setMinimumContentsLength(SkinNameMinimumCharacters);
+    skinCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     skinCombo->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *showAction = new QAction(QCoreApplication::translate("System", "Show in Explorer"), skinCombo);
     skinCombo->addAction(showAction);

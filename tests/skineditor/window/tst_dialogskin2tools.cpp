@@ -77,6 +77,49 @@ private slots:
         QVERIFY2(titleNames(QStringLiteral("first.wzsk")), qPrintable(preview->windowTitle()));
     }
 
+    // File > New starts a skin as empty as the editor's first: nothing skin-wide of the skin
+    // open before (its notes, size, margins, grid, language) stays.
+    void newSkinStartsEmpty()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        DialogSkin2 window(nullptr, {}, false, false, {}, &prompts);
+        const SkinModel2SPtr fresh = SkinModel2::create();
+        const SkinModel2SPtr model = window.model();
+        auto skinWide = [](const SkinModel2 &skin) {
+            return QStringList{skin.skinNotes,
+                               skin.language(),
+                               skin.embeddedStylesheet,
+                               QString::number(skin.width),
+                               QString::number(skin.height),
+                               QString::number(skin.grid),
+                               QString::number(skin.marginLeft),
+                               QString::number(skin.marginTop),
+                               QString::number(skin.marginRight),
+                               QString::number(skin.marginBottom)};
+        };
+        QCOMPARE(skinWide(*model), skinWide(*fresh));
+
+        model->skinNotes = QStringLiteral("Made for the shoe shop");
+        model->setLanguage(QStringLiteral("de"));
+        model->embeddedStylesheet = QStringLiteral(".shop { color: red; }");
+        model->setSize(800, 600);
+        model->grid = 8;
+        model->marginLeft = model->marginTop = model->marginRight = model->marginBottom = 12;
+        const QString file = dir.filePath(QStringLiteral("shop.wzsk"));
+        prompts.saveNames << file;
+        window.action("SkinEditor_SaveAsFile")->trigger();
+        window.action("SkinEditor_NewFile")->trigger();
+        prompts.openNames << file;
+        window.action("SkinEditor_OpenFile")->trigger();
+        QCOMPARE(model->skinNotes, QStringLiteral("Made for the shoe shop"));
+        QCOMPARE(model->marginBottom, 12);
+
+        window.action("SkinEditor_NewFile")->trigger();
+        QVERIFY(window.fileName().isEmpty());
+        QCOMPARE(skinWide(*model), skinWide(*fresh));
+    }
+
     // "Generate Output" first saves what the editor holds and names the file it generates
     // from; a cancelled save generates nothing.
     void generateOutput()

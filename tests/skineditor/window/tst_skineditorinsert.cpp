@@ -19,12 +19,12 @@
 #include "skineditor/components/widgets/dlgcreatewidget.h"
 #include "skineditor/components/widgets/itemsthumbnailview.h"
 #include "skineditor/controller/skindropformats.h"
-#include "skineditor/controller/skininsertplacement.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -57,6 +57,20 @@ QString writePicture(const QDir &dir, const QString &name, QSize size)
     picture.fill(Qt::green);
     picture.save(dir.filePath(name), "PNG");
     return dir.filePath(name);
+}
+
+// Copies the files below the folder into the target folder, sub-folders included.
+bool copyFolder(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
 }
 
 // The marker template of a skin: a hidden node marker with a child.
@@ -202,8 +216,8 @@ private slots:
     }
 
     // Icons and components added from the toolbox with a double click, without a place of their
-    // own, land in the middle of the part of the skin in view, each a step from the last, as
-    // one undo step each.
+    // own, land in the middle of the part of the skin in view, each beside those before, as one
+    // undo step each.
     void toolboxItemsLandInViewApart()
     {
         QTemporaryDir library;
@@ -240,17 +254,24 @@ private slots:
             QTest::mouseDClick(thumbnail, Qt::LeftButton);
         };
 
-        QList<QPoint> centres;
+        const auto apart = [](const QList<SkinElementSPtr> &elements) {
+            for (qsizetype i = 0; i < elements.size(); ++i) {
+                for (qsizetype j = i + 1; j < elements.size(); ++j) {
+                    if (elements.at(i)->rect().intersects(elements.at(j)->rect()))
+                        return false;
+                }
+            }
+            return true;
+        };
+
         for (int i = 0; i < 3; ++i) {
             doubleClick(toolbox->iconsView(), 0);
             QCOMPARE(window->model()->root()->children.size(), i + 1);
             const SkinElementSPtr icon = window->model()->root()->children.last();
             QVERIFY(view.contains(icon->rect()));
-            centres << centreOf(icon);
         }
-        QVERIFY((centres.first() - view.center()).manhattanLength() <= 2);
-        QCOMPARE(centres.at(1) - centres.at(0), QPoint(SkinInsertPlacement::Step, SkinInsertPlacement::Step));
-        QCOMPARE(centres.at(2) - centres.at(1), QPoint(SkinInsertPlacement::Step, SkinInsertPlacement::Step));
+        QVERIFY((centreOf(window->model()->root()->children.first()) - view.center()).manhattanLength() <= 2);
+        QVERIFY(apart(window->model()->root()->children));
         QCOMPARE(window->undoStack()->count(), 3);
         QCOMPARE(window->undoStack()->text(2), QStringLiteral("Insert Icon"));
 
@@ -264,13 +285,62 @@ private slots:
         QCOMPARE(children.at(4)->id(), QStringLiteral("box_1"));
         for (const SkinElementSPtr &copy : {children.at(3), children.at(4)})
             QVERIFY(view.contains(copy->rect()));
-        QCOMPARE(centreOf(children.at(4)) - centreOf(children.at(3)),
-                 QPoint(SkinInsertPlacement::Step, SkinInsertPlacement::Step));
+        QVERIFY(apart(children));
         QCOMPARE(window->undoStack()->count(), 5);
 
         // One undo takes an insertion back whole.
         window->undoStack()->undo();
         QCOMPARE(window->model()->root()->children.size(), 4);
+    }
+
+    // On a first start the toolbox opens on components, and the built-in ones added one after
+    // another with a double click stand apart, none over another, in view (one wider than the
+    // view with its middle).
+    void builtInToolboxComponentsStandApart()
+    {
+        QTemporaryDir library;
+        const QString builtIn = library.filePath(QStringLiteral("Built-in_Rotavista4"));
+        QVERIFY(copyFolder(QStringLiteral(RTV_SOURCE_DIR "/resources/skincomponents"), builtIn));
+        QVERIFY(copyFolder(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), builtIn));
+        Window window;
+        window->resize(1000, 700);
+        DialogSkinWidgets *toolbox = window->componentsToolbox();
+        toolbox->library()->setRootFolder(QDir(library.path()));
+        window->action("SkinEditor_Components")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbox));
+        QCOMPARE(toolbox->tabs()->currentIndex(), 0);
+        QList<CompToolboxThumbnail *> shown = toolbox->widgetsView()->visibleThumbnails();
+        QVERIFY2(!shown.isEmpty(), qPrintable(toolbox->activeCategories().join(u',')));
+        shown << shown.first() << shown.first();
+
+        SkinEditor2 *canvas = window->canvas();
+        const QRect visible = canvas->visibleRegion().boundingRect();
+        const QRect view = QRect(canvas->widgetToSkin(visible.topLeft()), canvas->widgetToSkin(visible.bottomRight()))
+                               .intersected(QRect(0, 0, window->model()->width, window->model()->height));
+        QList<QRect> placed;
+        for (CompToolboxThumbnail *thumbnail : std::as_const(shown)) {
+            QTest::mouseDClick(thumbnail, Qt::LeftButton);
+            QRect area;
+            for (const SkinElementSPtr &element : window->model()->selection)
+                area |= element->rectWithChildren(true);
+            const auto where = [&] {
+                return QStringLiteral("%1: %2,%3 %4x%5 in %6,%7 %8x%9")
+                    .arg(thumbnail->toolTip())
+                    .arg(area.x())
+                    .arg(area.y())
+                    .arg(area.width())
+                    .arg(area.height())
+                    .arg(view.x())
+                    .arg(view.y())
+                    .arg(view.width())
+                    .arg(view.height());
+            };
+            QVERIFY2(view.contains(area.center()), qPrintable(where()));
+            for (const QRect &other : std::as_const(placed))
+                QVERIFY2(!other.intersects(area), qPrintable(where()));
+            placed << area;
+        }
+        QCOMPARE(window->undoStack()->count(), shown.size());
     }
 
     // A tour node becomes a visible copy of the marker template inside the active element.

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString ThumbSizeKey = QStringLiteral("skinwidgets/thumbsize");
@@ -74,6 +76,18 @@ QPushButton *iconButton(const QString &icon, int iconSide, const QString &toolTi
     button->setToolTip(toolTip);
     button->setMaximumWidth(maximumWidth);
     return button;
+}
+
+// The category the toolbox opens on: the first built-in one that holds components, as the
+// Components tab comes first; else the first built-in one.
+QString openingCategory(const SkinComponentLibrary &library)
+{
+    for (const QString &category : library.builtInCategories) {
+        if (std::any_of(library.widgets.begin(), library.widgets.end(),
+                        [&category](const SkinWidget *widget) { return widget->category == category; }))
+            return category;
+    }
+    return library.builtInCategories.value(0);
 }
 
 } // namespace
@@ -309,7 +323,7 @@ void DialogSkinWidgets::loadLibrary()
           static_cast<ItemsThumbnailView *>(m_lottiesView)})
         view->setBuiltInCategories(m_library->builtInCategories);
     m_categoriesView->setCategories(m_library->readCategories());
-    setActiveCategories({m_library->builtInCategories.value(0)});
+    setActiveCategories({openingCategory(*m_library)});
     setActiveWidget(nullptr);
 }
 
@@ -513,7 +527,7 @@ void DialogSkinWidgets::removeCategories()
         if (!m_library->categories.contains(name))
             removed.append(name);
     m_categoriesView->removeCategories(removed);
-    setActiveCategories({m_library->builtInCategories.value(0)});
+    setActiveCategories({openingCategory(*m_library)});
 }
 
 void DialogSkinWidgets::createWidget(const QString &title, const QString &category, const QByteArray &skinXML,

@@ -1,0 +1,62 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- The English forms of the messages that count with %n: one and more than one. -->
+<TS version="2.1" language="en">
+<context>
+    <name>DlgObjectMainWindow</name>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) of the project &apos;%1&apos; cannot be found:
+%2</source>
+        <translation>
+            <numerusform>%n image of the project &apos;%1&apos; cannot be found:
+%2</numerusform>
+            <numerusform>%n images of the project &apos;%1&apos; cannot be found:
+%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) cannot be shown as they should:
+%1</source>
+        <translation>
+            <numerusform>%n image cannot be shown as it should:
+%1</numerusform>
+            <numerusform>%n images cannot be shown as they should:
+%1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message numerus="yes">
+        <source>%n image file(s) not found, the other images were written: %1</source>
+        <translation>
+            <numerusform>%n image file not found, the other images were written: %1</numerusform>
+            <numerusform>%n image files not found, the other images were written: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The images have no size to cut into tiles: %n image file(s) not found: %1</source>
+        <translation>
+            <numerusform>The images have no size to cut into tiles: %n image file not found: %1</numerusform>
+            <numerusform>The images have no size to cut into tiles: %n image files not found: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WzBatchObjectExporter</name>
+    <message numerus="yes">
+        <source>%n output(s)</source>
+        <translation>
+            <numerusform>%n output</numerusform>
+            <numerusform>%n outputs</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
