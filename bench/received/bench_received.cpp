@@ -24,10 +24,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstdio>
 #include <functional>
@@ -41,6 +43,8 @@ constexpr int TextRuns = 15;
 constexpr qsizetype TextRunBytes = 16 * MiB - 1;
 constexpr int ProjectElements = 999999;
 constexpr int ProjectAttributes = 16000;
+// Where a local header of a ZIP entry holds the uncompressed size.
+constexpr qsizetype ZipUncompressedSizeAt = 22;
 
 struct Document
 {
@@ -99,6 +103,61 @@ QByteArray elementsAtTheBudget(const char *kind)
     return "<skin><elements>" + element.repeated(qsizetype(MaxSkinNodes / nodes) - 1) + "</elements></skin>";
 }
 
+// Pictures of 200 MB inside an archive: an SVG document of rectangles (deflated to some 500 KB),
+// stored as it is or under a local header (which the reader goes by) that claims 1 KB, as a
+// stranger's archive may lie. The skin's SVG element draws it; the package of the components
+// run carries it as its preview.
+struct LargePicture
+{
+    qsizetype bytes;
+    quint32 claimed; // 0: the true size
+};
+
+const QHash<QString, LargePicture> &largePictures()
+{
+    static const QHash<QString, LargePicture> pictures{{QStringLiteral("svg-200mb"), {200 * MiB, 0}},
+                                                       {QStringLiteral("svg-200mb-claims-1kb"), {200 * MiB, 1024}}};
+    return pictures;
+}
+
+// Sets the entry to the picture (adding it when missing) and writes the archive to path.
+void writeWithLargePicture(ZipArchive &archive, const QString &entry, const LargePicture &picture, const QString &path)
+{
+    const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">";
+    const QByteArray rectangle = "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" fill=\"#123456\"/>";
+    const QByteArray svg = head + rectangle.repeated((picture.bytes - head.size()) / rectangle.size()) + "</svg>";
+    archive.readAll();
+    if (archive.indexOf(entry) < 0)
+        archive.addFile(svg, entry);
+    else
+        archive.entries.at(archive.indexOf(entry))->data = svg;
+    QByteArray zip = archive.toByteArray();
+    ZipEntry *written = archive.entries.at(archive.indexOf(entry));
+    written->data.clear();
+    if (picture.claimed != 0)
+        qToLittleEndian(picture.claimed, zip.data() + written->localHeaderOffset + ZipUncompressedSizeAt);
+    writeBytes(path, zip);
+}
+
+void writeSkinWithLargePicture(const QString &path, const LargePicture &picture)
+{
+    ZipArchive archive;
+    archive.addFile("<skin><elements><element><type>svg</type><id>picture</id><width>400</width><height>300</height>"
+                    "<image>picture.svg</image></element></elements></skin>",
+                    QStringLiteral("skin.xml"));
+    writeWithLargePicture(archive, QStringLiteral("picture.svg"), picture, path);
+}
+
+// A package written for the components run takes the document's large picture as its preview.
+void giveLargePreview(const QString &document, const QString &package)
+{
+    if (!largePictures().contains(document))
+        return;
+    ZipArchive archive;
+    archive.load(package);
+    writeWithLargePicture(archive, SkinComponentPackage::PreviewEntry, largePictures().value(document), package);
+}
+
 QList<Document> documents()
 {
     const qint64 keysElement = 1 + skinReadingWeight(u"element") + KeysPerElement;
@@ -141,6 +200,14 @@ QList<Document> documents()
          [](const QString &path) { BenchSkinFile::writeSkin(5000, path); }},
         {"editor-limit", "the editor's skin of the most elements", true,
          [](const QString &path) { BenchSkinFile::writeSkin(MaxSkinElements, path); }},
+        {"svg-200mb", "an SVG picture of 200 MB in the archive", true,
+         [](const QString &path) {
+             writeSkinWithLargePicture(path, largePictures().value(QStringLiteral("svg-200mb")));
+         }},
+        {"svg-200mb-claims-1kb", "an SVG picture of 200 MB whose header claims 1 KB", true,
+         [](const QString &path) {
+             writeSkinWithLargePicture(path, largePictures().value(QStringLiteral("svg-200mb-claims-1kb")));
+         }},
         {"project-keys", "a project of 999,999 empty keys", false,
          [](const QString &path) {
              writeBytes(path, projectXml(QString(), QByteArray("<k/>").repeated(ProjectElements)));
@@ -280,10 +347,11 @@ int main(int argc, char **argv)
         QDir().mkpath(components + QStringLiteral("/User Defined"));
         ZipArchive archive;
         archive.load(skin);
-        if (!SkinComponentPackage::writeNew(
-                components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc"), name,
-                QStringLiteral("stranger"), archive.fileData(QStringLiteral("skin.xml")), picture))
+        const QString package = components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc");
+        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"),
+                                            archive.fileData(QStringLiteral("skin.xml")), picture))
             qFatal("cannot write the component");
+        giveLargePreview(name, package);
         report("components",
                BenchProcess::runPinned(cpus, {self, QStringLiteral("--components"), components}, environment));
         QDir(components).removeRecursively();
