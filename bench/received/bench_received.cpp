@@ -5,9 +5,9 @@
 // document as the one component of a components folder that the components library loads; a
 // project exported with "rotavista -x". Next to the files a stranger makes, the skins the skin
 // editor benchmark writes (5,000 elements, and the most a skin may hold) show that what the
-// editor saves still opens. Prints for each run whether the document opened or was
-// refused, the wall time and the peak resident memory; the goal is every run under 30 s and
-// 1.5 GB. Asserts nothing.
+// editor saves still opens. Pictures of 200 MB inside the archive (largePictures) go the same ways. Prints for each run
+// whether the document opened or was refused, the wall time and the peak resident memory; the goal is every run under
+// 30 s and 1.5 GB. Asserts nothing.
 #include "../common/benchprocess.h"
 #include "../common/benchsilentprompts.h"
 #include "../common/benchskinfile.h"
