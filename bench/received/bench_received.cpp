@@ -5,10 +5,11 @@
 // document as the one component of a components folder that the components library loads; a
 // project exported with "rotavista -x". Next to the files a stranger makes, the skins the skin
 // editor benchmark writes (5,000 elements, and the most a skin may hold) show that what the
-// editor saves still opens; and documents of markup no skin or project needs (prefixes without
-// a declaration, instructions, a document type, namespace declarations, white space). Prints for
-// each run whether the document opened or was refused, the wall time and the peak resident
-// memory; the goal is every run under 30 s and 1.5 GB. Asserts nothing.
+// editor saves still opens; documents of markup no skin or project needs (prefixes without a
+// declaration, instructions, a document type, namespace declarations, white space); and pictures
+// of 200 MB inside the archive (largePictures). Prints for each run whether the document opened
+// or was refused, the wall time and the peak resident memory; the goal is every run under 30 s
+// and 1.5 GB. Asserts nothing.
 #include "../common/benchprocess.h"
 #include "../common/benchsilentprompts.h"
 #include "../common/benchskinfile.h"
@@ -25,10 +26,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstdio>
 #include <functional>
@@ -42,6 +45,8 @@ constexpr int TextRuns = 15;
 constexpr qsizetype TextRunBytes = 16 * MiB - 1;
 constexpr int ProjectElements = 999999;
 constexpr int ProjectAttributes = 16000;
+// Where a local header of a ZIP entry holds the uncompressed size.
+constexpr qsizetype ZipUncompressedSizeAt = 22;
 
 struct Document
 {
@@ -100,6 +105,61 @@ QByteArray elementsAtTheBudget(const char *kind)
     return "<skin><elements>" + element.repeated(qsizetype(MaxSkinNodes / nodes) - 1) + "</elements></skin>";
 }
 
+// Pictures of 200 MB inside an archive: an SVG document of rectangles (deflated to some 500 KB),
+// stored as it is or under a local header (which the reader goes by) that claims 1 KB, as a
+// stranger's archive may lie. The skin's SVG element draws it; the package of the components
+// run carries it as its preview.
+struct LargePicture
+{
+    qsizetype bytes;
+    quint32 claimed; // 0: the true size
+};
+
+const QHash<QString, LargePicture> &largePictures()
+{
+    static const QHash<QString, LargePicture> pictures{{QStringLiteral("svg-200mb"), {200 * MiB, 0}},
+                                                       {QStringLiteral("svg-200mb-claims-1kb"), {200 * MiB, 1024}}};
+    return pictures;
+}
+
+// Sets the entry to the picture (adding it when missing) and writes the archive to path.
+void writeWithLargePicture(ZipArchive &archive, const QString &entry, const LargePicture &picture, const QString &path)
+{
+    const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">";
+    const QByteArray rectangle = "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" fill=\"#123456\"/>";
+    const QByteArray svg = head + rectangle.repeated((picture.bytes - head.size()) / rectangle.size()) + "</svg>";
+    archive.readAll();
+    if (archive.indexOf(entry) < 0)
+        archive.addFile(svg, entry);
+    else
+        archive.entries.at(archive.indexOf(entry))->data = svg;
+    QByteArray zip = archive.toByteArray();
+    ZipEntry *written = archive.entries.at(archive.indexOf(entry));
+    written->data.clear();
+    if (picture.claimed != 0)
+        qToLittleEndian(picture.claimed, zip.data() + written->localHeaderOffset + ZipUncompressedSizeAt);
+    writeBytes(path, zip);
+}
+
+void writeSkinWithLargePicture(const QString &path, const LargePicture &picture)
+{
+    ZipArchive archive;
+    archive.addFile("<skin><elements><element><type>svg</type><id>picture</id><width>400</width><height>300</height>"
+                    "<image>picture.svg</image></element></elements></skin>",
+                    QStringLiteral("skin.xml"));
+    writeWithLargePicture(archive, QStringLiteral("picture.svg"), picture, path);
+}
+
+// A package written for the components run takes the document's large picture as its preview.
+void giveLargePreview(const QString &document, const QString &package)
+{
+    if (!largePictures().contains(document))
+        return;
+    ZipArchive archive;
+    archive.load(package);
+    writeWithLargePicture(archive, SkinComponentPackage::PreviewEntry, largePictures().value(document), package);
+}
+
 QList<Document> documents()
 {
     const qint64 keysElement = 1 + skinReadingWeight(u"element") + KeysPerElement;
@@ -142,6 +202,14 @@ QList<Document> documents()
          [](const QString &path) { BenchSkinFile::writeSkin(5000, path); }},
         {"editor-limit", "the editor's skin of the most elements", true,
          [](const QString &path) { BenchSkinFile::writeSkin(MaxSkinElements, path); }},
+        {"svg-200mb", "an SVG picture of 200 MB in the archive", true,
+         [](const QString &path) {
+             writeSkinWithLargePicture(path, largePictures().value(QStringLiteral("svg-200mb")));
+         }},
+        {"svg-200mb-claims-1kb", "an SVG picture of 200 MB whose header claims 1 KB", true,
+         [](const QString &path) {
+             writeSkinWithLargePicture(path, largePictures().value(QStringLiteral("svg-200mb-claims-1kb")));
+         }},
         {"project-keys", "a project of 999,999 empty keys", false,
          [](const QString &path) {
              writeBytes(path, projectXml(QString(), QByteArray("<k/>").repeated(ProjectElements)));
@@ -338,10 +406,11 @@ int main(int argc, char **argv)
         QDir().mkpath(components + QStringLiteral("/User Defined"));
         ZipArchive archive;
         archive.load(skin);
-        if (!SkinComponentPackage::writeNew(
-                components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc"), name,
-                QStringLiteral("stranger"), archive.fileData(QStringLiteral("skin.xml")), picture))
+        const QString package = components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc");
+        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"),
+                                            archive.fileData(QStringLiteral("skin.xml")), picture))
             qFatal("cannot write the component");
+        giveLargePreview(name, package);
         report("components",
                BenchProcess::runPinned(cpus, {self, QStringLiteral("--components"), components}, environment));
         QDir(components).removeRecursively();

@@ -41,6 +41,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
         return {false, tr("The project is not open.")};
     int written = 0;
     QStringList failures;
+    QStringList published;
     QStringList warnings;
     for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
         if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output))
@@ -50,6 +51,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
             progress->setTitle(QDir::toNativeSeparators(page));
         WzObjectExport job(project, output);
         const int result = job.exportOutput(output, progress);
+        published += job.publishedAssets();
         warnings += job.warnings();
         if (result == WzExport::Done) {
             ++written;
@@ -60,13 +62,13 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
             reason = tr("result %1").arg(result);
         failures << tr("output '%1': %2").arg(QDir::toNativeSeparators(page), reason);
     }
+    // The asset folders published, then each warning, on a line of its own.
+    const QStringList notes = QStringList(messageList(published + warnings));
     if (!failures.isEmpty())
-        return {false, (failures + QStringList(messageList(warnings))).join(QLatin1Char('\n'))};
+        return {false, (failures + notes).join(QLatin1Char('\n'))};
     if (written == 0)
         return {false, tr("The project has no HTML5 output.")};
-    // The summary first, then each warning on a line of its own.
-    return {true, (QStringList(tr("%n output(s)", nullptr, written)) + QStringList(messageList(warnings)))
-                      .join(QLatin1Char('\n'))};
+    return {true, (QStringList(tr("%n output(s)", nullptr, written)) + notes).join(QLatin1Char('\n'))};
 }
 
 namespace {

@@ -233,6 +233,14 @@ bool removeDirectoryRecursively(const QString &folderPath)
     return folder.rmdir(folder.absolutePath());
 }
 
+bool isHiddenBelow(const QString &path, const QString &folder)
+{
+    const QStringList names = QDir(folder).relativeFilePath(path).split(u'/');
+    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) {
+        return name.startsWith(u'.') && name != QLatin1String(".") && name != QLatin1String("..");
+    });
+}
+
 QString relativeFolderPath(const QDir &folder, const QDir &base)
 {
     const QString basePath = base.absolutePath();

@@ -60,6 +60,11 @@ bool removeDirectoryRecursively(const QString &folderPath);
 // itself or one of its ancestors; empty when there is none.
 QString relativeFolderPath(const QDir &folder, const QDir &base);
 
+// Whether a name of path below folder starts with a dot: a hidden file or folder, or one inside a
+// hidden folder. Both paths absolute and clean, or both canonical; names that lead above folder
+// do not count.
+bool isHiddenBelow(const QString &path, const QString &folder);
+
 // The key under which the file system tells two paths apart: the canonical path once the file
 // exists (links and "." parts resolved), else the clean absolute path.
 QString filePathKey(const QString &path);

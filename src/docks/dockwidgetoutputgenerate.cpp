@@ -179,6 +179,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
     }
 
     int result = WzExport::NotExported;
+    QStringList published;
     QStringList warnings;
     {
         WzObjectExport job(p, output);
@@ -186,6 +187,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         dialog.show();
         job.packageFileName = wzpkgFile;
         result = job.exportOutput(output, dialog.progress());
+        published = job.publishedAssets();
         warnings = job.warnings();
         dialog.close();
     }
@@ -202,9 +204,12 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
             m_host->revealInFileManager(package);
         }
     } else if (result == WzExport::Done) {
+        // A received project's asset folders may hold more than its sender meant to show.
         if (m_host)
             m_host->showStatusMessage(
-                tr("Output created in %1").arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+                (QStringList(tr("Output created in %1").arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())))
+                 + published)
+                    .join(QStringLiteral("; ")));
         reloadServedPages(output);
         if (openAfter)
             openOutput();

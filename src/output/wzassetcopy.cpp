@@ -1,6 +1,7 @@
 #include "output/wzassetcopy.h"
 
 #include "base/wzchosenfiles.h"
+#include "base/wzsystemutils.h"
 #include "output/exporttext.h"
 
 #include <QDir>
@@ -15,15 +16,25 @@ bool liesInside(const QString &canonical, const QString &canonicalFolder)
            && canonical.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
-// The first entry below the folder whose links lead out of the project folder (or nowhere);
-// empty when there is none. Linked folders are not entered: their own target is checked.
-QString firstEntryLeadingOut(const QString &folder, const QString &canonicalProject)
+// Whether the path or what its links lead to is hidden below the project folder: its own name or
+// a folder's on the way starts with a dot.
+bool isHiddenInProject(const QString &path, const QString &projectFolder, const QString &canonicalProject)
+{
+    return isHiddenBelow(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), QDir::cleanPath(projectFolder))
+           || isHiddenBelow(QFileInfo(path).canonicalFilePath(), canonicalProject);
+}
+
+// The first entry below the folder that may not be published with it: one whose links lead out
+// of the project folder (or nowhere), or a hidden one. Empty when there is none. Linked folders
+// are not entered: their own target is checked.
+QString firstRefusedEntry(const QString &folder, const QString &projectFolder, const QString &canonicalProject)
 {
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QString path = entries.next();
-        if (!liesInside(QFileInfo(path).canonicalFilePath(), canonicalProject))
+        if (!liesInside(QFileInfo(path).canonicalFilePath(), canonicalProject)
+            || isHiddenInProject(path, projectFolder, canonicalProject))
             return path;
     }
     return {};
@@ -50,13 +61,19 @@ QStringList refusedAssets(const QStringList &entries, const QString &projectFold
                            .arg(shown, shownProject);
             continue;
         }
+        if (isHiddenInProject(entry, projectFolder, canonicalProject)) {
+            refused << exportText("The asset '%1' is hidden or lies in a hidden folder and was not chosen in this "
+                                  "session. Choose it in the output's assets to publish it.")
+                           .arg(shown);
+            continue;
+        }
         if (!info.isDir())
             continue;
-        const QString out = firstEntryLeadingOut(entry, canonicalProject);
-        if (!out.isEmpty())
-            refused << exportText("The asset folder '%1' holds '%2', which leads outside the project folder '%3'. "
-                                  "Choose the folder in the output's assets to publish it.")
-                           .arg(shown, QDir::toNativeSeparators(out), shownProject);
+        const QString held = firstRefusedEntry(entry, projectFolder, canonicalProject);
+        if (!held.isEmpty())
+            refused << exportText("The asset folder '%1' holds '%2', which is hidden or leads outside the project "
+                                  "folder '%3'. Choose the folder in the output's assets to publish it.")
+                           .arg(shown, QDir::toNativeSeparators(held), shownProject);
     }
     return refused;
 }

@@ -48,9 +48,12 @@ public:
     QStringList errors() const { return m_errors; }
     // What the last run wrote, but not as the project meant it (images from damaged files).
     QStringList warnings() const { return m_warnings; }
+    // Each asset folder the last run published, with the number of its files, one line each.
+    QStringList publishedAssets() const { return m_publishedAssets; }
 
 protected:
     QWeakPointer<QObject> m_projectObject;
     QStringList m_errors;
     QStringList m_warnings;
+    QStringList m_publishedAssets;
 };

@@ -115,6 +115,8 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
         return;
     }
     skin = loaded;
+    for (const QString &warning : loaded->loadWarnings())
+        addWarning(warning);
     applyExposedColors(loaded);
 
     QString imagePath = project->expandPlaceholders(htmlOutput->skinImagePath());

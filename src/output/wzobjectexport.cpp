@@ -69,6 +69,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
 {
     m_errors.clear();
     m_warnings.clear();
+    m_publishedAssets.clear();
     const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
     if (!project) {
         m_errors.append(tr("The project is no longer open."));
@@ -91,6 +92,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         written = writer->run(progress);
         m_errors = writer->errors();
         m_warnings = writer->warnings();
+        m_publishedAssets = writer->publishedAssetFolders();
     }
     int result = written;
     // Missing photographs leave their places empty: the rest of the output, page included, is

@@ -1,6 +1,7 @@
 #include "output/wzskinmediacopy.h"
 
 #include "base/wzchosenfiles.h"
+#include "base/wzsystemutils.h"
 #include "base/wztextutils.h"
 #include "output/exporttext.h"
 #include "output/wzxmlcommon.h"
@@ -14,8 +15,6 @@
 #include <QFileInfo>
 #include <QQueue>
 #include <QSet>
-
-#include <algorithm>
 
 QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin)
 {
@@ -60,13 +59,6 @@ struct MediaCopy
     bool chosen = false;
 };
 
-// Whether a name of the path below the folder starts with a dot.
-bool hiddenBelow(const QString &canonical, const QString &canonicalFolder)
-{
-    const QStringList names = QDir(canonicalFolder).relativeFilePath(canonical).split(QLatin1Char('/'));
-    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return name.startsWith(u'.'); });
-}
-
 // Why the media file may not go into the output; empty when it may, perhaps after the question.
 // A missing file passes, for the copy to report.
 QString refusal(const MediaCopy &copy, const QString &canonicalBase, const QString &baseFolder)
@@ -79,7 +71,7 @@ QString refusal(const MediaCopy &copy, const QString &canonicalBase, const QStri
         if (canonicalBase.isEmpty() || !canonical.startsWith(canonicalBase + QLatin1Char('/')))
             return exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
                 .arg(copy.file.source, baseFolder);
-        if (hiddenBelow(canonical, canonicalBase))
+        if (isHiddenBelow(canonical, canonicalBase))
             return exportText("The media file '%1' is hidden or lies in a hidden folder and was not copied.")
                 .arg(copy.file.source);
     }

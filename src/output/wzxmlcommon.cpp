@@ -186,14 +186,14 @@ QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool
     return targetPath;
 }
 
-bool WzXmlCommon::copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles)
+bool WzXmlCommon::copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles, int *fileCount)
 {
     QSet<QString> copied;
-    return copyTree(sourceDir, targetDir, registerFiles, copied);
+    return copyTree(sourceDir, targetDir, registerFiles, copied, fileCount);
 }
 
 bool WzXmlCommon::copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles,
-                           QSet<QString> &copied)
+                           QSet<QString> &copied, int *fileCount)
 {
     const QDir source(sourceDir);
     if (!QFileInfo(sourceDir).isDir())
@@ -215,9 +215,12 @@ bool WzXmlCommon::copyTree(const QString &sourceDir, const QString &targetDir, b
         // Every file that lands in the output is listed once.
         if (!registerFiles)
             m_fileList.addFile(written, QString());
+        if (fileCount)
+            ++*fileCount;
     }
     for (const QString &name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        result = copyTree(sourceDir + separator + name, targetDir + separator + name, registerFiles, copied) && result;
+        result = copyTree(sourceDir + separator + name, targetDir + separator + name, registerFiles, copied, fileCount)
+                 && result;
     return result;
 }
 
@@ -354,8 +357,12 @@ void WzXmlCommon::copyAssets(const QStringList &assets)
         const QString source = projectFile(entry, true);
         const QString target = outputPath(QStringLiteral("assets/") + QFileInfo(source).fileName());
         if (QFileInfo(source).isDir()) {
-            if (!copyDirectory(source, target, true))
+            int files = 0;
+            if (!copyDirectory(source, target, true, &files))
                 addError(exportText("Cannot copy assets folder '%1'").arg(entry));
+            m_publishedAssetFolders << QCoreApplication::translate(
+                                           "Export", "Published the asset folder '%1': %n file(s)", nullptr, files)
+                                           .arg(QDir::toNativeSeparators(QDir::cleanPath(source)));
         } else {
             copyFile(source, target, true);
         }

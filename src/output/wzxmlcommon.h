@@ -45,8 +45,9 @@ public:
     // when it is a URL. Failures are reported through addError.
     virtual QString copyFile(const QString &source, const QString &target, bool registerFile);
     // Copies a folder tree, each folder once however links lead back to it; false when sourceDir
-    // is no folder or a copy failed.
-    bool copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles);
+    // is no folder or a copy failed. fileCount, when given, grows by each file copied.
+    bool copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles,
+                       int *fileCount = nullptr);
     virtual void copyTranslatedFiles(const QString &sourceText, const QString &outputName, const QString &targetPrefix);
     virtual void addCustomPropertyDefinitions(QDomNode parent);
     virtual QDomElement createCustomPropertyValue(const QString &variableName, const QString &value);
@@ -56,6 +57,9 @@ public:
     // Copies the listed asset files and folders into the output's "assets" folder, when every
     // one may be published (assetsMayBePublished); nothing otherwise.
     void copyAssets(const QStringList &assets);
+    // Each asset folder copyAssets published, with the number of its files, one line each: a
+    // received project's folder may hold more than its sender meant to show.
+    QStringList publishedAssetFolders() const { return m_publishedAssetFolders; }
     // Whether every listed asset lies inside the project's folder or was picked by the user in
     // this session; each one that does not is reported.
     bool assetsMayBePublished(const QStringList &assets);
@@ -101,8 +105,10 @@ protected:
 
 private:
     // copyDirectory below the folders copied so far (by canonical path).
-    bool copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles, QSet<QString> &copied);
+    bool copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles, QSet<QString> &copied,
+                  int *fileCount);
 
+    QStringList m_publishedAssetFolders;
     // Target path (as the file system compares it) to the source that claimed it.
     QHash<QString, QString> m_claimedTargets;
 };

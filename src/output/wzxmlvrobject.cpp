@@ -250,7 +250,7 @@ void WzXmlVrObject::noteMissingImage(const WzObjectImageSPtr &image, int column,
 
 void WzXmlVrObject::noteDamagedImage(const QString &warning)
 {
-    m_warnings.append(exportText("An image was written as far as its file could be read: %1").arg(warning));
+    addWarning(exportText("An image was written as far as its file could be read: %1").arg(warning));
 }
 
 QString WzXmlVrObject::listedMissingImages() const

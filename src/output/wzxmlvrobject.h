@@ -61,7 +61,7 @@ public:
 
     QStringList errors() const { return m_errors; }
     // What the last run wrote, but not as the project meant it: images from damaged or cut-short
-    // files, each named. The output is complete all the same.
+    // files, files of the skin left out, each named. The output is complete all the same.
     QStringList warnings() const { return m_warnings; }
     bool canceled() const { return m_canceled; }
     // How many images the last writeTiles cut into tiles (the others were kept or skipped).
@@ -92,6 +92,8 @@ protected:
     void noteMissingImage(const WzObjectImageSPtr &image, int column, int row, int state);
     // An image was written from a file that is damaged or cut short (warning names the file).
     void noteDamagedImage(const QString &warning);
+    // Something was written, but not as the project meant it.
+    void addWarning(const QString &warning) { m_warnings.append(warning); }
     // The project's image size, from the first image there is when the first one is missing.
     QSize outputImageSize() const;
 

@@ -16,6 +16,8 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinsvg.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/skincodeheader.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
@@ -373,13 +375,23 @@ int Skin::load(const QString &fileName, bool showMessages)
     // Left out as dropped elements are: a plain save would lose them for good.
     if (!archive.rejections().isEmpty())
         droppedElements = true;
-    if (showMessages && !archive.rejections().isEmpty()) {
-        QStringList names;
-        for (const ZipArchive::Rejection &rejection : archive.rejections())
-            names << rejection.name;
-        showMessage(
-            MessageKind::Warning, tr("Loading Skin"),
-            tr("These files of the skin are damaged and were left out:\n%1").arg(names.join(QLatin1Char('\n'))));
+    QStringList damaged;
+    QStringList tooLarge;
+    for (const ZipArchive::Rejection &rejection : archive.rejections())
+        (rejection.reason == ZipArchive::RejectReason::TooLarge ? tooLarge : damaged) << rejection.name;
+    m_loadWarnings.clear();
+    if (!damaged.isEmpty())
+        m_loadWarnings
+            << tr("These files of the skin are damaged and were left out:\n%1").arg(damaged.join(QLatin1Char('\n')));
+    if (!tooLarge.isEmpty())
+        m_loadWarnings << tr("These files of the skin are too large and were left out (a picture may hold up to "
+                             "%1 MB and %2 megapixels):\n%3")
+                              .arg(MaxSkinPictureBytes >> 20)
+                              .arg(double(MaxSkinPicturePixels) / 1e6, 0, 'f', 1)
+                              .arg(tooLarge.join(QLatin1Char('\n')));
+    if (showMessages) {
+        for (const QString &warning : std::as_const(m_loadWarnings))
+            showMessage(MessageKind::Warning, tr("Loading Skin"), warning);
     }
     return result;
 }

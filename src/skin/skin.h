@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class QDomDocument;
@@ -100,6 +101,9 @@ public:
     int readXml(const QByteArray &xml, ZipArchive *archive);
     // Why the last load or readXml failed, shown or not; empty after a success.
     QString loadError() const { return m_loadError; }
+    // What the last load left out of the file (damaged entries, pictures too large), one
+    // message each naming the entries; shown too when the load shows its messages.
+    QStringList loadWarnings() const { return m_loadWarnings; }
 
     // Gives every element but the root a unique script identifier.
     void assignScriptIds() const;
@@ -180,6 +184,7 @@ private:
     int m_version = CurrentVersion;
     bool m_showMessages = false;
     QString m_loadError;
+    QStringList m_loadWarnings;
     QString m_saveError;
     QString m_fileName;
     QWeakPointer<Skin> m_selfRef;

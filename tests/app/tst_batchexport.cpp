@@ -4,6 +4,7 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "image/wzimage.h"
 #include "project/wzobjectproject.h"
+#include "support/hostilepictures.h"
 #include "support/xdisplays.h"
 
 #include <QApplication>
@@ -66,6 +67,17 @@ bool writeImageProject(const QString &folder, const QString &templateCode = QStr
                        "</rotavistaconfig>\n")
             .arg(images, pageTemplate)
             .toUtf8());
+}
+
+// Replaces a text of a file written before.
+bool replaceInFile(const QString &path, const QByteArray &before, const QByteArray &after)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll().replace(before, after);
+    file.close();
+    return writeFile(path, content);
 }
 
 // Writes the page of each HTML5 output where the project says, as the export job will; fails
@@ -148,18 +160,33 @@ void TestBatchExport::initTestCase()
                               QStringLiteral("document.alert('Check the title');")));
     // Tiled, without a skin to look for: exported within the test.
     QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("tiled"))));
-    QFile tiled(m_dir.filePath(QStringLiteral("tiled/object.rtvx")));
-    QVERIFY(tiled.open(QIODevice::ReadOnly));
-    const QByteArray tiledProject = tiled.readAll()
-                                        .replace("<leveltileenabled>0</leveltileenabled>", "")
-                                        .replace("<skinfile>rotavista_controlbar</skinfile>", "");
-    tiled.close();
-    QVERIFY(writeFile(tiled.fileName(), tiledProject));
+    const QString tiled = m_dir.filePath(QStringLiteral("tiled/object.rtvx"));
+    QVERIFY(replaceInFile(tiled, "<leveltileenabled>0</leveltileenabled>", ""));
+    QVERIFY(replaceInFile(tiled, "<skinfile>rotavista_controlbar</skinfile>", ""));
     // A photograph whose file was cut short: its end marker and the last of its image data.
     QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("damaged"))));
     QFile damaged(m_dir.filePath(QStringLiteral("damaged/img_1.jpg")));
     QVERIFY(damaged.open(QIODevice::ReadWrite));
     QVERIFY(damaged.resize(damaged.size() - 4));
+    // Received projects: one saved in a home folder names its private files and a folder of
+    // documents as assets, one only the documents, one uses a skin whose picture claims more
+    // pixels than a skin takes.
+    for (const char *name : {"home", "documents", "bigpicture"}) {
+        const QString folder = m_dir.filePath(QString::fromLatin1(name));
+        QVERIFY(writeImageProject(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/.ssh/id_rsa"), "private key"));
+        QVERIFY(writeFile(folder + QStringLiteral("/Documents/letter.txt"), "letter"));
+        QVERIFY(writeFile(folder + QStringLiteral("/Documents/tax/2025.txt"), "tax"));
+    }
+    const QByteArray skin = "<skinfile>rotavista_controlbar</skinfile>";
+    QVERIFY(replaceInFile(m_dir.filePath(QStringLiteral("home/object.rtvx")), skin,
+                          "<assets>Documents</assets><assets>.ssh</assets>" + skin));
+    QVERIFY(replaceInFile(m_dir.filePath(QStringLiteral("documents/object.rtvx")), skin,
+                          "<assets>Documents</assets>" + skin));
+    const QString bigSkin = m_dir.filePath(QStringLiteral("bigpicture/big.wzsk"));
+    QVERIFY(writeSkinWithPicture(bigSkin, "image", QStringLiteral("big.png"), pngClaiming(QSize(100000, 100000))));
+    QVERIFY(replaceInFile(m_dir.filePath(QStringLiteral("bigpicture/object.rtvx")), skin,
+                          "<skinfile>" + bigSkin.toUtf8() + "</skinfile>"));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("huge.rtvx")),
                       "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
                       "1000000000</columns></input></object></rotavistaconfig>"));
@@ -318,6 +345,23 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
                                         << QString()
                                         << QStringList{QStringLiteral("damaged/output/index.html"),
                                                        QStringLiteral("damaged/output/images/img_0_0_1.png")};
+    // A received project publishes nothing hidden, and names each folder it publishes.
+    QTest::newRow("hidden asset") << QStringList{QStringLiteral("-x"), QStringLiteral("home/object.rtvx")} << 1
+                                  << QString()
+                                  << "home/object.rtvx: export failed: output '@/home/output/index.html': The asset "
+                                     "'@/home/.ssh' is hidden or lies in a hidden folder and was not chosen in this "
+                                     "session. Choose it in the output's assets to publish it.\n"
+                                  << QStringList();
+    QTest::newRow("asset folder") << QStringList{QStringLiteral("-x"), QStringLiteral("documents/object.rtvx")} << 0
+                                  << "documents/object.rtvx: exported (1 output(s))\n  Published the asset folder "
+                                     "'@/documents/Documents': 2 file(s)\n"
+                                  << QString()
+                                  << QStringList{QStringLiteral("documents/output/assets/Documents/tax/2025.txt")};
+    QTest::newRow("skin picture beyond the pixels")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("bigpicture/object.rtvx")} << 0
+        << "bigpicture/object.rtvx: exported (1 output(s))\n  These files of the skin are too large and were left "
+           "out (a picture may hold up to 64 MB and 16.8 megapixels): big.png\n"
+        << QString() << QStringList{QStringLiteral("bigpicture/output/skin.js")};
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()

@@ -945,41 +945,78 @@ void TestPlayerXml::skinMediaQuestion()
 
 void TestPlayerXml::assets_data()
 {
-    // Asset entries, relative to the project; "@/" stands for the folder that holds it.
+    // Asset entries, relative to the project; "@/" stands for the folder that holds it, "%/" for
+    // the project's own.
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<bool>("chosen"); // the entries were picked by the user in this session
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("copied"); // what lands in the output's assets folder
+    QTest::addColumn<QStringList>("copied");    // what lands in the output's assets folder
+    QTest::addColumn<QStringList>("published"); // the export's lines naming the asset folders
 
     QTest::newRow("inside") << QStringList{QStringLiteral("web/site.css"), QStringLiteral("fonts")} << false
                             << QStringLiteral("")
-                            << QStringList{QStringLiteral("fonts/a.woff"), QStringLiteral("site.css")};
+                            << QStringList{QStringLiteral("fonts/a.woff"), QStringLiteral("site.css")}
+                            << QStringList{QStringLiteral("Published the asset folder '%/fonts': 1 file(s)")};
+    QTest::newRow("plain folder named with its files")
+        << QStringList{QStringLiteral("Documents")} << false << QStringLiteral("")
+        << QStringList{QStringLiteral("Documents/letter.txt"), QStringLiteral("Documents/tax/2025.txt")}
+        << QStringList{QStringLiteral("Published the asset folder '%/Documents': 2 file(s)")};
     QTest::newRow("file outside") << QStringList{QStringLiteral("web/site.css"), QStringLiteral("@/secret.txt")}
                                   << false << "The asset '@/secret.txt' lies outside the project folder"
-                                  << QStringList();
+                                  << QStringList() << QStringList();
     QTest::newRow("folder outside") << QStringList{QStringLiteral("../private")} << false
-                                    << QStringLiteral("lies outside the project folder") << QStringList();
+                                    << QStringLiteral("lies outside the project folder") << QStringList()
+                                    << QStringList();
     QTest::newRow("linked out") << QStringList{QStringLiteral("web/link.txt")} << false
-                                << QStringLiteral("lies outside the project folder") << QStringList();
-    QTest::newRow("folder that links out") << QStringList{QStringLiteral("leaky")} << false
-                                           << QStringLiteral("which leads outside the project folder") << QStringList();
+                                << QStringLiteral("lies outside the project folder") << QStringList() << QStringList();
+    QTest::newRow("folder that links out")
+        << QStringList{QStringLiteral("leaky")} << false
+        << QStringLiteral("holds '%/leaky/private', which is hidden or leads outside the project folder")
+        << QStringList() << QStringList();
+    QTest::newRow("hidden folder") << QStringList{QStringLiteral("Documents"), QStringLiteral(".ssh")} << false
+                                   << QStringLiteral("The asset '%/.ssh' is hidden or lies in a hidden folder")
+                                   << QStringList() << QStringList();
+    QTest::newRow("file in a hidden folder")
+        << QStringList{QStringLiteral(".config/app/token.txt")} << false
+        << QStringLiteral("The asset '%/.config/app/token.txt' is hidden or lies in a hidden folder") << QStringList()
+        << QStringList();
+    QTest::newRow("link to a hidden file")
+        << QStringList{QStringLiteral("web/key.txt")} << false
+        << QStringLiteral("The asset '%/web/key.txt' is hidden or lies in a hidden folder") << QStringList()
+        << QStringList();
+    QTest::newRow("folder holding a hidden file")
+        << QStringList{QStringLiteral("notes")} << false
+        << QStringLiteral("holds '%/notes/.env', which is hidden or leads outside the project folder") << QStringList()
+        << QStringList();
     QTest::newRow("chosen outside") << QStringList{QStringLiteral("@/secret.txt"), QStringLiteral("../private")} << true
                                     << QStringLiteral("")
-                                    << QStringList{QStringLiteral("private/notes.txt"), QStringLiteral("secret.txt")};
-    QTest::newRow("folder linked to itself") << QStringList{QStringLiteral("loop")} << false << QStringLiteral("")
-                                             << QStringList{QStringLiteral("loop/a.txt")};
+                                    << QStringList{QStringLiteral("private/notes.txt"), QStringLiteral("secret.txt")}
+                                    << QStringList{QStringLiteral("Published the asset folder '@/private': 1 file(s)")};
+    QTest::newRow("chosen hidden") << QStringList{QStringLiteral(".ssh")} << true << QStringLiteral("")
+                                   << QStringList{QStringLiteral(".ssh/id_rsa")}
+                                   << QStringList{QStringLiteral("Published the asset folder '%/.ssh': 1 file(s)")};
+    QTest::newRow("folder linked to itself")
+        << QStringList{QStringLiteral("loop")} << false << QStringLiteral("")
+        << QStringList{QStringLiteral("loop/a.txt")}
+        << QStringList{QStringLiteral("Published the asset folder '%/loop': 1 file(s)")};
 }
 
-// A received project's assets publish only what lies in its folder; what the user picked in this
-// session may lie anywhere. Anything else stops the export before a file is written, named.
+// A received project's assets publish only what lies in its folder and is not hidden; what the
+// user picked in this session may lie anywhere. Anything else stops the export before a file is
+// written, named. Each folder published is named with its number of files.
 void TestPlayerXml::assets()
 {
     QFETCH(QStringList, entries);
     QFETCH(bool, chosen);
     QFETCH(QString, message);
     QFETCH(QStringList, copied);
+    QFETCH(QStringList, published);
     const QString outside = m_dir->path();
     const QString projectFolder = m_dir->filePath(QStringLiteral("project"));
+    const auto expand = [&](QString text) {
+        return text.replace(QStringLiteral("@/"), outside + QLatin1Char('/'))
+            .replace(QStringLiteral("%/"), projectFolder + QLatin1Char('/'));
+    };
     for (QString &entry : entries)
         entry.replace(QStringLiteral("@/"), outside + QLatin1Char('/'));
     QString assets;
@@ -995,6 +1032,14 @@ void TestPlayerXml::assets()
     QVERIFY(QFile::link(outside + QStringLiteral("/private"), fixture.path(QStringLiteral("leaky/private"))));
     writeFile(fixture.path(QStringLiteral("loop/a.txt")), "a");
     QVERIFY(QFile::link(fixture.path(QStringLiteral("loop")), fixture.path(QStringLiteral("loop/again"))));
+    // A project saved in a home folder.
+    writeFile(fixture.path(QStringLiteral(".ssh/id_rsa")), "private key");
+    writeFile(fixture.path(QStringLiteral(".config/app/token.txt")), "token");
+    writeFile(fixture.path(QStringLiteral("Documents/letter.txt")), "letter");
+    writeFile(fixture.path(QStringLiteral("Documents/tax/2025.txt")), "tax");
+    QVERIFY(QFile::link(fixture.path(QStringLiteral(".ssh/id_rsa")), fixture.path(QStringLiteral("web/key.txt"))));
+    writeFile(fixture.path(QStringLiteral("notes/plain.txt")), "plain");
+    writeFile(fixture.path(QStringLiteral("notes/.env")), "PASSWORD=secret");
     if (chosen) {
         for (const QString &entry : std::as_const(entries))
             WzChosenFiles::remember(QDir(projectFolder).absoluteFilePath(entry));
@@ -1005,12 +1050,14 @@ void TestPlayerXml::assets()
     QCOMPARE(result == 0, message.isEmpty());
     if (!message.isEmpty()) {
         const QString errors = job.errors().join(QLatin1Char('\n'));
-        QVERIFY2(errors.contains(QString(message).replace(QStringLiteral("@/"), outside + QLatin1Char('/'))),
-                 qPrintable(errors));
+        QVERIFY2(errors.contains(expand(message)), qPrintable(errors));
         // Stopped before anything was written.
         QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/object.xml"))));
     }
     QCOMPARE(filesUnder(fixture.path(QStringLiteral("out/assets"))), copied);
+    for (QString &line : published)
+        line = expand(line);
+    QCOMPARE(job.publishedAssets(), published);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerXml)

@@ -128,6 +128,7 @@ private slots:
     void generateAsksOnceAndServesThePage();
     void failedExportOpensAndPublishesNothing();
     void damagedImageIsNamedAfterGenerating();
+    void publishedAssetFoldersAreNamed();
     void withoutBrowserTheAddressIsShown_data();
     void withoutBrowserTheAddressIsShown();
     void theAddressCanBeCopied();
@@ -376,6 +377,27 @@ void TestOutputDock::damagedImageIsNamedAfterGenerating()
                 .arg(QDir::toNativeSeparators(damaged))),
         qPrintable(answerer.texts.first()));
     QCOMPARE(m_host->opened.size(), 1);
+}
+
+// A received project's asset folder may hold more than its sender meant to show: the window
+// names each folder it published, with its number of files.
+void TestOutputDock::publishedAssetFoldersAreNamed()
+{
+    open();
+    m_dock->webAction()->trigger();
+    writeFile(projectPath(QStringLiteral("Documents/letter.txt")), "letter");
+    writeFile(projectPath(QStringLiteral("Documents/tax/2025.txt")), "tax");
+    auto *web = qobject_cast<RtvConfigObjectOutputHtmlCss *>(output(0));
+    QVERIFY(web);
+    web->setAssets({QStringLiteral("Documents")});
+    ModalAnswerer answerer(QMessageBox::No);
+    QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(m_host->statusMessages,
+             QStringList(QStringLiteral("Output created in %1; Published the asset folder '%2': 2 file(s)")
+                             .arg(QDir::toNativeSeparators(projectPath(QStringLiteral("output"))),
+                                  QDir::toNativeSeparators(projectPath(QStringLiteral("Documents"))))));
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("output/assets/Documents/tax/2025.txt"))));
 }
 
 void TestOutputDock::withoutBrowserTheAddressIsShown_data()

@@ -10,12 +10,15 @@
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/media/skinlocalfile.h"
 #include "skin/media/skinsound.h"
+#include "skin/media/skinsvg.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementfactory.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
 #include "skin/skinvariable.h"
+#include "support/hostilepictures.h"
 #include "support/warningfree.h"
 
 #include <QDomDocument>
@@ -326,6 +329,8 @@ private slots:
     void mostElementsFitTheReadSize();
     void swfElementsAreReported();
     void damagedAssetsAreReported();
+    void picturesBeyondBoundsAreLeftOut_data();
+    void picturesBeyondBoundsAreLeftOut();
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
     void saveRefusesWhatWouldNotOpen();
@@ -807,6 +812,46 @@ void tst_SkinFile::damagedAssetsAreReported()
     QCOMPARE(skin->messages.size(), 1);
     QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Warning);
     QVERIFY(skin->messages.first().text.contains(QStringLiteral("button_1.png")));
+}
+
+void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("picture");
+
+    QTest::newRow("SVG document beyond the bytes")
+        << QByteArray("svg") << QStringLiteral("big.svg") << svgOfRectangles(MaxSkinPictureBytes + 1);
+    QTest::newRow("PNG picture beyond the pixels")
+        << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(4097, 4096));
+    QTest::newRow("PNG picture of gigapixels")
+        << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(100000, 100000));
+}
+
+// A picture of a received skin is bounded before it is inflated or decoded: left out, and named.
+void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, picture);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("received.wzsk"));
+    QVERIFY(writeSkinWithPicture(file, kind, entry, picture));
+    picture.clear();
+
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), 0);
+    QCOMPARE(skin->messages.size(), 1);
+    QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Warning);
+    const QString text = skin->messages.first().text;
+    QVERIFY2(text.contains(QLatin1String("too large")) && text.endsWith(QLatin1Char('\n') + entry), qPrintable(text));
+    QCOMPARE(skin->loadWarnings(), QStringList(text));
+    // Nothing of it reaches the element: what it would write back is empty.
+    QCOMPARE(skin->root()->children.size(), 1);
+    ZipArchive written;
+    skin->writeXml(&written);
+    for (const ZipEntry *writtenEntry : std::as_const(written.entries))
+        QVERIFY2(writtenEntry->data.size() < 1024, qPrintable(writtenEntry->name));
 }
 
 void tst_SkinFile::defaultsWhenAbsent()

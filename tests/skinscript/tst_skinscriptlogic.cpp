@@ -343,7 +343,7 @@ void tst_SkinScriptLogic::gunzip()
     QVERIFY(!error.isEmpty());
 
     // A small input that claims to unpack to more than the cap is refused, not allocated.
-    const QByteArray bomb = gzipped(QByteArray(maxGunzipSize + 1, 'a'));
+    const QByteArray bomb = gzipped(QByteArray(MaxSkinPictureBytes + 1, 'a'));
     error.clear();
     QVERIFY(gunzipBytes(bomb, &error).isEmpty());
     QVERIFY(error.contains(QLatin1String("too large")));

@@ -15,11 +15,11 @@
 
 namespace ExportFixture {
 
-// Every file below folder, relative to it, sorted.
+// Every file below folder, hidden ones included, relative to it, sorted.
 inline QStringList filesUnder(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();

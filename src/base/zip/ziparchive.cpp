@@ -360,18 +360,33 @@ int ZipArchive::addFile(const QByteArray &data, const QString &path)
     return 0;
 }
 
-QByteArray ZipArchive::fileData(const QString &name)
+QByteArray ZipArchive::fileData(const QString &name, qint64 maxSize)
 {
     const int index = indexOf(name);
     if (index < 0)
         return {};
     ZipEntry *entry = entries.at(index);
+    const qint64 size = entry->isRead() ? qint64(entry->data.size()) : qint64(entry->uncompressedSize);
+    if (size > maxSize) {
+        qCDebug(lcZip) << "Zip - Entry beyond the reader's size:" << name << size;
+        refuse(name, RejectReason::TooLarge);
+        return {};
+    }
     if (!entry->isRead() && !read(entry)) {
         delete entry;
         entries.removeAt(index);
         return {};
     }
     return entry->data;
+}
+
+void ZipArchive::refuse(const QString &name, RejectReason reason)
+{
+    const int index = indexOf(name);
+    if (index < 0)
+        return;
+    delete entries.takeAt(index);
+    reject(name, reason);
 }
 
 int ZipArchive::indexOf(const QString &name) const

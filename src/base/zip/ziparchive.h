@@ -83,8 +83,13 @@ public:
     // Returns 0, or 1 when the path is refused (".." or absolute) and nothing is added.
     int addFile(const QByteArray &data, const QString &path);
     // The data of the first entry of that name, read now if it was not yet; empty when there
-    // is none, or when it is damaged (it is then removed and listed in rejections()).
-    QByteArray fileData(const QString &name);
+    // is none, or when it is damaged or larger than maxSize (it is then removed and listed in
+    // rejections()). An entry whose header claims more than maxSize is not inflated at all, and
+    // inflating stops one byte past what the header claims, so no header can make it read more.
+    QByteArray fileData(const QString &name, qint64 maxSize = MaxEntrySize);
+    // Removes the entry of that name and lists it in rejections(): for a reader that finds its
+    // data unfit (a picture of too many pixels). Nothing happens when there is none.
+    void refuse(const QString &name, RejectReason reason);
     // Index in entries of the first entry of exactly that name (case-sensitive), or -1.
     int indexOf(const QString &name) const;
 

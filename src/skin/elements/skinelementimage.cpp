@@ -1,6 +1,5 @@
 #include "skin/elements/skinelementimage.h"
 
-#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinelement.h"
 
 SkinElementImage::SkinElementImage(const SkinSPtr &skin)
@@ -45,12 +44,8 @@ void SkinElementImage::loadImage(ZipArchive *archive, const QString &name, int i
     while (images.size() <= index)
         images.append(WzSkinImageSPtr::create());
     const WzSkinImageSPtr &record = images.at(index);
-    if (archive) {
-        // The entry name's suffix gives the format; a missing entry gives no data.
-        record->setData(archive->fileData(name), name);
-    } else {
-        record->setData(QByteArray::fromBase64(name.toLatin1()), QString());
-    }
+    // With an archive the entry name's suffix gives the format; a missing entry gives no data.
+    record->setData(readSkinPicture(archive, name), archive ? name : QString());
 }
 
 bool SkinElementImage::hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const

@@ -3,6 +3,7 @@
 #include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 
 #include <cmath>
@@ -123,7 +124,7 @@ QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, cons
     const QString text = node->stringValue(key, QString());
     if (text.isEmpty())
         return {};
-    return archive ? archive->fileData(text) : QByteArray::fromBase64(text.toLatin1());
+    return readSkinPicture(archive, text);
 }
 
 void readSkinSplitValues(const QStringList &texts, QList<int> &values)

@@ -57,7 +57,8 @@ private:
 // (entryName) holding the data, without one it holds the data as Base64.
 void writeSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key, const QString &entryName,
                       const QByteArray &data);
-// The graphic under the key; empty when the key or its entry is missing.
+// The graphic under the key; empty when the key or its entry is missing or beyond what a skin
+// takes (readSkinPicture).
 QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key);
 
 // Four per-side or per-corner values: taken only when the node holds exactly four,

@@ -37,7 +37,7 @@ QByteArray gunzipBytes(const QByteArray &data, QString *error)
                                               : QStringLiteral("corrupt gzip data"));
         }
         const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
-        if (result.size() + produced > maxGunzipSize) {
+        if (result.size() + produced > MaxSkinPictureBytes) {
             inflateEnd(&stream);
             return fail(QStringLiteral("decompressed data too large"));
         }
@@ -139,7 +139,7 @@ QByteArray readSvgWithoutExternalReferences(const QString &fileName)
     const QFileInfo info(fileName);
     QFile file(fileName);
     // Plain files only: a device or a pipe would be read without end, or wait for a writer.
-    if (!info.isFile() || info.size() > maxGunzipSize || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || info.size() > MaxSkinPictureBytes || !file.open(QIODevice::ReadOnly))
         return {};
-    return svgWithoutExternalReferences(file.read(maxGunzipSize));
+    return svgWithoutExternalReferences(file.read(MaxSkinPictureBytes));
 }

@@ -6,8 +6,9 @@
 // Restores gzip-compressed data (".svgz"); other data is returned unchanged. Corrupt or
 // oversized data gives an empty result and, when error is given, the reason.
 QByteArray gunzipBytes(const QByteArray &data, QString *error = nullptr);
-// Upper bound of what gunzipBytes inflates.
-inline constexpr qsizetype maxGunzipSize = 64 * 1024 * 1024;
+// Largest picture a skin takes, uncompressed: an SVG document (what gunzipBytes inflates, an SVG
+// file read) or a picture inside a skin's archive.
+inline constexpr qsizetype MaxSkinPictureBytes = 64 * 1024 * 1024;
 
 // The SVG document of a skin, uncompressed, as it may be drawn: the SVG renderer loads the
 // picture an <image> names and the style sheet an "xml-stylesheet" instruction names from
@@ -15,5 +16,5 @@ inline constexpr qsizetype maxGunzipSize = 64 * 1024 * 1024;
 // so are processing instructions and the document type with its entities. A document that
 // cannot be read gives an empty result.
 QByteArray svgWithoutExternalReferences(const QByteArray &svg);
-// The same for an SVG file: empty unless it is a plain file of at most maxGunzipSize bytes.
+// The same for an SVG file: empty unless it is a plain file of at most MaxSkinPictureBytes bytes.
 QByteArray readSvgWithoutExternalReferences(const QString &fileName);

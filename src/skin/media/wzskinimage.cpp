@@ -1,5 +1,6 @@
 #include "skin/media/wzskinimage.h"
 
+#include "base/zip/ziparchive.h"
 #include "skin/media/skinsvg.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 QStringList skinImageKeptFormats()
 {
@@ -52,14 +54,44 @@ namespace {
 // How many bytes tell every raster format apart.
 constexpr qint64 RasterSignatureBytes = 16;
 
-QImage readRaster(QIODevice *device, const QString &format)
+// A reader of that format alone; none for an empty format.
+std::unique_ptr<QImageReader> rasterReader(QIODevice *device, const QString &format)
 {
     if (format.isEmpty())
         return {};
-    QImageReader reader(device, format.toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
+    auto reader = std::make_unique<QImageReader>(device, format.toLatin1());
+    reader->setAutoDetectImageFormat(false);
+    reader->setDecideFormatFromContent(false);
+    return reader;
+}
+
+// The pixels the picture's header announces, read without decoding it; -1 when it tells none.
+qint64 announcedPixels(QImageReader &reader)
+{
+    const QSize size = reader.size();
+    return size.isValid() ? qint64(size.width()) * size.height() : -1;
+}
+
+QImage readRaster(QIODevice *device, const QString &format)
+{
+    const std::unique_ptr<QImageReader> reader = rasterReader(device, format);
+    if (!reader)
+        return {};
+    // Decoding allocates every pixel the header claims: a small file may claim gigabytes.
+    const qint64 pixels = announcedPixels(*reader);
+    if (pixels < 0 || pixels > MaxSkinPicturePixels)
+        return {};
+    return reader->read();
+}
+
+// Whether the bytes are a raster picture whose header announces more than MaxSkinPicturePixels.
+bool hasTooManyPixels(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const std::unique_ptr<QImageReader> reader = rasterReader(&buffer, rasterImageFormat(bytes));
+    return reader && announcedPixels(*reader) > MaxSkinPicturePixels;
 }
 
 } // namespace
@@ -70,6 +102,17 @@ QImage decodeRasterImage(const QByteArray &bytes)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     return readRaster(&buffer, rasterImageFormat(bytes));
+}
+
+QByteArray readSkinPicture(ZipArchive *archive, const QString &reference)
+{
+    const QByteArray bytes =
+        archive ? archive->fileData(reference, MaxSkinPictureBytes) : QByteArray::fromBase64(reference.toLatin1());
+    if (bytes.size() <= MaxSkinPictureBytes && !hasTooManyPixels(bytes))
+        return bytes;
+    if (archive)
+        archive->refuse(reference, ZipArchive::RejectReason::TooLarge);
+    return {};
 }
 
 QImage readRasterImage(const QString &fileName)

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+class ZipArchive;
+
+// Most pixels of a raster picture a skin takes: a background for a 5K screen (5120 × 2880)
+// fits, and a picture decodes into at most 64 MiB.
+inline constexpr qint64 MaxSkinPicturePixels = qint64(4096) * 4096;
+
 // One bitmap of an image element: the encoded file as it travels in the skin, its
 // format (also the suffix of its asset name) and the decoded image.
 class WzSkinImage
@@ -55,7 +61,15 @@ QString rasterImageFormat(const QByteArray &bytes);
 // draw it with whatever files it names.
 QImage decodeRasterImage(const QByteArray &bytes);
 // The same for a picture file: null unless it is a plain file that holds a raster picture.
+// Both decode only pictures whose header announces at most MaxSkinPicturePixels.
 QImage readRasterImage(const QString &fileName);
+
+// The bytes of a skin's picture: the archive's entry of that name, or without an archive the
+// Base64 text itself. Empty when there is none, or when it is larger than MaxSkinPictureBytes or
+// a raster picture of more than MaxSkinPicturePixels; the archive then lists the entry among
+// its rejections as too large. Skins come from strangers: nothing beyond that is inflated or
+// decoded.
+QByteArray readSkinPicture(ZipArchive *archive, const QString &reference);
 
 // Renders an SVG document into a transparent ARGB image of the given size (twice
 // the document's own size when empty), never larger than 1024 on a side; the drawing

@@ -183,8 +183,16 @@ SkinWidget *read(const QFileInfo &file, const QString &category, QString *error)
     widget->category = category;
     widget->filePath = file.absoluteFilePath();
     widget->readOnly = !file.isWritable();
-    if (archive.indexOf(PreviewEntry) >= 0)
-        widget->preview = decodeRasterImage(archive.fileData(PreviewEntry));
+    if (archive.indexOf(PreviewEntry) >= 0) {
+        widget->preview = decodeRasterImage(readSkinPicture(&archive, PreviewEntry));
+        if (archive.indexOf(PreviewEntry) < 0) {
+            delete widget;
+            if (error)
+                *error = QCoreApplication::translate("DialogSkinWidgets", "The picture '%1' is too large or damaged.")
+                             .arg(PreviewEntry);
+            return nullptr;
+        }
+    }
     QString reason;
     widget->componentXml = componentXml(archive, &reason);
     const bool holdsComponent = archive.indexOf(ComponentEntry) >= 0 || archive.indexOf(LegacyComponentEntry) >= 0;

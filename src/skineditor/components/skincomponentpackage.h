@@ -55,7 +55,7 @@ QString defaultAuthor();
 
 // Reads one package into a new record of that category; null without "info.xml", and null
 // with the reason in error when its component document cannot be read or is beyond a skin's
-// bounds.
+// bounds, or its preview picture is damaged or beyond a skin picture's (readSkinPicture).
 SkinWidget *read(const QFileInfo &file, const QString &category, QString *error = nullptr);
 // The package's "version" (the root's last such child); "0" when there is none.
 QString version(const QString &file);

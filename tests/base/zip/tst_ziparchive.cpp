@@ -149,6 +149,7 @@ private slots:
     void rejectedEntries_data();
     void rejectedEntries();
     void entriesAreReadWhenAskedFor();
+    void readerSetsTheSize();
     void damagedEntryIsNotSavedBack();
     void everyTruncationStopsCleanly();
 
@@ -520,6 +521,25 @@ void tst_ZipArchive::entriesAreReadWhenAskedFor()
     QCOMPARE(archive.rejections().first().reason, ZipArchive::RejectReason::CrcMismatch);
     QVERIFY(archive.fileData(QStringLiteral("claims.bin")).isEmpty());
     QCOMPARE(archive.rejections().last().reason, ZipArchive::RejectReason::SizeMismatch);
+}
+
+// A reader asks for an entry within a size of its own: one whose header claims more is not
+// inflated, and one read already that holds more is not handed out; both are left out.
+void tst_ZipArchive::readerSetsTheSize()
+{
+    RawEntry claimsMuch = storedEntry("claims.svg", "tiny");
+    claimsMuch.method = 8;
+    claimsMuch.uncompressedSize = 100;
+    ZipArchive archive;
+    archive.loadFromData(rawArchive({storedEntry("fits.svg", "0123456789"), claimsMuch}));
+    QVERIFY(archive.fileData(QStringLiteral("claims.svg"), 99).isEmpty());
+    QCOMPARE(archive.rejections().size(), 1);
+    QCOMPARE(archive.rejections().first().reason, ZipArchive::RejectReason::TooLarge);
+    QCOMPARE(archive.fileData(QStringLiteral("fits.svg"), 10), QByteArray("0123456789"));
+    // Read already, it is measured as it is.
+    QVERIFY(archive.fileData(QStringLiteral("fits.svg"), 9).isEmpty());
+    QCOMPARE(names(archive), QStringList());
+    QCOMPARE(archive.rejections().size(), 2);
 }
 
 void tst_ZipArchive::damagedEntryIsNotSavedBack()

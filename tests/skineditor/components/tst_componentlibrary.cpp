@@ -4,6 +4,7 @@
 
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
+#include "support/hostilepictures.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -88,6 +89,7 @@ private slots:
     void removeItems();
     void importDroppedFiles();
     void unreadableComponentsAreLeftOut();
+    void previewBeyondThePixelsIsLeftOut();
     void iconPreview_data();
     void iconPreview();
     void builtInLibrary();
@@ -410,6 +412,29 @@ void TestComponentLibrary::unreadableComponentsAreLeftOut()
     QCOMPARE(m_library->widgets.size(), 1);
     QCOMPARE(m_host->notices.size(), 2);
     QVERIFY(m_host->notices.last().contains(QLatin1String("dropped.wzskc")));
+}
+
+// A received package's preview picture is bounded before it is decoded: one whose header claims
+// more pixels than a skin takes leaves the package out, named with its picture.
+void TestComponentLibrary::previewBeyondThePixelsIsLeftOut()
+{
+    QDir().mkpath(path(QStringLiteral("Mine")));
+    QImage preview(8, 8, QImage::Format_ARGB32);
+    preview.fill(Qt::blue);
+    const QByteArray component = "<skin><elements><element><type>container</type></element></elements></skin>";
+    for (const char *name : {"Mine/good.wzskc", "Mine/huge.wzskc"})
+        QVERIFY(SkinComponentPackage::writeNew(path(QLatin1String(name)), QString::fromLatin1(name).mid(5, 4),
+                                               QStringLiteral("a"), component, preview));
+    ZipArchive archive;
+    QCOMPARE(archive.load(path(QStringLiteral("Mine/huge.wzskc"))), 0);
+    archive.fileData(SkinComponentPackage::PreviewEntry);
+    archive.entries.at(archive.indexOf(SkinComponentPackage::PreviewEntry))->data = pngClaiming(QSize(100000, 100000));
+    QCOMPARE(archive.save(path(QStringLiteral("Mine/huge.wzskc"))), 0);
+    load();
+    QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Mine")), QStringList{QStringLiteral("good")});
+    QCOMPARE(m_host->notices.size(), 1);
+    for (const char *name : {"huge.wzskc", "preview.png"})
+        QVERIFY2(m_host->notices.first().contains(QLatin1String(name)), qPrintable(m_host->notices.first()));
 }
 
 void TestComponentLibrary::iconPreview_data()
