@@ -22,6 +22,9 @@ struct WzImageFileCheck
     QString problem;
 
     static WzImageFileCheck of(const QString &path);
+    // Why a file with an image name could not be read: the reader's error, which names the
+    // file, or a plain reason when the reader gave none.
+    static QString unreadableReason(const QString &path, const QString &readerError);
     // Whether the file's suffix is one the readers take; nothing is read.
     static bool hasImageName(const QString &path);
 };
