@@ -53,7 +53,7 @@ QStringList outermostFolders(const QStringList &folders)
 
 // Walks a folder's tree, the snapshot's own folders left out, and calls visit with each entry's
 // path, its path relative to the folder and its type (links are not followed).
-template<typename Visit>
+template <typename Visit>
 void walk(const fs::path &root, std::error_code &error, Visit visit)
 {
     for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
@@ -159,9 +159,9 @@ void WzOutputSnapshot::restore(const Folder &folder)
     std::vector<fs::path> made;
     walk(root, error, [&](const fs::path &path, const fs::path &relative, fs::file_type type) {
         const QString name = qtPath(relative);
-        if (type == fs::file_type::directory ? !folders.contains(name)
-                                             : (type == fs::file_type::regular || type == fs::file_type::symlink)
-                                                   && !files.contains(name))
+        if (type == fs::file_type::directory
+                ? !folders.contains(name)
+                : (type == fs::file_type::regular || type == fs::file_type::symlink) && !files.contains(name))
             made.push_back(path);
         return true;
     });

@@ -31,8 +31,8 @@ private:
     struct Folder
     {
         QString path;
-        QString kept;       // the hidden folder of the links; empty when nothing is kept
-        QString absentFrom; // the outermost folder on the way to a folder not there yet
+        QString kept;        // the hidden folder of the links; empty when nothing is kept
+        QString absentFrom;  // the outermost folder on the way to a folder not there yet
         QStringList files;   // relative to path
         QStringList folders; // relative to path
     };
