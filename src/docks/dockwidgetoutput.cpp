@@ -361,6 +361,8 @@ void DockWidgetOutput::basePathChanged()
         m_watcher->removePath(previous);
     if (!base.isEmpty() && QFileInfo(base).isDir())
         m_watcher->addPath(base);
+    // A skin named beside the project is named from the new folder now.
+    updateOutput();
 }
 
 void DockWidgetOutput::updateOutput()

@@ -116,9 +116,12 @@ void DockWidgetOutput::autoGenerateNow()
     const WzObjectProjectSPtr p = project();
     if (!p || p->fileName().isEmpty())
         return;
+    const QList<RtvConfigObjectOutputPlayer *> held = p->config()->output()->outputs();
     for (const QPointer<RtvConfigObjectOutputItem> &output : outputs) {
-        // Only an output the user generated before is kept up to date.
-        if (output && !output->filename().isEmpty() && QFileInfo::exists(p->expandFilename(output->filename(), true)))
+        // Only an output the user generated before is kept up to date, and only as the project
+        // holds it now: an undo command keeps the state it replaced alive.
+        if (output && held.contains(output.data()) && !output->filename().isEmpty()
+            && QFileInfo::exists(p->expandFilename(output->filename(), true)))
             exportOutput(output, QString(), false, false, window);
     }
     // The window the user works in stays in front, whatever the progress did on the way.
@@ -191,7 +194,8 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         warnings = job.warnings();
         dialog.close();
     }
-    if (!warnings.isEmpty()) {
+    // A failed export named its warnings with its reasons, in one message.
+    if (result == WzExport::Done && !warnings.isEmpty()) {
         QMessageBox::warning(
             m_host ? m_host->dialogParent() : this, tr("Create Output"),
             tr("The output was written, but not as the project meant it:\n%1").arg(warnings.join(QLatin1Char('\n'))));

@@ -5,7 +5,6 @@
 #include "config/rtvconfigobject.h"
 #include "config/wzxmltext.h"
 #include "output/exporttext.h"
-#include "output/wzoutputlog.h"
 #include "skin/colors/wzskincolors.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
@@ -99,10 +98,14 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
 {
     const WzObjectProjectSPtr project = projectRef();
     const QString file = skinFileName();
-    // An output without a skin (or whose skin is gone) plays without controls.
-    if (!project || file.isEmpty() || !QFileInfo(file).isFile()) {
-        if (!file.isEmpty())
-            qCWarning(lcOutput, "The skin file '%s' was not found; the output has no skin.", qPrintable(file));
+    // An output without a skin plays without controls.
+    if (!project || file.isEmpty()) {
+        setMargins(0, 0, 0, 0);
+        return;
+    }
+    // Its page would load a skin script that is not there and show nothing.
+    if (!QFileInfo(file).isFile()) {
+        addError(exportText("The skin file '%1' was not found").arg(QDir::toNativeSeparators(file)));
         setMargins(0, 0, 0, 0);
         return;
     }
@@ -214,6 +217,10 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 const WzObjectImageSPtr image = project->image(column, row, state, 0);
                 if (!image || missing.contains(column + project->columns() * (row + project->rows() * state)))
                     continue;
+                if (const QString unreadable = image->loadError(); !unreadable.isEmpty()) {
+                    noteUnreadableImage(unreadable);
+                    continue;
+                }
                 const QString name = QStringLiteral("%4/img_%1_%2_%3").arg(state).arg(row).arg(column).arg(folder)
                                      + (jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png"));
                 const QString path = confinedPath(outputPath(name));

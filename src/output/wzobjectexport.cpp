@@ -3,8 +3,10 @@
 #include "config/rtvconfigobject.h"
 #include "image/wzimagememoryreuse.h"
 #include "output/wzhtmlobject.h"
+#include "output/wzoutputsnapshot.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 WzObjectExport::WzObjectExport(const QSharedPointer<WzObjectProject> &project, RtvConfigObjectOutputItem *output)
     : WzExport(project.staticCast<QObject>())
@@ -82,6 +84,13 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
     }
 
+    // A failed export leaves the output's folders as it found them.
+    WzOutputSnapshot previous(outputFolders(*project, *output));
+    if (!previous.errorString().isEmpty()) {
+        m_errors.append(previous.errorString());
+        reportFailure(progress);
+        return WriteFailed;
+    }
     // Pixel memory goes round from one image to the next, through the tiles and the page's preview.
     WzImageMemoryReuse memoryReuse;
     // Texts that had to be cut short on the way (includes beyond their limits) fail the export.
@@ -94,11 +103,11 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         m_warnings = writer->warnings();
         m_publishedAssets = writer->publishedAssetFolders();
     }
-    int result = written;
-    // Missing photographs leave their places empty: the rest of the output, page included, is
-    // written all the same, and the run still fails.
+    // Photographs that are missing or cannot be read would leave holes in the player: the
+    // output fails, with each of them named.
     const bool imagesMissing = written == WzXmlVrObject::ImagesMissing;
-    if (written == Done || imagesMissing) {
+    int result = imagesMissing ? int(WriteFailed) : written;
+    if (written == Done) {
         if (progress)
             progress->setLabel(tr("HTML file"));
         // Saved answers of the template's form take the place of the writer's values.
@@ -107,15 +116,33 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
                                                              : int(Done);
     }
     m_errors += textProblems.problems();
-    const bool incomplete = imagesMissing || !textProblems.problems().isEmpty();
-    if (result == Done && incomplete)
+    const bool textsCut = !textProblems.problems().isEmpty();
+    if (result == Done && textsCut)
         result = WriteFailed;
-    if (progress && (written == WriteFailed || incomplete)) {
-        // The user sees why the output is incomplete.
-        progress->reportError(tr("The output was not written completely:\n%1").arg(m_errors.join(QLatin1Char('\n'))));
-    }
+    if (result != Done)
+        previous.restore();
+    // The template step tells of its own failure.
+    if (written == WriteFailed || imagesMissing || textsCut)
+        reportFailure(progress);
     m_lastValues = values;
     if (progress)
         progress->finish();
     return result;
+}
+
+void WzObjectExport::reportFailure(const WzProgressSPtr &progress) const
+{
+    // One message: why the output was not written, and what else was wrong on the way.
+    if (progress) {
+        progress->reportError(tr("The output was not written; its folder was left as it was:\n%1")
+                                  .arg((m_errors + m_warnings).join(QLatin1Char('\n'))));
+    }
+}
+
+QStringList WzObjectExport::outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output)
+{
+    QStringList folders{QFileInfo(project.expandFilename(output.filename(), true)).absolutePath()};
+    if (output.html()->enabled() && !output.html()->filename().isEmpty())
+        folders << QFileInfo(project.expandFilename(output.html()->filename(), true)).absolutePath();
+    return folders;
 }

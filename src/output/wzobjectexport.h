@@ -38,6 +38,11 @@ protected:
                                                         RtvConfigObjectOutputHtmlCss *output, QVariantMap *values);
 
 private:
+    // Tells the user, through the progress, why the output was not written.
+    void reportFailure(const WzProgressSPtr &progress) const;
+    // The folders the output writes into: its configuration file's and its page's.
+    static QStringList outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output);
+
     QWeakPointer<WzObjectProject> m_project;
     RtvConfigObjectOutputItem *m_output = nullptr;
     QVariantMap m_lastValues;

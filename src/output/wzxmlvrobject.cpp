@@ -95,6 +95,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     m_errors.clear();
     m_warnings.clear();
     m_missingImages.clear();
+    m_unreadableImages.clear();
     m_canceled = false;
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
     const WzObjectProjectSPtr project = projectRef();
@@ -189,8 +190,8 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
         return 3;
     if (failed())
         return 2;
-    if (!m_missingImages.isEmpty()) {
-        addError(missingImagesMessage());
+    if (!m_missingImages.isEmpty() || !m_unreadableImages.isEmpty()) {
+        addImageErrors();
         return ImagesMissing;
     }
     return 0;
@@ -248,6 +249,11 @@ void WzXmlVrObject::noteMissingImage(const WzObjectImageSPtr &image, int column,
                                : QStringLiteral("'%1'").arg(QDir::toNativeSeparators(name)));
 }
 
+void WzXmlVrObject::noteUnreadableImage(const QString &reason)
+{
+    m_unreadableImages.append(reason);
+}
+
 void WzXmlVrObject::noteDamagedImage(const QString &warning)
 {
     addWarning(exportText("An image was written as far as its file could be read: %1").arg(warning));
@@ -261,11 +267,20 @@ QString WzXmlVrObject::listedMissingImages() const
     return shown.join(QStringLiteral(", "));
 }
 
-QString WzXmlVrObject::missingImagesMessage() const
+void WzXmlVrObject::addImageErrors()
 {
-    return QCoreApplication::translate("Export", "%n image file(s) not found, the other images were written: %1",
-                                       nullptr, int(m_missingImages.size()))
-        .arg(listedMissingImages());
+    if (!m_missingImages.isEmpty()) {
+        addError(QCoreApplication::translate("Export", "%n image file(s) not found: %1", nullptr,
+                                             int(m_missingImages.size()))
+                     .arg(listedMissingImages()));
+    }
+    if (m_unreadableImages.isEmpty())
+        return;
+    // The reasons on lines of their own: each names its file.
+    addError(QCoreApplication::translate("Export", "%n image(s) could not be read:", nullptr,
+                                         int(m_unreadableImages.size())));
+    for (const QString &reason : std::as_const(m_unreadableImages))
+        addError(reason);
 }
 
 void WzXmlVrObject::noteAllMissingImages()

@@ -34,7 +34,7 @@ public:
     // Writes everything. 0 when every step succeeded; 2 when something could not be read or
     // written (the messages are in errors()), and nothing after that step was written; 3 when
     // canceled; ImagesMissing when everything was written but the images whose files are
-    // missing (named in errors()).
+    // missing or cannot be read (named in errors()).
     virtual int run(const WzProgressSPtr &progress);
     static constexpr int ImagesMissing = 4;
     // The window sizes an output may have; the player takes anything, a preview image not.
@@ -90,6 +90,9 @@ protected:
     // An image the output needs has no file: the others are written, and the run names the
     // missing ones together at its end.
     void noteMissingImage(const WzObjectImageSPtr &image, int column, int row, int state);
+    // An image the output needs could not be read (reason names the file): the others are
+    // written, and the run names every such image at its end.
+    void noteUnreadableImage(const QString &reason);
     // An image was written from a file that is damaged or cut short (warning names the file).
     void noteDamagedImage(const QString &warning);
     // Something was written, but not as the project meant it.
@@ -101,7 +104,9 @@ private:
     void writeHotspot(class RtvConfigObjectHotspotItem *item, QDomElement hotspots);
     WzTileLevelSettings levelSettings();
 
-    QString missingImagesMessage() const;
+    // The run's errors for the images it could not write: the missing ones, then each one that
+    // could not be read with its reason.
+    void addImageErrors();
     // The missing images noted so far, the first few by name.
     QString listedMissingImages() const;
     // Notes every image of the grid whose file is not there.
@@ -112,6 +117,7 @@ private:
     QStringList m_errors;
     QStringList m_warnings;
     QStringList m_missingImages;
+    QStringList m_unreadableImages;
     QString m_documentText;
     bool m_canceled = false;
     // The caller keeps processing events while images are tiled: a second run must wait.

@@ -3,6 +3,7 @@
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzconcurrentmap.h"
+#include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzexception.h"
 #include "image/wzimagememoryreuse.h"
@@ -58,6 +59,8 @@ struct TileJob
     QDateTime fileTime;
     // What is wrong with a file that was read all the same; empty for a sound one.
     QString damage;
+    // Why the file could not be read, as its reader said; may be empty.
+    QString readError;
     QFuture<void> done;
 };
 
@@ -103,16 +106,18 @@ private:
                 pixels =
                     WzProcessingChain::process(job.settings, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
             }
-            if (progress->isCanceled())
+            if (progress->isCanceled()) {
                 job.outcome = TileJob::Outcome::Canceled;
-            else if (!pixels || pixels->width() <= 0 || pixels->height() <= 0)
+            } else if (!pixels || pixels->width() <= 0 || pixels->height() <= 0) {
                 job.outcome = TileJob::Outcome::Unreadable;
-            else if (job.tiling.tileImage(pixels, progress, progress, job.imageIndex))
+                job.readError = progress->lastError();
+            } else if (job.tiling.tileImage(pixels, progress, progress, job.imageIndex))
                 job.outcome = TileJob::Outcome::Tiled;
             else
                 job.outcome = progress->isCanceled() ? TileJob::Outcome::Canceled : TileJob::Outcome::Failed;
-        } catch (const WzException &) {
+        } catch (const WzException &e) {
             job.outcome = TileJob::Outcome::Unreadable;
+            job.readError = e.message();
         } catch (const std::bad_alloc &) {
             job.outcome = TileJob::Outcome::Unreadable;
         }
@@ -314,7 +319,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             current.image->setFileTime(current.fileTime);
         switch (current.outcome) {
         case TileJob::Outcome::Unreadable:
-            addError(exportText("The image '%1' could not be read").arg(current.fileName));
+            noteUnreadableImage(WzImageFileCheck::unreadableReason(current.fileName, current.readError));
             break;
         case TileJob::Outcome::Tiled:
             ++m_tiledImages;

@@ -311,9 +311,11 @@ void ModifyOutputUndoCommand::replace(RtvConfigObjectOutputItem *from, RtvConfig
         m_modifiedOwned = !forward;
         m_outputOwned = forward;
     }
+    // Views take the replacing object first: what the skin change sets off then reads the
+    // output the project holds.
+    emit p->outputModified();
     if (m_property == OutputSkinFile)
         emit p->outputSkinChanged();
-    emit p->outputModified();
 }
 
 void ModifyOutputUndoCommand::redo()

@@ -139,6 +139,16 @@ void WzObjectImage::setLoadWarning(const QString &warning)
     setGuarded(m_loadWarning, warning);
 }
 
+QString WzObjectImage::loadError() const
+{
+    return guarded(m_loadError);
+}
+
+void WzObjectImage::setLoadError(const QString &error)
+{
+    setGuarded(m_loadError, error);
+}
+
 QByteArray WzObjectImage::jpegCache() const
 {
     return guarded(m_jpegCache);

@@ -72,6 +72,9 @@ public:
     // same), naming the file; empty for a sound file.
     QString loadWarning() const;
     void setLoadWarning(const QString &warning);
+    // Why the last export could not read the file at all, naming it; empty when it was read.
+    QString loadError() const;
+    void setLoadError(const QString &error);
     // The processed export image as the last export encoded it.
     QByteArray jpegCache() const;
     QByteArray pngCache() const;
@@ -125,6 +128,7 @@ private:
     QDateTime m_thumbnailTime;
     bool m_thumbnailStale = false;
     QString m_loadWarning;
+    QString m_loadError;
     mutable QMutex m_mutex;
     // A plain standard mutex, so that race checkers see every hand-over of the fields.
     mutable std::mutex m_dataLock;

@@ -20,6 +20,7 @@
 class RtvConfigObject;
 class RtvConfigObjectImageProcessing;
 struct WzThumbnailLoad;
+class RtvConfigObjectOutputHtmlCss;
 class RtvConfigObjectOutputItem;
 class WzCaptureSequence;
 
@@ -195,6 +196,8 @@ private:
     // The first image without file name outside skipFirst..skipLast; -1 when there is none.
     int firstEmptyIndex(int skipFirst, int skipLast) const;
     void normaliseForeignFileNames();
+    // The outputs whose skin is named beside the project ("$d/…"), each with its file.
+    QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skinsBesideProject() const;
     // Runs once the last job of a bulk thumbnail load has finished, on that job's thread.
     void finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load);
 

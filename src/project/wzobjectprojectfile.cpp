@@ -4,11 +4,13 @@
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
 #include "config/wzxmllimits.h"
 #include "project/wzprojectfolders.h"
 #include "project/wzprojecthost.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -152,6 +154,11 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
     previousNames.reserve(m_imageList.size());
     for (const WzObjectImageSPtr &cell : std::as_const(m_imageList))
         previousNames.append(cell->fileName());
+    // Skins named beside the project stay where they are, as the images do: their names follow.
+    const QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins = skinsBesideProject();
+    QStringList previousSkins;
+    for (const auto &skin : skins)
+        previousSkins.append(skin.first->skinFile());
 
     if (!fileName.isEmpty()) {
         const bool images = inputType() == 0;
@@ -172,6 +179,10 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
                     cell->setFileName(relativePath(cell->fileName()));
             }
         }
+        for (const auto &[output, file] : skins) {
+            const QString relative = relativePath(file);
+            output->setSkinFile(QFileInfo(relative).isRelative() ? QStringLiteral("$d/") + relative : file);
+        }
     }
 
     const int result = writeProjectFile(this->fileName());
@@ -182,6 +193,8 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
         setBasePathField(previousBasePath);
         for (qsizetype i = 0; i < m_imageList.size() && i < previousNames.size(); ++i)
             m_imageList.at(i)->setFileName(previousNames.at(i));
+        for (qsizetype i = 0; i < skins.size(); ++i)
+            skins.at(i).first->setSkinFile(previousSkins.at(i));
         writeImagesToConfig();
         return result;
     }
@@ -189,6 +202,23 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
         emit basePathChanged();
     setSavedText(documentText());
     return 0;
+}
+
+QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> WzObjectProject::skinsBesideProject() const
+{
+    QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins;
+    if (!m_config)
+        return skins;
+    for (RtvConfigObjectOutputPlayer *item : m_config->output()->outputs()) {
+        auto *output = qobject_cast<RtvConfigObjectOutputHtmlCss *>(item);
+        if (!output)
+            continue;
+        QString name = output->skinFile();
+        name.replace(QLatin1String("$d\\"), QLatin1String("$d/"));
+        if (name.startsWith(QLatin1String("$d/")))
+            skins.append({output, QDir::cleanPath(expandPlaceholders(name))});
+    }
+    return skins;
 }
 
 int WzObjectProject::writeProjectFile(const QString &fileName)

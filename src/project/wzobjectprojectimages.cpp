@@ -3,6 +3,7 @@
 #include "project/wzobjectproject.h"
 
 #include "config/rtvconfigobject.h"
+#include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimageutilsencoding.h"
 #include "project/wzprojectlog.h"
 
@@ -17,6 +18,37 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+
+namespace {
+
+// The progress of one image's load for an export: shown and canceled where the export's is,
+// while the reader's error stays here, for the export to name the file with it.
+class ExportLoadProgress : public WzProgress
+{
+public:
+    explicit ExportLoadProgress(WzProgressSPtr display)
+        : m_display(std::move(display))
+    {
+    }
+    void setMaximum(int maximum) override
+    {
+        WzProgress::setMaximum(maximum);
+        if (m_display)
+            m_display->setMaximum(maximum);
+    }
+    void setValue(int value) override
+    {
+        WzProgress::setValue(value);
+        if (m_display)
+            m_display->setValue(value);
+    }
+    bool isCanceled() const override { return m_display && m_display->isCanceled(); }
+
+private:
+    WzProgressSPtr m_display;
+};
+
+} // namespace
 
 QRect WzObjectProject::cropRect(const WzImageSPtr &image)
 {
@@ -88,27 +120,38 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         WzProcessingSettings settings = WzProcessingSettings::of(this, column, row, state);
         settings.absoluteFileName = cell->absoluteFileName();
         QDateTime time;
-        const WzImageSPtr loaded = WzProcessingChain::loadImage(settings, subProgress, &time);
-        WzImageSPtr result;
-        if (loaded) {
-            cell->setFileTime(time);
-            cell->setLoadWarning(loaded->loadWarning());
-            const QRect rect = settings.offsetCropRect(loaded.data());
-            const WzImageSPtr cropped = WzProcessingChain::cropAndLevels(settings, loaded, rect);
-            if (cropped->width() > 0 && cropped->height() > 0) {
-                const WzImageSPtr sized(new WzImage);
-                if (cropped->size() == outputSize)
-                    sized->copyFrom(cropped, 0, 0);
-                else
-                    sized->scaled(cropped, subProgress, outputSize.width(), outputSize.height());
-                // One factor per direction, so masks stay in place when the output does not
-                // have the crop's aspect ratio.
-                const double sx = double(outputSize.width()) / double(cropped->width());
-                const double sy = double(outputSize.height()) / double(cropped->height());
-                const QPointF offset(rect.x() - rect.x() / sx, rect.y() - rect.y() / sy);
-                result =
-                    WzProcessingChain::sharpenAndMask(settings, sized, rect, QPointF(float(sx), float(sy)), offset);
+        const auto loadProgress = QSharedPointer<ExportLoadProgress>::create(subProgress);
+        const WzImageSPtr loaded = WzProcessingChain::loadImage(settings, loadProgress, &time);
+        // A file that cannot be read is left out and named, as a missing one is, not written as
+        // an empty picture.
+        if (!loaded || loaded->width() <= 0 || loaded->height() <= 0) {
+            if (loadProgress->isCanceled()) {
+                cancelled = true;
+                break;
             }
+            cell->setLoadError(
+                WzImageFileCheck::unreadableReason(settings.absoluteFileName, loadProgress->lastError()));
+            cell->setCache(jpeg, QByteArray(), generation);
+            continue;
+        }
+        cell->setLoadError(QString());
+        cell->setFileTime(time);
+        cell->setLoadWarning(loaded->loadWarning());
+        WzImageSPtr result;
+        const QRect rect = settings.offsetCropRect(loaded.data());
+        const WzImageSPtr cropped = WzProcessingChain::cropAndLevels(settings, loaded, rect);
+        if (cropped->width() > 0 && cropped->height() > 0) {
+            const WzImageSPtr sized(new WzImage);
+            if (cropped->size() == outputSize)
+                sized->copyFrom(cropped, 0, 0);
+            else
+                sized->scaled(cropped, subProgress, outputSize.width(), outputSize.height());
+            // One factor per direction, so masks stay in place when the output does not
+            // have the crop's aspect ratio.
+            const double sx = double(outputSize.width()) / double(cropped->width());
+            const double sy = double(outputSize.height()) / double(cropped->height());
+            const QPointF offset(rect.x() - rect.x() / sx, rect.y() - rect.y() / sy);
+            result = WzProcessingChain::sharpenAndMask(settings, sized, rect, QPointF(float(sx), float(sy)), offset);
         }
         if (!result)
             result = WzImageSPtr(new WzImage(outputSize.width(), outputSize.height(), 1, WzRgbaF{}));

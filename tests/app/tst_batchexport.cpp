@@ -2,8 +2,11 @@
 #include "app/wzbatchexport.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
+#include "image/formats/wzimagefilecheck.h"
 #include "image/wzimage.h"
 #include "project/wzobjectproject.h"
+#include "support/cmykjpeg.h"
+#include "support/foldercontents.h"
 #include "support/hostilepictures.h"
 #include "support/xdisplays.h"
 
@@ -127,6 +130,7 @@ private slots:
     void terminalProgressFitsTheWidth();
     void resultLinesStandAloneOnTerminal();
     void exportStepsOnTerminal();
+    void failedExportKeepsThePreviousOutput();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
@@ -163,6 +167,10 @@ void TestBatchExport::initTestCase()
     const QString tiled = m_dir.filePath(QStringLiteral("tiled/object.rtvx"));
     QVERIFY(replaceInFile(tiled, "<leveltileenabled>0</leveltileenabled>", ""));
     QVERIFY(replaceInFile(tiled, "<skinfile>rotavista_controlbar</skinfile>", ""));
+    // A skin named beside the project that is not there.
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("missingskin"))));
+    QVERIFY(replaceInFile(m_dir.filePath(QStringLiteral("missingskin/object.rtvx")),
+                          "<skinfile>rotavista_controlbar</skinfile>", "<skinfile>$d/mistyped</skinfile>"));
     // A photograph whose file was cut short: its end marker and the last of its image data.
     QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("damaged"))));
     QFile damaged(m_dir.filePath(QStringLiteral("damaged/img_1.jpg")));
@@ -333,7 +341,13 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
         << QStringList{QStringLiteral("-x"), QStringLiteral("endless/object.rtvx")} << 1 << QString()
         << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
            "Template Error: Template script: The script did not finish within 10 seconds."
-        << QStringList{QStringLiteral("endless/output/object.xml")};
+        << QStringList();
+    // Its page would show nothing: the output is not written, and the skin file is named.
+    QTest::newRow("missing skin")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("missingskin/object.rtvx")} << 1 << QString()
+        << "missingskin/object.rtvx: export failed: output '@/missingskin/output/index.html': "
+           "The skin file '@/missingskin/mistyped.wzsk' was not found"
+        << QStringList();
     QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
                                     << "alert/object.rtvx: exported (1 output)\n  Check the title\n"
                                     << QString() << QStringList{QStringLiteral("alert/output/index.html")};
@@ -700,6 +714,34 @@ void TestBatchExport::exportStepsOnTerminal()
         QVERIFY2(shown.contains("\r\033[K" + page + ": Tile Images " + QByteArray::number(image) + "/3"),
                  shown.constData());
     QCOMPARE(terminalScreen(shown), QStringList{project + QStringLiteral(": exported (1 output)")});
+}
+
+// Photographs that cannot be read (an empty file, a CMYK JPEG): the run names each with its
+// reason and fails, and the output written before stays as it was.
+void TestBatchExport::failedExportKeepsThePreviousOutput()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("unreadable"));
+    QVERIFY(writeImageProject(folder));
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), QStringLiteral("unreadable/object.rtvx")}, home.path(), 0, out, err);
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    QVERIFY(before.contains(QStringLiteral("index.html")));
+
+    const QString empty = QDir(folder).filePath(QStringLiteral("img_0.jpg"));
+    const QString cmyk = QDir(folder).filePath(QStringLiteral("img_2.jpg"));
+    QVERIFY(writeFile(empty, QByteArray()));
+    QVERIFY(writeFile(cmyk, cmykJpeg()));
+    run({QStringLiteral("-x"), QStringLiteral("unreadable/object.rtvx")}, home.path(), 1, out, err);
+    QVERIFY2(err.startsWith(QStringLiteral("unreadable/object.rtvx: export failed: ")), qPrintable(err));
+    const QStringList lines = err.split(QLatin1Char('\n'));
+    for (const QString &file : {empty, cmyk}) {
+        const QString reason = QStringLiteral("  ") + WzImageFileCheck::of(file).problem;
+        QVERIFY2(lines.contains(reason), qPrintable(err + reason));
+    }
+    QVERIFY(folderContents(output) == before);
 }
 
 QTEST_MAIN(TestBatchExport)

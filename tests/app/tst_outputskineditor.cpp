@@ -18,6 +18,9 @@ private slots:
     void firstProjectSaveKeepsTheEditor();
     void savesRegenerateOnlyTheOutputsOfTheSkin();
     void builtInSkinIsKeptAsItCame();
+    void undoOfSkinChangeRegeneratesTheProjectsSkin();
+    void editSkinOfMissingSkinSaysSo();
+    void saveAsElsewhereKeepsTheSkin();
 
 private:
     QString path(const QString &relative) const { return QDir(m_dir->path()).filePath(relative); }
@@ -159,6 +162,79 @@ void TestOutputSkinEditor::builtInSkinIsKeptAsItCame()
     auto *skins = f.skinField();
     QTRY_VERIFY(skins->findText(QStringLiteral("mine.wzsk")) >= 0);
     QVERIFY(skins->findText(QStringLiteral("rotavista_controlbar.wzsk")) >= 0);
+}
+
+// Another skin opened in the editor becomes the output's on Close; Ctrl+Z in the main window
+// takes it back, and the page generated again plays the skin the project holds once more.
+void TestOutputSkinEditor::undoOfSkinChangeRegeneratesTheProjectsSkin()
+{
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
+    writeSkin(path(QStringLiteral("other.wzsk")), QStringLiteral("Words of the other skin"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    f.generate(0);
+    QVERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
+
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    {
+        ModalSteps steps({chooseFile(path(QStringLiteral("other.wzsk")))});
+        editor->action("SkinEditor_OpenFile")->trigger();
+        QVERIFY(steps.done());
+    }
+    closeEditor(editor);
+    QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("$d/other.wzsk"));
+    QTRY_VERIFY(fileBytes(f.skinScript(0)).contains("Words of the other skin"));
+
+    QAction *undo = f.window->findChild<QAction *>(QStringLiteral("actionUndo"));
+    QVERIFY(undo);
+    QVERIFY(undo->shortcuts().contains(QKeySequence(QKeySequence::Undo)));
+    undo->trigger();
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/made.wzsk"));
+    QTRY_VERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
+
+    QAction *redo = f.window->findChild<QAction *>(QStringLiteral("actionRedo"));
+    QVERIFY(redo);
+    redo->trigger();
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/other.wzsk"));
+    QTRY_VERIFY(fileBytes(f.skinScript(0)).contains("Words of the other skin"));
+}
+
+// "Edit Skin" on an output whose skin file is not there says so, and opens no empty editor.
+void TestOutputSkinEditor::editSkinOfMissingSkinSaysSo()
+{
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/mistyped.wzsk"));
+    ModalSteps steps({pressButton(QStringLiteral("OK"))});
+    QVERIFY(!f.editSkin());
+    QVERIFY(steps.done());
+    QCOMPARE(steps.texts.value(0), QStringLiteral("The skin file '%1' of this output is missing.")
+                                       .arg(QDir::toNativeSeparators(path(QStringLiteral("mistyped.wzsk")))));
+    QVERIFY(shownEditors().isEmpty());
+}
+
+// File > Save As into another folder: the skin beside the project stays the output's skin, as
+// the photographs stay its images, and the output generated there plays it.
+void TestOutputSkinEditor::saveAsElsewhereKeepsTheSkin()
+{
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+
+    const QString moved = path(QStringLiteral("elsewhere/moved.rtvx"));
+    QVERIFY(QDir().mkpath(QFileInfo(moved).path()));
+    installRecordingHost()->saveNames = QStringList{moved};
+    action(*f.window, "Main_SaveProjectAs")->trigger();
+    QCOMPARE(f.window->project()->fileName(), moved);
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/../made.wzsk"));
+    QCOMPARE(QDir::fromNativeSeparators(f.skinField()->currentText()), QStringLiteral("$d/../made.wzsk"));
+
+    f.generate(0);
+    QVERIFY2(f.skinScript(0).startsWith(path(QStringLiteral("elsewhere/"))), qPrintable(f.skinScript(0)));
+    QVERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestOutputSkinEditor)

@@ -81,7 +81,6 @@ void TestHtml5Export::skinScript_data()
     QTest::newRow("absolute path") << QStringLiteral(RTV_BUILTIN_SKIN) << QString() << "out/page"
                                    << QList<int>{0, 0, 0, 0};
     QTest::newRow("no skin") << QString() << QString() << QString() << QList<int>{0, 0, 0, 0};
-    QTest::newRow("skin file gone") << "gone" << QString() << QString() << QList<int>{0, 0, 0, 0};
     // Without a page, skin.js and the player script go beside the configuration file.
     QTest::newRow("page disabled") << "rotavista_controlbar"
                                    << "<enabled>0</enabled>"
@@ -213,19 +212,25 @@ void TestHtml5Export::failures_data()
     QTest::addColumn<QString>("blocker");      // a file put where a folder must go
     QTest::addColumn<bool>("package");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("skinFile");
 
+    const QString controlBar = QStringLiteral("rotavista_controlbar");
     QTest::newRow("unwritable output folder")
-        << QString() << QString() << "out" << false << "The output folder cannot be written: ";
+        << QString() << QString() << "out" << false << "The output folder cannot be written: " << controlBar;
     QTest::newRow("template writes outside its folder")
         << "<template>$d/custom.wzt</template>"
         << "<?wzs document.createutf8file('../escaped.txt', 'x'); ?>" << QString() << false
-        << "The template tried to write '../escaped.txt' outside the output folder.";
+        << "The template tried to write '../escaped.txt' outside the output folder." << controlBar;
     QTest::newRow("template script error")
         << "<template>$d/custom.wzt</template>"
-        << "page\n<?wzs\nnoSuchCall();\n?>" << QString() << false << "noSuchCall is not defined";
+        << "page\n<?wzs\nnoSuchCall();\n?>" << QString() << false << "noSuchCall is not defined" << controlBar;
     QTest::newRow("missing template") << "<template>missing.wzt</template>" << QString() << QString() << false
-                                      << "The output template";
-    QTest::newRow("package cannot be written") << QString() << QString() << "out.wzpkg/x" << true << "The package";
+                                      << "The output template" << controlBar;
+    QTest::newRow("package cannot be written")
+        << QString() << QString() << "out.wzpkg/x" << true << "The package" << controlBar;
+    // Its page would load a skin script that is not there.
+    QTest::newRow("skin file gone") << QString() << QString() << QString() << false << "The skin file '"
+                                    << "gone";
 }
 
 void TestHtml5Export::failures()
@@ -235,9 +240,10 @@ void TestHtml5Export::failures()
     QFETCH(QString, blocker);
     QFETCH(bool, package);
     QFETCH(QString, message);
+    QFETCH(QString, skinFile);
 
     const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100),
-                                 outputXml(QStringLiteral("<skinfile>rotavista_controlbar</skinfile>"), page));
+                                 outputXml(QStringLiteral("<skinfile>%1</skinfile>").arg(skinFile), page));
     if (!templateText.isEmpty())
         writeFile(fixture.path(QStringLiteral("custom.wzt")), templateText.toUtf8());
     if (!blocker.isEmpty())

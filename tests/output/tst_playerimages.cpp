@@ -235,12 +235,15 @@ void TestPlayerImages::decodeAhead()
         writeFile(fixture.path(QStringLiteral("img_%1_0.jpg").arg(unreadable)), QByteArray(2000, '\x5a'));
 
     WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
-    QCOMPARE(writer.run(WzProgressSPtr(new WzProgress)), unreadable >= 0 ? 2 : 0);
+    // An unreadable image is named with its reason, as a missing one is; the others are tiled.
+    QCOMPARE(writer.run(WzProgressSPtr(new WzProgress)), unreadable >= 0 ? WzXmlVrObject::ImagesMissing : 0);
     QCOMPARE(writer.tiledImageCount(), unreadable >= 0 ? 3 : 4);
     if (unreadable >= 0) {
-        QCOMPARE(writer.errors().size(), 1);
-        QVERIFY2(writer.errors().first().contains(QStringLiteral("img_%1_0.jpg").arg(unreadable)),
+        QCOMPARE(writer.errors().size(), 2);
+        QVERIFY2(writer.errors().first().endsWith(QStringLiteral("could not be read:")),
                  qPrintable(writer.errors().first()));
+        QVERIFY2(writer.errors().last().contains(QStringLiteral("img_%1_0.jpg").arg(unreadable)),
+                 qPrintable(writer.errors().last()));
     }
 
     // Every tile equals the tile cut from the image processed on its own, one image after the other.

@@ -664,45 +664,35 @@ void TestPlayerXml::failures_data()
     QTest::addColumn<QString>("blocker"); // a file where the output folder should be
     QTest::addColumn<bool>("lottie");
     QTest::addColumn<QString>("moreXml");
-    QTest::addColumn<QString>("message");     // "@" stands for the project's folder
-    QTest::addColumn<QStringList>("written"); // files of the output that are there all the same
+    QTest::addColumn<QString>("message"); // "@" stands for the project's folder
 
     const QString window =
         QStringLiteral("<filename>out/object.xml</filename><keepwindowaspectratio>0</keepwindowaspectratio>"
                        "<windowwidth>%1</windowwidth><windowheight>%2</windowheight>");
-    QTest::newRow("unwritable output folder")
-        << QString() << QList<int>() << "out" << false << QString()
-        << "The output folder cannot be written: '@/out': Not a directory" << QStringList();
+    QTest::newRow("unwritable output folder") << QString() << QList<int>() << "out" << false << QString()
+                                              << "The output folder cannot be written: '@/out': Not a directory";
     QTest::newRow("missing image") << QString() << QList<int>{1} << "" << false << QString()
-                                   << "1 image file(s) not found, the other images were written: '@/img_1_0.jpg'"
-                                   << QStringList{QStringLiteral("out/tiles/c0_l0_0_0.jpg"),
-                                                  QStringLiteral("output/index.html")};
+                                   << "1 image file(s) not found: '@/img_1_0.jpg'";
     // The first image gives the tiles' size; the next one there takes its place.
     QTest::newRow("first image missing") << QString() << QList<int>{0} << "" << false << QString()
-                                         << "1 image file(s) not found, the other images were written: '@/img_0_0.jpg'"
-                                         << QStringList{QStringLiteral("out/tiles/c1_l0_0_0.jpg"),
-                                                        QStringLiteral("output/index.html"),
-                                                        QStringLiteral("output/preview.jpg")};
+                                         << "1 image file(s) not found: '@/img_0_0.jpg'";
     // Without one image there is no size: every missing one is named.
     QTest::newRow("all images missing")
         << QString() << QList<int>{0, 1} << "" << false << QString()
-        << "The images have no size to cut into tiles: 2 image file(s) not found: '@/img_0_0.jpg', '@/img_1_0.jpg'"
-        << QStringList();
-    QTest::newRow("missing library folder") << QString() << QList<int>() << "" << true << QString()
-                                            << "The script library 'lottie' was not found" << QStringList();
+        << "The images have no size to cut into tiles: 2 image file(s) not found: '@/img_0_0.jpg', '@/img_1_0.jpg'";
+    QTest::newRow("missing library folder")
+        << QString() << QList<int>() << "" << true << QString() << "The script library 'lottie' was not found";
     QTest::newRow("no configuration file")
-        << "<filename></filename>" << QList<int>() << "" << false << QString() << "no file name" << QStringList();
+        << "<filename></filename>" << QList<int>() << "" << false << QString() << "no file name";
     QTest::newRow("window larger than a preview can be")
         << window.arg(200000).arg(200000) << QList<int>() << "" << false << QString()
-        << "The window size 200000 × 200000 cannot be exported: each side must be between 1 and 16384 pixels."
-        << QStringList();
+        << "The window size 200000 × 200000 cannot be exported: each side must be between 1 and 16384 pixels.";
     QTest::newRow("negative window") << window.arg(-640).arg(-480) << QList<int>() << "" << false << QString()
-                                     << "The window size -640 × -480 cannot be exported" << QStringList();
+                                     << "The window size -640 × -480 cannot be exported";
     QTest::newRow("text including itself twenty times")
         << QString() << QList<int>() << "" << false
         << "<userdata><description>&lt;!-- @self20.txt --&gt;</description></userdata>"
-        << "A text includes more than 256 files or 4 MB; the rest were left out."
-        << QStringList{QStringLiteral("output/index.html")};
+        << "A text includes more than 256 files or 4 MB; the rest were left out.";
 }
 
 void TestPlayerXml::failures()
@@ -713,7 +703,6 @@ void TestPlayerXml::failures()
     QFETCH(bool, lottie);
     QFETCH(QString, moreXml);
     QFETCH(QString, message);
-    QFETCH(QStringList, written);
     message.replace(u'@', m_dir->path());
     const QString output =
         settings.isEmpty() ? kOutput.arg(QString()) : QStringLiteral("<htmlcss>%1</htmlcss>").arg(settings);
@@ -741,11 +730,11 @@ void TestPlayerXml::failures()
     QVERIFY2(job.errors().first().contains(message), qPrintable(job.errors().first()));
     // The user is told.
     QVERIFY(progress->lastError().contains(message));
-    for (const QString &file : std::as_const(written))
-        QVERIFY2(QFileInfo(fixture.path(file)).size() > 0, qPrintable(file));
-    // Never an empty picture that passes for a preview.
-    const QFileInfo preview(fixture.path(QStringLiteral("output/preview.jpg")));
-    QVERIFY(!preview.exists() || preview.size() > 0);
+    // Nothing of the failed output is left: its folders were not there before.
+    for (const QString &folder : {QStringLiteral("out"), QStringLiteral("output")}) {
+        if (folder != blocker)
+            QVERIFY2(!QFileInfo::exists(fixture.path(folder)), qPrintable(folder));
+    }
 }
 
 void TestPlayerXml::skinMediaExport()

@@ -1,14 +1,17 @@
 // The output dock on a generated project saved on disk: new outputs and their folders,
 // generating with its one overwrite question, opening through the preview web server,
 // erasing, publishing and the output settings templates.
+#include "support/cmykjpeg.h"
 #include "support/commandtestsupport.h"
 #include "support/exportfixture.h"
+#include "support/foldercontents.h"
 #include "support/modalanswerer.h"
 #include "support/rawhttp.h"
 
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"
 #include "docks/wzoutputdockhost.h"
+#include "image/formats/wzimagefilecheck.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "webserver/window/wzwebserverdialog.h"
@@ -22,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -129,6 +133,8 @@ private slots:
     void failedExportOpensAndPublishesNothing();
     void damagedImageIsNamedAfterGenerating();
     void publishedAssetFoldersAreNamed();
+    void missingSkinFailsTheOutput();
+    void unreadablePhotographsKeepThePreviousOutput();
     void withoutBrowserTheAddressIsShown_data();
     void withoutBrowserTheAddressIsShown();
     void theAddressCanBeCopied();
@@ -147,6 +153,10 @@ private slots:
 private:
     // The project, the host and the dock in a window; folders lists folders made before.
     void open(const QStringList &folders = {});
+    // The project as it is on disk, the host and the dock in a window.
+    void load();
+    // Clicks "Generate Output" and hands back the texts of the message boxes it showed.
+    QStringList clickGenerate();
     RtvConfigObjectOutputItem *output(int index) const
     {
         return m_controller->project()->config()->output()->outputs().value(index);
@@ -186,6 +196,12 @@ void TestOutputDock::open(const QStringList &folders)
     for (const QString &folder : folders)
         QVERIFY(QDir().mkpath(projectPath(folder)));
     ExportFixture::make(m_dir->path(), 3, 1, QSize(64, 48), QString());
+    load();
+}
+
+void TestOutputDock::load()
+{
+    cleanup();
     m_controller = std::make_shared<WzObjectProjectController>();
     QCOMPARE(m_controller->project()->load(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
     m_host = std::make_unique<FakeHost>();
@@ -348,12 +364,79 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     QVERIFY(!m_dock->generateCurrentOutput());
     // The export's own error report; the progress dialog may or may not be seen, so it is not counted.
     QCOMPARE(answerer.texts.size(), 1);
-    QVERIFY(answerer.texts.first().startsWith(QStringLiteral("The output was not written completely:")));
+    QVERIFY(answerer.texts.first().startsWith(
+        QStringLiteral("The output was not written; its folder was left as it was:")));
     QVERIFY(m_host->opened.isEmpty());
     QVERIFY(m_host->statusMessages.isEmpty());
     m_dock->publish();
     QVERIFY(m_host->runs.isEmpty());
     QVERIFY(!DockWidgetOutput::publishRun());
+}
+
+QStringList TestOutputDock::clickGenerate()
+{
+    ModalAnswerer answerer(QMessageBox::Ok);
+    QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton);
+    return answerer.texts;
+}
+
+// An output whose skin file is not there is not written: its page would show nothing. The
+// message names the skin file.
+void TestOutputDock::missingSkinFailsTheOutput()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    open();
+    m_dock->webAction()->trigger();
+    // The skin's name typed into the dock's skin field.
+    QLineEdit *skinField = nullptr;
+    for (QComboBox *combo : m_dock->findChildren<QComboBox *>()) {
+        if (combo->isEditable())
+            skinField = combo->lineEdit();
+    }
+    QVERIFY(skinField);
+    skinField->setText(QStringLiteral("$d/mistyped.wzsk"));
+    QTest::keyClick(skinField, Qt::Key_Return);
+    QCOMPARE(qobject_cast<RtvConfigObjectOutputHtmlCss *>(output(0))->skinFile(), QStringLiteral("$d/mistyped.wzsk"));
+
+    const QStringList texts = clickGenerate();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains(QStringLiteral("The skin file '%1' was not found")
+                                        .arg(QDir::toNativeSeparators(projectPath(QStringLiteral("mistyped.wzsk"))))),
+             qPrintable(texts.first()));
+    QVERIFY(!QFileInfo::exists(projectPath(QStringLiteral("output"))));
+    QVERIFY(m_host->statusMessages.isEmpty());
+}
+
+// Photographs that cannot be read (an empty file, a CMYK JPEG) fail the output with one message
+// that names each of them with its reason; the output generated before stays as it was, and so
+// does a file of the user's in its folder.
+void TestOutputDock::unreadablePhotographsKeepThePreviousOutput()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    open();
+    m_dock->webAction()->trigger();
+    QVERIFY(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) == 0);
+    QCOMPARE(clickGenerate(), QStringList());
+    writeFile(projectPath(QStringLiteral("output/notes.txt")), "the user's own");
+    const QString folder = projectPath(QStringLiteral("output"));
+    const QMap<QString, QByteArray> before = folderContents(folder);
+    QVERIFY(before.contains(QStringLiteral("index.html")));
+
+    const QString empty = projectPath(QStringLiteral("img_0_0.jpg"));
+    const QString cmyk = projectPath(QStringLiteral("img_2_0.jpg"));
+    writeFile(empty, QByteArray());
+    writeFile(cmyk, cmykJpeg());
+    load();
+    const QStringList texts = clickGenerate();
+    QCOMPARE(texts.size(), 1);
+    for (const QString &file : {empty, cmyk}) {
+        const QString reason = WzImageFileCheck::of(file).problem;
+        QVERIFY(!reason.isEmpty());
+        QVERIFY2(texts.first().contains(reason), qPrintable(texts.first() + QStringLiteral("\n") + reason));
+    }
+    QVERIFY(folderContents(folder) == before);
+    QVERIFY(m_host->statusMessages.isEmpty());
 }
 
 // A photograph whose file was cut short is written as far as it goes: the output counts as made

@@ -546,6 +546,7 @@ void TestSkinChooser::configurationCancelledOrMissing()
 void TestSkinChooser::skinEditorWindows()
 {
     writeSkin(projectDir->filePath(QStringLiteral("round.wzsk")), {});
+    writeSkin(userSkins.filePath(QStringLiteral("plain.wzsk")), {});
     std::unique_ptr<WzOutputSkinWidget> chooser(newChooser());
     chooser->setSkinFileText(QStringLiteral("$d/round.wzsk"));
     QList<QPointer<FakeEditor>> created;
@@ -598,7 +599,7 @@ void TestSkinChooser::skinEditorWindows()
     // Finished, the editor is forgotten: the next "Edit Skin" opens a new one.
     chooser->openSkinEditor();
     QCOMPARE(created.size(), 2);
-    QVERIFY(created.last()->loaded.isEmpty()); // "plain.wzsk" does not exist
+    QCOMPARE(QFileInfo(created.last()->loaded).fileName(), QStringLiteral("plain.wzsk"));
     created.last()->close();
 }
 

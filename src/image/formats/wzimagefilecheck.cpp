@@ -40,14 +40,17 @@ WzImageFileCheck WzImageFileCheck::of(const QString &path)
     const auto progress = WzProgressSPtr::create();
     // Every pixel still goes through the decoder; only the smallest of its sizes is kept.
     const bool loaded = image.loadReduced(path, progress, [](const QSize &) { return QSize(1, 1); });
-    if (!loaded || image.width() <= 0 || image.height() <= 0) {
-        const QString reason = progress->lastError();
-        return {Unreadable,
-                reason.isEmpty()
-                    ? QCoreApplication::translate("WzImageReader", "The image cannot be read (%1)").arg(name)
-                    : reason};
-    }
+    if (!loaded || image.width() <= 0 || image.height() <= 0)
+        return {Unreadable, unreadableReason(path, progress->lastError())};
     if (!image.loadWarning().isEmpty())
         return {Damaged, image.loadWarning()};
     return {Complete, QString()};
+}
+
+QString WzImageFileCheck::unreadableReason(const QString &path, const QString &readerError)
+{
+    if (!readerError.isEmpty())
+        return readerError;
+    return QCoreApplication::translate("WzImageReader", "The image cannot be read (%1)")
+        .arg(QDir::toNativeSeparators(path));
 }

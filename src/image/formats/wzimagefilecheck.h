@@ -26,6 +26,9 @@ struct WzImageFileCheck
     // Whether the file begins as an image of the format its suffix names does; TooShort while
     // too few bytes are there to tell. Reads only those first bytes.
     static Start startOf(const QString &path);
+    // Why a file with an image name could not be read: the reader's error, which names the
+    // file, or a plain reason when the reader gave none.
+    static QString unreadableReason(const QString &path, const QString &readerError);
     // Whether the file's suffix is one the readers take; nothing is read.
     static bool hasImageName(const QString &path);
 };

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
 #include <QScrollArea>
@@ -238,6 +239,12 @@ void WzOutputSkinWidget::openSkinEditor()
     }
     if (!editorFactory())
         return;
+    const QString file = resolvedSkinFile();
+    if (!file.isEmpty() && !QFileInfo(file).isFile()) {
+        QMessageBox::warning(editSkinButton->window(), tr("Edit Skin"),
+                             tr("The skin file '%1' of this output is missing.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
     WzSkinEditorWindow *editor = editorFactory()(strong, !vrSkins, vrSkins);
     if (!editor)
         return;
@@ -247,8 +254,7 @@ void WzOutputSkinWidget::openSkinEditor()
     connect(editor, &WzSkinEditorWindow::signalSkinChanged, this, &WzOutputSkinWidget::skinEditorSkinChanged);
     connect(editor, &QDialog::accepted, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &QDialog::finished, this, &WzOutputSkinWidget::skinEditorClosed);
-    const QString file = resolvedSkinFile();
-    if (!file.isEmpty() && QFileInfo::exists(file))
+    if (!file.isEmpty())
         editor->loadFile(file, QString(), false);
     editor->addCustomPropertyVariables();
     editor->setOwnerName(key);

@@ -3,6 +3,7 @@
 #include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/wzimage.h"
+#include "support/cmykjpeg.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -48,33 +49,6 @@ QByteArray encode(const WzImageSPtr &image)
     buffer.open(QIODevice::WriteOnly);
     WzImageReaderWriterJpeg writer(image.data(), 90, true);
     return writer.write(&buffer, nullptr) ? bytes : QByteArray();
-}
-
-// A CMYK file straight from libjpeg, which the program itself never writes.
-QByteArray cmykJpeg()
-{
-    unsigned char *memory = nullptr;
-    unsigned long size = 0;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &memory, &size);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    unsigned char row[8 * 4] = {};
-    JSAMPROW rowPointer = row;
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, &rowPointer, 1);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    const QByteArray bytes(reinterpret_cast<const char *>(memory), qsizetype(size));
-    std::free(memory);
-    return bytes;
 }
 
 int maxDifference(WzImage &a, WzImage &b)
