@@ -367,13 +367,13 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
                                      "session. Choose it in the output's assets to publish it.\n"
                                   << QStringList();
     QTest::newRow("asset folder") << QStringList{QStringLiteral("-x"), QStringLiteral("documents/object.rtvx")} << 0
-                                  << "documents/object.rtvx: exported (1 output(s))\n  Published the asset folder "
-                                     "'@/documents/Documents': 2 file(s)\n"
+                                  << "documents/object.rtvx: exported (1 output)\n  Published the asset folder "
+                                     "'@/documents/Documents': 2 files\n"
                                   << QString()
                                   << QStringList{QStringLiteral("documents/output/assets/Documents/tax/2025.txt")};
     QTest::newRow("skin picture beyond the pixels")
         << QStringList{QStringLiteral("-x"), QStringLiteral("bigpicture/object.rtvx")} << 0
-        << "bigpicture/object.rtvx: exported (1 output(s))\n  These files of the skin are too large and were left "
+        << "bigpicture/object.rtvx: exported (1 output)\n  These files of the skin are too large and were left "
            "out (a picture may hold up to 64 MB and 16.8 megapixels): big.png\n"
         << QString() << QStringList{QStringLiteral("bigpicture/output/skin.js")};
 }

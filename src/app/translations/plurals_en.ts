@@ -35,10 +35,24 @@
 <context>
     <name>Export</name>
     <message numerus="yes">
-        <source>%n image file(s) not found, the other images were written: %1</source>
+        <source>%n image file(s) not found: %1</source>
         <translation>
-            <numerusform>%n image file not found, the other images were written: %1</numerusform>
-            <numerusform>%n image files not found, the other images were written: %1</numerusform>
+            <numerusform>%n image file not found: %1</numerusform>
+            <numerusform>%n image files not found: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) could not be read:</source>
+        <translation>
+            <numerusform>%n image could not be read:</numerusform>
+            <numerusform>%n images could not be read:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Published the asset folder &apos;%1&apos;: %n file(s)</source>
+        <translation>
+            <numerusform>Published the asset folder &apos;%1&apos;: %n file</numerusform>
+            <numerusform>Published the asset folder &apos;%1&apos;: %n files</numerusform>
         </translation>
     </message>
     <message numerus="yes">
