@@ -163,13 +163,6 @@ QGridLayout *sectionGrid(QWidget *content)
 // What the tile file name field shows at least, in characters.
 constexpr int TileNameMinimumCharacters = 12;
 
-QWidget *spacing(int width, QWidget *parent)
-{
-    auto *w = new QWidget(parent);
-    w->setFixedWidth(width);
-    return w;
-}
-
 } // namespace
 
 OutputPropertiesWidget::OutputPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
@@ -414,7 +407,7 @@ void OutputPropertiesWidget::buildImage()
     imageWidth = spinBox(content, 1, 100000, 10, QStringLiteral("px"));
     imageWidthAuto = new QCheckBox(tr("auto"), content);
     grid->addWidget(label(tr("Image Width:"), content), 0, 0);
-    grid->addLayout(rowWithStretch({imageWidth, spacing(8, content), imageWidthAuto}), 0, 1);
+    grid->addLayout(rowWithStretch({imageWidth, imageWidthAuto}), 0, 1);
 
     background = new QCheckBox(content);
     backgroundColor = colorButton(content);
@@ -449,7 +442,9 @@ void OutputPropertiesWidget::buildImage()
     multiRes = new QRadioButton(tr("Multi Res"), content);
     singleRes = new QRadioButton(tr("Single Res"), content);
     multiRes->setChecked(true);
-    grid->addLayout(rowWithStretch({multiRes, singleRes}), 8, 1, Qt::AlignBottom);
+    // Across both columns, as the path's caption below: beside the captions the pair would be
+    // wider than the properties dock.
+    grid->addLayout(rowWithStretch({multiRes, singleRes}), 8, 0, 1, 2, Qt::AlignBottom);
     grid->setRowMinimumHeight(8, 25);
 
     imagePathLabel = label(tr("Image Output Path:"), content);

@@ -510,8 +510,7 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
     problems = panelProblems(project->translationsPanel, area);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 
-    // A web output added in the output dock: each section of its properties, opened in turn (the
-    // image and advanced sections are pictured only: they still ask for a wider dock).
+    // A web output added in the output dock: each section of its properties, opened in turn.
     auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
     QVERIFY(outputs);
     outputs->webAction()->trigger();
@@ -526,8 +525,6 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
         area->verticalScrollBar()->setValue(header->mapTo(area->widget(), QPoint(0, 0)).y());
         QCoreApplication::processEvents();
         saveScreenshot(QStringLiteral("web-") + header->title().toLower().replace(u' ', u'-'));
-        if (header->title() == QLatin1String("Image"))
-            break;
         for (const QString &problem : panelProblems(output, area))
             sections << header->title() + QStringLiteral(": ") + problem;
     }
