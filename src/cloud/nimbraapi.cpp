@@ -1,5 +1,6 @@
 #include "cloud/nimbraapi.h"
 
+#include "base/wzreplycap.h"
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbraendpoints.h"
 #include "cloud/nimbralog.h"
@@ -351,7 +352,7 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
         if (m_auth)
             m_auth->noteHttpStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                                    reply->request().rawHeader("Authorization"));
-        if (reply->error() == QNetworkReply::NoError) {
+        if (WzReplyCap::succeeded(reply)) {
             handle->finish(true);
             return;
         }
@@ -392,7 +393,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
         reply->deleteLater();
         project->setPreviewLoading(false);
         const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!WzReplyCap::succeeded(reply)) {
             qCDebug(lcCloud).noquote() << "Download Image error:" << NimbraAuth::replyErrorText(reply);
             project->setPreviewFailed(true);
             handle->finish(false);

@@ -1,6 +1,7 @@
 #include "cloud/nimbraauth.h"
 
 #include "base/rotavistaversion.h"
+#include "base/wzreplycap.h"
 #include "cloud/nimbraauthserverhandler.h"
 #include "cloud/nimbracloudhost.h"
 #include "cloud/nimbralog.h"
@@ -71,8 +72,6 @@ QByteArray encodeForm(const QList<QPair<QString, QString>> &items)
     return parts.join('&');
 }
 
-const char *const tooLargeProperty = "rtvTooLarge";
-
 // Every reply of the cloud client is cut off beyond the cap; replyErrorText then says so.
 class CappedNetworkAccessManager : public QNetworkAccessManager
 {
@@ -83,12 +82,7 @@ protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data) override
     {
         QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, data);
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-            if (received > NimbraAuth::maxReplyBytes || total > NimbraAuth::maxReplyBytes) {
-                reply->setProperty(tooLargeProperty, true);
-                reply->abort();
-            }
-        });
+        WzReplyCap::limit(reply, NimbraAuth::maxReplyBytes);
         return reply;
     }
 };
@@ -140,7 +134,7 @@ WzHttpServer *NimbraAuth::signInServer()
 
 QString NimbraAuth::replyErrorText(QNetworkReply *reply)
 {
-    if (reply->property(tooLargeProperty).toBool())
+    if (WzReplyCap::exceeded(reply))
         return tr("The answer from %1 is larger than %2 MB and was not read.")
             .arg(reply->url().host())
             .arg(maxReplyBytes / (1024 * 1024));
@@ -245,7 +239,7 @@ void NimbraAuth::requestTokenWithCode(const QString &code, const PendingSignIn &
     connect(reply, &QNetworkReply::finished, this, [this, reply, code, verifier = signIn.verifier] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        if (reply->error() == QNetworkReply::NoError) {
+        if (WzReplyCap::succeeded(reply)) {
             if (parseTokenReply(body))
                 emit tallowmereAuthenticated();
             return;
@@ -266,7 +260,7 @@ WzAsyncProgressSPtr NimbraAuth::requestTokenWithPassword(const QString &username
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, password] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        if (reply->error() == QNetworkReply::NoError) {
+        if (WzReplyCap::succeeded(reply)) {
             if (parseTokenReply(body))
                 emit tallowmereAuthenticated();
             handle->finish(true);
@@ -351,7 +345,7 @@ WzAsyncProgressSPtr NimbraAuth::refreshTallowmereToken(bool quiet)
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, token, quiet] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        if (reply->error() == QNetworkReply::NoError) {
+        if (WzReplyCap::succeeded(reply)) {
             const bool parsed = QJsonDocument::fromJson(body).isObject() && parseTokenReply(body);
             if (parsed) {
                 emit refreshed();
@@ -378,7 +372,7 @@ WzAsyncProgressSPtr NimbraAuth::requestNimbraToken()
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        if (reply->error() == QNetworkReply::NoError) {
+        if (WzReplyCap::succeeded(reply)) {
             handle->setResult(body);
             handle->finish(true);
             return;
@@ -408,7 +402,7 @@ WzAsyncProgressSPtr NimbraAuth::refreshNimbraToken()
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, token] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!WzReplyCap::succeeded(reply)) {
             const QString errorText = logFailure("Nimbra error refresh:", reply, {token});
             if (jsonError(body) == QLatin1String("invalid_grant"))
                 emit revoked();
@@ -450,7 +444,7 @@ void NimbraAuth::revokeTallowmereToken()
         reply->deleteLater();
         const QByteArray answer = reply->readAll();
         clearTallowmereTokens();
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!WzReplyCap::succeeded(reply)) {
             reportTokenFailure(reply, logFailure("NIMBRA error revoke:", reply, {token}), answer, {token});
             return;
         }
@@ -623,16 +617,15 @@ void NimbraAuth::handleApiReply(QNetworkReply *reply, const WzAsyncProgressSPtr 
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     handle->setHttpStatus(status);
-    if (reply->error() == QNetworkReply::NoError) {
+    if (WzReplyCap::succeeded(reply)) {
         handle->setResult(body);
         handle->finish(true);
         return;
     }
     const QString errorText = logFailure("WZ error:", reply, {});
     // Of an answer cut off for its size only the size is told.
-    const QString bodyText = reply->property(tooLargeProperty).toBool()
-                                 ? QString()
-                                 : redacted(QString::fromUtf8(body.left(maxDetailsLength)));
+    const QString bodyText =
+        WzReplyCap::exceeded(reply) ? QString() : redacted(QString::fromUtf8(body.left(maxDetailsLength)));
     QString details = bodyText;
     if (!body.isEmpty())
         handle->setReplyData(bodyText.toUtf8());

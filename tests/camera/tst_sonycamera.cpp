@@ -67,6 +67,7 @@ private slots:
     void redirectsAreNotFollowed();
     void commit();
     void liveView();
+    void oversizedDescription_data();
     void oversizedDescription();
     void liveViewParser_data();
     void liveViewParser();
@@ -365,9 +366,18 @@ void TestSonyCamera::liveView()
     QTRY_VERIFY(rig.fake.methods().contains(QStringLiteral("stopLiveview")));
 }
 
+void TestSonyCamera::oversizedDescription_data()
+{
+    QTest::addColumn<bool>("announceLength");
+    QTest::newRow("length announced") << true;
+    QTest::newRow("length not announced") << false;
+}
+
 void TestSonyCamera::oversizedDescription()
 {
+    QFETCH(bool, announceLength);
     SonyRig rig;
+    rig.fake.announceLength = announceLength;
     rig.fake.descriptionPadding = QByteArray(WzSonyCameraControl::kMaxDescriptionSize, ' ');
     QStringList errors;
     QSet<WzCameraControl *> heard;

@@ -150,6 +150,8 @@ public:
     QMap<QString, QMap<QString, RemoteFile>> files; // by project id, then remote name
     QMap<QString, QByteArray> previews;             // by project id
     QString profileDefaultAccount = QStringLiteral("acc1");
+    // Off: answers end with the connection instead of announcing their length.
+    bool announceLength = true;
 
     // Answers to requests whose path matches are kept until release() sends them.
     void hold(const QString &pathPattern)
@@ -240,10 +242,13 @@ private:
 
     void send(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &extraHeaders)
     {
-        socket->write("HTTP/1.1 " + QByteArray::number(status)
-                      + " X\r\nContent-Type: application/json\r\n"
-                        "Content-Length: "
-                      + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body);
+        // Head and body in one write, so that a fast client may have the whole answer at once.
+        const QByteArray length = announceLength ? "Content-Length: " + QByteArray::number(body.size())
+                                                 : QByteArrayLiteral("Connection: close");
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n" + length
+                      + "\r\n" + extraHeaders + "\r\n" + body);
+        if (!announceLength)
+            socket->disconnectFromHost();
     }
 
     static QByteArray json(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }

@@ -84,6 +84,7 @@ private slots:
     void uploadProgress_data();
     void uploadProgress();
     void previewDownloadedOnce();
+    void oversizedAnswersAreRefused_data();
     void oversizedAnswersAreRefused();
     void logoutForgetsEverything();
 };
@@ -413,14 +414,23 @@ void TestCloudRecords::previewDownloadedOnce()
 }
 
 // An answer beyond the cap is cut off: the request fails and says why, whatever the answer held.
+void TestCloudRecords::oversizedAnswersAreRefused_data()
+{
+    QTest::addColumn<bool>("announceLength");
+    QTest::newRow("length announced") << true;
+    QTest::newRow("length not announced") << false;
+}
+
 void TestCloudRecords::oversizedAnswersAreRefused()
 {
+    QFETCH(bool, announceLength);
     ApiFixture f;
     QVERIFY(await(f.api.requestAccountList()));
     f.api.setCurrentAccount(f.api.accounts().first());
     const QString project = f.service.addProject(QStringLiteral("acc1"), QStringLiteral("Huge"));
     QVERIFY(await(f.api.requestProjectList()));
     const QByteArray huge(NimbraAuth::maxReplyBytes + 1, ' ');
+    f.service.announceLength = announceLength;
     f.service.previews.insert(project, huge);
     QVERIFY(!await(f.api.requestPreview(project)));
     QVERIFY(f.api.projects().value(project)->previewFailed());

@@ -123,8 +123,9 @@ QByteArray FakeSonyCamera::description() const
 
 void FakeSonyCamera::reply(QTcpSocket *socket, const QByteArray &status, const QByteArray &type, const QByteArray &body)
 {
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type
-                  + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    // Head and body in one write, so that a fast client may have the whole answer at once.
+    const QByteArray length = announceLength ? "\r\nContent-Length: " + QByteArray::number(body.size()) : QByteArray();
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + length + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
 }
 

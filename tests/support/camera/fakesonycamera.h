@@ -65,6 +65,8 @@ public:
     QString redirectTarget;
     // Bytes added to the description, to make it large.
     QByteArray descriptionPadding;
+    // Off: answers end with the connection instead of announcing their length.
+    bool announceLength = true;
 
     QByteArray picture;
     // The address actTakePicture gives, when not the picture on this camera.

@@ -1,5 +1,6 @@
 #include "capture/camera/sony/wzsonycameracontrol.h"
 
+#include "base/wzreplycap.h"
 #include "capture/camera/base/wzcameralist.h"
 
 #include <QDebug>
@@ -14,7 +15,6 @@
 namespace {
 
 const QByteArray kUserAgent = QByteArrayLiteral("Rotavista");
-const char *const kTooLargeProperty = "rtvTooLarge";
 const QString kOriginal = QStringLiteral("Original");
 
 QJsonArray texts(const QJsonValue &value)
@@ -143,14 +143,8 @@ QNetworkReply *WzSonyCameraControl::get(const QUrl &url, qint64 maxSize, int tim
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = m_network->get(request);
-    if (maxSize > 0) {
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxSize](qint64 received, qint64 total) {
-            if (received > maxSize || total > maxSize) {
-                reply->setProperty(kTooLargeProperty, true);
-                reply->abort();
-            }
-        });
-    }
+    if (maxSize > 0)
+        WzReplyCap::limit(reply, maxSize);
     return reply;
 }
 
@@ -168,12 +162,7 @@ QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonAr
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = m_network->post(request, QJsonDocument(call).toJson(QJsonDocument::Indented));
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxAnswerSize || total > kMaxAnswerSize) {
-            reply->setProperty(kTooLargeProperty, true);
-            reply->abort();
-        }
-    });
+    WzReplyCap::limit(reply, kMaxAnswerSize);
     return reply;
 }
 
@@ -181,7 +170,7 @@ bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes)
 {
     reply->deleteLater();
     *bytes = reply->readAll();
-    if (reply->property(kTooLargeProperty).toBool()) {
+    if (WzReplyCap::exceeded(reply)) {
         emit errorLog(tr("Error: the camera's answer from %1 is too large").arg(reply->url().toString()));
         return false;
     }
