@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QScopedValueRollback>
 
 #include <sys/stat.h>
@@ -12,12 +13,6 @@ namespace {
 // Long enough for a writer that writes in place to finish, short enough to seem at once.
 constexpr int SettleMs = 300;
 
-// The system's facts of a path on disk; false for a path that is none (also a resource).
-bool statOf(const QString &path, struct stat *info)
-{
-    return ::stat(QFile::encodeName(path).constData(), info) == 0;
-}
-
 } // namespace
 
 WzDiskFileWatch::WzDiskFileWatch(QObject *parent)
@@ -26,18 +21,14 @@ WzDiskFileWatch::WzDiskFileWatch(QObject *parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMs);
     connect(&m_settle, &QTimer::timeout, this, &WzDiskFileWatch::check);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
-    // The folder too: a file that was removed and written anew is watched again from there.
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
 }
+
+WzDiskFileWatch::~WzDiskFileWatch() = default;
 
 void WzDiskFileWatch::setKnownFile(const QString &path)
 {
     if (path != m_path) {
-        if (!m_watcher.files().isEmpty())
-            m_watcher.removePaths(m_watcher.files());
-        if (!m_watcher.directories().isEmpty())
-            m_watcher.removePaths(m_watcher.directories());
+        m_watcher.reset();
         m_path = path;
     }
     m_settle.stop();
@@ -72,7 +63,8 @@ WzDiskFileWatch::Stamp WzDiskFileWatch::stampOf(const QString &path)
     struct stat info
     {
     };
-    if (!statOf(path, &info) || !S_ISREG(info.st_mode))
+    // Nothing for a path that is no file on disk (a folder, a resource).
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
             quint64(info.st_ino)};
@@ -89,18 +81,19 @@ QByteArray WzDiskFileWatch::digestOf(const QString &path)
 
 void WzDiskFileWatch::watchAgain()
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || stampOf(m_path).size < 0)
         return;
+    if (!m_watcher) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+        // The folder too: a file that was removed and written anew is watched again from there.
+        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+        m_watcher->addPath(QFileInfo(m_path).absolutePath());
+    }
     // The watch ends with the file it was made on: a save that renames a new file into place
     // leaves a file that must be watched anew.
-    if (!m_watcher.files().contains(m_path) && stampOf(m_path).size >= 0)
-        m_watcher.addPath(m_path);
-    const QString folder = QFileInfo(m_path).absolutePath();
-    struct stat info
-    {
-    };
-    if (!m_watcher.directories().contains(folder) && statOf(folder, &info) && S_ISDIR(info.st_mode))
-        m_watcher.addPath(folder);
+    if (!m_watcher->files().contains(m_path))
+        m_watcher->addPath(m_path);
 }
 
 void WzDiskFileWatch::check()

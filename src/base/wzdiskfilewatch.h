@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
+
+class QFileSystemWatcher;
 
 // Before a save writes over a file that another program changed since the window read or last
 // wrote it: write over that version, keep it and save under another name, or save nothing.
@@ -19,6 +22,7 @@ class WzDiskFileWatch : public QObject
 
 public:
     explicit WzDiskFileWatch(QObject *parent = nullptr);
+    ~WzDiskFileWatch() override;
 
     // The file as it is now is the window's version: call after reading or writing it. An
     // empty path watches nothing.
@@ -50,7 +54,9 @@ private:
     void watchAgain();
     void check();
 
-    QFileSystemWatcher m_watcher;
+    // Made for the first file on disk: each holds one of the few watches the system allows a
+    // user, and most documents never get a file.
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
     // A writer's burst of events (a temporary file, a rename) gives one check.
     QTimer m_settle;
     QString m_path;
