@@ -34,6 +34,15 @@ std::optional<bool> WzAppProjectHost::question(QWidget *window, const QString &t
     return box.exec() == QMessageBox::Yes;
 }
 
+WzChangedFileAnswer WzAppProjectHost::askOverwriteChangedFile(QWidget *window, const QString &fileName)
+{
+    if (m_collect || !WzApplication::canShowDialogs())
+        return WzProjectHost::askOverwriteChangedFile(window, fileName);
+    if (!window && WzApplication::instance())
+        window = WzApplication::instance()->mainWindow();
+    return ::askOverwriteChangedFile(window, fileName);
+}
+
 void WzAppProjectHost::tell(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *window)
 {
     if (m_collect) {

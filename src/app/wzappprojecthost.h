@@ -15,6 +15,7 @@ public:
     void information(const QString &title, const QString &text) override;
     void tellOver(QWidget *window, Severity severity, const QString &title, const QString &text) override;
     std::optional<bool> question(QWidget *window, const QString &title, const QString &text) override;
+    WzChangedFileAnswer askOverwriteChangedFile(QWidget *window, const QString &fileName) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
     QString buildNumber() const override;

@@ -2,6 +2,7 @@
 // and the templates themselves: saving, replacing, deleting and listing them.
 #include "docks/dockwidgetoutput.h"
 
+#include "base/wzsavefile.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/wzoutputdockhost.h"
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <memory>
@@ -235,16 +235,19 @@ void DockWidgetOutput::addOutputInitValues(RtvConfigObjectOutputItem *newOutput)
 
 bool DockWidgetOutput::writeTemplate(const QString &filePath, bool creating)
 {
-    QSaveFile file(filePath);
-    if (m_activeOutput && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A write the disk did not take in full leaves the template as it was.
+    WzSaveFile file(filePath);
+    if (m_activeOutput && file.open()) {
         QDomDocument document;
         document.appendChild(document.importNode(m_activeOutput->node(), true));
         file.write(document.toString(1).toUtf8());
         if (file.commit())
             return true;
     }
-    QMessageBox::warning(this, tr("Warning"),
-                         creating ? tr("Error creating template file!") : tr("Error opening template file!"));
+    QString failure = creating ? tr("Error creating template file!") : tr("Error opening template file!");
+    if (m_activeOutput)
+        failure += QLatin1Char('\n') + file.errorString();
+    QMessageBox::warning(this, tr("Warning"), failure);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "project/wzobjectproject.h"
 
+#include "base/wzdiskfilewatch.h"
 #include "config/rtvconfigobject.h"
 #include "project/wzprojectlog.h"
 
@@ -10,10 +11,16 @@
 
 WzObjectProject::WzObjectProject()
     : m_threadPool(new QThreadPool(this))
+    , m_diskFile(new WzDiskFileWatch(this))
 {
     m_threadPool->setMaxThreadCount((QThread::idealThreadCount() + 1) / 2);
     m_threadPool->setThreadPriority(QThread::LowPriority);
     setDimensions(1, 1, 1, 1);
+    // The file last read may not be the project's: a template becomes an untitled project.
+    connect(m_diskFile, &WzDiskFileWatch::changedOnDisk, this, [this](const QString &path) {
+        if (path == fileName())
+            emit fileChangedOnDisk(path);
+    });
 }
 
 WzObjectProject::~WzObjectProject()

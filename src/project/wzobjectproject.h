@@ -23,6 +23,7 @@ struct WzThumbnailLoad;
 class RtvConfigObjectOutputHtmlCss;
 class RtvConfigObjectOutputItem;
 class WzCaptureSequence;
+class WzDiskFileWatch;
 
 // The open object-movie project: the configuration tree on the project document, the grid
 // of input images (columns x rows x states x animations, one image per cell), the hotspot and
@@ -150,6 +151,12 @@ public:
 
     // The project file.
     int writeProjectFile(const QString &fileName);
+    // Writes the project with all its edits to another file (a template, the default project);
+    // the project keeps its own file name. 0 when written.
+    int writeCopy(const QString &fileName);
+    // Whether the project's file holds another version than this project last read or wrote:
+    // another program (another window) saved it meanwhile.
+    bool isFileChangedOnDisk();
     void rebuildImagesFromConfig();
     void writeImagesToConfig();
 
@@ -184,6 +191,8 @@ signals:
     void outputSkinChanged();
     void translationsFolderCreated(const QString &path);
     void captureSequenceChanged();
+    // The project's file now holds another version than this project last read or wrote.
+    void fileChangedOnDisk(const QString &fileName);
 
 public slots:
     // Marks every thumbnail made before now as stale; the refresh picks them up.
@@ -225,6 +234,8 @@ private:
     int m_currentRow = 0;
     int m_currentState = 0;
     QList<WzObjectElementSPtr> m_elements;
+    // The file as this project last read or wrote it.
+    WzDiskFileWatch *m_diskFile = nullptr;
 };
 
 using WzObjectProjectSPtr = QSharedPointer<WzObjectProject>;

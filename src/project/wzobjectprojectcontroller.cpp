@@ -334,6 +334,12 @@ void WzObjectProjectController::addToRecentFiles(const QString &name)
     emit signalRecentFilesChanged();
 }
 
+QWidget *WzObjectProjectController::dialogParent() const
+{
+    // The host's dialogs need a widget parent; the main window is one (checked when it was kept).
+    return m_mainWindow ? reinterpret_cast<QWidget *>(m_mainWindow.data()) : nullptr;
+}
+
 bool WzObjectProjectController::saveProjectAs()
 {
     QString suggestion = m_project->fileName();
@@ -351,10 +357,8 @@ bool WzObjectProjectController::saveProjectAs()
             folder += u'/';
         suggestion = folder + baseName + QStringLiteral(".rtvx");
     }
-    // The host's dialog needs a widget parent; the main window is one (checked when it was kept).
-    QWidget *dialogParent = m_mainWindow ? reinterpret_cast<QWidget *>(m_mainWindow.data()) : nullptr;
     QString chosen = WzProjectHost::instance()->saveFileName(
-        dialogParent, tr("Save %1 project file").arg(QStringLiteral("Rotavista")), suggestion,
+        dialogParent(), tr("Save %1 project file").arg(QStringLiteral("Rotavista")), suggestion,
         tr("%1 project file (*.rtvx)").arg(QStringLiteral("Rotavista")));
     if (chosen.isEmpty())
         return false;
@@ -373,6 +377,17 @@ bool WzObjectProjectController::saveProject()
 {
     if (m_project->fileName().isEmpty())
         return saveProjectAs();
+    // Another window (another instance) saved the file since this one read or wrote it.
+    if (m_project->isFileChangedOnDisk()) {
+        switch (WzProjectHost::instance()->askOverwriteChangedFile(dialogParent(), m_project->fileName())) {
+        case WzChangedFileAnswer::Overwrite:
+            break;
+        case WzChangedFileAnswer::SaveAs:
+            return saveProjectAs();
+        case WzChangedFileAnswer::Cancel:
+            return false;
+        }
+    }
     if (m_project->save(QString(), WzProgressSPtr()) != 0)
         return false;
     m_undoStack->setClean();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUndoStack>
 
+class QWidget;
 class RtvConfigObjectOutputItem;
 
 // The only writer of project edits. It owns the window's project and its undo stack; every
@@ -96,6 +97,7 @@ public slots:
 
 private:
     void push(QUndoCommand *command, const QString &text);
+    QWidget *dialogParent() const;
 
     WzObjectProjectSPtr m_project;
     QPointer<QUndoStack> m_undoStack;

@@ -1,6 +1,7 @@
 // Reading and writing the project file.
 #include "project/wzobjectproject.h"
 
+#include "base/wzdiskfilewatch.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
@@ -100,6 +101,7 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     writeImagesToConfig();
     if (this->fileName().startsWith(QLatin1String(":/")))
         setFileName(QString());
+    m_diskFile->setKnownFile(this->fileName());
     emit objectProjectChanged();
     setSavedText(documentText());
     return 0;
@@ -198,10 +200,23 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
         writeImagesToConfig();
         return result;
     }
+    m_diskFile->setKnownFile(this->fileName());
     if (!fileName.isEmpty() && fileName != previousFileName)
         emit basePathChanged();
     setSavedText(documentText());
     return 0;
+}
+
+int WzObjectProject::writeCopy(const QString &fileName)
+{
+    // The elements live outside the document until a save writes them into it.
+    writeElementsToConfig();
+    return writeProjectFile(fileName);
+}
+
+bool WzObjectProject::isFileChangedOnDisk()
+{
+    return !fileName().isEmpty() && m_diskFile->fileName() == fileName() && m_diskFile->isChangedOnDisk();
 }
 
 QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> WzObjectProject::skinsBesideProject() const
@@ -224,8 +239,13 @@ QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> WzObjectProject::skinsBesi
 int WzObjectProject::writeProjectFile(const QString &fileName)
 {
     WzSaveFile file(fileName);
+    // Why the system refused, in its own words (a read-only folder, a full disk).
+    const auto tellFailure = [&file, &fileName] {
+        WzProjectHost::instance()->warning(
+            tr("Warning"), tr("The project could not be saved as '%1'.\n%2").arg(fileName, file.errorString()));
+    };
     if (!file.open()) {
-        WzProjectHost::instance()->warning(tr("Warning"), QStringLiteral("Error opening file '%1'!").arg(fileName));
+        tellFailure();
         return -1;
     }
     writeImagesToConfig();
@@ -247,8 +267,7 @@ int WzObjectProject::writeProjectFile(const QString &fileName)
             root.setAttribute(QStringLiteral("version"), oldVersion);
         else
             root.removeAttribute(QStringLiteral("version"));
-        WzProjectHost::instance()->warning(
-            tr("Warning"), QStringLiteral("Error writing file '%1'!\n%2").arg(fileName, file.errorString()));
+        tellFailure();
         return -1;
     }
     return 0;

@@ -34,6 +34,12 @@ std::optional<bool> WzProjectHost::question(QWidget *, const QString &, const QS
     return std::nullopt;
 }
 
+WzChangedFileAnswer WzProjectHost::askOverwriteChangedFile(QWidget *, const QString &fileName)
+{
+    warning(QStringLiteral("Save"), QStringLiteral("Not saved: '%1' was changed by another program").arg(fileName));
+    return WzChangedFileAnswer::Cancel;
+}
+
 QString WzProjectHost::saveFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     return QString();

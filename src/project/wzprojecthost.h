@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzdiskfilewatch.h"
+
 #include <QString>
 
 #include <memory>
@@ -31,6 +33,9 @@ public:
     // Yes. Nothing where nobody can be asked (a batch run, the default host): the caller
     // decides, and tells what it did through warning().
     virtual std::optional<bool> question(QWidget *window, const QString &title, const QString &text);
+    // Before a save over a file that another program changed since the window read or last
+    // wrote it. The default host has nobody to ask and saves nothing.
+    virtual WzChangedFileAnswer askOverwriteChangedFile(QWidget *window, const QString &fileName);
     // A file name for saving, empty when the user cancelled; the default host has no dialog
     // and answers empty.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);

@@ -351,7 +351,9 @@ int Skin::save(const QString &fileName, bool rememberName)
     archive.addFile(xml, QStringLiteral("skin.xml"));
     if (rememberName)
         m_fileName = fileName;
-    return archive.save(fileName);
+    const int result = archive.save(fileName);
+    m_saveError = archive.saveError();
+    return result;
 }
 
 int Skin::refuseDocument(const QString &reason, int line, int column)

@@ -79,8 +79,8 @@ public:
     // Nothing happens before setSelfRef().
     void clear();
     // 0 written, 1 the file cannot be opened for writing, 2 not every byte was written, 3 the
-    // skin is beyond what a skin file may hold (saveError() says why) and nothing was written:
-    // it would never open again.
+    // skin is beyond what a skin file may hold and nothing was written: it would never open
+    // again. saveError() says why.
     virtual int save(const QString &fileName, bool rememberName);
     static constexpr int SaveBeyondLimits = 3;
     QString saveError() const { return m_saveError; }

@@ -1,5 +1,6 @@
 #include "translations/wztranslationsgenerator.h"
 
+#include "base/wzsavefile.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "project/wzobjectelement.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QQueue>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QUrl>
 
@@ -154,9 +154,9 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
         QDir(folder).absoluteFilePath(QFileInfo(project->fileName()).baseName() + QLatin1String(".pot"));
     const QString failure = tr("Error writing to project translations template file.");
     // Written through a temporary file, so that a failed write never leaves half a template.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        showMessage(MessageKind::Warning, tr("Warning"), failure);
+    WzSaveFile file(path);
+    if (!file.open()) {
+        showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
         return;
     }
 
@@ -228,9 +228,9 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
         QDir(skinFolder.absoluteFilePath(folderName)).absoluteFilePath(baseName + QLatin1String(".pot"));
     const QString failure = tr("Error writing to skin translations template file.");
     // Written through a temporary file, so that a failed write never leaves half a template.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        showMessage(MessageKind::Warning, tr("Warning"), failure);
+    WzSaveFile file(path);
+    if (!file.open()) {
+        showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
         return;
     }
     m_texts.clear();
@@ -351,13 +351,15 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
                       "created."));
 }
 
-void WzTranslationsGenerator::finishTemplate(QSaveFile &file, bool withHeader, const QString &language,
+void WzTranslationsGenerator::finishTemplate(WzSaveFile &file, bool withHeader, const QString &language,
                                              const QString &failure, const QString &noTexts)
 {
     if (m_texts.isEmpty()) {
         // The template is emptied, so that no stale messages stay behind.
-        file.commit();
-        showMessage(MessageKind::Information, tr("Information"), noTexts);
+        if (!file.commit())
+            showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
+        else
+            showMessage(MessageKind::Information, tr("Information"), noTexts);
         return;
     }
     QTextStream stream(&file);
@@ -366,7 +368,7 @@ void WzTranslationsGenerator::finishTemplate(QSaveFile &file, bool withHeader, c
     writeEntries(stream);
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit()) {
-        showMessage(MessageKind::Warning, tr("Warning"), failure);
+        showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
         return;
     }
     showTemplateCreated(file.fileName());

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class QSaveFile;
+class WzSaveFile;
 class QTextStream;
 class QUrl;
 class Skin;
@@ -69,7 +69,7 @@ protected:
 private:
     // Writes the collected messages (the header when asked) and commits the template, or empties it
     // when there are none; tells the user either way.
-    void finishTemplate(QSaveFile &file, bool withHeader, const QString &language, const QString &failure,
+    void finishTemplate(WzSaveFile &file, bool withHeader, const QString &language, const QString &failure,
                         const QString &noTexts);
 
     QSharedPointer<WzProject> m_project;

@@ -3,12 +3,15 @@
 #include "widgets/controls/wzlinks.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStyle>
 
@@ -29,6 +32,24 @@ void fitMessageBoxToTitle(QMessageBox &box)
     const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarReserve;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
+}
+
+WzChangedFileAnswer askOverwriteChangedFile(QWidget *parent, const QString &fileName)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("WzMessageBox", text); };
+    QMessageBox box(QMessageBox::Warning, tr("File Changed"),
+                    tr("'%1' was changed by another program since this window opened or saved it.\n\n"
+                       "Overwrite the other version, or keep it and save under another name?")
+                        .arg(QDir::toNativeSeparators(fileName)),
+                    QMessageBox::Cancel, parent);
+    QPushButton *saveAs = box.addButton(tr("Save As..."), QMessageBox::AcceptRole);
+    QPushButton *overwrite = box.addButton(tr("Overwrite"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(saveAs);
+    fitMessageBoxToTitle(box);
+    box.exec();
+    if (box.clickedButton() == saveAs)
+        return WzChangedFileAnswer::SaveAs;
+    return box.clickedButton() == overwrite ? WzChangedFileAnswer::Overwrite : WzChangedFileAnswer::Cancel;
 }
 
 WzMessageBox::WzMessageBox(QWidget *parent, bool withCancel)

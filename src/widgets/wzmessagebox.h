@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzdiskfilewatch.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,6 +13,10 @@ class QMessageBox;
 // Makes a message box at least as wide as its title needs. A box sizes itself to its text and
 // buttons only, and the window manager cuts a longer title ("Skin Editor: … ed changes").
 void fitMessageBoxToTitle(QMessageBox &box);
+
+// Asks before a save writes over a file that another program changed since the window read or
+// last wrote it.
+WzChangedFileAnswer askOverwriteChangedFile(QWidget *parent, const QString &fileName);
 
 // An information box with a "Do not warn again" check box. A message silenced once is
 // never shown again; the choice is kept under "ignoremessage/<id>" in the settings.

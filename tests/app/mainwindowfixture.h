@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class RecordingHost : public WzProjectHost
 {
@@ -30,6 +31,16 @@ public:
                 windowsAtWarnings << window->windowTitle();
         }
     }
+    std::optional<bool> question(QWidget *, const QString &, const QString &text) override
+    {
+        questions.append(text);
+        return answers.isEmpty() ? std::nullopt : std::optional<bool>(answers.takeFirst());
+    }
+    WzChangedFileAnswer askOverwriteChangedFile(QWidget *, const QString &fileName) override
+    {
+        changedFiles.append(fileName);
+        return overwriteAnswers.isEmpty() ? WzChangedFileAnswer::Cancel : overwriteAnswers.takeFirst();
+    }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         ++saveDialogs;
@@ -38,6 +49,12 @@ public:
     QString buildNumber() const override { return QStringLiteral("20533"); }
 
     QStringList warnings;
+    // The questions asked, and the answers to give (none: nobody answers).
+    QStringList questions;
+    QList<bool> answers;
+    // The files a save found changed on disk, and what to do about each (Cancel when none).
+    QStringList changedFiles;
+    QList<WzChangedFileAnswer> overwriteAnswers;
     // The titles of the windows in sight when a warning came.
     QStringList windowsAtWarnings;
     QStringList saveNames;

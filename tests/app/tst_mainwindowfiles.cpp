@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+Q_DECLARE_METATYPE(WzChangedFileAnswer)
+
 namespace {
 
 QStringList imageNames(const WzObjectProjectSPtr &project)
@@ -51,6 +53,42 @@ QAction *menuEntry(const QMenu *menu, const QString &text)
             return action;
     }
     return nullptr;
+}
+
+// Answers the next text input dialog with text.
+std::function<void(QDialog *)> typeName(const QString &text)
+{
+    return [text](QDialog *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        QVERIFY(input);
+        input->setTextValue(text);
+        input->accept();
+    };
+}
+
+// An edit as a user makes it: the current view becomes the project's start view.
+void setStartColumn(DlgObjectMainWindow &window, int column)
+{
+    window.project()->setCurrentView(column, 0, 0);
+    window.setDefaultView();
+}
+
+int startColumnIn(const QString &file)
+{
+    WzObjectProject project;
+    if (project.load(file, WzProgressSPtr()) != 0)
+        return -1;
+    return project.config()->control()->intValue("startcolumn", 0);
+}
+
+// Where the first point of the project file's first hotspot is across; -1 without one.
+int hotspotXIn(const QString &file)
+{
+    WzObjectProject project;
+    if (project.load(file, WzProgressSPtr()) != 0 || project.elements().isEmpty())
+        return -1;
+    const auto *hotspot = qobject_cast<WzObjectElementPointHotspot *>(project.elements().first().data());
+    return hotspot && !hotspot->points.isEmpty() ? hotspot->points.first().x : -1;
 }
 
 // Picks the file in the next file dialog that opens.
@@ -91,6 +129,11 @@ private slots:
     void templateWithNumberedFolder_data();
     void templateWithNumberedFolder();
     void saveAsTemplate();
+    void copiesHoldUnsavedHotspotEdits_data();
+    void copiesHoldUnsavedHotspotEdits();
+    void twoWindowsOnOneProject_data();
+    void twoWindowsOnOneProject();
+    void cleanWindowLoadsTheChangedFile();
     void title();
     void skinFilesOpenInTheSkinEditor();
     void skinGivenAtStartComesWithoutTheWelcome();
@@ -110,6 +153,9 @@ void TestMainWindowFiles::init()
 {
     QSettings().clear();
     QFile::remove(DlgObjectMainWindow::defaultProjectFilename());
+    QDir templates = projectTemplateDir();
+    for (const QString &file : templates.entryList(QDir::Files))
+        templates.remove(file);
     m_dir = std::make_unique<QTemporaryDir>();
     m_host = installRecordingHost();
     m_window = new DlgObjectMainWindow;
@@ -576,21 +622,28 @@ void TestMainWindowFiles::templateWithNumberedFolder()
 void TestMainWindowFiles::saveAsTemplate()
 {
     QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList{QStringLiteral("<default>")});
-    m_window->project()->setCurrentView(4, 0, 0);
-    m_window->setDefaultView();
+    setStartColumn(*m_window, 4);
     {
-        ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *dialog) {
-            auto *input = qobject_cast<QInputDialog *>(dialog);
-            QVERIFY(input);
-            input->setTextValue(QStringLiteral("Vase"));
-            input->accept();
-        });
-        m_window->saveAsTemplate();
+        ModalAnswerer answerer(QMessageBox::Ok, typeName(QStringLiteral("Vase")));
+        action(*m_window, "Main_SaveTemplate")->trigger();
+        QVERIFY(answerer.texts.isEmpty());
     }
     const QString file = projectTemplateDir().filePath(QStringLiteral("Vase.rtvx"));
-    QVERIFY(QFile::exists(file));
+    QCOMPARE(startColumnIn(file), 4);
     QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList({QStringLiteral("<default>"), QStringLiteral("Vase")}));
     QVERIFY(m_window->projectFileName().isEmpty());
+
+    // A template of the same name is replaced only when the user says so.
+    setStartColumn(*m_window, 6);
+    const QString question = QStringLiteral(
+        "A template with the given name already exists in your templates folder. \nDo you want to replace it?");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        ModalAnswerer answerer(answer, typeName(QStringLiteral("Vase")));
+        action(*m_window, "Main_SaveTemplate")->trigger();
+        QCOMPARE(answerer.texts, QStringList{question});
+        QCOMPARE(startColumnIn(file), answer == QMessageBox::Yes ? 6 : 4);
+    }
+    QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList({QStringLiteral("<default>"), QStringLiteral("Vase")}));
 
     // The template's entry starts a new, untitled project from it.
     QSettings().setValue("capture/triggermode", 2);
@@ -598,8 +651,122 @@ void TestMainWindowFiles::saveAsTemplate()
         ModalAnswerer answerer(QMessageBox::Discard);
         menuEntry(m_window->templatesMenu(), QStringLiteral("Vase"))->trigger();
     }
-    QCOMPARE(m_window->project()->config()->control()->intValue("startcolumn", 0), 4);
+    QCOMPARE(m_window->project()->config()->control()->intValue("startcolumn", 0), 6);
     QVERIFY(m_window->projectFileName().isEmpty());
+}
+
+void TestMainWindowFiles::copiesHoldUnsavedHotspotEdits_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("Save as Template") << QByteArray("Main_SaveTemplate")
+                                      << projectTemplateDir().filePath(QStringLiteral("Vase.rtvx"));
+    QTest::newRow("Save as Default") << QByteArray("Main_SaveDefault") << DlgObjectMainWindow::defaultProjectFilename();
+}
+
+// A hotspot moved since the last save goes into the copy where it is now; the project stays
+// tied to its own file, with its change still unsaved.
+void TestMainWindowFiles::copiesHoldUnsavedHotspotEdits()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, copy);
+    const QString file = writeProject(QStringLiteral("vase"));
+    m_window->openProjectFile(file, false);
+    WzObjectProjectController &controller = *m_window->controller();
+    auto hotspot = QSharedPointer<WzObjectElementPointHotspot>::create();
+    hotspot->id = QStringLiteral("h1");
+    hotspot->points.append(WzHotspotPointItem{0, 0, 0, 10, 20});
+    controller.slotCreateObjectElement(QStringLiteral("Create Hotspot"), hotspot, false);
+    action(*m_window, "Main_SaveProject")->trigger();
+    const WzObjectElementSPtr before = hotspot->clone();
+    hotspot->points.first().x = 99;
+    controller.slotModifyObjectElement(QStringLiteral("Move Hotspot"), before, hotspot, ElementPointHotspotPlacement);
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, typeName(QStringLiteral("Vase")));
+        action(*m_window, command.constData())->trigger();
+    }
+    QCOMPARE(hotspotXIn(copy), 99);
+    QCOMPARE(hotspotXIn(file), 10);
+    QCOMPARE(m_window->projectFileName(), file);
+    QVERIFY(m_window->isWindowModified());
+}
+
+void TestMainWindowFiles::twoWindowsOnOneProject_data()
+{
+    QTest::addColumn<WzChangedFileAnswer>("answer");
+    QTest::addColumn<int>("fileColumn"); // the start column the project file ends with
+    QTest::addColumn<bool>("savedAs");   // whether this window's project went into another file
+    QTest::newRow("overwrite") << WzChangedFileAnswer::Overwrite << 3 << false;
+    QTest::newRow("keep the other, save as") << WzChangedFileAnswer::SaveAs << 5 << true;
+    QTest::newRow("cancel") << WzChangedFileAnswer::Cancel << 5 << false;
+}
+
+// Another window stands in for another instance of the program on the same project.
+void TestMainWindowFiles::twoWindowsOnOneProject()
+{
+    QFETCH(WzChangedFileAnswer, answer);
+    QFETCH(int, fileColumn);
+    QFETCH(bool, savedAs);
+    const QString file = writeProject(QStringLiteral("vase"));
+    m_window->openProjectFile(file, false);
+    DlgObjectMainWindow other;
+    other.openProjectFile(file, false);
+    setStartColumn(other, 5);
+    action(other, "Main_SaveProject")->trigger();
+    QCOMPARE(startColumnIn(file), 5);
+
+    // Without unsaved changes this window says so at once; told No, it keeps its version.
+    m_host->answers = {false};
+    QTRY_COMPARE(m_host->questions,
+                 QStringList{QStringLiteral("The project file '%1' was changed by another program.\nDo you want to "
+                                            "load the changed file?")
+                                 .arg(QDir::toNativeSeparators(file))});
+    QCOMPARE(m_window->project()->config()->control()->intValue("startcolumn", 0), 0);
+
+    // Its own change: the save asks before it writes over the other window's.
+    setStartColumn(*m_window, 3);
+    const QString copy = m_dir->filePath(QStringLiteral("vase copy.rtvx"));
+    m_host->saveNames = {copy};
+    m_host->overwriteAnswers = {answer};
+    action(*m_window, "Main_SaveProject")->trigger();
+    QCOMPARE(m_host->changedFiles, QStringList{file});
+    QCOMPARE(startColumnIn(file), fileColumn);
+    QCOMPARE(m_window->projectFileName(), savedAs ? copy : file);
+    if (savedAs)
+        QCOMPARE(startColumnIn(copy), 3);
+    QCOMPARE(m_window->isWindowModified(), answer == WzChangedFileAnswer::Cancel);
+    if (answer == WzChangedFileAnswer::Cancel)
+        return;
+    // Once written, the file is this window's version again: the next save asks nothing.
+    setStartColumn(*m_window, 4);
+    action(*m_window, "Main_SaveProject")->trigger();
+    QCOMPARE(m_host->changedFiles.size(), 1);
+    QCOMPARE(startColumnIn(savedAs ? copy : file), 4);
+}
+
+void TestMainWindowFiles::cleanWindowLoadsTheChangedFile()
+{
+    const QString file = writeProject(QStringLiteral("vase"));
+    m_window->openProjectFile(file, false);
+    DlgObjectMainWindow other;
+    other.openProjectFile(file, false);
+    m_host->answers = {true};
+    setStartColumn(other, 5);
+    action(other, "Main_SaveProject")->trigger();
+    QTRY_COMPARE(m_window->project()->config()->control()->intValue("startcolumn", 0), 5);
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->projectFileName(), file);
+
+    // A window with unsaved changes keeps them and asks nothing until it saves.
+    setStartColumn(other, 7);
+    QSignalSpy changed(other.project().data(), &WzObjectProject::fileChangedOnDisk);
+    setStartColumn(*m_window, 3);
+    action(*m_window, "Main_SaveProject")->trigger();
+    QVERIFY(m_host->changedFiles.isEmpty());
+    QCOMPARE(startColumnIn(file), 3);
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(m_host->questions.size(), 1);
+    QCOMPARE(other.project()->config()->control()->intValue("startcolumn", 0), 7);
 }
 
 void TestMainWindowFiles::title()

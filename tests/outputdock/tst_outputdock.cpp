@@ -1,9 +1,11 @@
 // The output dock on a generated project saved on disk: new outputs and their folders,
 // generating with its one overwrite question, opening through the preview web server,
 // erasing, publishing and the output settings templates.
+#include "support/capturefiles.h"
 #include "support/cmykjpeg.h"
 #include "support/commandtestsupport.h"
 #include "support/exportfixture.h"
+#include "support/filesizelimit.h"
 #include "support/foldercontents.h"
 #include "support/modalanswerer.h"
 #include "support/rawhttp.h"
@@ -148,6 +150,7 @@ private slots:
     void publishKeepsOneRun_data();
     void publishKeepsOneRun();
     void templates();
+    void replacingATemplateOnAFullDisk();
     void screenshot();
 
 private:
@@ -835,6 +838,36 @@ void TestOutputDock::templates()
     QVERIFY(!QFileInfo::exists(file));
     for (QMenu *menu : {m_dock->templateSubmenu(), m_dock->replaceTemplateSubmenu(), m_dock->deleteTemplateSubmenu()})
         QCOMPARE(menu->actions().size(), 0);
+}
+
+// A disk that takes only part of the template: the user is told why, and the template keeps
+// every byte it had.
+void TestOutputDock::replacingATemplateOnAFullDisk()
+{
+    open();
+    m_dock->webAction()->trigger();
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, answerNames({QStringLiteral("Wide")}));
+        m_dock->saveTemplateAction()->trigger();
+    }
+    const QDir folder(m_host->templates.path());
+    const QByteArray before = fileBytes(folder.filePath(QStringLiteral("Wide.wzt")));
+    QVERIFY(before.size() > 64);
+    qobject_cast<RtvConfigObjectOutputPlayer *>(output(0))->setWindowWidth(777);
+    {
+        const FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        ModalAnswerer answerer;
+        m_dock->replaceTemplateSubmenu()->actions().first()->trigger();
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Error opening template file!\n")
+                                             + QString::fromLocal8Bit(std::strerror(EFBIG))});
+    }
+    QCOMPARE(fileBytes(folder.filePath(QStringLiteral("Wide.wzt"))), before);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Wide.wzt")});
+
+    // With room on the disk the same entry replaces it.
+    m_dock->replaceTemplateSubmenu()->actions().first()->trigger();
+    QVERIFY(fileBytes(folder.filePath(QStringLiteral("Wide.wzt"))).contains("777"));
 }
 
 void TestOutputDock::screenshot()

@@ -422,19 +422,18 @@ void TestProjectFile::failedLoad()
 
 void TestProjectFile::failedSave_data()
 {
-    QTest::addColumn<bool>("folderLocked"); // else the disk refuses the file beyond a few bytes
-    QTest::addColumn<QString>("message");   // %1 the file
+    QTest::addColumn<bool>("folderLocked");  // else the disk refuses the file beyond a few bytes
+    QTest::addColumn<QList<int>>("reasons"); // the system's errors the message may name
 
-    QTest::newRow("folder refuses the file") << true << QStringLiteral("Error opening file '%1'!");
-    QTest::newRow("write stops short") << false
-                                       << QStringLiteral("Error writing file '%1'!\n")
-                                              + QString::fromLocal8Bit(std::strerror(EFBIG));
+    // Read-only for a user, immutable for root.
+    QTest::newRow("folder refuses the file") << true << QList<int>{EACCES, EPERM};
+    QTest::newRow("write stops short") << false << QList<int>{EFBIG};
 }
 
 void TestProjectFile::failedSave()
 {
     QFETCH(bool, folderLocked);
-    QFETCH(QString, message);
+    QFETCH(QList<int>, reasons);
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
@@ -468,7 +467,13 @@ void TestProjectFile::failedSave()
         result = project->save(target, WzProgressSPtr());
     }
     QCOMPARE(result, -1);
-    QCOMPARE(m_warnings, QStringList{QStringLiteral("Warning|") + message.arg(target)});
+    // Saying that the project was not saved, and why.
+    QStringList messages;
+    for (const int reason : reasons)
+        messages << QStringLiteral("Warning|The project could not be saved as '%1'.\n%2")
+                        .arg(target, QString::fromLocal8Bit(std::strerror(reason)));
+    QCOMPARE(m_warnings.size(), 1);
+    QVERIFY2(messages.contains(m_warnings.first()), qPrintable(m_warnings.first()));
     QCOMPARE(readFile(target), QByteArray("old project, must stay"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vase.rtvx")});
     QCOMPARE(moved.count(), 0);

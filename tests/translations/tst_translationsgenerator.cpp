@@ -9,6 +9,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinvariable.h"
 #include "support/exportfixture.h"
+#include "support/filesizelimit.h"
 #include "support/skindemo.h"
 #include "translations/pofile.h"
 #include "translations/wztranslationsgenerator.h"
@@ -17,6 +18,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
+#include <optional>
 
 using namespace ExportFixture;
 
@@ -292,24 +296,30 @@ void TestTranslationsGenerator::projectTemplateFailures_data()
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("templateText");
+    QTest::addColumn<int>("fileLimit"); // the bytes the disk takes of a file; 0 for all
 
+    const QString failure = QStringLiteral("W Warning: Error writing to project translations template file.\n");
     QTest::newRow("never saved") << ""
                                  << "<title>A</title>" << false << "W Warning: You have to save the project first."
-                                 << QByteArray("old");
+                                 << QByteArray("old") << 0;
     QTest::newRow("no folder")
         << "<translationspath></translationspath>"
         << "<title>A</title>" << true
-        << "W Warning: You have to specify a folder to store the project translation files first." << QByteArray("old");
+        << "W Warning: You have to specify a folder to store the project translation files first." << QByteArray("old")
+        << 0;
     QTest::newRow("only placeholders")
         << ""
         << "<title>$(ua)</title><author>$(hs)</author>" << true
         << "I Information: The project does not contain any translatable texts, therefore no "
            "translation template was created."
-        << QByteArray();
+        << QByteArray() << 0;
     QTest::newRow("folder is a file") << "<translationspath>fixture.rtvx/po</translationspath>"
                                       << "<title>A</title>" << true
-                                      << "W Warning: Error writing to project translations template file."
-                                      << QByteArray("old");
+                                      << failure + QString::fromLocal8Bit(std::strerror(ENOTDIR)) << QByteArray("old")
+                                      << 0;
+    QTest::newRow("disk full") << ""
+                               << "<title>A</title>" << true << failure + QString::fromLocal8Bit(std::strerror(EFBIG))
+                               << QByteArray("old") << 16;
 }
 
 void TestTranslationsGenerator::projectTemplateFailures()
@@ -319,6 +329,7 @@ void TestTranslationsGenerator::projectTemplateFailures()
     QFETCH(bool, saved);
     QFETCH(QString, message);
     QFETCH(QByteArray, templateText);
+    QFETCH(int, fileLimit);
     QTemporaryDir dir;
     const Project fixture =
         make(dir.path(), 1, 1, QSize(40, 20), QString(),
@@ -328,7 +339,12 @@ void TestTranslationsGenerator::projectTemplateFailures()
     if (!saved)
         fixture.project->setFileName(QString());
     RecordingGenerator generator;
-    generator.createProjectTemplate(fixture.project);
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fileLimit > 0)
+            QVERIFY(limit.emplace(fileLimit).active());
+        generator.createProjectTemplate(fixture.project);
+    }
     QCOMPARE(generator.messages, QStringList{message});
     QCOMPARE(generator.createdTemplate, QString());
     QCOMPARE(readAll(path), templateText);
@@ -451,8 +467,8 @@ void TestTranslationsGenerator::skinTemplateFailures()
     skin->root()->children.first().staticCast<SkinElementText>()->setText(QStringLiteral("Text"));
     generator.messages.clear();
     generator.createSkinTemplate(skin);
-    QCOMPARE(generator.messages,
-             QStringList{QStringLiteral("W Warning: Error writing to skin translations template file.")});
+    QCOMPARE(generator.messages, QStringList{QStringLiteral("W Warning: Error writing to skin translations template "
+                                                            "file.\nFilename refers to a directory")});
     QCOMPARE(generator.createdTemplate, QString());
 }
 

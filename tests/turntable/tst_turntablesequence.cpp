@@ -36,6 +36,7 @@ private slots:
     void imagesOutsideTheDownloadState();
     void safeFiling_data();
     void safeFiling();
+    void failingDiskPointsNoCellAtAMissingFile_data();
     void failingDiskPointsNoCellAtAMissingFile();
     void cameraThatGoesAwayAbortsTheSequence();
     void noDownloadAdvancesAtOnce();
@@ -261,12 +262,32 @@ void TestTurntableSequence::safeFiling()
     QCOMPARE(found, expectedFiles);
 }
 
+void TestTurntableSequence::failingDiskPointsNoCellAtAMissingFile_data()
+{
+    QTest::addColumn<int>("payload");
+    QTest::addColumn<QString>("replaced"); // a pattern's file the user agreed to replace
+    // Written at once, or kept back until the file is closed.
+    QTest::newRow("new file, large") << 64 * 1024 << "";
+    QTest::newRow("new file, small") << 8 * 1024 << "";
+    QTest::newRow("replacing a file, large") << 64 * 1024 << "shot0.jpg";
+    QTest::newRow("replacing a file, small") << 8 * 1024 << "shot0.jpg";
+}
+
 void TestTurntableSequence::failingDiskPointsNoCellAtAMissingFile()
 {
+    QFETCH(int, payload);
+    QFETCH(QString, replaced);
     SequenceRig rig(2, 1);
     QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    rig.camera->payload = QByteArray(64 * 1024, 'x');
+    rig.camera->payload = QByteArray(payload, 'x');
     WzTurntableSequence *sequence = rig.makeSequence();
+    const QString earlier = rig.captureDir.filePath(replaced.isEmpty() ? QStringLiteral("IMG_0001.JPG") : replaced);
+    if (!replaced.isEmpty()) {
+        writeWholeFile(earlier, "earlier image");
+        sequence->setRenameFiles(true);
+        sequence->setRenamePattern(QStringLiteral("'shot' + column + '.jpg'"));
+        sequence->setReplaceExisting(true);
+    }
     {
         FileSizeLimit limit(4096);
         QVERIFY(limit.active());
@@ -275,11 +296,12 @@ void TestTurntableSequence::failingDiskPointsNoCellAtAMissingFile()
     }
     // No partial file, no cell renamed, no undo step, and the run stops, saying why.
     QCOMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
-    QCOMPARE(rig.capturedFiles(), QStringList());
+    QCOMPARE(rig.capturedFiles(), replaced.isEmpty() ? QStringList() : QStringList{replaced});
+    if (!replaced.isEmpty())
+        QCOMPARE(fileBytes(earlier), QByteArray("earlier image"));
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
     QCOMPARE(rig.undoSteps(), 0);
-    const QString error =
-        QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath(QStringLiteral("IMG_0001.JPG")));
+    const QString error = QStringLiteral("Error writing '%1'").arg(earlier);
     QCOMPARE(rig.errorTexts(), QStringList{error});
     QCOMPARE(sequence->abortReason(), error);
     QCOMPARE(rig.camera->triggers, 1);

@@ -41,6 +41,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
     connect(proj.data(), &WzObjectProject::dimensionsChanged, this, &DlgObjectMainWindow::dimensionsChanged);
     connect(proj.data(), &WzObjectProject::inputModified, this, &DlgObjectMainWindow::inputModified);
     connect(proj.data(), &WzProject::newSkinEditorWindow, this, &DlgObjectMainWindow::openNewSkinEditorWindow);
+    connect(proj.data(), &WzObjectProject::fileChangedOnDisk, this, &DlgObjectMainWindow::projectFileChangedOnDisk);
 
     createStatusBar();
     createActions();

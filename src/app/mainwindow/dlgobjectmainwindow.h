@@ -156,6 +156,9 @@ public slots:
     void loadDroppedImages(const QStringList &imageFiles, int dropIndex);
     void updateLabels();
     void projectChanged();
+    // Another program saved the project's file: a window without unsaved changes offers to
+    // load it; one with changes asks when it saves.
+    void projectFileChangedOnDisk(const QString &path);
 
     // Docks and window arrangements.
     void openCapture();

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
@@ -346,13 +347,21 @@ void DlgObjectMainWindow::saveAsTemplate()
     const QString fileName = QFileInfo(name.trimmed()).fileName();
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return;
-    project()->writeProjectFile(projectTemplateDir().filePath(fileName + QStringLiteral(".rtvx")));
+    const QString path = projectTemplateDir().filePath(fileName + QStringLiteral(".rtvx"));
+    if (QFileInfo::exists(path)
+        && QMessageBox::question(this, tr("Warning"),
+                                 tr("A template with the given name already exists in your templates folder. \nDo "
+                                    "you want to replace it?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    project()->writeCopy(path);
     updateTemplateFiles();
 }
 
 void DlgObjectMainWindow::saveAsDefault()
 {
-    project()->writeProjectFile(defaultProjectFilename());
+    project()->writeCopy(defaultProjectFilename());
 }
 
 void DlgObjectMainWindow::updateTemplateFiles()
@@ -486,6 +495,18 @@ void DlgObjectMainWindow::updateModifiedMarker()
     // Only a title with the "[*]" marker can show the flag (Qt warns of one that cannot): an
     // untitled project's has none.
     setWindowModified(windowTitle().contains(QLatin1String("[*]")) && !m_controller->isUndoStackClean());
+}
+
+void DlgObjectMainWindow::projectFileChangedOnDisk(const QString &path)
+{
+    if (!m_controller->isUndoStackClean())
+        return;
+    const std::optional<bool> load = WzProjectHost::instance()->question(
+        this, tr("Project Changed"),
+        tr("The project file '%1' was changed by another program.\nDo you want to load the changed file?")
+            .arg(QDir::toNativeSeparators(path)));
+    if (load.value_or(false) && openProjectFile(path, false) == 0)
+        m_controller->clearUndoStack();
 }
 
 void DlgObjectMainWindow::projectChanged()

@@ -2,6 +2,7 @@
 
 #include "base/wzsavefile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -463,15 +464,19 @@ QByteArray ZipArchive::toByteArray()
 
 int ZipArchive::save(const QString &fileName)
 {
+    m_saveError.clear();
     const QByteArray bytes = toByteArray();
     // Beyond 32-bit offsets and 16-bit counts the archive would be corrupt.
     if (bytes.size() > qsizetype(0xFFFFFFFFu) || entries.size() > 0xFFFF) {
         qCDebug(lcZip) << "Error writing file!" << QStringLiteral("(%1/%2)").arg(0).arg(bytes.size());
+        m_saveError = QCoreApplication::translate("ZipArchive", "More than a ZIP file can hold (4 GB, 65,535 files).");
         return 2;
     }
     WzSaveFile file(fileName);
-    if (!file.open())
+    if (!file.open()) {
+        m_saveError = file.errorString();
         return 1;
+    }
     qint64 written = 0;
     for (qint64 offset = 0; offset < bytes.size(); offset += WriteChunk) {
         const qint64 length = std::min<qint64>(WriteChunk, bytes.size() - offset);
@@ -482,6 +487,7 @@ int ZipArchive::save(const QString &fileName)
     }
     if (written != bytes.size() || !file.commit()) {
         qCDebug(lcZip) << "Error writing file!" << QStringLiteral("(%1/%2)").arg(written).arg(bytes.size());
+        m_saveError = file.writeError().isEmpty() ? file.errorString() : file.writeError();
         file.cancelWriting();
         return 2;
     }

@@ -76,6 +76,8 @@ public:
     // 0 when every byte was written, 1 when the file cannot be opened for writing,
     // 2 when not all bytes reached it. The file is replaced only on success.
     int save(const QString &fileName);
+    // Why the last save failed, in the system's words ("No space left on device").
+    QString saveError() const { return m_saveError; }
     // The bytes that save() writes, with every entry's numbers recomputed.
     QByteArray toByteArray();
 
@@ -121,4 +123,5 @@ private:
     qint64 m_readTotal = 0; // data read since the last load, against MaxTotalSize
     quint32 m_crcTable[256];
     QList<Rejection> m_rejections;
+    QString m_saveError;
 };

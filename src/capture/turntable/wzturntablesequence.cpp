@@ -1,5 +1,6 @@
 #include "capture/turntable/wzturntablesequence.h"
 
+#include "base/wzsavefile.h"
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/turntable/wzfilewriters.h"
 #include "capture/turntable/wznewfile.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -694,8 +694,8 @@ bool WzTurntableSequence::writeCaptureFile(const QString &target, const std::fun
 {
     if (!ownFile && !(m_renameFiles && m_replaceExisting))
         return writeNewFile(target, fill);
-    QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && fill(file) && file.commit();
+    WzSaveFile file(target);
+    return file.open() && fill(file) && file.commit();
 }
 
 bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &target, bool move) const

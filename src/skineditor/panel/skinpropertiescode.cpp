@@ -1,6 +1,7 @@
 // The Code Element section: the element's script, kept in the skin or read from a file
 // that the panel watches, and the external and local files the script loads.
 
+#include "base/wzsavefile.h"
 #include "skin/elements/skinelementcode.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/logic/tables/filestables.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSpacerItem>
 
@@ -301,7 +301,7 @@ void SkinProperties::slotSaveCode()
     if (fn.isEmpty())
         return;
     // Reported as saved only when every byte reached the file.
-    QSaveFile file(fn);
+    WzSaveFile file(fn);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(codeEdit->toPlainText().toUtf8()) < 0
         || !file.commit()) {
         m_host->warning(tr("Warning"), tr("Problem saving code file (%1)!").arg(file.errorString()));

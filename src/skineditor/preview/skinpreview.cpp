@@ -1,5 +1,6 @@
 #include "skineditor/preview/skinpreview.h"
 
+#include "base/wzsavefile.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "skin/skin.h"
@@ -13,7 +14,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSettings>
@@ -338,9 +338,9 @@ void SkinPreview::reloadPage()
                                           "</body></html>\n")
                                .arg(base);
     qCDebug(lcSkinPreview) << QLatin1String("Preview path: ") + folder.absolutePath();
-    QFile index(folder.absoluteFilePath(QStringLiteral("index.html")));
-    if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        index.write(page.toLatin1());
-    index.close();
+    // Replaced whole or not at all: a page cut short would show nothing.
+    WzSaveFile index(folder.absoluteFilePath(QStringLiteral("index.html")));
+    if (!index.open() || index.write(page.toLatin1()) < 0 || !index.commit())
+        qCWarning(lcSkinPreview).noquote() << "The preview's page could not be written:" << index.errorString();
     m_page->load(QUrl(base + QStringLiteral("/index.html")));
 }

@@ -1,5 +1,6 @@
 #include "skineditor/preview/updatepreviewworker.h"
 
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "output/template/htmltemplate.h"
 #include "skin/elements/skinelementlottie.h"
@@ -7,12 +8,12 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
+#include "skineditor/preview/skinpreviewlog.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QQueue>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSvgRenderer>
 
@@ -74,11 +75,13 @@ void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snaps
     generator.prepareElements(progress);
     generator.writeFiles(nullptr);
 
-    // Written whole and then renamed, so that a page loading meanwhile never sees half a script.
-    QSaveFile script(QDir(m_folder).absoluteFilePath(QStringLiteral("skin.js")));
-    if (script.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        script.write(lines.join(QLatin1Char('\n')).toUtf8());
-        script.commit();
+    // Written whole and then renamed, so that a page loading meanwhile never sees half a script;
+    // when the disk does not take it all, the page keeps the script it has.
+    WzSaveFile script(QDir(m_folder).absoluteFilePath(QStringLiteral("skin.js")));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Text) || script.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0
+        || !script.commit()) {
+        qCWarning(lcSkinPreview).noquote() << "The preview's script could not be written:" << script.errorString();
+        return;
     }
 
     QQueue<SkinElementSPtr> queue;

@@ -295,7 +295,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &proje
     connect(m_componentsToolbox, &QDialog::finished, this, &QWidget::raise);
 
     connectViews();
-    setWindowTitle(tr("Skin Editor"));
+    setSkinEditorTitle();
     setWindowIcon(QIcon(QStringLiteral(":/images/Toolbar_SkinEditor.png")));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);

@@ -6,6 +6,7 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +56,21 @@ SkinEditorPrompts::BuiltInAnswer SkinEditorDesktopPrompts::askReplaceBuiltInSkin
     if (box.clickedButton() == saveAs)
         return BuiltInAnswer::SaveAs;
     return box.clickedButton() == replace ? BuiltInAnswer::Replace : BuiltInAnswer::Cancel;
+}
+
+WzChangedFileAnswer SkinEditorDesktopPrompts::askOverwriteChangedFile(const QString &path)
+{
+    return ::askOverwriteChangedFile(m_window, path);
+}
+
+bool SkinEditorDesktopPrompts::askLoadChangedFile(const QString &path)
+{
+    return QMessageBox::question(m_window, tr("Skin Changed"),
+                                 tr("The skin file '%1' was changed by another program.\n"
+                                    "Do you want to load the changed file?")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 QString SkinEditorDesktopPrompts::openFileName(const QString &caption, const QString &folder, const QString &filter)

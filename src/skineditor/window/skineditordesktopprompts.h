@@ -16,6 +16,8 @@ public:
     bool askReviewWarnings() override;
     SaveAnswer askSaveChanges() override;
     BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) override;
+    WzChangedFileAnswer askOverwriteChangedFile(const QString &path) override;
+    bool askLoadChangedFile(const QString &path) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &path, const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) override;

@@ -30,6 +30,7 @@ SkinEditorFiles::SkinEditorFiles(const SkinModel2SPtr &model, QUndoStack *undoSt
         connect(m_undoStack, &QUndoStack::cleanChanged, this, &SkinEditorFiles::titleChanged);
         connect(m_undoStack, &QUndoStack::indexChanged, this, &SkinEditorFiles::skinChanged);
     }
+    connect(&m_diskFile, &WzDiskFileWatch::changedOnDisk, this, &SkinEditorFiles::fileChangedOnDisk);
     connect(m_model.data(), &SkinModel2::loaderMessage, this,
             [this](Skin::MessageKind kind, const QString &title, const QString &text) {
                 m_prompts->message(kind, title, text);
@@ -50,7 +51,8 @@ QString SkinEditorFiles::title() const
 {
     const QString editor = tr("Skin Editor");
     const QString name = shownName();
-    return name.isEmpty() ? editor : tr("%1[*] - %2").arg(name, editor);
+    // The marker shows the modified flag, also of a skin that has no file yet.
+    return name.isEmpty() ? editor + QStringLiteral("[*]") : tr("%1[*] - %2").arg(name, editor);
 }
 
 bool SkinEditorFiles::maybeSaveSkin()
@@ -80,6 +82,7 @@ void SkinEditorFiles::newFile()
     if (!maybeSaveSkin())
         return;
     m_fileName.clear();
+    m_diskFile.setKnownFile(QString());
     m_model->clear();
     if (m_vrSkin)
         m_model->setSize(VrCanvasWidth, VrCanvasHeight);
@@ -114,6 +117,7 @@ bool SkinEditorFiles::loadFile(const QString &path)
                               "Some features may not work."));
     }
     m_fileName = path;
+    m_diskFile.setKnownFile(path);
     replaced();
     return true;
 }
@@ -154,6 +158,16 @@ bool SkinEditorFiles::saveFile()
             return false;
         }
     }
+    if (m_diskFile.fileName() == m_fileName && m_diskFile.isChangedOnDisk()) {
+        switch (m_prompts->askOverwriteChangedFile(m_fileName)) {
+        case WzChangedFileAnswer::Overwrite:
+            break;
+        case WzChangedFileAnswer::SaveAs:
+            return saveAs(m_fileName) == 0;
+        case WzChangedFileAnswer::Cancel:
+            return false;
+        }
+    }
     if (writeTo(m_fileName))
         return true;
     return saveAsFile() == 0;
@@ -190,10 +204,11 @@ bool SkinEditorFiles::writeTo(const QString &path)
             Skin::MessageKind::Critical, tr("Error"),
             result == Skin::SaveBeyondLimits
                 ? tr("The skin was not saved: it could not be opened again.\n%1").arg(m_model->saveError())
-                : tr("Error writing file '%1'. Is the file write protected?").arg(path));
+                : tr("The skin could not be saved as '%1'.\n%2").arg(path, m_model->saveError()));
         return false;
     }
     m_model->setFileName(path);
+    m_diskFile.setKnownFile(path);
     if (m_undoStack)
         m_undoStack->setClean();
     if (m_liveUpdateOnSave)
@@ -217,6 +232,15 @@ void SkinEditorFiles::skinChanged()
 {
     if (!m_liveUpdateOnSave)
         emit signalSkinChanged();
+}
+
+void SkinEditorFiles::fileChangedOnDisk(const QString &path)
+{
+    emit pendingEditsWanted();
+    if (path != m_fileName || hasUnsavedChanges())
+        return;
+    if (m_prompts->askLoadChangedFile(path))
+        loadFile(path);
 }
 
 void SkinEditorFiles::replaced()

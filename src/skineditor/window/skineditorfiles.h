@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzdiskfilewatch.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/window/skinrecentfiles.h"
 
@@ -12,6 +13,9 @@ class SkinEditorPrompts;
 
 // The file side of a skin editor window: new, open, load, save and save as, the question
 // that protects unsaved changes, the recent files and the window title.
+//
+// Another program (another instance) may save the same file: a save asks before it writes over
+// that version, and a window without unsaved changes offers to load it.
 //
 // The skin counts as having unsaved changes while the undo stack is not clean, while the
 // window's file name differs from the skin's, or while a load dropped elements that a save
@@ -27,7 +31,7 @@ public:
 
     QString fileName() const { return m_fileName; }
     bool hasUnsavedChanges() const;
-    // "name[*] - Skin Editor", or "Skin Editor" for a skin without a file.
+    // "name[*] - Skin Editor", or "Skin Editor[*]" for a skin without a file.
     QString title() const;
     // The file name part of the window's file, empty for a new skin.
     QString shownName() const;
@@ -77,6 +81,7 @@ private:
     bool writeTo(const QString &path);
     void skinChanged();
     void replaced();
+    void fileChangedOnDisk(const QString &path);
 
     SkinModel2SPtr m_model;
     QPointer<QUndoStack> m_undoStack;
@@ -87,4 +92,6 @@ private:
     // The built-in skin the user chose to replace: saves go over it without asking again.
     QString m_replacingBuiltIn;
     SkinRecentFiles m_recent;
+    // The skin's file as this window last read or wrote it.
+    WzDiskFileWatch m_diskFile;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzdiskfilewatch.h"
 #include "skin/skin.h"
 
 #include <QColor>
@@ -23,6 +24,12 @@ public:
     // Saving over a skin that came with the program (file name given): save under another name
     // instead, replace the installed skin, or do nothing.
     virtual BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) = 0;
+    // Before a save over the skin's file (path given), which another program changed since the
+    // window read or last wrote it.
+    virtual WzChangedFileAnswer askOverwriteChangedFile(const QString &path) = 0;
+    // Another program changed the skin's file (path given) while the window holds no unsaved
+    // changes: true to load the changed file.
+    virtual bool askLoadChangedFile(const QString &path) = 0;
     // A file to open or a name to save under; empty when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     // Several files to open; empty when the user cancels.

@@ -8,6 +8,7 @@
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skineditor/panel/skinpropertywidgets.h"
+#include "support/filesizelimit.h"
 #include "widgets/editors/wztextedit.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -199,24 +203,37 @@ void TestSkinPropertyFiles::convertToButton()
 
 void TestSkinPropertyFiles::saveCode_data()
 {
-    QTest::addColumn<bool>("writable");
-    QTest::newRow("saved") << true;
-    QTest::newRow("folder missing") << false;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("fileLimit"); // the bytes the disk takes of a file; 0 for all
+    QTest::addColumn<int>("reason");    // the system's error, 0 when saved
+    QTest::newRow("saved") << "code.js" << 0 << 0;
+    QTest::newRow("folder missing") << "missing/code.js" << 0 << ENOENT;
+    QTest::newRow("disk full") << "code.js" << 4 << EFBIG;
 }
 
 void TestSkinPropertyFiles::saveCode()
 {
-    QFETCH(bool, writable);
+    QFETCH(QString, file);
+    QFETCH(int, fileLimit);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     PanelFixture f;
     auto code = f.add<SkinElementCode>(QStringLiteral("c"));
     code->code = QStringLiteral("player.on('x');");
     f.select({code});
-    f.host.file = QDir(dir.path()).filePath(QLatin1String(writable ? "code.js" : "missing/code.js"));
-    f.panel->codeSaveButton->click();
-    if (!writable) {
-        QCOMPARE(f.host.messages.size(), 1);
-        QVERIFY(f.host.messages.first().startsWith(QStringLiteral("Problem saving code file (")));
+    f.host.file = QDir(dir.path()).filePath(file);
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fileLimit > 0)
+            QVERIFY(limit.emplace(fileLimit).active());
+        f.panel->codeSaveButton->click();
+    }
+    if (reason != 0) {
+        QCOMPARE(
+            f.host.messages,
+            QStringList{
+                QStringLiteral("Problem saving code file (%1)!").arg(QString::fromLocal8Bit(std::strerror(reason)))});
+        QVERIFY(!QFileInfo::exists(f.host.file));
         QVERIFY(!f.panel->codeFromFileCheck->isChecked());
         QVERIFY(!code->codeFromFile);
         QCOMPARE(f.stack().count(), 0);

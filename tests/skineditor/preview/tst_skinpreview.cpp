@@ -2,6 +2,7 @@
 // one copy, the copy is kept for moves and made anew for other edits, the worker writes from
 // the editor's copy what the saved skin gives, the page reads only its own folder,
 // links the user clicks leave for the browser and nothing else does, and closing the preview removes its folder.
+#include "support/filesizelimit.h"
 #include "support/pngbytes.h"
 #include "support/skineditortesting.h"
 
@@ -15,6 +16,7 @@
 #include "skineditor/preview/updatepreviewworker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
@@ -161,6 +163,7 @@ private slots:
     void editsWhileTheWorkerWritesWaitForIt();
     void keptCopyFollowsMovesAndEdits();
     void copyGivesTheFilesOfTheSavedSkin();
+    void fullDiskKeepsTheScript();
     void folderIsConfined_data();
     void folderIsConfined();
     void skinCannotReachOut();
@@ -347,6 +350,34 @@ void TestSkinPreview::copyGivesTheFilesOfTheSavedSkin()
     QCOMPARE(files.keys(), expected.keys());
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         QVERIFY2(it.value() == expected.value(it.key()), qPrintable(it.key()));
+}
+
+// A disk that takes only part of the new files: the page keeps every file it has whole and is
+// not reloaded.
+void TestSkinPreview::fullDiskKeepsTheScript()
+{
+    ZipArchive archive;
+    archive.addFile(pngOf(Qt::red), QStringLiteral("images/p.png"));
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->readXml(QByteArray(richSkin), &archive), 0);
+    QTemporaryDir folder;
+    UpdatePreviewWorker worker(folder.path(), {});
+    worker.generatePreviewFiles(skin->independentCopy());
+    const QMap<QString, QByteArray> files = previewFiles(folder.path());
+    QVERIFY(files.value(QStringLiteral("skin.js")).contains("Hello"));
+
+    QSignalSpy updated(&worker, &UpdatePreviewWorker::signalFilesUpdated);
+    QTest::ignoreMessage(QtWarningMsg, QStringLiteral("The preview's script could not be written: %1")
+                                           .arg(QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                           .toUtf8()
+                                           .constData());
+    {
+        const FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        worker.generatePreviewFiles(skin->independentCopy());
+    }
+    QCOMPARE(previewFiles(folder.path()), files);
+    QCOMPARE(updated.count(), 0);
 }
 
 void TestSkinPreview::folderIsConfined_data()

@@ -16,6 +16,11 @@ public:
     // Answers to the question before saving over a built-in skin, and the names it named.
     QList<BuiltInAnswer> builtInAnswers;
     QStringList askedBuiltIn;
+    // Answers before a save over a file changed on disk, and to loading a file changed on disk;
+    // the paths each question named.
+    QList<WzChangedFileAnswer> overwriteAnswers;
+    QList<bool> loadChangedAnswers;
+    QStringList askedChanged;
     QStringList openNames;
     QStringList saveNames;
     QList<QStringList> openFileLists;
@@ -55,6 +60,24 @@ public:
             return BuiltInAnswer::Cancel;
         }
         return builtInAnswers.takeFirst();
+    }
+    WzChangedFileAnswer askOverwriteChangedFile(const QString &path) override
+    {
+        askedChanged << path;
+        if (overwriteAnswers.isEmpty()) {
+            QTest::qFail("unexpected question about a file changed on disk", __FILE__, __LINE__);
+            return WzChangedFileAnswer::Cancel;
+        }
+        return overwriteAnswers.takeFirst();
+    }
+    bool askLoadChangedFile(const QString &path) override
+    {
+        askedChanged << path;
+        if (loadChangedAnswers.isEmpty()) {
+            QTest::qFail("unexpected question about loading a changed file", __FILE__, __LINE__);
+            return false;
+        }
+        return loadChangedAnswers.takeFirst();
     }
     QString openFileName(const QString &, const QString &folder, const QString &) override
     {

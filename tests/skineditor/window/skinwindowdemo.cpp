@@ -40,6 +40,8 @@ public:
     bool askReviewWarnings() override { return false; }
     SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
     BuiltInAnswer askReplaceBuiltInSkin(const QString &) override { return BuiltInAnswer::SaveAs; }
+    WzChangedFileAnswer askOverwriteChangedFile(const QString &) override { return WzChangedFileAnswer::Cancel; }
+    bool askLoadChangedFile(const QString &) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QStringList openFileNames(const QString &, const QString &, const QString &) override { return pictures; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return skinFile; }

@@ -58,6 +58,7 @@
 #include <cmath>
 
 Q_DECLARE_METATYPE(SkinEditorPrompts::BuiltInAnswer)
+Q_DECLARE_METATYPE(WzChangedFileAnswer)
 
 namespace {
 
@@ -165,7 +166,7 @@ private slots:
             QVERIFY(!menuNamed(window.dialog, QLatin1String(arrange))->isEnabled());
         QVERIFY(!menuNamed(window.dialog, QStringLiteral("Recent Files"))->isEnabled());
         QVERIFY(!window->action("SkinEditor_GenerateOutput")->isEnabled());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Skin Editor"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Skin Editor[*]"));
         QCOMPARE(window->size(), QSize(1200, 800));
     }
 
@@ -901,9 +902,14 @@ private slots:
     {
         QTemporaryDir dir;
         Window window;
+        // What the window system shows: a skin without a file marks its changes too.
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Skin Editor"));
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Skin Editor*"));
         window.prompts.saveNames << dir.filePath(QStringLiteral("title"));
         window->action("SkinEditor_SaveAsFile")->trigger();
         QCOMPARE(window->windowTitle(), QStringLiteral("title.wzsk[*] - Skin Editor"));
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("title.wzsk - Skin Editor"));
         QVERIFY(!window->isWindowModified());
         window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
         QVERIFY(window->isWindowModified());
@@ -991,6 +997,84 @@ private slots:
         window->action("SkinEditor_SaveFile")->trigger();
         QCOMPARE(window.prompts.askedBuiltIn.size(), answer == SkinEditorPrompts::BuiltInAnswer::Cancel ? 2 : 1);
         QVERIFY(window.prompts.builtInAnswers.isEmpty());
+    }
+
+    void twoWindowsOnOneSkin_data()
+    {
+        QTest::addColumn<WzChangedFileAnswer>("answer");
+        QTest::addColumn<int>("fileWidth"); // the canvas width the skin file ends with
+        QTest::addColumn<bool>("savedAs");  // whether this window's skin went into another file
+        QTest::newRow("overwrite") << WzChangedFileAnswer::Overwrite << 700 << false;
+        QTest::newRow("keep the other, save as") << WzChangedFileAnswer::SaveAs << 900 << true;
+        QTest::newRow("cancel") << WzChangedFileAnswer::Cancel << 900 << false;
+    }
+
+    // Another window stands in for another instance of the program on the same skin file.
+    void twoWindowsOnOneSkin()
+    {
+        QFETCH(WzChangedFileAnswer, answer);
+        QFETCH(int, fileWidth);
+        QFETCH(bool, savedAs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("look.wzsk"));
+        QCOMPARE(Skin::create()->save(path, false), 0);
+        const auto setCanvasWidth = [](Window &window, int width) {
+            window->findChild<SkinProperties *>()->canvasWidthSpin->setValue(width);
+        };
+        const auto widthIn = [](const QString &file) {
+            const SkinSPtr skin = Skin::create();
+            return skin->load(file, false) == 0 ? skin->width : -1;
+        };
+        Window mine;
+        Window other;
+        QVERIFY(mine->loadFile(path) && other->loadFile(path));
+        other.prompts.loadChangedAnswers << false;
+        setCanvasWidth(other, 900);
+        other->action("SkinEditor_SaveFile")->trigger();
+        QCOMPARE(widthIn(path), 900);
+
+        // Without unsaved changes this window says so at once; told No, it keeps its version.
+        mine.prompts.loadChangedAnswers << false;
+        QTRY_COMPARE(mine.prompts.askedChanged, QStringList{path});
+        QCOMPARE(mine->model()->width, 640);
+
+        // Its own change: the save asks before it writes over the other window's.
+        setCanvasWidth(mine, 700);
+        const QString copy = dir.filePath(QStringLiteral("look copy.wzsk"));
+        mine.prompts.overwriteAnswers << answer;
+        mine.prompts.saveNames << copy;
+        mine->action("SkinEditor_SaveFile")->trigger();
+        QCOMPARE(mine.prompts.askedChanged, (QStringList{path, path}));
+        QCOMPARE(widthIn(path), fileWidth);
+        QCOMPARE(mine->fileName(), savedAs ? copy : path);
+        if (savedAs)
+            QCOMPARE(widthIn(copy), 700);
+        QCOMPARE(mine->isWindowModified(), answer == WzChangedFileAnswer::Cancel);
+        if (answer == WzChangedFileAnswer::Cancel)
+            return;
+        // Once written, the file is this window's version again: the next save asks nothing.
+        setCanvasWidth(mine, 720);
+        mine->action("SkinEditor_SaveFile")->trigger();
+        QCOMPARE(mine.prompts.askedChanged.size(), 2);
+        QCOMPARE(widthIn(savedAs ? copy : path), 720);
+    }
+
+    void cleanWindowLoadsTheChangedSkin()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("look.wzsk"));
+        QCOMPARE(Skin::create()->save(path, false), 0);
+        Window window;
+        QVERIFY(window->loadFile(path));
+        window.prompts.loadChangedAnswers << true;
+        const SkinSPtr changed = Skin::create();
+        QCOMPARE(changed->load(path, false), 0);
+        changed->setSize(1000, 500);
+        QCOMPARE(changed->save(path, false), 0);
+        QTRY_COMPARE(window->model()->width, 1000);
+        QCOMPARE(window.prompts.askedChanged, QStringList{path});
+        QCOMPARE(window->fileName(), path);
+        QVERIFY(!window->isWindowModified());
     }
 };
 

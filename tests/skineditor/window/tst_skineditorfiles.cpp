@@ -10,6 +10,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/window/skineditorfiles.h"
 #include "skineditor/window/skinrecentfiles.h"
+#include "support/filesizelimit.h"
 #include "support/pngbytes.h"
 #include "support/skineditortesting.h"
 
@@ -22,7 +23,9 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(SkinEditorPrompts::SaveAnswer)
 
@@ -94,7 +97,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, saved);
         Editor editor;
-        QCOMPARE(editor.files.title(), QStringLiteral("Skin Editor"));
+        QCOMPARE(editor.files.title(), QStringLiteral("Skin Editor[*]"));
         editor.edit();
         editor.prompts.saveNames << m_dir.filePath(typed);
 
@@ -206,20 +209,42 @@ private slots:
         QCOMPARE(contents(broken), QByteArray("not a skin"));
     }
 
-    // A save that cannot write keeps the skin tied to its old file and offers Save As.
+    void failedSaveKeepsTheName_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("fileLimit"); // the bytes the disk takes of a file; 0 for all
+        QTest::addColumn<int>("reason");    // the system's error the message names
+        QTest::newRow("folder missing") << "missing/folder/new.wzsk" << 0 << ENOENT;
+        QTest::newRow("disk full") << "new.wzsk" << 16 << EFBIG;
+    }
+    // A save that cannot write keeps the skin tied to its old file, says why and offers Save As.
     void failedSaveKeepsTheName()
     {
+        QFETCH(QString, target);
+        QFETCH(int, fileLimit);
+        QFETCH(int, reason);
         Editor editor;
         const QString good = m_dir.filePath(QStringLiteral("kept.wzsk"));
-        editor.prompts.saveNames << good << m_dir.filePath(QStringLiteral("missing/folder/new.wzsk"));
+        const QString path = m_dir.filePath(target);
+        editor.prompts.saveNames << good << path;
         QCOMPARE(editor.files.saveAsFile(), 0);
         editor.edit();
 
-        QCOMPARE(editor.files.saveAsFile(), 1);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fileLimit > 0)
+                QVERIFY(limit.emplace(fileLimit).active());
+            QCOMPARE(editor.files.saveAsFile(), 1);
+        }
         QCOMPARE(editor.files.fileName(), good);
         QCOMPARE(editor.model->fileName(), good);
         QVERIFY(editor.files.hasUnsavedChanges());
-        QCOMPARE(std::get<1>(editor.prompts.messages.value(0)), QStringLiteral("Error"));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(editor.prompts.messages.size(), 1);
+        QCOMPARE(std::get<1>(editor.prompts.messages.first()), QStringLiteral("Error"));
+        QCOMPARE(std::get<2>(editor.prompts.messages.first()),
+                 QStringLiteral("The skin could not be saved as '%1'.\n%2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(reason))));
         QCOMPARE(editor.files.recentFiles(), QStringList{good});
     }
 

@@ -1,0 +1,86 @@
+// A window's file as it last read or wrote it: what counts as another program's change, and
+// that each new version is told however the other program writes it.
+#include "base/wzdiskfilewatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+void writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// As this program saves: a new file renamed over the old one.
+void writeReplacing(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(file.commit());
+}
+
+using Change = std::function<void(const QString &path)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestDiskFileWatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changes_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("replaced") << Change([](const QString &path) { writeReplacing(path, "theirs"); }) << true;
+        QTest::newRow("written in place") << Change([](const QString &path) { writeInPlace(path, "theirs"); }) << true;
+        QTest::newRow("removed and written anew") << Change([](const QString &path) {
+            QVERIFY(QFile::remove(path));
+            writeInPlace(path, "theirs");
+        }) << true;
+        // Nothing of the window's version is lost: no question.
+        QTest::newRow("the same bytes again")
+            << Change([](const QString &path) { writeReplacing(path, "mine"); }) << false;
+        QTest::newRow("removed") << Change([](const QString &path) { QVERIFY(QFile::remove(path)); }) << false;
+    }
+    void changes()
+    {
+        QFETCH(Change, change);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("document"));
+        writeInPlace(path, "mine");
+        WzDiskFileWatch watch;
+        watch.setKnownFile(path);
+        QSignalSpy told(&watch, &WzDiskFileWatch::changedOnDisk);
+        QVERIFY(!watch.isChangedOnDisk());
+
+        change(path);
+        QCOMPARE(watch.isChangedOnDisk(), changed);
+        if (!changed)
+            return;
+        QTRY_COMPARE(told.count(), 1);
+        QCOMPARE(told.first(), QVariantList{path});
+        // Still watched, however the file was replaced: the next version is told too.
+        writeReplacing(path, "theirs again");
+        QTRY_COMPARE(told.count(), 2);
+        // The window's version once it reads or writes the file.
+        watch.setKnownFile(path);
+        QVERIFY(!watch.isChangedOnDisk());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiskFileWatch)
+#include "tst_diskfilewatch.moc"
