@@ -5,6 +5,7 @@
 #include "app/wzapplication.h"
 #include "app/wzbatchexport.h"
 #include "app/wzcommandline.h"
+#include "app/wzdisplayprobe.h"
 #include "app/wzmessagehandlers.h"
 #include "base/rotavistaversion.h"
 #include "config/configenumerations.h"
@@ -19,74 +20,9 @@
 #include <QSettings>
 #include <QTextStream>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <optional>
-
-namespace {
-
-// The value of the Qt option name (given with one or two dashes) on the command line; empty
-// when it is not there.
-QString qtOptionValue(const QStringList &arguments, QLatin1String name)
-{
-    const QString option = QStringLiteral("-") + name;
-    QString value;
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == option || arg == QLatin1Char('-') + option)
-            value = arguments.at(i + 1);
-    }
-    return value;
-}
-
-bool hasEnvironment(const char *variable)
-{
-    return !qEnvironmentVariableIsEmpty(variable);
-}
-
-// Whether the X11 display named by -display, else by DISPLAY, takes a client: a display that
-// is named but not served (a stale remote session, cron) would have Qt abort the program.
-bool x11DisplayAnswers(const QStringList &arguments)
-{
-    QString display = qtOptionValue(arguments, QLatin1String("display"));
-    if (display.isEmpty())
-        display = qEnvironmentVariable("DISPLAY");
-    if (display.isEmpty())
-        return false;
-    // The whole handshake, authorisation included, as Qt's own connection makes it.
-    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
-
-} // namespace
-
-bool displayAvailable(const QStringList &arguments)
-{
-    QString platforms = qtOptionValue(arguments, QLatin1String("platform"));
-    if (platforms.isEmpty())
-        platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platforms.isEmpty())
-        return x11DisplayAnswers(arguments) || hasEnvironment("WAYLAND_DISPLAY");
-    // Qt tries the platforms of a list such as "wayland;xcb" in turn; each may carry options
-    // after a colon.
-    for (const QString &platform : platforms.split(u';', Qt::SkipEmptyParts)) {
-        const QString name = platform.section(u':', 0, 0);
-        if (name.startsWith(QLatin1String("xcb"))) {
-            if (x11DisplayAnswers(arguments))
-                return true;
-        } else if (name.startsWith(QLatin1String("wayland"))) {
-            if (hasEnvironment("WAYLAND_DISPLAY"))
-                return true;
-        } else {
-            // Offscreen, a frame buffer, VNC and the like need no display server.
-            return true;
-        }
-    }
-    return false;
-}
+#include <vector>
 
 void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, const WzCommandLine &commandLine,
                      bool openFirstFile)
@@ -115,59 +51,73 @@ void printText(const QString &text, FILE *stream)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// Why the window cannot open: no display named, or the one named does not answer.
-QString noDisplayText()
+// Why the window cannot open, and how to work without it.
+QString noDisplayText(const QStringList &obstacles)
 {
-    const QString display = qEnvironmentVariable("DISPLAY");
-    const QString reason =
-        display.isEmpty()
-            ? QCoreApplication::translate("WzCommandLine", "No display found: the window needs an X11 or Wayland "
-                                                           "desktop (DISPLAY or WAYLAND_DISPLAY).")
-            : QCoreApplication::translate("WzCommandLine", "No display found: the X11 display %1 (DISPLAY) "
-                                                           "cannot be reached.")
-                  .arg(display);
-    return reason + QLatin1Char('\n')
+    return QCoreApplication::translate("WzCommandLine", "No display found: %1.")
+               .arg(obstacles.join(QStringLiteral("; ")))
+           + QLatin1Char('\n')
            + QCoreApplication::translate("WzCommandLine",
                                          "Start Rotavista on a desktop, or export projects without a window:\n"
                                          "  rotavista -x project.rtvx...\n");
 }
 
+// What start-up decides before the application is set up (it would need the display): the exit
+// code when the run ends there, and whether it runs offscreen.
+struct EarlyAnswer
+{
+    std::optional<int> exitCode;
+    bool offscreen = false;
+};
+
 // Help, the version, a command line that cannot be carried out and the want of a display are
-// answered on the terminal, before the application is set up (it would need the display).
-// The exit code when the run ends there. Batch mode without a display runs offscreen.
-std::optional<int> answerWithoutApplication(const QStringList &arguments)
+// answered on the terminal. Batch mode without a display runs offscreen.
+EarlyAnswer answerWithoutApplication(const QStringList &arguments)
 {
     const WzCommandLine commandLine = readCommandLine(arguments, {}, true);
     if (commandLine.help) {
         printText(commandLineUsage(), stdout);
-        return ExitDone;
+        return {ExitDone};
     }
     if (commandLine.version) {
         printText(productVersionString() + QLatin1Char('\n'), stdout);
-        return ExitDone;
+        return {ExitDone};
     }
     if (!commandLine.unknownOptions.isEmpty()) {
         printText(QCoreApplication::translate("WzCommandLine", "Unknown option: %1")
                           .arg(commandLine.unknownOptions.join(QStringLiteral(", ")))
                       + QStringLiteral("\n\n") + commandLineUsage(),
                   stderr);
-        return ExitUsage;
+        return {ExitUsage};
     }
     if (commandLine.batch && commandLine.files.isEmpty()) {
         printText(QCoreApplication::translate("WzCommandLine", "-x needs at least one project file.")
                       + QStringLiteral("\n\n") + commandLineUsage(),
                   stderr);
-        return ExitUsage;
+        return {ExitUsage};
     }
-    if (!displayAvailable(arguments)) {
-        if (commandLine.batch) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return std::nullopt;
-        }
-        printText(noDisplayText(), stderr);
-        return ExitNoDisplay;
+    const QStringList obstacles = displayObstacles(arguments);
+    if (obstacles.isEmpty())
+        return {};
+    if (commandLine.batch)
+        return {std::nullopt, true};
+    printText(noDisplayText(obstacles), stderr);
+    return {ExitNoDisplay};
+}
+
+// The arguments the application is made with, where it runs offscreen whatever platform the
+// command line or the environment chose. The list ends with a null, as a program's does.
+std::vector<char *> offscreenArguments(int argc, char **argv)
+{
+    static char offscreen[] = "offscreen";
+    qputenv("QT_QPA_PLATFORM", offscreen);
+    std::vector<char *> arguments(argv, argv + argc);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(arguments[i], "-platform") == 0 || qstrcmp(arguments[i], "--platform") == 0)
+            arguments[i + 1] = offscreen;
     }
-    return std::nullopt;
+    arguments.push_back(nullptr);
+    return arguments;
 }
 
 } // namespace
@@ -177,8 +127,15 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const std::optional<int> exitCode = answerWithoutApplication(arguments))
-        return *exitCode;
+    const EarlyAnswer early = answerWithoutApplication(arguments);
+    if (early.exitCode)
+        return *early.exitCode;
+    // The application keeps the list for its whole life.
+    std::vector<char *> offscreen;
+    if (early.offscreen) {
+        offscreen = offscreenArguments(argc, argv);
+        argv = offscreen.data();
+    }
     qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
     // Qt's messages are for the log file ("--debug") only, from the start: what the application
     // object says while it sets itself up (languages, image cache, installed files) would

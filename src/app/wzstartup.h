@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 class DlgObjectMainWindow;
 class RotavistaApplication;
 class WzBatchExporter;
@@ -10,12 +8,6 @@ struct WzCommandLine;
 // The program: start-up, command line, batch mode or the event loop. Returns the exit code.
 // exporter is what batch mode exports with; null takes the program's own.
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter = nullptr);
-
-// Whether the platform Qt will use can open windows: one that needs no display server
-// (offscreen and the like), an X11 display that answers (named by -display or DISPLAY), or a
-// Wayland display named in the environment. arguments is the whole command line; of it,
-// -platform and -display count.
-bool displayAvailable(const QStringList &arguments);
 
 // Shows the first window and opens in it the first file of the command line (unless told not
 // to) and the -t file. A file given there is what the user came for: the welcome dialog does

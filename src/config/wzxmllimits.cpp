@@ -178,8 +178,7 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         if (!result.reason.isEmpty())
             return result;
     }
-    const QString documentTypeDeclared =
-        QCoreApplication::translate("WzXmlLimits", "The document declares a document type, which is not read.");
+    const QString documentTypeDeclared = documentTypeReason();
     if (declaresDocumentType(xml)) {
         result.reason = documentTypeDeclared;
         return result;
@@ -380,4 +379,9 @@ bool isWithinXmlLimits(const QByteArray &xml, const WzXmlLimits &limits, QString
 QString documentTooLargeReason(qint64 maxBytes)
 {
     return QCoreApplication::translate("WzXmlLimits", "The document is larger than %1 MB.").arg(maxBytes >> 20);
+}
+
+QString documentTypeReason()
+{
+    return QCoreApplication::translate("WzXmlLimits", "The document declares a document type, which is not read.");
 }

@@ -57,3 +57,5 @@ bool isWithinXmlLimits(const QByteArray &xml, const WzXmlLimits &limits, QString
 
 // The reason given for a document beyond the limit of maxBytes.
 QString documentTooLargeReason(qint64 maxBytes);
+// The reason given for a document that declares a document type.
+QString documentTypeReason();

@@ -38,8 +38,9 @@ void WzMaskDistanceMap::compute()
     const int w = m_width, h = m_height;
     int *g = m_columnDistances.get();
     for (int y = 0; y < h; ++y) {
+        const uchar *grey = constScanLine(y);
         for (int x = 0; x < w; ++x) {
-            const bool inside = pixelIndex(x, y) != 0;
+            const bool inside = grey[x] != 0;
             g[size_t(y) * w + x] = inside ? 0 : (y == 0 ? kNoMaskDistance : g[size_t(y - 1) * w + x] + 1);
         }
     }

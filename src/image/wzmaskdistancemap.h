@@ -7,7 +7,7 @@
 #include <memory>
 
 // The feathering of a mask's colour fill: the exact Euclidean distance of every pixel to the
-// nearest mask pixel (a non-zero index of the indexed mask picture), in linear time.
+// nearest mask pixel (a non-zero grey of the Format_Grayscale8 mask picture), in linear time.
 class WzMaskDistanceMap : public QImage
 {
 public:

@@ -43,6 +43,9 @@ QDoubleSpinBox *valueSpinBox(double maximum)
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setDecimals(1);
     box->setRange(0, maximum);
+    // A typed number counts once it is complete (Enter or leaving the box): an edit for each
+    // keystroke would rewrite the box in the middle of the typing.
+    box->setKeyboardTracking(false);
     return box;
 }
 

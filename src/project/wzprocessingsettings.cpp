@@ -256,23 +256,22 @@ namespace {
 
 QImage maskPicture(const WzProcessingSettings &settings, QSize size, const QRect &rect, QPointF scale, QPointF offset)
 {
-    QImage mask(size, QImage::Format_Mono);
-    // The painter writes colour0 as white and colour1 as black: index 1 is black here, so
-    // colour1 sets the bits the distance map looks for.
-    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mask.fill(0);
+    // A byte per pixel: Qt fills the spans of one drawing on several threads at once, and pixels
+    // sharing a byte (as in a picture of one bit per pixel) would lose each other's writes.
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(Qt::black);
     QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // p of the loaded image lands on ((p - offset) * scale) - rect.topLeft.
     painter.setTransform(QTransform(scale.x(), 0.0, 0.0, scale.y(), -offset.x() * scale.x() - rect.x(),
                                     -offset.y() * scale.y() - rect.y()));
-    painter.setBrush(Qt::color1);
-    painter.setPen(Qt::color0);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::black);
     for (const QPolygon &polygon : settings.maskPolygons)
         painter.drawPolygon(polygon, Qt::OddEvenFill);
     painter.resetTransform();
-    painter.setPen(QPen(Qt::color1, 1.0, Qt::SolidLine));
+    painter.setPen(QPen(Qt::white, 1.0, Qt::SolidLine));
     const int w = size.width(), h = size.height();
     if (settings.maskLeft)
         painter.drawLine(0, 0, 0, h - 1);

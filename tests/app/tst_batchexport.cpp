@@ -134,10 +134,10 @@ private slots:
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
-    // Runs the program in the work folder with that home (and that X11 display, when given),
+    // Runs the program in the work folder with that home (and those variables, "NAME=value"),
     // checks that it ended with the exit code and hands back what it wrote to its two streams.
     void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
-             const QString &display = {}) const;
+             const QStringList &variables = {}) const;
 
     QTemporaryDir m_dir;
 };
@@ -271,12 +271,12 @@ void TestBatchExport::batch()
 }
 
 void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
-                          const QString &display) const
+                          const QStringList &variables) const
 {
     QProcess process;
     QProcessEnvironment env = headlessEnvironment(home);
-    if (!display.isEmpty())
-        env.insert(QStringLiteral("DISPLAY"), display);
+    for (const QString &variable : variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_dir.path());
     process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
@@ -481,41 +481,57 @@ void TestBatchExport::answersWithoutDisplay()
         QVERIFY2(err.contains(QStringLiteral("rotavista -x project.rtvx")), qPrintable(err));
 }
 
-// A display that is named but not served (a stale remote session, cron): batch mode needs none
-// and runs; the window says so and how to work without it, instead of Qt's abort.
+// A display that is named but not served (a stale remote session, cron, a Wayland session
+// without Qt's Wayland platform): batch mode needs none and runs offscreen, whatever platform
+// was chosen; the window says so and how to work without it, instead of Qt's abort.
 void TestBatchExport::displayThatDoesNotAnswer_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("variables"); // "@" stands for an X11 display nobody serves
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outText"); // its beginning
-    QTest::addColumn<QString>("errText"); // its beginning; "@" stands for the display
+    QTest::addColumn<QString>("errText"); // its beginning; "@" as above
 
-    QTest::newRow("batch") << QStringList{QStringLiteral("-x"), QStringLiteral("images/object.rtvx")} << 0
-                           << "images/object.rtvx: exported (1 output)\n"
-                           << QString();
-    QTest::newRow("window") << QStringList{QStringLiteral("images/object.rtvx")} << 3 << QString()
+    const QStringList batch{QStringLiteral("-x"), QStringLiteral("images/object.rtvx")};
+    const QStringList window{QStringLiteral("images/object.rtvx")};
+    const QStringList x11{QStringLiteral("DISPLAY=@")};
+    const QStringList wayland{QStringLiteral("WAYLAND_DISPLAY=wayland-silent")};
+    const QString exported = QStringLiteral("images/object.rtvx: exported (1 output)\n");
+    QTest::newRow("batch") << batch << x11 << 0 << exported << QString();
+    QTest::newRow("window") << window << x11 << 3 << QString()
                             << "No display found: the X11 display @ (DISPLAY) cannot be reached.\n"
                                "Start Rotavista on a desktop, or export projects without a window:\n"
                                "  rotavista -x project.rtvx...\n";
+    QTest::newRow("batch with X11 chosen")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} + batch << x11 << 0 << exported << QString();
+    QTest::newRow("batch on Wayland") << batch << wayland << 0 << exported << QString();
+    QTest::newRow("window on Wayland") << window << wayland << 3 << QString()
+                                       << "No display found: the Wayland display wayland-silent (WAYLAND_DISPLAY) ";
 }
 
 void TestBatchExport::displayThatDoesNotAnswer()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, variables);
     QFETCH(int, exitCode);
     QFETCH(QString, outText);
     QFETCH(QString, errText);
     const QString display = unservedX11Display();
     QVERIFY(!display.isEmpty());
+    variables.replaceInStrings(QStringLiteral("@"), display);
     QDir(m_dir.filePath(QStringLiteral("images/output"))).removeRecursively();
     QTemporaryDir home;
     QString out;
     QString err;
-    run(arguments, home.path(), exitCode, out, err, display);
+    run(arguments, home.path(), exitCode, out, err, variables);
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
-    QCOMPARE(err, errText.replace(u'@', display));
+    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText.replace(u'@', display)), qPrintable(err));
+    if (exitCode == 3)
+        QVERIFY2(err.endsWith(QStringLiteral(".\nStart Rotavista on a desktop, or export projects without a window:\n"
+                                             "  rotavista -x project.rtvx...\n")),
+                 qPrintable(err));
     QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("images/output/index.html"))), exitCode == 0);
 }
 

@@ -1,15 +1,18 @@
 #include "app/wzcommandline.h"
+#include "app/wzdisplayprobe.h"
 #include "app/wzmessagehandlers.h"
-#include "app/wzstartup.h"
 #include "support/xdisplays.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 class TestCommandLine : public QObject
@@ -29,6 +32,9 @@ private:
     QTemporaryDir m_dir;
     QString m_folder;
     std::unique_ptr<PrivateXServer> m_xServer;
+    // The runtime folder of the Wayland displays, and a compositor's socket in it.
+    QTemporaryDir m_runtime;
+    std::unique_ptr<QLocalServer> m_compositor;
 };
 
 void TestCommandLine::initTestCase()
@@ -36,6 +42,9 @@ void TestCommandLine::initTestCase()
     QVERIFY(m_dir.isValid());
     m_xServer = std::make_unique<PrivateXServer>();
     QVERIFY(!m_xServer->display().isEmpty());
+    QVERIFY(m_runtime.isValid());
+    m_compositor = std::make_unique<QLocalServer>();
+    QVERIFY(m_compositor->listen(m_runtime.filePath(QStringLiteral("wayland-answers"))));
     m_folder = m_dir.filePath(QStringLiteral("shots"));
     QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/sub")));
     for (const char *name : {"a.jpg", "b.PNG", "c.rtvx", "notes.txt", "sub/d.jpg"}) {
@@ -169,19 +178,26 @@ void TestCommandLine::displayAvailable_data()
 {
     QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM
     QTest::addColumn<QString>("display");  // "served": the test's X server; "unserved": a display nobody serves
+    // "answers": a socket a compositor listens on; "silent": a name without one
     QTest::addColumn<QString>("waylandDisplay");
-    QTest::addColumn<QStringList>("arguments"); // the same words stand for displays here
+    // the same words stand for displays here, and "fake plugins" for a folder with a Wayland platform
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("available");
 
     const QStringList none;
+    const QStringList waylandPlugin{QStringLiteral("-platformpluginpath"), QStringLiteral("fake plugins")};
     QTest::newRow("nothing set") << QString() << QString() << QString() << none << false;
     QTest::newRow("X11") << QString() << "served" << QString() << none << true;
     QTest::newRow("X11 display nobody serves") << QString() << "unserved" << QString() << none << false;
-    QTest::newRow("Wayland") << QString() << QString() << "wayland-0" << none << true;
+    QTest::newRow("Wayland") << QString() << QString() << "answers" << waylandPlugin << true;
+    QTest::newRow("Wayland without Qt's Wayland platform") << QString() << QString() << "answers" << none << false;
+    QTest::newRow("Wayland display nobody serves") << QString() << QString() << "silent" << waylandPlugin << false;
+    QTest::newRow("X11 after a Wayland display nobody serves") << QString() << "served"
+                                                               << "silent" << waylandPlugin << true;
     QTest::newRow("offscreen") << "offscreen" << QString() << QString() << none << true;
     QTest::newRow("offscreen, X11 display nobody serves") << "offscreen"
                                                           << "unserved" << QString() << none << true;
-    QTest::newRow("X11 chosen without a display") << "xcb" << QString() << "wayland-0" << none << false;
+    QTest::newRow("X11 chosen without a display") << "xcb" << QString() << "answers" << waylandPlugin << false;
     QTest::newRow("X11 chosen, display nobody serves") << "xcb"
                                                        << "unserved" << QString() << none << false;
     QTest::newRow("X11 display on the command line")
@@ -190,6 +206,9 @@ void TestCommandLine::displayAvailable_data()
     QTest::newRow("command line display over the variable")
         << QStringLiteral("xcb") << "served" << QString()
         << QStringList{QStringLiteral("-display"), QStringLiteral("unserved")} << false;
+    QTest::newRow("Wayland chosen") << "wayland" << QString() << "answers" << waylandPlugin << true;
+    QTest::newRow("Wayland chosen without a Wayland display") << "wayland"
+                                                              << "served" << QString() << waylandPlugin << false;
     QTest::newRow("Wayland chosen, X11 as fallback") << "wayland;xcb"
                                                      << "served" << QString() << none << true;
     QTest::newRow("platform option over the variable")
@@ -207,18 +226,28 @@ void TestCommandLine::displayAvailable()
     QFETCH(QString, waylandDisplay);
     QFETCH(QStringList, arguments);
     QFETCH(bool, available);
+    if (!arguments.contains(QStringLiteral("fake plugins"))
+        && !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
+                .entryList({QStringLiteral("*wayland*")})
+                .isEmpty())
+        QSKIP("Qt's Wayland platform is installed on this machine");
     const QString unserved = unservedX11Display();
     QVERIFY(!unserved.isEmpty());
-    auto displayName = [&](const QString &word) {
-        return word == QLatin1String("served")     ? m_xServer->display()
-               : word == QLatin1String("unserved") ? unserved
-                                                   : word;
+    const std::map<QString, QString> names{{QStringLiteral("served"), m_xServer->display()},
+                                           {QStringLiteral("unserved"), unserved},
+                                           {QStringLiteral("answers"), QStringLiteral("wayland-answers")},
+                                           {QStringLiteral("silent"), QStringLiteral("wayland-silent")},
+                                           {QStringLiteral("fake plugins"), QStringLiteral(RTV_FAKE_PLATFORMS)}};
+    auto named = [&names](const QString &word) {
+        const auto found = names.find(word);
+        return found == names.end() ? word : found->second;
     };
-    display = displayName(display);
-    std::transform(arguments.begin(), arguments.end(), arguments.begin(), displayName);
+    std::transform(arguments.begin(), arguments.end(), arguments.begin(), named);
 
-    const QList<std::pair<const char *, QString>> variables{
-        {"QT_QPA_PLATFORM", platform}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", waylandDisplay}};
+    const QList<std::pair<const char *, QString>> variables{{"QT_QPA_PLATFORM", platform},
+                                                            {"DISPLAY", named(display)},
+                                                            {"WAYLAND_DISPLAY", named(waylandDisplay)},
+                                                            {"XDG_RUNTIME_DIR", m_runtime.path()}};
     QList<std::pair<const char *, QByteArray>> saved;
     for (const auto &[name, value] : variables) {
         saved.append({name, qgetenv(name)});

@@ -375,14 +375,13 @@ void TestImageProcessing::distanceMapMatchesBruteForce()
     QFETCH(int, points);
     QFETCH(quint32, seed);
 
-    QImage mask(size, QImage::Format_Indexed8);
-    mask.setColorCount(2);
-    mask.fill(0);
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(Qt::black);
     QRandomGenerator random(seed);
     QList<QPoint> inside;
     for (int i = 0; i < points; ++i) {
         const QPoint p(random.bounded(size.width()), random.bounded(size.height()));
-        mask.setPixel(p, 1);
+        mask.setPixel(p, qRgb(255, 255, 255));
         inside << p;
     }
     WzMaskDistanceMap map;
@@ -405,10 +404,9 @@ void TestImageProcessing::distanceMapMatchesBruteForce()
 
 void TestImageProcessing::applyColor()
 {
-    QImage mask(5, 1, QImage::Format_Indexed8);
-    mask.setColorCount(2);
-    mask.fill(0);
-    mask.setPixel(0, 0, 1);
+    QImage mask(5, 1, QImage::Format_Grayscale8);
+    mask.fill(Qt::black);
+    mask.setPixel(0, 0, qRgb(255, 255, 255));
     WzMaskDistanceMap map;
     map.setMask(mask);
     map.compute();

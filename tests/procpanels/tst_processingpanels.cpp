@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -115,6 +117,8 @@ private slots:
     void refillsPushNothing();
     void untouchedFieldsKeepStoredValues_data();
     void untouchedFieldsKeepStoredValues();
+    void typedSharpenValuesAreSaved_data();
+    void typedSharpenValuesAreSaved();
     void editsThatChangeNothingPushNothing_data();
     void editsThatChangeNothingPushNothing();
     void levelsDragIsThrottled();
@@ -594,6 +598,50 @@ void TestProcessingPanels::untouchedFieldsKeepStoredValues()
     edit(panel.get());
     QCOMPARE(controller->undoStack()->count(), 1);
     QCOMPARE(untouched(*controller->project()), stored);
+}
+
+void TestProcessingPanels::typedSharpenValuesAreSaved_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved"); // the element the project file holds it in
+
+    QTest::newRow("radius") << QByteArray("radius") << "3.5"
+                            << "<radius>3.5</radius>";
+    QTest::newRow("another radius") << QByteArray("radius") << "1.5"
+                                    << "<radius>1.5</radius>";
+    QTest::newRow("amount") << QByteArray("amount") << "75.5"
+                            << "<amount>75.5</amount>";
+    QTest::newRow("threshold") << QByteArray("threshold") << "12.5"
+                               << "<threshold>12.5</threshold>";
+}
+
+// A number typed into a box and confirmed with Enter is one edit, and the project file keeps it
+// as typed: no keystroke on the way pushes an edit that rewrites the box.
+void TestProcessingPanels::typedSharpenValuesAreSaved()
+{
+    QFETCH(QByteArray, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    const auto controller = makeController();
+    WzObjectProject &p = *controller->project();
+    processing(p)->sharpen()->setEnable(true);
+    SharpenPropertiesWidget panel(controller);
+    auto *field = ::field<QDoubleSpinBox>(&panel, box.constData());
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(controller->undoStack()->count(), 1);
+    QCOMPARE(field->text(), typed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("typed.rtvx"));
+    QCOMPARE(p.save(path, WzProgressSPtr()), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(saved), qPrintable(text.mid(text.indexOf(QStringLiteral("<sharpen>")), 200)));
 }
 
 void TestProcessingPanels::editsThatChangeNothingPushNothing_data()

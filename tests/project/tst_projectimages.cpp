@@ -90,6 +90,7 @@ private slots:
     void chainMatchesEngine();
     void featheredMask_data();
     void featheredMask();
+    void maskedPictureIsTheSameEachTime();
     void exportCaches();
     void exportMasksKeepTheirPlace();
     void swapImages();
@@ -469,12 +470,11 @@ void TestProjectImages::chainMatchesEngine()
     }
     if (mask) {
         // The polygon's inside, moved into the crop; its outline stays clear.
-        QImage bits(expected->width(), expected->height(), QImage::Format_Mono);
-        bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-        bits.fill(0);
+        QImage bits(expected->width(), expected->height(), QImage::Format_Grayscale8);
+        bits.fill(Qt::black);
         QPainter painter(&bits);
-        painter.setPen(Qt::color0);
-        painter.setBrush(Qt::color1);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::white);
         painter.drawPolygon(polygon.translated(-rect.topLeft()), Qt::OddEvenFill);
         painter.end();
         WzMaskDistanceMap distances;
@@ -526,6 +526,47 @@ void TestProjectImages::featheredMask()
         for (int x : {0, picture.width() / 2, picture.width() - 1})
             QVERIFY2(qAbs(qGreen(picture.pixel(x, y)) - rows.at(y)) <= 1, qPrintable(QStringLiteral("row %1").arg(y)));
     }
+}
+
+// A masked picture comes out the same each time, byte for byte, and as the engine makes it.
+// Qt fills the spans of one drawing on several threads at once, and the long edges of these
+// bands and border lines give it many spans on one row of the mask picture, where pixels that
+// shared a byte lost each other's writes.
+void TestProjectImages::maskedPictureIsTheSameEachTime()
+{
+    const WzObjectProjectSPtr project = newProject();
+    RtvConfigObjectMasks *masks = processing(project)->masks();
+    masks->setEnable(true);
+    masks->setMaskTop(true);
+    masks->setMaskBottom(true);
+    masks->setFeather(4);
+    const int width = 6000, height = 64;
+    QImage bits(width, height, QImage::Format_Grayscale8);
+    bits.fill(Qt::black);
+    QPainter painter(&bits);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    for (int y = 0; y < height; y += 8) {
+        const QPolygon band(QRect(0, y, width, 4));
+        RtvConfigObjectMaskPoly *poly = masks->addMaskPoly();
+        poly->setColumn(0);
+        poly->setPolygon(formatPointList(band));
+        painter.drawPolygon(band, Qt::OddEvenFill);
+    }
+    painter.setPen(Qt::white);
+    painter.drawLine(0, 0, width - 1, 0);
+    painter.drawLine(0, height - 1, width - 1, height - 1);
+    painter.end();
+    project->readElementsFromConfig();
+
+    const WzImageSPtr source = gradientImage(width, height);
+    const WzImageSPtr expected = source->copyRect(source->rect());
+    WzMaskDistanceMap distances;
+    distances.setMask(bits);
+    distances.compute();
+    distances.applyColor(expected, 4.0f, WzRgbaF{1.0f, 1.0f, 1.0f, 1.0f});
+    for (int run = 0; run < 8; ++run)
+        QCOMPARE(pictureOf(project->processImage(source, QRect(), 1.0f, 0, 0, 0, QPointF())), pictureOf(expected));
 }
 
 void TestProjectImages::exportCaches()

@@ -9,6 +9,7 @@
 #include "config/hlxconfigskinelementlogicexpression.h"
 #include "config/hlxconfigskinelementmodifier.h"
 #include "config/hlxconfigskinvariable.h"
+#include "config/wzxmllimits.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
@@ -259,7 +260,9 @@ void WzSkinController::slotPaste(bool keepSelection)
     QString error;
     bool beyondLimits = false;
     if (!parseSkinXml(text, &document, &error, nullptr, nullptr, &beyondLimits)) {
-        if (beyondLimits)
+        // A text with a document type (a page's source, a picture) is no clipboard document of
+        // the skin editor: it is pasted as text, as any other text that is none.
+        if (beyondLimits && error != documentTypeReason())
             model->showMessage(Skin::MessageKind::Warning, tr("Paste"), tr("Nothing was pasted: %1").arg(error));
         else
             pasteText(model, text, parent, keepSelection);

@@ -10,6 +10,7 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementtext.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/components/skincomponentdocument.h"
 #include "skineditor/components/skincomponentlibrary.h"
@@ -484,6 +485,31 @@ private slots:
         QCOMPARE(std::get<2>(window.prompts.messages.first()), message);
         QCOMPARE(window->model()->elementCount(), 2);
         QCOMPARE(window->undoStack()->count(), 0);
+    }
+
+    // Edit > Paste of a text that declares a document type (a page's source, a picture) gives
+    // a text element holding it, like any other text that is no clipboard document of the editor.
+    void pasteTextWithDocumentType_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("page source") << QStringLiteral("<!DOCTYPE html>\n<html><body><p>Hello</p></body></html>");
+        QTest::newRow("picture with entities")
+            << QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"x\">]>\n<svg>&a;</svg>");
+        QTest::newRow("skin document") << QStringLiteral("<!DOCTYPE skin><skin><element><type>container</type>"
+                                                         "</element></skin>");
+    }
+    void pasteTextWithDocumentType()
+    {
+        QFETCH(QString, text);
+        Window window;
+        QApplication::clipboard()->setText(text);
+        window->action("actionPaste")->trigger();
+        QVERIFY(window.prompts.messages.isEmpty());
+        QCOMPARE(window->model()->elementCount(), 1);
+        const auto *pasted = dynamic_cast<SkinElementText *>(window->model()->root()->children.first().data());
+        QVERIFY(pasted);
+        QCOMPARE(pasted->text(), text);
+        QCOMPARE(window->undoStack()->count(), 1);
     }
 
     // Without a node marker named "markertemplate" the user is told so and nothing changes.
