@@ -790,9 +790,9 @@ bool DialogSkin2::loadFile(const QString &path)
     return m_files->loadFile(path);
 }
 
-void DialogSkin2::loadFile(const QString &fileName, const QString &, bool)
+bool DialogSkin2::loadFile(const QString &fileName, const QString &, bool)
 {
-    m_files->loadFile(fileName);
+    return m_files->loadFile(fileName);
 }
 
 bool DialogSkin2::maybeSaveSkin()

@@ -14,7 +14,7 @@ public:
     }
 
     bool askReviewWarnings() override;
-    SaveAnswer askSaveChanges() override;
+    SaveAnswer askSaveChanges(const QString &skinName) override;
     BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &path, const QString &filter) override;

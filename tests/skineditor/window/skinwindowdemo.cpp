@@ -38,7 +38,7 @@ public:
     QString skinFile;
 
     bool askReviewWarnings() override { return false; }
-    SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
+    SaveAnswer askSaveChanges(const QString &) override { return SaveAnswer::Discard; }
     BuiltInAnswer askReplaceBuiltInSkin(const QString &) override { return BuiltInAnswer::SaveAs; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QStringList openFileNames(const QString &, const QString &, const QString &) override { return pictures; }

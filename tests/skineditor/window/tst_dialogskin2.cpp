@@ -774,7 +774,7 @@ private slots:
             box->button(QMessageBox::Cancel)->click();
         });
         answer.start(10);
-        QCOMPARE(prompts.askSaveChanges(), SkinEditorPrompts::SaveAnswer::Cancel);
+        QCOMPARE(prompts.askSaveChanges(QStringLiteral("round.wzsk")), SkinEditorPrompts::SaveAnswer::Cancel);
         answer.stop();
         QCOMPARE(title, QStringLiteral("Skin Editor: Unsaved changes"));
         QCOMPARE(parent, &editor);
