@@ -1,7 +1,6 @@
 #pragma once
 
 #include "skineditor/components/skincomponentinsertion.h"
-#include "skineditor/controller/skininsertplacement.h"
 #include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/search/widgets/skinsearcheditor.h"
@@ -283,7 +282,6 @@ private:
     QPointer<DlgSkinColors> m_colorsDialog;
     DialogSkinWidgets *m_componentsToolbox = nullptr;
     bool m_toolboxNeedsLoad = true;
-    SkinInsertPlacement m_insertPlacement;
     QSplitter *m_splitter = nullptr;
     FloatingPane m_treePane{FloatingDialog::TreeWindow,
                             nullptr,
