@@ -447,6 +447,9 @@ void WzEditTable::resizeEvent(QResizeEvent *event)
 
 void WzEditTable::setColumnNeeds(const QList<int> &needs)
 {
+    // Unchanged, the columns keep the widths the user may have dragged them to.
+    if (needs == m_columnNeeds)
+        return;
     m_columnNeeds = needs;
     layoutColumns();
     update();
