@@ -23,6 +23,7 @@ private slots:
     void firstProjectSaveKeepsTheEditor();
     void newProjectSavedKeepsItsEditor();
     void editSkinBringsUpTheEditorOfItsFile();
+    void editorStaysWithItsProjectWhenAnotherOpens();
     void savesRegenerateOnlyTheOutputsOfTheSkin();
     void builtInSkinIsKeptAsItCame();
     void undoOfSkinChangeRegeneratesTheProjectsSkin();
@@ -152,6 +153,48 @@ void TestOutputSkinEditor::editSkinBringsUpTheEditorOfItsFile()
     QTRY_VERIFY(!editor || !editor->isVisible());
     QCOMPARE(f.output(0)->skinFile(), skin);
     QCOMPARE(f.window->controller()->undoStack()->count(), steps);
+}
+
+// An editor opened for one project, then File > Open of another project with a skin of its own:
+// "Edit Skin" there opens that skin, not the first project's editor, and "Edit Skin" back in the
+// first project brings its editor up again.
+void TestOutputSkinEditor::editorStaysWithItsProjectWhenAnotherOpens()
+{
+    OutputSkinWindow f(path(QStringLiteral("first")));
+    f.open(true);
+    f.dock->webAction()->trigger();
+    f.saveProject();
+    const QString first = f.window->project()->fileName();
+    f.newProject(path(QStringLiteral("second")));
+    f.saveProject();
+    writeSkin(path(QStringLiteral("second/made.wzsk")), QStringLiteral("made"));
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    f.saveProject();
+    const QString second = f.window->project()->fileName();
+    const auto openProject = [&f](const QString &file) {
+        ModalSteps steps({chooseFile(file)});
+        action(*f.window, "Main_OpenProject")->trigger();
+        QVERIFY(steps.done());
+        QCOMPARE(f.window->project()->fileName(), file);
+    };
+
+    openProject(first);
+    const QPointer<DialogSkin2> firstEditor = f.editSkin();
+    QVERIFY(firstEditor);
+    openProject(second);
+    QVERIFY(firstEditor->isVisible());
+    QCOMPARE(firstEditor->ownerName(), first);
+    f.editSkin(); // a second editor, which the helper does not name among two
+    const QList<DialogSkin2 *> editors = shownEditors();
+    QCOMPARE(editors.size(), 2);
+    const DialogSkin2 *secondEditor = editors.first() == firstEditor ? editors.last() : editors.first();
+    QCOMPARE(secondEditor->fileName(), path(QStringLiteral("second/made.wzsk")));
+    QCOMPARE(secondEditor->ownerName(), second);
+
+    // Back in the first project, its editor is the one there is.
+    openProject(first);
+    f.editSkin();
+    QCOMPARE(shownEditors().size(), 2);
 }
 
 // A save regenerates the outputs generated before that use the saved file, and no other: not
