@@ -88,9 +88,6 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     if (p) {
         connect(p.data(), &WzObjectProject::outputSkinChanged, m_skinChooser, &WzOutputSkinWidget::outputSkinsChanged);
         connect(p.data(), &WzProject::outputSkinsChanged, m_skinChooser, &WzOutputSkinWidget::outputSkinsChanged);
-        // Saved under a new name: the skin editor opened before still belongs to the project.
-        connect(p.data(), &WzObjectProject::basePathChanged, m_skinChooser,
-                &WzOutputSkinWidget::projectFilenameChanged);
     }
 
     m_watcher = new QFileSystemWatcher;

@@ -1,6 +1,9 @@
 #include "project/wzelementcommands.h"
 
 #include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -182,6 +185,21 @@ bool ModifyObjectElementUndoCommand::mergeWith(const QUndoCommand *other)
     return assignElement(m_new.data(), later->m_new.data());
 }
 
+void ParkedOutputSkin::park(const WzObjectProject &project, RtvConfigObjectOutputItem *output)
+{
+    const auto *html = qobject_cast<RtvConfigObjectOutputHtmlCss *>(output);
+    const QString file = html ? project.skinFileBesideProject(html->skinFile()) : QString();
+    // Without a folder the name says nothing about where the file is.
+    m_file = QDir::isAbsolutePath(file) ? file : QString();
+}
+
+void ParkedOutputSkin::restore(const WzObjectProject &project, RtvConfigObjectOutputItem *output) const
+{
+    auto *html = qobject_cast<RtvConfigObjectOutputHtmlCss *>(output);
+    if (html && !m_file.isEmpty() && project.skinFileBesideProject(html->skinFile()) != m_file)
+        html->setSkinFile(project.skinNameBesideProject(m_file));
+}
+
 CreateOutputUndoCommand::CreateOutputUndoCommand(const WzObjectProjectSPtr &project, RtvConfigObjectOutputItem *output,
                                                  const QDomNode &node, QUndoCommand *parent)
     : WzProjectCommand(project, parent)
@@ -202,6 +220,7 @@ void CreateOutputUndoCommand::redo()
     if (!p || !outputNode(p.data()))
         return;
     RtvConfigObjectOutput *output = outputNode(p.data());
+    m_parkedSkin.restore(*p, m_output);
     if (auto *player = qobject_cast<RtvConfigObjectOutputPlayer *>(m_output))
         output->outputList().append(player);
     output->node().appendChild(m_node);
@@ -220,6 +239,7 @@ void CreateOutputUndoCommand::undo()
         output->outputList().removeAt(index);
     output->node().removeChild(m_node);
     m_owned = true;
+    m_parkedSkin.park(*p, m_output);
     emit p->outputModified();
 }
 
@@ -252,6 +272,7 @@ void RemoveOutputUndoCommand::redo()
     m_nextSibling = m_node.nextSibling();
     output->node().removeChild(m_node);
     m_owned = true;
+    m_parkedSkin.park(*p, m_output);
     emit p->outputModified();
 }
 
@@ -265,6 +286,7 @@ void RemoveOutputUndoCommand::undo()
         return;
     }
     RtvConfigObjectOutput *output = outputNode(p.data());
+    m_parkedSkin.restore(*p, m_output);
     output->outputList().insert(qMin(m_index, int(output->outputList().size())),
                                 qobject_cast<RtvConfigObjectOutputPlayer *>(m_output));
     // Back at its old place in the document too, before the element that followed it.
@@ -286,6 +308,9 @@ ModifyOutputUndoCommand::ModifyOutputUndoCommand(const WzObjectProjectSPtr &proj
     , m_index(project && outputNode(project.data()) ? outputIndex(outputNode(project.data()), output) : -1)
     , m_property(property)
 {
+    // The copy is made from the output in the project: its names hold for the folder of now.
+    if (project)
+        m_parkedSkin.park(*project, modifiedOutput);
 }
 
 ModifyOutputUndoCommand::~ModifyOutputUndoCommand()
@@ -305,6 +330,8 @@ void ModifyOutputUndoCommand::replace(RtvConfigObjectOutputItem *from, RtvConfig
     RtvConfigObjectOutput *output = outputNode(p.data());
     auto *player = qobject_cast<RtvConfigObjectOutputPlayer *>(to);
     if (m_index >= 0 && m_index < output->outputList().size() && player && output->outputList().at(m_index) == from) {
+        m_parkedSkin.restore(*p, to);
+        m_parkedSkin.park(*p, from);
         output->outputList()[m_index] = player;
         output->node().replaceChild(to->node(), from->node());
         const bool forward = to == m_modified;

@@ -219,6 +219,19 @@ private:
     bool m_reapply = false;
 };
 
+// The skin file that an output out of the project names beside the project, kept while an
+// output command holds it: a Save As into another folder renames the skins of the outputs in
+// the project only, so the output comes back naming the same file from the project's new folder.
+class ParkedOutputSkin
+{
+public:
+    void park(const WzObjectProject &project, RtvConfigObjectOutputItem *output);
+    void restore(const WzObjectProject &project, RtvConfigObjectOutputItem *output) const;
+
+private:
+    QString m_file; // empty when the output names no skin beside the project
+};
+
 // The output commands own the item (or the modified copy) only while it is out of the project.
 class CreateOutputUndoCommand : public WzProjectCommand
 {
@@ -233,6 +246,7 @@ private:
     RtvConfigObjectOutputItem *m_output;
     QDomNode m_node;
     bool m_owned = false;
+    ParkedOutputSkin m_parkedSkin;
 };
 
 class RemoveOutputUndoCommand : public WzProjectCommand
@@ -250,6 +264,7 @@ private:
     int m_index = -1;
     QDomNode m_nextSibling;
     bool m_owned = false;
+    ParkedOutputSkin m_parkedSkin;
 };
 
 class ModifyOutputUndoCommand : public WzProjectCommand
@@ -273,6 +288,8 @@ private:
     ObjectOutputProperty m_property;
     bool m_outputOwned = false;
     bool m_modifiedOwned = false;
+    // Of the one of the two that is out of the project.
+    ParkedOutputSkin m_parkedSkin;
 };
 
 class ModifyUserdataUndoCommand : public WzProjectCommand

@@ -160,6 +160,12 @@ public:
     void rebuildImagesFromConfig();
     void writeImagesToConfig();
 
+    // Skins named beside the project ("$d/…") stay where they are when the project is saved into
+    // another folder, as its images do. The file such a name stands for (empty for a name of
+    // another form), and the name that file has from the project's folder now.
+    QString skinFileBesideProject(const QString &name) const;
+    QString skinNameBesideProject(const QString &file) const;
+
     // File-name expressions and user data.
     QString defaultFileNameExpression() const;
     void applySequencePattern();

@@ -181,10 +181,8 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
                     cell->setFileName(relativePath(cell->fileName()));
             }
         }
-        for (const auto &[output, file] : skins) {
-            const QString relative = relativePath(file);
-            output->setSkinFile(QFileInfo(relative).isRelative() ? QStringLiteral("$d/") + relative : file);
-        }
+        for (const auto &[output, file] : skins)
+            output->setSkinFile(skinNameBesideProject(file));
     }
 
     const int result = writeProjectFile(this->fileName());
@@ -201,8 +199,10 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
         return result;
     }
     m_diskFile->setKnownFile(this->fileName());
-    if (!fileName.isEmpty() && fileName != previousFileName)
+    if (!fileName.isEmpty() && fileName != previousFileName) {
+        emit savedAs(previousFileName);
         emit basePathChanged();
+    }
     setSavedText(documentText());
     return 0;
 }
@@ -228,12 +228,26 @@ QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> WzObjectProject::skinsBesi
         auto *output = qobject_cast<RtvConfigObjectOutputHtmlCss *>(item);
         if (!output)
             continue;
-        QString name = output->skinFile();
-        name.replace(QLatin1String("$d\\"), QLatin1String("$d/"));
-        if (name.startsWith(QLatin1String("$d/")))
-            skins.append({output, QDir::cleanPath(expandPlaceholders(name))});
+        const QString file = skinFileBesideProject(output->skinFile());
+        if (!file.isEmpty())
+            skins.append({output, file});
     }
     return skins;
+}
+
+QString WzObjectProject::skinFileBesideProject(const QString &name) const
+{
+    QString file = name;
+    file.replace(QLatin1String("$d\\"), QLatin1String("$d/"));
+    if (!file.startsWith(QLatin1String("$d/")))
+        return QString();
+    return QDir::cleanPath(expandPlaceholders(file));
+}
+
+QString WzObjectProject::skinNameBesideProject(const QString &file) const
+{
+    const QString relative = relativePath(file);
+    return QFileInfo(relative).isRelative() ? QStringLiteral("$d/") + relative : file;
 }
 
 int WzObjectProject::writeProjectFile(const QString &fileName)

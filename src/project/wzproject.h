@@ -60,6 +60,8 @@ public:
     void setTimeStamp(const QDateTime &timeStamp) { m_timeStamp = timeStamp; }
 
 signals:
+    // Saved under another file name than it had (empty for a project saved the first time).
+    void savedAs(const QString &previousFileName);
     void outputSkinsChanged();
     void newSkinEditorWindow(bool newWindow);
     void nimbraIdChanged(const QString &id, const QString &account);

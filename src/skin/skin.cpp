@@ -25,6 +25,7 @@
 #include "skin/skinvariable.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QDomDocument>
 #include <QHash>
 #include <QQueue>
@@ -359,8 +360,11 @@ int Skin::save(const QString &fileName, bool rememberName)
 int Skin::refuseDocument(const QString &reason, int line, int column)
 {
     m_loadError = tr("Skin error: %1\nLine %2, Column %3").arg(reason).arg(line).arg(column);
+    // The user may have several skins open, or not know which file an output uses.
     if (m_showMessages)
-        showMessage(MessageKind::Critical, tr("Loading Skin"), m_loadError);
+        showMessage(
+            MessageKind::Critical, tr("Loading Skin"),
+            tr("The skin file '%1' could not be read.\n%2").arg(QDir::toNativeSeparators(m_fileName), m_loadError));
     return -2;
 }
 

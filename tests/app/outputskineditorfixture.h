@@ -141,13 +141,26 @@ struct OutputSkinWindow
     {
         window = new DlgObjectMainWindow;
         window->show();
-        const int columns = window->project()->columns();
-        window->loadDroppedImages(writeImages(folder.filePath(QStringLiteral("images")), columns), -1);
-        window->project()->waitForThumbnailJobs();
+        addImages();
         if (saved)
             saveProject();
         window->openOutput();
         dock = qobject_cast<DockWidgetOutput *>(window->dock(DlgObjectMainWindow::DockOutput));
+    }
+    // File > New in the open window, and a row of photographs in newFolder/images; the project
+    // is saved in newFolder when asked.
+    void newProject(const QString &newFolder)
+    {
+        action(*window, "Main_NewProject")->trigger();
+        QVERIFY(window->project()->fileName().isEmpty());
+        folder.setPath(newFolder);
+        addImages();
+    }
+    void addImages()
+    {
+        const int columns = window->project()->columns();
+        window->loadDroppedImages(writeImages(folder.filePath(QStringLiteral("images")), columns), -1);
+        window->project()->waitForThumbnailJobs();
     }
     // File > Save; a project without a file asks for its name.
     void saveProject()

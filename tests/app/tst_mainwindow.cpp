@@ -251,23 +251,24 @@ void TestMainWindow::closingAsksAboutEachSkin_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::addColumn<QStringList>("questions");
-    const QString skin = QStringLiteral("Save changes in the skin?");
-    const QString project = QStringLiteral("Save changes?");
-    QTest::newRow("close, cancel") << "close" << QMessageBox::Cancel << QStringList{skin};
-    QTest::newRow("exit, cancel") << "exit" << QMessageBox::Cancel << QStringList{skin};
-    QTest::newRow("session end, cancel") << "session" << QMessageBox::Cancel << QStringList{skin};
-    QTest::newRow("close, discard") << "close" << QMessageBox::Discard << QStringList{skin, skin, project};
-    QTest::newRow("session end, discard") << "session" << QMessageBox::Discard << QStringList{skin, skin, project};
+    QTest::addColumn<int>("skinQuestions");
+    QTest::addColumn<bool>("projectQuestion");
+    QTest::newRow("close, cancel") << "close" << QMessageBox::Cancel << 1 << false;
+    QTest::newRow("exit, cancel") << "exit" << QMessageBox::Cancel << 1 << false;
+    QTest::newRow("session end, cancel") << "session" << QMessageBox::Cancel << 1 << false;
+    QTest::newRow("close, discard") << "close" << QMessageBox::Discard << 2 << true;
+    QTest::newRow("session end, discard") << "session" << QMessageBox::Discard << 2 << true;
 }
 
 // An editor opened for a skin file (as from the command line) and one opened from the output
-// dock, both with unsaved changes: closing the program asks about each before anything closes.
+// dock, both with unsaved changes: closing the program asks about each, naming its skin, before
+// anything closes.
 void TestMainWindow::closingAsksAboutEachSkin()
 {
     QFETCH(QString, how);
     QFETCH(QMessageBox::StandardButton, answer);
-    QFETCH(QStringList, questions);
+    QFETCH(int, skinQuestions);
+    QFETCH(bool, projectQuestion);
     QTemporaryDir dir;
     const QString skinFile = dir.filePath(QStringLiteral("own.wzsk"));
     QVERIFY(QFile::copy(QStringLiteral(":/resources/skins/rotavista_controlbar.wzsk"), skinFile));
@@ -290,7 +291,16 @@ void TestMainWindow::closingAsksAboutEachSkin()
         action(*m_window, "Main_ExitApplication")->trigger();
     else
         QCOMPARE(RotavistaApplication::instance()->confirmCloseAll(), answer != QMessageBox::Cancel);
-    QCOMPARE(answerer.texts, questions);
+    // The editors are asked in the order the windows list them.
+    const QStringList skins{QStringLiteral("Save changes in the skin \"own.wzsk\"?"),
+                            QStringLiteral("Save changes in the skin \"rotavista_controlbar.wzsk\"?")};
+    QCOMPARE(answerer.texts.size(), skinQuestions + (projectQuestion ? 1 : 0));
+    QStringList skinsAsked = answerer.texts.mid(0, skinQuestions);
+    skinsAsked.sort();
+    QVERIFY2(skinQuestions == 1 ? skins.contains(skinsAsked.first()) : skinsAsked == skins,
+             qPrintable(answerer.texts.join(u'|')));
+    if (projectQuestion)
+        QCOMPARE(answerer.texts.last(), QStringLiteral("Save changes?"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     if (closed) {
@@ -347,7 +357,7 @@ void TestMainWindow::newWindowOpensAnotherEditor()
     opened->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
     ModalAnswerer answerer(QMessageBox::Cancel);
     QVERIFY(!m_window->close());
-    QCOMPARE(answerer.texts, QStringList{QStringLiteral("Save changes in the skin?")});
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("Save changes in the new skin?")});
     QVERIFY(opened && opened->isVisible());
     delete opened.data();
     if (fromOutput)

@@ -5,8 +5,13 @@
 #include "outputskineditorfixture.h"
 
 #include "base/wzinstalledfiles.h"
+#include "docks/dockwidgetproperties.h"
+#include "panels/outputpropertieswidget.h"
+#include "panels/propertiespanel.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
+
+#include <QDoubleSpinBox>
 
 class TestOutputSkinEditor : public QObject
 {
@@ -16,11 +21,17 @@ private slots:
     void init();
     void newSkinLeavesTheOutputsSkin();
     void firstProjectSaveKeepsTheEditor();
+    void newProjectSavedKeepsItsEditor();
+    void editSkinBringsUpTheEditorOfItsFile();
+    void editorStaysWithItsProjectWhenAnotherOpens();
     void savesRegenerateOnlyTheOutputsOfTheSkin();
     void builtInSkinIsKeptAsItCame();
     void undoOfSkinChangeRegeneratesTheProjectsSkin();
     void editSkinOfMissingSkinSaysSo();
+    void editSkinOfUnreadableSkinSaysWhich();
     void saveAsElsewhereKeepsTheSkin();
+    void undoAfterSaveAsElsewhereKeepsTheSkin_data();
+    void undoAfterSaveAsElsewhereKeepsTheSkin();
 
 private:
     QString path(const QString &relative) const { return QDir(m_dir->path()).filePath(relative); }
@@ -84,6 +95,106 @@ void TestOutputSkinEditor::firstProjectSaveKeepsTheEditor()
     closeEditor(editor);
     QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("second.wzsk"));
     QCOMPARE(f.skinField()->currentText(), QStringLiteral("second.wzsk"));
+}
+
+// With a saved project open, File > New, photographs and a Web output: the editor "Edit Skin"
+// opened stays the new project's once that is saved, whatever skin it holds by then, and "Edit
+// Skin" brings it back instead of a second one.
+void TestOutputSkinEditor::newProjectSavedKeepsItsEditor()
+{
+    QVERIFY(QDir().mkpath(skinDir(false).absolutePath()));
+    writeSkin(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")), QStringLiteral("second"));
+    OutputSkinWindow f(path(QStringLiteral("first")));
+    f.open(true);
+    f.newProject(path(QStringLiteral("new")));
+    f.dock->webAction()->trigger();
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    {
+        ModalSteps steps({chooseFile(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")))});
+        editor->action("SkinEditor_OpenFile")->trigger();
+        QVERIFY(steps.done());
+    }
+
+    f.saveProject();
+    QCOMPARE(f.editSkin(), editor.data());
+    QCOMPARE(shownEditors().size(), 1);
+    QCOMPARE(editor->ownerName(), path(QStringLiteral("new/object.rtvx")));
+    closeEditor(editor);
+    QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("second.wzsk"));
+}
+
+// An editor with unsaved changes on the output's skin, then File > New and a Web output of the
+// same skin: "Edit Skin" brings that editor up, with its changes, instead of a second editor
+// that would save over them.
+void TestOutputSkinEditor::editSkinBringsUpTheEditorOfItsFile()
+{
+    OutputSkinWindow f(path(QStringLiteral("first")));
+    f.open(true);
+    f.dock->webAction()->trigger();
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    typeText(editor, QStringLiteral("Unsaved words"));
+    f.saveProject();
+
+    f.newProject(path(QStringLiteral("new")));
+    f.dock->webAction()->trigger();
+    QCOMPARE(f.editSkin(), editor.data());
+    QCOMPARE(shownEditors().size(), 1);
+    QVERIFY(editor->isWindowModified());
+    // It stays the first project's: closed, it changes nothing in this one.
+    const QString skin = f.output(0)->skinFile();
+    const int steps = f.window->controller()->undoStack()->count();
+    {
+        ModalSteps answers({pressButton(QStringLiteral("Discard"))});
+        closeEditor(editor);
+        QTRY_VERIFY(answers.done());
+    }
+    QTRY_VERIFY(!editor || !editor->isVisible());
+    QCOMPARE(f.output(0)->skinFile(), skin);
+    QCOMPARE(f.window->controller()->undoStack()->count(), steps);
+}
+
+// An editor opened for one project, then File > Open of another project with a skin of its own:
+// "Edit Skin" there opens that skin, not the first project's editor, and "Edit Skin" back in the
+// first project brings its editor up again.
+void TestOutputSkinEditor::editorStaysWithItsProjectWhenAnotherOpens()
+{
+    OutputSkinWindow f(path(QStringLiteral("first")));
+    f.open(true);
+    f.dock->webAction()->trigger();
+    f.saveProject();
+    const QString first = f.window->project()->fileName();
+    f.newProject(path(QStringLiteral("second")));
+    f.saveProject();
+    writeSkin(path(QStringLiteral("second/made.wzsk")), QStringLiteral("made"));
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    f.saveProject();
+    const QString second = f.window->project()->fileName();
+    const auto openProject = [&f](const QString &file) {
+        ModalSteps steps({chooseFile(file)});
+        action(*f.window, "Main_OpenProject")->trigger();
+        QVERIFY(steps.done());
+        QCOMPARE(f.window->project()->fileName(), file);
+    };
+
+    openProject(first);
+    const QPointer<DialogSkin2> firstEditor = f.editSkin();
+    QVERIFY(firstEditor);
+    openProject(second);
+    QVERIFY(firstEditor->isVisible());
+    QCOMPARE(firstEditor->ownerName(), first);
+    f.editSkin(); // a second editor, which the helper does not name among two
+    const QList<DialogSkin2 *> editors = shownEditors();
+    QCOMPARE(editors.size(), 2);
+    const DialogSkin2 *secondEditor = editors.first() == firstEditor ? editors.last() : editors.first();
+    QCOMPARE(secondEditor->fileName(), path(QStringLiteral("second/made.wzsk")));
+    QCOMPARE(secondEditor->ownerName(), second);
+
+    // Back in the first project, its editor is the one there is.
+    openProject(first);
+    f.editSkin();
+    QCOMPARE(shownEditors().size(), 2);
 }
 
 // A save regenerates the outputs generated before that use the saved file, and no other: not
@@ -215,6 +326,25 @@ void TestOutputSkinEditor::editSkinOfMissingSkinSaysSo()
     QVERIFY(shownEditors().isEmpty());
 }
 
+// "Edit Skin" on an output whose skin file cannot be read: the message names the file, and no
+// empty editor opens in the skin's place.
+void TestOutputSkinEditor::editSkinOfUnreadableSkinSaysWhich()
+{
+    QFile broken(path(QStringLiteral("broken.wzsk")));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a skin") > 0);
+    broken.close();
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/broken.wzsk"));
+    RecordingHost *host = installRecordingHost();
+    QVERIFY(!f.editSkin());
+    QVERIFY(shownEditors().isEmpty());
+    QCOMPARE(host->warnings.size(), 1);
+    const QString named = QStringLiteral("The skin file '%1' could not be read.\nSkin error: ")
+                              .arg(QDir::toNativeSeparators(broken.fileName()));
+    QVERIFY2(host->warnings.first().startsWith(named), qPrintable(host->warnings.first()));
+}
+
 // File > Save As into another folder: the skin beside the project stays the output's skin, as
 // the photographs stay its images, and the output generated there plays it.
 void TestOutputSkinEditor::saveAsElsewhereKeepsTheSkin()
@@ -235,6 +365,64 @@ void TestOutputSkinEditor::saveAsElsewhereKeepsTheSkin()
     f.generate(0);
     QVERIFY2(f.skinScript(0).startsWith(path(QStringLiteral("elsewhere/"))), qPrintable(f.skinScript(0)));
     QVERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
+}
+
+void TestOutputSkinEditor::undoAfterSaveAsElsewhereKeepsTheSkin_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("skinAfterRedo"); // empty: no output
+    QTest::newRow("auto play delay") << "delay"
+                                     << "$d/../made.wzsk";
+    QTest::newRow("skin") << "skin"
+                          << "$d/../other.wzsk";
+    QTest::newRow("output deleted") << "delete" << QString();
+}
+
+// A change of the output, then File > Save As into another folder, then Edit > Undo and Redo:
+// the output names the skins beside the old project from the new folder, and the output
+// generated after the undo plays its skin.
+void TestOutputSkinEditor::undoAfterSaveAsElsewhereKeepsTheSkin()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, skinAfterRedo);
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
+    writeSkin(path(QStringLiteral("other.wzsk")), QStringLiteral("Words of the other skin"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    const int steps = f.window->controller()->undoStack()->count();
+    if (change == QLatin1String("delay")) {
+        auto *properties = qobject_cast<DockWidgetProperties *>(f.window->dock(DlgObjectMainWindow::DockProperties));
+        auto *panel = qobject_cast<OutputPropertiesWidget *>(properties->panel(PanelOutput));
+        QVERIFY(panel);
+        panel->autoPlayDelay->setValue(3.5);
+    } else if (change == QLatin1String("skin")) {
+        QLineEdit *field = f.skinField()->lineEdit();
+        field->setText(QStringLiteral("$d/other.wzsk"));
+        QTest::keyClick(field, Qt::Key_Return);
+    } else {
+        f.dock->deleteOutputAction()->trigger();
+    }
+    QCOMPARE(f.window->controller()->undoStack()->count(), steps + 1);
+
+    const QString moved = path(QStringLiteral("elsewhere/moved.rtvx"));
+    QVERIFY(QDir().mkpath(QFileInfo(moved).path()));
+    installRecordingHost()->saveNames = QStringList{moved};
+    action(*f.window, "Main_SaveProjectAs")->trigger();
+    QCOMPARE(f.window->project()->fileName(), moved);
+
+    action(*f.window, "actionUndo")->trigger();
+    QVERIFY(f.output(0));
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/../made.wzsk"));
+    f.generate(0);
+    QVERIFY2(f.skinScript(0).startsWith(path(QStringLiteral("elsewhere/"))), qPrintable(f.skinScript(0)));
+    QVERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
+
+    action(*f.window, "actionRedo")->trigger();
+    if (skinAfterRedo.isEmpty())
+        QVERIFY(!f.output(0));
+    else
+        QCOMPARE(f.output(0)->skinFile(), skinAfterRedo);
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestOutputSkinEditor)

@@ -3,15 +3,18 @@
 // last closed on a larger screen: the main window, the skin editor opened from it with its
 // Components Toolbox and its detached tree and property panes. Each opens with its frame, and
 // so its title bar and Close button, on the screen; the editor's tree and property panel show
-// what the user works with. The screens are saved as editorpanes-, toolbox- and
-// editor-<width>x<height>.png in RTV_SCREENSHOTS when that names a folder.
+// what the user works with. The screens are saved as editorpanes-, toolbox-, editor- and
+// actions-<width>x<height>.png in RTV_SCREENSHOTS when that names a folder.
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "mainwindowfixture.h"
 #include "screentesting.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementrectangle.h"
+#include "skin/skinelementaction.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/skinactioncatalogue.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/tree/skintree.h"
@@ -232,6 +235,15 @@ void TestWindowsOnScreen::editorShowsWhatTheUserWorksWith()
     addElement<SkinElementRectangle>(model, QStringLiteral("btn_previous"), bar);
     const auto frame = addElement<SkinElementRectangle>(model, QStringLiteral("frame_border"));
     frame->setBorderWidth(4);
+    // Actions of common sources and kinds: the table shows them whole.
+    for (const auto &[source, type] : {std::pair{SkinActionSource::MouseClick, SkinActionType::ToggleElementVisibility},
+                                       std::pair{SkinActionSource::MouseEnter, SkinActionType::ToggleFullScreen}}) {
+        auto action = SkinElementActionSPtr::create(frame);
+        action->source = int(source);
+        action->type = int(type);
+        action->actionTarget = next->id();
+        frame->actions.append(action);
+    }
     model->selectElement(frame);
     model->setActiveElement(frame);
     emit model->changed();
@@ -264,6 +276,19 @@ void TestWindowsOnScreen::editorShowsWhatTheUserWorksWith()
                                 .arg(panel->width())
                                 .arg(actions->mapTo(area->viewport(), QPoint(0, 0)).x() + actions->width())
                                 .arg(area->viewport()->width())));
+    // The sources and actions in full.
+    area->ensureWidgetVisible(actions);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("actions"));
+    for (int row = 0; row < int(frame->actions.size()); ++row) {
+        const SkinElementActionSPtr action = frame->actions.at(row);
+        const QString texts[] = {skinActionSourceLabels.value(action->source),
+                                 skinActionTypeLabels.value(action->type)};
+        for (int column = 0; column < 2; ++column)
+            QVERIFY2(
+                actions->fontMetrics().horizontalAdvance(texts[column]) <= actions->columnTextWidth(column),
+                qPrintable(QStringLiteral("%1 in %2 px").arg(texts[column]).arg(actions->columnTextWidth(column))));
+    }
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestWindowsOnScreen)

@@ -768,10 +768,12 @@ void tst_SkinFile::unreadableFiles()
     QCOMPARE(skin->messages.size(), 1);
     QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Critical);
     QCOMPARE(skin->messages.first().title, QStringLiteral("Loading Skin"));
-    QVERIFY(skin->messages.first().text.startsWith(QStringLiteral("Skin error: ")));
-    QVERIFY(skin->messages.first().text.contains(QStringLiteral("\nLine ")));
-    QVERIFY2(skin->messages.first().text.startsWith(reason), qPrintable(skin->messages.first().text));
-    QCOMPARE(skin->loadError(), skin->messages.first().text);
+    QVERIFY(skin->loadError().startsWith(QStringLiteral("Skin error: ")));
+    QVERIFY(skin->loadError().contains(QStringLiteral("\nLine ")));
+    QVERIFY2(skin->loadError().startsWith(reason), qPrintable(skin->loadError()));
+    // The message names the file: the user may have several skins open.
+    QCOMPARE(skin->messages.first().text, QStringLiteral("The skin file '%1' could not be read.\n%2")
+                                              .arg(QDir::toNativeSeparators(file), skin->loadError()));
 }
 
 void tst_SkinFile::swfElementsAreReported()

@@ -107,7 +107,12 @@ void writeSkin(const QString &fileName, const SkinSpec &spec)
 class FakeEditor : public WzSkinEditorWindow
 {
 public:
-    void loadFile(const QString &fileName, const QString &, bool) override { loaded = fileName; }
+    bool loadFile(const QString &file, const QString &, bool) override
+    {
+        loaded = file;
+        return true;
+    }
+    QString fileName() const override { return loaded; }
     void addCustomPropertyVariables() override { ++propertiesAdded; }
     QString loaded;
     int propertiesAdded = 0;
@@ -578,8 +583,7 @@ void TestSkinChooser::skinEditorWindows()
     chooser->openSkinEditor();
     QCOMPARE(created.size(), 1);
     // Saved under a new name, the project still finds its editor.
-    project->setFileName(projectDir->filePath(QStringLiteral("bowl.rtvx")));
-    chooser->projectFilenameChanged();
+    QCOMPARE(project->save(projectDir->filePath(QStringLiteral("bowl.rtvx")), {}), 0);
     chooser->openSkinEditor();
     QCOMPARE(created.size(), 1);
 

@@ -175,13 +175,14 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         if (placed)
             placedByDrop.append(element);
     }
+    // Built under the parent while their places were worked out; the paste inserts them. Out of
+    // the skin before a free place is chosen, which they must not take for taken.
+    for (const SkinElementSPtr &element : std::as_const(elements))
+        parent->children.removeOne(element);
     if (dropPoint == DropPoint::Centre && !placedByDrop.isEmpty()) {
         const QRectF bounds = boundsOf(placedByDrop);
         centreOn(placedByDrop, bounds, m_chooseCentre ? m_chooseCentre(bounds.size().toSize()) : drop);
     }
-    // Built under the parent while their places were worked out; the paste inserts them.
-    for (const SkinElementSPtr &element : std::as_const(elements))
-        parent->children.removeOne(element);
     const QMap<QString, QString> newIds = m_model->idsForNewElements(elements);
 
     OwnedVariables variables;

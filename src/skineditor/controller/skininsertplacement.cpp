@@ -30,28 +30,37 @@ bool standsInView(const QRect &area, const QRect &visible)
            && standsInView(area.top(), area.bottom(), visible.top(), visible.bottom());
 }
 
-} // namespace
-
-QList<QRect> SkinInsertPlacement::takenAreas(const SkinModel2 &model)
+// The canvas boxes of the elements that an item of that size standing in view could cover.
+QList<QRect> takenAreas(const QRect &visible, const QSize &size, const SkinModel2 &model,
+                        const QList<SkinElementSPtr> &placing)
 {
+    // An item longer than the view reaches beyond it by up to half its length.
+    const QRect reach = visible.adjusted(-size.width() / 2, -size.height() / 2, size.width() / 2, size.height() / 2);
     QList<QRect> areas;
-    QList<QWeakPointer<SkinElement>> present;
-    for (const QWeakPointer<SkinElement> &weak : std::as_const(m_placed)) {
-        const SkinElementSPtr element = weak.toStrongRef();
-        if (!element || !model.sharedElement(element.data()))
+    QList<SkinElementSPtr> pending = model.root() ? model.root()->children : QList<SkinElementSPtr>();
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr element = pending.takeFirst();
+        if (placing.contains(element))
             continue;
-        present.append(weak);
-        areas.append(element->rectWithChildren(true));
+        const QRect box = element->rectWithChildren(true);
+        if (!box.intersects(reach))
+            continue;
+        if (box.contains(visible))
+            pending.append(element->children);
+        else
+            areas.append(box);
     }
-    m_placed = present;
     return areas;
 }
 
-QPoint SkinInsertPlacement::nextCentre(const QRect &visible, const QSize &size, const SkinModel2 &model)
+} // namespace
+
+QPoint SkinInsertPlacement::nextCentre(const QRect &visible, const QSize &size, const SkinModel2 &model,
+                                       const QList<SkinElementSPtr> &placing)
 {
-    const QList<QRect> taken = takenAreas(model);
+    const QList<QRect> taken = takenAreas(visible, size, model, placing);
     const QPoint centre = visible.center();
-    // The centre, and each side of every item placed before.
+    // The centre, and each side of every element in reach.
     QList<QPoint> candidates{centre};
     const int halfWidth = size.width() / 2;
     const int halfHeight = size.height() / 2;
@@ -72,10 +81,4 @@ QPoint SkinInsertPlacement::nextCentre(const QRect &visible, const QSize &size, 
     }
     const int steps = int(taken.size() % StepsBeforeRestart);
     return centre + QPoint(Step * steps, Step * steps);
-}
-
-void SkinInsertPlacement::placed(const QList<SkinElementSPtr> &elements)
-{
-    for (const SkinElementSPtr &element : elements)
-        m_placed.append(element);
 }

@@ -19,6 +19,7 @@ namespace {
 using T = SkinActionType;
 
 constexpr int ActionsColumnWidth = 100;
+constexpr int FreeTextWidth = 120;
 constexpr int WarningSize = 14;
 constexpr int PlacementRightEnd = 2;
 constexpr int LastTimingFunctionLabel = 3;
@@ -83,7 +84,25 @@ void ActionsTable::slotUpdateEditTable()
     rowCount = element() ? int(element()->actions.size()) : 0;
     selectedRows.removeIf([this](int row) { return row >= rowCount; });
     updateHeight();
+    fitColumnsToCells();
     update();
+}
+
+void ActionsTable::fitColumnsToCells()
+{
+    QList<int> needs(columnCount, 0);
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column) {
+            int text = fontMetrics().horizontalAdvance(cellText(row, column));
+            // Parameters and targets are the user's words, of any length: beyond a point they
+            // are cut, with the whole text in the cell's tool tip.
+            if (column == ParametersColumn || column == TargetColumn)
+                text = qMin(text, FreeTextWidth);
+            const int warning = cellWarning(row, column).isEmpty() ? 0 : WarningSize + cellMargin;
+            needs[column] = qMax(needs.at(column), text + warning + 2 * cellMargin);
+        }
+    }
+    setColumnNeeds(needs);
 }
 
 SkinElementActionSPtr ActionsTable::actionAt(int row) const

@@ -49,6 +49,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The columns take the room their cells need: sources and actions are shown whole.
+    void fitColumnsToCells();
     QString parametersText(const SkinElementActionSPtr &action) const;
     int rowAt(int y) const;
 

@@ -51,6 +51,9 @@ constexpr int TreeMinimumWidth = 180;
 constexpr int TreeDefaultWidth = 280;
 constexpr int PaneCount = 3; // tree, canvas and properties side by side
 constexpr int PropertiesMinimumWidth = 420;
+// Room in the action table for a source and an action of common length side by side, such as
+// "Mouse Click" and "Toggle Element Visibility".
+constexpr int PropertiesDefaultWidth = 500;
 constexpr int DefaultWidth = 1200;
 constexpr int DefaultHeight = 800;
 constexpr int CloseRowSpacing = 5;
@@ -717,9 +720,9 @@ void DialogSkin2::readSettings()
     const bool paneWidthsRestored =
         m_splitter->restoreState(settings.value(QStringLiteral("skineditor/splittervalue")).toByteArray());
     if (!paneWidthsRestored && m_splitter->count() == PaneCount) {
-        // The tree wide enough for the IDs of nested elements, the panel at its narrowest,
-        // the canvas the rest.
-        const int panel = m_propertiesPane.container->minimumWidth();
+        // The tree wide enough for the IDs of nested elements, the panel for its actions, the
+        // canvas the rest.
+        const int panel = std::max(PropertiesDefaultWidth, m_propertiesPane.container->minimumWidth());
         m_splitter->setSizes({TreeDefaultWidth, width() - TreeDefaultWidth - panel, panel});
     }
     updateRecentFilesMenu();
@@ -790,9 +793,9 @@ bool DialogSkin2::loadFile(const QString &path)
     return m_files->loadFile(path);
 }
 
-void DialogSkin2::loadFile(const QString &fileName, const QString &, bool)
+bool DialogSkin2::loadFile(const QString &fileName, const QString &, bool)
 {
-    m_files->loadFile(fileName);
+    return m_files->loadFile(fileName);
 }
 
 bool DialogSkin2::maybeSaveSkin()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "skineditor/components/skincomponentinsertion.h"
-#include "skineditor/controller/skininsertplacement.h"
 #include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/search/widgets/skinsearcheditor.h"
@@ -67,12 +66,12 @@ public:
     SkinEditorFiles *files() const { return m_files; }
     QUndoStack *undoStack() const { return m_undoStack; }
     QAction *action(const char *name) const;
-    QString fileName() const;
+    QString fileName() const override;
 
     // Loads a skin file into this window without asking.
     bool loadFile(const QString &path);
     // WzSkinEditorWindow: the output's skin field opens its skin here.
-    void loadFile(const QString &fileName, const QString &displayName, bool showMessages) override;
+    bool loadFile(const QString &fileName, const QString &displayName, bool showMessages) override;
     // Gives every custom property of the project that the skin lacks a skin variable, as one
     // undo step that leaves the skin unchanged for saving.
     void addCustomPropertyVariables() override;
@@ -283,7 +282,6 @@ private:
     QPointer<DlgSkinColors> m_colorsDialog;
     DialogSkinWidgets *m_componentsToolbox = nullptr;
     bool m_toolboxNeedsLoad = true;
-    SkinInsertPlacement m_insertPlacement;
     QSplitter *m_splitter = nullptr;
     FloatingPane m_treePane{FloatingDialog::TreeWindow,
                             nullptr,

@@ -11,6 +11,7 @@
 #include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/components/widgets/dlgcreatewidget.h"
+#include "skineditor/controller/skininsertplacement.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorprompts.h"
@@ -88,12 +89,10 @@ void DialogSkin2::insertComponent(const SkinElementSPtr &parent, const QString &
     const bool placedFree = dropPoint == SkinComponentInsertion::DropPoint::Centre;
     if (placedFree) {
         insertion.setCentreChooser(
-            [this](const QSize &size) { return m_insertPlacement.nextCentre(visibleSkinArea(), size, *m_model); });
+            [this](const QSize &size) { return SkinInsertPlacement::nextCentre(visibleSkinArea(), size, *m_model); });
     }
     if (!insertion.insert(component, version, parent, drop, altHeld, dropPoint))
         return;
-    if (placedFree)
-        m_insertPlacement.placed(m_model->selection);
     activateWindow();
     m_canvas->setFocus();
     slotSelectionChanged();
@@ -158,10 +157,10 @@ void DialogSkin2::insertCentred(const QString &undoText, const std::function<voi
     insertAt(visible.center());
     if (!m_model->selection.isEmpty()) {
         const QRect bounds = SkinEditor2::selectionBounds(*m_model);
-        const QPoint shift = m_insertPlacement.nextCentre(visible, bounds.size(), *m_model) - bounds.center();
+        const QPoint shift =
+            SkinInsertPlacement::nextCentre(visible, bounds.size(), *m_model, m_model->selection) - bounds.center();
         if (!shift.isNull())
             m_controller->slotMoveSelectedElements(shift.x(), shift.y());
-        m_insertPlacement.placed(m_model->selection);
     }
     m_controller->slotEndUndoMacro();
 }

@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUndoView>
 #include <QVBoxLayout>
 
@@ -184,6 +185,13 @@ void DialogSkin2::createUndoButton()
     historyLayout->addWidget(m_undoView);
     m_undoToolButton->setMenu(history);
     m_toolBar->addWidget(m_undoToolButton);
+    // Dimmed only when it has nothing to do: no step to undo, none to redo from its history.
+    const auto followStack = [this] {
+        m_undoToolButton->setEnabled(m_undoStack && (m_undoStack->canUndo() || m_undoStack->canRedo()));
+    };
+    connect(m_undoStack, &QUndoStack::canUndoChanged, m_undoToolButton, followStack);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, m_undoToolButton, followStack);
+    followStack();
 }
 
 QMenu *DialogSkin2::createPreviewSizesMenu()

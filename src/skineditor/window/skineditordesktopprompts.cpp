@@ -26,9 +26,12 @@ bool SkinEditorDesktopPrompts::askReviewWarnings()
            == QMessageBox::Yes;
 }
 
-SkinEditorPrompts::SaveAnswer SkinEditorDesktopPrompts::askSaveChanges()
+SkinEditorPrompts::SaveAnswer SkinEditorDesktopPrompts::askSaveChanges(const QString &skinName)
 {
-    QMessageBox box(QMessageBox::Question, tr("Skin Editor: Unsaved changes"), tr("Save changes in the skin?"),
+    // Closing the program asks about every open editor in turn: each question names its skin.
+    const QString question =
+        skinName.isEmpty() ? tr("Save changes in the new skin?") : tr("Save changes in the skin \"%1\"?").arg(skinName);
+    QMessageBox box(QMessageBox::Question, tr("Skin Editor: Unsaved changes"), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window);
     fitMessageBoxToTitle(box);
     switch (box.exec()) {

@@ -14,7 +14,7 @@ public:
     }
 
     bool askReviewWarnings() override;
-    SaveAnswer askSaveChanges() override;
+    SaveAnswer askSaveChanges(const QString &skinName) override;
     BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) override;
     WzChangedFileAnswer askOverwriteChangedFile(const QString &path) override;
     bool askLoadChangedFile(const QString &path) override;

@@ -66,7 +66,7 @@ bool SkinEditorFiles::maybeSaveSkin()
             return false;
         }
     }
-    switch (m_prompts->askSaveChanges()) {
+    switch (m_prompts->askSaveChanges(shownName())) {
     case SkinEditorPrompts::SaveAnswer::Save:
         return saveFile();
     case SkinEditorPrompts::SaveAnswer::Discard:

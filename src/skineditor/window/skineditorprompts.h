@@ -19,8 +19,8 @@ public:
 
     // "The current skin contains warnings. Do you want to review them now?"; true for Yes.
     virtual bool askReviewWarnings() = 0;
-    // "Save changes in the skin?"
-    virtual SaveAnswer askSaveChanges() = 0;
+    // "Save changes in the skin "name"?", of the skin file's name (empty for a new skin).
+    virtual SaveAnswer askSaveChanges(const QString &skinName) = 0;
     // Saving over a skin that came with the program (file name given): save under another name
     // instead, replace the installed skin, or do nothing.
     virtual BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) = 0;

@@ -9,6 +9,7 @@
 #include "widgets/skin/skincombobox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -82,7 +83,6 @@ WzOutputSkinWidget::WzOutputSkinWidget(const WzProjectSPtr &project, QVariantMap
                                        QVariantMap *skinColors, QPointer<RtvConfigObjectOutputItem> *currentOutput,
                                        bool vrSkins)
     : project(project)
-    , projectFileName(project ? project->fileName() : QString())
     , currentOutput(currentOutput)
     , vrSkins(vrSkins)
     , skinParameters(skinParameters)
@@ -130,6 +130,9 @@ WzOutputSkinWidget::WzOutputSkinWidget(const WzProjectSPtr &project, QVariantMap
     buttonRowLayout->addWidget(editSkinButton);
     buttonRowLayout->addWidget(configureSkinButton);
     buttonRowLayout->addStretch();
+
+    if (project)
+        connect(project.data(), &WzProject::savedAs, this, &WzOutputSkinWidget::projectFilenameChanged);
 }
 
 WzOutputSkinWidget::~WzOutputSkinWidget()
@@ -231,10 +234,13 @@ void WzOutputSkinWidget::openSkinEditor()
     const WzProjectSPtr strong = project.toStrongRef();
     if (!strong)
         return;
-    const QString key = strong->fileName();
-    if (WzSkinEditorWindow *editor = skinEditors.value(key)) {
+    const auto bringUp = [](WzSkinEditorWindow *editor) {
         editor->activateWindow();
         editor->raise();
+    };
+    const QString key = strong->fileName();
+    if (WzSkinEditorWindow *editor = skinEditors.value(key)) {
+        bringUp(editor);
         return;
     }
     if (!editorFactory())
@@ -245,36 +251,58 @@ void WzOutputSkinWidget::openSkinEditor()
                              tr("The skin file '%1' of this output is missing.").arg(QDir::toNativeSeparators(file)));
         return;
     }
+    // A second editor on the file would lose the first one's unsaved changes, or save over them.
+    if (WzSkinEditorWindow *editor = editorOfFile(file)) {
+        bringUp(editor);
+        return;
+    }
     WzSkinEditorWindow *editor = editorFactory()(strong, !vrSkins, vrSkins);
     if (!editor)
         return;
+    // The editor has told why it cannot read the file; an empty editor in its place would
+    // look like the skin.
+    if (!file.isEmpty() && !editor->loadFile(file, QString(), false)) {
+        delete editor;
+        return;
+    }
     connect(editor, &WzSkinEditorWindow::signalNewWindow, this, &WzOutputSkinWidget::slotEmitSignalNewSkinEditor);
     connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::slotEmitGenerateOutput);
     connect(editor, &WzSkinEditorWindow::signalSkinChanged, this, &WzOutputSkinWidget::skinEditorSkinChanged);
     connect(editor, &QDialog::accepted, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &QDialog::finished, this, &WzOutputSkinWidget::skinEditorClosed);
-    if (!file.isEmpty())
-        editor->loadFile(file, QString(), false);
     editor->addCustomPropertyVariables();
     editor->setOwnerName(key);
     editor->show();
     skinEditors.insert(key, editor);
 }
 
-void WzOutputSkinWidget::projectFilenameChanged()
+void WzOutputSkinWidget::projectFilenameChanged(const QString &previousFileName)
 {
     const WzProjectSPtr strong = project.toStrongRef();
     if (!strong)
         return;
-    const QString newName = strong->fileName();
-    if (newName != projectFileName && skinEditors.contains(projectFileName)) {
-        const QPointer<WzSkinEditorWindow> editor = skinEditors.take(projectFileName);
-        if (editor)
-            editor->setOwnerName(newName);
-        skinEditors.insert(newName, editor);
+    // Only the editor of the project as it was named follows: one opened for a project that
+    // the window showed before (File > New, File > Open) stays with that project.
+    const QPointer<WzSkinEditorWindow> editor = skinEditors.take(previousFileName);
+    if (!editor)
+        return;
+    editor->setOwnerName(strong->fileName());
+    skinEditors.insert(strong->fileName(), editor);
+}
+
+WzSkinEditorWindow *WzOutputSkinWidget::editorOfFile(const QString &file)
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonical.isEmpty())
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *editor = qobject_cast<WzSkinEditorWindow *>(window);
+        if (editor && editor->isVisible() && !editor->fileName().isEmpty()
+            && QFileInfo(editor->fileName()).canonicalFilePath() == canonical)
+            return editor;
     }
-    projectFileName = newName;
+    return nullptr;
 }
 
 void WzOutputSkinWidget::openSkinFile()

@@ -60,7 +60,8 @@ public slots:
     void updateSkinsList();
     void outputSkinsChanged();
     void openSkinEditor();
-    void projectFilenameChanged();
+    // The project was saved under a new name: its skin editor goes on belonging to it.
+    void projectFilenameChanged(const QString &previousFileName);
     void openSkinFile();
     void configureSkin();
     void skinColorReset();
@@ -74,6 +75,10 @@ public slots:
     void slotEmitSignalSupportPackage(QWidget *parent, WzProjectSPtr project);
 
 private:
+    // The open editor (of any project) that has this skin file open; null when none has.
+    static WzSkinEditorWindow *editorOfFile(const QString &file);
+
+    // Keyed by the file name of the project each was opened for.
     QMap<QString, QPointer<WzSkinEditorWindow>> skinEditors;
     // Guarded: the owner's layout may delete the rows first.
     QPointer<QWidget> comboRow;
@@ -83,7 +88,6 @@ private:
     QPushButton *openSkinButton = nullptr;
     QPushButton *configureSkinButton = nullptr;
     QWeakPointer<WzProject> project;
-    QString projectFileName;
     QPointer<RtvConfigObjectOutputItem> *currentOutput = nullptr;
     bool vrSkins = false;
     QHBoxLayout *comboRowLayout = nullptr;

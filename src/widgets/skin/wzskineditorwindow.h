@@ -20,7 +20,10 @@ public:
     }
 
     // Loads a skin file into the editor; an empty display name keeps the file's own name.
-    virtual void loadFile(const QString &fileName, const QString &displayName, bool showMessages) = 0;
+    // False, with the user told why, when the file cannot be read.
+    virtual bool loadFile(const QString &fileName, const QString &displayName, bool showMessages) = 0;
+    // The skin file the editor has open; empty for a new skin.
+    virtual QString fileName() const = 0;
     // Adds the project's custom properties to the skin as variables and tells the user so.
     virtual void addCustomPropertyVariables() = 0;
 

@@ -15,7 +15,13 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
+
+// Narrower, a table shows nothing of its cells.
+constexpr int MinimumTableWidth = 100;
 
 QPixmap fadedCopy(const QPixmap &pixmap)
 {
@@ -39,7 +45,7 @@ WzEditTable::WzEditTable(QWidget *parent)
     , m_scrollTimer(this)
 {
     tableWidth = handleWidth + buttonWidth + 1;
-    setMinimumWidth(100);
+    setMinimumWidth(MinimumTableWidth);
     setMinimumHeight(rowHeight);
     m_handle = QPixmap(QStringLiteral(":/images/rowhandle.png"));
     m_handleFaded = fadedCopy(m_handle);
@@ -436,27 +442,58 @@ QFont WzEditTable::headerFont()
 void WzEditTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layoutColumns();
+}
+
+void WzEditTable::setColumnNeeds(const QList<int> &needs)
+{
+    // Unchanged, the columns keep the widths the user may have dragged them to.
+    if (needs == m_columnNeeds)
+        return;
+    m_columnNeeds = needs;
+    layoutColumns();
+    update();
+}
+
+void WzEditTable::layoutColumns()
+{
     if (columns.isEmpty())
         return;
     const int available = width() - buttonWidth - handleWidth;
-    // The columns share the width by weight. Where that would cut a title short in a narrow
-    // table with room for every title, each column first gets its title's width, and what is
-    // left goes by weight.
+    // The columns share the width by weight. Where that would cut a title (or cells that need
+    // room) short in a table with room for all of them, each column first gets what it needs,
+    // and what is left goes by weight.
     const QFontMetrics header(headerFont());
-    QList<int> titleWidths;
-    int titlesWidth = 0;
-    bool titleCut = false;
-    for (const WzEditTableColumn &column : std::as_const(columns)) {
-        titleWidths.append(header.horizontalAdvance(column.title) + cellMargin);
-        titlesWidth += titleWidths.last();
-        titleCut = titleCut || int(float(available) * column.weight) < titleWidths.last();
+    QList<int> least;
+    int leastWidth = 0;
+    bool cut = !m_columnNeeds.isEmpty();
+    for (int i = 0; i < columns.size(); ++i) {
+        least.append(qMax(header.horizontalAdvance(columns.at(i).title) + cellMargin, int(m_columnNeeds.value(i))));
+        leastWidth += least.last();
+        cut = cut || int(float(available) * columns.at(i).weight) < least.last();
     }
-    const bool titlesFirst = titleCut && titlesWidth <= available;
-    const int shared = titlesFirst ? available - titlesWidth : available;
+    QList<int> widths(columns.size(), 0);
+    const bool leastFirst = cut && leastWidth <= available;
+    if (cut && !leastFirst && !m_columnNeeds.isEmpty()) {
+        // Too narrow for all: the columns that need least get it, the others share the rest.
+        QList<int> order(columns.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&least](int a, int b) { return least.at(a) < least.at(b); });
+        int left = available;
+        for (qsizetype served = 0; served < order.size(); ++served) {
+            const int column = order.at(served);
+            widths[column] = qMin(least.at(column), left / int(order.size() - served));
+            left -= widths.at(column);
+        }
+    } else {
+        const int shared = leastFirst ? available - leastWidth : available;
+        for (int i = 0; i < columns.size(); ++i)
+            widths[i] = (leastFirst ? least.at(i) : 0) + int(float(shared) * columns.at(i).weight);
+    }
     int used = 0;
     for (int i = 0; i + 1 < columns.size(); ++i) {
-        columns[i].width = (titlesFirst ? titleWidths.at(i) : 0) + int(float(shared) * columns.at(i).weight);
-        used += columns.at(i).width;
+        columns[i].width = widths.at(i);
+        used += widths.at(i);
     }
     columns.last().width = available - used;
     tableWidth = width();

@@ -79,6 +79,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    // The width each column's cells need to be shown whole (margins and pictures included; 0 for
+    // none): a column gets what it needs, and at least its title, before the rest is shared by
+    // weight. Where the table is narrower, the columns that need least are served first.
+    // Without needs, the columns share by weight.
+    void setColumnNeeds(const QList<int> &needs);
     // Left edge of a column, counted from x = 0.
     int columnStart(int column) const;
     // Index of the column whose right edge lies right of x (the last one when none does).
@@ -113,6 +118,8 @@ protected:
     bool buttonHover = false;
 
 private:
+    // Gives the columns their widths in the table's width.
+    void layoutColumns();
     void paintCells(QPainter &painter, int row, int y, const QColor &color, qreal opacity);
     void callInsert(int row);
     bool isRecordRow(int row) const { return row >= 0 && row < rowCount; }
@@ -129,6 +136,7 @@ private:
     int m_resizeLastStartWidth = 0;
 
     bool m_menuOpen = false;
+    QList<int> m_columnNeeds;
 
     QPointer<QWidget> m_scrollTarget;
     QTimer m_scrollTimer;

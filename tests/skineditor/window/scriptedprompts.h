@@ -44,7 +44,7 @@ public:
         }
         return reviewAnswers.takeFirst();
     }
-    SaveAnswer askSaveChanges() override
+    SaveAnswer askSaveChanges(const QString &) override
     {
         if (saveAnswers.isEmpty()) {
             QTest::qFail("unexpected save question", __FILE__, __LINE__);

@@ -38,7 +38,7 @@ public:
     QString skinFile;
 
     bool askReviewWarnings() override { return false; }
-    SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
+    SaveAnswer askSaveChanges(const QString &) override { return SaveAnswer::Discard; }
     BuiltInAnswer askReplaceBuiltInSkin(const QString &) override { return BuiltInAnswer::SaveAs; }
     WzChangedFileAnswer askOverwriteChangedFile(const QString &) override { return WzChangedFileAnswer::Cancel; }
     bool askLoadChangedFile(const QString &) override { return false; }

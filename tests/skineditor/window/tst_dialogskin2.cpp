@@ -385,28 +385,31 @@ private slots:
         QCOMPARE(sizes[2]->text(), QStringLiteral("310x352 - iPhone Portrait (320px)"));
     }
 
-    // Each element tool's icon stands out on the tool bar of either theme: a quarter at least
-    // of what it draws (its outline, where its fill is pale) differs from the bar's colour by
-    // 2:1 or more.
-    void elementToolIconsStandOut_data()
+    // Each element tool's icon, and the undo button's, stands out on the tool bar of either
+    // theme: a quarter at least of what it draws (its outline, where its fill is pale) differs
+    // from the bar's colour by 2:1 or more.
+    void toolBarIconsStandOut_data()
     {
         QTest::addColumn<QColor>("bar");
         QTest::newRow("dark theme") << QColor(53, 53, 53);
         QTest::newRow("light theme") << QColor(240, 240, 240);
     }
-    void elementToolIconsStandOut()
+    void toolBarIconsStandOut()
     {
         QFETCH(QColor, bar);
         constexpr double LeastContrast = 2.0;
         Window window;
         auto *toolBar = window->findChild<QToolBar *>();
-        int tools = 0;
+        QList<std::pair<QString, QIcon>> icons;
         for (QAction *entry : toolBar->actions()) {
-            if (!entry->objectName().startsWith(QLatin1String("SkinEditor_Element")))
-                continue;
-            ++tools;
-            const QImage icon =
-                entry->icon().pixmap(toolBar->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+            if (entry->objectName().startsWith(QLatin1String("SkinEditor_Element")))
+                icons.append({entry->objectName(), entry->icon()});
+        }
+        QCOMPARE(icons.size(), 17);
+        auto *undo = toolBar->findChild<QToolButton *>(QStringLiteral("undoToolButton"));
+        icons.append({undo->objectName(), undo->icon()});
+        for (const auto &[name, drawn] : std::as_const(icons)) {
+            const QImage icon = drawn.pixmap(toolBar->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
             QList<double> ratios;
             for (int y = 0; y < icon.height(); ++y) {
                 for (int x = 0; x < icon.width(); ++x) {
@@ -415,26 +418,31 @@ private slots:
                         ratios << contrast(pixel, bar);
                 }
             }
-            QVERIFY2(!ratios.isEmpty(), qPrintable(entry->objectName()));
+            QVERIFY2(!ratios.isEmpty(), qPrintable(name));
             std::sort(ratios.begin(), ratios.end());
             const double upperQuartile = ratios.at(ratios.size() * 3 / 4);
-            QVERIFY2(upperQuartile >= LeastContrast,
-                     qPrintable(QStringLiteral("%1: %2").arg(entry->objectName()).arg(upperQuartile)));
+            QVERIFY2(upperQuartile >= LeastContrast, qPrintable(QStringLiteral("%1: %2").arg(name).arg(upperQuartile)));
         }
-        QCOMPARE(tools, 17);
     }
 
-    // A quick click on the undo button undoes one step.
+    // A quick click on the undo button undoes one step. It looks disabled only while it has
+    // nothing to undo or redo.
     void undoButton()
     {
         Window window;
+        auto *undo = window->findChild<QToolButton *>(QStringLiteral("undoToolButton"));
+        QVERIFY(!undo->isEnabled());
         window->undoStack()->push(new QUndoCommand(QStringLiteral("One")));
         window->undoStack()->push(new QUndoCommand(QStringLiteral("Two")));
-        auto *undo = window->findChild<QToolButton *>(QStringLiteral("undoToolButton"));
+        QVERIFY(undo->isEnabled());
         QCOMPARE(undo->toolTip(), QStringLiteral("Undo"));
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(window->undoStack()->index(), 1);
         QVERIFY(undo->menu()->findChild<QUndoView *>());
+        window->undoStack()->undo();
+        QVERIFY(undo->isEnabled());
+        window->undoStack()->clear();
+        QVERIFY(!undo->isEnabled());
     }
 
     // A narrow window drops the captions, then shrinks the icons.
@@ -775,7 +783,7 @@ private slots:
             box->button(QMessageBox::Cancel)->click();
         });
         answer.start(10);
-        QCOMPARE(prompts.askSaveChanges(), SkinEditorPrompts::SaveAnswer::Cancel);
+        QCOMPARE(prompts.askSaveChanges(QStringLiteral("round.wzsk")), SkinEditorPrompts::SaveAnswer::Cancel);
         answer.stop();
         QCOMPARE(title, QStringLiteral("Skin Editor: Unsaved changes"));
         QCOMPARE(parent, &editor);

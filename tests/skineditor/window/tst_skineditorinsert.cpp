@@ -344,6 +344,75 @@ private slots:
         QCOMPARE(window->undoStack()->count(), shown.size());
     }
 
+    void toolboxItemsLandBesideWhatTheSkinHolds_data()
+    {
+        QTest::addColumn<bool>("onBackground");
+        QTest::newRow("at the top") << false;
+        QTest::newRow("on a background") << true;
+    }
+
+    // A skin that holds an element anchored at its bottom centre, standing in the middle of the
+    // view (as a control bar of a skin opened again does): icons and components added from the
+    // toolbox land beside it, and beside each other, by their boxes on the canvas. A background
+    // behind everything does not count, what lies on it does.
+    void toolboxItemsLandBesideWhatTheSkinHolds()
+    {
+        QFETCH(bool, onBackground);
+        QTemporaryDir library;
+        const QString builtIn = library.filePath(QStringLiteral("Built-in_Rotavista4"));
+        QVERIFY(copyFolder(QStringLiteral(RTV_SOURCE_DIR "/resources/skincomponents"), builtIn));
+        QVERIFY(copyFolder(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), builtIn));
+        Window window;
+        window->resize(1000, 700);
+        DialogSkinWidgets *toolbox = window->componentsToolbox();
+        toolbox->library()->setRootFolder(QDir(library.path()));
+        window->action("SkinEditor_Components")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbox));
+        SkinEditor2 *canvas = window->canvas();
+        const QRect shown = canvas->visibleRegion().boundingRect();
+        const SkinModel2SPtr model = window->model();
+        const QRect view = QRect(canvas->widgetToSkin(shown.topLeft()), canvas->widgetToSkin(shown.bottomRight()))
+                               .intersected(QRect(0, 0, model->width, model->height));
+
+        SkinElementSPtr holder;
+        if (onBackground) {
+            const auto background = addElement<SkinElementContainer>(model, QStringLiteral("background"));
+            background->setWidth(float(model->width));
+            background->setHeight(float(model->height));
+            holder = background;
+        }
+        const auto bar = addElement<SkinElementRectangle>(model, QStringLiteral("bar"), holder);
+        bar->setWidth(120);
+        bar->setHeight(40);
+        constexpr int BottomCentre = 7;
+        bar->setAnchor(BottomCentre);
+        bar->setCanvasX(float(view.center().x() - 60));
+        bar->setCanvasY(float(view.center().y() - 20));
+        QVERIFY(bar->rect().contains(view.center()));
+        QList<QRect> taken{bar->rect()};
+
+        const auto add = [&](ItemsThumbnailView *items) {
+            CompToolboxThumbnail *thumbnail = items->visibleThumbnails().value(0);
+            QVERIFY(thumbnail);
+            QTest::mouseDClick(thumbnail, Qt::LeftButton);
+            QRect area;
+            for (const SkinElementSPtr &element : model->selection)
+                area |= element->rectWithChildren(true);
+            QVERIFY2(view.contains(area.center()), qPrintable(thumbnail->toolTip()));
+            for (const QRect &other : std::as_const(taken))
+                QVERIFY2(!other.intersects(area), qPrintable(thumbnail->toolTip()));
+            taken << area;
+        };
+        toolbox->setActiveCategories({QStringLiteral("Arrows")});
+        toolbox->tabs()->setCurrentIndex(1);
+        add(toolbox->iconsView());
+        add(toolbox->iconsView());
+        toolbox->setActiveCategories({QStringLiteral("Player Controls")});
+        toolbox->tabs()->setCurrentIndex(0);
+        add(toolbox->widgetsView());
+        add(toolbox->widgetsView());
+    }
+
     // A tour node becomes a visible copy of the marker template inside the active element.
     // The node id stays as sent; the element id made from it keeps only letters, digits,
     // "_" and "-", since it comes from another application.
