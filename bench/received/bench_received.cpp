@@ -7,15 +7,20 @@
 // editor benchmark writes (5,000 elements, and the most a skin may hold) show that what the
 // editor saves still opens; documents of markup no skin or project needs (prefixes without a
 // declaration, instructions, a document type, namespace declarations, white space); and pictures
-// of 200 MB inside the archive (largePictures). Prints for each run whether the document opened
+// of 200 MB inside the archive (largePictures). Projects whose files name what a project may not
+// read, or too much of it (namedFileProjects), are exported with "rotavista -x" and in the main
+// window (offscreen), as "Create Output" does. Prints for each run whether the document opened
 // or was refused, the wall time and the peak resident memory; the goal is every run under 30 s
 // and 1.5 GB. Asserts nothing.
 #include "../common/benchprocess.h"
 #include "../common/benchsilentprompts.h"
 #include "../common/benchskinfile.h"
+#include "app/mainwindow/dlgobjectmainwindow.h"
+#include "app/rotavistaapplication.h"
 #include "base/zip/ziparchive.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "docks/dockwidgetoutput.h"
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
@@ -29,9 +34,15 @@
 #include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -281,6 +292,115 @@ QList<Document> markupDocuments()
     };
 }
 
+// A project of one picture, in its own folder, whose files name what a project may not read or
+// too much of it.
+struct NamedFileProject
+{
+    const char *name;
+    const char *description;
+    // Writes what the project names into its folder and returns the project's text.
+    std::function<QByteArray(const QDir &folder)> write;
+};
+
+// A translation template of that many messages, that many empty translation files and that many
+// translating every message.
+void writeTranslations(const QDir &folder, int messages, int emptyFiles, int translatedFiles = 0)
+{
+    if (!folder.mkpath(QStringLiteral(".")))
+        qFatal("cannot make %s", qPrintable(folder.path()));
+    QByteArray pot;
+    QByteArray po;
+    for (int i = 0; i < messages; ++i) {
+        const QByteArray message = "msgid \"message " + QByteArray::number(i) + "\"\n";
+        pot += message + "msgstr \"\"\n\n";
+        po += message + "msgstr \"translation " + QByteArray::number(i) + "\"\n\n";
+    }
+    writeBytes(folder.filePath(QStringLiteral("messages.pot")), pot);
+    for (int i = 0; i < emptyFiles; ++i)
+        writeBytes(folder.filePath(QStringLiteral("e%1.po").arg(i)), QByteArray());
+    for (int i = 0; i < translatedFiles; ++i)
+        writeBytes(folder.filePath(QStringLiteral("t%1.po").arg(i)), po);
+}
+
+// The project of projectXml with its page made from the template named.
+QByteArray projectWithTemplate(const QString &pageTemplate)
+{
+    const QByteArray page = "<html><filename>output/index.html</filename>";
+    return projectXml(QString(), QByteArray())
+        .replace(page, page + "<template>" + pageTemplate.toHtmlEscaped().toUtf8() + "</template>");
+}
+
+QList<NamedFileProject> namedFileProjects()
+{
+    return {
+        {"translations", "a translations folder of 200,000 messages and 1,000 empty translation files",
+         [](const QDir &folder) {
+             writeTranslations(QDir(folder.filePath(QStringLiteral("translations"))), 200000, 1000);
+             return projectXml(QString(), QByteArray());
+         }},
+        {"skin-translations", "the same folder beside the project's skin",
+         [](const QDir &folder) {
+             writeSkinXml(folder.filePath(QStringLiteral("plain.wzsk")), "<skin><elements/></skin>");
+             writeTranslations(QDir(folder.filePath(QStringLiteral("plain_translations"))), 200000, 1000);
+             return projectXml(folder.filePath(QStringLiteral("plain.wzsk")), QByteArray());
+         }},
+        {"translations-messages", "200,000 messages and 200 empty translation files",
+         [](const QDir &folder) {
+             writeTranslations(QDir(folder.filePath(QStringLiteral("translations"))), 200000, 200);
+             return projectXml(QString(), QByteArray());
+         }},
+        {"translations-texts", "100,000 messages and 200 translation files translating each",
+         [](const QDir &folder) {
+             writeTranslations(QDir(folder.filePath(QStringLiteral("translations"))), 100000, 0, 200);
+             return projectXml(QString(), QByteArray());
+         }},
+        {"template-dev-zero", "the page template /dev/zero",
+         [](const QDir &) { return projectWithTemplate(QStringLiteral("/dev/zero")); }},
+        {"template-fifo", "the page template a named pipe in the project's folder",
+         [](const QDir &folder) {
+             if (::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.wzt"))).constData(), 0600) != 0)
+                 qFatal("cannot make the pipe");
+             return projectWithTemplate(QStringLiteral("$d/pipe.wzt"));
+         }},
+    };
+}
+
+// In the child: opens the project in the main window and creates its output as the output dock's
+// button does; every message box that comes is printed and closed.
+int exportInWindow(int argc, char **argv, const QString &project)
+{
+    // Quiet from the start: the application says much while it sets itself up.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    RotavistaApplication app(argc, argv);
+    fillSkinVocabulary();
+    registerConfigEnumerations();
+    app.skipWelcomeDialog();
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            std::printf("    window: %s\n", qPrintable(box->text().simplified()));
+            box->done(QMessageBox::Ok);
+        }
+    });
+    constexpr int AnswerEveryMs = 50;
+    answerer.start(AnswerEveryMs);
+    DlgObjectMainWindow *window = app.newObjectWindow(QString(), true, false);
+    const bool opened = window->openProjectFile(project, false) == 0;
+    auto *dock = qobject_cast<DockWidgetOutput *>(window->dock(DlgObjectMainWindow::DockOutput));
+    dock->show();
+    QCoreApplication::processEvents();
+    if (opened)
+        dock->generateButton()->click();
+    std::printf("    window: %s\n", !opened ? "project refused"
+                                    : QFileInfo::exists(QFileInfo(project).absolutePath() + "/output/index.html")
+                                        ? "output written"
+                                        : "no output written");
+    std::fflush(stdout);
+    delete window;
+    return 0;
+}
+
 // In the child: opens the skin in the editor window as "Open" does.
 int openInEditor(const QString &path)
 {
@@ -346,6 +466,8 @@ int main(int argc, char **argv)
             list << QString::fromLocal8Bit(argv[i]);
         return list;
     }();
+    if (args.size() == 3 && args[1] == QLatin1String("--window"))
+        return exportInWindow(argc, argv, args[2]);
     if (args.size() == 3 && (args[1] == QLatin1String("--editor") || args[1] == QLatin1String("--components"))) {
         QApplication app(argc, argv);
         registerConfigEnumerations();
@@ -415,6 +537,29 @@ int main(int argc, char **argv)
                BenchProcess::runPinned(cpus, {self, QStringLiteral("--components"), components}, environment));
         QDir(components).removeRecursively();
         QFile::remove(skin);
+    }
+    for (const NamedFileProject &named : namedFileProjects()) {
+        if (!only.isEmpty() && only != QLatin1String(named.name))
+            continue;
+        QDir folder(dir.filePath(QString::fromLatin1(named.name)));
+        if (!folder.mkpath(QStringLiteral("."))
+            || !QFile::copy(dir.filePath(QStringLiteral("picture.jpg")),
+                            folder.filePath(QStringLiteral("picture.jpg"))))
+            qFatal("cannot make %s", named.name);
+        const QString project = folder.filePath(QStringLiteral("project.rtvx"));
+        writeBytes(project, named.write(folder));
+        std::printf("%s: %s\n", named.name, named.description);
+        std::fflush(stdout);
+        const QString output = folder.filePath(QStringLiteral("output"));
+        QDir(output).removeRecursively();
+        report("rotavista -x",
+               BenchProcess::runPinned(cpus, {program, QStringLiteral("-x"), project}, environment, true));
+        std::printf("    export: %s\n",
+                    QFileInfo::exists(output + QStringLiteral("/index.html")) ? "output written" : "no output written");
+        std::fflush(stdout);
+        QDir(output).removeRecursively();
+        report("window", BenchProcess::runPinned(cpus, {self, QStringLiteral("--window"), project}, environment));
+        folder.removeRecursively();
     }
     std::printf("load average after: %s\n", BenchProcess::loadAverage().constData());
     return 0;

@@ -51,7 +51,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
             progress->setTitle(QDir::toNativeSeparators(page));
         WzObjectExport job(project, output);
         const int result = job.exportOutput(output, progress);
-        published += job.publishedAssets();
+        published += job.publishedSources();
         warnings += job.warnings();
         if (result == WzExport::Done) {
             ++written;

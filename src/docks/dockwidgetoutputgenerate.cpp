@@ -190,7 +190,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         dialog.show();
         job.packageFileName = wzpkgFile;
         result = job.exportOutput(output, dialog.progress());
-        published = job.publishedAssets();
+        published = job.publishedSources();
         warnings = job.warnings();
         dialog.close();
     }

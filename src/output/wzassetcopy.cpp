@@ -1,7 +1,7 @@
 #include "output/wzassetcopy.h"
 
 #include "base/wzchosenfiles.h"
-#include "base/wzsystemutils.h"
+#include "base/wzfileplace.h"
 #include "output/exporttext.h"
 
 #include <QDir>
@@ -10,31 +10,16 @@
 
 namespace {
 
-bool liesInside(const QString &canonical, const QString &canonicalFolder)
-{
-    return !canonical.isEmpty() && !canonicalFolder.isEmpty()
-           && canonical.startsWith(canonicalFolder + QLatin1Char('/'));
-}
-
-// Whether the path or what its links lead to is hidden below the project folder: its own name or
-// a folder's on the way starts with a dot.
-bool isHiddenInProject(const QString &path, const QString &projectFolder, const QString &canonicalProject)
-{
-    return isHiddenBelow(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), QDir::cleanPath(projectFolder))
-           || isHiddenBelow(QFileInfo(path).canonicalFilePath(), canonicalProject);
-}
-
 // The first entry below the folder that may not be published with it: one whose links lead out
 // of the project folder (or nowhere), or a hidden one. Empty when there is none. Linked folders
 // are not entered: their own target is checked.
-QString firstRefusedEntry(const QString &folder, const QString &projectFolder, const QString &canonicalProject)
+QString firstRefusedEntry(const QString &folder, const QString &projectFolder)
 {
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QString path = entries.next();
-        if (!liesInside(QFileInfo(path).canonicalFilePath(), canonicalProject)
-            || isHiddenInProject(path, projectFolder, canonicalProject))
+        if (!WzFilePlace::liesInside(path, projectFolder) || WzFilePlace::isHidden(path, projectFolder))
             return path;
     }
     return {};
@@ -44,7 +29,6 @@ QString firstRefusedEntry(const QString &folder, const QString &projectFolder, c
 
 QStringList refusedAssets(const QStringList &entries, const QString &projectFolder)
 {
-    const QString canonicalProject = projectFolder.isEmpty() ? QString() : QFileInfo(projectFolder).canonicalFilePath();
     const QString shownProject = QDir::toNativeSeparators(QDir::cleanPath(projectFolder));
     QStringList refused;
     for (const QString &entry : entries) {
@@ -52,16 +36,23 @@ QStringList refusedAssets(const QStringList &entries, const QString &projectFold
         // A missing entry is the copy's to report; a link that leads nowhere is not missing.
         if (!info.exists() && !info.isSymLink())
             continue;
+        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(entry));
+        // Checked before anything is copied, chosen or not: a pipe has no end to copy to.
+        if (info.exists() && !info.isFile() && !info.isDir()) {
+            refused << exportText("The asset '%1' is neither a file nor a folder (a pipe or a device) and cannot be "
+                                  "published.")
+                           .arg(shown);
+            continue;
+        }
         if (WzChosenFiles::contains(entry))
             continue;
-        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(entry));
-        if (!liesInside(info.canonicalFilePath(), canonicalProject)) {
+        if (!WzFilePlace::liesInside(entry, projectFolder)) {
             refused << exportText("The asset '%1' lies outside the project folder '%2' and was not chosen in this "
                                   "session. Choose it in the output's assets to publish it.")
                            .arg(shown, shownProject);
             continue;
         }
-        if (isHiddenInProject(entry, projectFolder, canonicalProject)) {
+        if (WzFilePlace::isHidden(entry, projectFolder)) {
             refused << exportText("The asset '%1' is hidden or lies in a hidden folder and was not chosen in this "
                                   "session. Choose it in the output's assets to publish it.")
                            .arg(shown);
@@ -69,11 +60,25 @@ QStringList refusedAssets(const QStringList &entries, const QString &projectFold
         }
         if (!info.isDir())
             continue;
-        const QString held = firstRefusedEntry(entry, projectFolder, canonicalProject);
+        const QString held = firstRefusedEntry(entry, projectFolder);
         if (!held.isEmpty())
             refused << exportText("The asset folder '%1' holds '%2', which is hidden or leads outside the project "
                                   "folder '%3'. Choose the folder in the output's assets to publish it.")
                            .arg(shown, QDir::toNativeSeparators(held), shownProject);
     }
     return refused;
+}
+
+WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder)
+{
+    WzPhotographSources sources;
+    for (const QString &file : files) {
+        if (WzChosenFiles::contains(file))
+            continue;
+        if (WzFilePlace::isHidden(file, projectFolder))
+            sources.hidden << file;
+        else if (!WzFilePlace::liesInside(file, projectFolder))
+            sources.outside << file;
+    }
+    return sources;
 }

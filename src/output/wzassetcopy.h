@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// Whether the asset entries of an output may be published: each file or folder must lie inside
+// Whether the asset entries of an output may be published: each must be a file or a folder (a
+// pipe or a device is never copied), and each must lie inside
 // the project's folder with every link resolved and be neither hidden nor in a hidden folder,
 // nor lead to one (a folder's files and subfolders too), or be one the user picked in this
 // session. Projects come from strangers: a received project must
@@ -11,3 +12,15 @@
 // that may not be published, naming it; entries are absolute paths, projectFolder the folder
 // of the project file (empty for a project never saved, whose assets must all be picked).
 QStringList refusedAssets(const QStringList &entries, const QString &projectFolder);
+
+// The photographs of an output by the same rule, with one difference: one outside the project's
+// folder is published (a project's photographs often lie elsewhere), but named. A hidden one,
+// below the project's folder or, outside it, past the folders both lie in, is refused unless the
+// user picked it in this session. Files are absolute paths of existing files; each list in the
+// order given.
+struct WzPhotographSources
+{
+    QStringList hidden;
+    QStringList outside;
+};
+WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder);

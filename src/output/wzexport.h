@@ -48,12 +48,14 @@ public:
     QStringList errors() const { return m_errors; }
     // What the last run wrote, but not as the project meant it (images from damaged files).
     QStringList warnings() const { return m_warnings; }
-    // Each asset folder the last run published, with the number of its files, one line each.
-    QStringList publishedAssets() const { return m_publishedAssets; }
+    // What the last run published that a received project's sender may not have meant to show,
+    // one line each: each asset folder with the number of its files, and the photographs from
+    // outside the project's folder.
+    QStringList publishedSources() const { return m_publishedSources; }
 
 protected:
     QWeakPointer<QObject> m_projectObject;
     QStringList m_errors;
     QStringList m_warnings;
-    QStringList m_publishedAssets;
+    QStringList m_publishedSources;
 };

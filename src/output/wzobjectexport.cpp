@@ -71,7 +71,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
 {
     m_errors.clear();
     m_warnings.clear();
-    m_publishedAssets.clear();
+    m_publishedSources.clear();
     const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
     if (!project) {
         m_errors.append(tr("The project is no longer open."));
@@ -101,7 +101,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         written = writer->run(progress);
         m_errors = writer->errors();
         m_warnings = writer->warnings();
-        m_publishedAssets = writer->publishedAssetFolders();
+        m_publishedSources = writer->publishedSources();
     }
     // Photographs that are missing or cannot be read would leave holes in the player: the
     // output fails, with each of them named.

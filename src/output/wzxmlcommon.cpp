@@ -360,9 +360,9 @@ void WzXmlCommon::copyAssets(const QStringList &assets)
             int files = 0;
             if (!copyDirectory(source, target, true, &files))
                 addError(exportText("Cannot copy assets folder '%1'").arg(entry));
-            m_publishedAssetFolders << QCoreApplication::translate(
-                                           "Export", "Published the asset folder '%1': %n file(s)", nullptr, files)
-                                           .arg(QDir::toNativeSeparators(QDir::cleanPath(source)));
+            notePublished(
+                QCoreApplication::translate("Export", "Published the asset folder '%1': %n file(s)", nullptr, files)
+                    .arg(QDir::toNativeSeparators(QDir::cleanPath(source))));
         } else {
             copyFile(source, target, true);
         }

@@ -57,9 +57,10 @@ public:
     // Copies the listed asset files and folders into the output's "assets" folder, when every
     // one may be published (assetsMayBePublished); nothing otherwise.
     void copyAssets(const QStringList &assets);
-    // Each asset folder copyAssets published, with the number of its files, one line each: a
-    // received project's folder may hold more than its sender meant to show.
-    QStringList publishedAssetFolders() const { return m_publishedAssetFolders; }
+    // What was published that a received project's sender may not have meant to show, one line
+    // each: each asset folder copyAssets published, with the number of its files, and what the
+    // writer adds (notePublished).
+    QStringList publishedSources() const { return m_publishedSources; }
     // Whether every listed asset lies inside the project's folder or was picked by the user in
     // this session; each one that does not is reported.
     bool assetsMayBePublished(const QStringList &assets);
@@ -97,6 +98,7 @@ protected:
     // project keeps a relative base folder.
     QString projectFile(const QString &name, bool expandPlaceholders) const;
     void addPropertyValues(int propertyType, WzConfigCustomPropsValues *values, QDomNode parent);
+    void notePublished(const QString &line) { m_publishedSources << line; }
 
     QWeakPointer<WzObjectProject> m_project;
     QDomDocument m_document;
@@ -108,7 +110,7 @@ private:
     bool copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles, QSet<QString> &copied,
                   int *fileCount);
 
-    QStringList m_publishedAssetFolders;
+    QStringList m_publishedSources;
     // Target path (as the file system compares it) to the source that claimed it.
     QHash<QString, QString> m_claimedTargets;
 };

@@ -5,6 +5,7 @@
 #include "config/rtvconfigobject.h"
 #include "config/wzxmltext.h"
 #include "output/exporttext.h"
+#include "output/wzassetcopy.h"
 #include "skin/skin.h"
 #include "translations/wztranslationsprocessor.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QDomImplementation>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 
@@ -108,6 +110,8 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
         return 2;
     }
     m_translations->loadTranslations(outputConfig);
+    for (const QString &warning : m_translations->warnings())
+        addWarning(warning);
 
     windowWidth = outputConfig->windowWidth();
     windowHeight = outputConfig->windowHeight();
@@ -137,7 +141,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     }
 
     // Assets that may not be published stop the run before anything is written.
-    if (!assetsMayBePublished(outputConfig->assets()))
+    if (!assetsMayBePublished(outputConfig->assets()) || !photographsMayBePublished())
         return 2;
 
     tileWidth = windowWidth;
@@ -259,12 +263,52 @@ void WzXmlVrObject::noteDamagedImage(const QString &warning)
     addWarning(exportText("An image was written as far as its file could be read: %1").arg(warning));
 }
 
-QString WzXmlVrObject::listedMissingImages() const
+QString WzXmlVrObject::listedNames(const QStringList &names)
 {
-    QStringList shown = m_missingImages.mid(0, maxListedMissingImages);
-    if (m_missingImages.size() > maxListedMissingImages)
-        shown << exportText("and %1 more").arg(m_missingImages.size() - maxListedMissingImages);
+    QStringList shown = names.mid(0, maxListedNames);
+    if (names.size() > maxListedNames)
+        shown << exportText("and %1 more").arg(names.size() - maxListedNames);
     return shown.join(QStringLiteral(", "));
+}
+
+bool WzXmlVrObject::photographsMayBePublished()
+{
+    const WzObjectProjectSPtr project = projectRef();
+    // A project never saved holds only what was added to it in this session.
+    if (!project || project->fileName().isEmpty())
+        return true;
+    QStringList files;
+    QSet<QString> seen;
+    for (const WzObjectImageSPtr &image : project->imageList()) {
+        const QString file = image->isEmpty() ? QString() : image->absoluteFileName();
+        if (!file.isEmpty() && QFileInfo::exists(file) && !seen.contains(file)) {
+            seen.insert(file);
+            files << file;
+        }
+    }
+    const QString projectFolder = QFileInfo(project->fileName()).absolutePath();
+    const WzPhotographSources sources = photographSources(files, projectFolder);
+    const auto quoted = [](const QStringList &paths) {
+        QStringList names;
+        for (const QString &path : paths)
+            names << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(path));
+        return listedNames(names);
+    };
+    if (!sources.hidden.isEmpty()) {
+        addError(QCoreApplication::translate("Export",
+                                             "%n photograph(s) hidden or in a hidden folder, not chosen in this "
+                                             "session: %1. Add them to the project again to publish them.",
+                                             nullptr, int(sources.hidden.size()))
+                     .arg(quoted(sources.hidden)));
+        return false;
+    }
+    if (!sources.outside.isEmpty()) {
+        notePublished(QCoreApplication::translate("Export",
+                                                  "Published %n photograph(s) from outside the project folder '%2': %1",
+                                                  nullptr, int(sources.outside.size()))
+                          .arg(quoted(sources.outside), QDir::toNativeSeparators(projectFolder)));
+    }
+    return true;
 }
 
 void WzXmlVrObject::addImageErrors()
@@ -272,7 +316,7 @@ void WzXmlVrObject::addImageErrors()
     if (!m_missingImages.isEmpty()) {
         addError(QCoreApplication::translate("Export", "%n image file(s) not found: %1", nullptr,
                                              int(m_missingImages.size()))
-                     .arg(listedMissingImages()));
+                     .arg(listedNames(m_missingImages)));
     }
     if (m_unreadableImages.isEmpty())
         return;

@@ -107,12 +107,15 @@ private:
     // The run's errors for the images it could not write: the missing ones, then each one that
     // could not be read with its reason.
     void addImageErrors();
-    // The missing images noted so far, the first few by name.
-    QString listedMissingImages() const;
+    // Whether no photograph is hidden (reported when one is); those from outside the project's
+    // folder are noted as published.
+    bool photographsMayBePublished();
+    // The first few names, and how many more there are.
+    static QString listedNames(const QStringList &names);
     // Notes every image of the grid whose file is not there.
     void noteAllMissingImages();
     // The message names the first few; a grid of missing photographs makes no readable line.
-    static constexpr int maxListedMissingImages = 5;
+    static constexpr int maxListedNames = 5;
 
     QStringList m_errors;
     QStringList m_warnings;

@@ -204,7 +204,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
                          : QCoreApplication::translate(
                                "Export", "The images have no size to cut into tiles: %n image file(s) not found: %1",
                                nullptr, int(m_missingImages.size()))
-                               .arg(listedMissingImages()));
+                               .arg(listedNames(m_missingImages)));
         }
         return;
     }

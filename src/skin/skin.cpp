@@ -273,6 +273,25 @@ bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name)
                        });
 }
 
+QString skinXmlEntryDamage(const ZipArchive &archive, const QString &name)
+{
+    for (const ZipArchive::Rejection &rejection : archive.rejections()) {
+        if (rejection.name != name)
+            continue;
+        switch (rejection.reason) {
+        case ZipArchive::RejectReason::SizeMismatch:
+            return Skin::tr("The archive's entry '%1' is damaged: it holds other data than its header says.").arg(name);
+        case ZipArchive::RejectReason::CrcMismatch:
+            return Skin::tr("The archive's entry '%1' is damaged: its data do not match their checksum.").arg(name);
+        case ZipArchive::RejectReason::Truncated:
+            return Skin::tr("The archive ends inside its entry '%1'.").arg(name);
+        default:
+            return Skin::tr("The archive's entry '%1' cannot be read.").arg(name);
+        }
+    }
+    return {};
+}
+
 int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
 {
     QDomDocument document;
@@ -377,7 +396,11 @@ int Skin::load(const QString &fileName, bool showMessages)
     if (isSkinXmlEntryTooLarge(archive, QStringLiteral("skin.xml")))
         return refuseDocument(documentTooLargeReason(MaxSkinXmlBytes), 1, 1);
     // The archive reads an entry when the document asks for it: what is damaged is known after.
-    const int result = readXml(archive.fileData(QStringLiteral("skin.xml")), &archive);
+    const QByteArray xml = archive.fileData(QStringLiteral("skin.xml"));
+    const QString damage = skinXmlEntryDamage(archive, QStringLiteral("skin.xml"));
+    if (!damage.isEmpty())
+        return refuseDocument(damage, 1, 1);
+    const int result = readXml(xml, &archive);
     // Left out as dropped elements are: a plain save would lose them for good.
     if (!archive.rejections().isEmpty())
         droppedElements = true;

@@ -48,6 +48,9 @@ bool parseSkinXml(const QByteArray &xml, QDomDocument *document, QString *error,
 // Whether the archive's entry of that name would inflate beyond what skin XML may hold, told
 // by its header before anything is inflated.
 bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name);
+// Why the archive left out its entry of that name when it was read (damaged, cut short); empty
+// when it did not. A document left out so is no document at all, not one that ends early.
+QString skinXmlEntryDamage(const ZipArchive &archive, const QString &name);
 
 // A skin document: the canvas settings of a player skin and the tree of its elements
 // under one root. Its file (".wzsk") is a ZIP archive holding "skin.xml" and the

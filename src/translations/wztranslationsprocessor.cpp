@@ -39,6 +39,7 @@ bool WzTranslationsProcessor::isEnabledValue(const QVariant &value)
 
 void WzTranslationsProcessor::loadTranslations(WzConfigNode *output)
 {
+    m_warnings.clear();
     const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
     RtvConfigObjectProjectSettings *settings = projectSettings(project);
     if (!settings)
@@ -89,30 +90,64 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, QString
         return;
     RtvConfigObjectProjectSettings *settings = projectSettings(m_project.toStrongRef());
     const QVariantMap enabled = settings ? settings->translationsEnabled() : QVariantMap();
-
-    QString text;
-    QString error;
-    if (!readPoFile(folder.filePath(templates.first()), &text, &error)) {
-        qCWarning(lcTranslations, "Translation template left out: %s", qPrintable(error));
-        return;
+    QStringList files;
+    for (const QString &name : folderFiles(folder, QStringLiteral("*.po"))) {
+        if (!enabled.contains(name) || isEnabledValue(enabled.value(name)))
+            files << name;
     }
+    const auto leaveOut = [&](const QString &bound) {
+        messages.clear();
+        translations.clear();
+        m_warnings << tr("The translations in '%1' were left out: %2")
+                          .arg(QDir::toNativeSeparators(folder.absolutePath()), bound);
+    };
+    if (files.size() > maxFiles)
+        return leaveOut(tr("the folder holds more than %1 translation files.").arg(maxFiles));
+
+    qint64 bytes = 0;
+    QString text;
+    // Reads one file into text, counted against the folder's bytes first: false beyond them. A
+    // file that cannot be read leaves readable false.
+    bool readable = false;
+    const auto readFile = [&](const QString &name) {
+        bytes += QFileInfo(folder.filePath(name)).size();
+        if (bytes > maxFolderBytes)
+            return false;
+        QString error;
+        readable = readPoFile(folder.filePath(name), &text, &error);
+        if (!readable)
+            qCWarning(lcTranslations, "Translation file left out: %s", qPrintable(error));
+        return true;
+    };
+    const QString tooLarge = tr("its files hold more than %1 MB.").arg(maxFolderBytes >> 20);
+    if (!readFile(templates.first()))
+        return leaveOut(tooLarge);
+    if (!readable)
+        return;
     // Map keys come in ascending order already.
     messages = parsePoText(text).keys();
+    if (messages.size() > maxMessages)
+        return leaveOut(tr("its template holds more than %1 messages.").arg(maxMessages));
 
-    for (const QString &name : folderFiles(folder, QStringLiteral("*.po"))) {
-        if (enabled.contains(name) && !isEnabledValue(enabled.value(name)))
+    qint64 translated = 0;
+    for (const QString &name : std::as_const(files)) {
+        if (!readFile(name))
+            return leaveOut(tooLarge);
+        if (!readable)
             continue;
-        if (!readPoFile(folder.filePath(name), &text, &error)) {
-            qCWarning(lcTranslations, "Translation file left out: %s", qPrintable(error));
-            continue;
-        }
+        // Both in ascending order: one walk through each.
         const TranslationMap parsed = parsePoText(text);
         TranslationMap dictionary;
-        for (const QString &message : std::as_const(messages)) {
-            const auto found = parsed.constFind(message);
-            if (found != parsed.cend())
-                dictionary.insert(message, found.value());
+        auto message = messages.cbegin();
+        for (auto entry = parsed.cbegin(); entry != parsed.cend() && message != messages.cend(); ++entry) {
+            while (message != messages.cend() && *message < entry.key())
+                ++message;
+            if (message != messages.cend() && *message == entry.key() && !entry.value().isEmpty())
+                dictionary.insert(dictionary.cend(), entry.key(), entry.value());
         }
+        translated += dictionary.size();
+        if (translated > maxTranslatedTexts)
+            return leaveOut(tr("its files hold more than %1 translated texts.").arg(maxTranslatedTexts));
         translations.insert(poFileLanguage(text, name), dictionary);
     }
 }
@@ -126,12 +161,23 @@ QString WzTranslationsProcessor::translationsJson(const QStringList &messages,
     if (!projectLanguage.isEmpty())
         root.insert(QStringLiteral("projectLanguage"), projectLanguage);
     root.insert(QStringLiteral("languages"), QJsonArray::fromStringList(m_languages));
+    QList<const TranslationMap *> columns;
+    for (const QString &code : m_languages) {
+        const auto found = translations.constFind(code);
+        columns << (found == translations.cend() ? nullptr : &found.value());
+    }
     QJsonObject texts;
+    QStringList cells;
     for (const QString &message : messages) {
-        QJsonArray row;
-        for (const QString &code : m_languages)
-            row.append(translations.value(code).value(message));
-        texts.insert(message, row);
+        cells.clear();
+        qsizetype used = 0;
+        for (const TranslationMap *column : std::as_const(columns)) {
+            cells << (column ? column->value(message) : QString());
+            if (!cells.constLast().isEmpty())
+                used = cells.size();
+        }
+        if (used > 0)
+            texts.insert(message, QJsonArray::fromStringList(cells.first(used)));
     }
     root.insert(QStringLiteral("translations"), texts);
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));

@@ -18,13 +18,21 @@ class WzObjectProject;
 // the player reads: the project's into the player XML, the skin's into the skin script.
 //
 // Every export reads the folders again, so edited translation files take effect at the next
-// export. Nothing here is reported to the user: a folder, template or file that cannot be read
-// only leaves its translations out.
+// export. A folder, template or file that cannot be read only leaves its translations out. A
+// folder beyond one of the bounds below (a received project's may hold anything) is left out
+// whole and named in warnings().
 class WzTranslationsProcessor : public QObject
 {
     Q_OBJECT
 
 public:
+    // Far beyond any real project: languages as translation files read, messages of the
+    // template, translated texts of all languages together, and bytes of the files read.
+    static constexpr int maxFiles = 200;
+    static constexpr int maxMessages = maxPoEntries;
+    static constexpr qint64 maxTranslatedTexts = 500000;
+    static constexpr qint64 maxFolderBytes = qint64(64) << 20;
+
     explicit WzTranslationsProcessor(const QSharedPointer<WzObjectProject> &project);
 
     // Reads the project's translation folder and, when the output names a skin, the skin's,
@@ -34,12 +42,15 @@ public:
     void updateProjectJson();
     void loadSkinTranslations(const QString &skinFile);
     // Fills messages with the folder template's messages, ascending, and translations with one
-    // dictionary per language code, each holding only the template's messages.
+    // dictionary per language code, each holding only the template's translated messages. A
+    // folder beyond a bound fills nothing and is named in warnings().
     void readTranslationsFolder(const QDir &folder, QStringList &messages, LanguageTranslations &translations);
 
     QString projectJson() const { return m_projectJson; }
     QString skinJson() const { return m_skinJson; }
     QStringList languages() const { return m_languages; }
+    // The folders left out, each named with the bound it went beyond.
+    QStringList warnings() const { return m_warnings; }
     // The project's messages and dictionaries; the output writer renames the messages of media
     // files it copies into the output.
     QStringList &projectMsgids() { return m_projectMsgids; }
@@ -51,6 +62,8 @@ public:
     static bool isEnabledValue(const QVariant &value);
 
 private:
+    // The JSON text the player reads: a row per message with at least one translation, each
+    // cell up to the last translated one; the player takes a missing cell as untranslated.
     QString translationsJson(const QStringList &messages, const LanguageTranslations &translations) const;
 
     QStringList m_projectMsgids;
@@ -61,4 +74,5 @@ private:
     QStringList m_languages;
     QStringList m_skinMsgids;
     LanguageTranslations m_skinTranslations;
+    QStringList m_warnings;
 };

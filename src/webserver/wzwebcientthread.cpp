@@ -1,5 +1,6 @@
 #include "webserver/wzwebcientthread.h"
 
+#include "base/wzsystemutils.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzwebserverlog.h"
 
@@ -305,12 +306,19 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     }
     QFileInfo info(local);
     if (!isResource && info.exists()) {
-        // A symbolic link inside the folder may point anywhere: follow it before trusting it.
+        // A symbolic link inside the folder may point anywhere, a hidden file too: follow it
+        // before trusting it.
         const QString realBase = canonicalBase(cleanBase);
-        if (realBase.isEmpty() || !isInside(info.canonicalFilePath(), realBase)) {
+        if (realBase.isEmpty() || !isInside(info.canonicalFilePath(), realBase)
+            || isHiddenBelow(info.canonicalFilePath(), realBase)) {
             sendForbidden(prefix, rest, false);
             return;
         }
+    }
+    // Hidden files and folders (".git", ".ssh") are no part of a page.
+    if (!isResource && isHiddenBelow(local, cleanBase)) {
+        sendForbidden(prefix, rest, false);
+        return;
     }
     if (isDoc && info.isDir()) {
         if (!path.endsWith(QLatin1Char('/'))) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cwchar>
@@ -118,6 +121,8 @@ private slots:
     void batch();
     void executableRunsWithoutDisplay_data();
     void executableRunsWithoutDisplay();
+    void receivedProjects_data();
+    void receivedProjects();
     void debugOptionWritesLogFile();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
@@ -195,6 +200,50 @@ void TestBatchExport::initTestCase()
     QVERIFY(writeSkinWithPicture(bigSkin, "image", QStringLiteral("big.png"), pngClaiming(QSize(100000, 100000))));
     QVERIFY(replaceInFile(m_dir.filePath(QStringLiteral("bigpicture/object.rtvx")), skin,
                           "<skinfile>" + bigSkin.toUtf8() + "</skinfile>"));
+    // Received projects that name files where a project may not read: page templates outside its
+    // folder, a device or a pipe, a template of its own copying a hidden file, hidden photographs
+    // and photographs from elsewhere, an asset that is a pipe.
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("outside/secret.txt")), "someone's secret"));
+    const QByteArray page = "<html><filename>output/index.html</filename>";
+    const QList<QPair<const char *, QString>> templates{
+        {"abstemplate", m_dir.filePath(QStringLiteral("outside/secret.txt"))},
+        {"uptemplate", QStringLiteral("$d/../outside/secret.txt")},
+        {"devtemplate", QStringLiteral("/dev/zero")},
+        {"fifotemplate", QStringLiteral("$d/pipe.wzt")}};
+    for (const auto &[name, pageTemplate] : templates) {
+        const QString folder = m_dir.filePath(QString::fromLatin1(name));
+        QVERIFY(writeImageProject(folder));
+        QVERIFY(replaceInFile(folder + QStringLiteral("/object.rtvx"), page,
+                              page + "<template>" + pageTemplate.toUtf8() + "</template>"));
+    }
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifotemplate/pipe.wzt"))).constData(), 0600), 0);
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("keytemplate")),
+                              QStringLiteral("document.addfile('%1', 'key.txt');")
+                                  .arg(m_dir.filePath(QStringLiteral("keytemplate/.ssh/id_rsa")))));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("keytemplate/.ssh/id_rsa")), "private key"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("hiddenphoto"))));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("hiddenphoto/.hidden"))));
+    QVERIFY(QFile::rename(m_dir.filePath(QStringLiteral("hiddenphoto/img_1.jpg")),
+                          m_dir.filePath(QStringLiteral("hiddenphoto/.hidden/h.jpg"))));
+    QVERIFY(replaceInFile(m_dir.filePath(QStringLiteral("hiddenphoto/object.rtvx")), "img_1.jpg", ".hidden/h.jpg"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(QFile::rename(m_dir.filePath(QStringLiteral("elsewhere/img_1.jpg")),
+                          m_dir.filePath(QStringLiteral("outside/private-photo.jpg"))));
+    QVERIFY(QFile::rename(m_dir.filePath(QStringLiteral("elsewhere/img_2.jpg")),
+                          m_dir.filePath(QStringLiteral("outside/absolute.jpg"))));
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere/object.rtvx"));
+    QVERIFY(replaceInFile(elsewhere, "img_1.jpg", "../outside/private-photo.jpg"));
+    QVERIFY(replaceInFile(elsewhere, "img_2.jpg", m_dir.filePath(QStringLiteral("outside/absolute.jpg")).toUtf8()));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("pipeasset"))));
+    QVERIFY(
+        replaceInFile(m_dir.filePath(QStringLiteral("pipeasset/object.rtvx")), skin, "<assets>pipe</assets>" + skin));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipeasset/pipe"))).constData(), 0600), 0);
+    // A translations folder of more files than any project has languages: left out, and named.
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("languages"))));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("languages/translations/object.pot")),
+                      "msgid \"Front\"\nmsgstr \"\"\n"));
+    for (int i = 0; i <= 200; ++i)
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("languages/translations/%1.po").arg(i)), QByteArray()));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("huge.rtvx")),
                       "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
                       "1000000000</columns></input></object></rotavistaconfig>"));
@@ -376,6 +425,88 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
         << "bigpicture/object.rtvx: exported (1 output)\n  These files of the skin are too large and were left "
            "out (a picture may hold up to 64 MB and 16.8 megapixels): big.png\n"
         << QString() << QStringList{QStringLiteral("bigpicture/output/skin.js")};
+}
+
+void TestBatchExport::receivedProjects_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outText"); // its beginning; "@" stands for the working folder
+    QTest::addColumn<QString>("errText"); // the same
+
+    const QString failed = QStringLiteral("%1/object.rtvx: export failed: output '@/%1/output/index.html': ");
+    const QString outsideTemplate =
+        QStringLiteral("The output template '%1' lies outside the templates folder and the project's folder and "
+                       "was not chosen in this session.");
+    QTest::newRow("page template elsewhere")
+        << "abstemplate" << 1 << QString()
+        << failed.arg(QStringLiteral("abstemplate")) + outsideTemplate.arg(QStringLiteral("@/outside/secret.txt"));
+    QTest::newRow("page template above the project")
+        << "uptemplate" << 1 << QString()
+        << failed.arg(QStringLiteral("uptemplate")) + outsideTemplate.arg(QStringLiteral("@/outside/secret.txt"));
+    QTest::newRow("page template a device")
+        << "devtemplate" << 1 << QString()
+        << failed.arg(QStringLiteral("devtemplate"))
+               + QStringLiteral("The output template '/dev/zero' is not a regular file.");
+    QTest::newRow("page template a pipe")
+        << "fifotemplate" << 1 << QString()
+        << failed.arg(QStringLiteral("fifotemplate"))
+               + QStringLiteral("The output template '@/fifotemplate/pipe.wzt' is not a regular file.");
+    QTest::newRow("own template copying a hidden file")
+        << "keytemplate" << 1 << QString()
+        << failed.arg(QStringLiteral("keytemplate"))
+               + QStringLiteral("The template may not read '@/keytemplate/.ssh/id_rsa': it is hidden or lies in a "
+                                "hidden folder.");
+    QTest::newRow("hidden photograph")
+        << "hiddenphoto" << 1 << QString()
+        << failed.arg(QStringLiteral("hiddenphoto"))
+               + QStringLiteral("1 photograph is hidden or lies in a hidden folder and was not chosen in this "
+                                "session: '@/hiddenphoto/.hidden/h.jpg'. Add it to the project again to publish it.");
+    QTest::newRow("photographs from elsewhere")
+        << "elsewhere" << 0
+        << "elsewhere/object.rtvx: exported (1 output)\n  Published 2 photographs from outside the project folder "
+           "'@/elsewhere': '@/outside/private-photo.jpg', '@/outside/absolute.jpg'\n"
+        << QString();
+    QTest::newRow("asset a pipe")
+        << "pipeasset" << 1 << QString()
+        << failed.arg(QStringLiteral("pipeasset"))
+               + QStringLiteral("The asset '@/pipeasset/pipe' is neither a file nor a folder (a pipe or a device) and "
+                                "cannot be published.");
+    QTest::newRow("translations beyond the languages")
+        << "languages" << 0
+        << "languages/object.rtvx: exported (1 output)\n  The translations in '@/languages/translations' were left "
+           "out: the folder holds more than 200 translation files.\n"
+        << QString();
+}
+
+// What a received project names is read from its own folder or the program's, never from a
+// device, a pipe or a hidden file; each refusal ends the export with a message, soon.
+void TestBatchExport::receivedProjects()
+{
+    QFETCH(QString, project);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outText);
+    QFETCH(QString, errText);
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), project + QStringLiteral("/object.rtvx")}, home.path(), exitCode, out, err);
+    if (QTest::currentTestFailed())
+        return;
+    outText.replace(u'@', m_dir.path());
+    errText.replace(u'@', m_dir.path());
+    QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
+    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
+    // Nothing of what was refused reached the output.
+    for (const QByteArray &leaked : {QByteArray("someone's secret"), QByteArray("private key")}) {
+        QDirIterator files(m_dir.filePath(project + QStringLiteral("/output")), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(leaked), qPrintable(file.fileName()));
+        }
+    }
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()

@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -131,6 +132,7 @@ private slots:
     void propertiesShowTheLiveElement_data();
     void propertiesShowTheLiveElement();
     void windowAndBatchExportAgree();
+    void photographsDroppedFromAHiddenFolderArePublished();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -495,6 +497,48 @@ void TestMainWindowDocks::windowAndBatchExportAgree()
         for (const char *empty : {"href=\"\"", "src=\"\"", "[\"\"]"})
             QVERIFY2(!it.value().contains(empty), qPrintable(it.key() + QLatin1String(": ") + QLatin1String(empty)));
     }
+}
+
+// A received project may not publish hidden photographs; the user's own pick may: one dropped
+// on the window from a hidden folder goes into the output.
+void TestMainWindowDocks::photographsDroppedFromAHiddenFolderArePublished()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QTemporaryDir dir;
+    const QString project = writeSkinnedProject(dir.filePath(QStringLiteral("project")));
+    // A cell left for the photograph.
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll().replace("<columns>3</columns>", "<columns>4</columns>");
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    const QStringList hidden = writeImages(dir.filePath(QStringLiteral("project/.shots")), 1);
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(hidden.first())});
+    const QPoint centre = m_window->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    const auto holdsIt = [this, &hidden] {
+        const QList<WzObjectImageSPtr> images = m_window->project()->imageList();
+        return std::any_of(images.cbegin(), images.cend(), [&hidden](const WzObjectImageSPtr &image) {
+            return image->absoluteFileName() == hidden.first();
+        });
+    };
+    QTRY_VERIFY(holdsIt());
+
+    auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    dock->show();
+    QTRY_VERIFY(dock->generateButton()->isVisible());
+    dock->generateButton()->click();
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("project/output/index.html"))));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowDocks)

@@ -1,3 +1,4 @@
+#include "base/wzchosenfiles.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "output/template/htmltemplatestep.h"
@@ -10,6 +11,8 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -53,6 +56,7 @@ private slots:
     void page();
     void failures_data();
     void failures();
+    void chosenFilesAreRead();
     void package();
 
 private:
@@ -136,6 +140,11 @@ void TestHtmlTemplateStep::failures_data()
                                      << "The template tried to write '/tmp/escaped.txt' outside the output folder.";
     QTest::newRow("reads outside the known folders") << "<?wzs document.addfile('/etc/hostname', 'h.txt'); ?>"
                                                      << "The template may not read '/etc/hostname'.";
+    QTest::newRow("reads a hidden file of the project")
+        << "<?wzs document.addfile('../../project/.ssh/id_rsa', 'k.txt'); ?>"
+        << "The template may not read '../../project/.ssh/id_rsa': it is hidden or lies in a hidden folder.";
+    QTest::newRow("reads a pipe") << "<?wzs document.addfile('../../project/pipe', 'p.txt'); ?>"
+                                  << "The template may not read '../../project/pipe': it is not a regular file.";
     QTest::newRow("script error") << "page\n<?wzs\nundefinedCall();\n?>"
                                   << "Template Error: Template script:\nException: ReferenceError: undefinedCall is "
                                      "not defined\n@\nundefinedCall();";
@@ -160,6 +169,8 @@ void TestHtmlTemplateStep::failures()
     if (QLatin1String(QTest::currentDataTag()) == QLatin1String("unwritable folder"))
         writeFile(m_dir->filePath(QStringLiteral("project/out/sub")), "a file where the folder should be");
     writeFile(m_dir->filePath(QStringLiteral("outside.txt")), "precious");
+    writeFile(m_dir->filePath(QStringLiteral("project/.ssh/id_rsa")), "precious");
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("project/pipe"))).constData(), 0600), 0);
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.txt")),
                         m_dir->filePath(QStringLiteral("project/out/link.txt"))));
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("new.txt")),
@@ -173,6 +184,20 @@ void TestHtmlTemplateStep::failures()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("new.txt"))));
     if (QLatin1String(QTest::currentDataTag()) != QLatin1String("unwritable folder"))
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("project/out/index.html"))));
+}
+
+// What the user picked in this session is read from anywhere, hidden or not.
+void TestHtmlTemplateStep::chosenFilesAreRead()
+{
+    const QString chosen = m_dir->filePath(QStringLiteral("elsewhere/.notes/a.txt"));
+    writeFile(chosen, "picked");
+    HtmlTemplateStep s =
+        step(QStringLiteral("t.wzt"), QStringLiteral("<?wzs document.addfile('%1', 'a.txt'); ?>").arg(chosen));
+    QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Failed));
+    WzChosenFiles::remember(chosen);
+    s = step(QStringLiteral("t.wzt"));
+    QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("project/out/a.txt"))), QByteArray("picked"));
 }
 
 void TestHtmlTemplateStep::package()

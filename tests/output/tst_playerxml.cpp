@@ -498,7 +498,7 @@ void TestPlayerXml::translations()
     QCOMPARE(translations.firstChildElement(QStringLiteral("json")).text(),
              QStringLiteral(
                  R"({"languages":["de","fr"],"projectLanguage":"en","translations":)"
-                 R"({"Front view":["Vorderansicht","Vue de face"],"media/detail.png":["media/detail_de.png",""]}})"));
+                 R"({"Front view":["Vorderansicht","Vue de face"],"media/detail.png":["media/detail_de.png"]}})"));
     // Enabled rows in key order; the disabled one is left out.
     const QDomNodeList rows = translations.elementsByTagName(QStringLiteral("projecttranslation"));
     QCOMPARE(rows.count(), 2);
@@ -1046,7 +1046,7 @@ void TestPlayerXml::assets()
     QCOMPARE(filesUnder(fixture.path(QStringLiteral("out/assets"))), copied);
     for (QString &line : published)
         line = expand(line);
-    QCOMPARE(job.publishedAssets(), published);
+    QCOMPARE(job.publishedSources(), published);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerXml)

@@ -326,6 +326,7 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void oversizedDocumentIsNotInflated();
+    void documentBeyondItsHeaderIsDamaged();
     void mostElementsFitTheReadSize();
     void swfElementsAreReported();
     void damagedAssetsAreReported();
@@ -705,6 +706,25 @@ void tst_SkinFile::oversizedDocumentIsNotInflated()
     QCOMPARE(skin->messages.size(), 1);
 }
 
+// A "skin.xml" that inflates past what its header claims is cut there: the archive is damaged,
+// and the message says so, not that the document ends too early.
+void tst_SkinFile::documentBeyondItsHeaderIsDamaged()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("underclaims.wzsk"));
+    QFile out(file);
+    const QByteArray bytes = archiveUnderclaiming(QStringLiteral("skin.xml"),
+                                                  "<skin>" + QByteArray("<elements/>").repeated(100) + "</skin>");
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), -2);
+    QCOMPARE(skin->loadError(), QStringLiteral("Skin error: The archive's entry 'skin.xml' is damaged: it holds other "
+                                               "data than its header says.\nLine 1, Column 1"));
+    QCOMPARE(skin->messages.size(), 1);
+}
+
 void tst_SkinFile::mostElementsFitTheReadSize()
 {
     // Every kind of element, written whole three containers deep with an action and a
@@ -824,6 +844,9 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
 
     QTest::newRow("SVG document beyond the bytes")
         << QByteArray("svg") << QStringLiteral("big.svg") << svgOfRectangles(MaxSkinPictureBytes + 1);
+    // Inflated whenever it is drawn: a few kilobytes in the archive.
+    QTest::newRow("SVGZ document inflating beyond the bytes")
+        << QByteArray("svg") << QStringLiteral("big.svgz") << gzipOf(svgOfRectangles(MaxSkinPictureBytes + 1));
     QTest::newRow("PNG picture beyond the pixels")
         << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(4097, 4096));
     QTest::newRow("PNG picture of gigapixels")

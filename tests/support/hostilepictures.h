@@ -1,7 +1,8 @@
 #pragma once
 
 // Pictures a stranger's skin may carry in its archive, made small by the test: an SVG document of
-// rectangles of any size, and the start of a PNG file whose header claims any number of pixels.
+// rectangles of any size, gzip data (an ".svgz" picture) of it, and the start of a PNG file whose
+// header claims any number of pixels; and an archive whose header claims less than its entry holds.
 #include "base/zip/ziparchive.h"
 
 #include <QByteArray>
@@ -16,6 +17,32 @@ inline QByteArray svgOfRectangles(qsizetype bytes)
     const QByteArray rectangle = "<rect width=\"1\" height=\"1\"/>";
     const qsizetype count = (bytes - head.size() - tail.size()) / rectangle.size() + 1;
     return head + rectangle.repeated(count) + tail;
+}
+
+// Data compressed as gzip: qCompress's raw deflate stream between the gzip header and trailer.
+inline QByteArray gzipOf(const QByteArray &data)
+{
+    constexpr qsizetype LengthAndZlibHeader = 6;
+    constexpr qsizetype Adler32 = 4;
+    const QByteArray compressed = qCompress(data, 9);
+    QByteArray trailer(8, '\0');
+    qToLittleEndian(ZipArchive().crc32(data), trailer.data());
+    qToLittleEndian(quint32(data.size()), trailer.data() + 4);
+    return QByteArray::fromHex("1f8b0800000000000203")
+           + compressed.mid(LengthAndZlibHeader, compressed.size() - LengthAndZlibHeader - Adler32) + trailer;
+}
+
+// The bytes of an archive holding one deflated entry whose headers claim it inflates to fewer
+// bytes than it does.
+inline QByteArray archiveUnderclaiming(const QString &name, const QByteArray &data)
+{
+    ZipArchive archive;
+    archive.addFile(data, name);
+    QByteArray bytes = archive.toByteArray();
+    const quint32 claimed = quint32(data.size() / 2);
+    qToLittleEndian(claimed, bytes.data() + bytes.indexOf("PK\x03\x04") + 22); // local header
+    qToLittleEndian(claimed, bytes.data() + bytes.indexOf("PK\x01\x02") + 24); // central directory
+    return bytes;
 }
 
 // A PNG chunk: its length, type, data and the CRC-32 of type and data.

@@ -26,8 +26,8 @@ function templates(dir) {
 }
 
 /* a translation made from the template with msginit, its messages filled in */
-function translate(template, file, translations) {
-  execFileSync(MSGINIT, ['--no-translator', '--locale=de_DE.UTF-8', `--input=${template}`, `--output-file=${file}`],
+function translate(template, file, translations, locale = 'de_DE') {
+  execFileSync(MSGINIT, ['--no-translator', `--locale=${locale}.UTF-8`, `--input=${template}`, `--output-file=${file}`],
     { stdio: ['ignore', 'ignore', 'pipe'] });
   let text = fs.readFileSync(file, 'utf8');
   for (const [message, translation] of Object.entries(translations)) {
@@ -82,6 +82,9 @@ test('translations made from the templates reach the player', async () => {
 
     translate(written.PROJECT, path.join(dir, 'translations', 'de.po'), { Welcome: 'Willkommen – schön' });
     translate(written.SKIN, path.join(path.dirname(written.SKIN), 'de.po'), { Hello: 'Grüß dich' });
+    /* a French translation begun but nothing translated yet: its cells are left out of the tables */
+    translate(written.PROJECT, path.join(dir, 'translations', 'fr.po'), {}, 'fr_FR');
+    translate(written.SKIN, path.join(path.dirname(written.SKIN), 'fr.po'), {}, 'fr_FR');
 
     const served = await exportAndServe(dir);
     try {
@@ -90,14 +93,14 @@ test('translations made from the templates reach the player', async () => {
       const json = xml.match(/<translations>\s*<json>([^<]*)<\/json>/);
       assert.ok(json, 'the player XML has its translations');
       assert.deepEqual(JSON.parse(json[1].replace(/&quot;/g, '"')),
-        { languages: ['de'], projectLanguage: 'en', translations: { Welcome: ['Willkommen – schön'] } });
+        { languages: ['de', 'fr'], projectLanguage: 'en', translations: { Welcome: ['Willkommen – schön'] } });
       /* attributes come in any order */
       assert.match(xml, /<projecttranslation (?=[^>]*langcode="de")(?=[^>]*langname="Deutsch")[^>]*\/>/);
 
       const skin = fs.readFileSync(path.join(out, 'skin.js'), 'utf8');
       const call = skin.match(/\tplayer\.addTranslations\((.*)\)\n\tif \(!player\.languageSet\) player\.setLanguage\(window\.navigator\.language\);\n/);
       assert.ok(call, 'the skin script adds its translations');
-      assert.deepEqual(JSON.parse(call[1]), { languages: ['de'], projectLanguage: 'en', translations: { Hello: ['Grüß dich'] } });
+      assert.deepEqual(JSON.parse(call[1]), { languages: ['de', 'fr'], projectLanguage: 'en', translations: { Hello: ['Grüß dich'] } });
 
       /* a German viewer gets the German skin text at once; a language switch, as a skin's
        * language menu makes it, also brings the project's text (the user data title) */
@@ -115,7 +118,16 @@ test('translations made from the templates reach the player', async () => {
         await german.page.close();
       }
 
-      /* anyone else sees the texts as written */
+      /* a French viewer, whose cells are missing, sees the texts as written, as anyone else does */
+      const french = await viewAs(served.url, 'fr-FR');
+      try {
+        await french.page.waitForFunction(() => window.obj.getLanguage() === 'fr', null, { timeout: 30000 });
+        assert.deepEqual(await skinTexts(french.page, { greeting: 'Hello' }), { greeting: 'Hello' });
+        assert.equal(await french.page.evaluate(() => window.obj._('Welcome')), 'Welcome');
+        assert.deepEqual(french.errors, []);
+      } finally {
+        await french.page.close();
+      }
       const other = await viewAs(served.url, null);
       try {
         assert.deepEqual(await skinTexts(other.page, { greeting: 'Hello' }), { greeting: 'Hello' });

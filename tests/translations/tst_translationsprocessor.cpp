@@ -32,6 +32,15 @@ QByteArray entry(const QByteArray &message, const QByteArray &translation)
     return "msgid \"" + message + "\"\nmsgstr \"" + translation + "\"\n\n";
 }
 
+// A template or translation of count messages "m0", "m1", ..., each translated so.
+QByteArray numberedEntries(int count, const QByteArray &translation)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += entry("m" + QByteArray::number(i), translation);
+    return text;
+}
+
 Project projectWith(const QString &folder, const QString &enabled, const QString &skinFile = {})
 {
     return make(
@@ -54,6 +63,8 @@ private slots:
     void projectFolder();
     void skinFolder();
     void noProjectFolder();
+    void bounds_data();
+    void bounds();
 
 private:
     QStringList m_warnings;
@@ -68,16 +79,15 @@ void TestTranslationsProcessor::projectFolder_data()
     const QByteArray pot = "fixture.pot|" + entry("Front", "") + entry("Back", "") + entry("Top", "");
     QTest::newRow("no template") << QByteArrayList{"de.po|" + po("de", entry("Front", "Vorne"))} << QString()
                                  << QString();
-    QTest::newRow("only the template's messages; empty and missing translations alike")
+    QTest::newRow("only the template's translated messages; empty and missing translations alike")
         << QByteArrayList{pot,
                           "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "") + entry("Side", "Seite"))}
-        << QString()
-        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Front":["Vorne"]}})";
     QTest::newRow("code from the header, else the file name")
         << QByteArrayList{pot, "x.po|" + po("de_AT", entry("Front", "Vorne")),
                           "pt_BR.po|" + po("", entry("Top", "Topo"))}
         << QString()
-        << R"({"languages":["de-AT","pt-BR"],"projectLanguage":"en","translations":{"Back":["",""],"Front":["Vorne",""],"Top":["","Topo"]}})";
+        << R"({"languages":["de-AT","pt-BR"],"projectLanguage":"en","translations":{"Front":["Vorne"],"Top":["","Topo"]}})";
     QTest::newRow("enabled unless empty, 0 or false")
         << QByteArrayList{pot,
                           "de.po|" + po("de", entry("Front", "Vorne")),
@@ -86,12 +96,11 @@ void TestTranslationsProcessor::projectFolder_data()
                           "es.po|" + po("es", entry("Front", "Delante")),
                           "nl.po|" + po("nl", entry("Front", "Voorkant"))}
         << R"(<value id="fr.po">FALSE</value><value id="it.po">0</value><value id="es.po">yes</value><value id="nl.po"></value>)"
-        << R"({"languages":["de","es"],"projectLanguage":"en","translations":{"Back":["",""],"Front":["Vorne","Delante"],"Top":["",""]}})";
+        << R"({"languages":["de","es"],"projectLanguage":"en","translations":{"Front":["Vorne","Delante"]}})";
     QTest::newRow("same code: the later file by name, ignoring case, wins")
         << QByteArrayList{pot, "B.po|" + po("de", entry("Front", "Vorderseite")),
                           "a.po|" + po("de", entry("Front", "Vorne"))}
-        << QString()
-        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorderseite"],"Top":[""]}})";
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Front":["Vorderseite"]}})";
     QTest::newRow("first template by name, ignoring case")
         << QByteArrayList{"b.pot|" + entry("Front", ""), "A.pot|" + entry("Back", ""),
                           "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "Hinten"))}
@@ -99,13 +108,14 @@ void TestTranslationsProcessor::projectFolder_data()
     QTest::newRow("byte order mark, Windows line ends, continued strings")
         << QByteArrayList{pot, QByteArray("de.po|\xef\xbb\xbf")
                                    + po("de", "msgid \"Front\"\r\nmsgstr \"\"\r\n\"Vor\"\r\n\"ne\"\r\n")}
-        << QString()
-        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Front":["Vorne"]}})";
     QTest::newRow("a damaged file is left out")
         << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne")),
                           QByteArray("fr.po|msgid \"Front\"\nmsgstr \"A\xff\xfe\"\n")}
-        << QString()
-        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Front":["Vorne"]}})";
+    QTest::newRow("no translated message at all")
+        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "")), "fr.po|" + po("fr", "")} << QString()
+        << R"({"languages":["de","fr"],"projectLanguage":"en","translations":{}})";
 }
 
 void TestTranslationsProcessor::projectFolder()
@@ -152,11 +162,11 @@ void TestTranslationsProcessor::skinFolder()
     QCOMPARE(processor.languages(), (QStringList{QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("ja")}));
     QCOMPARE(processor.skinJson(),
              QString::fromUtf8(R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":)"
-                               R"({"Play":["Abspielen","","再生"],"Stop":["","",""]}})"));
+                               R"({"Play":["Abspielen","","再生"]}})"));
     QCOMPARE(
         processor.projectJson(),
         QStringLiteral(
-            R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":{"Front":["Vorne","Avant",""]}})"));
+            R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":{"Front":["Vorne","Avant"]}})"));
 }
 
 void TestTranslationsProcessor::noProjectFolder()
@@ -180,6 +190,65 @@ void TestTranslationsProcessor::noProjectFolder()
     projectOnly.loadTranslations(nullptr);
     QCOMPARE(projectOnly.skinJson(), QString());
     QCOMPARE(projectOnly.languages(), QStringList());
+}
+
+void TestTranslationsProcessor::bounds_data()
+{
+    QTest::addColumn<QString>("folder"); // below the fixture
+    QTest::addColumn<int>("emptyFiles");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<int>("translatedFiles"); // each translating every message
+    QTest::addColumn<qint64>("largeFile");    // bytes of a file of nothing but zeros; 0 for none
+    QTest::addColumn<QString>("bound");
+
+    const QString project = QStringLiteral("lang");
+    const int files = WzTranslationsProcessor::maxFiles;
+    const int messages = WzTranslationsProcessor::maxMessages;
+    QTest::newRow("more translation files") << project << files + 1 << 1 << 0 << qint64(0)
+                                            << QStringLiteral("the folder holds more than 200 translation files.");
+    QTest::newRow("more translation files beside the skin")
+        << QStringLiteral("skins/bar_translations") << files + 1 << 1 << 0 << qint64(0)
+        << QStringLiteral("the folder holds more than 200 translation files.");
+    QTest::newRow("more messages") << project << 1 << messages + 1 << 0 << qint64(0)
+                                   << QStringLiteral("its template holds more than 100000 messages.");
+    const int beyondTexts = int(WzTranslationsProcessor::maxTranslatedTexts / messages + 1);
+    QTest::newRow("more translated texts") << project << 0 << messages << beyondTexts << qint64(0)
+                                           << QStringLiteral("its files hold more than 500000 translated texts.");
+    QTest::newRow("more bytes") << project << 0 << 1 << 0 << WzTranslationsProcessor::maxFolderBytes
+                                << QStringLiteral("its files hold more than 64 MB.");
+}
+
+void TestTranslationsProcessor::bounds()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, emptyFiles);
+    QFETCH(int, messages);
+    QFETCH(int, translatedFiles);
+    QFETCH(qint64, largeFile);
+    QFETCH(QString, bound);
+    QTemporaryDir dir;
+    const Project fixture = projectWith(dir.path(), QString(), dir.filePath(QStringLiteral("skins/bar.wzsk")));
+    const QString path = dir.filePath(folder);
+    QVERIFY(QDir().mkpath(path));
+    writeFile(path + QStringLiteral("/t.pot"), numberedEntries(messages, ""));
+    for (int i = 0; i < emptyFiles; ++i)
+        writeFile(path + QStringLiteral("/e%1.po").arg(i), QByteArray());
+    for (int i = 0; i < translatedFiles; ++i)
+        writeFile(path + QStringLiteral("/t%1.po").arg(i), numberedEntries(messages, "x"));
+    if (largeFile > 0) {
+        QFile large(path + QStringLiteral("/large.po"));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(largeFile));
+    }
+
+    WzTranslationsProcessor processor(fixture.project);
+    processor.loadTranslations(fixture.output());
+    processor.updateProjectJson();
+    QCOMPARE(processor.projectJson(), QString());
+    QCOMPARE(processor.skinJson(), QString());
+    QCOMPARE(processor.languages(), QStringList());
+    QCOMPARE(processor.warnings(),
+             QStringList(QStringLiteral("The translations in '%1' were left out: %2").arg(path, bound)));
 }
 
 QTEST_GUILESS_MAIN(TestTranslationsProcessor)

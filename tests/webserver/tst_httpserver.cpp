@@ -121,6 +121,9 @@ void TestHttpServer::initTestCase()
     QVERIFY(QFile::link(root + QStringLiteral("/secret.txt"), m_base + QStringLiteral("/secretlink.txt")));
     QVERIFY(QFile::link(m_base + QStringLiteral("/hello.txt"), m_base + QStringLiteral("/innerlink.txt")));
     QCOMPARE(mkfifo(QFile::encodeName(m_base + QStringLiteral("/pipe")).constData(), 0600), 0);
+    writeFile(m_base + QStringLiteral("/.env"), "password");
+    writeFile(m_base + QStringLiteral("/.ssh/id_rsa"), "private key");
+    QVERIFY(QFile::link(m_base + QStringLiteral("/.env"), m_base + QStringLiteral("/envlink.txt")));
 
     const QString package = root + QStringLiteral("/show.wzpkg");
     writePackage(package, {{QStringLiteral("rotavista_player.js"), "/* player */"},
@@ -199,6 +202,12 @@ void TestHttpServer::serve_data()
     for (const QByteArray &out : outs) {
         QTest::newRow(("out of folder " + out).constData())
             << getRequest(p + out) << 403 << QByteArray("403 Forbidden") << QByteArray();
+    }
+
+    // Hidden files and folders of the served folder, also through a link.
+    for (const QByteArray &hidden : {"/.env", "/.ssh/id_rsa", "/.ssh", "/%2essh/id_rsa", "/envlink.txt"}) {
+        QTest::newRow(("hidden " + hidden).constData())
+            << getRequest(p + hidden) << 403 << QByteArray("403 Forbidden") << QByteArray();
     }
 
     QTest::newRow("range open end") << getRequest(p + "/images/tile.png", "Range: bytes=100-\r\n") << 206

@@ -9,6 +9,7 @@
 #include "app/wzglobalshortcuts.h"
 #include "app/wzrecentfiletitles.h"
 #include "base/rotavistaversion.h"
+#include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
@@ -458,6 +459,8 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
         files->increment();
         if (files->isCanceled())
             break;
+        // Picked by the user: published even from a hidden folder.
+        WzChosenFiles::remember(imageFiles.at(i));
         m_controller->insertImageFile(imageFiles.at(i), single, start + i, true);
         if (const WzImageFileCheck check = WzImageFileCheck::of(imageFiles.at(i));
             check.result != WzImageFileCheck::Complete)

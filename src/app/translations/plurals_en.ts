@@ -49,6 +49,20 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n photograph(s) hidden or in a hidden folder, not chosen in this session: %1. Add them to the project again to publish them.</source>
+        <translation>
+            <numerusform>%n photograph is hidden or lies in a hidden folder and was not chosen in this session: %1. Add it to the project again to publish it.</numerusform>
+            <numerusform>%n photographs are hidden or lie in a hidden folder and were not chosen in this session: %1. Add them to the project again to publish them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Published %n photograph(s) from outside the project folder &apos;%2&apos;: %1</source>
+        <translation>
+            <numerusform>Published %n photograph from outside the project folder &apos;%2&apos;: %1</numerusform>
+            <numerusform>Published %n photographs from outside the project folder &apos;%2&apos;: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Published the asset folder &apos;%1&apos;: %n file(s)</source>
         <translation>
             <numerusform>Published the asset folder &apos;%1&apos;: %n file</numerusform>

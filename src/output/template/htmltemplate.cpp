@@ -21,13 +21,28 @@
 
 Q_LOGGING_CATEGORY(lcTemplate, "rotavista.template")
 
-int HtmlTemplate::load(const QString &name)
+int HtmlTemplate::load(const QString &name, QString *error)
 {
     fileName = name;
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return 1;
+    };
+    // Asked before opening: opening a pipe waits for a writer.
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile())
+        return fail(QCoreApplication::translate("Export", "it is not a regular file"));
+    const QString tooLarge = QCoreApplication::translate("Export", "it is larger than %1 MB").arg(maxFileBytes >> 20);
+    if (info.size() > maxFileBytes)
+        return fail(tooLarge);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 1;
-    QByteArray bytes = file.readAll();
+        return fail(file.errorString());
+    // One byte more than allowed tells a file that grew since.
+    QByteArray bytes = file.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes)
+        return fail(tooLarge);
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);

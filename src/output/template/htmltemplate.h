@@ -23,8 +23,13 @@ public:
     QString formCode;
     QString fileName;
 
-    // 0 when the file was read, 1 when it could not be opened (the codes are then unchanged).
-    int load(const QString &fileName);
+    // Largest template file read: the built-in page is a few kilobytes.
+    static constexpr qint64 maxFileBytes = qint64(16) << 20;
+
+    // 0 when the file was read; 1 when it could not be opened, is no regular file (a device or a
+    // pipe would never end) or is larger than maxFileBytes, with the reason in error (the codes
+    // are then unchanged).
+    int load(const QString &fileName, QString *error = nullptr);
     void parse(const QString &text);
     static QString escapeText(const QString &text);
 

@@ -1,5 +1,7 @@
 #include "output/template/htmltemplatestep.h"
 
+#include "base/wzchosenfiles.h"
+#include "base/wzfileplace.h"
 #include "base/wzsystemutils.h"
 #include "image/wzexception.h"
 #include "output/template/htmltemplate.h"
@@ -28,27 +30,65 @@ QString tr(const char *text)
     return QCoreApplication::translate("Export", text);
 }
 
-bool isInside(const QString &path, const QString &folder)
+// The folder of the project's own files: the project file's folder, or for a project never saved
+// its base folder.
+QString projectFolder(const WzProject &project)
 {
-    if (folder.isEmpty())
-        return false;
-    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    return project.fileName().isEmpty() ? project.basePath(true) : QFileInfo(project.fileName()).absolutePath();
 }
 
-// Template sources are read only from the templates, output or project folder: templates and
-// projects are shared, and a package would otherwise carry any file of the user's.
-QString readableSource(const QString &source, const QStringList &folders)
+enum class Readable { Yes, NotRegular, Outside, Hidden };
+
+// Templates and projects are shared: a file a template or a project names is read only from the
+// folders given, not hidden there, or when the user chose it in this session; a package or page
+// would otherwise carry any file of the user's. A pipe or a device is never read: it has no end.
+Readable readability(const QString &path, const QStringList &folders)
 {
-    const QFileInfo info(source);
-    const QString canonical = info.canonicalFilePath();
-    const QString clean = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-    for (const QString &folder : folders) {
-        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-        if (isInside(clean, canonicalFolder.isEmpty() ? folder : canonicalFolder))
-            return clean;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return Readable::NotRegular;
+    if (WzChosenFiles::contains(path))
+        return Readable::Yes;
+    const QString folder = WzFilePlace::holdingFolder(path, folders);
+    if (folder.isEmpty())
+        return Readable::Outside;
+    return WzFilePlace::isHidden(path, folder) ? Readable::Hidden : Readable::Yes;
+}
+
+// Why the template file may not be used; empty when it may.
+QString refusedTemplate(const QString &path, const QStringList &folders)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (readability(path, folders)) {
+    case Readable::Yes:
+        return {};
+    case Readable::NotRegular:
+        return tr("The output template '%1' is not a regular file.").arg(shown);
+    case Readable::Outside:
+        return tr("The output template '%1' lies outside the templates folder and the project's folder and was not "
+                  "chosen in this session.")
+            .arg(shown);
+    case Readable::Hidden:
+        return tr("The output template '%1' is hidden or lies in a hidden folder and was not chosen in this session.")
+            .arg(shown);
     }
-    return QString();
+    return {};
+}
+
+// Why the template may not read the file it names as source; empty when it may.
+QString refusedSource(const QString &source, const QString &named, const QStringList &folders)
+{
+    switch (readability(source, folders)) {
+    case Readable::Yes:
+        return {};
+    case Readable::NotRegular:
+        return tr("The template may not read '%1': it is not a regular file.").arg(named);
+    case Readable::Outside:
+        return tr("The template may not read '%1'.").arg(named);
+    case Readable::Hidden:
+        return tr("The template may not read '%1': it is hidden or lies in a hidden folder.").arg(named);
+    }
+    return {};
 }
 
 bool writeEntry(QuaZip &zip, const QString &name, const QByteArray &bytes)
@@ -70,7 +110,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
 {
     const QDir templates = htmlTemplateDir(templateType);
     QString path = templateName.isEmpty() ? QStringLiteral("normal.wzt") : templateName;
-    path = path.contains(QLatin1Char('$')) ? project->expandFilename(path, true) : templates.absoluteFilePath(path);
+    path = QDir::cleanPath(path.contains(QLatin1Char('$')) ? project->expandFilename(path, true)
+                                                           : templates.absoluteFilePath(path));
     const bool package = !packageFileName.isEmpty();
     // The built-in templates serve until the user's templates folder holds its own copies.
     auto builtIn = [&](const QString &name) {
@@ -90,9 +131,19 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         }
         path = builtIn(QStringLiteral("normal.wzt"));
     }
+    // The built-in templates are the program's own.
+    const QString refused = path.startsWith(QLatin1String(":/"))
+                                ? QString()
+                                : refusedTemplate(path, {htmlTemplateDir().absolutePath(), projectFolder(*project)});
+    if (!refused.isEmpty()) {
+        errors.append(refused);
+        return Failed;
+    }
     HtmlTemplate htmlTemplate;
-    if (htmlTemplate.load(path) != 0) {
-        errors.append(tr("The output template '%1' could not be read.").arg(QDir::toNativeSeparators(path)));
+    QString unreadable;
+    if (htmlTemplate.load(path, &unreadable) != 0) {
+        errors.append(
+            tr("The output template '%1' could not be read: %2").arg(QDir::toNativeSeparators(path), unreadable));
         return Failed;
     }
 
@@ -125,13 +176,22 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
             tr("The template tried to put the page '%1' outside the package.").arg(document->zipDocumentName));
         return Failed;
     }
-    const QStringList readableFolders = {templates.absolutePath(), pageFolder, project->basePath(true)};
-    for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
-        if (!file.sourceFile.isEmpty()
-            && readableSource(templates.absoluteFilePath(file.sourceFile), readableFolders).isEmpty()) {
-            errors.append(tr("The template may not read '%1'.").arg(file.sourceFile));
-            return Failed;
+    const QStringList readableFolders = {templates.absolutePath(), pageFolder, projectFolder(*project)};
+    // The source of an entry, with its links resolved; empty (and the reason in errors) when the
+    // template may not read it.
+    const auto readableSource = [&](const HtmlTemplateOutputFile &file) {
+        const QString source = QDir::cleanPath(templates.absoluteFilePath(file.sourceFile));
+        const QString refusal = refusedSource(source, file.sourceFile, readableFolders);
+        if (!refusal.isEmpty()) {
+            errors.append(refusal);
+            return QString();
         }
+        const QString canonical = QFileInfo(source).canonicalFilePath();
+        return canonical.isEmpty() ? source : canonical;
+    };
+    for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
+        if (!file.sourceFile.isEmpty() && readableSource(file).isEmpty())
+            return Failed;
     }
     QString folderProblem;
     if (!makeWritableFolder(pageFolder, &folderProblem)) {
@@ -139,11 +199,9 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         return Failed;
     }
     auto sourceBytes = [&](const HtmlTemplateOutputFile &file, QString *source, QByteArray *bytes) {
-        *source = readableSource(templates.absoluteFilePath(file.sourceFile), readableFolders);
-        if (source->isEmpty()) {
-            errors.append(tr("The template may not read '%1'.").arg(file.sourceFile));
+        *source = readableSource(file);
+        if (source->isEmpty())
             return false;
-        }
         if (!bytes)
             return true;
         QFile in(*source);

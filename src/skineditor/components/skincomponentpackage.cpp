@@ -36,7 +36,14 @@ QDomDocument entryXml(ZipArchive &archive, const QString &name, QString *error =
             *error = documentTooLargeReason(MaxSkinXmlBytes);
         return QDomDocument();
     }
-    return parsedXml(archive.fileData(name), error);
+    const QByteArray bytes = archive.fileData(name);
+    const QString damage = skinXmlEntryDamage(archive, name);
+    if (!damage.isEmpty()) {
+        if (error)
+            *error = damage;
+        return QDomDocument();
+    }
+    return parsedXml(bytes, error);
 }
 
 // Sets the entry's data, adding the entry when the archive has none of that name.

@@ -5,6 +5,7 @@
 #include "base/zip/ziparchive.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
+#include "support/hostilepictures.h"
 
 #include <QFile>
 #include <QProcess>
@@ -51,6 +52,7 @@ private slots:
     void failedWritesAreReported();
     void informationItems();
     void oversizedPackageIsNotRead();
+    void damagedDocumentIsNamed();
 
 private:
     QString categoryFolder() const { return m_dir->filePath(QStringLiteral("User Defined")); }
@@ -268,6 +270,21 @@ void TestComponentPackage::oversizedPackageIsNotRead()
     QVERIFY(!SkinComponentPackage::read(QFileInfo(widget->filePath), QStringLiteral("User Defined")));
     QCOMPARE(SkinComponentPackage::version(widget->filePath), QStringLiteral("0"));
     QVERIFY(SkinComponentPackage::componentXml(widget->filePath).isNull());
+}
+
+// A component document that inflates past what its header claims is named damaged, not read
+// as a document that ends too early.
+void TestComponentPackage::damagedDocumentIsNamed()
+{
+    const QString path = m_dir->filePath(QStringLiteral("damaged.wzskc"));
+    QFile file(path);
+    const QByteArray bytes = archiveUnderclaiming(QStringLiteral("component.xml"), ComponentXml.repeated(4));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QString error;
+    QVERIFY(SkinComponentPackage::componentXml(path, &error).isNull());
+    QCOMPARE(error, QStringLiteral("The archive's entry 'component.xml' is damaged: it holds other data than its "
+                                   "header says."));
 }
 
 QTEST_GUILESS_MAIN(TestComponentPackage)
