@@ -1,5 +1,6 @@
 #include "base/wzsystemutils.h"
 #include "base/wzsavefile.h"
+#include "base/wzwritejournal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -362,6 +363,11 @@ void installDirectory(const QDir &source, const QDir &target, bool force, const 
         syncDirectory(source, target, syncOne);
 }
 
+bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJournal *journal)
+{
+    return (!journal || journal->makeFolder(folderPath, reason)) && makeWritableFolder(folderPath, reason);
+}
+
 bool makeWritableFolder(const QString &folderPath, QString *reason)
 {
     const auto fail = [reason](const QString &path, int error) {
@@ -433,18 +439,37 @@ bool writesInsideFolder(const QString &path, const QString &folder)
     return target == root || target.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/'));
 }
 
-WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason)
+QString saveFileError(const QFileDevice &file)
+{
+    // Qt says "Unknown error" where the system gave a reason it did not pass on.
+    const int error = errno;
+    const QString said = file.errorString();
+    if (!said.isEmpty() && said != QLatin1String("Unknown error"))
+        return said;
+    return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
+WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,
+                                WzWriteJournal *journal)
 {
     // The check comes before the folders are made: a linked folder on the way must not get any.
     if (!folder.isEmpty() && !writesInsideFolder(path, folder))
         return WzConfinedWrite::Outside;
+    QString problem;
     const QString parent = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();
-    if (!QFileInfo(parent).isDir() && !makeWritableFolder(parent, reason))
-        return WzConfinedWrite::Failed;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (journal ? !journal->aboutToWrite(path, &problem)
+                : !QFileInfo(parent).isDir() && !makeWritableFolder(parent, &problem)) {
         if (reason)
-            *reason = out.errorString();
+            *reason = problem;
+        return WzConfinedWrite::Failed;
+    }
+    WzSaveFile out(path);
+    errno = 0;
+    const bool written = out.open() && out.write(bytes) == bytes.size();
+    if (!written || !out.commit()) {
+        if (reason)
+            *reason = out.writeError().isEmpty() ? saveFileError(out) : out.writeError();
+        out.cancelWriting();
         return WzConfinedWrite::Failed;
     }
     return WzConfinedWrite::Written;

@@ -1,5 +1,6 @@
 #include "webserver/wzwebcientthread.h"
 
+#include "base/wzwritejournal.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzwebserverlog.h"
 
@@ -333,8 +334,9 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     }
 
     auto file = std::make_unique<QFile>(local);
-    // Only regular files: opening a named pipe or a device could block the worker for good.
-    if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
+    // Only regular files: opening a named pipe or a device could block the worker for good. An
+    // export's journal holds earlier files of the output, which the output no longer shows.
+    if (!info.isFile() || WzWriteJournal::isJournalPath(rest) || !file->open(QIODevice::ReadOnly)) {
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
         sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest)
