@@ -135,6 +135,9 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     const bool textsCut = !textProblems.problems().isEmpty();
     if (result == Done && textsCut)
         result = WriteFailed;
+    // A cancel that came while the last step ran still stops the run before it counts.
+    if (result == Done && progress && progress->isCanceled())
+        result = Canceled;
     if (journal && result == Done)
         journal->commit();
     else if (journal)

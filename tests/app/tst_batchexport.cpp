@@ -21,7 +21,12 @@
 #include <QTextStream>
 
 #include <clocale>
+#include <csignal>
 #include <cwchar>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +136,10 @@ private slots:
     void resultLinesStandAloneOnTerminal();
     void exportStepsOnTerminal();
     void failedExportKeepsThePreviousOutput();
+    void signalRollsTheExportBack_data();
+    void signalRollsTheExportBack();
+    void fullDiskIsNamedAndThePreviousOutputKept();
+    void newStepCountsFromNothing();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
@@ -742,6 +751,148 @@ void TestBatchExport::failedExportKeepsThePreviousOutput()
         QVERIFY2(lines.contains(reason), qPrintable(err + reason));
     }
     QVERIFY(folderContents(output) == before);
+}
+
+// Ctrl+C or SIGTERM while -x writes: the export is rolled back, the run says so and ends with
+// 128 + the signal. The template reads a named pipe, so that the signal comes while it runs.
+void TestBatchExport::signalRollsTheExportBack_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestBatchExport::signalRollsTheExportBack()
+{
+    QFETCH(int, signal);
+    const QString folder = m_dir.filePath(QStringLiteral("signal%1").arg(signal));
+    const QString feed = QDir(folder).filePath(QStringLiteral("feed.txt"));
+    QVERIFY(writeImageProject(folder, QStringLiteral("document.addfile('%1', 'feed.txt');").arg(feed)));
+    QVERIFY(writeFile(feed, "first"));
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    QCOMPARE(before.value(QStringLiteral("feed.txt")), QByteArray("first"));
+
+    // New photographs, so that the export replaces files; the template then waits for the pipe.
+    for (int column = 0; column < 3; ++column) {
+        WzImageSPtr image(new WzImage(120, 80, 1, WzRgbaF{0.9f, 0.1f * float(column), 0.3f, 1.0f}));
+        QVERIFY(image->save(QDir(folder).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
+    }
+    QVERIFY(QFile::remove(feed));
+    QVERIFY(::mkfifo(QFile::encodeName(feed).constData(), 0600) == 0);
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), project});
+    QVERIFY(process.waitForStarted());
+    // The pipe opens for writing once the export has opened it for reading.
+    int pipe = -1;
+    const auto pipeOpened = [&] {
+        if (pipe < 0)
+            pipe = ::open(QFile::encodeName(feed).constData(), O_WRONLY | O_NONBLOCK);
+        return pipe >= 0 || process.state() == QProcess::NotRunning;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pipeOpened(), 120000);
+    QVERIFY2(pipe >= 0, process.readAllStandardError().constData());
+    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+    QCOMPARE(::write(pipe, "second", 6), ssize_t(6));
+    ::close(pipe);
+    QVERIFY(process.waitForFinished(120000));
+    err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    QVERIFY2(err.contains(QStringLiteral("canceled; the previous output was kept.")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Stopped by signal %1").arg(signal)), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("result 3")), qPrintable(err));
+    QVERIFY(folderContents(output) == before);
+}
+
+// A nearly full disk: a small file system of its own for the output, in a mount namespace. The
+// export names the full disk with the file, fails, and the output written before stays.
+void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("fulldisk"));
+    QVERIFY(writeImageProject(folder));
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    QVERIFY(QDir().mkpath(output));
+    // New, larger photographs for the second run, so that it replaces what the first wrote.
+    const QString larger = m_dir.filePath(QStringLiteral("fulldisk-larger"));
+    for (int column = 0; column < 3; ++column) {
+        WzImageSPtr image(new WzImage(600, 400, 1, WzRgbaF{0.1f, 0.2f * float(column), 0.8f, 1.0f}));
+        QVERIFY(image->save(QDir(larger).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
+    }
+    const QString script = QStringLiteral(
+        "out=\"$1\"; rtv=\"$2\"; project=\"$3\"; larger=\"$4\"\n"
+        "mount -t tmpfs -o size=4m tmpfs \"$out\" || exit 77\n"
+        "\"$rtv\" -x \"$project\" >/dev/null 2>&1 || { echo 'first export failed'; exit 3; }\n"
+        "free=$(df --output=avail -B1 \"$out\" | tail -1)\n"
+        "fallocate -l $((free - 160 * 1024)) \"$out/filler\" || exit 4\n"
+        "list() { (cd \"$out\" && find . -type f -exec sha1sum {} + | sort); }\n"
+        "before=$(list)\n"
+        "cp \"$larger\"/*.jpg \"$(dirname \"$project\")\"\n"
+        "\"$rtv\" -x \"$project\"\n"
+        "echo \"exit $?\"\n"
+        "[ \"$before\" = \"$(list)\" ] && echo 'output kept' || echo \"output changed: $(list)\"\n");
+    QTemporaryDir home;
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                              QStringLiteral("sh"), output, QStringLiteral(RTV_EXECUTABLE),
+                                              QDir(folder).filePath(QStringLiteral("object.rtvx")), larger});
+    if (!process.waitForStarted())
+        QSKIP("unshare is not installed");
+    QVERIFY(process.waitForFinished(180000));
+    const QString said = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    if (process.exitCode() == 77 || said.contains(QStringLiteral("unshare failed")))
+        QSKIP("No mount namespace can be made here");
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(said.startsWith(QStringLiteral("exit 1\n")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("No space left on device")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("'") + output + QLatin1Char('/')), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("output kept")), qPrintable(said));
+}
+
+namespace {
+
+// Two steps of an export with the same label, the first counted to its end.
+class TwoStepExporter : public WzBatchExporter
+{
+public:
+    WzBatchResult exportProject(const WzObjectProjectSPtr &, const WzProgressSPtr &progress) override
+    {
+        for (int step = 0; step < 2; ++step) {
+            progress->start();
+            progress->setLabel(QStringLiteral("Tile Images"));
+            progress->setMaximum(9);
+            if (step == 0)
+                progress->setValue(9);
+            progress->finish();
+        }
+        return {true, QStringLiteral("1 output")};
+    }
+};
+
+} // namespace
+
+// A new step shows its label without the count the step before ended with.
+void TestBatchExport::newStepCountsFromNothing()
+{
+    QBuffer terminal;
+    QVERIFY(terminal.open(QIODevice::WriteOnly));
+    QTextStream out(&terminal);
+    TwoStepExporter exporter;
+    QCOMPARE(runBatchExport({m_dir.filePath(QStringLiteral("good/good.rtvx"))}, QString(), exporter, out, out,
+                            QSharedPointer<WzTerminalProgress>::create(&terminal)),
+             0);
+    const QByteArrayList shown = terminal.data().split('\r');
+    const qsizetype counted = shown.indexOf("\033[KTile Images 9/9");
+    QVERIFY2(counted >= 0, terminal.data().constData());
+    QVERIFY2(!shown.mid(counted + 1).contains("\033[KTile Images 9/9"), terminal.data().constData());
+    QVERIFY2(shown.mid(counted + 1).contains("\033[KTile Images"), terminal.data().constData());
 }
 
 QTEST_MAIN(TestBatchExport)
