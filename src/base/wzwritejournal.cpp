@@ -159,9 +159,9 @@ bool WzWriteJournal::open(QString *reason)
             return false;
     }
     if (::mkdir(native(journalFolder()).constData(), 0700) != 0) {
-        *reason = errno == EEXIST ? journalText("Another export is writing into '%1' now.")
-                                        .arg(QDir::toNativeSeparators(m_folder))
-                                  : systemReason(journalFolder(), errno);
+        *reason = errno == EEXIST
+                      ? journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder))
+                      : systemReason(journalFolder(), errno);
         return false;
     }
     const int descriptor =
@@ -227,9 +227,8 @@ bool WzWriteJournal::mayUndo(const QString &path) const
     if (!QFileInfo(cleaned).isAbsolute() || isJournalPath(cleaned))
         return false;
     return cleaned == m_folder || m_otherFolders.contains(cleaned)
-           || std::any_of(m_otherFolders.cbegin(), m_otherFolders.cend(), [&](const QString &folder) {
-               return cleaned.startsWith(childPath(folder, QString()));
-           })
+           || std::any_of(m_otherFolders.cbegin(), m_otherFolders.cend(),
+                          [&](const QString &folder) { return cleaned.startsWith(childPath(folder, QString())); })
            || cleaned.startsWith(childPath(m_folder, QString()));
 }
 

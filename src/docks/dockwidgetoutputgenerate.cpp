@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,6 +38,13 @@ namespace {
 bool settingOn(const char *key)
 {
     return QSettings().value(QLatin1String(key), true).toBool();
+}
+
+// An export runs nested event loops: a second Generate from one of them must wait for it.
+bool &exportRunning()
+{
+    static bool running = false;
+    return running;
 }
 
 // The one publish run of the program, shared by every output dock.
@@ -181,10 +189,17 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
             return false;
     }
 
+    if (exportRunning()) {
+        if (m_host)
+            m_host->showStatusMessage(tr("An output is being created; wait until it is done, or cancel it."));
+        return false;
+    }
     int result = WzExport::NotExported;
     QStringList published;
     QStringList warnings;
     {
+        exportRunning() = true;
+        const auto done = qScopeGuard([] { exportRunning() = false; });
         WzObjectExport job(p, output);
         WzProgressDialog dialog(progressParent ? progressParent : m_host ? m_host->dialogParent() : this);
         dialog.show();
@@ -199,6 +214,13 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         QMessageBox::warning(
             m_host ? m_host->dialogParent() : this, tr("Create Output"),
             tr("The output was written, but not as the project meant it:\n%1").arg(warnings.join(QLatin1Char('\n'))));
+    }
+    // What the status bar said of an earlier export no longer holds.
+    if (result != WzExport::Done && m_host)
+        m_host->showStatusMessage(QString());
+    if (result == WzExport::Canceled) {
+        QMessageBox::information(m_host ? m_host->dialogParent() : this, tr("Create Output"),
+                                 tr("The export was canceled; the previous output was kept."));
     }
     if (!wzpkgFile.isEmpty()) {
         if (m_host) {

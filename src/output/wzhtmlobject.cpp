@@ -105,7 +105,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     }
     // Its page would load a skin script that is not there and show nothing.
     if (!QFileInfo(file).isFile()) {
-        addError(exportText("The skin file '%1' was not found").arg(QDir::toNativeSeparators(file)));
+        addError(exportText("The skin file '%1' was not found.").arg(QDir::toNativeSeparators(QDir::cleanPath(file))));
         setMargins(0, 0, 0, 0);
         return;
     }

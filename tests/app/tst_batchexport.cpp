@@ -355,7 +355,7 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::newRow("missing skin")
         << QStringList{QStringLiteral("-x"), QStringLiteral("missingskin/object.rtvx")} << 1 << QString()
         << "missingskin/object.rtvx: export failed: output '@/missingskin/output/index.html': "
-           "The skin file '@/missingskin/mistyped.wzsk' was not found"
+           "The skin file '@/missingskin/mistyped.wzsk' was not found."
         << QStringList();
     QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
                                     << "alert/object.rtvx: exported (1 output)\n  Check the title\n"
@@ -825,18 +825,18 @@ void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept()
         WzImageSPtr image(new WzImage(600, 400, 1, WzRgbaF{0.1f, 0.2f * float(column), 0.8f, 1.0f}));
         QVERIFY(image->save(QDir(larger).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
     }
-    const QString script = QStringLiteral(
-        "out=\"$1\"; rtv=\"$2\"; project=\"$3\"; larger=\"$4\"\n"
-        "mount -t tmpfs -o size=4m tmpfs \"$out\" || exit 77\n"
-        "\"$rtv\" -x \"$project\" >/dev/null 2>&1 || { echo 'first export failed'; exit 3; }\n"
-        "free=$(df --output=avail -B1 \"$out\" | tail -1)\n"
-        "fallocate -l $((free - 160 * 1024)) \"$out/filler\" || exit 4\n"
-        "list() { (cd \"$out\" && find . -type f -exec sha1sum {} + | sort); }\n"
-        "before=$(list)\n"
-        "cp \"$larger\"/*.jpg \"$(dirname \"$project\")\"\n"
-        "\"$rtv\" -x \"$project\"\n"
-        "echo \"exit $?\"\n"
-        "[ \"$before\" = \"$(list)\" ] && echo 'output kept' || echo \"output changed: $(list)\"\n");
+    const QString script =
+        QStringLiteral("out=\"$1\"; rtv=\"$2\"; project=\"$3\"; larger=\"$4\"\n"
+                       "mount -t tmpfs -o size=4m tmpfs \"$out\" || exit 77\n"
+                       "\"$rtv\" -x \"$project\" >/dev/null 2>&1 || { echo 'first export failed'; exit 3; }\n"
+                       "free=$(df --output=avail -B1 \"$out\" | tail -1)\n"
+                       "fallocate -l $((free - 160 * 1024)) \"$out/filler\" || exit 4\n"
+                       "list() { (cd \"$out\" && find . -type f -exec sha1sum {} + | sort); }\n"
+                       "before=$(list)\n"
+                       "cp \"$larger\"/*.jpg \"$(dirname \"$project\")\"\n"
+                       "\"$rtv\" -x \"$project\"\n"
+                       "echo \"exit $?\"\n"
+                       "[ \"$before\" = \"$(list)\" ] && echo 'output kept' || echo \"output changed: $(list)\"\n");
     QTemporaryDir home;
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment(home.path()));

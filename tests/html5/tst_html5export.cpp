@@ -375,7 +375,8 @@ void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites_data()
     QTest::addColumn<QString>("outputFolder"); // relative to the project
     QTest::addColumn<QString>("linkedTo");     // empty: a folder of its own
     QTest::newRow("the photographs' folder") << "." << QString();
-    QTest::newRow("linked output folder") << "out" << "../web";
+    QTest::newRow("linked output folder") << "out"
+                                          << "../web";
 }
 
 void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites()
@@ -409,8 +410,8 @@ void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites()
     expected.insert(QStringLiteral("notes.txt"), "saved meanwhile");
     if (outputFolder == QLatin1String(".")) {
         // The photographs and the project file are as make() wrote them the second time.
-        for (const QString &name : {QStringLiteral("img_0_0.jpg"), QStringLiteral("img_1_0.jpg"),
-                                    QStringLiteral("fixture.rtvx")})
+        for (const QString &name :
+             {QStringLiteral("img_0_0.jpg"), QStringLiteral("img_1_0.jpg"), QStringLiteral("fixture.rtvx")})
             expected.insert(name, readFile(fixture.path(name)));
     }
     QCOMPARE(folderContents(written), expected);
@@ -429,9 +430,9 @@ void TestHtml5Export::tilesFollowTheirPhotographs_data()
 void TestHtml5Export::tilesFollowTheirPhotographs()
 {
     QFETCH(QString, change);
-    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100),
-                                 outputXml(QString()).replace(QStringLiteral("<leveltileenabled>0"),
-                                                              QStringLiteral("<leveltileenabled>1")));
+    const Project fixture = make(
+        m_dir->path(), 2, 1, QSize(200, 100),
+        outputXml(QString()).replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
     const auto tileOf = [&](int column) {
         const QStringList tiles =
             filesUnder(m_dir->path()).filter(QRegularExpression(QStringLiteral("^out/tiles/c%1_l0_").arg(column)));

@@ -162,7 +162,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         const QString temporary = target + QLatin1String(".part");
         QString reason;
         if (journal && (!journal->aboutToWrite(temporary, &reason) || !journal->aboutToWrite(target, &reason))) {
-            errors.append(tr("The package '%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
+            errors.append(
+                tr("The package '%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
             return Failed;
         }
         QuaZip zip(temporary);
