@@ -31,8 +31,8 @@ bool writeFile(const QString &path, const QByteArray &content)
 bool fillFolder(const QString &folder, int userFiles)
 {
     for (int i = 0; i < exportFiles; ++i) {
-        if (!QDir().mkpath(folder + QStringLiteral("/tiles")) ||
-            !writeFile(folder + QStringLiteral("/tiles/t%1.jpg").arg(i), QByteArray(4096, 'e')))
+        if (!QDir().mkpath(folder + QStringLiteral("/tiles"))
+            || !writeFile(folder + QStringLiteral("/tiles/t%1.jpg").arg(i), QByteArray(4096, 'e')))
             return false;
     }
     for (int i = 0; i < userFiles; ++i) {

@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -447,6 +448,28 @@ QString saveFileError(const QFileDevice &file)
     if (!said.isEmpty() && said != QLatin1String("Unknown error"))
         return said;
     return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
+QString temporarySaveFile(const QString &path, quint32 unique)
+{
+    const QFileInfo target(path);
+    return QStringLiteral("%1/.%2.%3.part")
+        .arg(target.absolutePath(), target.fileName())
+        .arg(unique, 8, 16, QLatin1Char('0'));
+}
+
+QStringList unfinishedSaves(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QLatin1Char('.') + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.part")));
+    QStringList unfinished;
+    const QDir folder = target.absoluteDir();
+    for (const QString &entry : folder.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
+        if (name.match(entry).hasMatch())
+            unfinished << folder.filePath(entry);
+    }
+    return unfinished;
 }
 
 WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,

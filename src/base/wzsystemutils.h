@@ -64,6 +64,13 @@ WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, co
 // Why a save file failed: its own reason, or the system's when it only knows that it failed.
 QString saveFileError(const QFileDevice &file);
 
+// The hidden file beside path that a save writes before it takes path's place; unique tells
+// saves of the same file apart.
+QString temporarySaveFile(const QString &path, quint32 unique);
+// The files beside path named as temporarySaveFile names them: saves to path that never
+// finished, because their process was killed.
+QStringList unfinishedSaves(const QString &path);
+
 // Deletes the folder with everything in it; stops at the first failure. Symbolic links
 // inside are removed as links, their targets stay untouched.
 bool removeDirectoryRecursively(const QString &folderPath);

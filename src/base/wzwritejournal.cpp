@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +31,9 @@ namespace fs = std::filesystem;
 constexpr char logName[] = "log";
 // Links of links are followed this far; the system itself gives up at 40.
 constexpr int maxLinkHops = 40;
+// Opening starts again when a run that was finishing took the journal away meanwhile.
+constexpr int openAttempts = 16;
+constexpr qsizetype readBlock = 1 << 16;
 
 QByteArray native(const QString &path)
 {
@@ -87,11 +91,39 @@ bool writeAll(int descriptor, const QByteArray &bytes)
         const ssize_t written = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = EIO;
         if (written <= 0)
             return false;
         done += written;
     }
     return true;
+}
+
+QByteArray readAll(int descriptor)
+{
+    QByteArray text;
+    QByteArray block(readBlock, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(descriptor, block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return text;
+        text.append(block.constData(), got);
+    }
+}
+
+// The names the journal gives the files it keeps.
+QString keptName(int number)
+{
+    return QStringLiteral("k%1").arg(number);
+}
+
+bool isKeptName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^k[0-9]+$"));
+    return pattern.match(name).hasMatch();
 }
 
 // A copy of the file where no link can be made (another file system, one without links), with
@@ -141,82 +173,139 @@ QString WzWriteJournal::logPath() const
     return childPath(journalFolder(), QLatin1String(logName));
 }
 
+QString WzWriteJournal::keptPath(const Entry &entry) const
+{
+    return childPath(journalFolder(), entry.kept);
+}
+
 bool WzWriteJournal::open(QString *reason)
 {
     if (!makeFolderLocked(m_folder, reason))
         return false;
     m_folder = resolvedFolder(m_folder);
-    struct stat status
-    {
-    };
-    if (::lstat(native(journalFolder()).constData(), &status) == 0) {
-        // Something else under the journal's name is not the program's to remove.
-        if (!S_ISDIR(status.st_mode)) {
-            *reason = systemReason(journalFolder(), EEXIST);
-            return false;
-        }
-        if (!undoEarlierRun(reason))
-            return false;
-    }
-    if (::mkdir(native(journalFolder()).constData(), 0700) != 0) {
-        *reason = errno == EEXIST
-                      ? journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder))
-                      : systemReason(journalFolder(), errno);
+    Taken taken = Taken::TakenAway;
+    for (int attempt = 0; attempt < openAttempts && taken == Taken::TakenAway; ++attempt)
+        taken = takeLog(reason);
+    if (taken == Taken::TakenAway)
+        *reason = journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder));
+    if (taken != Taken::Locked)
+        return false;
+    if (!undoEarlierRun(reason)) {
+        // What it kept stays in its journal, for the next run to put back.
+        ::close(m_logDescriptor);
+        m_logDescriptor = -1;
         return false;
     }
-    const int descriptor =
-        ::open(native(logPath()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-    // Held while the run lasts: a second run into the folder must not take this journal for
-    // one that was left behind. The system lets go of it when the process ends, however.
-    if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        *reason = systemReason(logPath(), errno);
-        if (descriptor >= 0)
-            ::close(descriptor);
-        removeDirectoryRecursively(journalFolder());
-        return false;
-    }
-    m_logDescriptor = descriptor;
     // The folders made on the way to the journal.
     for (const Entry &entry : m_entries) {
         if (!writeEntry(entry)) {
             *reason = systemReason(logPath(), errno);
-            finish(true);
+            removeJournal();
+            ::close(m_logDescriptor);
+            m_logDescriptor = -1;
             return false;
         }
     }
     return true;
 }
 
+WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
+{
+    const QByteArray folder = native(journalFolder());
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
+        *reason = systemReason(journalFolder(), errno);
+        return Taken::Failed;
+    }
+    struct stat status
+    {
+    };
+    if (::lstat(folder.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return Taken::TakenAway;
+        *reason = systemReason(journalFolder(), errno);
+        return Taken::Failed;
+    }
+    // Something else under the journal's name is not the program's to use or remove.
+    if (!S_ISDIR(status.st_mode)) {
+        *reason = systemReason(journalFolder(), EEXIST);
+        return Taken::Failed;
+    }
+    const QByteArray log = native(logPath());
+    const int descriptor = ::open(log.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return Taken::TakenAway;
+        *reason = systemReason(logPath(), errno);
+        // Only while it is empty: it may be another run's by now.
+        ::rmdir(folder.constData());
+        return Taken::Failed;
+    }
+    // Held while the run lasts: a second run into the folder must not take this journal for one
+    // that was left behind. The system lets go of it when the process ends, however.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        *reason = error == EWOULDBLOCK
+                      ? journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder))
+                      : systemReason(logPath(), error);
+        return Taken::Failed;
+    }
+    // A run that finished meanwhile removed the log it held: the one locked here is no longer
+    // the journal's.
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (::fstat(descriptor, &held) != 0 || ::stat(log.constData(), &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino) {
+        ::close(descriptor);
+        return Taken::TakenAway;
+    }
+    m_logDescriptor = descriptor;
+    return Taken::Locked;
+}
+
 bool WzWriteJournal::undoEarlierRun(QString *reason)
 {
-    const int descriptor = ::open(native(logPath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor);
-        *reason = journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder));
+    std::vector<Entry> entries;
+    for (const QByteArray &line : readAll(m_logDescriptor).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 3 || fields.at(0).size() != 1)
+            continue;
+        const Kind kind = Kind(fields.at(0).at(0));
+        if (kind != Kind::CreatedFile && kind != Kind::CreatedFolder && kind != Kind::KeptFile)
+            continue;
+        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(fields.at(2)));
+        const QString kept = QString::fromLatin1(fields.at(1));
+        if (mayUndo(path) && (kind != Kind::KeptFile || isKeptName(kept)))
+            entries.push_back({kind, path, kept});
+    }
+    if (!undoFiles(entries, true, reason))
+        return false;
+    // Files it kept but had not logged yet when it was stopped.
+    for (const QString &name : QDir(journalFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isKeptName(name))
+            ::unlink(native(childPath(journalFolder(), name)).constData());
+    }
+    // The folders it made, but for the one that holds the journal: that one is this run's now.
+    std::vector<Entry> folders;
+    for (const Entry &entry : entries) {
+        if (entry.kind != Kind::CreatedFolder)
+            continue;
+        if (entry.path == m_folder) {
+            m_entries.insert(m_entries.begin(), entry);
+            m_recorded.insert(entry.path);
+        } else {
+            folders.push_back(entry);
+        }
+    }
+    removeFolders(folders);
+    if (::ftruncate(m_logDescriptor, 0) != 0) {
+        *reason = systemReason(logPath(), errno);
         return false;
     }
-    std::vector<Entry> entries;
-    if (descriptor >= 0) {
-        QFile log;
-        if (log.open(descriptor, QIODevice::ReadOnly)) {
-            for (const QByteArray &line : log.readAll().split('\n')) {
-                const QList<QByteArray> fields = line.split(' ');
-                if (fields.size() != 3 || fields.at(0).size() != 1)
-                    continue;
-                const Kind kind = Kind(fields.at(0).at(0));
-                if (kind != Kind::CreatedFile && kind != Kind::CreatedFolder && kind != Kind::KeptFile)
-                    continue;
-                const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(fields.at(2)));
-                const QString kept = QString::fromLatin1(fields.at(1));
-                if (mayUndo(path) && !kept.contains(QLatin1Char('/')))
-                    entries.push_back({kind, path, kept});
-            }
-        }
-        ::close(descriptor);
-    }
-    // Without a log the run ended before it wrote anything, or while its journal went after it
-    // had been committed: only the journal's folder is left.
-    undo(entries);
     m_undidEarlierRun = !entries.empty();
     return true;
 }
@@ -259,7 +348,11 @@ bool WzWriteJournal::makeFolderLocked(const QString &path, QString *reason)
             return false;
         }
         const QFileInfo made(current);
-        record({Kind::CreatedFolder, childPath(resolvedFolder(made.absolutePath()), made.fileName()), {}});
+        if (!record({Kind::CreatedFolder, childPath(resolvedFolder(made.absolutePath()), made.fileName()), {}})) {
+            *reason = systemReason(current, errno);
+            ::rmdir(native(current).constData());
+            return false;
+        }
     }
     return true;
 }
@@ -280,11 +373,10 @@ bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
     {
     };
     if (::lstat(native(target).constData(), &status) != 0) {
-        if (errno != ENOENT) {
+        if (errno != ENOENT || !record({Kind::CreatedFile, target, {}})) {
             *reason = systemReason(target, errno);
             return false;
         }
-        record({Kind::CreatedFile, target, {}});
         return true;
     }
     // A folder in the file's place makes the write fail: nothing to keep.
@@ -295,26 +387,32 @@ bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
 
 bool WzWriteJournal::keep(const QString &path, QString *reason)
 {
-    const QString name = QStringLiteral("k%1").arg(++m_keptCount);
-    const QString kept = childPath(journalFolder(), name);
-    if (::link(native(path).constData(), native(kept).constData()) != 0) {
+    const Entry entry{Kind::KeptFile, path, keptName(++m_keptCount)};
+    const QByteArray kept = native(keptPath(entry));
+    if (::link(native(path).constData(), kept.constData()) != 0) {
         int error = errno;
-        if (error == ENOSPC || error == EDQUOT || !copyKept(path, kept, &error)) {
-            ::unlink(native(kept).constData());
+        if (error == ENOSPC || error == EDQUOT || !copyKept(path, keptPath(entry), &error)) {
+            ::unlink(kept.constData());
             *reason = systemReason(path, error);
             return false;
         }
     }
-    record({Kind::KeptFile, path, name});
+    if (!record(entry)) {
+        *reason = systemReason(path, errno);
+        ::unlink(kept.constData());
+        return false;
+    }
     return true;
 }
 
-void WzWriteJournal::record(const Entry &entry)
+bool WzWriteJournal::record(const Entry &entry)
 {
+    // Logged before the write it records: a run stopped at any point is undone in full.
+    if (isOpen() && !writeEntry(entry))
+        return false;
     m_entries.push_back(entry);
     m_recorded.insert(entry.path);
-    if (isOpen() && !writeEntry(entry))
-        qCWarning(lcJournal, "The journal '%s' could not be written: %s", qPrintable(logPath()), std::strerror(errno));
+    return true;
 }
 
 bool WzWriteJournal::writeEntry(const Entry &entry)
@@ -343,36 +441,63 @@ void WzWriteJournal::finish(bool undoRun)
     if (m_finished)
         return;
     m_finished = true;
-    if (undoRun) {
-        undo(m_entries);
-    } else if (isOpen()) {
-        // The log goes first: a journal whose removal was cut short is never undone.
-        ::unlink(native(logPath()).constData());
-        removeDirectoryRecursively(journalFolder());
-    }
-    if (m_logDescriptor >= 0)
+    // A journal this run could not open is another run's, or one to undo later: it stays.
+    if (isOpen()) {
+        QString reason;
+        if (undoRun && !undoFiles(m_entries, false, &reason)) {
+            // What could not be put back stays kept, for the next run into the folder.
+            qCWarning(lcJournal, "%s", qPrintable(reason));
+        } else {
+            removeJournal();
+        }
         ::close(m_logDescriptor);
-    m_logDescriptor = -1;
+        m_logDescriptor = -1;
+    }
+    if (undoRun)
+        removeFolders(m_entries);
 }
 
-void WzWriteJournal::undo(const std::vector<Entry> &entries)
+void WzWriteJournal::removeJournal()
 {
-    // Newest first: the files in a folder the run made go before the folder.
+    // An empty log first: from then on nothing is undone, wherever the removal is cut short. The
+    // log is still this run's while the kept files go, so no other run's can be taken for them.
+    if (::ftruncate(m_logDescriptor, 0) != 0)
+        qCWarning(lcJournal, "The journal '%s' could not be emptied: %s", qPrintable(logPath()), std::strerror(errno));
+    for (const Entry &entry : m_entries) {
+        if (entry.kind == Kind::KeptFile)
+            ::unlink(native(keptPath(entry)).constData());
+    }
+    ::unlink(native(logPath()).constData());
+    // Another run may have begun its journal here since: then it stays.
+    ::rmdir(native(journalFolder()).constData());
+}
+
+bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, bool killedRun, QString *reason)
+{
+    bool complete = true;
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        // A killed run's saves under way left their temporary files.
+        if (killedRun && entry->kind != Kind::CreatedFolder) {
+            for (const QString &unfinished : unfinishedSaves(entry->path))
+                ::unlink(native(unfinished).constData());
+        }
         const QByteArray path = native(entry->path);
         if (entry->kind == Kind::KeptFile) {
-            const QString kept = childPath(journalFolder(), entry->kept);
+            const QByteArray kept = native(keptPath(*entry));
             struct stat status
             {
             };
-            if (::lstat(native(kept).constData(), &status) != 0)
-                continue;
-            if (::rename(native(kept).constData(), path.constData()) == 0)
+            // Put back already, by a run that was stopped while it undid this one.
+            if (::lstat(kept.constData(), &status) != 0 || ::rename(kept.constData(), path.constData()) == 0)
                 continue;
             int error = errno;
-            if (error != EXDEV || !copyKept(kept, entry->path, &error))
-                qCWarning(lcJournal, "The earlier file '%s' could not be put back: %s", path.constData(),
-                          std::strerror(error));
+            if (error == EXDEV && copyKept(keptPath(*entry), entry->path, &error)) {
+                ::unlink(kept.constData());
+                continue;
+            }
+            *reason = journalText("The earlier file '%1' could not be put back: %2")
+                          .arg(QDir::toNativeSeparators(entry->path), QString::fromLocal8Bit(std::strerror(error)));
+            complete = false;
         } else if (entry->kind == Kind::CreatedFile) {
             struct stat status
             {
@@ -381,14 +506,11 @@ void WzWriteJournal::undo(const std::vector<Entry> &entries)
                 ::unlink(path.constData());
         }
     }
-    // The log goes only now: a run stopped while it was being undone is undone again.
-    struct stat status
-    {
-    };
-    if (::lstat(native(journalFolder()).constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::unlink(native(logPath()).constData());
-        removeDirectoryRecursively(journalFolder());
-    }
+    return complete;
+}
+
+void WzWriteJournal::removeFolders(const std::vector<Entry> &entries)
+{
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
         // A folder the user put something into meanwhile stays, with what is in it.
         if (entry->kind == Kind::CreatedFolder)

@@ -12,7 +12,8 @@
 // that one file otherwise), and every file and folder the run makes is recorded. A run that
 // does not commit is undone: the kept files come back, the made ones go, and nothing else in
 // the folder is read or touched. The journal is a hidden folder in the run's folder, written as
-// the run goes, so that a run that was killed is undone by the next journal opened there.
+// the run goes, so that a run that was killed is undone by the next journal opened there. Its log
+// is locked while the run lasts: a second run into the folder is refused, and never touches it.
 //
 // Paths are taken as a write takes them: links on the way and a link in the last place are
 // followed. aboutToWrite and makeFolder may be called from several threads at once.
@@ -39,7 +40,7 @@ public:
 
     // Before a write replaces or makes the file at path: keeps the file there, or records that
     // the run makes it, and makes the folders it goes into. False with the reason (naming the
-    // path) when that failed; the write must then not happen.
+    // path) when that failed, the journal's own record included; the write must then not happen.
     bool aboutToWrite(const QString &path, QString *reason);
     // Makes the folder and those above it that are missing, each recorded. False with the
     // reason naming the folder that could not be made.
@@ -63,19 +64,28 @@ private:
         QString path;
         QString kept; // the kept copy's name in the journal's folder
     };
+    enum class Taken { Locked, TakenAway, Failed };
 
     bool open(QString *reason);
+    // Opens the journal's log, made when missing, and locks it for this run.
+    Taken takeLog(QString *reason);
     bool makeFolderLocked(const QString &path, QString *reason);
     bool keep(const QString &path, QString *reason);
-    void record(const Entry &entry);
+    bool record(const Entry &entry);
     bool writeEntry(const Entry &entry);
     QString journalFolder() const;
     QString logPath() const;
+    QString keptPath(const Entry &entry) const;
     void finish(bool undo);
-    // Undoes the entries of a run and removes its journal's folder.
-    void undo(const std::vector<Entry> &entries);
-    // Undoes a journal left by a run that was stopped; false with the reason when another
-    // run holds it.
+    // Puts back what the entries kept and removes the files they made, newest first; false
+    // with the reason when a kept file could not be put back (it then stays in the journal).
+    bool undoFiles(const std::vector<Entry> &entries, bool killedRun, QString *reason);
+    // The folders the entries made, deepest first, as far as they are empty.
+    static void removeFolders(const std::vector<Entry> &entries);
+    // The log and the journal's folder, once nothing of the run is left in it.
+    void removeJournal();
+    // Undoes the run whose log this one has taken, when one was stopped before it finished;
+    // false with the reason when what it kept cannot be put back.
     bool undoEarlierRun(QString *reason);
     // Whether an entry of a journal left behind lies where this run may write.
     bool mayUndo(const QString &path) const;

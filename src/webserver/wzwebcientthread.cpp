@@ -304,6 +304,18 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
         sendForbidden(prefix, rest, false);
         return;
     }
+    const auto notFound = [&] {
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
+        sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest)
+                     + "<br>\n"
+                       "<a href='/'>index</a></pre></body></html>\n");
+    };
+    // An export's journal holds earlier files of the output, which the output no longer shows.
+    if (WzWriteJournal::isJournalPath(rest)) {
+        notFound();
+        return;
+    }
     QFileInfo info(local);
     if (!isResource && info.exists()) {
         // A symbolic link inside the folder may point anywhere: follow it before trusting it.
@@ -334,14 +346,9 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     }
 
     auto file = std::make_unique<QFile>(local);
-    // Only regular files: opening a named pipe or a device could block the worker for good. An
-    // export's journal holds earlier files of the output, which the output no longer shows.
-    if (!info.isFile() || WzWriteJournal::isJournalPath(rest) || !file->open(QIODevice::ReadOnly)) {
-        if (logging())
-            log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
-        sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest)
-                     + "<br>\n"
-                       "<a href='/'>index</a></pre></body></html>\n");
+    // Only regular files: opening a named pipe or a device could block the worker for good.
+    if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
+        notFound();
         return;
     }
     qint64 size = file->size();

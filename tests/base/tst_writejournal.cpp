@@ -1,4 +1,6 @@
+#include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
+#include "support/filesizelimit.h"
 #include "support/foldercontents.h"
 
 #include <QDateTime>
@@ -54,6 +56,9 @@ private slots:
     void otherFileSystemKeepsACopy();
     void killedRunIsUndoneByTheNextOne();
     void secondRunIntoTheFolderIsRefused();
+    void runsAtOnceNeverUndoEachOther();
+    void writeThatCannotBeRecordedIsRefused_data();
+    void writeThatCannotBeRecordedIsRefused();
     void journalOfAnotherFolderIsNotObeyed();
 };
 
@@ -203,13 +208,23 @@ void TestWriteJournal::killedRunIsUndoneByTheNextOne()
     const QString output = dir.filePath(QStringLiteral("output"));
     QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
     QVERIFY(writeFile(output + QStringLiteral("/notes.txt"), "the user's"));
+    // Named much as a save's temporary is, but the user's.
+    QVERIFY(writeFile(output + QStringLiteral("/.notes.txt.part"), "the user's too"));
     const QMap<QString, QByteArray> before = folderContents(output);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
         auto *journal = new WzWriteJournal(output);
-        const bool written = journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
-                             && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile");
+        const QString next = output + QStringLiteral("/next.js");
+        QString reason;
+        const bool written =
+            journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
+            && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile")
+            // Saves under way, and a file kept a moment before it was logged.
+            && writeFile(temporarySaveFile(output + QStringLiteral("/index.html"), 0x1234abcd), "ha")
+            && journal->aboutToWrite(next, &reason) && writeFile(temporarySaveFile(next, 7), "ne")
+            && writeFile(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/k9"),
+                         "kept");
         // Ends as a killed process does: nothing undone, nothing cleaned up.
         ::_exit(written ? 0 : 1);
     }
@@ -234,18 +249,108 @@ void TestWriteJournal::killedRunIsUndoneByTheNextOne()
     QCOMPARE(folderContents(output), before);
 }
 
+// A second run into the folder while the first runs is refused, and leaves the first one's
+// journal as it was: the first still undoes what it wrote.
 void TestWriteJournal::secondRunIntoTheFolderIsRefused()
 {
     QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("index.html")), "old page"));
     WzWriteJournal first(dir.path());
     QVERIFY(first.isOpen());
+    QVERIFY(journaledWrite(first, dir.filePath(QStringLiteral("index.html")), "new page"));
     QVERIFY(journaledWrite(first, dir.filePath(QStringLiteral("a.txt")), "a"));
-    WzWriteJournal second(dir.path());
-    QVERIFY(!second.isOpen());
-    QVERIFY2(second.errorString().contains(QStringLiteral("Another export")), qPrintable(second.errorString()));
-    // The first run's journal is untouched by the refused one.
+    {
+        WzWriteJournal second(dir.path());
+        QVERIFY(!second.isOpen());
+        QVERIFY2(second.errorString().contains(QStringLiteral("Another export")), qPrintable(second.errorString()));
+        QString reason;
+        QVERIFY(!second.aboutToWrite(dir.filePath(QStringLiteral("index.html")), &reason));
+    }
     first.rollBack();
-    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a.txt"))));
+    QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"}}));
+}
+
+// Two processes export into one folder over and over, each run committed or rolled back: a run
+// is refused or works, and what one rolls back never stays, whichever comes and goes when.
+void TestWriteJournal::runsAtOnceNeverUndoEachOther()
+{
+    constexpr int runsEach = 300;
+    enum Outcome { Good, Refused, Unrecorded, NotUndone };
+    QTemporaryDir dir;
+    const QString index = dir.filePath(QStringLiteral("index.html"));
+    QVERIFY(writeFile(index, "first page"));
+    const auto runs = [&](char name) {
+        for (int run = 0; run < runsEach; ++run) {
+            const QByteArray page = QByteArray(1, name) + QByteArray::number(run);
+            {
+                WzWriteJournal journal(dir.path());
+                if (!journal.isOpen()) {
+                    if (!journal.errorString().contains(QStringLiteral("Another export")))
+                        return Refused;
+                    continue;
+                }
+                if (!journaledWrite(journal, index, page))
+                    return Unrecorded;
+                if (run % 2 == 0) {
+                    journal.commit();
+                    continue;
+                }
+            }
+            // Rolled back: while this process holds the folder, its page is not there.
+            WzWriteJournal check(dir.path());
+            if (check.isOpen() && readFile(index) == page)
+                return NotUndone;
+        }
+        return Good;
+    };
+    pid_t children[2] = {};
+    for (int child = 0; child < 2; ++child) {
+        children[child] = ::fork();
+        QVERIFY(children[child] >= 0);
+        if (children[child] == 0)
+            ::_exit(runs(char('a' + child)));
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), int(Good));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("index.html")});
+}
+
+// The journal cannot record a write (a full disk, a file size limit): the write is refused with
+// the system's reason, naming the file, and the run still undoes what it recorded before.
+void TestWriteJournal::writeThatCannotBeRecordedIsRefused_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::newRow("replaced") << "index.html";
+    QTest::newRow("created") << "new.html";
+}
+
+void TestWriteJournal::writeThatCannotBeRecordedIsRefused()
+{
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("index.html")), "old page"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("player.js")), "old player"));
+    {
+        WzWriteJournal journal(dir.path());
+        QVERIFY(journal.isOpen());
+        QVERIFY(journaledWrite(journal, dir.filePath(QStringLiteral("player.js")), "new player"));
+        QString reason;
+        {
+            // The journal's log is larger than the limit by now: its next line cannot go in.
+            const FileSizeLimit limit(1);
+            QVERIFY(limit.active());
+            QVERIFY(!journal.aboutToWrite(dir.filePath(written), &reason));
+        }
+        QVERIFY2(reason.contains(QStringLiteral("File too large")), qPrintable(reason));
+        QVERIFY2(reason.contains(dir.filePath(written)), qPrintable(reason));
+    }
+    QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"},
+                                                                    {QStringLiteral("player.js"), "old player"}}));
 }
 
 // A journal is a file in the output: one that names files elsewhere (received with a project,
