@@ -449,11 +449,9 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
     while (sources.hasNext()) {
         const QFileInfo from(sources.next());
         const QFileInfo to(target + QLatin1Char('/') + QDir(source).relativeFilePath(from.absoluteFilePath()));
+        // A copy that failed is told by copyFile, with its reason.
         copyFile(from.absoluteFilePath(), to.absoluteFilePath(), false);
-        if (!to.isFile() || to.size() != from.size()) {
-            addError(exportText("Cannot copy file '%1' to '%2'").arg(from.absoluteFilePath(), to.absoluteFilePath()));
-            ok = false;
-        }
+        ok = ok && to.isFile() && to.size() == from.size();
     }
     QDirIterator written(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (written.hasNext())

@@ -283,7 +283,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
                 continue;
             // Only tiles cut from this very file with these settings are kept: a file's date
             // says nothing when photographs change places or an older one takes a place.
-            job->description = WzTileRecord::describe(source, stamp, tiling);
+            job->description = WzTileRecord::describe(fileName, stamp, tiling);
             const QDateTime referenceTime = std::max(source.lastModified(), stamp);
             if (record.holds(imageIndex, job->description) && tiling.tilesUpToDate(referenceTime, imageIndex))
                 continue;

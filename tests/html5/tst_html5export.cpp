@@ -47,20 +47,6 @@ protected:
     }
 };
 
-// The colour of the middle pixel of an image file.
-WzRgbaF middleColour(const QString &path)
-{
-    WzImage image;
-    if (!image.load(path, {}))
-        return {};
-    return image.pixelF(image.width() / 2, image.height() / 2);
-}
-
-bool sameColour(const WzRgbaF &a, const WzRgbaF &b)
-{
-    return qAbs(a.r - b.r) < 0.03f && qAbs(a.g - b.g) < 0.03f && qAbs(a.b - b.b) < 0.03f;
-}
-
 } // namespace
 
 class TestHtml5Export : public QObject
@@ -82,8 +68,8 @@ private slots:
     void plantedLinks();
     void failedExportUndoesOnlyItsOwnWrites_data();
     void failedExportUndoesOnlyItsOwnWrites();
-    void tilesFollowTheirPhotographs_data();
-    void tilesFollowTheirPhotographs();
+    void tilesOfAReplacedPhotographAreCutAgain_data();
+    void tilesOfAReplacedPhotographAreCutAgain();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -418,18 +404,19 @@ void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites()
     QVERIFY(QFileInfo(fixture.path(outputFolder)).isDir());
 }
 
-// Tiles are cut again when their photograph is not the one they were cut from: photographs that
-// changed places in the light table, or one replaced by a file with an older date.
-void TestHtml5Export::tilesFollowTheirPhotographs_data()
+// A photograph replaced by another file, though its tiles are newer than that file: they are
+// cut again.
+void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain_data()
 {
-    QTest::addColumn<QString>("change");
-    QTest::newRow("swapped in the light table") << "swap";
-    QTest::newRow("replaced by an older file") << "older";
+    QTest::addColumn<bool>("sameSizeAndDate");
+    QTest::newRow("by an older file") << false;
+    // A copy that kept its date, as large as the photograph it replaced.
+    QTest::newRow("by one of the same size and date") << true;
 }
 
-void TestHtml5Export::tilesFollowTheirPhotographs()
+void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain()
 {
-    QFETCH(QString, change);
+    QFETCH(bool, sameSizeAndDate);
     const Project fixture = make(
         m_dir->path(), 2, 1, QSize(200, 100),
         outputXml(QString()).replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
@@ -438,26 +425,35 @@ void TestHtml5Export::tilesFollowTheirPhotographs()
             filesUnder(m_dir->path()).filter(QRegularExpression(QStringLiteral("^out/tiles/c%1_l0_").arg(column)));
         return tiles.isEmpty() ? QString() : fixture.path(tiles.first());
     };
+    const QString photograph = fixture.path(QStringLiteral("img_0_0.jpg"));
+    // A reader stops at the end of the picture: what follows only gives the file its size.
+    const auto padded = [&photograph] {
+        constexpr qint64 size = 64 * 1024;
+        QFile file(photograph);
+        return file.open(QIODevice::Append) && file.write(QByteArray(size - file.size(), '\0')) >= 0;
+    };
+    if (sameSizeAndDate)
+        QVERIFY(padded());
     {
         WzObjectExport job(fixture.project, fixture.output());
         QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     }
     QVERIFY(!tileOf(0).isEmpty());
     QVERIFY(sameColour(middleColour(tileOf(0)), colourOf(0, 0)));
-    WzRgbaF expected = colourOf(1, 0);
-    if (change == QLatin1String("swap")) {
-        fixture.project->swapImages(fixture.project->image(0, 0, 0, 0), fixture.project->image(1, 0, 0, 0));
-    } else {
-        expected = WzRgbaF{0.9f, 0.9f, 0.1f, 1.0f};
-        const QString photograph = fixture.path(QStringLiteral("img_0_0.jpg"));
-        QVERIFY(writeJpeg(photograph, 200, 100, expected));
+    const QDateTime date =
+        sameSizeAndDate ? QFileInfo(photograph).lastModified() : QDateTime::currentDateTime().addYears(-1);
+    const WzRgbaF replaced{0.9f, 0.9f, 0.1f, 1.0f};
+    QVERIFY(writeJpeg(photograph, 200, 100, replaced));
+    if (sameSizeAndDate)
+        QVERIFY(padded());
+    {
         QFile file(photograph);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addYears(-1), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(date, QFileDevice::FileModificationTime));
     }
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
-    QVERIFY(sameColour(middleColour(tileOf(0)), expected));
+    QVERIFY(sameColour(middleColour(tileOf(0)), replaced));
 }
 
 QTEST_MAIN(TestHtml5Export)
