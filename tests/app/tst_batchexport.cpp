@@ -6,6 +6,7 @@
 #include "image/wzimage.h"
 #include "project/wzobjectproject.h"
 #include "support/cmykjpeg.h"
+#include "support/filesizelimit.h"
 #include "support/foldercontents.h"
 #include "support/hostilepictures.h"
 #include "support/xdisplays.h"
@@ -138,11 +139,23 @@ private slots:
     void failedExportKeepsThePreviousOutput();
     void signalRollsTheExportBack_data();
     void signalRollsTheExportBack();
+    void fullDiskIsNamedAndThePreviousOutputKept_data();
     void fullDiskIsNamedAndThePreviousOutputKept();
     void newStepCountsFromNothing();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
+    // What the second export into a nearly full file system said and left.
+    struct FullDiskRun
+    {
+        bool ran = false;
+        int exitCode = -1;
+        QString said;
+        bool outputKept = false;
+    };
+    // Exports the project, then again with the larger photographs on a nearly full file system
+    // mounted on its output folder in a mount namespace; not ran where none can be mounted.
+    FullDiskRun exportOnFullFileSystem(const QString &project, const QString &larger) const;
     // Runs the program in the work folder with that home (and that X11 display, when given),
     // checks that it ended with the exit code and hands back what it wrote to its two streams.
     void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
@@ -754,12 +767,14 @@ void TestBatchExport::failedExportKeepsThePreviousOutput()
 }
 
 // Ctrl+C or SIGTERM while -x writes: the export is rolled back, the run says so and ends with
-// 128 + the signal. The template reads a named pipe, so that the signal comes while it runs.
+// 128 + the signal. Killed, nothing can undo it at once: the next export of the output does, and
+// says so. The template reads a named pipe, so that the signal comes while it runs.
 void TestBatchExport::signalRollsTheExportBack_data()
 {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGKILL") << int(SIGKILL);
 }
 
 void TestBatchExport::signalRollsTheExportBack()
@@ -799,35 +814,93 @@ void TestBatchExport::signalRollsTheExportBack()
     QTRY_VERIFY_WITH_TIMEOUT(pipeOpened(), 120000);
     QVERIFY2(pipe >= 0, process.readAllStandardError().constData());
     QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
-    QCOMPARE(::write(pipe, "second", 6), ssize_t(6));
+    if (signal != SIGKILL)
+        QCOMPARE(::write(pipe, "second", 6), ssize_t(6));
     ::close(pipe);
     QVERIFY(process.waitForFinished(120000));
     err = QString::fromLocal8Bit(process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + signal);
-    QVERIFY2(err.contains(QStringLiteral("canceled; the previous output was kept.")), qPrintable(err));
-    QVERIFY2(err.contains(QStringLiteral("Stopped by signal %1").arg(signal)), qPrintable(err));
-    QVERIFY2(!err.contains(QStringLiteral("result 3")), qPrintable(err));
+    if (signal == SIGKILL) {
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY(folderContents(output) != before);
+        // The next export fails as well (a photograph it cannot read): what is left then is the
+        // output written before the killed one.
+        QVERIFY(QFile::remove(feed));
+        QVERIFY(writeFile(feed, "first"));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("img_0.jpg")), QByteArray()));
+        run({QStringLiteral("-x"), project}, home.path(), 1, out, err);
+        QVERIFY2(
+            err.contains(QStringLiteral("had been stopped before it finished; what it had written was taken back.")),
+            qPrintable(err));
+    } else {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        QVERIFY2(err.contains(QStringLiteral("canceled; the previous output was kept.")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Stopped by signal %1").arg(signal)), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("result 3")), qPrintable(err));
+    }
     QVERIFY(folderContents(output) == before);
 }
 
-// A nearly full disk: a small file system of its own for the output, in a mount namespace. The
-// export names the full disk with the file, fails, and the output written before stays.
+void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept_data()
+{
+    QTest::addColumn<bool>("fileSystemFull");
+    // A small file system of its own for the output, nearly full, where one can be mounted here;
+    // elsewhere (no user namespaces in a container, say) the file size limit stands in for it.
+    QTest::newRow("file system full") << true;
+    QTest::newRow("file size limit") << false;
+}
+
+// A full disk while the export replaces the output written before: the export names the
+// system's reason with the file, fails, and the output stays byte for byte.
 void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("fulldisk"));
+    QFETCH(bool, fileSystemFull);
+    const QString folder = m_dir.filePath(QStringLiteral("fulldisk%1").arg(int(fileSystemFull)));
     QVERIFY(writeImageProject(folder));
+    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
     const QString output = QDir(folder).filePath(QStringLiteral("output"));
     QVERIFY(QDir().mkpath(output));
     // New, larger photographs for the second run, so that it replaces what the first wrote.
-    const QString larger = m_dir.filePath(QStringLiteral("fulldisk-larger"));
+    const QString larger = folder + QStringLiteral("-larger");
     for (int column = 0; column < 3; ++column) {
         WzImageSPtr image(new WzImage(600, 400, 1, WzRgbaF{0.1f, 0.2f * float(column), 0.8f, 1.0f}));
         QVERIFY(image->save(QDir(larger).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
     }
+    FullDiskRun second = fileSystemFull ? exportOnFullFileSystem(project, larger) : FullDiskRun();
+    QString reason = QStringLiteral("No space left on device");
+    if (!second.ran) {
+        reason = QStringLiteral("File too large");
+        QTemporaryDir home;
+        QString out;
+        run({QStringLiteral("-x"), project}, home.path(), 0, out, second.said);
+        const QMap<QString, QByteArray> before = folderContents(output);
+        for (int column = 0; column < 3; ++column) {
+            const QString name = QStringLiteral("img_%1.jpg").arg(column);
+            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+            QVERIFY(QFile::copy(QDir(larger).filePath(name), QDir(folder).filePath(name)));
+        }
+        {
+            constexpr rlim_t smallerThanTheFilesWritten = 4096;
+            const FileSizeLimit limit(smallerThanTheFilesWritten);
+            QVERIFY(limit.active());
+            run({QStringLiteral("-x"), project}, home.path(), 1, out, second.said);
+        }
+        second.exitCode = 1;
+        second.outputKept = folderContents(output) == before;
+    }
+    QCOMPARE(second.exitCode, 1);
+    QVERIFY2(second.said.contains(reason), qPrintable(second.said));
+    QVERIFY2(second.said.contains(output + QLatin1Char('/')), qPrintable(second.said));
+    QVERIFY2(second.outputKept, qPrintable(second.said));
+}
+
+TestBatchExport::FullDiskRun TestBatchExport::exportOnFullFileSystem(const QString &project,
+                                                                     const QString &larger) const
+{
     const QString script =
         QStringLiteral("out=\"$1\"; rtv=\"$2\"; project=\"$3\"; larger=\"$4\"\n"
                        "mount -t tmpfs -o size=4m tmpfs \"$out\" || exit 77\n"
+                       "echo mounted\n"
                        "\"$rtv\" -x \"$project\" >/dev/null 2>&1 || { echo 'first export failed'; exit 3; }\n"
                        "free=$(df --output=avail -B1 \"$out\" | tail -1)\n"
                        "fallocate -l $((free - 160 * 1024)) \"$out/filler\" || exit 4\n"
@@ -840,20 +913,22 @@ void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept()
     QTemporaryDir home;
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment(home.path()));
-    process.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                                              QStringLiteral("sh"), output, QStringLiteral(RTV_EXECUTABLE),
-                                              QDir(folder).filePath(QStringLiteral("object.rtvx")), larger});
-    if (!process.waitForStarted())
-        QSKIP("unshare is not installed");
-    QVERIFY(process.waitForFinished(180000));
-    const QString said = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-    if (process.exitCode() == 77 || said.contains(QStringLiteral("unshare failed")))
-        QSKIP("No mount namespace can be made here");
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY2(said.startsWith(QStringLiteral("exit 1\n")), qPrintable(said));
-    QVERIFY2(said.contains(QStringLiteral("No space left on device")), qPrintable(said));
-    QVERIFY2(said.contains(QStringLiteral("'") + output + QLatin1Char('/')), qPrintable(said));
-    QVERIFY2(said.contains(QStringLiteral("output kept")), qPrintable(said));
+    const QString output = QFileInfo(project).dir().filePath(QStringLiteral("output"));
+    process.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                   output, QStringLiteral(RTV_EXECUTABLE), project, larger});
+    FullDiskRun second;
+    if (!process.waitForStarted() || !process.waitForFinished(180000))
+        return second;
+    const QString said = QString::fromLocal8Bit(process.readAllStandardOutput());
+    // Without "mounted" the namespace or the mount was refused: nothing ran.
+    second.ran = said.startsWith(QStringLiteral("mounted\n"));
+    const QRegularExpressionMatch exit =
+        QRegularExpression(QStringLiteral("^exit (\\d+)$"), QRegularExpression::MultilineOption).match(said);
+    second.exitCode = exit.hasMatch() ? exit.captured(1).toInt() : -1;
+    second.said = said + QString::fromLocal8Bit(process.readAllStandardError());
+    second.outputKept = said.contains(QStringLiteral("\noutput kept\n"));
+    return second;
 }
 
 namespace {
