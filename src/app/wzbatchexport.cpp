@@ -14,10 +14,13 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <csignal>
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 WzBatchExporter::~WzBatchExporter() = default;
@@ -43,6 +46,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
     QStringList failures;
     QStringList published;
     QStringList warnings;
+    QStringList notices;
     for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
         if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output))
             continue;
@@ -53,22 +57,65 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
         const int result = job.exportOutput(output, progress);
         published += job.publishedSources();
         warnings += job.warnings();
+        notices += job.notices();
         if (result == WzExport::Done) {
             ++written;
             continue;
         }
         QString reason = messageList(job.errors());
-        if (reason.isEmpty())
+        if (result == WzExport::Canceled)
+            reason = tr("canceled; the previous output was kept.");
+        else if (reason.isEmpty())
             reason = tr("result %1").arg(result);
         failures << tr("output '%1': %2").arg(QDir::toNativeSeparators(page), reason);
+        if (result == WzExport::Canceled)
+            break;
     }
     // The asset folders published, then each warning, on a line of its own.
-    const QStringList notes = QStringList(messageList(published + warnings));
+    const QStringList notes = QStringList(messageList(notices + published + warnings));
     if (!failures.isEmpty())
         return {false, (failures + notes).join(QLatin1Char('\n'))};
     if (written == 0)
         return {false, tr("The project has no HTML5 output.")};
     return {true, (QStringList(tr("%n output(s)", nullptr, written)) + notes).join(QLatin1Char('\n'))};
+}
+
+namespace {
+
+volatile std::sig_atomic_t interruptSignal = 0;
+
+extern "C" void noteInterrupt(int signal)
+{
+    interruptSignal = signal;
+}
+
+constexpr int interruptSignals[] = {SIGINT, SIGTERM};
+
+} // namespace
+
+WzBatchInterrupt::WzBatchInterrupt()
+{
+    interruptSignal = 0;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes under way go on: the export notices the cancel at its next check.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : interruptSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+WzBatchInterrupt::~WzBatchInterrupt()
+{
+    for (const int signal : interruptSignals)
+        std::signal(signal, SIG_DFL);
+}
+
+int WzBatchInterrupt::signal()
+{
+    return interruptSignal;
 }
 
 namespace {
@@ -113,6 +160,8 @@ WzProgressSPtr WzTerminalProgress::forStandardError()
 
 void WzTerminalProgress::start()
 {
+    // A new step counts from nothing: the last step's count is not shown with its label.
+    WzProgress::setValue(0);
     WzProgress::start();
     show();
 }
@@ -208,6 +257,7 @@ namespace {
 class BatchFileProgress : public WzProgress
 {
 public:
+    // display may be null: nothing is shown.
     explicit BatchFileProgress(WzProgressSPtr display)
         : m_display(std::move(display))
     {
@@ -216,38 +266,50 @@ public:
     void setMaximum(int maximum) override
     {
         WzProgress::setMaximum(maximum);
-        m_display->setMaximum(maximum);
+        if (m_display)
+            m_display->setMaximum(maximum);
     }
     void setLabel(const QString &label) override
     {
         WzProgress::setLabel(label);
-        m_display->setLabel(label);
+        if (m_display)
+            m_display->setLabel(label);
     }
     void setTitle(const QString &title) override
     {
         WzProgress::setTitle(title);
-        m_display->setTitle(title);
+        if (m_display)
+            m_display->setTitle(title);
     }
     void setValue(int value) override
     {
         WzProgress::setValue(value);
-        m_display->setValue(value);
+        if (m_display)
+            m_display->setValue(value);
     }
     void start() override
     {
+        WzProgress::setValue(0);
         WzProgress::start();
+        if (!m_display)
+            return;
         m_display->start();
-        // What the display counted before (the files of the run) is not this file's count.
+        // A new step's count starts afresh: the display's earlier count is not this step's.
         m_display->setMaximum(maximum());
         m_display->setValue(value());
     }
     void finish() override
     {
         WzProgress::finish();
-        m_display->finish();
+        if (m_display)
+            m_display->finish();
     }
-    bool isCanceled() const override { return m_display->isCanceled(); }
-    WzProgressSPtr subProgress() override { return m_display->subProgress(); }
+    // A signal cancels as the user's Cancel does, also when nothing is shown.
+    bool isCanceled() const override
+    {
+        return WzBatchInterrupt::signal() != 0 || WzProgress::isCanceled() || (m_display && m_display->isCanceled());
+    }
+    WzProgressSPtr subProgress() override { return m_display ? m_display->subProgress() : WzProgressSPtr(); }
 
 private:
     WzProgressSPtr m_display;
@@ -257,9 +319,7 @@ private:
 // the run's own (one line on a terminal); a plain one without a display.
 WzProgressSPtr fileProgress(const WzProgressSPtr &run)
 {
-    if (!run)
-        return WzProgressSPtr::create();
-    const WzProgressSPtr level = run->subProgress();
+    const WzProgressSPtr level = run ? run->subProgress() : WzProgressSPtr();
     return QSharedPointer<BatchFileProgress>::create(level ? level : run);
 }
 
@@ -377,6 +437,16 @@ int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExport
         writeOutcome(outcome.exported ? out : err, file, outcome);
         if (!outcome.exported)
             ++notDone;
+        if (const int signal = WzBatchInterrupt::signal()) {
+            err << QCoreApplication::translate("WzBatchExporter",
+                                               "Stopped by signal %1 (%2): the export under way was rolled back.")
+                       .arg(signal)
+                       .arg(QString::fromLocal8Bit(::strsignal(signal)))
+                << Qt::endl;
+            if (progress)
+                progress->finish();
+            return 128 + signal;
+        }
     }
     if (progress)
         progress->finish();

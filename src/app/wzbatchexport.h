@@ -74,9 +74,25 @@ private:
     QString m_shown;
 };
 
+// While it lives, SIGINT and SIGTERM cancel the batch run instead of ending the process: the
+// export under way is rolled back and the run ends with 128 + the signal's number. The handler
+// only notes the signal; the export sees it where it checks for a cancel.
+class WzBatchInterrupt
+{
+public:
+    WzBatchInterrupt();
+    ~WzBatchInterrupt();
+    WzBatchInterrupt(const WzBatchInterrupt &) = delete;
+    WzBatchInterrupt &operator=(const WzBatchInterrupt &) = delete;
+    // The signal that arrived, 0 while none did.
+    static int signal();
+};
+
 // Batch mode: loads each project file and exports it, writing one line per file to out
 // (exported) or err (failed or skipped), each further message of the file on an indented line
 // below. progress, when given, shows which file is being worked on and the steps of its export.
-// Returns the process exit code: ExitDone when every file was exported, ExitNotExported otherwise.
+// Returns the process exit code: ExitDone when every file was exported, ExitNotExported otherwise,
+// 128 + the signal's number when a WzBatchInterrupt stopped the run (the files after the one
+// being exported then are not exported).
 int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExporter &exporter, QTextStream &out,
                    QTextStream &err, const WzProgressSPtr &progress = {});

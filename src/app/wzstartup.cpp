@@ -174,6 +174,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
                 dialog->setModal(false);
                 dialog->show();
             }
+            const WzBatchInterrupt interrupt;
             const int code =
                 runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : objectExporter, out, err,
                                dialog ? dialog->progress() : WzTerminalProgress::forStandardError());

@@ -1,5 +1,6 @@
 #include "base/wzsystemutils.h"
 #include "base/wzsavefile.h"
+#include "base/wzwritejournal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -362,6 +364,11 @@ void installDirectory(const QDir &source, const QDir &target, bool force, const 
         syncDirectory(source, target, syncOne);
 }
 
+bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJournal *journal)
+{
+    return (!journal || journal->makeFolder(folderPath, reason)) && makeWritableFolder(folderPath, reason);
+}
+
 bool makeWritableFolder(const QString &folderPath, QString *reason)
 {
     const auto fail = [reason](const QString &path, int error) {
@@ -433,18 +440,59 @@ bool writesInsideFolder(const QString &path, const QString &folder)
     return target == root || target.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/'));
 }
 
-WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason)
+QString saveFileError(const QFileDevice &file)
+{
+    // Qt says "Unknown error" where the system gave a reason it did not pass on.
+    const int error = errno;
+    const QString said = file.errorString();
+    if (!said.isEmpty() && said != QLatin1String("Unknown error"))
+        return said;
+    return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
+QString temporarySaveFile(const QString &path, quint32 unique)
+{
+    const QFileInfo target(path);
+    return QStringLiteral("%1/.%2.%3.part")
+        .arg(target.absolutePath(), target.fileName())
+        .arg(unique, 8, 16, QLatin1Char('0'));
+}
+
+QStringList unfinishedSaves(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QLatin1Char('.') + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.part")));
+    QStringList unfinished;
+    const QDir folder = target.absoluteDir();
+    for (const QString &entry : folder.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
+        if (name.match(entry).hasMatch())
+            unfinished << folder.filePath(entry);
+    }
+    return unfinished;
+}
+
+WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,
+                                WzWriteJournal *journal)
 {
     // The check comes before the folders are made: a linked folder on the way must not get any.
     if (!folder.isEmpty() && !writesInsideFolder(path, folder))
         return WzConfinedWrite::Outside;
+    QString problem;
     const QString parent = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();
-    if (!QFileInfo(parent).isDir() && !makeWritableFolder(parent, reason))
-        return WzConfinedWrite::Failed;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (journal ? !journal->aboutToWrite(path, &problem)
+                : !QFileInfo(parent).isDir() && !makeWritableFolder(parent, &problem)) {
         if (reason)
-            *reason = out.errorString();
+            *reason = problem;
+        return WzConfinedWrite::Failed;
+    }
+    WzSaveFile out(path);
+    errno = 0;
+    const bool written = out.open() && out.write(bytes) == bytes.size();
+    if (!written || !out.commit()) {
+        if (reason)
+            *reason = out.writeError().isEmpty() ? saveFileError(out) : out.writeError();
+        out.cancelWriting();
         return WzConfinedWrite::Failed;
     }
     return WzConfinedWrite::Written;

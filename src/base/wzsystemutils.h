@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
 #include <functional>
+
+class WzWriteJournal;
 
 // The user's data folder (XDG data location); callers append their own sub-folders.
 // The path is empty when the system names none.
@@ -38,6 +41,9 @@ void sleepMs(int milliseconds);
 // with the system's reason (and the path it concerns) when not: a file in the way, a folder
 // without write permission, a full or read-only disk.
 bool makeWritableFolder(const QString &folderPath, QString *reason);
+// The same, each folder made recorded in the journal (when given) so that a run that does not
+// finish takes it away again.
+bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJournal *journal);
 
 // Whether writing to path can change nothing but files inside folder: the part of the path
 // that exists is taken with its symbolic links resolved, and a link in the last place (even
@@ -49,8 +55,21 @@ enum class WzConfinedWrite { Written, Outside, Failed };
 
 // Writes bytes to path when writesInsideFolder(path, folder) allows it (any path when folder is
 // empty): makes the folders the file goes into, writes under a temporary name and renames the
-// file into place once complete. Outside writes nothing; Failed gives the system's reason.
-WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason);
+// file into place once complete, and only when every byte reached the disk. Outside writes
+// nothing; Failed gives the system's reason (a full disk named as one). With a journal, the
+// file replaced and the folders made are recorded in it first.
+WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,
+                                WzWriteJournal *journal = nullptr);
+
+// Why a save file failed: its own reason, or the system's when it only knows that it failed.
+QString saveFileError(const QFileDevice &file);
+
+// The hidden file beside path that a save writes before it takes path's place; unique tells
+// saves of the same file apart.
+QString temporarySaveFile(const QString &path, quint32 unique);
+// The files beside path named as temporarySaveFile names them: saves to path that never
+// finished, because their process was killed.
+QStringList unfinishedSaves(const QString &path);
 
 // Deletes the folder with everything in it; stops at the first failure. Symbolic links
 // inside are removed as links, their targets stay untouched.

@@ -1,6 +1,7 @@
 #include "cloud/nimbrapublishplan.h"
 
 #include "base/wzoutputfilelist.h"
+#include "base/wzwritejournal.h"
 #include "cloud/nimbraaccount.h"
 
 #include <QFileInfo>
@@ -25,8 +26,10 @@ QStringList queryList(const WzOutputFileList &files, const QDir &outputFolder)
                 names.append(outputFolder.relativeFilePath(inCategory.last()));
             continue;
         }
-        for (const QString &file : inCategory)
-            names.append(outputFolder.relativeFilePath(file));
+        for (const QString &file : inCategory) {
+            if (!WzWriteJournal::isJournalPath(file))
+                names.append(outputFolder.relativeFilePath(file));
+        }
     }
     return names;
 }
@@ -65,6 +68,9 @@ QList<NimbraUpload> changedFiles(const WzOutputFileList &files, const QDir &outp
             continue;
         for (const QString &file : inCategory) {
             const QString name = outputFolder.relativeFilePath(file);
+            // An export's journal is never part of what is published.
+            if (WzWriteJournal::isJournalPath(file))
+                continue;
             if (!planned.contains(name) && !isFileUpToDate(file, name, remote)) {
                 planned.insert(name);
                 uploads.append({file, name});

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,6 +38,22 @@ namespace {
 bool settingOn(const char *key)
 {
     return QSettings().value(QLatin1String(key), true).toBool();
+}
+
+// An export runs nested event loops (its progress, its questions): a second Generate from one
+// of them must wait for it.
+bool &exportRunning()
+{
+    static bool running = false;
+    return running;
+}
+
+// The timers of the automatic generations that came while an export ran, started again once
+// it is done.
+QList<QPointer<QTimer>> &waitingAutoGenerations()
+{
+    static QList<QPointer<QTimer>> timers;
+    return timers;
 }
 
 // The one publish run of the program, shared by every output dock.
@@ -111,6 +128,11 @@ void DockWidgetOutput::autoGenerateOutputsWithSkin(const QString &skinFile, QWid
 
 void DockWidgetOutput::autoGenerateNow()
 {
+    // After the export that runs, and with what has been asked for until then.
+    if (exportRunning()) {
+        waitingAutoGenerations().append(m_autoGenerateTimer);
+        return;
+    }
     const QList<QPointer<RtvConfigObjectOutputItem>> outputs = std::exchange(m_autoGenerateOutputs, {});
     const QPointer<QWidget> window = std::exchange(m_autoGenerateWindow, nullptr);
     const WzObjectProjectSPtr p = project();
@@ -152,6 +174,19 @@ bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAft
 bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QString &wzpkgFile, bool openAfter,
                                     bool askBeforeOverwrite, QWidget *progressParent)
 {
+    if (exportRunning()) {
+        if (m_host)
+            m_host->showStatusMessage(tr("An output is being created; wait until it is done, or cancel it."));
+        return false;
+    }
+    exportRunning() = true;
+    const auto done = qScopeGuard([] {
+        exportRunning() = false;
+        for (const QPointer<QTimer> &timer : std::exchange(waitingAutoGenerations(), {})) {
+            if (timer)
+                timer->start();
+        }
+    });
     // A generation asked for now includes what a pending automatic one would write of it.
     m_autoGenerateOutputs.removeAll(item);
     const WzObjectProjectSPtr p = project();
@@ -199,6 +234,13 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         QMessageBox::warning(
             m_host ? m_host->dialogParent() : this, tr("Create Output"),
             tr("The output was written, but not as the project meant it:\n%1").arg(warnings.join(QLatin1Char('\n'))));
+    }
+    // What the status bar said of an earlier export no longer holds.
+    if (result != WzExport::Done && m_host)
+        m_host->showStatusMessage(QString());
+    if (result == WzExport::Canceled) {
+        QMessageBox::information(m_host ? m_host->dialogParent() : this, tr("Create Output"),
+                                 tr("The export was canceled; the previous output was kept."));
     }
     if (!wzpkgFile.isEmpty()) {
         if (m_host) {

@@ -3,6 +3,7 @@
 #include "base/wzoutputfilelist.h"
 #include "base/wzsystemutils.h"
 #include "base/wztextutils.h"
+#include "base/wzwritejournal.h"
 #include "image/formats/wzconcurrentmap.h"
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzcolormanagement.h"
@@ -377,8 +378,15 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
         fail(tilingText("The tile \"%1\" lies outside the output folder and was not written.").arg(fileName));
         return;
     }
-    if (!buffer->save(fileName, {})) {
-        fail(tilingText("The tile \"%1\" could not be written.").arg(fileName));
+    QString reason;
+    if (journal && !journal->aboutToWrite(fileName, &reason)) {
+        fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, reason));
+        return;
+    }
+    // The writer tells its reason (a full disk) through the progress.
+    const WzProgressSPtr saving(new WzProgress);
+    if (!buffer->save(fileName, saving)) {
+        fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, saving->lastError()));
         return;
     }
     const QString folder = QFileInfo(fileName).absolutePath();

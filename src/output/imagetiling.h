@@ -19,6 +19,7 @@
 #include <vector>
 
 class WzOutputFileList;
+class WzWriteJournal;
 
 // Cuts one image of an object movie into the multi-resolution tiles the web player loads: each
 // level is scaled from the one before, cut into square tiles with an optional border that
@@ -44,6 +45,8 @@ public:
     QString tilePattern;
     // The folder every tile must stay in, links resolved; empty: no limit.
     QString outputFolder;
+    // Records each tile replaced or made and the folders made for them; may be null.
+    WzWriteJournal *journal = nullptr;
     // Where listTileFiles registers the tile files; may be null.
     WzOutputFileList *fileList = nullptr;
     // Pattern of the file-list category of the image's tiles.

@@ -27,6 +27,7 @@ int WzExport::exportTemplate(const QString &templateType, QVariantMap values, Wz
     step.config = projectConfig();
     step.output = outputConfig();
     step.values = values;
+    step.journal = m_journal;
     const int result = step.run(progress);
     for (const QString &file : std::as_const(step.writtenFiles))
         addOutputFile(file);

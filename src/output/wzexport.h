@@ -11,6 +11,7 @@
 
 class RtvConfigObject;
 class RtvConfigObjectOutputItem;
+class WzWriteJournal;
 
 // One run of an export: turns an output of the open project into files on disk. It keeps
 // only a weak reference to the project, so a project closed meanwhile is noticed.
@@ -53,7 +54,14 @@ public:
     // outside the project's folder.
     QStringList publishedSources() const { return m_publishedSources; }
 
+    // What the last run has to say besides its result: an earlier run that had been stopped
+    // and was undone first.
+    QStringList notices() const { return m_notices; }
+
 protected:
+    // Records the run's writes; set while a run writes.
+    WzWriteJournal *m_journal = nullptr;
+    QStringList m_notices;
     QWeakPointer<QObject> m_projectObject;
     QStringList m_errors;
     QStringList m_warnings;

@@ -105,7 +105,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     }
     // Its page would load a skin script that is not there and show nothing.
     if (!QFileInfo(file).isFile()) {
-        addError(exportText("The skin file '%1' was not found").arg(QDir::toNativeSeparators(file)));
+        addError(exportText("The skin file '%1' was not found.").arg(QDir::toNativeSeparators(QDir::cleanPath(file))));
         setMargins(0, 0, 0, 0);
         return;
     }
@@ -135,6 +135,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     const QString folder = QFileInfo(scriptPath).absolutePath();
     generator.outputDirectory = folder;
     generator.svgToPng = htmlOutput->skinSvgToPng();
+    generator.journal = journal;
 
     const QStringList lines = generator.generate();
     generator.prepareElements(progress);
@@ -229,7 +230,7 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 m_fileList.addFile(path, QStringLiteral("tiles_lobj"));
                 const QString imageFolder = QFileInfo(path).absolutePath();
                 QString folderProblem;
-                if (imageFolder != checkedFolder && !makeWritableFolder(imageFolder, &folderProblem)) {
+                if (imageFolder != checkedFolder && !makeWritableFolder(imageFolder, &folderProblem, journal)) {
                     addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + folderProblem);
                     return;
                 }

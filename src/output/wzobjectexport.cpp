@@ -1,12 +1,16 @@
 #include "output/wzobjectexport.h"
 
+#include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "image/wzimagememoryreuse.h"
+#include "output/exporttext.h"
 #include "output/wzhtmlobject.h"
-#include "output/wzoutputsnapshot.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 WzObjectExport::WzObjectExport(const QSharedPointer<WzObjectProject> &project, RtvConfigObjectOutputItem *output)
     : WzExport(project.staticCast<QObject>())
@@ -71,6 +75,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
 {
     m_errors.clear();
     m_warnings.clear();
+    m_notices.clear();
     m_publishedSources.clear();
     const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
     if (!project) {
@@ -84,12 +89,22 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
     }
 
-    // A failed export leaves the output's folders as it found them.
-    WzOutputSnapshot previous(outputFolders(*project, *output));
-    if (!previous.errorString().isEmpty()) {
-        m_errors.append(previous.errorString());
-        reportFailure(progress);
-        return WriteFailed;
+    // A run that does not finish is undone: the files it replaced come back, the files and
+    // folders it made go, and nothing else in the folders is touched.
+    std::optional<WzWriteJournal> journal;
+    if (!output->filename().isEmpty()) {
+        const QStringList folders = outputFolders(*project, *output);
+        journal.emplace(folders.first(), folders.mid(1));
+        if (!journal->isOpen()) {
+            m_errors.append(exportText("The output folder cannot be written: %1").arg(journal->errorString()));
+            reportFailure(progress);
+            return WriteFailed;
+        }
+        if (journal->undidEarlierRun())
+            m_notices.append(tr("An earlier export into '%1' had been stopped before it finished; what it had "
+                                "written was taken back.")
+                                 .arg(QDir::toNativeSeparators(journal->folder())));
+        m_journal = &*journal;
     }
     // Pixel memory goes round from one image to the next, through the tiles and the page's preview.
     WzImageMemoryReuse memoryReuse;
@@ -98,6 +113,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     int written = Done;
     {
         std::unique_ptr<WzXmlVrObject> writer = createWriter(project, output, &values);
+        writer->journal = m_journal;
         written = writer->run(progress);
         m_errors = writer->errors();
         m_warnings = writer->warnings();
@@ -119,8 +135,17 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     const bool textsCut = !textProblems.problems().isEmpty();
     if (result == Done && textsCut)
         result = WriteFailed;
+    // A cancel that came while the last step ran still stops the run before it counts.
+    if (result == Done && progress && progress->isCanceled())
+        result = Canceled;
+    if (journal && result == Done)
+        journal->commit();
+    else if (journal)
+        journal->rollBack();
+    m_journal = nullptr;
+    // Nothing of the run was published.
     if (result != Done)
-        previous.restore();
+        m_publishedSources.clear();
     // The template step tells of its own failure.
     if (written == WriteFailed || imagesMissing || textsCut)
         reportFailure(progress);
@@ -139,10 +164,12 @@ void WzObjectExport::reportFailure(const WzProgressSPtr &progress) const
     }
 }
 
-QStringList WzObjectExport::outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output)
+QStringList WzObjectExport::outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const
 {
     QStringList folders{QFileInfo(project.expandFilename(output.filename(), true)).absolutePath()};
     if (output.html()->enabled() && !output.html()->filename().isEmpty())
         folders << QFileInfo(project.expandFilename(output.html()->filename(), true)).absolutePath();
+    if (!packageFileName.isEmpty())
+        folders << QFileInfo(project.expandFilename(packageFileName, true)).absolutePath();
     return folders;
 }

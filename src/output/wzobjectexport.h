@@ -40,8 +40,9 @@ protected:
 private:
     // Tells the user, through the progress, why the output was not written.
     void reportFailure(const WzProgressSPtr &progress) const;
-    // The folders the output writes into: its configuration file's and its page's.
-    static QStringList outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output);
+    // The folders the output writes into: its configuration file's (where its journal is kept),
+    // its page's and its package's.
+    QStringList outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const;
 
     QWeakPointer<WzObjectProject> m_project;
     RtvConfigObjectOutputItem *m_output = nullptr;

@@ -1,6 +1,8 @@
 #include "output/wzxmlcommon.h"
 
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
 #include "output/template/htmltemplate.h"
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQueue>
-#include <QSaveFile>
 
 namespace {
 
@@ -104,7 +105,7 @@ bool WzXmlCommon::writeOutputFile(const QString &path, const QByteArray &bytes, 
 {
     const QString root = folder.isEmpty() ? outputRoot() : folder;
     QString reason;
-    switch (writeFileInside(path, bytes, root, &reason)) {
+    switch (writeFileInside(path, bytes, root, &reason, journal)) {
     case WzConfinedWrite::Written:
         return true;
     case WzConfinedWrite::Outside:
@@ -115,6 +116,15 @@ bool WzXmlCommon::writeOutputFile(const QString &path, const QByteArray &bytes, 
         break;
     }
     addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + reason);
+    return false;
+}
+
+bool WzXmlCommon::makeOutputFolder(const QString &path)
+{
+    QString reason;
+    if (journal ? journal->makeFolder(path, &reason) : makeWritableFolder(path, &reason))
+        return true;
+    addError(exportText("The output folder cannot be written: %1").arg(reason));
     return false;
 }
 
@@ -153,10 +163,8 @@ QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool
         addError(exportText("Source file '%1' not found").arg(source));
         return targetPath;
     }
-    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath())) {
-        addError(exportText("Cannot copy file '%1' to '%2'").arg(source, targetPath));
+    if (!makeOutputFolder(QFileInfo(targetPath).absolutePath()))
         return targetPath;
-    }
     if (registerFile)
         addWrittenFile(targetPath);
 
@@ -167,22 +175,29 @@ QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool
 
     // Written under a temporary name and renamed when complete, so a failed copy never
     // leaves a truncated file that the next run would take for a good one.
+    const auto fail = [&](const QString &reason) {
+        addError(exportText("Cannot copy file '%1' to '%2'").arg(source, targetPath) + QStringLiteral(": ") + reason);
+        return targetPath;
+    };
+    QString reason;
+    if (journal && !journal->aboutToWrite(targetPath, &reason))
+        return fail(reason);
     QFile in(source);
-    QSaveFile out(targetPath);
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-    qint64 copied = 0;
-    while (ok && !in.atEnd()) {
-        const QByteArray block = in.read(65536);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    WzSaveFile out(targetPath);
+    if (!out.open())
+        return fail(saveFileError(out));
+    constexpr qint64 blockSize = 1 << 16;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(blockSize);
         if (block.isEmpty())
-            break;
-        ok = out.write(block) == block.size();
-        copied += block.size();
+            return fail(in.errorString());
+        if (out.write(block) != block.size())
+            return fail(out.writeError().isEmpty() ? saveFileError(out) : out.writeError());
     }
-    ok = ok && copied == sourceInfo.size() && out.commit();
-    if (!ok) {
-        out.cancelWriting();
-        addError(exportText("Cannot copy file '%1' to '%2'").arg(source, targetPath));
-    }
+    if (!out.commit())
+        return fail(saveFileError(out));
     return targetPath;
 }
 
@@ -203,9 +218,8 @@ bool WzXmlCommon::copyTree(const QString &sourceDir, const QString &targetDir, b
     if (copied.contains(canonical))
         return true;
     copied.insert(canonical);
-    if (confinedPath(outputPath(targetDir)).isEmpty())
+    if (confinedPath(outputPath(targetDir)).isEmpty() || !makeOutputFolder(outputPath(targetDir)))
         return false;
-    QDir().mkpath(outputPath(targetDir));
     bool result = true;
     const QString separator = QStringLiteral("/");
     for (const QString &name : source.entryList(QDir::Files | QDir::Hidden)) {
@@ -427,21 +441,17 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
     const QString target = confinedPath(QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/3rdparty/") + name);
     if (target.isEmpty())
         return false;
-    if (!QDir().mkpath(target)) {
-        addError(exportText("Cannot copy assets folder '%1'").arg(source));
+    if (!makeOutputFolder(target))
         return false;
-    }
-    syncDirectory(QDir(source), QDir(target));
 
     bool ok = true;
     QDirIterator sources(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (sources.hasNext()) {
         const QFileInfo from(sources.next());
         const QFileInfo to(target + QLatin1Char('/') + QDir(source).relativeFilePath(from.absoluteFilePath()));
-        if (!to.isFile() || to.size() != from.size()) {
-            addError(exportText("Cannot copy file '%1' to '%2'").arg(from.absoluteFilePath(), to.absoluteFilePath()));
-            ok = false;
-        }
+        // A copy that failed is told by copyFile, with its reason.
+        copyFile(from.absoluteFilePath(), to.absoluteFilePath(), false);
+        ok = ok && to.isFile() && to.size() == from.size();
     }
     QDirIterator written(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (written.hasNext())

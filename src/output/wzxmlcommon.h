@@ -18,6 +18,7 @@ class Skin;
 class WzConfigNode;
 class WzConfigCustomPropsValues;
 class WzTranslationsProcessor;
+class WzWriteJournal;
 
 // What every writer of one output shares: the project, the XML document under construction,
 // the translations, the list of files written into the output, and the scripts and style
@@ -77,14 +78,20 @@ public:
     // the path and returns an empty string.
     QString confinedPath(const QString &path);
     // Writes one file of the output, confined to folder (the output folder when empty): a
-    // refused or failed write is reported. Whether the file was written.
+    // refused or failed write is reported with the system's reason. Whether the file was written.
     bool writeOutputFile(const QString &path, const QByteArray &bytes, const QString &folder = QString());
     // A target "folder/name" for source that no other source of this run has claimed:
     // same-named files from different folders get "name_2.ext", "name_3.ext", ...
     QString uniqueTarget(const QString &folder, const QString &source);
+    // Makes a folder of the output with those above it (recorded in the journal); a folder
+    // that cannot be made is reported with the system's reason.
+    bool makeOutputFolder(const QString &path);
 
     // Folder of the script libraries; by default the templates' "3rdparty" folder.
     QString libraryFolder;
+    // Where every file replaced and every file and folder made is recorded, so that a run that
+    // fails can be undone; none: the writes are not recorded.
+    WzWriteJournal *journal = nullptr;
 
     QDomDocument &document() { return m_document; }
     WzOutputFileList &fileList() { return m_fileList; }

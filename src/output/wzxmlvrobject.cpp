@@ -134,7 +134,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
         folders << QFileInfo(htmlFileName()).absolutePath();
     for (const QString &folder : std::as_const(folders)) {
         QString reason;
-        if (!makeWritableFolder(folder, &reason)) {
+        if (!makeWritableFolder(folder, &reason, journal)) {
             addError(exportText("The output folder cannot be written: %1").arg(reason));
             return 2;
         }

@@ -11,6 +11,7 @@
 #include "image/wztilecache.h"
 #include "output/exporttext.h"
 #include "output/imagetiling.h"
+#include "output/wztilerecord.h"
 #include "output/wzxmlvrobject.h"
 #include "project/wzprocessingsettings.h"
 
@@ -52,6 +53,8 @@ struct TileJob
     int imageIndex = 0;
     QString fileName;
     ImageTiling tiling;
+    // What the tiles are cut from, for the record beside them.
+    QString description;
     // Read on the exporting thread, which owns the project: the worker uses only this copy.
     WzProcessingSettings settings;
 
@@ -210,14 +213,17 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     }
     // The tiles' folder, as far as the pattern names it without placeholders: a file in its
     // way or a folder without write permission is told with the system's reason.
+    const QString fixedPart = pattern.left(pattern.indexOf(QLatin1Char('%')));
+    const QString tilesFolder = fixedPart.left(fixedPart.lastIndexOf(QLatin1Char('/')));
     if (generateFiles) {
-        const QString fixedPart = pattern.left(pattern.indexOf(QLatin1Char('%')));
         QString reason;
-        if (!makeWritableFolder(fixedPart.left(fixedPart.lastIndexOf(QLatin1Char('/'))), &reason)) {
+        if (!makeWritableFolder(tilesFolder, &reason, journal)) {
             addError(exportText("The tiles cannot be written: %1").arg(reason));
             return;
         }
     }
+    WzTileRecord record(tilesFolder);
+    const QByteArray recordBefore = record.text();
     const QDateTime stamp = project->config()->imageProcessing()->lastModified();
 
     // Positions the player fills with an earlier image need no file of their own.
@@ -265,6 +271,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             tiling.levels = levels;
             tiling.tilePattern = pattern;
             tiling.outputFolder = outputRoot();
+            tiling.journal = journal;
             tiling.fileList = &m_fileList;
             tiling.fileListCategory = QStringLiteral("tiles_t%c");
             tiling.embeddedLevels = outputConfig->levelNumEmbeded();
@@ -274,8 +281,11 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             tiling.listTileFiles(imageIndex);
             if (!generateFiles)
                 continue;
+            // Only tiles cut from this very file with these settings are kept: a file's date
+            // says nothing when photographs change places or an older one takes a place.
+            job->description = WzTileRecord::describe(fileName, stamp, tiling);
             const QDateTime referenceTime = std::max(source.lastModified(), stamp);
-            if (tiling.tilesUpToDate(referenceTime, imageIndex))
+            if (record.holds(imageIndex, job->description) && tiling.tilesUpToDate(referenceTime, imageIndex))
                 continue;
             return job;
         }
@@ -323,6 +333,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             break;
         case TileJob::Outcome::Tiled:
             ++m_tiledImages;
+            record.set(current.imageIndex, current.description);
             if (!current.damage.isEmpty())
                 noteDamagedImage(current.damage);
             break;
@@ -347,6 +358,8 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     tileFolders.removeDuplicates();
     if (!m_canceled && !WzSafeSaveFile::syncFileSystems(tileFolders, &reason))
         addError(QCoreApplication::translate("Tiling", "The tiles could not be written to disk: %1").arg(reason));
+    if (generateFiles && !m_canceled && record.text() != recordBefore)
+        writeOutputFile(record.filePath(), record.text());
     if (progress)
         progress->finish();
     if (levelProgress)

@@ -1,6 +1,7 @@
 #include "webserver/wzwebcientthread.h"
 
 #include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzwebserverlog.h"
 
@@ -304,6 +305,18 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
         sendForbidden(prefix, rest, false);
         return;
     }
+    const auto notFound = [&] {
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
+        sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest)
+                     + "<br>\n"
+                       "<a href='/'>index</a></pre></body></html>\n");
+    };
+    // An export's journal holds earlier files of the output, which the output no longer shows.
+    if (WzWriteJournal::isJournalPath(rest)) {
+        notFound();
+        return;
+    }
     QFileInfo info(local);
     if (!isResource && info.exists()) {
         // A symbolic link inside the folder may point anywhere, a hidden file too: follow it
@@ -343,11 +356,7 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     auto file = std::make_unique<QFile>(local);
     // Only regular files: opening a named pipe or a device could block the worker for good.
     if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
-        if (logging())
-            log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
-        sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest)
-                     + "<br>\n"
-                       "<a href='/'>index</a></pre></body></html>\n");
+        notFound();
         return;
     }
     qint64 size = file->size();

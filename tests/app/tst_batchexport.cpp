@@ -6,6 +6,7 @@
 #include "image/wzimage.h"
 #include "project/wzobjectproject.h"
 #include "support/cmykjpeg.h"
+#include "support/filesizelimit.h"
 #include "support/foldercontents.h"
 #include "support/hostilepictures.h"
 #include "support/xdisplays.h"
@@ -24,7 +25,12 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <csignal>
 #include <cwchar>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,9 +142,25 @@ private slots:
     void resultLinesStandAloneOnTerminal();
     void exportStepsOnTerminal();
     void failedExportKeepsThePreviousOutput();
+    void signalRollsTheExportBack_data();
+    void signalRollsTheExportBack();
+    void fullDiskIsNamedAndThePreviousOutputKept_data();
+    void fullDiskIsNamedAndThePreviousOutputKept();
+    void newStepCountsFromNothing();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
+    // What the second export into a nearly full file system said and left.
+    struct FullDiskRun
+    {
+        bool ran = false;
+        int exitCode = -1;
+        QString said;
+        bool outputKept = false;
+    };
+    // Exports the project, then again with the larger photographs on a nearly full file system
+    // mounted on its output folder in a mount namespace; not ran where none can be mounted.
+    FullDiskRun exportOnFullFileSystem(const QString &project, const QString &larger) const;
     // Runs the program in the work folder with that home (and those variables, "NAME=value"),
     // checks that it ended with the exit code and hands back what it wrote to its two streams.
     void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
@@ -395,7 +417,7 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::newRow("missing skin")
         << QStringList{QStringLiteral("-x"), QStringLiteral("missingskin/object.rtvx")} << 1 << QString()
         << "missingskin/object.rtvx: export failed: output '@/missingskin/output/index.html': "
-           "The skin file '@/missingskin/mistyped.wzsk' was not found"
+           "The skin file '@/missingskin/mistyped.wzsk' was not found."
         << QStringList();
     QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
                                     << "alert/object.rtvx: exported (1 output)\n  Check the title\n"
@@ -889,6 +911,210 @@ void TestBatchExport::failedExportKeepsThePreviousOutput()
         QVERIFY2(lines.contains(reason), qPrintable(err + reason));
     }
     QVERIFY(folderContents(output) == before);
+}
+
+// Ctrl+C or SIGTERM while -x writes: the export is rolled back, the run says so and ends with
+// 128 + the signal. Killed, nothing can undo it at once: the next export of the output does, and
+// says so. The template reads a named pipe, so that the signal comes while it runs.
+void TestBatchExport::signalRollsTheExportBack_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGKILL") << int(SIGKILL);
+}
+
+void TestBatchExport::signalRollsTheExportBack()
+{
+    QFETCH(int, signal);
+    const QString folder = m_dir.filePath(QStringLiteral("signal%1").arg(signal));
+    const QString feed = QDir(folder).filePath(QStringLiteral("feed.txt"));
+    QVERIFY(writeImageProject(folder, QStringLiteral("document.addfile('%1', 'feed.txt');").arg(feed)));
+    QVERIFY(writeFile(feed, "first"));
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    QCOMPARE(before.value(QStringLiteral("feed.txt")), QByteArray("first"));
+
+    // New photographs, so that the export replaces files; the template then waits for the pipe.
+    for (int column = 0; column < 3; ++column) {
+        WzImageSPtr image(new WzImage(120, 80, 1, WzRgbaF{0.9f, 0.1f * float(column), 0.3f, 1.0f}));
+        QVERIFY(image->save(QDir(folder).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
+    }
+    QVERIFY(QFile::remove(feed));
+    QVERIFY(::mkfifo(QFile::encodeName(feed).constData(), 0600) == 0);
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), project});
+    QVERIFY(process.waitForStarted());
+    // The pipe opens for writing once the export has opened it for reading.
+    int pipe = -1;
+    const auto pipeOpened = [&] {
+        if (pipe < 0)
+            pipe = ::open(QFile::encodeName(feed).constData(), O_WRONLY | O_NONBLOCK);
+        return pipe >= 0 || process.state() == QProcess::NotRunning;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pipeOpened(), 120000);
+    QVERIFY2(pipe >= 0, process.readAllStandardError().constData());
+    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+    if (signal != SIGKILL)
+        QCOMPARE(::write(pipe, "second", 6), ssize_t(6));
+    ::close(pipe);
+    QVERIFY(process.waitForFinished(120000));
+    err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (signal == SIGKILL) {
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY(folderContents(output) != before);
+        // The next export fails as well (a photograph it cannot read): what is left then is the
+        // output written before the killed one.
+        QVERIFY(QFile::remove(feed));
+        QVERIFY(writeFile(feed, "first"));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("img_0.jpg")), QByteArray()));
+        run({QStringLiteral("-x"), project}, home.path(), 1, out, err);
+        QVERIFY2(
+            err.contains(QStringLiteral("had been stopped before it finished; what it had written was taken back.")),
+            qPrintable(err));
+    } else {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        QVERIFY2(err.contains(QStringLiteral("canceled; the previous output was kept.")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Stopped by signal %1").arg(signal)), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("result 3")), qPrintable(err));
+    }
+    QVERIFY(folderContents(output) == before);
+}
+
+void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept_data()
+{
+    QTest::addColumn<bool>("fileSystemFull");
+    // A small file system of its own for the output, nearly full, where one can be mounted here;
+    // elsewhere (no user namespaces in a container, say) the file size limit stands in for it.
+    QTest::newRow("file system full") << true;
+    QTest::newRow("file size limit") << false;
+}
+
+// A full disk while the export replaces the output written before: the export names the
+// system's reason with the file, fails, and the output stays byte for byte.
+void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept()
+{
+    QFETCH(bool, fileSystemFull);
+    const QString folder = m_dir.filePath(QStringLiteral("fulldisk%1").arg(int(fileSystemFull)));
+    QVERIFY(writeImageProject(folder));
+    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    QVERIFY(QDir().mkpath(output));
+    // New, larger photographs for the second run, so that it replaces what the first wrote.
+    const QString larger = folder + QStringLiteral("-larger");
+    for (int column = 0; column < 3; ++column) {
+        WzImageSPtr image(new WzImage(600, 400, 1, WzRgbaF{0.1f, 0.2f * float(column), 0.8f, 1.0f}));
+        QVERIFY(image->save(QDir(larger).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
+    }
+    FullDiskRun second = fileSystemFull ? exportOnFullFileSystem(project, larger) : FullDiskRun();
+    QString reason = QStringLiteral("No space left on device");
+    if (!second.ran) {
+        reason = QStringLiteral("File too large");
+        QTemporaryDir home;
+        QString out;
+        run({QStringLiteral("-x"), project}, home.path(), 0, out, second.said);
+        const QMap<QString, QByteArray> before = folderContents(output);
+        for (int column = 0; column < 3; ++column) {
+            const QString name = QStringLiteral("img_%1.jpg").arg(column);
+            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+            QVERIFY(QFile::copy(QDir(larger).filePath(name), QDir(folder).filePath(name)));
+        }
+        {
+            constexpr rlim_t smallerThanTheFilesWritten = 4096;
+            const FileSizeLimit limit(smallerThanTheFilesWritten);
+            QVERIFY(limit.active());
+            run({QStringLiteral("-x"), project}, home.path(), 1, out, second.said);
+        }
+        second.exitCode = 1;
+        second.outputKept = folderContents(output) == before;
+    }
+    QCOMPARE(second.exitCode, 1);
+    QVERIFY2(second.said.contains(reason), qPrintable(second.said));
+    QVERIFY2(second.said.contains(output + QLatin1Char('/')), qPrintable(second.said));
+    QVERIFY2(second.outputKept, qPrintable(second.said));
+}
+
+TestBatchExport::FullDiskRun TestBatchExport::exportOnFullFileSystem(const QString &project,
+                                                                     const QString &larger) const
+{
+    const QString script =
+        QStringLiteral("out=\"$1\"; rtv=\"$2\"; project=\"$3\"; larger=\"$4\"\n"
+                       "mount -t tmpfs -o size=4m tmpfs \"$out\" || exit 77\n"
+                       "echo mounted\n"
+                       "\"$rtv\" -x \"$project\" >/dev/null 2>&1 || { echo 'first export failed'; exit 3; }\n"
+                       "free=$(df --output=avail -B1 \"$out\" | tail -1)\n"
+                       "fallocate -l $((free - 160 * 1024)) \"$out/filler\" || exit 4\n"
+                       "list() { (cd \"$out\" && find . -type f -exec sha1sum {} + | sort); }\n"
+                       "before=$(list)\n"
+                       "cp \"$larger\"/*.jpg \"$(dirname \"$project\")\"\n"
+                       "\"$rtv\" -x \"$project\"\n"
+                       "echo \"exit $?\"\n"
+                       "[ \"$before\" = \"$(list)\" ] && echo 'output kept' || echo \"output changed: $(list)\"\n");
+    QTemporaryDir home;
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    const QString output = QFileInfo(project).dir().filePath(QStringLiteral("output"));
+    process.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                   output, QStringLiteral(RTV_EXECUTABLE), project, larger});
+    FullDiskRun second;
+    if (!process.waitForStarted() || !process.waitForFinished(180000))
+        return second;
+    const QString said = QString::fromLocal8Bit(process.readAllStandardOutput());
+    // Without "mounted" the namespace or the mount was refused: nothing ran.
+    second.ran = said.startsWith(QStringLiteral("mounted\n"));
+    const QRegularExpressionMatch exit =
+        QRegularExpression(QStringLiteral("^exit (\\d+)$"), QRegularExpression::MultilineOption).match(said);
+    second.exitCode = exit.hasMatch() ? exit.captured(1).toInt() : -1;
+    second.said = said + QString::fromLocal8Bit(process.readAllStandardError());
+    second.outputKept = said.contains(QStringLiteral("\noutput kept\n"));
+    return second;
+}
+
+namespace {
+
+// Two steps of an export with the same label, the first counted to its end.
+class TwoStepExporter : public WzBatchExporter
+{
+public:
+    WzBatchResult exportProject(const WzObjectProjectSPtr &, const WzProgressSPtr &progress) override
+    {
+        for (int step = 0; step < 2; ++step) {
+            progress->start();
+            progress->setLabel(QStringLiteral("Tile Images"));
+            progress->setMaximum(9);
+            if (step == 0)
+                progress->setValue(9);
+            progress->finish();
+        }
+        return {true, QStringLiteral("1 output")};
+    }
+};
+
+} // namespace
+
+// A new step shows its label without the count the step before ended with.
+void TestBatchExport::newStepCountsFromNothing()
+{
+    QBuffer terminal;
+    QVERIFY(terminal.open(QIODevice::WriteOnly));
+    QTextStream out(&terminal);
+    TwoStepExporter exporter;
+    QCOMPARE(runBatchExport({m_dir.filePath(QStringLiteral("good/good.rtvx"))}, QString(), exporter, out, out,
+                            QSharedPointer<WzTerminalProgress>::create(&terminal)),
+             0);
+    const QByteArrayList shown = terminal.data().split('\r');
+    const qsizetype counted = shown.indexOf("\033[KTile Images 9/9");
+    QVERIFY2(counted >= 0, terminal.data().constData());
+    QVERIFY2(!shown.mid(counted + 1).contains("\033[KTile Images 9/9"), terminal.data().constData());
+    QVERIFY2(shown.mid(counted + 1).contains("\033[KTile Images"), terminal.data().constData());
 }
 
 QTEST_MAIN(TestBatchExport)

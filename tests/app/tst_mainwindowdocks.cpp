@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QUndoStack>
 
 namespace {
@@ -133,6 +134,8 @@ private slots:
     void propertiesShowTheLiveElement();
     void windowAndBatchExportAgree();
     void photographsDroppedFromAHiddenFolderArePublished();
+    void statusBarForgetsTheProjectBefore_data();
+    void statusBarForgetsTheProjectBefore();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -539,6 +542,44 @@ void TestMainWindowDocks::photographsDroppedFromAHiddenFolderArePublished()
     QTRY_VERIFY(dock->generateButton()->isVisible());
     dock->generateButton()->click();
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("project/output/index.html"))));
+}
+
+void TestMainWindowDocks::statusBarForgetsTheProjectBefore_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::newRow("File > Open") << "Main_OpenProject";
+    QTest::newRow("File > New") << "Main_NewProject";
+}
+
+// "Output created in ..." tells of the project that was generated: another project opened or a
+// new one started does not keep it.
+void TestMainWindowDocks::statusBarForgetsTheProjectBefore()
+{
+    QFETCH(QString, actionName);
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QTemporaryDir dir;
+    const QString first = writeSkinnedProject(dir.filePath(QStringLiteral("first")));
+    const QString second = writeSkinnedProject(dir.filePath(QStringLiteral("second")));
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QCOMPARE(m_window->openProjectFile(first, false), 0);
+    auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(dock);
+    dock->show();
+    QTRY_VERIFY(dock->generateButton()->isVisible());
+    dock->generateButton()->click();
+    QVERIFY2(m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Output created in")),
+             qPrintable(m_window->statusBar()->currentMessage()));
+    QVERIFY(!m_window->isWindowModified());
+
+    {
+        ModalSteps steps(actionName == QLatin1String("Main_OpenProject") ? QList<ModalSteps::Step>{chooseFile(second)}
+                                                                         : QList<ModalSteps::Step>{});
+        action(*m_window, qPrintable(actionName))->trigger();
+        QVERIFY(steps.done());
+    }
+    QCOMPARE(m_window->projectFileName(), actionName == QLatin1String("Main_OpenProject") ? second : QString());
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowDocks)

@@ -10,6 +10,9 @@
 #include "panels/propertiespanel.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
+#include "support/modalanswerer.h"
+
+#include <QStatusBar>
 
 #include <QDoubleSpinBox>
 
@@ -32,6 +35,8 @@ private slots:
     void saveAsElsewhereKeepsTheSkin();
     void undoAfterSaveAsElsewhereKeepsTheSkin_data();
     void undoAfterSaveAsElsewhereKeepsTheSkin();
+    void generateWhileOneRunsIsRefused();
+    void skinSavedWhileGeneratingIsGeneratedAfter();
 
 private:
     QString path(const QString &relative) const { return QDir(m_dir->path()).filePath(relative); }
@@ -423,6 +428,90 @@ void TestOutputSkinEditor::undoAfterSaveAsElsewhereKeepsTheSkin()
         QVERIFY(!f.output(0));
     else
         QCOMPARE(f.output(0)->skinFile(), skinAfterRedo);
+}
+
+// Triggers the editor's action once the progress window of the export that runs is shown.
+class WhileGenerating : public QObject
+{
+public:
+    WhileGenerating(DialogSkin2 *editor, const char *actionName)
+    {
+        m_poll.setInterval(0);
+        connect(&m_poll, &QTimer::timeout, this, [this, editor, actionName] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->inherits("WzProgressDialog") && window->isVisible()) {
+                    m_poll.stop();
+                    editor->action(actionName)->trigger();
+                    return;
+                }
+            }
+        });
+        m_poll.start();
+    }
+    bool done() const { return !m_poll.isActive(); }
+
+private:
+    QTimer m_poll;
+};
+
+// Generate Output in the skin editor while Generate runs in the output dock: refused, and the
+// export that runs ends as itself, with its own result.
+void TestOutputSkinEditor::generateWhileOneRunsIsRefused()
+{
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    f.generate(0);
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+
+    QStringList shown;
+    connect(f.window->statusBar(), &QStatusBar::messageChanged, this, [&shown](const QString &text) {
+        if (!text.isEmpty())
+            shown << text;
+    });
+    ModalAnswerer answerer;
+    {
+        WhileGenerating meanwhile(editor, "SkinEditor_GenerateOutput");
+        f.generate(0);
+        QVERIFY(meanwhile.done());
+    }
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.first(), QStringLiteral("An output is being created; wait until it is done, or cancel it."));
+    QVERIFY2(shown.last().startsWith(QStringLiteral("Output created in")), qPrintable(shown.last()));
+    QVERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
+}
+
+// A skin saved in the editor while Generate runs: its outputs are generated again once the
+// export that runs is done.
+void TestOutputSkinEditor::skinSavedWhileGeneratingIsGeneratedAfter()
+{
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    f.generate(0);
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    typeText(editor, QStringLiteral("Later words"));
+
+    ModalAnswerer answerer;
+    {
+        WhileGenerating meanwhile(editor, "SkinEditor_SaveFile");
+        f.generate(0);
+        QVERIFY(meanwhile.done());
+    }
+    QVERIFY(!editor->isWindowModified());
+    // Taken away after the export that ran: only the one that follows it writes the page again.
+    const QString page = f.folder.filePath(QStringLiteral("output/index.html"));
+    QVERIFY(QFile::remove(page));
+    QTRY_VERIFY(QFileInfo::exists(page));
+    QVERIFY(fileBytes(f.skinScript(0)).contains("Later words"));
+    QCOMPARE(answerer.texts, QStringList());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestOutputSkinEditor)

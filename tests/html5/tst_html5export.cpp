@@ -6,11 +6,48 @@
 #include "output/wzobjectexport.h"
 #include "skin/skin.h"
 #include "support/exportfixture.h"
+#include "support/foldercontents.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ExportFixture;
+
+namespace {
+
+// The HTML5 writer, and while it writes the user saves files into the output's folder (a
+// photograph copied in, a new folder, a note saved again); then a step of the run fails.
+class InterruptedWriter : public WzHtmlObject
+{
+public:
+    using WzHtmlObject::WzHtmlObject;
+    void writePlayer() override
+    {
+        WzHtmlObject::writePlayer();
+        const QDir folder(QFileInfo(configurationFileName()).absolutePath());
+        const QDir photographs(QFileInfo(projectRef()->fileName()).absolutePath());
+        writeFile(folder.filePath(QStringLiteral("copied.jpg")),
+                  readFile(photographs.filePath(QStringLiteral("img_0_0.jpg"))));
+        writeFile(folder.filePath(QStringLiteral("new/notes.txt")), "new folder");
+        writeFile(folder.filePath(QStringLiteral("notes.txt")), "saved meanwhile");
+        addError(QStringLiteral("The step failed."));
+    }
+};
+
+class InterruptedExport : public WzObjectExport
+{
+public:
+    using WzObjectExport::WzObjectExport;
+
+protected:
+    std::unique_ptr<WzXmlVrObject> createWriter(const QSharedPointer<WzObjectProject> &project,
+                                                RtvConfigObjectOutputHtmlCss *output, QVariantMap *values) override
+    {
+        return std::make_unique<InterruptedWriter>(project, output, values);
+    }
+};
+
+} // namespace
 
 class TestHtml5Export : public QObject
 {
@@ -29,6 +66,10 @@ private slots:
     void failures();
     void plantedLinks_data();
     void plantedLinks();
+    void failedExportUndoesOnlyItsOwnWrites_data();
+    void failedExportUndoesOnlyItsOwnWrites();
+    void tilesOfAReplacedPhotographAreCutAgain_data();
+    void tilesOfAReplacedPhotographAreCutAgain();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -310,6 +351,109 @@ void TestHtml5Export::plantedLinks()
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("precious.txt")});
     const QString errors = job.errors().join(QLatin1Char('\n'));
     QVERIFY2(errors.contains(QFileInfo(link).fileName()), qPrintable(errors));
+}
+
+// The page and its files in the photographs' own folder, or an output folder that is a link to
+// another: a failed export brings back what it replaced there and removes what it made, and
+// leaves what the user saved meanwhile as the user saved it.
+void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites_data()
+{
+    QTest::addColumn<QString>("outputFolder"); // relative to the project
+    QTest::addColumn<QString>("linkedTo");     // empty: a folder of its own
+    QTest::newRow("the photographs' folder") << "." << QString();
+    QTest::newRow("linked output folder") << "out"
+                                          << "../web";
+}
+
+void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites()
+{
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, linkedTo);
+    const QString skin = QStringLiteral("<skinfile>rotavista_controlbar</skinfile>");
+    const QString xml = QStringLiteral("<htmlcss><filename>%1/object.xml</filename><windowwidth>%2</windowwidth>"
+                                       "<leveltileenabled>0</leveltileenabled>%3<html><filename>%1/index.html"
+                                       "</filename></html></htmlcss>");
+    const QString project = m_dir->filePath(QStringLiteral("project"));
+    if (!linkedTo.isEmpty()) {
+        QVERIFY(QDir().mkpath(QDir(project).filePath(linkedTo)));
+        QVERIFY(QFile::link(linkedTo, QDir(project).filePath(outputFolder)));
+    }
+    Project fixture = make(project, 2, 1, QSize(200, 100), xml.arg(outputFolder).arg(200).arg(skin));
+    writeFile(fixture.path(outputFolder + QStringLiteral("/notes.txt")), "the user's note");
+    WzObjectExport first(fixture.project, fixture.output());
+    QCOMPARE(first.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    const QString written = QFileInfo(fixture.path(outputFolder)).canonicalFilePath();
+    QMap<QString, QByteArray> expected = folderContents(written);
+    QVERIFY(expected.contains(QStringLiteral("index.html")));
+
+    // Another window size: the export replaces the configuration and the images.
+    fixture = make(project, 2, 1, QSize(200, 100), xml.arg(outputFolder).arg(150).arg(skin));
+    writeFile(fixture.path(outputFolder + QStringLiteral("/notes.txt")), "the user's note");
+    InterruptedExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), int(WzExport::WriteFailed));
+    expected.insert(QStringLiteral("copied.jpg"), readFile(fixture.path(QStringLiteral("img_0_0.jpg"))));
+    expected.insert(QStringLiteral("new/notes.txt"), "new folder");
+    expected.insert(QStringLiteral("notes.txt"), "saved meanwhile");
+    if (outputFolder == QLatin1String(".")) {
+        // The photographs and the project file are as make() wrote them the second time.
+        for (const QString &name :
+             {QStringLiteral("img_0_0.jpg"), QStringLiteral("img_1_0.jpg"), QStringLiteral("fixture.rtvx")})
+            expected.insert(name, readFile(fixture.path(name)));
+    }
+    QCOMPARE(folderContents(written), expected);
+    QVERIFY(QFileInfo(fixture.path(outputFolder)).isDir());
+}
+
+// A photograph replaced by another file, though its tiles are newer than that file: they are
+// cut again.
+void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain_data()
+{
+    QTest::addColumn<bool>("sameSizeAndDate");
+    QTest::newRow("by an older file") << false;
+    // A copy that kept its date, as large as the photograph it replaced.
+    QTest::newRow("by one of the same size and date") << true;
+}
+
+void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain()
+{
+    QFETCH(bool, sameSizeAndDate);
+    const Project fixture = make(
+        m_dir->path(), 2, 1, QSize(200, 100),
+        outputXml(QString()).replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
+    const auto tileOf = [&](int column) {
+        const QStringList tiles =
+            filesUnder(m_dir->path()).filter(QRegularExpression(QStringLiteral("^out/tiles/c%1_l0_").arg(column)));
+        return tiles.isEmpty() ? QString() : fixture.path(tiles.first());
+    };
+    const QString photograph = fixture.path(QStringLiteral("img_0_0.jpg"));
+    // A reader stops at the end of the picture: what follows only gives the file its size.
+    const auto padded = [&photograph] {
+        constexpr qint64 size = 64 * 1024;
+        QFile file(photograph);
+        return file.open(QIODevice::Append) && file.write(QByteArray(size - file.size(), '\0')) >= 0;
+    };
+    if (sameSizeAndDate)
+        QVERIFY(padded());
+    {
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    }
+    QVERIFY(!tileOf(0).isEmpty());
+    QVERIFY(sameColour(middleColour(tileOf(0)), colourOf(0, 0)));
+    const QDateTime date =
+        sameSizeAndDate ? QFileInfo(photograph).lastModified() : QDateTime::currentDateTime().addYears(-1);
+    const WzRgbaF replaced{0.9f, 0.9f, 0.1f, 1.0f};
+    QVERIFY(writeJpeg(photograph, 200, 100, replaced));
+    if (sameSizeAndDate)
+        QVERIFY(padded());
+    {
+        QFile file(photograph);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(date, QFileDevice::FileModificationTime));
+    }
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QVERIFY(sameColour(middleColour(tileOf(0)), replaced));
 }
 
 QTEST_MAIN(TestHtml5Export)

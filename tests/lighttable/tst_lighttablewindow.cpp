@@ -1,15 +1,23 @@
 #include "app/mainwindowfixture.h"
+#include "support/exportimages.h"
+#include "support/mousepointer.h"
 
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "docks/dockwidgetlighttable.h"
+#include "docks/dockwidgetoutput.h"
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
 #include "project/wzobjectprojectcontroller.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace {
@@ -26,8 +34,13 @@ QStringList imageNames(const WzObjectProject &project, int count)
 
 } // namespace
 
+// How photographs change places in the light table, as the user does it.
+using Reordering = std::function<void(DlgObjectMainWindow &, ImagesThumbnailView *)>;
+Q_DECLARE_METATYPE(Reordering)
+
 // The light table inside the main window: files dropped on its grid become input images at
-// the cell they were dropped on.
+// the cell they were dropped on; photographs that change places there are tiled in their new
+// places by the next Generate.
 class TestLightTableWindow : public QObject
 {
     Q_OBJECT
@@ -38,6 +51,8 @@ private slots:
     void dropInsertsAtTheCell_data();
     void dropInsertsAtTheCell();
     void selectionActions();
+    void reorderedPhotographsAreTiledAgain_data();
+    void reorderedPhotographsAreTiledAgain();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -138,6 +153,96 @@ void TestLightTableWindow::selectionActions()
     QVERIFY(m_window->dock(DlgObjectMainWindow::DockLightTable));
     m_window->openLightTable();
     QCOMPARE(m_window->dock(DlgObjectMainWindow::DockLightTable), dock);
+}
+
+void TestLightTableWindow::reorderedPhotographsAreTiledAgain_data()
+{
+    QTest::addColumn<Reordering>("reorder");
+    QTest::addColumn<QList<int>>("order"); // the photograph of each place afterwards
+    constexpr int pitch = 140;
+    QTest::newRow("first dragged behind the last") << Reordering([](DlgObjectMainWindow &, ImagesThumbnailView *view) {
+        Pointer pointer(view);
+        pointer.press(QPoint(pitch / 2, pitch / 2));
+        pointer.move(QPoint(2 * pitch + 100, pitch / 2 + 20));
+        pointer.move(QPoint(2 * pitch + 100, pitch / 2));
+        pointer.release(QPoint(2 * pitch + 100, pitch / 2));
+    }) << QList<int>{1, 2, 0};
+    QTest::newRow("all selected, order inverted")
+        << Reordering([](DlgObjectMainWindow &window, ImagesThumbnailView *view) {
+               action(window, "actionSelectAll")->trigger();
+               // The context menu's entry, chosen with the keyboard once the menu is open.
+               QTimer::singleShot(0, view, [] {
+                   auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                   QVERIFY(menu);
+                   for (QAction *entry : menu->actions()) {
+                       if (entry->text() == QLatin1String("Invert order"))
+                           menu->setActiveAction(entry);
+                   }
+                   QTest::keyClick(menu, Qt::Key_Return);
+               });
+               const QPoint at(pitch / 2, pitch / 2);
+               QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+               QApplication::sendEvent(view, &event);
+           })
+        << QList<int>{2, 1, 0};
+}
+
+void TestLightTableWindow::reorderedPhotographsAreTiledAgain()
+{
+    QFETCH(Reordering, reorder);
+    QFETCH(QList<int>, order);
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    // Three photographs of their own colours, tiled for the player.
+    QString images;
+    for (int column = 0; column < 3; ++column) {
+        const QString name = QStringLiteral("img_%1_0.jpg").arg(column);
+        QVERIFY(ExportFixture::writeJpeg(m_dir->filePath(name), 200, 100, ExportFixture::colourOf(column, 0)));
+        images +=
+            QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>%2</filename></image>").arg(column).arg(name);
+    }
+    const QString project = m_dir->filePath(QStringLiteral("object.rtvx"));
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\">"
+                              "<object><input><images>%1</images><columns>3</columns><rows>1</rows><states>1</states>"
+                              "<animations>1</animations></input><output><htmlcss><filename>out/object.xml</filename>"
+                              "<windowwidth>200</windowwidth><leveltileenabled>1</leveltileenabled><html><filename>"
+                              "out/index.html</filename></html></htmlcss></output></object></rotavistaconfig>\n")
+                   .arg(images)
+                   .toUtf8());
+    file.close();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    m_window->project()->waitForThumbnailJobs();
+    auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(dock);
+    dock->show();
+    QTRY_VERIFY(dock->generateButton()->isVisible());
+    const auto tileOf = [&](int column) {
+        const QStringList tiles = ExportFixture::filesUnder(m_dir->path())
+                                      .filter(QRegularExpression(QStringLiteral("^out/tiles/c%1_l0_").arg(column)));
+        return tiles.isEmpty() ? QString() : m_dir->filePath(tiles.first());
+    };
+    dock->generateButton()->click();
+    QVERIFY(!tileOf(2).isEmpty());
+
+    auto *table = qobject_cast<DockWidgetLightTable *>(m_window->dock(DlgObjectMainWindow::DockLightTable));
+    QVERIFY(table);
+    table->show();
+    QTRY_VERIFY(table->view()->isVisible());
+    reorder(*m_window, table->view());
+    QStringList names;
+    for (int photograph : order)
+        names << QStringLiteral("img_%1_0.jpg").arg(photograph);
+    QCOMPARE(imageNames(*m_window->project(), 3), names);
+    dock->generateButton()->click();
+    for (int place = 0; place < 3; ++place) {
+        QVERIFY2(ExportFixture::sameColour(ExportFixture::middleColour(tileOf(place)),
+                                           ExportFixture::colourOf(order.at(place), 0)),
+                 qPrintable(QStringLiteral("place %1").arg(place)));
+    }
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestLightTableWindow)

@@ -263,7 +263,10 @@ void TestPlayerImages::decodeAhead()
     }
     const QString tiles = fixture.path(QStringLiteral("out/tiles"));
     const QStringList names = filesUnder(reference);
-    QCOMPARE(filesUnder(tiles), names);
+    // Beside the tiles, the record of what they were cut from.
+    QStringList written = filesUnder(tiles);
+    QVERIFY(written.removeOne(QStringLiteral(".rotavista-tiles")));
+    QCOMPARE(written, names);
     QCOMPARE(names.size(), (unreadable >= 0 ? 3 : 4) * 3);
     for (const QString &name : names) {
         QFile written(QDir(tiles).filePath(name));

@@ -296,8 +296,12 @@ void TestPlayerXml::fixtureProject()
     expectedFiles.sort();
     // The player script goes beside the page, which lies in another folder here.
     QCOMPARE(sortedList, QStringList{QStringLiteral("../output/rotavista_player.js")} + expectedFiles);
-    // The list is the truth about the folder: every listed file exists, nothing unlisted was written.
-    QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))), expectedFiles);
+    // The list is the truth about the folder: every listed file exists, and nothing unlisted was
+    // written but the record of what the tiles were cut from, which is never published.
+    QStringList onDisk = expectedFiles;
+    onDisk << QStringLiteral("tiles/.rotavista-tiles");
+    onDisk.sort();
+    QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))), onDisk);
     // The page step lists the page and its files beside them.
     QCOMPARE(fixture.output()->fileList().files().size(),
              expectedFiles.size() + filesUnder(fixture.path(QStringLiteral("output"))).size());
@@ -596,6 +600,20 @@ void TestPlayerXml::libraries()
              (QStringList{QStringLiteral("3rdparty/lottie/extra/readme.txt"),
                           QStringLiteral("3rdparty/lottie/lottie.min.js")}));
     QCOMPARE(writer.fileList().categoryFiles(QStringLiteral("3rdparty")).size(), 2);
+
+    // A folder in the place of a library's file: told once, with the system's reason.
+    const QString blocked = fixture.path(QStringLiteral("out/3rdparty/lottie/lottie.min.js"));
+    QVERIFY(QFile::remove(blocked));
+    QVERIFY(QDir().mkpath(blocked));
+    {
+        WzXmlVrObject again(fixture.project, fixture.output(), nullptr);
+        again.libraryFolder = libraries;
+        again.addSkinResources(fixture.path(QStringLiteral("out/skin.js")), skin);
+        QCOMPARE(again.errors().size(), 1);
+        QVERIFY2(again.errors().first().contains(QStringLiteral("lottie.min.js': ")),
+                 qPrintable(again.errors().first()));
+    }
+    QVERIFY(QDir(blocked).removeRecursively());
 
     // A PDF viewer whose library is not there: reported, and nothing lands under its name.
     QSharedPointer<Skin> pdfSkin = Skin::create();

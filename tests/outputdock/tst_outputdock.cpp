@@ -136,6 +136,7 @@ private slots:
     void damagedImageIsNamedAfterGenerating();
     void publishedAssetFoldersAreNamed();
     void missingSkinFailsTheOutput();
+    void closingTheProgressWindowCancels();
     void unreadablePhotographsKeepThePreviousOutput();
     void withoutBrowserTheAddressIsShown_data();
     void withoutBrowserTheAddressIsShown();
@@ -370,7 +371,7 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     QVERIFY(answerer.texts.first().startsWith(
         QStringLiteral("The output was not written; its folder was left as it was:")));
     QVERIFY(m_host->opened.isEmpty());
-    QVERIFY(m_host->statusMessages.isEmpty());
+    QVERIFY(m_host->statusMessages.filter(QStringLiteral("Output created")).isEmpty());
     m_dock->publish();
     QVERIFY(m_host->runs.isEmpty());
     QVERIFY(!DockWidgetOutput::publishRun());
@@ -397,17 +398,52 @@ void TestOutputDock::missingSkinFailsTheOutput()
             skinField = combo->lineEdit();
     }
     QVERIFY(skinField);
-    skinField->setText(QStringLiteral("$d/mistyped.wzsk"));
+    skinField->setText(QStringLiteral("$d/other/../mistyped.wzsk"));
     QTest::keyClick(skinField, Qt::Key_Return);
-    QCOMPARE(qobject_cast<RtvConfigObjectOutputHtmlCss *>(output(0))->skinFile(), QStringLiteral("$d/mistyped.wzsk"));
+    QCOMPARE(qobject_cast<RtvConfigObjectOutputHtmlCss *>(output(0))->skinFile(),
+             QStringLiteral("$d/other/../mistyped.wzsk"));
 
     const QStringList texts = clickGenerate();
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts.first().contains(QStringLiteral("The skin file '%1' was not found")
+    // The path as the file system takes it, and a sentence that ends.
+    QVERIFY2(texts.first().contains(QStringLiteral("The skin file '%1' was not found.")
                                         .arg(QDir::toNativeSeparators(projectPath(QStringLiteral("mistyped.wzsk"))))),
              qPrintable(texts.first()));
     QVERIFY(!QFileInfo::exists(projectPath(QStringLiteral("output"))));
-    QVERIFY(m_host->statusMessages.isEmpty());
+    for (const QString &message : std::as_const(m_host->statusMessages))
+        QVERIFY(message.isEmpty());
+}
+
+// Closing the progress window while Generate runs cancels the export: the user is told, the
+// output generated before stays, and the status bar no longer says it was created.
+void TestOutputDock::closingTheProgressWindowCancels()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    open();
+    m_dock->webAction()->trigger();
+    QVERIFY(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) == 0);
+    const QStringList firstTexts = clickGenerate();
+    QVERIFY2(firstTexts.isEmpty(), qPrintable(firstTexts.join(QLatin1Char('\n'))));
+    QVERIFY(m_host->statusMessages.last().startsWith(QStringLiteral("Output created in")));
+    const QString folder = projectPath(QStringLiteral("output"));
+    const QMap<QString, QByteArray> before = folderContents(folder);
+
+    // As the window manager's close button does, once the window is there.
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, this, [&closer] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->windowTitle() == QLatin1String("Progress") && window->isVisible()) {
+                window->close();
+                closer.stop();
+            }
+        }
+    });
+    closer.start();
+    QCOMPARE(clickGenerate(), QStringList{QStringLiteral("The export was canceled; the previous output was kept.")});
+    QVERIFY(folderContents(folder) == before);
+    QCOMPARE(m_host->statusMessages.last(), QString());
 }
 
 // Photographs that cannot be read (an empty file, a CMYK JPEG) fail the output with one message
@@ -439,7 +475,7 @@ void TestOutputDock::unreadablePhotographsKeepThePreviousOutput()
         QVERIFY2(texts.first().contains(reason), qPrintable(texts.first() + QStringLiteral("\n") + reason));
     }
     QVERIFY(folderContents(folder) == before);
-    QVERIFY(m_host->statusMessages.isEmpty());
+    QCOMPARE(m_host->statusMessages.last(), QString());
 }
 
 // A photograph whose file was cut short is written as far as it goes: the output counts as made

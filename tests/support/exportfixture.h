@@ -3,44 +3,16 @@
 // A small object project on disk for the export tests: solid-colour JPEG images in a grid,
 // the project file with one HTML5 output, loaded into a project.
 #include "config/rtvconfigobject.h"
-#include "image/wzimage.h"
 #include "project/wzobjectproject.h"
+#include "support/exportimages.h"
 #include "support/projecttestsupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QSharedPointer>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace ExportFixture {
-
-// Every file below folder, hidden ones included, relative to it, sorted.
-inline QStringList filesUnder(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-// The colour of image (column, row) of a fixture: distinct per image.
-inline WzRgbaF colourOf(int column, int row)
-{
-    return WzRgbaF{float(40 + 40 * column) / 255.0f, float(200 - 60 * row) / 255.0f, 90.0f / 255.0f, 1.0f};
-}
-
-inline bool writeJpeg(const QString &path, int width, int height, WzRgbaF colour, const QByteArray &profile = {})
-{
-    WzImageSPtr image(new WzImage(width, height, 1, colour));
-    if (!profile.isEmpty())
-        image->setIccProfile(profile);
-    image->setOption("quality", 95);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return image->save(path, {});
-}
 
 struct Project
 {

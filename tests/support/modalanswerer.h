@@ -35,7 +35,8 @@ private:
     void answer()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last)
+        // A job's progress window is no question: closing it would cancel the job.
+        if (!modal || modal == m_last || modal->inherits("WzProgressDialog"))
             return;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             m_last = modal;

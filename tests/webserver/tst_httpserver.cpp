@@ -115,6 +115,9 @@ void TestHttpServer::initTestCase()
     writeFile(m_base + QStringLiteral("/images/tile.png"), m_image);
     writeFile(m_base + QStringLiteral("/index.html"), "<html><head><title>t</title></head><body>page</body></html>");
     writeFile(m_base + QStringLiteral("/sub/deep.png"), "deep");
+    // An export's journal in the output: the earlier page it keeps while the export writes.
+    writeFile(m_base + QStringLiteral("/.rotavista-journal/k1"), "earlier page");
+    writeFile(m_base + QStringLiteral("/.rotavista-journal/index.html"), "<html>earlier page</html>");
     writeFile(root + QStringLiteral("/secret.txt"), "secret");
     writeFile(root + QStringLiteral("/out-sibling/secret.txt"), "sibling secret");
     QVERIFY(QFile::link(root, m_base + QStringLiteral("/uplink")));
@@ -182,6 +185,13 @@ void TestHttpServer::serve_data()
         << getRequest(p + "/nothing.txt", {}, "HEAD") << 404 << QByteArray("File not found") << QByteArray();
     QTest::newRow("head of a file") << getRequest(p + "/hello.txt", {}, "HEAD") << 200 << QByteArray("=")
                                     << QByteArray("content-length: 12");
+    // What an export keeps while it writes is no part of the output.
+    for (const QByteArray &kept :
+         {QByteArray("/.rotavista-journal/k1"), QByteArray("/.rotavista-journal/"), QByteArray("/.rotavista-journal"),
+          QByteArray("/%2Erotavista-journal/index.html"), QByteArray("/sub/../.rotavista-journal/index.html")}) {
+        QTest::newRow(("journal " + kept).constData())
+            << getRequest(p + kept) << 404 << QByteArray("File not found") << QByteArray();
+    }
     QTest::newRow("unknown prefix") << getRequest("/nopefix/hello.txt") << 403 << QByteArray("unknown prefix 'nopefix'")
                                     << QByteArray();
 

@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -515,6 +516,8 @@ void DlgObjectMainWindow::projectFileChangedOnDisk(const QString &path)
 void DlgObjectMainWindow::projectChanged()
 {
     m_controller->clearUndoStack();
+    // What the status bar said (an output created) was of the project that was open before.
+    statusBar()->clearMessage();
     // A loaded project may take another input type than the one before.
     inputModified();
 }

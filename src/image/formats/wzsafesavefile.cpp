@@ -1,5 +1,7 @@
 #include "image/formats/wzsafesavefile.h"
 
+#include "base/wzsystemutils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -59,9 +61,7 @@ bool WzSafeSaveFile::open()
     }
     // A few attempts, in case another writer picked the same name at the same moment.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3.part")
-                                 .arg(target.absolutePath(), target.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString name = temporarySaveFile(m_fileName, QRandomGenerator::global()->generate());
         m_file.setFileName(name);
         // Unbuffered: every write reaches the system, which says at once why one fails.
         if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {

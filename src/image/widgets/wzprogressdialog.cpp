@@ -2,6 +2,9 @@
 
 #include "image/widgets/wzprogresswidget.h"
 
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 WzProgressDialog::WzProgressDialog(QWidget *parent)
@@ -18,6 +21,31 @@ void WzProgressDialog::showAsyncProgress(const WzAsyncProgressSPtr &handle, bool
 {
     if (m_widget)
         m_widget->showAsyncProgress(handle, deleteWhenFinished);
+}
+
+void WzProgressDialog::cancelJob()
+{
+    const auto *cancel = m_widget ? m_widget->findChild<QDialogButtonBox *>() : nullptr;
+    const QPushButton *button = cancel ? cancel->button(QDialogButtonBox::Cancel) : nullptr;
+    if (button && button->isEnabled())
+        m_widget->cancelPressed();
+}
+
+void WzProgressDialog::reject()
+{
+    cancelJob();
+}
+
+void WzProgressDialog::closeEvent(QCloseEvent *event)
+{
+    // While the job runs, closing stops it; the job's caller closes the window when it is done.
+    const WzProgressSPtr job = progress();
+    if (job && job->isRunning()) {
+        cancelJob();
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void WzProgressDialog::disableCancel()

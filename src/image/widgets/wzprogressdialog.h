@@ -26,6 +26,17 @@ public:
     WzProgressSPtr progress() const;
     WzProgressWidget *widget() const { return m_widget; }
 
+    // Escape cancels the job, as Cancel does; the job closes the window once it has stopped.
+    void reject() override;
+
+protected:
+    // Closing the window while its job runs (the window manager's close button, Alt+F4) cancels
+    // the job, as Cancel does, and the window stays until the job has stopped: a job that went on
+    // unseen could not be stopped any more.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void cancelJob();
+
     QPointer<WzProgressWidget> m_widget;
 };

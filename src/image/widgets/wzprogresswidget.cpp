@@ -64,6 +64,7 @@ void WzProgressWidgetSub::setValue(int value)
 
 void WzProgressWidgetSub::start()
 {
+    WzProgress::start();
     if (m_bar)
         m_bar->show();
     if (m_labelWidget)
@@ -77,6 +78,7 @@ void WzProgressWidgetSub::start()
 
 void WzProgressWidgetSub::finish()
 {
+    WzProgress::finish();
     if (m_levelIndex > 0) {
         if (m_bar)
             m_bar->hide();

@@ -3,6 +3,7 @@
 #include "base/wzchosenfiles.h"
 #include "base/wzfileplace.h"
 #include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 #include "image/wzexception.h"
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
@@ -194,7 +195,7 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
             return Failed;
     }
     QString folderProblem;
-    if (!makeWritableFolder(pageFolder, &folderProblem)) {
+    if (!makeWritableFolder(pageFolder, &folderProblem, journal)) {
         errors.append(tr("The output folder cannot be written: %1").arg(folderProblem));
         return Failed;
     }
@@ -217,6 +218,12 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         const QString target = project->expandFilename(package ? packageFileName : pageFileName, true);
         // Written beside the target and renamed at the end: a failed run keeps the previous package.
         const QString temporary = target + QLatin1String(".part");
+        QString reason;
+        if (journal && (!journal->aboutToWrite(temporary, &reason) || !journal->aboutToWrite(target, &reason))) {
+            errors.append(
+                tr("The package '%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
+            return Failed;
+        }
         QuaZip zip(temporary);
         zip.setDataDescriptorWritingEnabled(false);
         bool ok = zip.open(QuaZip::mdCreate);
@@ -258,7 +265,7 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
 
     // Every write stays in the page's folder: a link planted there must not lead it out.
     const auto writeInside = [&](const QString &filePath, const QByteArray &bytes, QString *reason) {
-        const WzConfinedWrite written = writeFileInside(filePath, bytes, pageFolder, reason);
+        const WzConfinedWrite written = writeFileInside(filePath, bytes, pageFolder, reason, journal);
         if (written == WzConfinedWrite::Outside)
             *reason = tr("it lies outside the output folder");
         return written == WzConfinedWrite::Written;

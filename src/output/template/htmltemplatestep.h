@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class WzWriteJournal;
+
 // The last step of an export: runs the output's template and writes the page with its files,
 // or the single package file the template asks for.
 struct HtmlTemplateStep
@@ -22,6 +24,8 @@ struct HtmlTemplateStep
     QObject *config = nullptr;
     QObject *output = nullptr;
     QVariantMap values;
+    // Records what the step replaces and makes; may be null.
+    WzWriteJournal *journal = nullptr;
 
     // Files written into the output folder (the page and its files; never the package).
     QStringList writtenFiles;

@@ -206,7 +206,7 @@ bool JavaScriptSkin::writeFiles(QStringList *written)
         }
         QString reason;
         if (!sameContent(path, it.value())
-            && writeFileInside(path, it.value(), base, &reason) != WzConfinedWrite::Written) {
+            && writeFileInside(path, it.value(), base, &reason, journal) != WzConfinedWrite::Written) {
             m_writeErrors << QStringLiteral("cannot write '%1': %2").arg(path, reason);
             continue;
         }

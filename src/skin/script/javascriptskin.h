@@ -11,6 +11,7 @@
 #include <QWeakPointer>
 
 class Skin;
+class WzWriteJournal;
 class WzProgress;
 class WzProject;
 
@@ -62,6 +63,8 @@ public:
 
     QStringList variableDeclarations;
     QString outputDirectory;
+    // Records what writeFiles replaces and makes, when given.
+    WzWriteJournal *journal = nullptr;
     int inlineImageLimit = 10000;
     // Numbers the page actions of pdf elements within this run.
     int pdfIntervalCounter = 0;

@@ -69,6 +69,8 @@ private slots:
     void throttledUpdates();
     void throttledEvents();
     void cancel();
+    void closingTheDialogCancels_data();
+    void closingTheDialogCancels();
     void finishHidesInnerLevels_data();
     void finishHidesInnerLevels();
     void collectedErrors();
@@ -213,6 +215,34 @@ void TestProgressWidgets::cancel()
     inner->setValue(5);
     inner->reportError(QStringLiteral("nobody listens"));
     QVERIFY(!inner->subProgress());
+}
+
+// The window manager's close and Escape stop the job as Cancel does; the job's own close() closes.
+void TestProgressWidgets::closingTheDialogCancels_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("window closed") << false;
+    QTest::newRow("escape") << true;
+}
+
+void TestProgressWidgets::closingTheDialogCancels()
+{
+    QFETCH(bool, escape);
+    WzProgressDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const WzProgressSPtr job = dialog.progress();
+    job->start();
+    if (escape)
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        dialog.close();
+    QVERIFY(job->isCanceled());
+    QVERIFY(dialog.isVisible());
+    // The job has stopped: its caller closes the window.
+    job->finish();
+    dialog.close();
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestProgressWidgets::finishHidesInnerLevels_data()

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A rollback journal of the writes of one run into a folder, as a database keeps one: before a
+// file is replaced its old content is kept (a hard link where the file system allows, a copy of
+// that one file otherwise), and every file and folder the run makes is recorded. A run that
+// does not commit is undone: the kept files come back, the made ones go, and nothing else in
+// the folder is read or touched. The journal is a hidden folder in the run's folder, written as
+// the run goes, so that a run that was killed is undone by the next journal opened there. Its log
+// is locked while the run lasts: a second run into the folder is refused, and never touches it.
+//
+// Paths are taken as a write takes them: links on the way and a link in the last place are
+// followed. aboutToWrite and makeFolder may be called from several threads at once.
+class WzWriteJournal
+{
+public:
+    // Opens the journal of folder, making the folder (recorded) when it is missing. A journal
+    // left there by a run that was stopped is undone first (undidEarlierRun), as far as it
+    // concerns folder and the other folders the run may write into: a journal is a file in the
+    // output, and whoever could put one there must not make this program remove anything else.
+    explicit WzWriteJournal(const QString &folder, const QStringList &otherFolders = {});
+    // Undoes the run unless it was committed.
+    ~WzWriteJournal();
+    WzWriteJournal(const WzWriteJournal &) = delete;
+    WzWriteJournal &operator=(const WzWriteJournal &) = delete;
+
+    // Whether the journal could be opened; errorString() says why not.
+    bool isOpen() const { return m_logDescriptor >= 0; }
+    QString errorString() const { return m_error; }
+    // Whether opening undid an earlier run that had not finished.
+    bool undidEarlierRun() const { return m_undidEarlierRun; }
+    // The folder, its links resolved.
+    QString folder() const { return m_folder; }
+
+    // Before a write replaces or makes the file at path: keeps the file there, or records that
+    // the run makes it, and makes the folders it goes into. False with the reason (naming the
+    // path) when that failed, the journal's own record included; the write must then not happen.
+    bool aboutToWrite(const QString &path, QString *reason);
+    // Makes the folder and those above it that are missing, each recorded. False with the
+    // reason naming the folder that could not be made.
+    bool makeFolder(const QString &path, QString *reason);
+
+    // The run is complete: the journal and the kept files go, the writes stay.
+    void commit();
+    // Undoes the run: the kept files come back, the files and folders it made go.
+    void rollBack();
+
+    // The name of the journal's folder inside the run's folder: listings of an output leave it out.
+    static constexpr char folderName[] = ".rotavista-journal";
+    // Whether path (relative to an output folder or absolute) lies in a journal's folder.
+    static bool isJournalPath(const QString &path);
+
+private:
+    enum class Kind : char { CreatedFile = 'F', CreatedFolder = 'D', KeptFile = 'K' };
+    struct Entry
+    {
+        Kind kind;
+        QString path;
+        QString kept; // the kept copy's name in the journal's folder
+    };
+    enum class Taken { Locked, TakenAway, Failed };
+
+    bool open(QString *reason);
+    // Opens the journal's log, made when missing, and locks it for this run.
+    Taken takeLog(QString *reason);
+    bool makeFolderLocked(const QString &path, QString *reason);
+    bool keep(const QString &path, QString *reason);
+    bool record(const Entry &entry);
+    bool writeEntry(const Entry &entry);
+    QString journalFolder() const;
+    QString logPath() const;
+    QString keptPath(const Entry &entry) const;
+    void finish(bool undo);
+    // Puts back what the entries kept and removes the files they made, newest first; false
+    // with the reason when a kept file could not be put back (it then stays in the journal).
+    bool undoFiles(const std::vector<Entry> &entries, bool killedRun, QString *reason);
+    // The folders the entries made, deepest first, as far as they are empty.
+    static void removeFolders(const std::vector<Entry> &entries);
+    // The log and the journal's folder, once nothing of the run is left in it.
+    void removeJournal();
+    // Undoes the run whose log this one has taken, when one was stopped before it finished;
+    // false with the reason when what it kept cannot be put back.
+    bool undoEarlierRun(QString *reason);
+    // Whether an entry of a journal left behind lies where this run may write.
+    bool mayUndo(const QString &path) const;
+
+    QMutex m_mutex;
+    QString m_folder;
+    QStringList m_otherFolders;
+    QString m_error;
+    int m_logDescriptor = -1;
+    bool m_undidEarlierRun = false;
+    bool m_finished = false;
+    int m_keptCount = 0;
+    std::vector<Entry> m_entries;
+    // Every path the run has recorded, so that a file written twice is kept once.
+    QSet<QString> m_recorded;
+};

@@ -1,0 +1,372 @@
+#include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
+#include "support/filesizelimit.h"
+#include "support/foldercontents.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A write as the export makes it: recorded, then a new file renamed over the old one.
+bool journaledWrite(WzWriteJournal &journal, const QString &path, const QByteArray &content)
+{
+    QString reason;
+    if (!journal.aboutToWrite(path, &reason)) {
+        qWarning("%s", qPrintable(reason));
+        return false;
+    }
+    const QString temporary = path + QStringLiteral(".new");
+    return writeFile(temporary, content) && ::rename(QFile::encodeName(temporary), QFile::encodeName(path)) == 0;
+}
+
+} // namespace
+
+class TestWriteJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rollBackUndoesOnlyTheRunsWrites_data();
+    void rollBackUndoesOnlyTheRunsWrites();
+    void commitKeepsTheWritesAndLeavesNoJournal();
+    void linkedFolderIsFollowed();
+    void linkInTheFilesPlaceKeepsItsTarget();
+    void otherFileSystemKeepsACopy();
+    void killedRunIsUndoneByTheNextOne();
+    void secondRunIntoTheFolderIsRefused();
+    void runsAtOnceNeverUndoEachOther();
+    void writeThatCannotBeRecordedIsRefused_data();
+    void writeThatCannotBeRecordedIsRefused();
+    void journalOfAnotherFolderIsNotObeyed();
+};
+
+// The user's files in the folder, an unreadable folder among them, stay as they are; what the
+// run replaced comes back, what it made goes, also in folders it made.
+void TestWriteJournal::rollBackUndoesOnlyTheRunsWrites_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::newRow("replaced") << "index.html";
+    QTest::newRow("created") << "new.html";
+    QTest::newRow("nested folders") << "tiles/0/1/c0.jpg";
+    QTest::newRow("in a folder of the user's") << "mine/page.js";
+}
+
+void TestWriteJournal::rollBackUndoesOnlyTheRunsWrites()
+{
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
+    QVERIFY(writeFile(output + QStringLiteral("/mine/notes.txt"), "the user's"));
+    QVERIFY(QDir().mkpath(output + QStringLiteral("/locked")));
+    QVERIFY(::chmod(QFile::encodeName(output + QStringLiteral("/locked")), 0) == 0);
+    const QMap<QString, QByteArray> before = folderContents(output);
+    {
+        WzWriteJournal journal(output);
+        QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+        QVERIFY(journaledWrite(journal, output + QLatin1Char('/') + written, "new"));
+        QCOMPARE(readFile(output + QLatin1Char('/') + written), QByteArray("new"));
+        // Written by the user while the run goes on: not the run's to take back.
+        QVERIFY(writeFile(output + QStringLiteral("/later.txt"), "saved meanwhile"));
+        journal.rollBack();
+    }
+    ::chmod(QFile::encodeName(output + QStringLiteral("/locked")), 0755);
+    QMap<QString, QByteArray> expected = before;
+    expected.insert(QStringLiteral("later.txt"), "saved meanwhile");
+    QCOMPARE(folderContents(output), expected);
+    QVERIFY(!QFileInfo::exists(output + QStringLiteral("/tiles")));
+    QVERIFY(QFileInfo(output + QStringLiteral("/locked")).isDir());
+}
+
+void TestWriteJournal::commitKeepsTheWritesAndLeavesNoJournal()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("made/output"));
+    {
+        WzWriteJournal journal(output);
+        QVERIFY(journal.isOpen());
+        QVERIFY(QFileInfo::exists(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)));
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/a/b.txt"), "b"));
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/a/b.txt"), "b again"));
+        journal.commit();
+    }
+    QCOMPARE(folderContents(output), (QMap<QString, QByteArray>{{QStringLiteral("a/b.txt"), "b again"}}));
+    QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("a")});
+
+    // Without a commit the folders made for the run go too, those above the output included.
+    {
+        WzWriteJournal journal(dir.filePath(QStringLiteral("other/output")));
+        QVERIFY(journaledWrite(journal, dir.filePath(QStringLiteral("other/output/x.txt")), "x"));
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("other"))));
+}
+
+// output -> ../web: the files replaced are those in web, and they come back there.
+void TestWriteJournal::linkedFolderIsFollowed()
+{
+    QTemporaryDir dir;
+    const QString web = dir.filePath(QStringLiteral("web"));
+    QVERIFY(writeFile(web + QStringLiteral("/index.html"), "old page"));
+    QVERIFY(QFile::link(QStringLiteral("web"), dir.filePath(QStringLiteral("output"))));
+    const QString output = dir.filePath(QStringLiteral("output"));
+    {
+        WzWriteJournal journal(output);
+        QVERIFY(journal.isOpen());
+        QCOMPARE(journal.folder(), QFileInfo(web).canonicalFilePath());
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/index.html"), "new page"));
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/tiles/t.jpg"), "tile"));
+        QCOMPARE(readFile(web + QStringLiteral("/index.html")), QByteArray("new page"));
+    }
+    QCOMPARE(folderContents(web), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"}}));
+    QVERIFY(QFileInfo(output).isSymLink());
+}
+
+// A save follows a link in the file's place: the file it replaces is the link's target.
+void TestWriteJournal::linkInTheFilesPlaceKeepsItsTarget()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/real.js"), "old script"));
+    QVERIFY(QFile::link(QStringLiteral("real.js"), output + QStringLiteral("/skin.js")));
+    {
+        WzWriteJournal journal(output);
+        QString reason;
+        QVERIFY(journal.aboutToWrite(output + QStringLiteral("/skin.js"), &reason));
+        QVERIFY(writeFile(output + QStringLiteral("/real.new"), "new script"));
+        QVERIFY(::rename(QFile::encodeName(output + QStringLiteral("/real.new")),
+                         QFile::encodeName(output + QStringLiteral("/real.js")))
+                == 0);
+        QCOMPARE(readFile(output + QStringLiteral("/skin.js")), QByteArray("new script"));
+    }
+    QCOMPARE(readFile(output + QStringLiteral("/real.js")), QByteArray("old script"));
+    QVERIFY(QFileInfo(output + QStringLiteral("/skin.js")).isSymLink());
+}
+
+// The page's folder on another file system than the journal: no link can be made there, so the
+// file replaced is kept as a copy, and comes back with its date.
+void TestWriteJournal::otherFileSystemKeepsACopy()
+{
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isDir())
+        QSKIP("No /dev/shm on this machine");
+    QTemporaryDir output;
+    QTemporaryDir page(QStringLiteral("/dev/shm/tst_writejournal-XXXXXX"));
+    QVERIFY(page.isValid());
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(output.path()), &first) == 0);
+    QVERIFY(::stat(QFile::encodeName(page.path()), &second) == 0);
+    if (first.st_dev == second.st_dev)
+        QSKIP("/dev/shm is on the same file system as the temporary folder");
+    const QString index = page.filePath(QStringLiteral("index.html"));
+    QVERIFY(writeFile(index, "old page"));
+    const QDateTime earlier = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile file(index);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    {
+        WzWriteJournal journal(output.path(), {page.path()});
+        QVERIFY(journaledWrite(journal, index, "new page"));
+        QVERIFY(journaledWrite(journal, page.filePath(QStringLiteral("made.js")), "made"));
+    }
+    QCOMPARE(folderContents(page.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"}}));
+    QCOMPARE(QFileInfo(index).lastModified().toSecsSinceEpoch(), earlier.toSecsSinceEpoch());
+}
+
+// A run killed half way leaves its journal; the next run into the folder undoes it first.
+void TestWriteJournal::killedRunIsUndoneByTheNextOne()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
+    QVERIFY(writeFile(output + QStringLiteral("/notes.txt"), "the user's"));
+    // Named much as a save's temporary is, but the user's.
+    QVERIFY(writeFile(output + QStringLiteral("/.notes.txt.part"), "the user's too"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        auto *journal = new WzWriteJournal(output);
+        const QString next = output + QStringLiteral("/next.js");
+        QString reason;
+        const bool written =
+            journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
+            && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile")
+            // Saves under way, and a file kept a moment before it was logged.
+            && writeFile(temporarySaveFile(output + QStringLiteral("/index.html"), 0x1234abcd), "ha")
+            && journal->aboutToWrite(next, &reason) && writeFile(temporarySaveFile(next, 7), "ne")
+            && writeFile(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/k9"),
+                         "kept");
+        // Ends as a killed process does: nothing undone, nothing cleaned up.
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(readFile(output + QStringLiteral("/index.html")), QByteArray("half"));
+
+    WzWriteJournal next(output);
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+    QVERIFY(next.undidEarlierRun());
+    QMap<QString, QByteArray> expected = before;
+    // The next run's own journal is there while it runs.
+    const QMap<QString, QByteArray> now = folderContents(output);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!WzWriteJournal::isJournalPath(it.key()))
+            QCOMPARE(it.value(), expected.take(it.key()));
+    }
+    QVERIFY(expected.isEmpty());
+    QVERIFY(!QFileInfo::exists(output + QStringLiteral("/tiles")));
+    next.commit();
+    QCOMPARE(folderContents(output), before);
+}
+
+// A second run into the folder while the first runs is refused, and leaves the first one's
+// journal as it was: the first still undoes what it wrote.
+void TestWriteJournal::secondRunIntoTheFolderIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("index.html")), "old page"));
+    WzWriteJournal first(dir.path());
+    QVERIFY(first.isOpen());
+    QVERIFY(journaledWrite(first, dir.filePath(QStringLiteral("index.html")), "new page"));
+    QVERIFY(journaledWrite(first, dir.filePath(QStringLiteral("a.txt")), "a"));
+    {
+        WzWriteJournal second(dir.path());
+        QVERIFY(!second.isOpen());
+        QVERIFY2(second.errorString().contains(QStringLiteral("Another export")), qPrintable(second.errorString()));
+        QString reason;
+        QVERIFY(!second.aboutToWrite(dir.filePath(QStringLiteral("index.html")), &reason));
+    }
+    first.rollBack();
+    QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"}}));
+}
+
+// Two processes export into one folder over and over, each run committed or rolled back: a run
+// is refused or works, and what one rolls back never stays, whichever comes and goes when.
+void TestWriteJournal::runsAtOnceNeverUndoEachOther()
+{
+    constexpr int runsEach = 300;
+    enum Outcome { Good, Refused, Unrecorded, NotUndone };
+    QTemporaryDir dir;
+    const QString index = dir.filePath(QStringLiteral("index.html"));
+    QVERIFY(writeFile(index, "first page"));
+    const auto runs = [&](char name) {
+        for (int run = 0; run < runsEach; ++run) {
+            const QByteArray page = QByteArray(1, name) + QByteArray::number(run);
+            {
+                WzWriteJournal journal(dir.path());
+                if (!journal.isOpen()) {
+                    if (!journal.errorString().contains(QStringLiteral("Another export")))
+                        return Refused;
+                    continue;
+                }
+                if (!journaledWrite(journal, index, page))
+                    return Unrecorded;
+                if (run % 2 == 0) {
+                    journal.commit();
+                    continue;
+                }
+            }
+            // Rolled back: while this process holds the folder, its page is not there.
+            WzWriteJournal check(dir.path());
+            if (check.isOpen() && readFile(index) == page)
+                return NotUndone;
+        }
+        return Good;
+    };
+    pid_t children[2] = {};
+    for (int child = 0; child < 2; ++child) {
+        children[child] = ::fork();
+        QVERIFY(children[child] >= 0);
+        if (children[child] == 0)
+            ::_exit(runs(char('a' + child)));
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), int(Good));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("index.html")});
+}
+
+// The journal cannot record a write (a full disk, a file size limit): the write is refused with
+// the system's reason, naming the file, and the run still undoes what it recorded before.
+void TestWriteJournal::writeThatCannotBeRecordedIsRefused_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::newRow("replaced") << "index.html";
+    QTest::newRow("created") << "new.html";
+}
+
+void TestWriteJournal::writeThatCannotBeRecordedIsRefused()
+{
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("index.html")), "old page"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("player.js")), "old player"));
+    {
+        WzWriteJournal journal(dir.path());
+        QVERIFY(journal.isOpen());
+        QVERIFY(journaledWrite(journal, dir.filePath(QStringLiteral("player.js")), "new player"));
+        QString reason;
+        {
+            // The journal's log is larger than the limit by now: its next line cannot go in.
+            const FileSizeLimit limit(1);
+            QVERIFY(limit.active());
+            QVERIFY(!journal.aboutToWrite(dir.filePath(written), &reason));
+        }
+        QVERIFY2(reason.contains(QStringLiteral("File too large")), qPrintable(reason));
+        QVERIFY2(reason.contains(dir.filePath(written)), qPrintable(reason));
+    }
+    QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"},
+                                                                    {QStringLiteral("player.js"), "old player"}}));
+}
+
+// A journal is a file in the output: one that names files elsewhere (received with a project,
+// say) must not make the next export remove or replace them.
+void TestWriteJournal::journalOfAnotherFolderIsNotObeyed()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString victim = dir.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(writeFile(victim, "photograph"));
+    const QString log = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log");
+    QVERIFY(writeFile(log, "F - " + QFile::encodeName(victim).toPercentEncoding("/") + "\n"));
+    WzWriteJournal journal(output);
+    QVERIFY(journal.isOpen());
+    QCOMPARE(readFile(victim), QByteArray("photograph"));
+}
+
+QTEST_GUILESS_MAIN(TestWriteJournal)
+#include "tst_writejournal.moc"
