@@ -24,6 +24,19 @@ inline void saveScreenshot(const QString &name)
         QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
 }
 
+// Whether the screen shows window as it paints itself now: its last paint has reached the X
+// server, so that a screenshot holds it.
+inline bool screenShows(QWidget *window)
+{
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return !painted.isNull() && shown == painted;
+}
+
 // Editors own windows of their own: each goes with its editor.
 inline void deleteSkinEditors()
 {
