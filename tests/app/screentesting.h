@@ -25,7 +25,8 @@ inline void saveScreenshot(const QString &name)
 }
 
 // Whether the screen shows window as it paints itself now: its last paint has reached the X
-// server, so that a screenshot holds it.
+// server, so that a screenshot holds it. An icon scaled anew may differ in a few edge pixels from
+// the one painted on the screen; a window not painted yet differs nearly everywhere.
 inline bool screenShows(QWidget *window)
 {
     const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -34,7 +35,17 @@ inline bool screenShows(QWidget *window)
                              ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
-    return !painted.isNull() && shown == painted;
+    if (painted.isNull() || shown.size() != painted.size())
+        return false;
+    constexpr qsizetype differingShare = 100;
+    qsizetype differing = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < painted.width(); ++x)
+            differing += a[x] != b[x];
+    }
+    return differing <= qsizetype(painted.width()) * painted.height() / differingShare;
 }
 
 // Editors own windows of their own: each goes with its editor.

@@ -14,6 +14,7 @@
 #include "support/filedialogchoice.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -123,6 +124,8 @@ void TestCaptureScreen::init()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY2(!rootWindowList("_NET_SUPPORTING_WM_CHECK").isEmpty(), "no window manager runs");
+    // Off every window: no button shows itself under the pointer.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
     QSettings().clear();
     // The program's own Save As dialog.
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
@@ -142,7 +145,7 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
     QSettings settings;
     useWatchedFolderWithoutCamera();
     // Long enough that a message naming a file in it must wrap in the dock.
-    const QString watched = m_dir.filePath(QStringLiteral("watched-tethered-session-of-the-blue-mug-from-the-left"));
+    const QString watched = m_dir.filePath(QStringLiteral("watched_tethered_session_of_the_blue_mug_from_the_left"));
     const QString images = m_dir.filePath(QStringLiteral("captures"));
     QVERIFY(QDir().mkpath(watched) && QDir().mkpath(images));
     settings.setValue(QStringLiteral("capture/watchedfolder"), watched);
@@ -222,6 +225,11 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
     const QByteArray shot = noisyJpeg(2);
     writeWholeFile(QDir(watched).filePath(QStringLiteral("IMG_0001.JPG")), shot.left(shot.size() / 2));
     QTRY_VERIFY(capture->statusLabel()->text().startsWith(QStringLiteral("Aborted:")));
+    // The reason wraps in the dock, whole.
+    QLabel *status = capture->statusLabel();
+    QTRY_VERIFY2(
+        status->height() >= status->heightForWidth(status->width()),
+        qPrintable(QStringLiteral("%1 of %2 px").arg(status->height()).arg(status->heightForWidth(status->width()))));
     auto *stopped = capture->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
     QVERIFY(stopped && QTest::qWaitForWindowExposed(stopped));
     QTRY_VERIFY(inFrontOfTheLog(stopped, log));

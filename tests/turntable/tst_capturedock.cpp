@@ -871,7 +871,7 @@ void TestCaptureDock::longTextsKeepTheDockWidth()
 {
     QTemporaryDir parent;
     const QString watched =
-        parent.filePath(QStringLiteral("watched-tethered-session-of-the-blue-mug-from-the-left-side-of-the-table"));
+        parent.filePath(QStringLiteral("watched_tethered_session_of_the_blue_mug_from_the_left_side_of_the_table"));
     QVERIFY(QDir().mkpath(watched));
     QSettings settings;
     settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
@@ -888,8 +888,13 @@ void TestCaptureDock::longTextsKeepTheDockWidth()
     sequence->setIncompleteFileTimeout(quickFileCheckMs * 5);
     const QByteArray shot = noisyJpeg(1);
     writeWholeFile(QDir(watched).filePath(QStringLiteral("IMG_0001.JPG")), shot.left(shot.size() / 2));
-    QTRY_VERIFY(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted:")));
-    QVERIFY2(rig.dock->minimumSizeHint().width() <= width, qPrintable(rig.dock->statusLabel()->text()));
+    QLabel *status = rig.dock->statusLabel();
+    QTRY_VERIFY(status->text().startsWith(QStringLiteral("Aborted:")));
+    QVERIFY2(rig.dock->minimumSizeHint().width() <= width, qPrintable(status->text()));
+    // Whole, however many lines it takes.
+    QTRY_VERIFY2(
+        status->height() >= status->heightForWidth(status->width()),
+        qPrintable(QStringLiteral("%1 of %2 px").arg(status->height()).arg(status->heightForWidth(status->width()))));
 
     QVERIFY(QDir(watched).removeRecursively());
     QTRY_VERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));

@@ -115,16 +115,31 @@ QLabel *wrappingLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // After the policy, which would drop the height for width that wrapping asks for.
+    label->setWordWrap(true);
     return label;
 }
 
-// The text with a line break allowed after each folder of a path: a label wraps only between
-// words, and a path is one.
-QString withBreaksInPaths(QString text)
+// The text with a line break allowed where a label finds none: after each folder of a path and
+// each underscore of a name, and within whatever runs longer without one. A label wraps only
+// between words, and a path is one.
+QString withBreaksInPaths(const QString &text)
 {
-    return text.replace(u'/', QStringLiteral("/\u200b"));
+    constexpr QChar breakHere(0x200b);
+    constexpr int longestUnbroken = 16;
+    QString breakable;
+    int unbroken = 0;
+    for (const QChar c : text) {
+        breakable += c;
+        if (c.isSpace() || c == u'-') {
+            unbroken = 0;
+        } else if (c == u'/' || c == u'_' || ++unbroken >= longestUnbroken) {
+            breakable += breakHere;
+            unbroken = 0;
+        }
+    }
+    return breakable;
 }
 
 bool sameFolder(const QString &a, const QString &b)
