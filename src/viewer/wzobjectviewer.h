@@ -68,6 +68,8 @@ public:
     QList<float> mainImagePosition() const { return m_mainImagePos; }
     // Loads counted since construction (tests and benchmarks).
     int loadCount() const { return m_loadCount; }
+    // Whether a picture is still to be loaded for what the navigation shows.
+    bool hasPendingLoad() const { return m_pendingViewLoad || m_pendingHelperImages; }
 
     QRect autoCropRect(QRect rect);
     void updateCropWarning();

@@ -68,6 +68,11 @@ WzDockWidget::WzDockWidget(const QString &title, const QString &iconPath, QWidge
     setTitleBarWidget(titleBar);
 
     connect(this, &QDockWidget::dockLocationChanged, this, &WzDockWidget::sparklePixieDust);
+    // A dock hidden among tabs gets its tab back when it shows, in no new place.
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            updateTabIcons();
+    });
     connect(this, &QDockWidget::topLevelChanged, this, &WzDockWidget::floatingChanged);
     connect(this, &QDockWidget::topLevelChanged, this, &WzDockWidget::slotAfterDetached);
     connect(detachButton, &QPushButton::clicked, this, &WzDockWidget::slotDetach);
@@ -148,12 +153,16 @@ void WzDockWidget::slotDetach()
     }
 }
 
-// Qt keeps the dock a stacked tab belongs to only in private tab data, so the tab is
-// matched through public means: the tab bar shows each stacked dock's window title.
 void WzDockWidget::sparklePixieDust(Qt::DockWidgetArea dwa)
 {
-    if (dwa == Qt::NoDockWidgetArea)
-        return;
+    if (dwa != Qt::NoDockWidgetArea)
+        updateTabIcons();
+}
+
+// Qt keeps the dock a stacked tab belongs to only in private tab data, so the tab is
+// matched through public means: the tab bar shows each stacked dock's window title.
+void WzDockWidget::updateTabIcons()
+{
     auto *window = qobject_cast<QMainWindow *>(parentWidget());
     if (!window)
         return;

@@ -41,6 +41,8 @@ protected:
     QRect savedGeometry = QRect(0, 0, 400, 600);
 
 private:
+    // Each tab of the window's stacked docks shows its dock's icon.
+    void updateTabIcons();
     QIcon maximizeIcon() const;
     QIcon restoreIcon() const;
 

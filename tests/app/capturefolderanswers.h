@@ -9,10 +9,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 // Answers what opens over the window while it lives: the capture dock's question about an unsaved
-// project with the button of that text, and a folder dialog with folder.
+// project with the button of that text, a folder dialog with folder, and any other message box
+// with Return, as a user who takes its default.
 class CaptureFolderAnswers : public QObject
 {
 public:
@@ -35,10 +39,14 @@ private:
         m_last = modal;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             questions << box->text();
-            for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == m_button)
-                    button->click();
-            }
+            const QList<QAbstractButton *> buttons = box->buttons();
+            const auto named = std::find_if(buttons.cbegin(), buttons.cend(), [this](const QAbstractButton *button) {
+                return button->text() == m_button;
+            });
+            if (named != buttons.cend())
+                (*named)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Return);
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             chooseInFileDialog(dialog, m_folder);
             static_cast<QDialog *>(dialog)->accept();

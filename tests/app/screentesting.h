@@ -24,6 +24,30 @@ inline void saveScreenshot(const QString &name)
         QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
 }
 
+// Whether the screen shows window as it paints itself now: its last paint has reached the X
+// server, so that a screenshot holds it. An icon scaled anew may differ in a few edge pixels from
+// the one painted on the screen; a window not painted yet differs nearly everywhere.
+inline bool screenShows(QWidget *window)
+{
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (painted.isNull() || shown.size() != painted.size())
+        return false;
+    constexpr qsizetype differingShare = 100;
+    qsizetype differing = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < painted.width(); ++x)
+            differing += a[x] != b[x];
+    }
+    return differing <= qsizetype(painted.width()) * painted.height() / differingShare;
+}
+
 // Editors own windows of their own: each goes with its editor.
 inline void deleteSkinEditors()
 {

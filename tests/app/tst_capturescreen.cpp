@@ -14,6 +14,7 @@
 #include "support/filedialogchoice.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,9 +24,6 @@
 #include <functional>
 
 namespace {
-
-// How long a window that came in front takes to paint.
-constexpr int paintMs = 1000;
 
 // Whether the window manager shows window in front of the log, active and whole on the screen.
 bool inFrontOfTheLog(const QWidget *window, const QWidget *log)
@@ -57,8 +55,9 @@ public:
     }
 
     bool done() const { return m_steps.isEmpty(); }
-    // Per step: its window was in front of the log.
+    // Per step: its window was in front of the log, and the screen showed it painted.
     QList<bool> inFront;
+    QList<bool> painted;
 
 private:
     void poll()
@@ -70,8 +69,7 @@ private:
         m_last = modal;
         const Step step = m_steps.takeFirst();
         inFront << QTest::qWaitFor([this, modal] { return inFrontOfTheLog(modal, m_log); });
-        // Painted before the picture.
-        QTest::qWait(paintMs);
+        painted << QTest::qWaitFor([modal] { return screenShows(modal); });
         saveScreenshot(step.screenshot);
         step.answer(modal);
     }
@@ -126,6 +124,8 @@ void TestCaptureScreen::init()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY2(!rootWindowList("_NET_SUPPORTING_WM_CHECK").isEmpty(), "no window manager runs");
+    // Off every window: no button shows itself under the pointer.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
     QSettings().clear();
     // The program's own Save As dialog.
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
@@ -144,7 +144,8 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
 {
     QSettings settings;
     useWatchedFolderWithoutCamera();
-    const QString watched = m_dir.filePath(QStringLiteral("watched"));
+    // Long enough that a message naming a file in it must wrap in the dock.
+    const QString watched = m_dir.filePath(QStringLiteral("watched_tethered_session_of_the_blue_mug_from_the_left"));
     const QString images = m_dir.filePath(QStringLiteral("captures"));
     QVERIFY(QDir().mkpath(watched) && QDir().mkpath(images));
     settings.setValue(QStringLiteral("capture/watchedfolder"), watched);
@@ -153,10 +154,12 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_window->loadDroppedImages(writeImages(m_dir.filePath(QStringLiteral("placeholders")), 12), -1);
+    // Opened from the tool bar, as in a fresh home folder: among tabs, with its icon.
+    action(*m_window, "Main_Capture")->trigger();
     auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
-    QVERIFY(capture);
-    capture->show();
-    capture->raise();
+    QVERIFY(capture && capture->isVisible());
+    QTRY_VERIFY(screenShows(m_window));
+    saveScreenshot(QStringLiteral("capture-opened"));
     capture->tableConnectButton()->click();
     QTRY_VERIFY(capture->startButton()->isEnabled());
     // An error opens the log, which stays on top of the window.
@@ -171,6 +174,7 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
         capture->startButton()->click();
         QVERIFY(steps.done());
         QCOMPARE(steps.inFront, (QList<bool>{true, true}));
+        QCOMPARE(steps.painted, steps.inFront);
     }
     QVERIFY(m_window->project()->fileName().isEmpty());
 
@@ -181,6 +185,7 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
         capture->startButton()->click();
         QVERIFY(steps.done());
         QCOMPARE(steps.inFront, (QList<bool>{true, true}));
+        QCOMPARE(steps.painted, steps.inFront);
     }
     QTRY_VERIFY(capture->statusLabel()->text().startsWith(QStringLiteral("Download Image")));
     capture->abortButton()->click();
@@ -194,6 +199,7 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
         capture->startButton()->click();
         QVERIFY(steps.done());
         QCOMPARE(steps.inFront, QList<bool>{true});
+        QCOMPARE(steps.painted, steps.inFront);
     }
     settings.setValue(QStringLiteral("capture/renamefiles"), false);
 
@@ -205,6 +211,7 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
         capture->startButton()->click();
         QVERIFY(steps.done());
         QCOMPARE(steps.inFront, QList<bool>{true});
+        QCOMPARE(steps.painted, steps.inFront);
     }
     QVERIFY(QDir().rename(away, watched));
     capture->updateButtons();
@@ -218,10 +225,15 @@ void TestCaptureScreen::questionsComeInFrontOfTheLog()
     const QByteArray shot = noisyJpeg(2);
     writeWholeFile(QDir(watched).filePath(QStringLiteral("IMG_0001.JPG")), shot.left(shot.size() / 2));
     QTRY_VERIFY(capture->statusLabel()->text().startsWith(QStringLiteral("Aborted:")));
+    // The reason wraps in the dock, whole.
+    QLabel *status = capture->statusLabel();
+    QTRY_VERIFY2(
+        status->height() >= status->heightForWidth(status->width()),
+        qPrintable(QStringLiteral("%1 of %2 px").arg(status->height()).arg(status->heightForWidth(status->width()))));
     auto *stopped = capture->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
     QVERIFY(stopped && QTest::qWaitForWindowExposed(stopped));
     QTRY_VERIFY(inFrontOfTheLog(stopped, log));
-    QTest::qWait(paintMs);
+    QTRY_VERIFY(screenShows(stopped));
     saveScreenshot(QStringLiteral("capture-stopped"));
     stopped->button(QMessageBox::Ok)->click();
 }

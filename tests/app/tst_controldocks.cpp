@@ -267,7 +267,11 @@ void TestControlDocks::captureIntoANewProject()
     writeWholeFile(QDir(watched).filePath(QStringLiteral("CAM_100.jpg")), noisyJpeg(100));
     QTRY_COMPARE(project->image(0, 0, 0, 0)->absoluteFileName(), QDir(chosen).filePath(QStringLiteral("CAM_100.jpg")));
     // The viewer shows the shot that came in, not the picture it had.
-    QTRY_COMPARE(m_window->viewer()->imageViewer()->image()->size(), QSize(240, 160));
+    const auto shownSize = [this] {
+        const WzImageSPtr shown = m_window->viewer()->imageViewer()->image();
+        return shown ? shown->size() : QSize();
+    };
+    QTRY_COMPARE(shownSize(), QSize(240, 160));
     QTRY_VERIFY(!project->image(0, 0, 0, 0)->thumbnail().isNull()
                 && project->image(0, 0, 0, 0)->thumbnail() != firstThumbnail);
     capture->abortButton()->click();

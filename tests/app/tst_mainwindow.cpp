@@ -1,7 +1,9 @@
+#include "app/capturefolderanswers.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/mainwindow/dockwidgethistory.h"
 #include "app/wzglobalshortcuts.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
+#include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzturntablesequence.h"
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"
@@ -9,10 +11,12 @@
 #include "mainwindowfixture.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/capturefiles.h"
 #include "support/modalanswerer.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzobjectviewer.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/fields/wzfilelabel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -20,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
@@ -82,7 +87,8 @@ private slots:
     void navigationAndDefaultView();
     void captureLog();
     void captureQuestionComesOverTheLog();
-    void undoOfACapturedCellShowsTheRestoredPicture();
+    void capturedCellsShowInTheViewer();
+    void newProjectAsksForItsCaptureFolderAgain();
     void toolBarFollowsTheWidth();
     void oneWebServerForAllWindows();
 
@@ -516,11 +522,15 @@ void TestMainWindow::captureQuestionComesOverTheLog()
     capture->abortButton()->click();
 }
 
-// A shot shows in the viewer as it is filed; Undo puts the cell's earlier picture back, in the
-// viewer too.
-void TestMainWindow::undoOfACapturedCellShowsTheRestoredPicture()
+// Each shot of a capture shows in the viewer as it is filed, with the viewer at its cell; Undo
+// puts the cell's earlier picture back, in the viewer too.
+void TestMainWindow::capturedCellsShowInTheViewer()
 {
     QTemporaryDir dir;
+    useWatchedFolderWithoutCamera();
+    const QString watched = dir.filePath(QStringLiteral("watched"));
+    QVERIFY(QDir().mkpath(watched));
+    QSettings().setValue(QStringLiteral("capture/watchedfolder"), watched);
     m_window = new DlgObjectMainWindow;
     m_window->show();
     m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("placeholders")), 3), -1);
@@ -531,23 +541,99 @@ void TestMainWindow::undoOfACapturedCellShowsTheRestoredPicture()
     };
     QTRY_COMPARE(shownColour(), QColor(0, 80, 120));
 
-    QImage shot(32, 24, QImage::Format_RGB32);
-    shot.fill(QColor(250, 10, 10));
-    const QString shotFile = dir.filePath(QStringLiteral("IMG_0001.png"));
-    QVERIFY(shot.save(shotFile));
     auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
-    // As a capture files a shot: one undo step, and the shot in the viewer.
-    m_window->controller()->slotReplaceInputImage(m_window->project()->image(0, 0, 0, 0), shotFile);
-    capture->showFileInViewer(shotFile);
-    QTRY_COMPARE(shownColour(), QColor(250, 10, 10));
-    QTest::qWait(100);
-    QCOMPARE(shownColour(), QColor(250, 10, 10));
+    capture->tableConnectButton()->click();
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), dir.filePath(QStringLiteral("captures")));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("captures"))));
+        capture->startButton()->click();
+    }
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_window->project());
+    QVERIFY(sequence);
+    sequence->setFileCheckInterval(quickFileCheckMs);
+    const QList<QColor> shots{QColor(250, 10, 10), QColor(10, 250, 10)};
+    for (int column = 0; column < shots.size(); ++column) {
+        QImage shot(32, 24, QImage::Format_RGB32);
+        shot.fill(shots.at(column));
+        QVERIFY(shot.save(QDir(watched).filePath(QStringLiteral("IMG_000%1.png").arg(column + 1))));
+        QTRY_COMPARE(shownColour(), shots.at(column));
+        QCOMPARE(viewer->columnBox()->value(), column);
+    }
+    // Nothing left to load that could take the shot's place.
+    QTRY_VERIFY(!viewer->hasPendingLoad());
+    QCOMPARE(shownColour(), shots.last());
+    capture->abortButton()->click();
 
     action(*m_window, "actionUndo")->trigger();
-    QCOMPARE(QFileInfo(m_window->project()->image(0, 0, 0, 0)->fileName()).fileName(), QStringLiteral("img_00.png"));
-    QTRY_COMPARE(shownColour(), QColor(0, 80, 120));
+    QCOMPARE(QFileInfo(m_window->project()->image(1, 0, 0, 0)->fileName()).fileName(), QStringLiteral("img_01.png"));
+    QTRY_COMPARE(shownColour(), QColor(10, 80, 120));
     action(*m_window, "actionRedo")->trigger();
-    QTRY_COMPARE(shownColour(), QColor(250, 10, 10));
+    QTRY_COMPARE(shownColour(), shots.last());
+}
+
+// An unsaved project captured into a folder chosen for it and then saved: after File > New the
+// dock shows no run, the new project is asked for its folder again, and the question about
+// overwriting the saved project's images, answered with Return, starts nothing.
+void TestMainWindow::newProjectAsksForItsCaptureFolderAgain()
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("capsE"));
+    const QString watched = dir.filePath(QStringLiteral("watched"));
+    QVERIFY(QDir().mkpath(chosen) && QDir().mkpath(watched) && QDir().mkpath(dir.filePath(QStringLiteral("projX"))));
+    useWatchedFolderWithoutCamera();
+    QSettings settings;
+    settings.setValue(QStringLiteral("capture/watchedfolder"), watched);
+    settings.setValue(QStringLiteral("capture/renamefiles"), true);
+    settings.setValue(QStringLiteral("capture/renamepattern"), QStringLiteral("'image_' + column + '.jpg'"));
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    const int columns = m_window->project()->columns();
+    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("placeholders")), columns), -1);
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    capture->tableConnectButton()->click();
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), chosen);
+        capture->startButton()->click();
+        QCOMPARE(answers.questions.size(), 1);
+    }
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_window->project());
+    QVERIFY(sequence);
+    sequence->setFileCheckInterval(quickFileCheckMs);
+    for (int shot = 0; shot < columns; ++shot)
+        writeWholeFile(QDir(watched).filePath(QStringLiteral("DSC_%1.JPG").arg(shot, 4, 10, QLatin1Char('0'))),
+                       noisyJpeg(shot));
+    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Finished"));
+    QCOMPARE(capture->view()->progressText(), QStringLiteral("100.0 %"));
+    const QString projectFile = dir.filePath(QStringLiteral("projX/projX.rtvx"));
+    m_host->saveNames = {projectFile};
+    action(*m_window, "Main_SaveProjectAs")->trigger();
+    QCOMPARE(m_window->project()->fileName(), projectFile);
+    QStringList savedFiles;
+    QList<QByteArray> savedBytes;
+    for (int column = 0; column < columns; ++column) {
+        savedFiles << m_window->project()->image(column, 0, 0, 0)->absoluteFileName();
+        savedBytes << fileBytes(savedFiles.last());
+        QCOMPARE(savedBytes.last(), noisyJpeg(column));
+    }
+
+    action(*m_window, "Main_NewProject")->trigger();
+    QVERIFY(m_window->project()->fileName().isEmpty());
+    QCOMPARE(capture->statusLabel()->text(), QString());
+    QCOMPARE(capture->view()->progressText(), QStringLiteral("0.0 %"));
+    QCOMPARE(capture->targetFolder()->text(), QStringLiteral("the folder chosen at Start"));
+    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("others")), columns), -1);
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), chosen);
+        capture->startButton()->click();
+        QCOMPARE(answers.questions.size(), 2);
+        QVERIFY2(answers.questions.at(0).startsWith(QStringLiteral("The project has not been saved yet")),
+                 qPrintable(answers.questions.at(0)));
+        QVERIFY2(answers.questions.at(1).startsWith(QStringLiteral("There are images in the folder")),
+                 qPrintable(answers.questions.at(1)));
+    }
+    QVERIFY(!capture->pauseButton()->isEnabled());
+    for (int column = 0; column < columns; ++column)
+        QCOMPARE(fileBytes(savedFiles.at(column)), savedBytes.at(column));
 }
 
 void TestMainWindow::toolBarFollowsTheWidth()

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QUndoStack>
 
 namespace {
@@ -127,6 +128,7 @@ private slots:
     void windowFitsTheScreen_data();
     void windowFitsTheScreen();
     void panelActionFollowsItsDock();
+    void openedTabHasItsIcon();
     void savingArrangements();
     void arrangementShortcuts();
     void hideAndShowPanels();
@@ -166,6 +168,25 @@ void TestMainWindowDocks::firstShowAppliesTheStandardArrangement()
     // the event loop.
     QTRY_VERIFY(action(*m_window, "Main_Properties")->isChecked());
     QVERIFY(!action(*m_window, "Main_History")->isChecked());
+}
+
+// The capture dock, hidden among the tabs of the first arrangement and opened from its tool bar
+// button in a fresh home folder, shows its icon on its tab as the others do.
+void TestMainWindowDocks::openedTabHasItsIcon()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    action(*m_window, "Main_Capture")->trigger();
+    QVERIFY(m_window->dock(DlgObjectMainWindow::DockCapture)->isVisible());
+    QStringList tabs;
+    for (const QTabBar *bar : m_window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (int i = 0; i < bar->count(); ++i) {
+            tabs << bar->tabText(i);
+            QVERIFY2(!bar->tabIcon(i).isNull(), qPrintable(bar->tabText(i)));
+        }
+    }
+    QVERIFY2(tabs.contains(QStringLiteral("Capture")), qPrintable(tabs.join(u',')));
 }
 
 void TestMainWindowDocks::layoutSurvivesTheNextWindow()

@@ -5,16 +5,21 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 // Answers the modal windows that open while it lives, so a test can press buttons that show a
 // message box or a dialog: message boxes get the given button and their texts and detailed
-// texts are recorded; other dialogs go to the handler (rejected when there is none).
+// texts are recorded; other dialogs go to the handler (rejected when there is none). With
+// pressReturn a message box gets the Return key: its default button answers, as for a user who
+// presses Return.
 class ModalAnswerer : public QObject
 {
 public:
+    static constexpr QMessageBox::StandardButton pressReturn = QMessageBox::NoButton;
+
     explicit ModalAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok,
                            std::function<void(QDialog *)> dialogHandler = {})
         : m_button(button)
@@ -44,7 +49,10 @@ private:
             details << box->detailedText();
             titles << box->windowTitle();
             widths << box->width();
-            box->button(m_button)->click();
+            if (m_button == pressReturn)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                box->button(m_button)->click();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             m_last = modal;
             ++dialogs;

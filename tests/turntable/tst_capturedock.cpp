@@ -112,6 +112,7 @@ private slots:
     void missingWatchedFolderIsNamedBeforeStart();
     void watchedCaptureFolderAsksNothingAboutOverwriting();
     void captureFolderIsAskedOncePerProject();
+    void longTextsKeepTheDockWidth();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -638,7 +639,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
         const QByteArray bytes = shot(QStringLiteral("IMG_0004.JPG"));
         const QString path = watched.filePath(QStringLiteral("IMG_0004.JPG"));
         writeWholeFile(path, bytes.left(bytes.size() * 5 / 8));
-        QTRY_VERIFY(logged(QStringLiteral("Waiting for '%1' to be whole: The file is incomplete: it ends before its "
+        QTRY_VERIFY(logged(QStringLiteral("Waiting for the rest of a shot: The file is incomplete: it ends before its "
                                           "image data does (%1)")
                                .arg(path)));
         QCOMPARE(cellFile(3), QStringLiteral("3"));
@@ -690,15 +691,15 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());
     QCOMPARE(rig.dock->view()->progressText(), QStringLiteral("100.0 %"));
-    // The finished run watches nothing: a late whole file and one that never becomes whole
-    // leave it finished, and the log does not mention them.
+    // The finished run takes no more files: a late whole file and one that never becomes whole
+    // are named in the log as not filed, and leave it finished.
+    QVERIFY(!sequence->takesFiles());
     const QByteArray late = noisyJpeg(13);
+    sequence->setIncompleteFileTimeout(quickFileCheckMs);
     writeWholeFile(watched.filePath(QStringLiteral("IMG_0013.JPG")), late);
     writeWholeFile(watched.filePath(QStringLiteral("IMG_0014.JPG")), late.left(late.size() / 2));
-    sequence->setIncompleteFileTimeout(quickFileCheckMs);
-    const qsizetype linesAtTheEnd = rig.log.size();
-    QTest::qWait(quickFileCheckMs * 20);
-    QCOMPARE(rig.log.size(), linesAtTheEnd);
+    for (const QString &name : {QStringLiteral("IMG_0013.JPG"), QStringLiteral("IMG_0014.JPG")})
+        QTRY_VERIFY(logged(QStringLiteral("Not filed: '%1': the run has finished").arg(watched.filePath(name))));
     QCOMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
     QCOMPARE(rig.dock->view()->progressText(), QStringLiteral("100.0 %"));
     QVERIFY(!rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage")));
@@ -751,14 +752,17 @@ void TestCaptureDock::overwriteQuestionAsksOnlyAboutTheCapturedCells()
     }
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());
 
-    // The first row's files are there: capturing that row asks, and No starts nothing.
+    // The first row's files are there: capturing that row asks, and Return, which takes the
+    // default, starts nothing.
     rig.dock->rowSpin()->setValue(1);
-    ModalAnswerer answerer(QMessageBox::No);
+    ModalAnswerer answerer(ModalAnswerer::pressReturn);
     rig.dock->startButton()->click();
     QCOMPARE(answerer.texts,
              QStringList{QStringLiteral("There are images in the folder %1 matching the capture pattern that will get "
                                         "overwritten.\nDo you want to continue?")
                              .arg(QDir::toNativeSeparators(rig.captureDir.path()))});
+    QVERIFY(!rig.dock->pauseButton()->isEnabled());
+    QVERIFY(rig.dock->startButton()->isEnabled());
     QCOMPARE(rig.controller->undoStack()->count(), 3);
 }
 
@@ -818,14 +822,12 @@ void TestCaptureDock::missingWatchedFolderIsNamedBeforeStart()
     rig.loadTable(QStringLiteral("manual"));
     QVERIFY(!rig.dock->startButton()->isEnabled());
     QVERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
-    QVERIFY2(rig.dock->startHint()->text().contains(QDir::toNativeSeparators(missing)),
-             qPrintable(rig.dock->startHint()->text()));
-    // Made after all: Start follows at the next change of the settings.
+    // As the user reads it: the label may break the path after each folder.
+    const QString hint = rig.dock->startHint()->text().remove(QChar(0x200b));
+    QVERIFY2(hint.contains(QDir::toNativeSeparators(missing)), qPrintable(hint));
+    // Made after all: Start follows the disk, without a change of the settings.
     QVERIFY(QDir().mkpath(missing));
-    CapturePropertiesWidget panel(rig.controller);
-    panel.watchedFolder->setText(missing);
-    QTest::keyClick(panel.watchedFolder, Qt::Key_Return);
-    QVERIFY(rig.dock->startButton()->isEnabled());
+    QTRY_VERIFY(rig.dock->startButton()->isEnabled());
     QVERIFY(!rig.dock->startHint()->isVisibleTo(rig.dock.get()));
 
     // Gone again since: Start names it and starts nothing.
@@ -848,10 +850,7 @@ void TestCaptureDock::missingWatchedFolderIsNamedBeforeStart()
     const QString earlier = parent.filePath(QStringLiteral("earlier"));
     QVERIFY(QDir().mkpath(earlier));
     writeWholeFile(QDir(earlier).filePath(QStringLiteral("IMG_0001.JPG")), noisyJpeg(1));
-    panel.watchedFolder->clear();
-    QTest::keyClicks(panel.watchedFolder, missing);
-    QTest::keyClick(panel.watchedFolder, Qt::Key_Return);
-    QVERIFY(rig.dock->startButton()->isEnabled());
+    QTRY_VERIFY(rig.dock->startButton()->isEnabled());
     rig.dock->startButton()->click();
     WzTurntableSequence *sequence = rig.sequence();
     QVERIFY(sequence);
@@ -864,6 +863,42 @@ void TestCaptureDock::missingWatchedFolderIsNamedBeforeStart()
     QVERIFY2(!rig.log.join(u'\n').contains(QStringLiteral("IMG_0001.JPG")), qPrintable(rig.log.join(u'\n')));
     QCOMPARE(rig.controller->undoStack()->count(), 1);
     rig.dock->abortButton()->click();
+}
+
+// The reason of a stop naming a file in a folder of a long name, and the hint naming that folder
+// when it has gone: both wrap in the dock, which keeps its width.
+void TestCaptureDock::longTextsKeepTheDockWidth()
+{
+    QTemporaryDir parent;
+    const QString watched =
+        parent.filePath(QStringLiteral("watched_tethered_session_of_the_blue_mug_from_the_left_side_of_the_table"));
+    QVERIFY(QDir().mkpath(watched));
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue("capture/watchedfolder", watched);
+    CaptureRig rig(3, 1);
+    rig.loadTable(QStringLiteral("manual"));
+    const int width = rig.dock->minimumSizeHint().width();
+    rig.dock->startButton()->click();
+    WzTurntableSequence *sequence = rig.sequence();
+    QVERIFY(sequence);
+    sequence->setFileCheckInterval(quickFileCheckMs);
+    sequence->setIncompleteFileTimeout(quickFileCheckMs * 5);
+    const QByteArray shot = noisyJpeg(1);
+    writeWholeFile(QDir(watched).filePath(QStringLiteral("IMG_0001.JPG")), shot.left(shot.size() / 2));
+    QLabel *status = rig.dock->statusLabel();
+    QTRY_VERIFY(status->text().startsWith(QStringLiteral("Aborted:")));
+    QVERIFY2(rig.dock->minimumSizeHint().width() <= width, qPrintable(status->text()));
+    // Whole, however many lines it takes.
+    QTRY_VERIFY2(
+        status->height() >= status->heightForWidth(status->width()),
+        qPrintable(QStringLiteral("%1 of %2 px").arg(status->height()).arg(status->heightForWidth(status->width()))));
+
+    QVERIFY(QDir(watched).removeRecursively());
+    QTRY_VERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
+    QVERIFY2(rig.dock->minimumSizeHint().width() <= width, qPrintable(rig.dock->startHint()->text()));
 }
 
 QTEST_MAIN(TestCaptureDock)

@@ -9,6 +9,7 @@
 #include "support/filesizelimit.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTest>
 
 using States = WzTurntableSequence::States;
@@ -49,6 +50,10 @@ private slots:
     void fileAppendedAfterItWasClosed_data();
     void fileAppendedAfterItWasClosed();
     void everyFileFillsTheNextCell();
+    void logNamesTheCellTheNextImageFills();
+    void watchedFolderThatGoesAndComesBack_data();
+    void watchedFolderThatGoesAndComesBack();
+    void fullDiskIsToldWithItsReason();
     void watchedFolderThatIsTheCaptureFolder();
     void newFilesNeverReplaceAnother_data();
     void newFilesNeverReplaceAnother();
@@ -571,7 +576,7 @@ void TestTurntableSequence::fileAppendedAfterItWasClosed()
     const qsizetype first = bytes.size() * 5 / 8;
     writeWholeFile(path, bytes.left(first));
     const QString problem = QStringLiteral("The file is incomplete: it ends before its image data does (%1)").arg(path);
-    const QString waiting = QStringLiteral("Waiting for '%1' to be whole: %2").arg(path, problem);
+    const QString waiting = QStringLiteral("Waiting for the rest of a shot: %1").arg(problem);
     QTRY_VERIFY(SequenceRig::texts(debug).contains(waiting));
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
     QCOMPARE(rig.capturedFiles(), QStringList());
@@ -585,7 +590,8 @@ void TestTurntableSequence::fileAppendedAfterItWasClosed()
         QCOMPARE(rig.errorTexts(), QStringList());
     } else {
         QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
-        const QString reason = QStringLiteral("'%1' did not become a whole image: %2").arg(path, problem);
+        // The file named once.
+        const QString reason = QStringLiteral("A shot did not become a whole image: %1").arg(problem);
         QCOMPARE(sequence->abortReason(), reason);
         QCOMPARE(rig.errorTexts(), QStringList{reason});
         QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
@@ -594,7 +600,7 @@ void TestTurntableSequence::fileAppendedAfterItWasClosed()
 }
 
 // Two files a moment apart fill two cells though the table turned once; the run ends when the
-// last cell is filled, and a file after that is not looked at.
+// last cell is filled, and a file after that is named in the log but not filed.
 void TestTurntableSequence::everyFileFillsTheNextCell()
 {
     SequenceRig rig(3, 1);
@@ -611,11 +617,11 @@ void TestTurntableSequence::everyFileFillsTheNextCell()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(fileBytes(rig.cellFile(i)), noisyJpeg(i + 1));
 
-    // The run has ended and watches nothing more.
-    const qsizetype linesAtTheEnd = rig.messageTexts().size();
-    writeWholeFile(watched.filePath(QStringLiteral("IMG_0004.JPG")), noisyJpeg(4));
-    QTest::qWait(SequenceRig::fileCheckMs * 10);
-    QCOMPARE(rig.messageTexts().size(), linesAtTheEnd);
+    // The run has ended and takes no more files: a late one is named, not filed.
+    QVERIFY(!sequence->takesFiles());
+    const QString late = watched.filePath(QStringLiteral("IMG_0004.JPG"));
+    writeWholeFile(late, noisyJpeg(4));
+    QTRY_VERIFY(rig.messageTexts().contains(QStringLiteral("Not filed: '%1': the run has finished").arg(late)));
     QCOMPARE(rig.capturedFiles(), (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
                                                QStringLiteral("IMG_0003.JPG")}));
     QCOMPARE(rig.undoSteps(), 3);
@@ -625,6 +631,123 @@ void TestTurntableSequence::everyFileFillsTheNextCell()
     QVERIFY(rig.messageTexts().contains(QStringLiteral("Filed (1/1) '%1' as '%2'")
                                             .arg(watched.filePath(QStringLiteral("IMG_0001.JPG")),
                                                  rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG")))));
+}
+
+namespace {
+
+// The cells that lines of the log name, as "(column/row)".
+QStringList namedCells(const QString &line)
+{
+    static const QRegularExpression cell(QStringLiteral("\\((\\d+/\\d+)\\)"));
+    QStringList cells;
+    for (auto match = cell.globalMatch(line); match.hasNext();)
+        cells << match.next().captured(1);
+    return cells;
+}
+
+} // namespace
+
+// Shooting into the second row, with two files that arrive together: every line of the log
+// names the cell as the project counts it, and a state line names the cell the next image
+// fills, never one that is filled already.
+void TestTurntableSequence::logNamesTheCellTheNextImageFills()
+{
+    SequenceRig rig(3, 2);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder();
+    sequence->setGridSize(3, 1, 1);
+    sequence->setStartPosition(0, 1, 0);
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QDir watched(rig.watchDir.path());
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0001.JPG")), noisyJpeg(1));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0002.JPG")), noisyJpeg(2));
+    QTRY_COMPARE(rig.cellFile(4), rig.captureDir.filePath(QStringLiteral("IMG_0002.JPG")));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0003.JPG")), noisyJpeg(3));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+
+    QStringList filed;
+    QStringList problems;
+    for (const QString &line : SequenceRig::texts(*rig.messages)) {
+        const QStringList cells = namedCells(line);
+        for (const QString &cell : cells) {
+            if (!cell.endsWith(QLatin1String("/2"))
+                || (line.startsWith(QLatin1String("State: ")) && filed.contains(cell)))
+                problems << line;
+        }
+        if (line.startsWith(QLatin1String("Filed ")))
+            filed << cells;
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QCOMPARE(filed, (QStringList{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("3/2")}));
+}
+
+void TestTurntableSequence::watchedFolderThatGoesAndComesBack_data()
+{
+    QTest::addColumn<bool>("standIn");
+    // A share that reconnects shows an empty folder in its place for a while.
+    QTest::newRow("another folder in its place") << true;
+    QTest::newRow("nothing in its place") << false;
+}
+
+// The watched folder goes away during a run and comes back with the shots filed before: none of
+// them is filed again, the next shot fills the next cell, and the log says when it went and when
+// it was back.
+void TestTurntableSequence::watchedFolderThatGoesAndComesBack()
+{
+    QFETCH(bool, standIn);
+    SequenceRig rig(4, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QString folder = rig.watchDir.path();
+    const QDir watched(folder);
+    for (int shot = 61; shot <= 62; ++shot) {
+        const QString name = QStringLiteral("DSC_00%1.JPG").arg(shot);
+        writeWholeFile(watched.filePath(name), noisyJpeg(shot));
+        QTRY_COMPARE(rig.cellFile(shot - 61), rig.captureDir.filePath(name));
+    }
+    const auto told = [&rig, &folder](const char *what) {
+        return rig.messageTexts().count(QStringLiteral("The watched folder '%1' %2").arg(folder, QLatin1String(what)));
+    };
+    const QString away = rig.scriptDir.filePath(QStringLiteral("away"));
+    QVERIFY(QDir().rename(folder, away));
+    if (standIn) {
+        QVERIFY(QDir().mkdir(folder));
+        QTRY_COMPARE(told("is there: new files in it are shots"), 1);
+        QVERIFY(QDir().rmdir(folder));
+    }
+    QTRY_COMPARE(told("went away: waiting for it"), 1);
+    QVERIFY(QDir().rename(away, folder));
+    QTRY_COMPARE(told("is there: new files in it are shots"), standIn ? 2 : 1);
+
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_0063.JPG")), noisyJpeg(63));
+    QTRY_COMPARE(rig.cellFile(2), rig.captureDir.filePath(QStringLiteral("DSC_0063.JPG")));
+    QCOMPARE(rig.capturedFiles(), (QStringList{QStringLiteral("DSC_0061.JPG"), QStringLiteral("DSC_0062.JPG"),
+                                               QStringLiteral("DSC_0063.JPG")}));
+    QCOMPARE(rig.undoSteps(), 3);
+    QCOMPARE(rig.errorTexts(), QStringList());
+    QCOMPARE(sequence->currentState() == WzTurntableSequence::Finished, false);
+    sequence->abort();
+}
+
+// A copy that the disk refuses stops the run with the system's reason, and leaves no file.
+void TestTurntableSequence::fullDiskIsToldWithItsReason()
+{
+    SequenceRig rig(2, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QString shot = rig.watchDir.filePath(QStringLiteral("IMG_0001.JPG"));
+    writeWholeFile(shot, noisyJpeg(1));
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+    }
+    QCOMPARE(sequence->abortReason(), QStringLiteral("Error copying file '%1' to '%2': File too large")
+                                          .arg(shot, rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG"))));
+    QCOMPARE(rig.capturedFiles(), QStringList());
+    QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
 }
 
 // Copying a file into the folder it is in would only give it a second name: the files of a

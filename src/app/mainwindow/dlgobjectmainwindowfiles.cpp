@@ -258,6 +258,8 @@ void DlgObjectMainWindow::newFile()
     }
     proj->loadThumbnails(WzProgressSPtr());
     proj->setFileName(QString());
+    // Unsaved, it has no folder of its own, whatever the document it came from.
+    emit proj->basePathChanged();
     proj->markSaved();
     updateLabels();
     m_controller->clearUndoStack();

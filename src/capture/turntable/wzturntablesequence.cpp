@@ -172,11 +172,6 @@ QString WzTurntableSequence::stateText(States s) const
 {
     if (s == Unknown)
         s = m_state;
-    const WzTurntablePosition *table = tablePosition();
-    // Columns and rows count from 1, as in the viewer and the other lines of the capture log.
-    const int tableColumn = table ? table->column + 1 : 1;
-    const int tableRow = table ? table->row + 1 : 1;
-    const QPoint cell = downloadCell();
     switch (s) {
     case Unknown:
         return tr("Unknown");
@@ -187,13 +182,13 @@ QString WzTurntableSequence::stateText(States s) const
     case QuickShoot:
         return tr("Quick Shoot");
     case CapturingImage:
-        return tr("Capturing Image (%1/%2)").arg(tableColumn).arg(tableRow);
+        return withDownloadCell(tr("Capturing Image"), tr("Capturing Image (%1/%2)"));
     case DownloadImage:
-        return tr("Download Image (%1/%2)").arg(cell.x()).arg(cell.y());
+        return withDownloadCell(tr("Download Image"), tr("Download Image (%1/%2)"));
     case CapturePause:
         return tr("Capture Pause");
     case Moving:
-        return tr("Moving (%1/%2)").arg(tableColumn).arg(tableRow);
+        return withDownloadCell(tr("Moving"), tr("Moving (%1/%2)"));
     case MovePause:
         return tr("Move Pause");
     case Finished:
@@ -202,6 +197,17 @@ QString WzTurntableSequence::stateText(States s) const
         return tr("Aborted");
     }
     return QString();
+}
+
+// Every line of the log names a cell as the project counts it, from 1: the cell the next image
+// fills. The table's own position would count the run's stops, which lag behind the cells when
+// one stop brings two files, and would leave out the row chosen to shoot into.
+QString WzTurntableSequence::withDownloadCell(const QString &withoutCell, const QString &withCell) const
+{
+    if (m_downloadPosition.isPastEnd())
+        return withoutCell;
+    const QPoint cell = downloadCell();
+    return withCell.arg(cell.x()).arg(cell.y());
 }
 
 void WzTurntableSequence::setStartPosition(int column, int row, int state)
@@ -236,7 +242,9 @@ void WzTurntableSequence::setState(States s)
     m_state = next;
     m_nextState = Unknown;
     // A run that has ended takes no more files.
-    if (next == Finished || next == Aborted)
+    if (next == Finished)
+        stopTakingFiles();
+    else if (next == Aborted)
         stopWatching();
     emit stateChanged(next);
     if (!m_aborted)
@@ -486,6 +494,7 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
                 m_controller.lock()->slotReplaceInputImage(image, target);
             else
                 image->markThumbnailStale();
+            emit imageFiled(image->column(), image->row(), image->state());
             if (m_quickShootActive)
                 emit stateChanged(m_state);
             else if (!m_interleaved)
@@ -498,9 +507,9 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
     }
 }
 
-QStringList WzTurntableSequence::folderFiles() const
+QFileInfoList WzTurntableSequence::folderFiles() const
 {
-    return QDir(m_watchedFolder).entryList(QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
+    return QDir(m_watchedFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
 }
 
 void WzTurntableSequence::setWatchFolder(const QString &path)
@@ -517,12 +526,30 @@ void WzTurntableSequence::watch()
     m_watching = true;
     m_watchSince = QDateTime::currentDateTime();
     m_folderIdentity = folderIdentity(m_watchedFolder);
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
     if (m_folderIdentity)
         m_watcher.addPath(m_watchedFolder);
+    else
+        emit messageLog(QStringLiteral("The watched folder '%1' is not there: waiting for it").arg(m_watchedFolder));
     // What is there already is no shot of this run.
-    m_knownFiles = folderFiles();
+    m_knownFiles.clear();
+    m_seenFiles.clear();
+    for (const QFileInfo &file : folderFiles())
+        markKnown(file);
     m_pendingFiles.clear();
     m_fileTimer.start();
+}
+
+void WzTurntableSequence::stopTakingFiles()
+{
+    m_watching = false;
+    m_fileTimer.stop();
+    for (const PendingFile &file : std::as_const(m_pendingFiles)) {
+        emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(file.path));
+        markKnown(QFileInfo(file.path));
+    }
+    m_pendingFiles.clear();
 }
 
 void WzTurntableSequence::stopWatching()
@@ -542,46 +569,73 @@ WzTurntableSequence::FolderIdentity WzTurntableSequence::folderIdentity(const QS
     return std::pair<quint64, quint64>{info.st_dev, info.st_ino};
 }
 
+WzTurntableSequence::FileStamp WzTurntableSequence::stampOf(const QFileInfo &file)
+{
+    return {file.size(), file.lastModified()};
+}
+
+void WzTurntableSequence::markKnown(const QFileInfo &file)
+{
+    m_knownFiles.insert(file.fileName());
+    m_seenFiles.insert(file.fileName(), stampOf(file));
+}
+
+bool WzTurntableSequence::wasSeen(const QFileInfo &file) const
+{
+    const auto seen = m_seenFiles.constFind(file.fileName());
+    return seen != m_seenFiles.cend() && *seen == stampOf(file);
+}
+
 bool WzTurntableSequence::followFolder()
 {
     const FolderIdentity identity = folderIdentity(m_watchedFolder);
-    if (!identity) {
-        // Gone for now (moved away, a share unmounted): its names stay known for its return.
-        m_folderIdentity.reset();
-        return false;
-    }
     if (identity == m_folderIdentity)
-        return true;
+        return identity.has_value();
+    // Gone for now (moved away, a share unmounted), or another folder in its place: what this
+    // run has seen stays known for its return.
+    if (m_folderIdentity && m_watching)
+        emit messageLog(QStringLiteral("The watched folder '%1' went away: waiting for it").arg(m_watchedFolder));
     m_folderIdentity = identity;
+    if (!identity)
+        return false;
+    if (m_watching)
+        emit messageLog(
+            QStringLiteral("The watched folder '%1' is there: new files in it are shots").arg(m_watchedFolder));
     // The watch of a folder that was moved away follows it: the one now there is watched anew.
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_watcher.addPath(m_watchedFolder);
-    // Back, another one put in its place, or there at last: the files it brings were there before
-    // the watch began and are no shots; only what was written since is new.
-    for (const QString &name : folderFiles()) {
-        const QFileInfo info(QDir(m_watchedFolder).filePath(name));
-        if (!m_knownFiles.contains(name) && info.metadataChangeTime() < m_watchSince)
-            m_knownFiles.append(name);
+    // Back, another one put in its place, or there at last: each of its files is looked at again.
+    // One that was there before the watch began, or that this run has seen as it is now, is no
+    // shot; only what was written since is new.
+    m_knownFiles.clear();
+    for (const QFileInfo &file : folderFiles()) {
+        if (wasSeen(file) || file.metadataChangeTime() < m_watchSince)
+            markKnown(file);
     }
     return true;
 }
 
-void WzTurntableSequence::noteNewFile(const QString &name)
+void WzTurntableSequence::noteNewFile(const QFileInfo &file)
 {
-    // Every name is looked at once; the log says what became of those that are no shot.
-    m_knownFiles.append(name);
-    const QString path = QDir(m_watchedFolder).filePath(name);
-    if (isTemporaryName(name)) {
+    // Every file is looked at once; the log says what became of those that are no shot.
+    const QString path = file.filePath();
+    if (!m_watching) {
+        markKnown(file);
+        emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(path));
+        return;
+    }
+    if (isTemporaryName(file.fileName())) {
+        markKnown(file);
         emit messageLog(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(path));
         return;
     }
-    if (!WzImageFileCheck::hasImageName(name)) {
+    if (!WzImageFileCheck::hasImageName(file.fileName())) {
+        markKnown(file);
         emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(path));
         return;
     }
     qCDebug(lcCapture) << "New File " << path;
-    m_knownFiles.removeLast();
     m_pendingFiles.append(PendingFile(path));
     if (!m_fileTimer.isActive())
         m_fileTimer.start();
@@ -589,19 +643,26 @@ void WzTurntableSequence::noteNewFile(const QString &name)
 
 void WzTurntableSequence::directoryChanged(const QString &)
 {
-    if (m_aborted || !m_watching || !followFolder())
+    if (m_aborted || !followFolder())
         return;
-    const QStringList files = folderFiles();
-    // A name that left the folder is new again when it comes back (a camera's counter restarts).
-    const QSet<QString> present(files.cbegin(), files.cend());
+    const QFileInfoList files = folderFiles();
+    // A name that left the folder is looked at again when it comes back: as the same file it is
+    // known, as another (a camera's counter restarts) it is new.
+    QSet<QString> present;
+    for (const QFileInfo &file : files)
+        present.insert(file.fileName());
     m_knownFiles.removeIf([&present](const QString &name) { return !present.contains(name); });
-    for (const QString &name : files) {
-        if (m_knownFiles.contains(name))
+    for (const QFileInfo &file : files) {
+        if (m_knownFiles.contains(file.fileName()))
             continue;
-        const QString path = QDir(m_watchedFolder).filePath(name);
+        const QString path = file.filePath();
         const auto isPath = [&path](const PendingFile &pending) { return pending.path == path; };
-        if (std::none_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
-            noteNewFile(name);
+        if (std::any_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
+            continue;
+        if (wasSeen(file))
+            m_knownFiles.insert(file.fileName());
+        else
+            noteNewFile(file);
     }
 }
 
@@ -620,15 +681,16 @@ bool WzTurntableSequence::isWholeImage(PendingFile &file)
 {
     // Decoding costs: a file is looked at again only once it has changed.
     if (file.incompleteFor.isValid() && file.size == file.checkedSize && file.modified == file.checkedModified) {
+        // The problem names the file.
         if (file.incompleteFor.elapsed() >= m_incompleteFileTimeout)
-            abortWithError(QStringLiteral("'%1' did not become a whole image: %2").arg(file.path, file.problem));
+            abortWithError(QStringLiteral("A shot did not become a whole image: %1").arg(file.problem));
         return false;
     }
     const WzImageFileCheck check = WzImageFileCheck::of(file.path);
     if (check.result == WzImageFileCheck::Complete)
         return true;
     // Perhaps its writer closed it and appends the rest later: it gets time to change.
-    emit debugLog(QStringLiteral("Waiting for '%1' to be whole: %2").arg(file.path, check.problem));
+    emit debugLog(QStringLiteral("Waiting for the rest of a shot: %1").arg(check.problem));
     file.checkedSize = file.size;
     file.checkedModified = file.modified;
     file.problem = check.problem;
@@ -642,6 +704,11 @@ void WzTurntableSequence::slotFileTimer()
         return;
     // The folder is also looked through here: a network or FUSE mount tells no one of new files.
     directoryChanged(m_watchedFolder);
+    if (!m_folderIdentity) {
+        // Its files are looked at when it is back.
+        m_fileTimer.start();
+        return;
+    }
     QList<qsizetype> settled;
     for (qsizetype i = 0; i < m_pendingFiles.size();) {
         PendingFile &file = m_pendingFiles[i];
@@ -654,7 +721,7 @@ void WzTurntableSequence::slotFileTimer()
         if (WzImageFileCheck::startOf(file.path) == WzImageFileCheck::Start::NotAsImage) {
             // It will never decode, however long it is waited for.
             emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(file.path));
-            m_knownFiles.append(QFileInfo(file.path).fileName());
+            markKnown(QFileInfo(file.path));
             m_pendingFiles.removeAt(i);
             continue;
         }
@@ -679,7 +746,8 @@ void WzTurntableSequence::slotFileTimer()
             return;
     }
     for (const QString &path : std::as_const(complete)) {
-        m_knownFiles.append(QFileInfo(path).fileName());
+        // As it is taken: the same file never becomes a shot again in this run.
+        markKnown(QFileInfo(path));
         m_pendingFiles.removeIf([&path](const PendingFile &pending) { return pending.path == path; });
     }
     // Filing runs the event loop, which may bring more files: the list is done with first.
@@ -698,24 +766,52 @@ bool WzTurntableSequence::writeCaptureFile(const QString &target, const std::fun
     return file.open() && fill(file) && file.commit();
 }
 
-bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &target, bool move) const
+bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &target, bool move, QString &reason) const
 {
     // A plain rename cannot leave half a file, and it refuses to replace one.
     if (move && renameWithoutReplacing(source, target))
         return true;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        reason = in.errorString();
         return false;
-    const auto copy = [&in](QFileDevice &out) {
+    }
+    // Flushed here, so that a full disk is told while the reason is at hand. The system may take
+    // part of a write and say nothing: the rest is written again, which fails with why.
+    const auto copy = [&in, &reason](QFileDevice &out) {
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(copyChunkBytes);
-            if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            if (chunk.isEmpty()) {
+                reason = in.errorString();
                 return false;
+            }
+            for (qint64 done = 0; done < chunk.size();) {
+                const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
+                if (written <= 0) {
+                    reason = out.errorString();
+                    return false;
+                }
+                done += written;
+            }
+        }
+        if (!out.flush()) {
+            reason = out.errorString();
+            return false;
         }
         return true;
     };
-    const bool copied = writeCaptureFile(target, copy, false);
-    return copied && (!move || in.remove());
+    if (!writeCaptureFile(target, copy, false)) {
+        if (reason.isEmpty() && QFileInfo::exists(target))
+            reason = QStringLiteral("a file of that name came in meanwhile");
+        else if (reason.isEmpty() && !QFileInfo(QFileInfo(target).absolutePath()).isWritable())
+            reason = QStringLiteral("the capture folder cannot be written to");
+        return false;
+    }
+    if (move && !in.remove()) {
+        reason = in.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool WzTurntableSequence::takesFilesInPlace() const
@@ -751,17 +847,19 @@ void WzTurntableSequence::newImageFile(const QString &path)
         if (target.isEmpty())
             return;
         const bool move = m_folderMode == MoveToCaptureFolder;
-        if (!fileIntoPlace(path, target, move)) {
+        QString reason;
+        if (!fileIntoPlace(path, target, move, reason)) {
             // The cell keeps its file rather than naming one that is not there.
-            abortWithError((move ? QStringLiteral("Error moving file '%1' to '%2'")
-                                 : QStringLiteral("Error copying file '%1' to '%2'"))
-                               .arg(path, target));
+            const QString error = move ? QStringLiteral("Error moving file '%1' to '%2'")
+                                       : QStringLiteral("Error copying file '%1' to '%2'");
+            abortWithError(reason.isEmpty() ? error.arg(path, target)
+                                            : (error + QStringLiteral(": %3")).arg(path, target, reason));
             return;
         }
         m_writtenFiles.insert(target);
         // A pattern that names the watched folder must not make its copy a shot of its own.
         if (QFileInfo(target).absolutePath() == QFileInfo(path).absolutePath())
-            m_knownFiles.append(QFileInfo(target).fileName());
+            markKnown(QFileInfo(target));
         filed = target;
     }
     emit messageLog(filed == path
@@ -772,7 +870,7 @@ void WzTurntableSequence::newImageFile(const QString &path)
                               .arg(path, filed));
     // The command also has the cell's thumbnail made anew.
     controller->slotReplaceInputImage(image, filed);
-    emit watchedFileFiled(filed);
+    emit imageFiled(image->column(), image->row(), image->state());
     if (!m_singleShot) {
         advanceDownload();
         emitCurrentImage();

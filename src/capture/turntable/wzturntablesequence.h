@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
@@ -86,8 +88,13 @@ public:
     // the run. Temporary and hidden names, files the image readers do not take (sidecars, raw
     // files) and files that do not begin as an image of their suffix are named in the log and
     // left alone; nothing is ever written into the folder. A watched folder that is the capture
-    // folder has its files used where they are.
+    // folder has its files used where they are. A file is taken once in a run, however often the
+    // folder goes and comes back; the log says when it goes and when it is there again. After
+    // the run has finished, new files are only named in the log as not filed.
     void setWatchFolder(const QString &path);
+    // Whether new files of the watched folder become shots: from the watch's start until the run
+    // ends.
+    bool takesFiles() const { return m_watching; }
     void setFileCheckInterval(int ms) { m_fileTimer.setInterval(ms); }
     void setIncompleteFileTimeout(int ms) { m_incompleteFileTimeout = ms; }
     // Whether a file named by the rename pattern may replace a file of that name that is there
@@ -127,8 +134,8 @@ signals:
     void aborted();
     // The project cell of the download position.
     void currentImageChanged(int column, int row, int state);
-    // A file of the watched folder was filed into a cell, under this path.
-    void watchedFileFiled(const QString &path);
+    // An image was filed into this cell of the project.
+    void imageFiled(int column, int row, int state);
     void currentTableChanged(int column, int row, int state);
 
 public slots:
@@ -155,6 +162,16 @@ public slots:
 private:
     // The device and inode of a folder; none when there is no folder.
     using FolderIdentity = std::optional<std::pair<quint64, quint64>>;
+
+    // A file of the watched folder as it was when the run looked at it: a name that comes back
+    // as the same file is no new shot, one that comes back as another file is (a camera's
+    // counter that restarts).
+    struct FileStamp
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileStamp &other) const = default;
+    };
 
     // A new file of the watched folder, with its size and time at the last check.
     struct PendingFile
@@ -191,6 +208,9 @@ private:
     void emitCurrentImage();
     // The project cell of the download position, counted from 1 as the user counts.
     QPoint downloadCell() const;
+    // The state's text with the cell the next image fills (%1 its column, %2 its row), or the
+    // text without a cell when the grid has none left.
+    QString withDownloadCell(const QString &withoutCell, const QString &withCell) const;
     // The name the rename pattern gives the image's cell; empty when it cannot be evaluated.
     QString patternName(const QSharedPointer<class WzObjectImage> &image) const;
     // Where the image of a cell goes in the capture folder; empty, and the run stopped, when the
@@ -205,20 +225,30 @@ private:
     // Writes a captured file: a new one that never takes the name of a file that is there, except
     // the cell's own file (ownFile) and a pattern's file the user agreed to lose.
     bool writeCaptureFile(const QString &target, const std::function<bool(QFileDevice &)> &fill, bool ownFile) const;
-    // Copies or moves a watched file to the target, which it replaces only as writeCaptureFile does.
-    bool fileIntoPlace(const QString &source, const QString &target, bool move) const;
+    // Copies or moves a watched file to the target, which it replaces only as writeCaptureFile
+    // does. False with the system's reason, when it gives one, in reason.
+    bool fileIntoPlace(const QString &source, const QString &target, bool move, QString &reason) const;
     // The folder's readable files, in name order.
-    QStringList folderFiles() const;
+    QFileInfoList folderFiles() const;
     // Starts taking new files of the watched folder, unless it does so already; what the folder
     // holds now is no shot.
     void watch();
+    // Takes no more files: those still awaited are named in the log as not filed, and new ones
+    // are from now on. The folder stays watched for that.
+    void stopTakingFiles();
     void stopWatching();
     // Whether the watched folder is there; when it comes (back, or another in its place), its
-    // files from before the watch began become known, never shots.
+    // files from before the watch began and those this run has looked at become known, never
+    // shots.
     bool followFolder();
     static FolderIdentity folderIdentity(const QString &path);
+    static FileStamp stampOf(const QFileInfo &file);
+    // The name is known from now on, as the file it is now.
+    void markKnown(const QFileInfo &file);
+    // Whether the file is one the run has already looked at, unchanged.
+    bool wasSeen(const QFileInfo &file) const;
     // Takes a new name of the watched folder: waits for an image file, names any other in the log.
-    void noteNewFile(const QString &name);
+    void noteNewFile(const QFileInfo &file);
     // Whether the settled file is a whole image; stops the run when it has stood incomplete too
     // long. Files the readers do not take never get here.
     bool isWholeImage(PendingFile &file);
@@ -244,7 +274,10 @@ private:
     // The watched folder when last seen; none while it is not there.
     FolderIdentity m_folderIdentity;
     QDateTime m_watchSince;
-    QStringList m_knownFiles;
+    // The names of the watched folder that are no new shots, while they are in it.
+    QSet<QString> m_knownFiles;
+    // Every name this run has looked at, as the file was then; kept when the name leaves.
+    QHash<QString, FileStamp> m_seenFiles;
     QList<PendingFile> m_pendingFiles;
     QString m_watchedFolder;
     QString m_renamePattern;

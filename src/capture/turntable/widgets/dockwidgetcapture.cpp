@@ -42,6 +42,9 @@
 namespace {
 
 constexpr int tickMs = 50;
+// How often an idle dock looks whether the watched folder has come or gone (a share mounted
+// tells no watcher).
+constexpr qint64 watchedFolderCheckMs = 1000;
 // Searching for cameras is costly: at most once in this time, whatever the number of docks.
 constexpr qint64 cameraSearchIntervalMs = 5000;
 constexpr QSize deviceIconSize(26, 26);
@@ -107,6 +110,38 @@ bool hasOwnFolder(const WzObjectProject &project)
     return !project.fileName().isEmpty() || (!base.isEmpty() && base != QLatin1String("."));
 }
 
+// A centred label whose text wraps, however long, instead of widening the dock.
+QLabel *wrappingLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // After the policy, which would drop the height for width that wrapping asks for.
+    label->setWordWrap(true);
+    return label;
+}
+
+// The text with a line break allowed where a label finds none: after each folder of a path and
+// each underscore of a name, and within whatever runs longer without one. A label wraps only
+// between words, and a path is one.
+QString withBreaksInPaths(const QString &text)
+{
+    constexpr QChar breakHere(0x200b);
+    constexpr int longestUnbroken = 16;
+    QString breakable;
+    int unbroken = 0;
+    for (const QChar c : text) {
+        breakable += c;
+        if (c.isSpace() || c == u'-') {
+            unbroken = 0;
+        } else if (c == u'/' || c == u'_' || ++unbroken >= longestUnbroken) {
+            breakable += breakHere;
+            unbroken = 0;
+        }
+    }
+    return breakable;
+}
+
 bool sameFolder(const QString &a, const QString &b)
 {
     const QString canonical = QFileInfo(a).canonicalFilePath();
@@ -150,6 +185,7 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
         // Cameras another window already found bring no list update.
         updateCameraList();
     }
+    m_watchedFolderCheck.start();
     m_timer = new QTimer(this);
     m_timer->setInterval(tickMs);
     connect(m_timer, &QTimer::timeout, this, &DockWidgetCapture::timer);
@@ -237,11 +273,6 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
     grid->addLayout(target, tableRow + 1, 0, 1, 5);
     grid->setColumnStretch(4, 10);
     layout->addWidget(devices);
-    // Why Start is unavailable, right below the devices it is mostly about.
-    m_startHint = new QLabel(content);
-    m_startHint->setAlignment(Qt::AlignCenter);
-    m_startHint->setWordWrap(true);
-    layout->addWidget(m_startHint);
 
     layout->addSpacing(groupSpacing);
     auto *tableGroup = new QGroupBox(tr("Turntable"), content);
@@ -292,9 +323,10 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
 {
     auto *control = new QGroupBox(tr("Capture Control"), content);
     auto *controlLayout = new QVBoxLayout(control);
-    m_statusLabel = new QLabel(control);
-    m_statusLabel->setAlignment(Qt::AlignCenter);
-    m_statusLabel->setWordWrap(true);
+    // Why Start is unavailable, beside it: in sight however short the dock.
+    m_startHint = wrappingLabel(control);
+    controlLayout->addWidget(m_startHint);
+    m_statusLabel = wrappingLabel(control);
     controlLayout->addWidget(m_statusLabel, 1);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
@@ -588,6 +620,7 @@ QString DockWidgetCapture::startBlocker() const
 
 void DockWidgetCapture::updateButtons()
 {
+    m_watchedFolderThere = QFileInfo(watchedFolderSetting()).isDir();
     const QString blocker = startBlocker();
     const bool canShoot = blocker.isEmpty();
     m_quickShootButton->setVisible(m_table && m_table->hasQuickShoot());
@@ -597,7 +630,7 @@ void DockWidgetCapture::updateButtons()
         m_startButton->setEnabled(canShoot);
         m_quickShootButton->setEnabled(canShoot);
     }
-    m_startHint->setText(blocker);
+    m_startHint->setText(withBreaksInPaths(blocker));
     m_startHint->setVisible(!running && !canShoot);
     updateTargetFolder();
     bool anyCameraFound = false;
@@ -651,6 +684,12 @@ void DockWidgetCapture::emitAddDebugLogMsg(const QString &text)
 
 void DockWidgetCapture::timer()
 {
+    // Start follows the disk.
+    if (m_watchedFolderCheck.hasExpired(watchedFolderCheckMs)) {
+        m_watchedFolderCheck.restart();
+        if (!isRunning() && QFileInfo(watchedFolderSetting()).isDir() != m_watchedFolderThere)
+            updateButtons();
+    }
     QElapsedTimer &clock = cameraSearchClock();
     if (!clock.isValid()) {
         clock.start();
@@ -685,7 +724,8 @@ void DockWidgetCapture::showInViewer(WzImageSPtr image)
 
 void DockWidgetCapture::newImage(const QByteArray &ba, const QString &fn)
 {
-    if (ba.isEmpty())
+    // A run's shot shows once it is filed, in its cell (showFiledImage).
+    if (ba.isEmpty() || isRunning())
         return;
     auto image = WzImageSPtr::create();
     const QString format = QFileInfo(fn).suffix().toLower();
@@ -695,13 +735,11 @@ void DockWidgetCapture::newImage(const QByteArray &ba, const QString &fn)
         showInViewer(image);
 }
 
-void DockWidgetCapture::showFileInViewer(const QString &path)
+void DockWidgetCapture::showFiledImage(int column, int row, int state)
 {
-    if (!viewer)
-        return;
-    auto image = WzImageSPtr::create();
-    if (image->load(path, WzProgressSPtr()))
-        showInViewer(image);
+    // The viewer goes to the cell and shows its new picture as it shows any cell.
+    if (WzObjectViewer *v = viewer)
+        v->setCurrentView(column, row, state);
 }
 
 void DockWidgetCapture::newLiveViewImageRaw(const QByteArray &ba)
@@ -746,11 +784,22 @@ QString DockWidgetCapture::watchedFolderSetting()
     return QSettings().value(QStringLiteral("capture/watchedfolder")).toString();
 }
 
+bool DockWidgetCapture::captureFolderKnown() const
+{
+    const WzObjectProjectSPtr p = project();
+    return !p || hasOwnFolder(*p) || m_folderChosenFor.toStrongRef() == p || takesWatchedFilesInPlace();
+}
+
 void DockWidgetCapture::updateTargetFolder()
 {
     const bool inPlace = takesWatchedFilesInPlace();
-    const QString folder = inPlace ? watchedFolderSetting() : captureFolder();
     m_targetCaption->setText(inPlace ? tr("Images stay in:") : tr("Images go to:"));
+    if (!captureFolderKnown()) {
+        m_targetFolder->setText(tr("the folder chosen at Start"));
+        m_targetFolder->setFile(QString());
+        return;
+    }
+    const QString folder = inPlace ? watchedFolderSetting() : captureFolder();
     m_targetFolder->setText(QDir::toNativeSeparators(folder));
     m_targetFolder->setFile(folder);
 }
@@ -758,7 +807,7 @@ void DockWidgetCapture::updateTargetFolder()
 bool DockWidgetCapture::confirmCaptureFolder()
 {
     const WzObjectProjectSPtr p = project();
-    if (!p || hasOwnFolder(*p) || m_folderChosenFor.toStrongRef() == p || takesWatchedFilesInPlace())
+    if (captureFolderKnown())
         return true;
     QMessageBox box(QMessageBox::Question, tr("Capture"),
                     tr("The project has not been saved yet, so it has no folder for the captured images.\nSave "
@@ -830,7 +879,7 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     connect(sequence, &WzTurntableSequence::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
     connect(sequence, &WzTurntableSequence::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
     connect(sequence, &WzTurntableSequence::currentImageChanged, this, &DockWidgetCapture::currentImageChanged);
-    connect(sequence, &WzTurntableSequence::watchedFileFiled, this, &DockWidgetCapture::showFileInViewer);
+    connect(sequence, &WzTurntableSequence::imageFiled, this, &DockWidgetCapture::showFiledImage);
     connect(sequence, &WzTurntableSequence::stateChanged, this, &DockWidgetCapture::sequenceStateChanged);
     connect(sequence, &WzTurntableSequence::currentImageChanged, m_view, &WzTurnTableView2::currentImageChanged);
     connect(sequence, &WzTurntableSequence::currentTableChanged, m_view, &WzTurnTableView2::currentTableChanged);
@@ -858,7 +907,7 @@ void DockWidgetCapture::doSequence()
                                   tr("There are images in the folder %1 matching the capture pattern that will get "
                                      "overwritten.\nDo you want to continue?")
                                       .arg(QDir::toNativeSeparators(folder)),
-                                  QMessageBox::Yes | QMessageBox::No);
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }
@@ -887,7 +936,7 @@ void DockWidgetCapture::doSequence()
 
 bool DockWidgetCapture::startAllowed()
 {
-    // The start hint follows the settings, not the disk: a watched folder may have gone since.
+    // The start hint looks at the disk only once a second: a watched folder may have gone since.
     const QString blocker = startBlocker();
     if (blocker.isEmpty())
         return true;
@@ -962,18 +1011,23 @@ void DockWidgetCapture::sequenceAbort()
         sequence->abort();
 }
 
-void DockWidgetCapture::sequenceFinished()
+void DockWidgetCapture::restShootingButtons()
 {
     m_pauseButton->setEnabled(false);
+    m_pauseButton->setToolTip(tr("Pause"));
     m_singleStepButton->setEnabled(false);
-    m_startButton->setEnabled(true);
-    m_quickShootButton->setEnabled(true);
     updateButtons();
+}
+
+void DockWidgetCapture::sequenceFinished()
+{
+    restShootingButtons();
     const WzTurntableSequence *sequence = captureSequence();
     const QString reason = sequence ? sequence->abortReason() : QString();
     if (reason.isEmpty())
         return;
-    m_statusLabel->setText(tr("Aborted: %1").arg(reason));
+    // The whole reason is in the tool tip and the message.
+    showStatus(tr("Aborted: %1").arg(withBreaksInPaths(reason)), reason);
     // Not modal: the dock and the log stay usable while the message is read. Above the capture
     // log, which stays on top of the window.
     auto *box = new QMessageBox(QMessageBox::Warning, tr("Capture stopped"), tr("The capture stopped: %1").arg(reason),
@@ -986,10 +1040,16 @@ void DockWidgetCapture::sequenceFinished()
     box->raise();
 }
 
+void DockWidgetCapture::showStatus(const QString &text, const QString &toolTip)
+{
+    m_statusLabel->setText(text);
+    m_statusLabel->setToolTip(toolTip);
+}
+
 void DockWidgetCapture::sequenceStateChanged()
 {
     if (WzTurntableSequence *sequence = captureSequence())
-        m_statusLabel->setText(sequence->stateText());
+        showStatus(sequence->stateText());
 }
 
 void DockWidgetCapture::currentImageChanged(int column, int row, int state)
@@ -1004,11 +1064,18 @@ void DockWidgetCapture::currentImageChanged(int column, int row, int state)
 
 void DockWidgetCapture::projectChanged()
 {
-    if (WzTurntableSequence *sequence = captureSequence())
-        sequence->reset();
+    // Another document in the window's one project object (File > New, Open): a run into the
+    // former one ends, its state and progress go, and a folder chosen for it is asked for again.
+    m_folderChosenFor.clear();
+    m_chosenFolder.clear();
+    if (isRunning() && m_table)
+        m_table->abort();
+    if (captureSequence())
+        useIdleSequence();
+    showStatus(QString());
+    restShootingButtons();
     m_view->update();
     updateRowsColumns();
-    updateTargetFolder();
 }
 
 void DockWidgetCapture::updateRowsColumns()

@@ -6,6 +6,7 @@
 #include "docks/wzobjectdockwidget.h"
 #include "image/wzimage.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -82,7 +83,8 @@ public slots:
     void timer();
     void slotFocusIn();
     void newImage(const QByteArray &ba, const QString &fn);
-    void showFileInViewer(const QString &path);
+    // Shows the cell a run has just filed in the viewer.
+    void showFiledImage(int column, int row, int state);
     void newLiveViewImageRaw(const QByteArray &ba);
     void newLiveViewWzImage(WzImageSPtr img);
 
@@ -116,6 +118,9 @@ private:
     // whose viewer then offers test shots and live view. None without a camera.
     void useIdleSequence();
     bool isRunning() const;
+    // The shooting buttons as they are when no run goes on.
+    void restShootingButtons();
+    void showStatus(const QString &text, const QString &toolTip = QString());
     // Why Start is unavailable; empty when it is not.
     QString startBlocker() const;
     // Whether a run may start now; tells the user why not.
@@ -131,6 +136,8 @@ private:
     // or chooses a folder for the images (kept for the project, and as the next project's
     // suggestion). False when neither.
     bool confirmCaptureFolder();
+    // Whether the images of the next capture have a folder without asking the user.
+    bool captureFolderKnown() const;
     void updateTargetFolder();
     QString renamePatternSetting() const;
     // The picture turned by the project's crop orientation, then shown in the viewer.
@@ -165,6 +172,9 @@ private:
     QPushButton *m_abortButton = nullptr;
     FocusEventFilter *m_focusFilter = nullptr;
     QTimer *m_timer = nullptr;
+    // Since the last look at the watched folder, and whether it was there then.
+    QElapsedTimer m_watchedFolderCheck;
+    bool m_watchedFolderThere = false;
     // The unsaved project whose images go to the folder the user chose for them.
     QWeakPointer<WzObjectProject> m_folderChosenFor;
     QString m_chosenFolder;
