@@ -673,6 +673,13 @@ void tst_SkinFile::unreadableFiles_data()
                + QByteArray("<element><code>" + QByteArray(9 << 20, ' ') + "</code></element>").repeated(2)
                + "</elements></skin>"
         << true << "Skin error: The document holds more than";
+    // The tree holds names as texts: long ones, within every count of nodes and every tag's length,
+    // weigh as much as values of that length.
+    QTest::newRow("attribute names beyond the budget")
+        << skinXmlOfLongNames(20000, 10, 93) << true << "Skin error: The document holds more than";
+    QTest::newRow("element names beyond the budget")
+        << "<skin><skinnotes>" + QByteArray("<" + QByteArray(1000, 'n') + "/>").repeated(17000) + "</skinnotes></skin>"
+        << true << "Skin error: The document holds more than";
     // Its declarations would be held whole before any element is counted.
     QTest::newRow("a document type") << QByteArray("<!DOCTYPE skin [<!ENTITY a \"\"><!ENTITY b \"\">]><skin/>") << true
                                      << "Skin error: The document declares a document type, which is not read.";
@@ -737,6 +744,22 @@ void tst_SkinFile::mostElementsFitTheReadSize()
     ZipArchive archive;
     const qint64 bytesPerElement = skin->writeXml(&archive).size() / written;
     QVERIFY2(bytesPerElement * MaxSkinElements <= MaxSkinXmlBytes, qPrintable(QString::number(bytesPerElement)));
+
+    // Texts, the kind of the most keys and the longest names, written whole as often as a skin may
+    // hold elements stay within every budget of the document (names count as text): the skin saves,
+    // and so opens again.
+    constexpr int TextType = 8;
+    const SkinSPtr texts = Skin::create();
+    for (int i = 0; i < MaxSkinElements; ++i) {
+        const SkinElementSPtr element = createSkinElement(TextType, texts);
+        element->setSharedThis(element);
+        element->setId(QStringLiteral("Text %1").arg(i));
+        element->actions.append(SkinElementActionSPtr::create(element));
+        element->logicBlocks.append(SkinElementLogicBlockSPtr::create(element, SkinLogicAlpha));
+        texts->root()->appendChild(element);
+    }
+    QTemporaryDir dir;
+    QCOMPARE(texts->save(dir.filePath(QStringLiteral("texts.wzsk")), false), 0);
 }
 
 void tst_SkinFile::unreadableFiles()
