@@ -14,7 +14,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+
 class QDomDocument;
+class SkinPictureStore;
 class SkinVariable;
 class WzProject;
 
@@ -107,6 +110,9 @@ public:
     // message each naming the entries; shown too when the load shows its messages.
     QStringList loadWarnings() const { return m_loadWarnings; }
 
+    // The pictures the elements read and draw, shared by every element that shows the same one.
+    std::shared_ptr<SkinPictureStore> pictures() const { return m_pictures; }
+
     // Gives every element but the root a unique script identifier.
     void assignScriptIds() const;
 
@@ -192,6 +198,7 @@ private:
     QWeakPointer<Skin> m_selfRef;
     QWeakPointer<WzProject> m_project;
     SkinElementSPtr m_root;
+    std::shared_ptr<SkinPictureStore> m_pictures;
 };
 
 // The script identifier a text stands for: spaces as "_", only 0-9, a-z and "_" kept

@@ -6,9 +6,11 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementimage.h"
+#include "skin/elements/skinelementsvg.h"
 #include "skin/media/skinexternalfile.h"
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/media/skinlocalfile.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/media/skinsound.h"
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
@@ -331,6 +333,11 @@ private slots:
     void damagedAssetsAreReported();
     void picturesBeyondBoundsAreLeftOut_data();
     void picturesBeyondBoundsAreLeftOut();
+    void onePictureIsReadOnce_data();
+    void onePictureIsReadOnce();
+    void picturesBeyondTheDocumentBudgetAreLeftOut_data();
+    void picturesBeyondTheDocumentBudgetAreLeftOut();
+    void picturesNoElementHoldsLeaveTheBudget();
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
     void saveRefusesWhatWouldNotOpen();
@@ -849,6 +856,10 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
         << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(4097, 4096));
     QTest::newRow("PNG picture of gigapixels")
         << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(100000, 100000));
+    // Its pictures the renderer decodes whole, and with them the document.
+    QTest::newRow("SVG document of pictures beyond the pixels")
+        << QByteArray("svg") << QStringLiteral("big.svg")
+        << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey));
 }
 
 // A picture of a received skin is bounded before it is inflated or decoded: left out, and named.
@@ -875,6 +886,133 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
     skin->writeXml(&written);
     for (const ZipEntry *writtenEntry : std::as_const(written.entries))
         QVERIFY2(writtenEntry->data.size() < 1024, qPrintable(writtenEntry->name));
+}
+
+void tst_SkinFile::onePictureIsReadOnce_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("archived"); // else the picture is in the document as Base64, as in a component
+
+    for (const char *kind : {"image", "svg"}) {
+        QTest::addRow("%s, archive entry", kind) << QByteArray(kind) << true;
+        QTest::addRow("%s, Base64 text", kind) << QByteArray(kind) << false;
+    }
+}
+
+// Every element that names one picture shares one decoded copy (one document for an SVG): a few
+// kilobytes of elements cost no more than the picture itself.
+void tst_SkinFile::onePictureIsReadOnce()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, archived);
+    constexpr int Elements = 120;
+    const bool svg = kind == "svg";
+    const QByteArray picture = svg ? svgOfEmbeddedPictures(1, pngOfSize(QSize(64, 48))) : pngOfSize(QSize(64, 48));
+    const auto skin = RecordingSkin::create();
+    if (archived) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("received.wzsk"));
+        QVERIFY(writeSkinWithPicture(file, kind, svg ? QStringLiteral("p.svg") : QStringLiteral("p.png"), picture,
+                                     Elements));
+        QCOMPARE(skin->load(file, true), 0);
+    } else {
+        const QByteArray element =
+            "<element><type>" + kind + "</type><image>" + picture.toBase64() + "</image></element>";
+        QCOMPARE(skin->readXml("<skin><elements>" + element.repeated(Elements) + "</elements></skin>", nullptr), 0);
+    }
+    QVERIFY(skin->messages.isEmpty());
+    const QList<SkinElementSPtr> elements = skin->root()->children;
+    QCOMPARE(elements.size(), Elements);
+    const auto held = [svg](const SkinElementSPtr &element) {
+        if (svg)
+            return quintptr(element.dynamicCast<SkinElementSvg>()->normalData.constData());
+        return quintptr(element.dynamicCast<SkinElementImage>()->images.first()->image().constBits());
+    };
+    QVERIFY(held(elements.first()));
+    for (const SkinElementSPtr &element : elements)
+        QCOMPARE(held(element), held(elements.first()));
+}
+
+void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("picture");
+
+    // Each of the largest size a picture may have; four of them fill the budget.
+    const QByteArray largest = pngOfSize(QSize(4096, 4096), PngGrey);
+    QTest::newRow("raster pictures") << QByteArray("image") << largest;
+    QTest::newRow("SVG pictures of raster pictures") << QByteArray("svg") << svgOfEmbeddedPictures(1, largest);
+}
+
+// However the pixels are spread over pictures, the document holds no more than its budget: the
+// pictures beyond it are left out, and named.
+void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, picture);
+    constexpr int Pictures = MaxSkinDocumentPixels / MaxSkinPicturePixels + 1;
+    ZipArchive archive;
+    QByteArray xml = "<skin><elements>";
+    for (int i = 0; i < Pictures; ++i) {
+        const QString entry = QStringLiteral("p%1.%2").arg(i).arg(QString::fromLatin1(kind == "svg" ? "svg" : "png"));
+        xml += "<element><type>" + kind + "</type><image>" + entry.toUtf8() + "</image></element>";
+        archive.addFile(picture, entry);
+    }
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("received.wzsk"));
+    QCOMPARE(archive.save(file), 0);
+
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), 0);
+    const QString lastEntry = QStringLiteral("p%1.").arg(Pictures - 1);
+    QCOMPARE(skin->loadWarnings().size(), 1);
+    const QString warning = skin->loadWarnings().first();
+    QVERIFY2(warning.contains(QLatin1String("too large")) && warning.section(QLatin1Char('\n'), 1).startsWith(lastEntry)
+                 && warning.count(QLatin1Char('\n')) == 1,
+             qPrintable(warning));
+    const QList<SkinElementSPtr> elements = skin->root()->children;
+    QCOMPARE(elements.size(), Pictures);
+    for (int i = 0; i < Pictures; ++i) {
+        const SkinElementSPtr element = elements.at(i);
+        const bool shown = kind == "svg" ? !element.dynamicCast<SkinElementSvg>()->normalData.isEmpty()
+                                         : !element.dynamicCast<SkinElementImage>()->images.first()->image().isNull();
+        QCOMPARE(shown, i < Pictures - 1);
+    }
+}
+
+// What the budget holds is what the document's elements hold: once they are gone, their pictures
+// no longer keep a component's picture out.
+void tst_SkinFile::picturesNoElementHoldsLeaveTheBudget()
+{
+    const QByteArray largest = pngOfSize(QSize(4096, 4096), PngGrey);
+    constexpr int Pictures = MaxSkinDocumentPixels / MaxSkinPicturePixels;
+    ZipArchive archive;
+    QByteArray xml = "<skin><elements>";
+    for (int i = 0; i < Pictures; ++i) {
+        const QString entry = QStringLiteral("p%1.png").arg(i);
+        xml += "<element><type>image</type><image>" + entry.toUtf8() + "</image></element>";
+        archive.addFile(largest, entry);
+    }
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("full.wzsk"));
+    QCOMPARE(archive.save(file), 0);
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), 0);
+    QVERIFY(skin->loadWarnings().isEmpty());
+
+    QDomDocument component;
+    QVERIFY(component.setContent("<element><type>image</type><image>" + largest.toBase64() + "</image></element>"));
+    HlxConfigSkinElement node(component.documentElement());
+    const auto inserted = [&] {
+        const SkinElementSPtr element = skin->root()->createChild(&node, nullptr);
+        return !element.dynamicCast<SkinElementImage>()->images.first()->image().isNull();
+    };
+    QVERIFY(!inserted());
+    while (skin->root()->children.size() > 1)
+        skin->root()->removeDescendant(skin->root()->children.first());
+    QVERIFY(inserted());
 }
 
 void tst_SkinFile::defaultsWhenAbsent()

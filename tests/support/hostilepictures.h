@@ -51,14 +51,16 @@ inline QByteArray pngClaiming(QSize size)
     return pngHeader(size, PngGrey) + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
 }
 
-// A whole transparent PNG picture of that size: every row its filter byte and its pixels, all
-// zero, which deflate to a thousandth of the four bytes a pixel decodes into.
-inline QByteArray pngOfSize(QSize size)
+// A whole PNG picture of that size, black or transparent: every row its filter byte and its
+// pixels, all zero, which deflate to a thousandth of what they decode into (four bytes a pixel,
+// one when grey).
+inline QByteArray pngOfSize(QSize size, PngColourType colourType = PngRgba)
 {
-    constexpr qsizetype BytesPerPixel = 4;
-    const QByteArray rows((BytesPerPixel * size.width() + 1) * size.height(), '\0');
+    const qsizetype bytesPerPixel = colourType == PngGrey ? 1 : 4;
+    const QByteArray rows((bytesPerPixel * size.width() + 1) * size.height(), '\0');
     constexpr qsizetype LengthPrefix = 4; // qCompress's own, ahead of the zlib stream
-    return pngHeader(size, PngRgba) + pngChunk("IDAT", qCompress(rows, 9).sliced(LengthPrefix)) + pngChunk("IEND", {});
+    return pngHeader(size, colourType) + pngChunk("IDAT", qCompress(rows, 9).sliced(LengthPrefix))
+           + pngChunk("IEND", {});
 }
 
 // An SVG document drawing the same raster picture count times, each inside the document.

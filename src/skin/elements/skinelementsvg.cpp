@@ -1,7 +1,7 @@
 #include "skin/elements/skinelementsvg.h"
 
 #include "config/hlxconfigskinelement.h"
-#include "skin/media/wzskinimage.h"
+#include "skin/media/skinpicturestore.h"
 
 SkinElementSvg::SkinElementSvg(const SkinSPtr &skin)
     : SkinElementResizable(skin)
@@ -13,9 +13,10 @@ SkinElementSvg::~SkinElementSvg() = default;
 void SkinElementSvg::renderImages()
 {
     const QSize size{int(width()), int(height())};
-    normalImage = renderSvgToImage(normalData, size);
-    overImage = overData.isEmpty() ? QImage() : renderSvgToImage(overData, size);
-    activeImage = activeData.isEmpty() ? QImage() : renderSvgToImage(activeData, size);
+    const std::shared_ptr<SkinPictureStore> store = pictures();
+    normalImage = store->renderedSvg(normalData, size);
+    overImage = store->renderedSvg(overData, size);
+    activeImage = store->renderedSvg(activeData, size);
 }
 
 void SkinElementSvg::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
@@ -26,9 +27,14 @@ void SkinElementSvg::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
     normalSourceFile = node->imageNormalSourceFile();
     overSourceFile = node->imageOverSourceFile();
     activeSourceFile = node->imageActiveSourceFile();
-    normalData = readSkinGraphic(node, archive, "image");
-    overData = readSkinGraphic(node, archive, "imageover");
-    activeData = readSkinGraphic(node, archive, "imageactive");
+    const std::shared_ptr<SkinPictureStore> store = pictures();
+    const auto look = [&](const char *key) {
+        const QString reference = node->stringValue(key, QString());
+        return reference.isEmpty() ? QByteArray() : store->svg(archive, reference);
+    };
+    normalData = look("image");
+    overData = look("imageover");
+    activeData = look("imageactive");
 }
 
 void SkinElementSvg::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
