@@ -99,16 +99,17 @@ inline QByteArray lottieOfCopies(qint64 copies)
            + R"(},"o":{"a":0,"k":0},"tr":{"p":{"a":0,"k":[1,0]}}},{"ty":"tr","p":{"a":0,"k":[0,0]}}]}]}]})";
 }
 
-// A Lottie animation of that many shape layers, each of a rectangle whose position has that many
-// keyframes.
-inline QByteArray lottieOfLayers(int layers, int keyframes)
+// A Lottie animation of that many shape layers, each of that many rectangles (the first of them
+// moving over that many keyframes) and a fill.
+inline QByteArray lottieOfLayers(int layers, int keyframes, int rectangles = 1)
 {
     QByteArray frames;
     for (int i = 0; i < keyframes; ++i)
         frames += (i ? "," : "") + QByteArray(R"({"t":)") + QByteArray::number(i) + R"(,"s":[0,0]})";
+    const QByteArray still = R"({"ty":"rc","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},)";
     const QByteArray layer = R"({"ty":4,"ip":0,"op":60,"st":0,"ks":{},"shapes":[{"ty":"rc","p":{"a":1,"k":[)" + frames
-                             + R"(]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},)"
-                               R"("o":{"a":0,"k":100}}]},)";
+                             + R"(]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},)" + still.repeated(rectangles - 1)
+                             + R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]},)";
     QByteArray all = layer.repeated(layers);
     all.chop(1);
     return R"({"v":"5.7.0","fr":30,"ip":0,"op":60,"w":100,"h":100,"layers":[)" + all + "]}";
