@@ -73,6 +73,27 @@ QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml,
     return file;
 }
 
+// Pictures of the largest size a picture may have, each of other pixels; four fill the budget.
+QByteArray largestPicture(int index)
+{
+    return pngOfSize(QSize(4096, 4096 - index), PngGrey);
+}
+
+// A skin file of one element of that kind for each picture, each in an entry of its own.
+QString writeSkinOfPictures(const QTemporaryDir &dir, const QByteArray &kind, const QList<QByteArray> &pictures)
+{
+    ZipArchive archive;
+    QByteArray xml = "<skin><elements>";
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QString entry = QStringLiteral("p%1.%2").arg(i).arg(QString::fromLatin1(kind == "svg" ? "svg" : "png"));
+        xml += "<element><type>" + kind + "</type><image>" + entry.toUtf8() + "</image></element>";
+        archive.addFile(pictures.at(i), entry);
+    }
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    const QString file = dir.filePath(QStringLiteral("received.wzsk"));
+    return archive.save(file) == 0 ? file : QString();
+}
+
 QByteArray skinXml(const QString &file)
 {
     ZipArchive archive;
@@ -337,7 +358,7 @@ private slots:
     void onePictureIsReadOnce();
     void picturesBeyondTheDocumentBudgetAreLeftOut_data();
     void picturesBeyondTheDocumentBudgetAreLeftOut();
-    void picturesNoElementHoldsLeaveTheBudget();
+    void fullBudgetTakesCopiesAndFreedRoom();
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
     void saveRefusesWhatWouldNotOpen();
@@ -936,12 +957,9 @@ void tst_SkinFile::onePictureIsReadOnce()
 void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut_data()
 {
     QTest::addColumn<QByteArray>("kind");
-    QTest::addColumn<QByteArray>("picture");
 
-    // Each of the largest size a picture may have; four of them fill the budget.
-    const QByteArray largest = pngOfSize(QSize(4096, 4096), PngGrey);
-    QTest::newRow("raster pictures") << QByteArray("image") << largest;
-    QTest::newRow("SVG pictures of raster pictures") << QByteArray("svg") << svgOfEmbeddedPictures(1, largest);
+    QTest::newRow("raster pictures") << QByteArray("image");
+    QTest::newRow("SVG pictures of raster pictures") << QByteArray("svg");
 }
 
 // However the pixels are spread over pictures, the document holds no more than its budget: the
@@ -949,19 +967,13 @@ void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut_data()
 void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut()
 {
     QFETCH(QByteArray, kind);
-    QFETCH(QByteArray, picture);
     constexpr int Pictures = MaxSkinDocumentPixels / MaxSkinPicturePixels + 1;
-    ZipArchive archive;
-    QByteArray xml = "<skin><elements>";
-    for (int i = 0; i < Pictures; ++i) {
-        const QString entry = QStringLiteral("p%1.%2").arg(i).arg(QString::fromLatin1(kind == "svg" ? "svg" : "png"));
-        xml += "<element><type>" + kind + "</type><image>" + entry.toUtf8() + "</image></element>";
-        archive.addFile(picture, entry);
-    }
-    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    QList<QByteArray> pictures;
+    for (int i = 0; i < Pictures; ++i)
+        pictures << (kind == "svg" ? svgOfEmbeddedPictures(1, largestPicture(i)) : largestPicture(i));
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("received.wzsk"));
-    QCOMPARE(archive.save(file), 0);
+    const QString file = writeSkinOfPictures(dir, kind, pictures);
+    QVERIFY(!file.isEmpty());
 
     const auto skin = RecordingSkin::create();
     QCOMPARE(skin->load(file, true), 0);
@@ -981,38 +993,34 @@ void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut()
     }
 }
 
-// What the budget holds is what the document's elements hold: once they are gone, their pictures
-// no longer keep a component's picture out.
-void tst_SkinFile::picturesNoElementHoldsLeaveTheBudget()
+// The budget holds what the document's elements hold. A document whose pictures fill it still
+// takes copies of them (pasted, or from a component), and new pictures once the elements that
+// held pictures are gone.
+void tst_SkinFile::fullBudgetTakesCopiesAndFreedRoom()
 {
-    const QByteArray largest = pngOfSize(QSize(4096, 4096), PngGrey);
-    constexpr int Pictures = MaxSkinDocumentPixels / MaxSkinPicturePixels;
-    ZipArchive archive;
-    QByteArray xml = "<skin><elements>";
-    for (int i = 0; i < Pictures; ++i) {
-        const QString entry = QStringLiteral("p%1.png").arg(i);
-        xml += "<element><type>image</type><image>" + entry.toUtf8() + "</image></element>";
-        archive.addFile(largest, entry);
-    }
-    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    QList<QByteArray> pictures;
+    for (int i = 0; i < MaxSkinDocumentPixels / MaxSkinPicturePixels; ++i)
+        pictures << largestPicture(i);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("full.wzsk"));
-    QCOMPARE(archive.save(file), 0);
+    const QString file = writeSkinOfPictures(dir, "image", pictures);
+    QVERIFY(!file.isEmpty());
     const auto skin = RecordingSkin::create();
     QCOMPARE(skin->load(file, true), 0);
     QVERIFY(skin->loadWarnings().isEmpty());
 
-    QDomDocument component;
-    QVERIFY(component.setContent("<element><type>image</type><image>" + largest.toBase64() + "</image></element>"));
-    HlxConfigSkinElement node(component.documentElement());
-    const auto inserted = [&] {
+    const auto inserted = [&skin](const QByteArray &picture) {
+        QDomDocument component;
+        component.setContent("<element><type>image</type><image>" + picture.toBase64() + "</image></element>");
+        HlxConfigSkinElement node(component.documentElement());
         const SkinElementSPtr element = skin->root()->createChild(&node, nullptr);
         return !element.dynamicCast<SkinElementImage>()->images.first()->image().isNull();
     };
-    QVERIFY(!inserted());
-    while (skin->root()->children.size() > 1)
+    QVERIFY(inserted(pictures.first()));
+    const QByteArray another = largestPicture(int(pictures.size()));
+    QVERIFY(!inserted(another));
+    while (!skin->root()->children.isEmpty())
         skin->root()->removeDescendant(skin->root()->children.first());
-    QVERIFY(inserted());
+    QVERIFY(inserted(another));
 }
 
 void tst_SkinFile::defaultsWhenAbsent()

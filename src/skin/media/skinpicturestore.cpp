@@ -14,13 +14,6 @@ bool unused(const SkinPictureStore::Picture &picture)
            && (picture.bytes.isEmpty() || picture.bytes.isDetached());
 }
 
-// Lists the picture among the archive's rejections, as too large.
-void leaveOut(ZipArchive *archive, const QString &reference)
-{
-    if (archive)
-        archive->refuse(reference, ZipArchive::RejectReason::TooLarge);
-}
-
 qint64 pixelsOf(const QImage &image)
 {
     return qint64(image.width()) * image.height();
@@ -28,95 +21,111 @@ qint64 pixelsOf(const QImage &image)
 
 } // namespace
 
-void SkinPictureStore::clear()
-{
-    m_held.clear();
-    m_pixels = 0;
-    m_rendered.clear();
-    m_renderedPixels = 0;
-}
-
-SkinPictureStore::Picture SkinPictureStore::raster(ZipArchive *archive, const QString &reference)
-{
-    const Key key{archive != nullptr, reference};
-    if (const auto held = m_held.constFind(key); held != m_held.cend())
-        return held->picture;
-    Picture picture{readSkinPicture(archive, reference), {}};
-    const qint64 pixels = announcedRasterPixels(picture.bytes);
-    if (!admit(pixels)) {
-        leaveOut(archive, reference);
-        return {};
-    }
-    picture.image = decodeRasterImage(picture.bytes);
-    m_held.insert(key, {picture, pixels});
-    return picture;
-}
-
-QByteArray SkinPictureStore::svg(ZipArchive *archive, const QString &reference)
-{
-    const Key key{archive != nullptr, reference};
-    if (const auto held = m_held.constFind(key); held != m_held.cend())
-        return held->picture.bytes;
-    const QByteArray bytes = readSkinPicture(archive, reference);
-    const qint64 pixels = svgEmbeddedRasterPixels(bytes);
-    if (pixels > MaxSkinPicturePixels || !admit(pixels)) {
-        leaveOut(archive, reference);
-        return {};
-    }
-    m_held.insert(key, {{bytes, {}}, pixels});
-    return bytes;
-}
-
-QImage SkinPictureStore::renderedSvg(const QByteArray &svg, QSize size, int maxSide)
+QImage SkinSvgRenderings::rendered(const QByteArray &svg, QSize size, int maxSide)
 {
     if (svg.isEmpty())
         return {};
     // The longest side tells renderings apart only where it limits them.
     const bool limited = size.isEmpty() || size.width() > maxSide || size.height() > maxSide;
-    const RenderKey key{svg.constData(), svg.size(), size, limited ? maxSide : 0};
+    const Key key{svg.constData(), svg.size(), size, limited ? maxSide : 0};
     // A document that draws nothing is kept too: it is not parsed again on every paint.
-    if (const auto kept = m_rendered.find(key); kept != m_rendered.end()) {
-        kept->lastUse = ++m_renderings;
+    if (const auto kept = m_renderings.find(key); kept != m_renderings.end()) {
+        kept->lastUse = ++m_uses;
         return kept->image;
     }
     const QImage image = renderSvgToImage(svg, size, maxSide);
-    m_rendered.insert(key, {svg, image, ++m_renderings});
-    m_renderedPixels += pixelsOf(image);
-    trimRenderings();
+    m_renderings.insert(key, {svg, image, ++m_uses});
+    m_pixels += pixelsOf(image);
+    trim();
     return image;
+}
+
+void SkinSvgRenderings::clear()
+{
+    m_renderings.clear();
+    m_pixels = 0;
+}
+
+void SkinSvgRenderings::trim()
+{
+    const auto drop = [this](QHash<Key, Rendering>::iterator it) {
+        m_pixels -= pixelsOf(it->image);
+        return m_renderings.erase(it);
+    };
+    for (auto it = m_renderings.begin(); it != m_renderings.end();)
+        it = it->svg.isDetached() ? drop(it) : std::next(it);
+    // The rendering just made stays, however large.
+    while (m_pixels > MaxPixels && m_renderings.size() > 1) {
+        drop(std::min_element(m_renderings.begin(), m_renderings.end(),
+                              [](const Rendering &a, const Rendering &b) { return a.lastUse < b.lastUse; }));
+    }
+}
+
+void SkinPictureStore::clear()
+{
+    m_held.clear();
+    m_references.clear();
+    m_contents.clear();
+    m_pixels = 0;
+    m_renderings.clear();
+}
+
+SkinPictureStore::Picture SkinPictureStore::raster(ZipArchive *archive, const QString &reference)
+{
+    return take(Kind::Raster, archive, reference);
+}
+
+QByteArray SkinPictureStore::svg(ZipArchive *archive, const QString &reference)
+{
+    return take(Kind::Svg, archive, reference).bytes;
+}
+
+SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipArchive *archive, const QString &name)
+{
+    const Reference reference{kind, archive != nullptr, name};
+    if (const auto number = m_references.constFind(reference); number != m_references.cend())
+        return m_held.value(*number).picture;
+    const QByteArray bytes = readSkinPicture(archive, name);
+    if (bytes.isEmpty())
+        return {};
+    // The same bytes under another name, or pasted from the document itself.
+    const size_t content = qHash(bytes);
+    for (const int number : m_contents.values(content)) {
+        const Held held = m_held.value(number);
+        if (held.kind == kind && held.picture.bytes == bytes) {
+            m_references.insert(reference, number);
+            return held.picture;
+        }
+    }
+    const qint64 pixels = kind == Kind::Raster ? announcedRasterPixels(bytes) : svgEmbeddedRasterPixels(bytes);
+    if ((kind == Kind::Svg && pixels > MaxSkinPicturePixels) || !admit(pixels)) {
+        if (archive)
+            archive->refuse(name, ZipArchive::RejectReason::TooLarge);
+        return {};
+    }
+    const Held held{kind, {bytes, kind == Kind::Raster ? decodeRasterImage(bytes) : QImage()}, pixels};
+    const int number = m_nextNumber++;
+    m_held.insert(number, held);
+    m_references.insert(reference, number);
+    m_contents.insert(content, number);
+    return held.picture;
 }
 
 bool SkinPictureStore::admit(qint64 pixels)
 {
     if (m_pixels + pixels > MaxSkinDocumentPixels) {
-        for (auto it = m_held.begin(); it != m_held.end();) {
-            if (unused(it->picture)) {
-                m_pixels -= it->pixels;
-                it = m_held.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        m_held.removeIf([this](QHash<int, Held>::iterator it) {
+            if (!unused(it->picture))
+                return false;
+            m_pixels -= it->pixels;
+            return true;
+        });
+        const auto gone = [this](auto it) { return !m_held.contains(it.value()); };
+        m_references.removeIf(gone);
+        m_contents.removeIf(gone);
     }
     if (m_pixels + pixels > MaxSkinDocumentPixels)
         return false;
     m_pixels += pixels;
     return true;
-}
-
-void SkinPictureStore::trimRenderings()
-{
-    const auto drop = [this](QHash<RenderKey, Rendered>::iterator it) {
-        m_renderedPixels -= pixelsOf(it->image);
-        return m_rendered.erase(it);
-    };
-    for (auto it = m_rendered.begin(); it != m_rendered.end();)
-        it = it->svg.isDetached() ? drop(it) : std::next(it);
-    // The rendering just made stays, however large.
-    while (m_renderedPixels > MaxRenderedPixels && m_rendered.size() > 1) {
-        const auto oldest =
-            std::min_element(m_rendered.begin(), m_rendered.end(),
-                             [](const Rendered &a, const Rendered &b) { return a.lastUse < b.lastUse; });
-        drop(oldest);
-    }
 }

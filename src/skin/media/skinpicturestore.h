@@ -5,10 +5,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QMultiHash>
 #include <QSize>
 #include <QString>
-
-#include <utility>
 
 class ZipArchive;
 
@@ -17,11 +16,50 @@ class ZipArchive;
 // pictures of the largest size.
 inline constexpr qint64 MaxSkinDocumentPixels = 4 * MaxSkinPicturePixels;
 
+// SVG documents rendered as renderSvgToImage() renders them, kept for every caller that asks for
+// the same document at the same size, up to a number of pixels, the least recently used given up
+// first. A document is known by where its bytes lie, which the copy kept with its rendering
+// reserves for them; a rendering no one else holds the document of any more is given up.
+class SkinSvgRenderings
+{
+public:
+    QImage rendered(const QByteArray &svg, QSize size, int maxSide);
+    void clear();
+
+private:
+    struct Key
+    {
+        const char *bytes;
+        qsizetype length;
+        QSize size;
+        int maxSide;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.bytes, key.length, key.size.width(), key.size.height(), key.maxSide);
+        }
+    };
+    struct Rendering
+    {
+        QByteArray svg;
+        QImage image;
+        quint64 lastUse = 0;
+    };
+    static constexpr qint64 MaxPixels = qint64(4096) * 4096;
+
+    void trim();
+
+    QHash<Key, Rendering> m_renderings;
+    qint64 m_pixels = 0;
+    quint64 m_uses = 0;
+};
+
 // The pictures of one skin document. Every element that names the same picture (an entry of the
-// skin's archive, or without an archive the same Base64 text) shares one decoded copy, and the
-// pictures the document holds stay within MaxSkinDocumentPixels: one that would take them beyond
-// is left out, and the archive lists it as too large. Pictures no element holds any more leave the
-// budget. An SVG document rendered at a size is kept for every element that shows it at that size.
+// skin's archive, or without an archive the same Base64 text), or a picture of the same bytes,
+// shares one decoded copy, and the pictures the document holds stay within MaxSkinDocumentPixels:
+// one that would take them beyond is left out, and the archive lists it as too large. Pictures no
+// element holds any more leave the budget. An SVG document rendered at a size is kept for every
+// element that shows it at that size.
 class SkinPictureStore
 {
 public:
@@ -41,50 +79,42 @@ public:
     // readSkinPicture() leaves it, when those pictures hold more than MaxSkinPicturePixels, or
     // beyond the budget.
     QByteArray svg(ZipArchive *archive, const QString &reference);
-    // The document rendered as renderSvgToImage() renders it.
-    QImage renderedSvg(const QByteArray &svg, QSize size, int maxSide = SvgRenderMaxSide);
+    QImage renderedSvg(const QByteArray &svg, QSize size, int maxSide = SvgRenderMaxSide)
+    {
+        return m_renderings.rendered(svg, size, maxSide);
+    }
 
 private:
-    // From an archive or not, and the reference.
-    using Key = std::pair<bool, QString>;
+    enum class Kind { Raster, Svg };
+    // What names a picture: its kind, whether an archive's entry, and the entry's name or the text.
+    struct Reference
+    {
+        Kind kind;
+        bool archived;
+        QString name;
+        friend bool operator==(const Reference &, const Reference &) = default;
+        friend size_t qHash(const Reference &reference, size_t seed = 0)
+        {
+            return qHashMulti(seed, int(reference.kind), reference.archived, reference.name);
+        }
+    };
     struct Held
     {
+        Kind kind;
         Picture picture;
         qint64 pixels = 0;
     };
-    // The bytes of a document by where they lie, which a copy kept with its rendering reserves for
-    // them, and the rendering's size.
-    struct RenderKey
-    {
-        const char *bytes;
-        qsizetype length;
-        QSize size;
-        int maxSide;
-        friend bool operator==(const RenderKey &, const RenderKey &) = default;
-        friend size_t qHash(const RenderKey &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.bytes, key.length, key.size.width(), key.size.height(), key.maxSide);
-        }
-    };
-    struct Rendered
-    {
-        QByteArray svg;
-        QImage image;
-        quint64 lastUse = 0;
-    };
-    // Renderings of at most this many pixels are kept, the least recently used given up first.
-    static constexpr qint64 MaxRenderedPixels = qint64(4096) * 4096;
 
+    Picture take(Kind kind, ZipArchive *archive, const QString &name);
     // Whether pictures of that many pixels still fit the budget, once the pictures no element holds
     // any more are given up; they are then counted.
     bool admit(qint64 pixels);
-    // Gives up the renderings of documents no element holds any more, then the least recently
-    // used beyond MaxRenderedPixels.
-    void trimRenderings();
 
-    QHash<Key, Held> m_held;
+    // By a number of their own, which the references and the hashes of the bytes lead to.
+    QHash<int, Held> m_held;
+    QHash<Reference, int> m_references;
+    QMultiHash<size_t, int> m_contents;
+    int m_nextNumber = 0;
     qint64 m_pixels = 0;
-    QHash<RenderKey, Rendered> m_rendered;
-    qint64 m_renderedPixels = 0;
-    quint64 m_renderings = 0;
+    SkinSvgRenderings m_renderings;
 };
