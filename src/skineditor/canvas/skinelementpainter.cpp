@@ -344,6 +344,8 @@ void SkinElementPainter::drawSvg(QPainter *painter, const SkinElementSvg &elemen
     // Rendered once for every element that shows the document at this size, not on every paint.
     const QRect target = movedRect(element, offset);
     const QSize pixels = (QSizeF(target.size()) * m_view.zoom * devicePixelRatio()).toSize();
+    if (pixels.isEmpty())
+        return;
     const QImage picture = element.pictures()->renderedSvg(data, pixels, CanvasSvgMaxSide);
     if (!picture.isNull())
         painter->drawImage(QRectF(target), picture);
