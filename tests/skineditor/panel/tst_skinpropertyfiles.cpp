@@ -377,12 +377,17 @@ void TestSkinPropertyFiles::lottieBeyondBoundsIsNotPreviewed()
     QFETCH(QByteArray, animation);
     QFETCH(QString, reason);
     PanelFixture f;
+    f.window.resize(420, 900);
     auto received = f.add<SkinElementLottie>(QStringLiteral("received"));
     received->lottieData = animation;
     f.select({received});
     QVERIFY(!f.panel->lottieWarning->isHidden());
     QVERIFY2(f.panel->lottieWarning->toolTip().contains(reason), qPrintable(f.panel->lottieWarning->toolTip()));
     QVERIFY(f.panel->lottieThumbnail->pixmap().isNull());
+    f.panel->resize(400, 1400);
+    f.panel->show();
+    f.panel->slotToggleAllOpen(true);
+    saveScreenshot(*f.panel, QStringLiteral("skinpanel_lottie_refused.png"));
 
     auto own = f.add<SkinElementLottie>(QStringLiteral("own"));
     own->lottieData = redSquareLottie;
