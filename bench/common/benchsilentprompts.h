@@ -12,8 +12,10 @@ class BenchSilentPrompts : public SkinEditorPrompts
 {
 public:
     bool askReviewWarnings() override { return false; }
-    SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
+    SaveAnswer askSaveChanges(const QString &) override { return SaveAnswer::Discard; }
     BuiltInAnswer askReplaceBuiltInSkin(const QString &) override { return BuiltInAnswer::Cancel; }
+    WzChangedFileAnswer askOverwriteChangedFile(const QString &) override { return WzChangedFileAnswer::Cancel; }
+    bool askLoadChangedFile(const QString &) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QStringList openFileNames(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }

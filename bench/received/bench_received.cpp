@@ -7,11 +7,12 @@
 // editor benchmark writes (5,000 elements, and the most a skin may hold) show that what the
 // editor saves still opens; documents of markup no skin or project needs (prefixes without a
 // declaration, instructions, a document type, namespace declarations, white space); and pictures
-// of 200 MB inside the archive (largePictures). Projects whose files name what a project may not
-// read, or too much of it (namedFileProjects), are exported with "rotavista -x" and in the main
-// window (offscreen), as "Create Output" does. Prints for each run whether the document opened
-// or was refused, the wall time and the peak resident memory; the goal is every run under 30 s
-// and 1.5 GB. Asserts nothing.
+// of 200 MB inside the archive (largePictures); one item multiplied (a picture, an SVG document
+// or the pictures inside one, named by many elements; long names; Lottie animations of many
+// copies, layers or keyframes). Projects whose files name what a project may not read, or too much
+// of it (namedFileProjects), are exported with "rotavista -x" and in the main window (offscreen), as
+// "Create Output" does. Prints for each run whether the document opened or was refused, the wall
+// time and the peak resident memory; the goal is every run under 30 s and 1.5 GB. Asserts nothing.
 #include "../common/benchprocess.h"
 #include "../common/benchsilentprompts.h"
 #include "../common/benchskinfile.h"
@@ -21,15 +22,20 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "docks/dockwidgetoutput.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/media/skinsvg.h"
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/panel/skinlottiepreview.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "support/hostilepictures.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -235,6 +241,84 @@ QList<Document> documents()
     };
 }
 
+void writeSkinNaming(const QString &path, const QByteArray &kind, const QString &entry, const QByteArray &picture,
+                     int elements = 1)
+{
+    if (!writeSkinWithPicture(path, kind, entry, picture, elements))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// One item a few kilobytes multiply: a picture, an SVG document or the pictures inside one named
+// by many elements, names of many characters, and Lottie animations of many copies, layers or
+// keyframes, each as a review of the readers sent them.
+QList<Document> multipliedDocuments()
+{
+    constexpr int PictureElements = 120;
+    constexpr int EmbeddedPictures = 40;
+    constexpr qsizetype LargeSvgBytes = 60 * MiB;
+    constexpr int SvgElements = 10;
+    constexpr int Notes = 240000;
+    constexpr int NoteAttributes = 10;
+    constexpr int NameLength = 93;
+    constexpr qint64 Copies = 1000000000;
+    constexpr int Layers = 110000;
+    constexpr int KeyframeLayers = 100;
+    constexpr int KeyframesPerLayer = 7500;
+    return {
+        {"picture-120", "120 image elements naming one PNG of 4096 x 4096", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "image", QStringLiteral("picture.png"), pngOfSize(QSize(4096, 4096)),
+                             PictureElements);
+         }},
+        {"svg-pictures", "an SVG of 40 PNG pictures of 5000 x 5000 inside it", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "svg", QStringLiteral("picture.svg"),
+                             svgOfEmbeddedPictures(EmbeddedPictures, pngOfSize(QSize(5000, 5000))));
+         }},
+        {"svg-pictures-4096", "an SVG of 40 PNG pictures of 4096 x 4096 inside it", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "svg", QStringLiteral("picture.svg"),
+                             svgOfEmbeddedPictures(EmbeddedPictures, pngOfSize(QSize(4096, 4096))));
+         }},
+        {"svg-60mb-10", "an SVG of 60 MB named by 10 elements", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "svg", QStringLiteral("picture.svg"), svgOfRectangles(LargeSvgBytes), SvgElements);
+         }},
+        {"names", "240,000 notes of ten attributes of 93-character names", true,
+         [](const QString &path) { writeSkinXml(path, skinXmlOfLongNames(Notes, NoteAttributes, NameLength)); }},
+        {"lottie-copies", "a Lottie animation whose repeater makes 10^9 copies", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfCopies(Copies));
+         }},
+        {"lottie-layers", "a Lottie animation of 110,000 layers", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfLayers(Layers, 1));
+         }},
+        {"lottie-keyframes", "a Lottie animation of 750,000 keyframes", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"),
+                             lottieOfLayers(KeyframeLayers, KeyframesPerLayer));
+         }},
+    };
+}
+
+// The document of the skin file as a component package holds it: every entry it names that a
+// skin may hold in its Base64 form, as components carry their pictures.
+QByteArray componentForm(const QString &skinFile)
+{
+    ZipArchive archive;
+    archive.load(skinFile);
+    QByteArray xml = archive.fileData(QStringLiteral("skin.xml"));
+    for (const ZipEntry *entry : std::as_const(archive.entries)) {
+        if (entry->name == QLatin1String("skin.xml") || qint64(entry->uncompressedSize) > MaxSkinPictureBytes)
+            continue;
+        const QByteArray named = '>' + entry->name.toUtf8() + '<';
+        if (xml.contains(named))
+            xml.replace(named, '>' + archive.fileData(entry->name).toBase64() + '<');
+    }
+    return xml;
+}
+
 // A skin document with markup the budget once let past put right after its root tag opens.
 QByteArray afterSkinTag(const QByteArray &markup, const QByteArray &skin)
 {
@@ -401,7 +485,39 @@ int exportInWindow(int argc, char **argv, const QString &project)
     return 0;
 }
 
-// In the child: opens the skin in the editor window as "Open" does.
+// How long the editor's Lottie preview may take to show its first frame or give up.
+constexpr int LottiePreviewWaitMs = 20000;
+
+// Lets the window show what is selected: the canvas and the tree paint it, the property panel
+// reads it, and a Lottie animation among it reaches the preview, which renders a frame or gives up.
+void showSelection(DialogSkin2 *window)
+{
+    QCoreApplication::processEvents();
+    auto *preview = window->findChild<SkinLottiePreview *>();
+    const bool animated = std::any_of(window->model()->selection.cbegin(), window->model()->selection.cend(),
+                                      [](const SkinElementSPtr &e) { return e.dynamicCast<SkinElementLottie>(); });
+    if (preview && animated && !preview->refusal().isEmpty()) {
+        std::printf("    lottie preview: refused, %s\n", qPrintable(preview->refusal()));
+    } else if (preview && animated && preview->image().isNull()) {
+        QEventLoop loop;
+        QObject::connect(preview, &SkinLottiePreview::rendered, &loop, &QEventLoop::quit);
+        QObject::connect(preview, &SkinLottiePreview::failed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(LottiePreviewWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        std::printf("    lottie preview: %s\n", preview->image().isNull() ? "none" : "rendered");
+    }
+    QCoreApplication::processEvents();
+}
+
+int elementCount(const SkinElementSPtr &element)
+{
+    int elements = 1;
+    for (const SkinElementSPtr &child : element->children)
+        elements += elementCount(child);
+    return elements;
+}
+
+// In the child: opens the skin in the editor window as "Open" does, and selects its first element.
 int openInEditor(const QString &path)
 {
     BenchSilentPrompts prompts;
@@ -410,15 +526,13 @@ int openInEditor(const QString &path)
     QCoreApplication::processEvents();
     const bool opened = window->files()->loadFile(path);
     QCoreApplication::processEvents();
-    const std::function<int(const SkinElementSPtr &)> count = [&count](const SkinElementSPtr &element) {
-        int elements = 1;
-        for (const SkinElementSPtr &child : element->children)
-            elements += count(child);
-        return elements;
-    };
+    const SkinElementSPtr root = window->model()->root();
     std::printf("    editor: %s\n",
-                opened ? qPrintable(QStringLiteral("opened, %1 elements").arg(count(window->model()->root()) - 1))
-                       : "refused");
+                opened ? qPrintable(QStringLiteral("opened, %1 elements").arg(elementCount(root) - 1)) : "refused");
+    if (opened && !root->children.isEmpty()) {
+        window->model()->selectOnly(root->children.first());
+        showSelection(window);
+    }
     delete window;
     return 0;
 }
@@ -430,14 +544,23 @@ public:
     bool question(const QString &) override { return false; }
 };
 
-// In the child: loads the components folder as the toolbox does when it opens.
-int loadComponents(const QString &folder)
+// In the child: loads the components folder as the toolbox does when it opens, then inserts the
+// package into an editor window as a double click in the toolbox does (which selects it).
+int loadComponents(const QString &folder, const QString &package)
 {
     PrintingHost host;
     SkinComponentLibrary library(&host);
     library.setRootFolder(QDir(folder));
     library.loadLibrary();
     std::printf("    components: %lld listed\n", qlonglong(library.widgets.size()));
+    BenchSilentPrompts prompts;
+    auto *window = new DialogSkin2(nullptr, {}, false, false, {}, &prompts);
+    window->show();
+    QCoreApplication::processEvents();
+    window->insertToolboxWidget({}, package, 0, 0);
+    std::printf("    components: %d elements inserted\n", elementCount(window->model()->root()) - 1);
+    showSelection(window);
+    delete window;
     return 0;
 }
 
@@ -446,9 +569,20 @@ QString megabytes(long kib)
     return QString::number(double(kib) / 1024.0, 'f', 0);
 }
 
-void report(const char *how, const BenchProcess::RunResult &run)
+// The build that makes a run: its program, this benchmark's own executable for the editor and
+// components runs, and the environment they run in.
+struct Side
 {
-    std::printf("  %-12s %8lld ms (cpu %8lld ms) %6s MB  exit %d%s\n", how, run.ms, run.cpuMs,
+    const char *suffix;
+    QString program;
+    QString self;
+    QStringList environment;
+};
+
+void report(const char *how, const Side &side, const BenchProcess::RunResult &run)
+{
+    const QByteArray label = QByteArray(how) + side.suffix;
+    std::printf("  %-21s %8lld ms (cpu %8lld ms) %6s MB  exit %d%s\n", label.constData(), run.ms, run.cpuMs,
                 qPrintable(megabytes(run.peakKiB)), run.exitCode,
                 run.ms < 0 ? "  (did not end of its own: crashed or killed)" : "");
     std::fflush(stdout);
@@ -468,17 +602,26 @@ int main(int argc, char **argv)
     }();
     if (args.size() == 3 && args[1] == QLatin1String("--window"))
         return exportInWindow(argc, argv, args[2]);
-    if (args.size() == 3 && (args[1] == QLatin1String("--editor") || args[1] == QLatin1String("--components"))) {
+    const bool editorRun = args.size() == 3 && args[1] == QLatin1String("--editor");
+    if (editorRun || (args.size() == 4 && args[1] == QLatin1String("--components"))) {
         QApplication app(argc, argv);
         registerConfigEnumerations();
         fillSkinVocabulary();
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
-        return args[1] == QLatin1String("--editor") ? openInEditor(args[2]) : loadComponents(args[2]);
+        return editorRun ? openInEditor(args[2]) : loadComponents(args[2], args[3]);
     }
 
     QCoreApplication app(argc, argv);
     fillSkinVocabulary();
-    QString only = args.size() > 1 ? args[1] : QString();
+    // [name] [--baseline DIR]: one document only; each run also by an earlier build.
+    QString only;
+    QString baseline;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--baseline") && i + 1 < args.size())
+            baseline = QDir(args[++i]).absolutePath();
+        else
+            only = args[i];
+    }
     // Settings and the program's built-in content go to a home of the benchmark's own.
     QTemporaryDir work(QDir::temp().absoluteFilePath(QStringLiteral("rtv-bench-received-XXXXXX")));
     const QDir dir(work.path());
@@ -488,18 +631,24 @@ int main(int argc, char **argv)
                                   QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
                                   QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/cache")};
     const QString cpus = BenchProcess::firstCpus(int(BenchProcess::allowedCpus().size()));
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString program = QStringLiteral(RTV_PROGRAM);
+    // The earlier build first, then this one, each run after the other on the same document.
+    QList<Side> sides;
+    if (!baseline.isEmpty())
+        sides.append({" (before)", baseline + QStringLiteral("/rotavista"),
+                      baseline + QStringLiteral("/bench_received"),
+                      environment + QStringList{QStringLiteral("LD_LIBRARY_PATH=") + baseline}});
+    sides.append({"", QStringLiteral(RTV_PROGRAM), QCoreApplication::applicationFilePath(), environment});
 
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     if (!picture.save(dir.filePath(QStringLiteral("picture.jpg"))))
         qFatal("cannot write the picture");
     // The program's first start installs its built-in content: not part of any run.
-    BenchProcess::runPinned(cpus, {program, QStringLiteral("-x")}, environment, true);
+    for (const Side &side : std::as_const(sides))
+        BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x")}, side.environment, true);
 
     std::printf("load average before: %s\n", BenchProcess::loadAverage().constData());
-    for (const Document &document : documents() + markupDocuments()) {
+    for (const Document &document : documents() + markupDocuments() + multipliedDocuments()) {
         if (!only.isEmpty() && only != QLatin1String(document.name))
             continue;
         const QString name = QString::fromLatin1(document.name);
@@ -514,27 +663,31 @@ int main(int argc, char **argv)
         std::printf("%s: %s (%s KB)\n", document.name, document.description,
                     qPrintable(QString::number(QFileInfo(document.skin ? skin : project).size() / 1024)));
         std::fflush(stdout);
-        QDir(dir.filePath(QStringLiteral("output"))).removeRecursively();
-        report("rotavista -x",
-               BenchProcess::runPinned(cpus, {program, QStringLiteral("-x"), project}, environment, true));
-        std::printf("    export: %s\n", QFileInfo::exists(dir.filePath(QStringLiteral("output/skin.js")))
-                                            ? "skin written"
-                                            : "no skin written");
+        for (const Side &side : std::as_const(sides)) {
+            QDir(dir.filePath(QStringLiteral("output"))).removeRecursively();
+            report(
+                "rotavista -x", side,
+                BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), project}, side.environment, true));
+            std::printf("    export: %s\n", QFileInfo::exists(dir.filePath(QStringLiteral("output/skin.js")))
+                                                ? "skin written"
+                                                : "no skin written");
+        }
         if (!document.skin)
             continue;
-        report("editor", BenchProcess::runPinned(cpus, {self, QStringLiteral("--editor"), skin}, environment));
+        for (const Side &side : std::as_const(sides))
+            report("editor", side,
+                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--editor"), skin}, side.environment));
         // The same document as the component of a package in the components folder.
         const QString components = dir.filePath(QStringLiteral("components-") + name);
         QDir().mkpath(components + QStringLiteral("/User Defined"));
-        ZipArchive archive;
-        archive.load(skin);
         const QString package = components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc");
-        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"),
-                                            archive.fileData(QStringLiteral("skin.xml")), picture))
+        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"), componentForm(skin), picture))
             qFatal("cannot write the component");
         giveLargePreview(name, package);
-        report("components",
-               BenchProcess::runPinned(cpus, {self, QStringLiteral("--components"), components}, environment));
+        for (const Side &side : std::as_const(sides))
+            report("components", side,
+                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--components"), components, package},
+                                           side.environment));
         QDir(components).removeRecursively();
         QFile::remove(skin);
     }
@@ -551,14 +704,19 @@ int main(int argc, char **argv)
         std::printf("%s: %s\n", named.name, named.description);
         std::fflush(stdout);
         const QString output = folder.filePath(QStringLiteral("output"));
-        QDir(output).removeRecursively();
-        report("rotavista -x",
-               BenchProcess::runPinned(cpus, {program, QStringLiteral("-x"), project}, environment, true));
-        std::printf("    export: %s\n",
-                    QFileInfo::exists(output + QStringLiteral("/index.html")) ? "output written" : "no output written");
-        std::fflush(stdout);
-        QDir(output).removeRecursively();
-        report("window", BenchProcess::runPinned(cpus, {self, QStringLiteral("--window"), project}, environment));
+        for (const Side &side : std::as_const(sides)) {
+            QDir(output).removeRecursively();
+            report(
+                "rotavista -x", side,
+                BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), project}, side.environment, true));
+            std::printf("    export: %s\n", QFileInfo::exists(output + QStringLiteral("/index.html"))
+                                                ? "output written"
+                                                : "no output written");
+            std::fflush(stdout);
+            QDir(output).removeRecursively();
+            report("window", side,
+                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), project}, side.environment));
+        }
         folder.removeRecursively();
     }
     std::printf("load average after: %s\n", BenchProcess::loadAverage().constData());

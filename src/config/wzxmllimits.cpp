@@ -232,10 +232,12 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         } else if (token == QXmlStreamReader::StartDocument && !reader.documentVersion().isEmpty()) {
             ++nodes;
         } else if (token == QXmlStreamReader::StartElement) {
+            // The tree holds each name as a text of its own, as costly as a value of that length.
             const QXmlStreamAttributes attributes = reader.attributes();
             nodes += 1 + attributes.size() + (limits.elementWeight ? limits.elementWeight(reader.qualifiedName()) : 0);
+            text += reader.qualifiedName().size();
             for (const QXmlStreamAttribute &attribute : attributes)
-                text += attribute.value().size();
+                text += attribute.qualifiedName().size() + attribute.value().size();
         }
         if (stopsFor(token == QXmlStreamReader::DTD ? documentTypeDeclared : beyondBudget()))
             return result;

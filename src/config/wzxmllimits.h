@@ -26,8 +26,9 @@ struct WzXmlLimits
     // bytes (UTF-16 units for a text already decoded): the tree costs many times its text. One
     // run of text, comment or character data, and one tag: the parser holds each whole, and
     // compares the attributes of a tag with each other. Nodes (elements, attributes, texts,
-    // comments and instructions, with the weights below) and characters of text (with attribute
-    // values, comments, instructions and the white space kept above) in all.
+    // comments and instructions, with the weights below) and characters of text (with the names
+    // of elements and attributes, attribute values, comments, instructions and the white space
+    // kept above) in all.
     qint64 maxBytes = 0;
     qint64 maxRunBytes = 0;
     qint64 maxTagBytes = 0;

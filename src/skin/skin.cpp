@@ -16,6 +16,7 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skincodeheader.h"
@@ -130,6 +131,7 @@ void collectElementIds(const SkinElementSPtr &element, QSet<QString> &ids)
 Skin::Skin(const QSharedPointer<WzProject> &project)
     : embeddedStylesheet(defaultEmbeddedStylesheet())
     , m_project(project)
+    , m_pictures(std::make_shared<SkinPictureStore>())
 {
 }
 
@@ -178,6 +180,7 @@ void Skin::clear()
     m_fileName.clear();
     m_version = CurrentVersion;
     droppedElements = false;
+    m_pictures->clear();
     m_root = SkinElementSPtr::create(self);
     m_root->setSharedThis(m_root);
     sounds.clear();
@@ -315,6 +318,7 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
     m_version = config.version();
 
     // Elements read their nodes before they are placed, so they need the skin itself.
+    m_pictures->clear();
     m_root = SkinElementSPtr::create(selfRef());
     m_root->setSharedThis(m_root);
     m_root->readConfig(config.rootElement(), archive);
@@ -414,9 +418,10 @@ int Skin::load(const QString &fileName, bool showMessages)
             << tr("These files of the skin are damaged and were left out:\n%1").arg(damaged.join(QLatin1Char('\n')));
     if (!tooLarge.isEmpty())
         m_loadWarnings << tr("These files of the skin are too large and were left out (a picture may hold up to "
-                             "%1 MB and %2 megapixels):\n%3")
+                             "%1 MB and %2 megapixels, the pictures of a skin %3 megapixels together):\n%4")
                               .arg(MaxSkinPictureBytes >> 20)
                               .arg(double(MaxSkinPicturePixels) / 1e6, 0, 'f', 1)
+                              .arg(double(MaxSkinDocumentPixels) / 1e6, 0, 'f', 1)
                               .arg(tooLarge.join(QLatin1Char('\n')));
     if (showMessages) {
         for (const QString &warning : std::as_const(m_loadWarnings))

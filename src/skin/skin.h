@@ -14,7 +14,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+
 class QDomDocument;
+class SkinPictureStore;
 class SkinVariable;
 class WzProject;
 
@@ -26,10 +29,12 @@ constexpr int MaxSkinElements = 10000;
 constexpr qint64 MaxSkinXmlBytes = qint64(256) << 20;
 // The budget of a whole skin document, however it is spread, checked before anything is built
 // from it: its nodes (elements, attributes and texts, each element also weighed by what it
-// becomes once read: a record, and its part of the player's script) and its characters of text.
+// becomes once read: a record, and its part of the player's script) and its characters of text,
+// names of elements and keys included.
 // A file of a few hundred kilobytes may hold tens of millions of empty nodes, and the document
 // tree alone costs a few hundred bytes a node: within these a skin opens, and exports, in well
-// under 1.5 GB and 30 s. An element the editor writes whole takes some 300 to 400 of these nodes.
+// under 1.5 GB and 30 s. An element the editor writes whole takes some 300 to 400 of these nodes,
+// and up to 1,300 characters, most of them names.
 constexpr qint64 MaxSkinNodes = 4000000;
 constexpr qint64 MaxSkinText = qint64(16) << 20;
 // What reading a record of this name ("element", "action", ...) costs beyond its own node, and
@@ -107,6 +112,9 @@ public:
     // What the last load left out of the file (damaged entries, pictures too large), one
     // message each naming the entries; shown too when the load shows its messages.
     QStringList loadWarnings() const { return m_loadWarnings; }
+
+    // The pictures the elements read and draw, shared by every element that shows the same one.
+    std::shared_ptr<SkinPictureStore> pictures() const { return m_pictures; }
 
     // Gives every element but the root a unique script identifier.
     void assignScriptIds() const;
@@ -193,6 +201,7 @@ private:
     QWeakPointer<Skin> m_selfRef;
     QWeakPointer<WzProject> m_project;
     SkinElementSPtr m_root;
+    std::shared_ptr<SkinPictureStore> m_pictures;
 };
 
 // The script identifier a text stands for: spaces as "_", only 0-9, a-z and "_" kept

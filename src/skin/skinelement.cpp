@@ -8,6 +8,7 @@
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementscrollarea.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
@@ -448,6 +449,13 @@ void SkinElement::setLegacyY(float value)
 void SkinElement::setSharedThis(const SkinElementSPtr &handle)
 {
     m_sharedThis = handle;
+}
+
+std::shared_ptr<SkinPictureStore> SkinElement::pictures() const
+{
+    if (const SkinSPtr owner = skin())
+        return owner->pictures();
+    return std::make_shared<SkinPictureStore>();
 }
 
 int SkinElement::appendChild(const SkinElementSPtr &child)

@@ -10,6 +10,7 @@
 #include <QWeakPointer>
 
 #include <algorithm>
+#include <memory>
 
 class HlxConfigSkinElement;
 class Skin;
@@ -17,6 +18,7 @@ class SkinElement;
 class SkinElementAction;
 class SkinElementLogicBlock;
 class SkinElementModifier;
+class SkinPictureStore;
 class ZipArchive;
 
 using SkinSPtr = QSharedPointer<Skin>;
@@ -147,6 +149,8 @@ public:
     SkinElementSPtr sharedThis() const { return m_sharedThis.toStrongRef(); }
     SkinElementSPtr parent() const { return m_parent.toStrongRef(); }
     SkinSPtr skin() const { return m_skin.toStrongRef(); }
+    // The picture store of the element's skin; a store of its own, for the one call, without a skin.
+    std::shared_ptr<SkinPictureStore> pictures() const;
     int appendChild(const SkinElementSPtr &child);
     void insertChild(int index, const SkinElementSPtr &child);
     void setParent(const SkinElementSPtr &newParent, int index);

@@ -445,7 +445,8 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::newRow("skin picture beyond the pixels")
         << QStringList{QStringLiteral("-x"), QStringLiteral("bigpicture/object.rtvx")} << 0
         << "bigpicture/object.rtvx: exported (1 output)\n  These files of the skin are too large and were left "
-           "out (a picture may hold up to 64 MB and 16.8 megapixels): big.png\n"
+           "out (a picture may hold up to 64 MB and 16.8 megapixels, the pictures of a skin 67.1 megapixels "
+           "together): big.png\n"
         << QString() << QStringList{QStringLiteral("bigpicture/output/skin.js")};
 }
 

@@ -6,9 +6,11 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementimage.h"
+#include "skin/elements/skinelementsvg.h"
 #include "skin/media/skinexternalfile.h"
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/media/skinlocalfile.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/media/skinsound.h"
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
@@ -69,6 +71,27 @@ QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml,
     if (archive.save(file) != 0)
         qFatal("cannot write the fixture");
     return file;
+}
+
+// Pictures of the largest size a picture may have, each of other pixels; four fill the budget.
+QByteArray largestPicture(int index)
+{
+    return pngOfSize(QSize(4096, 4096 - index), PngGrey);
+}
+
+// A skin file of one element of that kind for each picture, each in an entry of its own.
+QString writeSkinOfPictures(const QTemporaryDir &dir, const QByteArray &kind, const QList<QByteArray> &pictures)
+{
+    ZipArchive archive;
+    QByteArray xml = "<skin><elements>";
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QString entry = QStringLiteral("p%1.%2").arg(i).arg(QString::fromLatin1(kind == "svg" ? "svg" : "png"));
+        xml += "<element><type>" + kind + "</type><image>" + entry.toUtf8() + "</image></element>";
+        archive.addFile(pictures.at(i), entry);
+    }
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    const QString file = dir.filePath(QStringLiteral("received.wzsk"));
+    return archive.save(file) == 0 ? file : QString();
 }
 
 QByteArray skinXml(const QString &file)
@@ -332,6 +355,11 @@ private slots:
     void damagedAssetsAreReported();
     void picturesBeyondBoundsAreLeftOut_data();
     void picturesBeyondBoundsAreLeftOut();
+    void onePictureIsReadOnce_data();
+    void onePictureIsReadOnce();
+    void picturesBeyondTheDocumentBudgetAreLeftOut_data();
+    void picturesBeyondTheDocumentBudgetAreLeftOut();
+    void fullBudgetTakesCopiesAndFreedRoom();
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
     void saveRefusesWhatWouldNotOpen();
@@ -674,6 +702,13 @@ void tst_SkinFile::unreadableFiles_data()
                + QByteArray("<element><code>" + QByteArray(9 << 20, ' ') + "</code></element>").repeated(2)
                + "</elements></skin>"
         << true << "Skin error: The document holds more than";
+    // The tree holds names as texts: long ones, within every count of nodes and every tag's length,
+    // weigh as much as values of that length.
+    QTest::newRow("attribute names beyond the budget")
+        << skinXmlOfLongNames(20000, 10, 93) << true << "Skin error: The document holds more than";
+    QTest::newRow("element names beyond the budget")
+        << "<skin><skinnotes>" + QByteArray("<" + QByteArray(1000, 'n') + "/>").repeated(17000) + "</skinnotes></skin>"
+        << true << "Skin error: The document holds more than";
     // Its declarations would be held whole before any element is counted.
     QTest::newRow("a document type") << QByteArray("<!DOCTYPE skin [<!ENTITY a \"\"><!ENTITY b \"\">]><skin/>") << true
                                      << "Skin error: The document declares a document type, which is not read.";
@@ -757,6 +792,22 @@ void tst_SkinFile::mostElementsFitTheReadSize()
     ZipArchive archive;
     const qint64 bytesPerElement = skin->writeXml(&archive).size() / written;
     QVERIFY2(bytesPerElement * MaxSkinElements <= MaxSkinXmlBytes, qPrintable(QString::number(bytesPerElement)));
+
+    // Texts, the kind of the most keys and the longest names, written whole as often as a skin may
+    // hold elements stay within every budget of the document (names count as text): the skin saves,
+    // and so opens again.
+    constexpr int TextType = 8;
+    const SkinSPtr texts = Skin::create();
+    for (int i = 0; i < MaxSkinElements; ++i) {
+        const SkinElementSPtr element = createSkinElement(TextType, texts);
+        element->setSharedThis(element);
+        element->setId(QStringLiteral("Text %1").arg(i));
+        element->actions.append(SkinElementActionSPtr::create(element));
+        element->logicBlocks.append(SkinElementLogicBlockSPtr::create(element, SkinLogicAlpha));
+        texts->root()->appendChild(element);
+    }
+    QTemporaryDir dir;
+    QCOMPARE(texts->save(dir.filePath(QStringLiteral("texts.wzsk")), false), 0);
 }
 
 void tst_SkinFile::unreadableFiles()
@@ -851,6 +902,10 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
         << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(4097, 4096));
     QTest::newRow("PNG picture of gigapixels")
         << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(100000, 100000));
+    // Its pictures the renderer decodes whole, and with them the document.
+    QTest::newRow("SVG document of pictures beyond the pixels")
+        << QByteArray("svg") << QStringLiteral("big.svg")
+        << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey));
 }
 
 // A picture of a received skin is bounded before it is inflated or decoded: left out, and named.
@@ -877,6 +932,120 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
     skin->writeXml(&written);
     for (const ZipEntry *writtenEntry : std::as_const(written.entries))
         QVERIFY2(writtenEntry->data.size() < 1024, qPrintable(writtenEntry->name));
+}
+
+void tst_SkinFile::onePictureIsReadOnce_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("archived"); // else the picture is in the document as Base64, as in a component
+
+    for (const char *kind : {"image", "svg"}) {
+        QTest::addRow("%s, archive entry", kind) << QByteArray(kind) << true;
+        QTest::addRow("%s, Base64 text", kind) << QByteArray(kind) << false;
+    }
+}
+
+// Every element that names one picture shares one decoded copy (one document for an SVG): a few
+// kilobytes of elements cost no more than the picture itself.
+void tst_SkinFile::onePictureIsReadOnce()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, archived);
+    constexpr int Elements = 120;
+    const bool svg = kind == "svg";
+    const QByteArray picture = svg ? svgOfEmbeddedPictures(1, pngOfSize(QSize(64, 48))) : pngOfSize(QSize(64, 48));
+    const auto skin = RecordingSkin::create();
+    if (archived) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("received.wzsk"));
+        QVERIFY(writeSkinWithPicture(file, kind, svg ? QStringLiteral("p.svg") : QStringLiteral("p.png"), picture,
+                                     Elements));
+        QCOMPARE(skin->load(file, true), 0);
+    } else {
+        const QByteArray element =
+            "<element><type>" + kind + "</type><image>" + picture.toBase64() + "</image></element>";
+        QCOMPARE(skin->readXml("<skin><elements>" + element.repeated(Elements) + "</elements></skin>", nullptr), 0);
+    }
+    QVERIFY(skin->messages.isEmpty());
+    const QList<SkinElementSPtr> elements = skin->root()->children;
+    QCOMPARE(elements.size(), Elements);
+    const auto held = [svg](const SkinElementSPtr &element) {
+        if (svg)
+            return quintptr(element.dynamicCast<SkinElementSvg>()->normalData.constData());
+        return quintptr(element.dynamicCast<SkinElementImage>()->images.first()->image().constBits());
+    };
+    QVERIFY(held(elements.first()));
+    for (const SkinElementSPtr &element : elements)
+        QCOMPARE(held(element), held(elements.first()));
+}
+
+void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+
+    QTest::newRow("raster pictures") << QByteArray("image");
+    QTest::newRow("SVG pictures of raster pictures") << QByteArray("svg");
+}
+
+// However the pixels are spread over pictures, the document holds no more than its budget: the
+// pictures beyond it are left out, and named.
+void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut()
+{
+    QFETCH(QByteArray, kind);
+    constexpr int Pictures = MaxSkinDocumentPixels / MaxSkinPicturePixels + 1;
+    QList<QByteArray> pictures;
+    for (int i = 0; i < Pictures; ++i)
+        pictures << (kind == "svg" ? svgOfEmbeddedPictures(1, largestPicture(i)) : largestPicture(i));
+    QTemporaryDir dir;
+    const QString file = writeSkinOfPictures(dir, kind, pictures);
+    QVERIFY(!file.isEmpty());
+
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), 0);
+    const QString lastEntry = QStringLiteral("p%1.").arg(Pictures - 1);
+    QCOMPARE(skin->loadWarnings().size(), 1);
+    const QString warning = skin->loadWarnings().first();
+    QVERIFY2(warning.contains(QLatin1String("too large")) && warning.section(QLatin1Char('\n'), 1).startsWith(lastEntry)
+                 && warning.count(QLatin1Char('\n')) == 1,
+             qPrintable(warning));
+    const QList<SkinElementSPtr> elements = skin->root()->children;
+    QCOMPARE(elements.size(), Pictures);
+    for (int i = 0; i < Pictures; ++i) {
+        const SkinElementSPtr element = elements.at(i);
+        const bool shown = kind == "svg" ? !element.dynamicCast<SkinElementSvg>()->normalData.isEmpty()
+                                         : !element.dynamicCast<SkinElementImage>()->images.first()->image().isNull();
+        QCOMPARE(shown, i < Pictures - 1);
+    }
+}
+
+// The budget holds what the document's elements hold. A document whose pictures fill it still
+// takes copies of them (pasted, or from a component), and new pictures once the elements that
+// held pictures are gone.
+void tst_SkinFile::fullBudgetTakesCopiesAndFreedRoom()
+{
+    QList<QByteArray> pictures;
+    for (int i = 0; i < MaxSkinDocumentPixels / MaxSkinPicturePixels; ++i)
+        pictures << largestPicture(i);
+    QTemporaryDir dir;
+    const QString file = writeSkinOfPictures(dir, "image", pictures);
+    QVERIFY(!file.isEmpty());
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), 0);
+    QVERIFY(skin->loadWarnings().isEmpty());
+
+    const auto inserted = [&skin](const QByteArray &picture) {
+        QDomDocument component;
+        component.setContent("<element><type>image</type><image>" + picture.toBase64() + "</image></element>");
+        HlxConfigSkinElement node(component.documentElement());
+        const SkinElementSPtr element = skin->root()->createChild(&node, nullptr);
+        return !element.dynamicCast<SkinElementImage>()->images.first()->image().isNull();
+    };
+    QVERIFY(inserted(pictures.first()));
+    const QByteArray another = largestPicture(int(pictures.size()));
+    QVERIFY(!inserted(another));
+    while (!skin->root()->children.isEmpty())
+        skin->root()->removeDescendant(skin->root()->children.first());
+    QVERIFY(inserted(another));
 }
 
 void tst_SkinFile::defaultsWhenAbsent()

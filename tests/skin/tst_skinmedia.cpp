@@ -1,8 +1,10 @@
 #include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
+#include "support/hostilepictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -46,6 +48,7 @@ private slots:
     void assetSuffix();
     void renderSvg_data();
     void renderSvg();
+    void picturesInsideSvgAreBounded();
     void skinListsRoundTrip();
     void skinListDefaults();
 };
@@ -203,6 +206,19 @@ void tst_SkinMedia::renderSvg()
         QCOMPARE(image.pixel(0, 0), 0u); // outside the fitted rectangle: transparent black
     if (drawn.left() > 0)
         QCOMPARE(image.pixel(0, 0), 0u);
+}
+
+// The renderer decodes every picture inside a document whole: however an SVG file reaches it,
+// those beyond what one picture may hold are left out, and all are counted.
+void tst_SkinMedia::picturesInsideSvgAreBounded()
+{
+    const QByteArray svg = svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey));
+    qint64 pixels = 0;
+    const QByteArray drawn = svgWithoutExternalReferences(svg, &pixels);
+    QCOMPARE(drawn.count("<image"), 1);
+    QCOMPARE(pixels, 2 * MaxSkinPicturePixels);
+    QCOMPARE(svgEmbeddedRasterPixels(svg), pixels);
+    QCOMPARE(svgEmbeddedRasterPixels(svgDocument("width='4' height='4'", "0 0 4 4")), 0);
 }
 
 void tst_SkinMedia::skinListsRoundTrip()

@@ -6,14 +6,18 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskinscopes.h"
 #include "skin/script/skinscripthelpers.h"
+#include "support/svgparses.h"
 #include "support/warningfree.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
@@ -39,6 +43,7 @@ private slots:
     void unchangedFilesKeepTheirTime();
     void failedWriteNotListed();
     void svgFiles();
+    void onePictureIsWrittenOnce();
     void browserFixture();
 };
 
@@ -478,6 +483,44 @@ void tst_SkinScriptDocument::svgFiles()
     corrupt.chop(20);
     driver.addSvgOutputFile(QStringLiteral("images/z.svg"), corrupt, QSize(8, 8));
     QVERIFY(driver.outputFiles.isEmpty());
+}
+
+// Ten SVG elements of one document and ten images of one picture, each too large to be inlined:
+// the document is read and rendered once, and each picture encoded once for all its files.
+void tst_SkinScriptDocument::onePictureIsWrittenOnce()
+{
+    constexpr int Elements = 10;
+    constexpr int SvgType = 13;
+    constexpr int ImageType = 3;
+    const SkinSPtr skin = Skin::create();
+    const QByteArray document = svgCountingParses(20000);
+    QImage picture(100, 100, QImage::Format_ARGB32);
+    quint32 noise = 1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, noise = noise * 1664525u + 1013904223u); // compresses as a photograph does
+    }
+    for (int i = 0; i < Elements; ++i) {
+        addElement(skin->root(), SvgType, QStringLiteral("vector %1").arg(i))
+            .dynamicCast<SkinElementSvg>()
+            ->normalData = document;
+        addElement(skin->root(), ImageType, QStringLiteral("picture %1").arg(i))
+            .dynamicCast<SkinElementImage>()
+            ->images.first()
+            ->setImage(picture);
+    }
+    SvgParseCounter counter;
+    JavaScriptSkin driver(skin, QStringLiteral("images"), false);
+    driver.collectTemplates();
+    QVERIFY(!driver.generate().isEmpty());
+    QCOMPARE(counter.parses(), 1);
+    QSet<const char *> pngBytes;
+    for (auto it = driver.outputFiles.cbegin(); it != driver.outputFiles.cend(); ++it) {
+        if (it.key().endsWith(QLatin1String(".png")))
+            pngBytes.insert(it.value().constData());
+    }
+    QCOMPARE(driver.outputFiles.size(), 3 * Elements); // a PNG file and an SVG file each, a PNG file each
+    QCOMPARE(pngBytes.size(), 2);
 }
 
 // Writes the skins the browser test plays, when it asks for them.

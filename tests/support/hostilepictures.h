@@ -1,8 +1,10 @@
 #pragma once
 
 // Pictures a stranger's skin may carry in its archive, made small by the test: an SVG document of
-// rectangles of any size, gzip data (an ".svgz" picture) of it, and the start of a PNG file whose
-// header claims any number of pixels; and an archive whose header claims less than its entry holds.
+// rectangles of any size, gzip data (an ".svgz" picture) of it, the start of a PNG file whose
+// header claims any number of pixels, a whole PNG picture of any size that deflates to almost
+// nothing, an SVG document of such pictures, Lottie animations of many copies, layers or keyframes,
+// skin documents of long names, and an archive whose header claims less than its entry holds.
 #include "base/zip/ziparchive.h"
 
 #include <QByteArray>
@@ -55,27 +57,97 @@ inline QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
     return length + type + data + crc;
 }
 
-// A grey PNG picture of that size whose image data ends after a few bytes: its header is sound,
-// so a reader learns the size without decoding.
-inline QByteArray pngClaiming(QSize size)
+// PNG colour types: grey, and red, green, blue and alpha.
+enum PngColourType : char { PngGrey = 0, PngRgba = 6 };
+
+// The signature and header chunk of a PNG picture of that size, 8 bits per sample.
+inline QByteArray pngHeader(QSize size, PngColourType colourType)
 {
     QByteArray header(13, '\0');
     qToBigEndian(quint32(size.width()), header.data());
     qToBigEndian(quint32(size.height()), header.data() + 4);
-    header[8] = 8; // bits per sample; colour type 0 (grey), no interlacing
-    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header)
-           + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
+    header[8] = 8;
+    header[9] = colourType; // no interlacing
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header);
 }
 
-// A skin file of one element of that kind (image or svg) whose picture is the entry of that name.
-inline bool writeSkinWithPicture(const QString &file, const QByteArray &kind, const QString &entry,
-                                 const QByteArray &picture)
+// A grey PNG picture of that size whose image data ends after a few bytes: its header is sound,
+// so a reader learns the size without decoding.
+inline QByteArray pngClaiming(QSize size)
 {
+    return pngHeader(size, PngGrey) + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
+}
+
+// A whole PNG picture of that size, black or transparent: every row its filter byte and its
+// pixels, all zero, which deflate to a thousandth of what they decode into (four bytes a pixel,
+// one when grey).
+inline QByteArray pngOfSize(QSize size, PngColourType colourType = PngRgba)
+{
+    const qsizetype bytesPerPixel = colourType == PngGrey ? 1 : 4;
+    const QByteArray rows((bytesPerPixel * size.width() + 1) * size.height(), '\0');
+    constexpr qsizetype LengthPrefix = 4; // qCompress's own, ahead of the zlib stream
+    return pngHeader(size, colourType) + pngChunk("IDAT", qCompress(rows, 9).sliced(LengthPrefix))
+           + pngChunk("IEND", {});
+}
+
+// An SVG document drawing the same raster picture count times, each inside the document.
+inline QByteArray svgOfEmbeddedPictures(int count, const QByteArray &picture)
+{
+    const QByteArray image =
+        "<image width=\"40\" height=\"20\" xlink:href=\"data:image/png;base64," + picture.toBase64() + "\"/>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" "
+           "height=\"20\">"
+           + image.repeated(count) + "</svg>";
+}
+
+// A skin file of that many elements of one kind (image, svg or lottie) that all name the entry
+// of that name, holding the picture (or animation).
+inline bool writeSkinWithPicture(const QString &file, const QByteArray &kind, const QString &entry,
+                                 const QByteArray &picture, int elements = 1)
+{
+    const QByteArray key = kind == "lottie" ? "lottiefile" : "image";
+    QByteArray xml = "<skin><elements>";
+    for (int i = 0; i < elements; ++i)
+        xml += "<element><type>" + kind + "</type><id>big" + QByteArray::number(i)
+               + "</id><width>40</width><height>20</height><" + key + ">" + entry.toUtf8() + "</" + key + "></element>";
     ZipArchive archive;
-    archive.addFile("<skin><elements><element><type>" + kind
-                        + "</type><id>big</id><width>40</width><height>20</height><image>" + entry.toUtf8()
-                        + "</image></element></elements></skin>",
-                    QStringLiteral("skin.xml"));
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
     archive.addFile(picture, entry);
     return archive.save(file) == 0;
+}
+
+// A Lottie animation of one shape layer whose rectangle a repeater copies that many times.
+inline QByteArray lottieOfCopies(qint64 copies)
+{
+    return R"({"v":"5.7.0","fr":30,"ip":0,"op":60,"w":100,"h":100,"layers":[{"ty":4,"ind":1,"ip":0,"op":60,"st":0,)"
+           R"("ks":{},"shapes":[{"ty":"gr","it":[{"ty":"rc","p":{"a":0,"k":[50,50]},"s":{"a":0,"k":[20,20]},)"
+           R"("r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},{"ty":"rp","c":{"a":0,"k":)"
+           + QByteArray::number(copies)
+           + R"(},"o":{"a":0,"k":0},"tr":{"p":{"a":0,"k":[1,0]}}},{"ty":"tr","p":{"a":0,"k":[0,0]}}]}]}]})";
+}
+
+// A Lottie animation of that many shape layers, each of that many rectangles (the first of them
+// moving over that many keyframes) and a fill.
+inline QByteArray lottieOfLayers(int layers, int keyframes, int rectangles = 1)
+{
+    QByteArray frames;
+    for (int i = 0; i < keyframes; ++i)
+        frames += (i ? "," : "") + QByteArray(R"({"t":)") + QByteArray::number(i) + R"(,"s":[0,0]})";
+    const QByteArray still = R"({"ty":"rc","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},)";
+    const QByteArray layer = R"({"ty":4,"ip":0,"op":60,"st":0,"ks":{},"shapes":[{"ty":"rc","p":{"a":1,"k":[)" + frames
+                             + R"(]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},)" + still.repeated(rectangles - 1)
+                             + R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]},)";
+    QByteArray all = layer.repeated(layers);
+    all.chop(1);
+    return R"({"v":"5.7.0","fr":30,"ip":0,"op":60,"w":100,"h":100,"layers":[)" + all + "]}";
+}
+
+// A skin document of that many notes, each with that many empty attributes whose names are that
+// long: a few kilobytes of names deflate to almost nothing.
+inline QByteArray skinXmlOfLongNames(int notes, int attributes, int nameLength)
+{
+    QByteArray tag = "<n";
+    for (int i = 0; i < attributes; ++i)
+        tag += ' ' + QByteArray(nameLength - 1, 'a') + char('a' + i) + "=\"\"";
+    return "<skin><skinnotes>" + (tag + "/>").repeated(notes) + "</skinnotes></skin>";
 }

@@ -1,6 +1,7 @@
 #include "skin/elements/skinelementimage.h"
 
 #include "config/hlxconfigskinelement.h"
+#include "skin/media/skinpicturestore.h"
 
 SkinElementImage::SkinElementImage(const SkinSPtr &skin)
     : SkinElementResizable(skin)
@@ -43,9 +44,9 @@ void SkinElementImage::loadImage(ZipArchive *archive, const QString &name, int i
 {
     while (images.size() <= index)
         images.append(WzSkinImageSPtr::create());
-    const WzSkinImageSPtr &record = images.at(index);
+    const SkinPictureStore::Picture picture = pictures()->raster(archive, name);
     // With an archive the entry name's suffix gives the format; a missing entry gives no data.
-    record->setData(readSkinPicture(archive, name), archive ? name : QString());
+    images.at(index)->setDecodedData(picture.bytes, picture.image, archive ? name : QString());
 }
 
 bool SkinElementImage::hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const

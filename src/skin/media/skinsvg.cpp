@@ -9,6 +9,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 QByteArray gunzipBytes(const QByteArray &data, QString *error)
 {
     if (data.size() < 2 || uchar(data.at(0)) != 0x1f || uchar(data.at(1)) != 0x8b)
@@ -55,38 +57,46 @@ QStringView localPart(QStringView qualifiedName)
     return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
 }
 
-// Whether a picture address is a data: address of a raster picture. The renderer decodes what
-// follows the last "base64," with every image reader there is, the SVG reader included, and an
-// SVG picture inside would be read without this cleaning.
-bool isEmbeddedRasterPicture(QStringView address)
+// The pixels of the raster picture a data: address holds, as its header announces them; -1 for
+// any other address. The renderer decodes what follows the last "base64," with every image
+// reader there is, the SVG reader included, and an SVG picture inside would be read without this
+// cleaning.
+qint64 embeddedRasterPixels(QStringView address)
 {
     address = address.trimmed();
     if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-        return false;
+        return -1;
     const QLatin1String marker("base64,");
     const qsizetype at = address.lastIndexOf(marker);
     if (at < 0)
-        return false;
-    return !rasterImageFormat(QByteArray::fromBase64(address.mid(at + marker.size()).toLatin1())).isEmpty();
+        return -1;
+    const QByteArray picture = QByteArray::fromBase64(address.mid(at + marker.size()).toLatin1());
+    return rasterImageFormat(picture).isEmpty() ? -1 : announcedRasterPixels(picture);
 }
 
-// An <image> whose picture is anything but a raster picture inside the document itself.
-bool isUnsafeImage(const QXmlStreamReader &reader)
+// The pixels of the raster picture an element draws from inside the document: 0 for an element
+// that draws none, -1 for an <image> of a picture from anywhere else.
+qint64 drawnPicturePixels(const QXmlStreamReader &reader)
 {
     if (localPart(reader.name()) != QLatin1String("image"))
-        return false;
+        return 0;
+    qint64 pixels = 0;
     for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-        if (localPart(attribute.qualifiedName()) == QLatin1String("href")
-            && !isEmbeddedRasterPicture(attribute.value()))
-            return true;
+        if (localPart(attribute.qualifiedName()) != QLatin1String("href"))
+            continue;
+        pixels = embeddedRasterPixels(attribute.value());
+        if (pixels < 0)
+            return -1;
     }
-    return false;
+    return pixels;
 }
 
 } // namespace
 
-QByteArray svgWithoutExternalReferences(const QByteArray &svg)
+QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPixels)
 {
+    qint64 allPixels = 0;
+    qint64 keptPixels = 0;
     QString error;
     const QByteArray plain = gunzipBytes(svg, &error);
     if (!error.isEmpty())
@@ -101,15 +111,20 @@ QByteArray svgWithoutExternalReferences(const QByteArray &svg)
         case QXmlStreamReader::StartDocument:
             writer.writeStartDocument();
             break;
-        case QXmlStreamReader::StartElement:
-            if (isUnsafeImage(reader)) {
+        case QXmlStreamReader::StartElement: {
+            const qint64 pixels = drawnPicturePixels(reader);
+            allPixels += std::max<qint64>(0, pixels);
+            // Pictures from anywhere else, and those beyond what one picture may hold together.
+            if (pixels < 0 || keptPixels + pixels > MaxSkinPicturePixels) {
                 reader.skipCurrentElement();
                 break;
             }
+            keptPixels += pixels;
             writer.writeStartElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute &attribute : reader.attributes())
                 writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
             break;
+        }
         case QXmlStreamReader::EndElement:
             writer.writeEndElement();
             break;
@@ -128,10 +143,48 @@ QByteArray svgWithoutExternalReferences(const QByteArray &svg)
             break;
         }
     }
+    if (rasterPixels)
+        *rasterPixels = allPixels;
     if (reader.hasError())
         return {};
     writer.writeEndDocument();
     return result;
+}
+
+bool svgInflatesBeyondPictureBytes(const QByteArray &svg)
+{
+    if (svg.size() < 2 || uchar(svg.at(0)) != 0x1f || uchar(svg.at(1)) != 0x8b)
+        return false;
+    z_stream stream{};
+    // 16 + MAX_WBITS: zlib reads the gzip header itself.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(svg.constData()));
+    stream.avail_in = uInt(svg.size());
+    // Inflated in pieces that are dropped: counting costs no memory.
+    char buffer[65536];
+    qint64 inflated = 0;
+    int status = Z_OK;
+    while (status == Z_OK && inflated <= MaxSkinPictureBytes) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        inflated += qint64(sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return inflated > MaxSkinPictureBytes;
+}
+
+qint64 svgEmbeddedRasterPixels(const QByteArray &svg)
+{
+    QString error;
+    const QByteArray plain = gunzipBytes(svg, &error);
+    // Only a data: address holds a picture inside the document; most documents have none.
+    if (!error.isEmpty() || !plain.contains("base64,"))
+        return 0;
+    qint64 pixels = 0;
+    svgWithoutExternalReferences(plain, &pixels);
+    return pixels;
 }
 
 QByteArray readSvgWithoutExternalReferences(const QString &fileName)

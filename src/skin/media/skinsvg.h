@@ -13,8 +13,15 @@ inline constexpr qsizetype MaxSkinPictureBytes = 64 * 1024 * 1024;
 // The SVG document of a skin, uncompressed, as it may be drawn: the SVG renderer loads the
 // picture an <image> names and the style sheet an "xml-stylesheet" instruction names from
 // anywhere on disk, so pictures other than raster pictures in data: addresses are left out, and
-// so are processing instructions and the document type with its entities. A document that
-// cannot be read gives an empty result.
-QByteArray svgWithoutExternalReferences(const QByteArray &svg);
+// so are processing instructions and the document type with its entities. The renderer decodes
+// the raster pictures it keeps, each whole: those beyond MaxSkinPicturePixels together are left
+// out as well. A document that cannot be read gives an empty result. rasterPixels, when given,
+// receives the pixels of all raster pictures inside, as their headers announce them.
+QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPixels = nullptr);
+// The same pixels, without the cleaned document.
+qint64 svgEmbeddedRasterPixels(const QByteArray &svg);
+// Whether gzip data (an ".svgz" picture) would inflate to more than a picture may hold whenever
+// it is drawn.
+bool svgInflatesBeyondPictureBytes(const QByteArray &svg);
 // The same for an SVG file: empty unless it is a plain file of at most MaxSkinPictureBytes bytes.
 QByteArray readSvgWithoutExternalReferences(const QString &fileName);

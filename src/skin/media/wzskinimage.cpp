@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -84,17 +85,16 @@ QImage readRaster(QIODevice *device, const QString &format)
     return reader->read();
 }
 
-// Whether the bytes are a raster picture whose header announces more than MaxSkinPicturePixels.
-bool hasTooManyPixels(const QByteArray &bytes)
+} // namespace
+
+qint64 announcedRasterPixels(const QByteArray &bytes)
 {
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     const std::unique_ptr<QImageReader> reader = rasterReader(&buffer, rasterImageFormat(bytes));
-    return reader && announcedPixels(*reader) > MaxSkinPicturePixels;
+    return reader ? std::max<qint64>(0, announcedPixels(*reader)) : 0;
 }
-
-} // namespace
 
 QImage decodeRasterImage(const QByteArray &bytes)
 {
@@ -108,7 +108,7 @@ QByteArray readSkinPicture(ZipArchive *archive, const QString &reference)
 {
     const QByteArray bytes =
         archive ? archive->fileData(reference, MaxSkinPictureBytes) : QByteArray::fromBase64(reference.toLatin1());
-    if (bytes.size() <= MaxSkinPictureBytes && !hasTooManyPixels(bytes))
+    if (bytes.size() <= MaxSkinPictureBytes && announcedRasterPixels(bytes) <= MaxSkinPicturePixels)
         return bytes;
     if (archive)
         archive->refuse(reference, ZipArchive::RejectReason::TooLarge);
@@ -142,7 +142,12 @@ QString skinAssetSuffix(const QString &fileName)
 
 void WzSkinImage::setData(const QByteArray &bytes, const QString &fileName)
 {
-    m_image = decodeRasterImage(bytes);
+    setDecodedData(bytes, decodeRasterImage(bytes), fileName);
+}
+
+void WzSkinImage::setDecodedData(const QByteArray &bytes, const QImage &image, const QString &fileName)
+{
+    m_image = image;
     m_bytes = bytes;
     if (!fileName.isEmpty()) {
         const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -190,7 +195,7 @@ QString WzSkinImage::mimeType() const
     return QStringLiteral("image/") + m_format;
 }
 
-QImage renderSvgToImage(const QByteArray &svg, QSize size)
+QImage renderSvgToImage(const QByteArray &svg, QSize size, int maxSide)
 {
     if (svg.isNull())
         return {};
@@ -199,8 +204,8 @@ QImage renderSvgToImage(const QByteArray &svg, QSize size)
         const QSizeF doubled = QSizeF(renderer.defaultSize()) * 2;
         size = QSize(int(std::lround(doubled.width())), int(std::lround(doubled.height())));
     }
-    if (size.width() > 1024 || size.height() > 1024)
-        size = size.scaled(1024, 1024, Qt::KeepAspectRatio);
+    if (size.width() > maxSide || size.height() > maxSide)
+        size = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
     if (size.isEmpty())
         return {}; // a document without size has nothing to show
     QImage image(size, QImage::Format_ARGB32);

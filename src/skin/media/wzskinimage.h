@@ -36,6 +36,8 @@ public:
     // data when there is no name; formats that a browser may not show are re-encoded
     // as PNG when stored.
     void setData(const QByteArray &bytes, const QString &fileName);
+    // The same for bytes decoded already: the image is theirs.
+    void setDecodedData(const QByteArray &bytes, const QImage &image, const QString &fileName);
     void setImage(const QImage &image);
     // False only when the file cannot be read; an undecodable image still loads.
     bool load(const QString &fileName);
@@ -56,6 +58,9 @@ QString sniffSkinImageFormat(const QByteArray &bytes);
 // The reader's name of the raster format the first bytes announce (PNG, JPEG, GIF, WebP, BMP or
 // TIFF); empty for anything else, SVG included.
 QString rasterImageFormat(const QByteArray &bytes);
+// The pixels the header of raster bytes announces, read without decoding them; 0 for any other
+// bytes, and for a header that tells no size.
+qint64 announcedRasterPixels(const QByteArray &bytes);
 // The picture of raster bytes, read by the reader of the format they announce alone; null for
 // any other bytes. Qt's readers, left to guess, would take an SVG document for a picture and
 // draw it with whatever files it names.
@@ -71,10 +76,12 @@ QImage readRasterImage(const QString &fileName);
 // decoded.
 QByteArray readSkinPicture(ZipArchive *archive, const QString &reference);
 
+// The longest side of an SVG document rendered as a picture, unless a caller asks for more.
+inline constexpr int SvgRenderMaxSide = 1024;
 // Renders an SVG document into a transparent ARGB image of the given size (twice
-// the document's own size when empty), never larger than 1024 on a side; the drawing
+// the document's own size when empty), never larger than maxSide on a side; the drawing
 // keeps its aspect ratio and is centred. Null for no data or no size.
-QImage renderSvgToImage(const QByteArray &svg, QSize size);
+QImage renderSvgToImage(const QByteArray &svg, QSize size, int maxSide = SvgRenderMaxSide);
 
 // The suffix of a file name for an asset name derived from it: the text after the
 // last dot when it is 1 to 8 ASCII letters or digits, else empty, so that a name

@@ -2,6 +2,7 @@
 
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/script/javascriptskinscopes.h"
 #include "skin/script/skinscripthelpers.h"
@@ -231,13 +232,29 @@ void JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svg
         qCDebug(lcSkin).noquote() << "skin script: SVG image" << name << "left out:" << error;
         return;
     }
-    const QImage image = renderSvgToImage(svg, pixelSize);
+    // Rendered and encoded once for every element that shows the document at this size.
+    const QImage image =
+        m_skinCopy ? m_skinCopy->pictures()->renderedSvg(svgBytes, pixelSize) : renderSvgToImage(svgBytes, pixelSize);
     QString pngName = name;
     pngName.replace(QLatin1String(".svgz"), QLatin1String(".png"));
     pngName.replace(QLatin1String(".svg"), QLatin1String(".png"));
-    outputFiles.insert(pngName, qImageToPng(image));
+    outputFiles.insert(pngName, encodedPicture(image, PngPicture));
     if (!svgToPng)
         outputFiles.insert(name, svg);
+}
+
+QByteArray JavaScriptSkin::encodedPicture(const QImage &picture, int jpegQuality)
+{
+    const std::pair<qint64, int> key{picture.cacheKey(), jpegQuality};
+    auto found = m_encodedPictures.constFind(key);
+    if (found == m_encodedPictures.cend())
+        found = m_encodedPictures.insert(key, encodePicture(picture, jpegQuality));
+    return *found;
+}
+
+QByteArray encodePicture(const QImage &picture, int jpegQuality)
+{
+    return jpegQuality == PngPicture ? qImageToPng(picture) : qImageToJpeg(picture, jpegQuality);
 }
 
 void JavaScriptSkin::registerVariable(const SkinVariable *variable)

@@ -3,12 +3,16 @@
 #include "skin/script/javascriptskinbase.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QImage>
 #include <QMap>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWeakPointer>
+
+#include <utility>
 
 class Skin;
 class WzWriteJournal;
@@ -43,6 +47,8 @@ public:
 
     void addOutputFile(const QString &name, const QByteArray &bytes);
     void addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize);
+    // encodePicture() once for every element that shows the same picture.
+    QByteArray encodedPicture(const QImage &picture, int jpegQuality);
 
     // Every generator below the main generator, breadth first.
     QList<JavaScriptSkinBase *> allGenerators() const;
@@ -95,4 +101,10 @@ private:
     QString m_skinFileName;
     QList<JavaScriptSkinBase *> m_generators; // every generator but the main one, owned
     QStringList m_writeErrors;
+    // By the picture's cache key and the quality.
+    QHash<std::pair<qint64, int>, QByteArray> m_encodedPictures;
 };
+
+// The picture as a JPEG file of that quality, or as a PNG file for the quality PngPicture.
+inline constexpr int PngPicture = -1;
+QByteArray encodePicture(const QImage &picture, int jpegQuality);

@@ -16,7 +16,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/media/skinsvg.h"
+#include "skin/media/skinpicturestore.h"
 
 #include <QPainter>
 #include <QSettings>
@@ -45,6 +45,9 @@ enum ClonerUnit { UnitPixels, UnitPercent, UnitRows, UnitColumns };
 constexpr int ClonePreviewCells = 3; // rows or columns, and cells along each
 constexpr int ClonePreviewAlpha = 150;
 constexpr int ClonePreviewAlphaStep = 30;
+
+// The longest side of an SVG picture as the canvas renders it; a larger one is drawn scaled up.
+constexpr int CanvasSvgMaxSide = 2048;
 
 constexpr int HotspotOuterRadius = 7;
 constexpr int HotspotInnerRadius = 4;
@@ -338,13 +341,14 @@ void SkinElementPainter::drawSvg(QPainter *painter, const SkinElementSvg &elemen
         data = !element.activeData.isEmpty() ? element.activeData
                : !element.overData.isEmpty() ? element.overData
                                              : data;
-    QSvgRenderer renderer(svgWithoutExternalReferences(data));
-    const QRectF viewBox = renderer.viewBoxF();
-    if (!renderer.isValid() || viewBox.isEmpty())
+    // Rendered once for every element that shows the document at this size, not on every paint.
+    const QRect target = movedRect(element, offset);
+    const QSize pixels = (QSizeF(target.size()) * m_view.zoom * devicePixelRatio()).toSize();
+    if (pixels.isEmpty())
         return;
-    QRect target = movedRect(element, offset);
-    element.fitRectToAspect(target, viewBox.width() / viewBox.height());
-    renderer.render(painter, target);
+    const QImage picture = element.pictures()->renderedSvg(data, pixels, CanvasSvgMaxSide);
+    if (!picture.isNull())
+        painter->drawImage(QRectF(target), picture);
 }
 
 void SkinElementPainter::drawContainer(QPainter *painter, const SkinElementContainer &element, QPoint offset) const

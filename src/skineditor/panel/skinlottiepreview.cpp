@@ -1,6 +1,7 @@
 #include "skineditor/panel/skinlottiepreview.h"
 
 #include "skin/media/wzskinimage.h"
+#include "skineditor/panel/lottiebounds.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -55,12 +56,11 @@ bool isEmbeddedRasterAsset(const QString &picture)
            && !rasterImageFormat(QByteArray::fromBase64(picture.section(QLatin1Char(','), 1, 1).toLatin1())).isEmpty();
 }
 
-// The animation with the pictures of its image assets left empty unless they are raster
-// pictures inside it: a received skin's animation shows nothing from this computer's files. The
-// document as it came when there is nothing to leave out.
-QByteArray withoutOutsidePictures(const QByteArray &json)
+// The animation (its bytes and their document) with the pictures of its image assets left empty
+// unless they are raster pictures inside it: a received skin's animation shows nothing from this
+// computer's files. The bytes as they came when there is nothing to leave out.
+QByteArray withoutOutsidePictures(const QByteArray &json, QJsonObject root)
 {
-    QJsonObject root = QJsonDocument::fromJson(json).object();
     QJsonArray assets = root.value(QLatin1String("assets")).toArray();
     bool changed = false;
     for (qsizetype i = 0; i < assets.size(); ++i) {
@@ -109,7 +109,9 @@ void SkinLottiePreview::load(const QByteArray &json)
     m_grabTimer.stop();
     delete m_item;
     m_image = QImage();
-    if (!available() || !m_dir.isValid()) {
+    QJsonObject root;
+    m_refusal = lottieBeyondBounds(json, &root);
+    if (!m_refusal.isEmpty() || !available() || !m_dir.isValid()) {
         emit failed();
         return;
     }
@@ -117,7 +119,7 @@ void SkinLottiePreview::load(const QByteArray &json)
     // animation is never mistaken for the cached previous one.
     static int serial = 0;
     const QString path = m_dir.filePath(QStringLiteral("preview%1.json").arg(++serial));
-    const QByteArray shown = withoutOutsidePictures(json);
+    const QByteArray shown = withoutOutsidePictures(json, root);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(shown) != shown.size()) {
         emit failed();
@@ -125,7 +127,6 @@ void SkinLottiePreview::load(const QByteArray &json)
     }
     file.close();
     // The animation's own size; Qt Lottie leaves the item's size to its user.
-    const QJsonObject root = QJsonDocument::fromJson(json).object();
     m_size = QSize(root.value(QLatin1String("w")).toInt(), root.value(QLatin1String("h")).toInt());
     if (m_size.isEmpty() || m_size.width() > MaxSide || m_size.height() > MaxSide)
         m_size = QSize(FallbackSide, FallbackSide);

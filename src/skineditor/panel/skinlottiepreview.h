@@ -26,9 +26,12 @@ public:
 
     // Starts loading; rendered() follows once a frame is painted, failed() when the
     // animation cannot be read or shows nothing for two seconds (a frame that comes later
-    // still follows as rendered()).
+    // still follows as rendered()). An animation beyond what Qt Lottie may be given
+    // (lottieBeyondBounds()) fails at once, and never reaches it.
     void load(const QByteArray &json);
     QImage image() const { return m_image; }
+    // Why the last animation was not given to Qt Lottie; empty when it was.
+    QString refusal() const { return m_refusal; }
     // Whether Qt Lottie is installed.
     bool available() const;
 
@@ -51,4 +54,5 @@ private:
     int m_grabAttempts = 0;
     QImage m_image;
     QSize m_size;
+    QString m_refusal;
 };

@@ -408,6 +408,8 @@ public:
     QPushButton *hotspotCustomImageButton = nullptr;
 
     ImageLabel *lottieThumbnail = nullptr;
+    // Shown with the reason when the animation is beyond what is previewed.
+    WzWarningIcon *lottieWarning = nullptr;
     QToolButton *lottieChangeButton = nullptr;
     QPushButton *lottiePickButton = nullptr;
     QPushButton *lottieRefreshButton = nullptr;

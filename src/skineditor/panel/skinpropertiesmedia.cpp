@@ -750,8 +750,10 @@ void SkinProperties::createLottieSection()
         iconButton(QStringLiteral(":/images/skin_widgets.png"), tr("Pick graphic from components toolbox."));
     lottieRefreshButton = iconButton(QStringLiteral(":/images/actions/refresh.png"), tr("Refresh"));
     lottieRefreshButton->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{lottieThumbnail, lottieChangeButton, lottiePickButton, lottieRefreshButton})
+    lottieWarning = new WzWarningIcon;
+    lottieWarning->hide();
+    for (QWidget *w : std::initializer_list<QWidget *>{lottieThumbnail, lottieWarning, lottieChangeButton,
+                                                       lottiePickButton, lottieRefreshButton})
         fileBox->addWidget(w);
     fileBox->addStretch();
     g->addLayout(fileBox, 0, 1, 1, 3);
@@ -887,14 +889,22 @@ void SkinProperties::refreshLottieSection(const QList<SkinElementSPtr> &elements
         return;
     m_lottiePreviewData = data;
     lottieThumbnail->setImage(QPixmap(), false);
+    lottieWarning->hide();
     if (!data.isEmpty())
         m_lottiePreview->load(data);
 }
 
 void SkinProperties::lottieStatusChanged(bool ready)
 {
-    if (ready)
+    if (ready) {
         lottieThumbnail->setImage(thumbnail(m_lottiePreview->image(), this), false);
+        return;
+    }
+    const QString refusal = m_lottiePreview->refusal();
+    if (refusal.isEmpty())
+        return;
+    lottieWarning->setWarning(tr("This animation is not previewed: %1").arg(refusal));
+    lottieWarning->show();
 }
 
 // PDF Document section

@@ -12,6 +12,7 @@
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
+#include "support/svgparses.h"
 
 #include <QTest>
 
@@ -46,6 +47,7 @@ private slots:
     void buttonLookFollowsPreviewState_data();
     void buttonLookFollowsPreviewState();
     void svgKeepsItsAspectRatio();
+    void oneSvgIsReadOnceForEveryElement();
     void markerShowsItsCloneAtItsAnchor();
     void hiddenElementsHideTheirSubtree();
     void timerText_data();
@@ -326,6 +328,26 @@ void TestSkinElementDrawing::svgKeepsItsAspectRatio()
     QVERIFY(sameColor(image.pixelColor(120, 135), Qt::white));
     image = drawnSkin(model, SkinElementPainter::PreviewMouseOver);
     QVERIFY(sameColor(image.pixelColor(120, 105), Red));
+}
+
+// Ten elements of one document: the canvas and the tree read it once, not once per element and
+// paint.
+void TestSkinElementDrawing::oneSvgIsReadOnceForEveryElement()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const QByteArray document = svgCountingParses();
+    QList<QSharedPointer<SkinElementSvg>> elements;
+    for (int i = 0; i < 10; ++i) {
+        elements << placed<SkinElementSvg>(model, QStringLiteral("Vector %1").arg(i), QRect(10 + 50 * i, 10, 40, 40));
+        elements.last()->normalData = document;
+    }
+    SvgParseCounter counter;
+    const QImage image = drawnSkin(model);
+    drawnSkin(model);
+    for (const auto &element : std::as_const(elements))
+        element->renderImages(); // as the tree does for its rows
+    QCOMPARE(counter.parses(), 1);
+    QVERIFY(sameColor(image.pixelColor(30 + 50 * 9, 30), Blue));
 }
 
 void TestSkinElementDrawing::markerShowsItsCloneAtItsAnchor()

@@ -7,8 +7,11 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
+#include "skineditor/panel/lottiebounds.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "support/filesizelimit.h"
+#include "support/hostilepictures.h"
+#include "widgets/controls/wzwarningicon.h"
 #include "widgets/editors/wztextedit.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
@@ -93,6 +96,8 @@ private slots:
     void codeFileElsewhereNeedsConsent();
     void valueEditors();
     void lottieThumbnailAndPanelPictures();
+    void lottieBeyondBoundsIsNotPreviewed_data();
+    void lottieBeyondBoundsIsNotPreviewed();
 };
 
 void TestSkinPropertyFiles::changeImageAsksByKind_data()
@@ -361,9 +366,51 @@ void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
     QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
     QVERIFY(hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
     QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QStringLiteral("Refresh from '/animations/spinner.json'"));
+    QVERIFY(f.panel->lottieWarning->isHidden());
     QCOMPARE(f.stack().count(), 0);
     f.panel->slotToggleAllOpen(true);
     saveScreenshot(*f.panel, QStringLiteral("skinpanel_lottie.png"));
+}
+
+void TestSkinPropertyFiles::lottieBeyondBoundsIsNotPreviewed_data()
+{
+    QTest::addColumn<QByteArray>("animation");
+    QTest::addColumn<QString>("reason");
+
+    // A few hundred bytes that once crashed Qt Lottie's renderer, and with it the editor.
+    QTest::newRow("a billion copies") << lottieOfCopies(1000000000) << "draws more than";
+    QTest::newRow("layers") << lottieOfLayers(MaxLottieLayers + 1, 1) << "layers";
+    QTest::newRow("shapes") << lottieOfLayers(1, 1, MaxLottieShapes) << "shapes.";
+    QTest::newRow("keyframes") << lottieOfLayers(1, MaxLottieKeyframes + 1) << "keyframes";
+    QByteArray padded = redSquareLottie;
+    padded.insert(1, QByteArray(MaxLottieBytes, ' '));
+    QTest::newRow("bytes") << padded << "larger than";
+}
+
+// Selecting an animation beyond what Qt Lottie may be given shows why it is not previewed; the
+// renderer never sees it.
+void TestSkinPropertyFiles::lottieBeyondBoundsIsNotPreviewed()
+{
+    QFETCH(QByteArray, animation);
+    QFETCH(QString, reason);
+    PanelFixture f;
+    f.window.resize(420, 900);
+    auto received = f.add<SkinElementLottie>(QStringLiteral("received"));
+    received->lottieData = animation;
+    f.select({received});
+    QVERIFY(!f.panel->lottieWarning->isHidden());
+    QVERIFY2(f.panel->lottieWarning->toolTip().contains(reason), qPrintable(f.panel->lottieWarning->toolTip()));
+    QVERIFY(f.panel->lottieThumbnail->pixmap().isNull());
+    f.panel->resize(400, 1400);
+    f.panel->show();
+    f.panel->slotToggleAllOpen(true);
+    saveScreenshot(*f.panel, QStringLiteral("skinpanel_lottie_refused.png"));
+
+    auto own = f.add<SkinElementLottie>(QStringLiteral("own"));
+    own->lottieData = redSquareLottie;
+    f.select({own});
+    QVERIFY(f.panel->lottieWarning->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
 }
 
 QTEST_MAIN(TestSkinPropertyFiles)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class JavaScriptSkinBase;
+class QImage;
 class SkinElementScrollarea;
 class WzProgress;
 
@@ -152,6 +153,8 @@ protected:
     bool svgToPng() const;
     void addOutputFile(const QString &name, const QByteArray &bytes) const;
     void addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const;
+    // encodePicture(), once for the whole run.
+    QByteArray encodedPicture(const QImage &picture, int jpegQuality) const;
     QStringList altTextUpdateCode(const QString &elementExpression, const QString &escapedAltText) const;
     // A text element's content: the literal (already escaped and quoted) with the
     // placeholders of the element's scopes and of the player replaced, as its

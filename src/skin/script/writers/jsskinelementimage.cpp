@@ -1,9 +1,9 @@
 #include "skin/script/writers/jsskinelementimage.h"
 
 #include "base/wztextutils.h"
-#include "image/formats/wzimageutilsencoding.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/media/wzskinimage.h"
+#include "skin/script/javascriptskin.h"
 #include "skin/script/skinscripthelpers.h"
 
 QSize JsSkinElementImage::imageSize() const
@@ -29,11 +29,11 @@ void JsSkinElementImage::imageSourceCode(const QString &baseName, QStringList &l
         name += QLatin1Char('.') + format;
         mimeType = bitmap->mimeType();
     } else if (image->imageFormat == 1) {
-        data = qImageToJpeg(picture, image->quality);
+        data = encodedPicture(picture, image->quality);
         name += QStringLiteral(".jpg");
         mimeType = QStringLiteral("image/jpeg");
     } else {
-        data = qImageToPng(picture);
+        data = encodedPicture(picture, PngPicture);
         name += QStringLiteral(".png");
         mimeType = QStringLiteral("image/png");
     }

@@ -52,6 +52,13 @@ void JsSkinElement::addSvgOutputFile(const QString &name, const QByteArray &svg,
         generator->addSvgOutputFile(name, svg, pixelSize);
 }
 
+QByteArray JsSkinElement::encodedPicture(const QImage &picture, int jpegQuality) const
+{
+    if (generator && generator->owner)
+        return generator->owner->encodedPicture(picture, jpegQuality);
+    return encodePicture(picture, jpegQuality);
+}
+
 QStringList JsSkinElement::altTextUpdateCode(const QString &elementExpression, const QString &escapedAltText) const
 {
     if (generator)
