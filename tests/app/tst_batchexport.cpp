@@ -941,29 +941,38 @@ void TestBatchExport::signalRollsTheExportBack()
     const QMap<QString, QByteArray> before = folderContents(output);
     QCOMPARE(before.value(QStringLiteral("feed.txt")), QByteArray("first"));
 
-    // New photographs, so that the export replaces files; the template then waits for the pipe.
+    // New photographs, so that the export replaces files; it is then held where the template
+    // opens the file it copies, until the test opens the gate.
     for (int column = 0; column < 3; ++column) {
         WzImageSPtr image(new WzImage(120, 80, 1, WzRgbaF{0.9f, 0.1f * float(column), 0.3f, 1.0f}));
         QVERIFY(image->save(QDir(folder).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
     }
-    QVERIFY(QFile::remove(feed));
-    QVERIFY(::mkfifo(QFile::encodeName(feed).constData(), 0600) == 0);
+    QVERIFY(writeFile(feed, "second"));
+    const QString gate = QDir(folder).filePath(QStringLiteral("gate"));
+    QVERIFY(::mkfifo(QFile::encodeName(gate).constData(), 0600) == 0);
+    QProcessEnvironment environment = headlessEnvironment(home.path());
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RTV_HOLD_OPEN_LIBRARY));
+    environment.insert(QStringLiteral("RTV_HOLD_OPEN"), QStringLiteral("/feed.txt"));
+    environment.insert(QStringLiteral("RTV_HOLD_GATE"), gate);
+    // A sanitizer's run-time library would otherwise insist on coming first.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("verify_asan_link_order=0:") + environment.value(QStringLiteral("ASAN_OPTIONS")));
     QProcess process;
-    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), project});
     QVERIFY(process.waitForStarted());
-    // The pipe opens for writing once the export has opened it for reading.
+    // The gate opens for writing once the held program waits on it.
     int pipe = -1;
-    const auto pipeOpened = [&] {
+    const auto held = [&] {
         if (pipe < 0)
-            pipe = ::open(QFile::encodeName(feed).constData(), O_WRONLY | O_NONBLOCK);
+            pipe = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
         return pipe >= 0 || process.state() == QProcess::NotRunning;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(pipeOpened(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(held(), 120000);
     QVERIFY2(pipe >= 0, process.readAllStandardError().constData());
     QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
     if (signal != SIGKILL)
-        QCOMPARE(::write(pipe, "second", 6), ssize_t(6));
+        QCOMPARE(::write(pipe, "go", 2), ssize_t(2));
     ::close(pipe);
     QVERIFY(process.waitForFinished(120000));
     err = QString::fromLocal8Bit(process.readAllStandardError());
@@ -972,8 +981,6 @@ void TestBatchExport::signalRollsTheExportBack()
         QVERIFY(folderContents(output) != before);
         // The next export fails as well (a photograph it cannot read): what is left then is the
         // output written before the killed one.
-        QVERIFY(QFile::remove(feed));
-        QVERIFY(writeFile(feed, "first"));
         QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("img_0.jpg")), QByteArray()));
         run({QStringLiteral("-x"), project}, home.path(), 1, out, err);
         QVERIFY2(

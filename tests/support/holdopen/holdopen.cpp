@@ -1,0 +1,99 @@
+// Preloaded (LD_PRELOAD) into a program under test: the first time the program opens a file
+// whose path ends with RTV_HOLD_OPEN, it first waits until the named pipe RTV_HOLD_GATE can be
+// read, that is until the test writes to it. The test meanwhile sees the program stand still at
+// a known point of its work, and may signal it there.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+
+std::atomic<bool> held{false};
+
+bool endsWith(const char *text, const char *end)
+{
+    const size_t textLength = std::strlen(text);
+    const size_t endLength = std::strlen(end);
+    return endLength > 0 && textLength >= endLength && std::strcmp(text + textLength - endLength, end) == 0;
+}
+
+using OpenAt = int (*)(int, const char *, int, ...);
+
+OpenAt realOpenAt()
+{
+    static const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat64"));
+    return real;
+}
+
+void holdAt(const char *path)
+{
+    const char *name = getenv("RTV_HOLD_OPEN");
+    const char *gate = getenv("RTV_HOLD_GATE");
+    if (!path || !name || !gate || !endsWith(path, name) || held.exchange(true))
+        return;
+    // Errors are kept: the program goes on as if nothing had happened here.
+    const int savedErrno = errno;
+    const int fd = realOpenAt()(AT_FDCWD, gate, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char byte = 0;
+        while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+    }
+    errno = savedErrno;
+}
+
+mode_t modeOf(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int openat64(int directory, const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    holdAt(path);
+    return realOpenAt()(directory, path, flags, mode);
+}
+
+int openat(int directory, const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    holdAt(path);
+    return realOpenAt()(directory, path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    holdAt(path);
+    return realOpenAt()(AT_FDCWD, path, flags, mode);
+}
+
+int open(const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    holdAt(path);
+    return realOpenAt()(AT_FDCWD, path, flags, mode);
+}
+}
