@@ -40,6 +40,7 @@ private slots:
 
 private:
     QString path(const QString &relative) const { return QDir(m_dir->path()).filePath(relative); }
+    QPointer<DialogSkin2> generatedWithItsSkinInTheEditor(OutputSkinWindow &f);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -454,17 +455,24 @@ private:
     QTimer m_poll;
 };
 
+// A project whose one output, of a skin of its own, has been generated, with that skin open in
+// the editor.
+QPointer<DialogSkin2> TestOutputSkinEditor::generatedWithItsSkinInTheEditor(OutputSkinWindow &f)
+{
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    f.generate(0);
+    return f.editSkin();
+}
+
 // Generate Output in the skin editor while Generate runs in the output dock: refused, and the
 // export that runs ends as itself, with its own result.
 void TestOutputSkinEditor::generateWhileOneRunsIsRefused()
 {
-    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
-    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
     OutputSkinWindow f(m_dir->path());
-    f.open(true);
-    f.addOutput(QStringLiteral("$d/made.wzsk"));
-    f.generate(0);
-    const QPointer<DialogSkin2> editor = f.editSkin();
+    const QPointer<DialogSkin2> editor = generatedWithItsSkinInTheEditor(f);
     QVERIFY(editor);
 
     QStringList shown;
@@ -489,13 +497,8 @@ void TestOutputSkinEditor::generateWhileOneRunsIsRefused()
 // export that runs is done.
 void TestOutputSkinEditor::skinSavedWhileGeneratingIsGeneratedAfter()
 {
-    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
-    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
     OutputSkinWindow f(m_dir->path());
-    f.open(true);
-    f.addOutput(QStringLiteral("$d/made.wzsk"));
-    f.generate(0);
-    const QPointer<DialogSkin2> editor = f.editSkin();
+    const QPointer<DialogSkin2> editor = generatedWithItsSkinInTheEditor(f);
     QVERIFY(editor);
     typeText(editor, QStringLiteral("Later words"));
 

@@ -74,6 +74,21 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
+// Opens the Components toolbox of a window of 1000 × 700 on the built-in components, copied into
+// the library folder as a first start installs them.
+bool openBuiltInComponents(Window &window, const QTemporaryDir &library)
+{
+    const QString builtIn = library.filePath(QStringLiteral("Built-in_Rotavista4"));
+    if (!copyFolder(QStringLiteral(RTV_SOURCE_DIR "/resources/skincomponents"), builtIn)
+        || !copyFolder(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), builtIn))
+        return false;
+    window->resize(1000, 700);
+    DialogSkinWidgets *toolbox = window->componentsToolbox();
+    toolbox->library()->setRootFolder(QDir(library.path()));
+    window->action("SkinEditor_Components")->trigger();
+    return QTest::qWaitForWindowExposed(toolbox);
+}
+
 // The marker template of a skin: a hidden node marker with a child.
 QSharedPointer<SkinElementMarker> addMarkerTemplate(const SkinModel2SPtr &model)
 {
@@ -300,15 +315,9 @@ private slots:
     void builtInToolboxComponentsStandApart()
     {
         QTemporaryDir library;
-        const QString builtIn = library.filePath(QStringLiteral("Built-in_Rotavista4"));
-        QVERIFY(copyFolder(QStringLiteral(RTV_SOURCE_DIR "/resources/skincomponents"), builtIn));
-        QVERIFY(copyFolder(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), builtIn));
         Window window;
-        window->resize(1000, 700);
+        QVERIFY(openBuiltInComponents(window, library));
         DialogSkinWidgets *toolbox = window->componentsToolbox();
-        toolbox->library()->setRootFolder(QDir(library.path()));
-        window->action("SkinEditor_Components")->trigger();
-        QVERIFY(QTest::qWaitForWindowExposed(toolbox));
         QCOMPARE(toolbox->tabs()->currentIndex(), 0);
         QList<CompToolboxThumbnail *> shown = toolbox->widgetsView()->visibleThumbnails();
         QVERIFY2(!shown.isEmpty(), qPrintable(toolbox->activeCategories().join(u',')));
@@ -359,15 +368,9 @@ private slots:
     {
         QFETCH(bool, onBackground);
         QTemporaryDir library;
-        const QString builtIn = library.filePath(QStringLiteral("Built-in_Rotavista4"));
-        QVERIFY(copyFolder(QStringLiteral(RTV_SOURCE_DIR "/resources/skincomponents"), builtIn));
-        QVERIFY(copyFolder(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), builtIn));
         Window window;
-        window->resize(1000, 700);
+        QVERIFY(openBuiltInComponents(window, library));
         DialogSkinWidgets *toolbox = window->componentsToolbox();
-        toolbox->library()->setRootFolder(QDir(library.path()));
-        window->action("SkinEditor_Components")->trigger();
-        QVERIFY(QTest::qWaitForWindowExposed(toolbox));
         SkinEditor2 *canvas = window->canvas();
         const QRect shown = canvas->visibleRegion().boundingRect();
         const SkinModel2SPtr model = window->model();

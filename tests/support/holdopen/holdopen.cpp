@@ -48,9 +48,14 @@ void holdAt(const char *path)
     errno = savedErrno;
 }
 
-mode_t modeOf(int flags, va_list arguments)
+// The descriptor of path, opened once the program may go on; the mode, where flags ask for one,
+// is the next of the arguments.
+int openOnceLetGo(int directory, const char *path, int flags, va_list arguments)
 {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+    const bool makes = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t mode = makes ? mode_t(va_arg(arguments, int)) : 0;
+    holdAt(path);
+    return realOpenAt()(directory, path, flags, mode);
 }
 
 } // namespace
@@ -61,39 +66,21 @@ int openat64(int directory, const char *path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const int descriptor = openOnceLetGo(directory, path, flags, arguments);
     va_end(arguments);
-    holdAt(path);
-    return realOpenAt()(directory, path, flags, mode);
-}
-
-int openat(int directory, const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    holdAt(path);
-    return realOpenAt()(directory, path, flags, mode);
+    return descriptor;
 }
 
 int open64(const char *path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const int descriptor = openOnceLetGo(AT_FDCWD, path, flags, arguments);
     va_end(arguments);
-    holdAt(path);
-    return realOpenAt()(AT_FDCWD, path, flags, mode);
+    return descriptor;
 }
 
-int open(const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    holdAt(path);
-    return realOpenAt()(AT_FDCWD, path, flags, mode);
-}
+// The same calls under their other names: one file system interface on 64-bit systems.
+int openat(int directory, const char *path, int flags, ...) __attribute__((alias("openat64")));
+int open(const char *path, int flags, ...) __attribute__((alias("open64")));
 }
