@@ -411,7 +411,6 @@ namespace {
 // Links of links are followed this far; the system itself gives up at 40.
 constexpr int maxLinkHops = 40;
 
-// The path as a write would reach it: the deepest part that exists resolved, the rest as it is.
 QString resolvedForWriting(const QString &path, int hops)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -431,10 +430,15 @@ QString resolvedForWriting(const QString &path, int hops)
 
 } // namespace
 
+QString resolvedForWriting(const QString &path)
+{
+    return resolvedForWriting(path, 0);
+}
+
 bool writesInsideFolder(const QString &path, const QString &folder)
 {
-    const QString root = resolvedForWriting(folder, 0);
-    const QString target = resolvedForWriting(path, 0);
+    const QString root = resolvedForWriting(folder);
+    const QString target = resolvedForWriting(path);
     if (root.isEmpty() || target.isEmpty())
         return false;
     return target == root || target.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/'));

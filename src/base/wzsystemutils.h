@@ -49,6 +49,9 @@ bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJourn
 // that exists is taken with its symbolic links resolved, and a link in the last place (even
 // one that points nowhere yet) is followed, as a write would follow it.
 bool writesInsideFolder(const QString &path, const QString &folder);
+// The path as a write would reach it: a link in the last place followed, the deepest part that
+// exists resolved and the rest as it is; empty when links lead round in a circle.
+QString resolvedForWriting(const QString &path);
 
 // How writeFileInside ended.
 enum class WzConfinedWrite { Written, Outside, Failed };

@@ -29,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char logName[] = "log";
-// Links of links are followed this far; the system itself gives up at 40.
-constexpr int maxLinkHops = 40;
 // Opening starts again when a run that was finishing took the journal away meanwhile.
 constexpr int openAttempts = 16;
 constexpr qsizetype readBlock = 1 << 16;
@@ -72,16 +70,8 @@ QString childPath(const QString &folder, const QString &name)
 // as save files follow it.
 QString writtenPath(const QString &path)
 {
-    QString current = clean(path);
-    for (int hop = 0; hop < maxLinkHops; ++hop) {
-        const QFileInfo info(current);
-        current = childPath(resolvedFolder(info.absolutePath()), info.fileName());
-        const QFileInfo resolved(current);
-        if (!resolved.isSymLink())
-            return current;
-        current = resolved.symLinkTarget();
-    }
-    return current;
+    const QString resolved = resolvedForWriting(path);
+    return resolved.isEmpty() ? clean(path) : resolved;
 }
 
 bool writeAll(int descriptor, const QByteArray &bytes)
