@@ -1,9 +1,9 @@
 #include "skineditor/panel/skinlottiepreview.h"
 
+#include "base/wzsavefile.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/panel/lottiebounds.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,12 +120,11 @@ void SkinLottiePreview::load(const QByteArray &json)
     static int serial = 0;
     const QString path = m_dir.filePath(QStringLiteral("preview%1.json").arg(++serial));
     const QByteArray shown = withoutOutsidePictures(json, root);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(shown) != shown.size()) {
+    WzSaveFile file(path);
+    if (!file.open() || file.write(shown) != shown.size() || !file.commit()) {
         emit failed();
         return;
     }
-    file.close();
     // The animation's own size; Qt Lottie leaves the item's size to its user.
     m_size = QSize(root.value(QLatin1String("w")).toInt(), root.value(QLatin1String("h")).toInt());
     if (m_size.isEmpty() || m_size.width() > MaxSide || m_size.height() > MaxSide)
