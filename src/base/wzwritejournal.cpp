@@ -305,6 +305,10 @@ bool WzWriteJournal::mayUndo(const QString &path) const
     const QString cleaned = QDir::cleanPath(path);
     if (!QFileInfo(cleaned).isAbsolute() || isJournalPath(cleaned))
         return false;
+    // A run logs each path with its links resolved: a link on the way now leads somewhere else.
+    const QString parent = QFileInfo(cleaned).absolutePath();
+    if (resolvedFolder(parent) != parent)
+        return false;
     return cleaned == m_folder || m_otherFolders.contains(cleaned)
            || std::any_of(m_otherFolders.cbegin(), m_otherFolders.cend(),
                           [&](const QString &folder) { return cleaned.startsWith(childPath(folder, QString())); })
@@ -369,8 +373,9 @@ bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
         }
         return true;
     }
-    // A folder in the file's place makes the write fail: nothing to keep.
-    if (!S_ISREG(status.st_mode))
+    // A folder in the file's place makes the write fail: nothing to keep. A pipe or another
+    // special file is replaced as a file is, and kept as one: a link holds any of them.
+    if (S_ISDIR(status.st_mode))
         return true;
     return keep(target, reason);
 }
