@@ -43,6 +43,11 @@ QString journalText(const char *text)
     return QCoreApplication::translate("WzWriteJournal", text);
 }
 
+QString anotherRunText(const QString &folder)
+{
+    return journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(folder));
+}
+
 QString systemReason(const QString &path, int error)
 {
     return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
@@ -177,7 +182,7 @@ bool WzWriteJournal::open(QString *reason)
     for (int attempt = 0; attempt < openAttempts && taken == Taken::TakenAway; ++attempt)
         taken = takeLog(reason);
     if (taken == Taken::TakenAway)
-        *reason = journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder));
+        *reason = anotherRunText(m_folder);
     if (taken != Taken::Locked)
         return false;
     if (!undoEarlierRun(reason)) {
@@ -235,9 +240,7 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(descriptor);
-        *reason = error == EWOULDBLOCK
-                      ? journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder))
-                      : systemReason(logPath(), error);
+        *reason = error == EWOULDBLOCK ? anotherRunText(m_folder) : systemReason(logPath(), error);
         return Taken::Failed;
     }
     // A run that finished meanwhile removed the log it held: the one locked here is no longer
@@ -323,32 +326,15 @@ bool WzWriteJournal::makeFolder(const QString &path, QString *reason)
 
 bool WzWriteJournal::makeFolderLocked(const QString &path, QString *reason)
 {
-    // Each missing folder from the top down, so that the one that cannot be made is named.
-    QString current = QStringLiteral("/");
-    for (const QString &part : clean(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        current = childPath(current, part);
-        struct stat status
-        {
-        };
-        if (::stat(native(current).constData(), &status) == 0) {
-            if (!S_ISDIR(status.st_mode)) {
-                *reason = systemReason(current, ENOTDIR);
-                return false;
-            }
-            continue;
-        }
-        if (errno != ENOENT || ::mkdir(native(current).constData(), 0777) != 0) {
-            *reason = systemReason(current, errno);
-            return false;
-        }
-        const QFileInfo made(current);
-        if (!record({Kind::CreatedFolder, childPath(resolvedFolder(made.absolutePath()), made.fileName()), {}})) {
-            *reason = systemReason(current, errno);
-            ::rmdir(native(current).constData());
-            return false;
-        }
-    }
-    return true;
+    return makeFolders(path, reason, [this](const QString &made) {
+        const QFileInfo info(made);
+        if (record({Kind::CreatedFolder, childPath(resolvedFolder(info.absolutePath()), info.fileName()), {}}))
+            return true;
+        const int error = errno;
+        ::rmdir(native(made).constData());
+        errno = error;
+        return false;
+    });
 }
 
 bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
