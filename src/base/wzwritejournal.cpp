@@ -235,6 +235,16 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
         ::rmdir(folder.constData());
         return Taken::Failed;
     }
+    // Something else under the log's name is not the program's either: a pipe, read, would hold
+    // the run for good.
+    struct stat held
+    {
+    };
+    if (::fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode)) {
+        ::close(descriptor);
+        *reason = systemReason(logPath(), EEXIST);
+        return Taken::Failed;
+    }
     // Held while the run lasts: a second run into the folder must not take this journal for one
     // that was left behind. The system lets go of it when the process ends, however.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -245,14 +255,10 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
     }
     // A run that finished meanwhile removed the log it held: the one locked here is no longer
     // the journal's.
-    struct stat held
-    {
-    };
     struct stat named
     {
     };
-    if (::fstat(descriptor, &held) != 0 || ::stat(log.constData(), &named) != 0 || held.st_dev != named.st_dev
-        || held.st_ino != named.st_ino) {
+    if (::stat(log.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
         ::close(descriptor);
         return Taken::TakenAway;
     }

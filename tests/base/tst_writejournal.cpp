@@ -60,6 +60,7 @@ private slots:
     void runsAtOnceNeverUndoEachOther();
     void writeThatCannotBeRecordedIsRefused_data();
     void writeThatCannotBeRecordedIsRefused();
+    void logThatIsNoFileIsRefused();
     void journalOfAnotherFolderIsNotObeyed_data();
     void journalOfAnotherFolderIsNotObeyed();
 };
@@ -370,6 +371,27 @@ void TestWriteJournal::writeThatCannotBeRecordedIsRefused()
     }
     QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"},
                                                                     {QStringLiteral("player.js"), "old player"}}));
+}
+
+// A pipe in the log's place (the output folder may hold anything) would hold the run for good
+// when read: the journal is refused, naming the log, and the pipe stays.
+void TestWriteJournal::logThatIsNoFileIsRefused()
+{
+    QTemporaryDir dir;
+    const QString journalFolder = dir.filePath(QLatin1String(WzWriteJournal::folderName));
+    QVERIFY(QDir().mkpath(journalFolder));
+    const QString log = journalFolder + QStringLiteral("/log");
+    QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    {
+        WzWriteJournal journal(dir.path());
+        QVERIFY(!journal.isOpen());
+        QVERIFY2(journal.errorString().contains(log), qPrintable(journal.errorString()));
+    }
+    struct stat status
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(log).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 // A journal is a file in the output: one that names files elsewhere (received with a project,
