@@ -369,15 +369,21 @@ bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJourn
     return (!journal || journal->makeFolder(folderPath, reason)) && makeWritableFolder(folderPath, reason);
 }
 
-bool makeWritableFolder(const QString &folderPath, QString *reason)
+namespace {
+
+// False, with the system's reason and the path it concerns in reason (when given).
+bool folderFailure(QString *reason, const QString &path, int error)
 {
-    const auto fail = [reason](const QString &path, int error) {
-        if (reason)
-            *reason = QStringLiteral("'%1': %2")
-                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
-        return false;
-    };
-    // Each missing folder from the top down, so that the one that cannot be made is named.
+    if (reason)
+        *reason = QStringLiteral("'%1': %2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
+    return false;
+}
+
+} // namespace
+
+bool makeFolders(const QString &folderPath, QString *reason, const std::function<bool(const QString &made)> &made)
+{
     const QString clean = QDir::cleanPath(QDir(folderPath).absolutePath());
     QString path;
     for (const QString &part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -388,19 +394,32 @@ bool makeWritableFolder(const QString &folderPath, QString *reason)
         const QByteArray native = QFile::encodeName(path);
         if (::stat(native.constData(), &info) == 0) {
             if (!S_ISDIR(info.st_mode))
-                return fail(path, ENOTDIR);
+                return folderFailure(reason, path, ENOTDIR);
             continue;
         }
         if (errno != ENOENT)
-            return fail(path, errno);
-        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
-            return fail(path, errno);
+            return folderFailure(reason, path, errno);
+        if (::mkdir(native.constData(), 0777) != 0) {
+            if (errno != EEXIST)
+                return folderFailure(reason, path, errno);
+            continue;
+        }
+        if (made && !made(path))
+            return folderFailure(reason, path, errno);
     }
+    return true;
+}
+
+bool makeWritableFolder(const QString &folderPath, QString *reason)
+{
+    if (!makeFolders(folderPath, reason))
+        return false;
+    const QString clean = QDir::cleanPath(QDir(folderPath).absolutePath());
     // Permission bits do not tell for root or for a read-only disk: try.
     QByteArray name = QFile::encodeName(clean + QStringLiteral("/.rotavista-write-test-XXXXXX"));
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        return fail(clean, errno);
+        return folderFailure(reason, clean, errno);
     ::close(fd);
     ::unlink(name.constData());
     return true;

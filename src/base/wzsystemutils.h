@@ -37,6 +37,10 @@ WzKeepAwakeCall setKeepAwakeCall(WzKeepAwakeCall call);
 // Blocks the calling thread without processing events; nothing for 0 or less.
 void sleepMs(int milliseconds);
 
+// Makes the folder with any parents it lacks, each from the top down, so that the one that cannot
+// be made is named in reason with the system's reason. made, when given, hears of each folder this
+// call made (not one made meanwhile by another) and may refuse it, errno set: the call then fails.
+bool makeFolders(const QString &folderPath, QString *reason, const std::function<bool(const QString &made)> &made = {});
 // Makes the folder with any parents it lacks and checks that files can be created in it. False
 // with the system's reason (and the path it concerns) when not: a file in the way, a folder
 // without write permission, a full or read-only disk.

@@ -43,6 +43,11 @@ QString journalText(const char *text)
     return QCoreApplication::translate("WzWriteJournal", text);
 }
 
+QString anotherRunText(const QString &folder)
+{
+    return journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(folder));
+}
+
 QString systemReason(const QString &path, int error)
 {
     return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
@@ -177,7 +182,7 @@ bool WzWriteJournal::open(QString *reason)
     for (int attempt = 0; attempt < openAttempts && taken == Taken::TakenAway; ++attempt)
         taken = takeLog(reason);
     if (taken == Taken::TakenAway)
-        *reason = journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder));
+        *reason = anotherRunText(m_folder);
     if (taken != Taken::Locked)
         return false;
     if (!undoEarlierRun(reason)) {
@@ -230,26 +235,30 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
         ::rmdir(folder.constData());
         return Taken::Failed;
     }
+    // Something else under the log's name is not the program's either: a pipe, read, would hold
+    // the run for good.
+    struct stat held
+    {
+    };
+    if (::fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode)) {
+        ::close(descriptor);
+        *reason = systemReason(logPath(), EEXIST);
+        return Taken::Failed;
+    }
     // Held while the run lasts: a second run into the folder must not take this journal for one
     // that was left behind. The system lets go of it when the process ends, however.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(descriptor);
-        *reason = error == EWOULDBLOCK
-                      ? journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(m_folder))
-                      : systemReason(logPath(), error);
+        *reason = error == EWOULDBLOCK ? anotherRunText(m_folder) : systemReason(logPath(), error);
         return Taken::Failed;
     }
     // A run that finished meanwhile removed the log it held: the one locked here is no longer
     // the journal's.
-    struct stat held
-    {
-    };
     struct stat named
     {
     };
-    if (::fstat(descriptor, &held) != 0 || ::stat(log.constData(), &named) != 0 || held.st_dev != named.st_dev
-        || held.st_ino != named.st_ino) {
+    if (::stat(log.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
         ::close(descriptor);
         return Taken::TakenAway;
     }
@@ -305,6 +314,10 @@ bool WzWriteJournal::mayUndo(const QString &path) const
     const QString cleaned = QDir::cleanPath(path);
     if (!QFileInfo(cleaned).isAbsolute() || isJournalPath(cleaned))
         return false;
+    // A run logs each path with its links resolved: a link on the way now leads somewhere else.
+    const QString parent = QFileInfo(cleaned).absolutePath();
+    if (resolvedFolder(parent) != parent)
+        return false;
     return cleaned == m_folder || m_otherFolders.contains(cleaned)
            || std::any_of(m_otherFolders.cbegin(), m_otherFolders.cend(),
                           [&](const QString &folder) { return cleaned.startsWith(childPath(folder, QString())); })
@@ -319,32 +332,15 @@ bool WzWriteJournal::makeFolder(const QString &path, QString *reason)
 
 bool WzWriteJournal::makeFolderLocked(const QString &path, QString *reason)
 {
-    // Each missing folder from the top down, so that the one that cannot be made is named.
-    QString current = QStringLiteral("/");
-    for (const QString &part : clean(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        current = childPath(current, part);
-        struct stat status
-        {
-        };
-        if (::stat(native(current).constData(), &status) == 0) {
-            if (!S_ISDIR(status.st_mode)) {
-                *reason = systemReason(current, ENOTDIR);
-                return false;
-            }
-            continue;
-        }
-        if (errno != ENOENT || ::mkdir(native(current).constData(), 0777) != 0) {
-            *reason = systemReason(current, errno);
-            return false;
-        }
-        const QFileInfo made(current);
-        if (!record({Kind::CreatedFolder, childPath(resolvedFolder(made.absolutePath()), made.fileName()), {}})) {
-            *reason = systemReason(current, errno);
-            ::rmdir(native(current).constData());
-            return false;
-        }
-    }
-    return true;
+    return makeFolders(path, reason, [this](const QString &made) {
+        const QFileInfo info(made);
+        if (record({Kind::CreatedFolder, childPath(resolvedFolder(info.absolutePath()), info.fileName()), {}}))
+            return true;
+        const int error = errno;
+        ::rmdir(native(made).constData());
+        errno = error;
+        return false;
+    });
 }
 
 bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
@@ -369,8 +365,9 @@ bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
         }
         return true;
     }
-    // A folder in the file's place makes the write fail: nothing to keep.
-    if (!S_ISREG(status.st_mode))
+    // A folder in the file's place makes the write fail: nothing to keep. A pipe or another
+    // special file is replaced as a file is, and kept as one: a link holds any of them.
+    if (S_ISDIR(status.st_mode))
         return true;
     return keep(target, reason);
 }

@@ -19,11 +19,20 @@ constexpr QChar separator = QLatin1Char('\t');
 WzTileRecord::WzTileRecord(const QString &folder)
     : m_path(QDir(folder).filePath(QLatin1String(fileName)))
 {
+    // The output folder may hold anything (a received project's): a pipe would hold the export
+    // until something writes to it, and a huge file would be read whole.
+    const QFileInfo info(m_path);
+    if (!info.isFile() || info.size() > maxBytes)
+        return;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
+    // One byte more than allowed tells a file that grew since.
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return;
     // One line per image: its index, then its description.
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QByteArray &line : bytes.split('\n')) {
         const QString text = QString::fromUtf8(line);
         const qsizetype tab = text.indexOf(separator);
         bool isNumber = false;

@@ -13,7 +13,8 @@ class ImageTiling;
 class WzTileRecord
 {
 public:
-    // Reads the record of the tiles' folder; none there: nothing is known to be kept.
+    // Reads the record of the tiles' folder; none there, or a file that is no record (not a regular
+    // file, larger than maxBytes): nothing is known to be kept.
     explicit WzTileRecord(const QString &folder);
 
     // How the tiles of an image cut from the file source are described in the record; empty
@@ -28,6 +29,8 @@ public:
     QString filePath() const { return m_path; }
 
     static constexpr char fileName[] = ".rotavista-tiles";
+    // Far more than the lines of any output's images; a larger file is not a record.
+    static constexpr qint64 maxBytes = qint64(16) << 20;
 
 private:
     QString m_path;

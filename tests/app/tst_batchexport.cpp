@@ -22,8 +22,6 @@
 #include <QTest>
 #include <QTextStream>
 
-#include <sys/stat.h>
-
 #include <clocale>
 #include <csignal>
 #include <cwchar>
@@ -457,44 +455,36 @@ void TestBatchExport::receivedProjects_data()
     QTest::addColumn<QString>("outText"); // its beginning; "@" stands for the working folder
     QTest::addColumn<QString>("errText"); // the same
 
-    const QString failed = QStringLiteral("%1/object.rtvx: export failed: output '@/%1/output/index.html': ");
+    // The project's export fails with the message.
+    const auto refused = [](const char *row, const QString &project, const QString &message) {
+        QTest::newRow(row)
+            << project << 1 << QString()
+            << QStringLiteral("%1/object.rtvx: export failed: output '@/%1/output/index.html': ").arg(project)
+                   + message;
+    };
     const QString outsideTemplate =
-        QStringLiteral("The output template '%1' lies outside the templates folder and the project's folder and "
-                       "was not chosen in this session.");
-    QTest::newRow("page template elsewhere")
-        << "abstemplate" << 1 << QString()
-        << failed.arg(QStringLiteral("abstemplate")) + outsideTemplate.arg(QStringLiteral("@/outside/secret.txt"));
-    QTest::newRow("page template above the project")
-        << "uptemplate" << 1 << QString()
-        << failed.arg(QStringLiteral("uptemplate")) + outsideTemplate.arg(QStringLiteral("@/outside/secret.txt"));
-    QTest::newRow("page template a device")
-        << "devtemplate" << 1 << QString()
-        << failed.arg(QStringLiteral("devtemplate"))
-               + QStringLiteral("The output template '/dev/zero' is not a regular file.");
-    QTest::newRow("page template a pipe")
-        << "fifotemplate" << 1 << QString()
-        << failed.arg(QStringLiteral("fifotemplate"))
-               + QStringLiteral("The output template '@/fifotemplate/pipe.wzt' is not a regular file.");
-    QTest::newRow("own template copying a hidden file")
-        << "keytemplate" << 1 << QString()
-        << failed.arg(QStringLiteral("keytemplate"))
-               + QStringLiteral("The template may not read '@/keytemplate/.ssh/id_rsa': it is hidden or lies in a "
-                                "hidden folder.");
-    QTest::newRow("hidden photograph")
-        << "hiddenphoto" << 1 << QString()
-        << failed.arg(QStringLiteral("hiddenphoto"))
-               + QStringLiteral("1 photograph is hidden or lies in a hidden folder and was not chosen in this "
-                                "session: '@/hiddenphoto/.hidden/h.jpg'. Add it to the project again to publish it.");
+        QStringLiteral("The output template '@/outside/secret.txt' lies outside the templates folder and the "
+                       "project's folder and was not chosen in this session.");
+    refused("page template elsewhere", QStringLiteral("abstemplate"), outsideTemplate);
+    refused("page template above the project", QStringLiteral("uptemplate"), outsideTemplate);
+    refused("page template a device", QStringLiteral("devtemplate"),
+            QStringLiteral("The output template '/dev/zero' is not a regular file."));
+    refused("page template a pipe", QStringLiteral("fifotemplate"),
+            QStringLiteral("The output template '@/fifotemplate/pipe.wzt' is not a regular file."));
+    refused("own template copying a hidden file", QStringLiteral("keytemplate"),
+            QStringLiteral("The template may not read '@/keytemplate/.ssh/id_rsa': it is hidden or lies in a hidden "
+                           "folder."));
+    refused("hidden photograph", QStringLiteral("hiddenphoto"),
+            QStringLiteral("1 photograph is hidden or lies in a hidden folder and was not chosen in this session: "
+                           "'@/hiddenphoto/.hidden/h.jpg'. Add it to the project again to publish it."));
     QTest::newRow("photographs from elsewhere")
         << "elsewhere" << 0
         << "elsewhere/object.rtvx: exported (1 output)\n  Published 2 photographs from outside the project folder "
            "'@/elsewhere': '@/outside/private-photo.jpg', '@/outside/absolute.jpg'\n"
         << QString();
-    QTest::newRow("asset a pipe")
-        << "pipeasset" << 1 << QString()
-        << failed.arg(QStringLiteral("pipeasset"))
-               + QStringLiteral("The asset '@/pipeasset/pipe' is neither a file nor a folder (a pipe or a device) and "
-                                "cannot be published.");
+    refused("asset a pipe", QStringLiteral("pipeasset"),
+            QStringLiteral("The asset '@/pipeasset/pipe' is neither a file nor a folder (a pipe or a device) and "
+                           "cannot be published."));
     QTest::newRow("translations beyond the languages")
         << "languages" << 0
         << "languages/object.rtvx: exported (1 output)\n  The translations in '@/languages/translations' were left "

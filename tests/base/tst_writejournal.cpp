@@ -53,12 +53,15 @@ private slots:
     void commitKeepsTheWritesAndLeavesNoJournal();
     void linkedFolderIsFollowed();
     void linkInTheFilesPlaceKeepsItsTarget();
+    void specialFileInTheFilesPlaceComesBack();
     void otherFileSystemKeepsACopy();
     void killedRunIsUndoneByTheNextOne();
     void secondRunIntoTheFolderIsRefused();
     void runsAtOnceNeverUndoEachOther();
     void writeThatCannotBeRecordedIsRefused_data();
     void writeThatCannotBeRecordedIsRefused();
+    void logThatIsNoFileIsRefused();
+    void journalOfAnotherFolderIsNotObeyed_data();
     void journalOfAnotherFolderIsNotObeyed();
 };
 
@@ -163,6 +166,23 @@ void TestWriteJournal::linkInTheFilesPlaceKeepsItsTarget()
     }
     QCOMPARE(readFile(output + QStringLiteral("/real.js")), QByteArray("old script"));
     QVERIFY(QFileInfo(output + QStringLiteral("/skin.js")).isSymLink());
+}
+
+// A pipe where the run writes is the user's too: it comes back as it was.
+void TestWriteJournal::specialFileInTheFilesPlaceComesBack()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("index.html"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    {
+        WzWriteJournal journal(dir.path());
+        QVERIFY(journaledWrite(journal, pipe, "new page"));
+    }
+    struct stat status
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 // The page's folder on another file system than the journal: no link can be made there, so the
@@ -353,16 +373,48 @@ void TestWriteJournal::writeThatCannotBeRecordedIsRefused()
                                                                     {QStringLiteral("player.js"), "old player"}}));
 }
 
-// A journal is a file in the output: one that names files elsewhere (received with a project,
-// say) must not make the next export remove or replace them.
-void TestWriteJournal::journalOfAnotherFolderIsNotObeyed()
+// A pipe in the log's place (the output folder may hold anything) would hold the run for good
+// when read: the journal is refused, naming the log, and the pipe stays.
+void TestWriteJournal::logThatIsNoFileIsRefused()
 {
     QTemporaryDir dir;
+    const QString journalFolder = dir.filePath(QLatin1String(WzWriteJournal::folderName));
+    QVERIFY(QDir().mkpath(journalFolder));
+    const QString log = journalFolder + QStringLiteral("/log");
+    QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    {
+        WzWriteJournal journal(dir.path());
+        QVERIFY(!journal.isOpen());
+        QVERIFY2(journal.errorString().contains(log), qPrintable(journal.errorString()));
+    }
+    struct stat status
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(log).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+// A journal is a file in the output: one that names files elsewhere (received with a project,
+// say), also through a link in the output, must not make the next export remove or replace them.
+void TestWriteJournal::journalOfAnotherFolderIsNotObeyed_data()
+{
+    QTest::addColumn<QString>("logged"); // the victim's path as the log names it; "@" for the folder
+    QTest::newRow("outside the folder") << "@/elsewhere/photo.jpg";
+    QTest::newRow("through a link in the folder") << "@/output/link/photo.jpg";
+}
+
+void TestWriteJournal::journalOfAnotherFolderIsNotObeyed()
+{
+    QFETCH(QString, logged);
+    QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
-    const QString victim = dir.filePath(QStringLiteral("photo.jpg"));
+    const QString victim = dir.filePath(QStringLiteral("elsewhere/photo.jpg"));
     QVERIFY(writeFile(victim, "photograph"));
+    QVERIFY(QDir().mkpath(output));
+    QVERIFY(QFile::link(QStringLiteral("../elsewhere"), output + QStringLiteral("/link")));
+    logged.replace(u'@', dir.path());
     const QString log = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log");
-    QVERIFY(writeFile(log, "F - " + QFile::encodeName(victim).toPercentEncoding("/") + "\n"));
+    QVERIFY(writeFile(log, "F - " + QFile::encodeName(logged).toPercentEncoding("/") + "\n"));
     WzWriteJournal journal(output);
     QVERIFY(journal.isOpen());
     QCOMPARE(readFile(victim), QByteArray("photograph"));

@@ -4,12 +4,15 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
+#include "output/wztilerecord.h"
 #include "skin/skin.h"
 #include "support/exportfixture.h"
 #include "support/foldercontents.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace ExportFixture;
 
@@ -70,9 +73,15 @@ private slots:
     void failedExportUndoesOnlyItsOwnWrites();
     void tilesOfAReplacedPhotographAreCutAgain_data();
     void tilesOfAReplacedPhotographAreCutAgain();
+    void tileRecordThatCannotBeTrustedIsNotObeyed_data();
+    void tileRecordThatCannotBeTrustedIsNotObeyed();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
+    // A project of two photographs whose output cuts them into tiles.
+    Project tiledProject() const;
+    // The first tile of the photograph in the column; empty when there is none.
+    QString firstTile(const Project &fixture, int column) const;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -107,6 +116,20 @@ QString TestHtml5Export::outputXml(const QString &settings, const QString &page)
                           "<leveltileenabled>0</leveltileenabled>%1<html><filename>out/page/index.html</filename>%2</"
                           "html></htmlcss>")
         .arg(settings, page);
+}
+
+Project TestHtml5Export::tiledProject() const
+{
+    return make(
+        m_dir->path(), 2, 1, QSize(200, 100),
+        outputXml(QString()).replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
+}
+
+QString TestHtml5Export::firstTile(const Project &fixture, int column) const
+{
+    const QStringList tiles =
+        filesUnder(m_dir->path()).filter(QRegularExpression(QStringLiteral("^out/tiles/c%1_l0_").arg(column)));
+    return tiles.isEmpty() ? QString() : fixture.path(tiles.first());
 }
 
 void TestHtml5Export::skinScript_data()
@@ -417,14 +440,8 @@ void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain_data()
 void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain()
 {
     QFETCH(bool, sameSizeAndDate);
-    const Project fixture = make(
-        m_dir->path(), 2, 1, QSize(200, 100),
-        outputXml(QString()).replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
-    const auto tileOf = [&](int column) {
-        const QStringList tiles =
-            filesUnder(m_dir->path()).filter(QRegularExpression(QStringLiteral("^out/tiles/c%1_l0_").arg(column)));
-        return tiles.isEmpty() ? QString() : fixture.path(tiles.first());
-    };
+    const Project fixture = tiledProject();
+    const auto tileOf = [&](int column) { return firstTile(fixture, column); };
     const QString photograph = fixture.path(QStringLiteral("img_0_0.jpg"));
     // A reader stops at the end of the picture: what follows only gives the file its size.
     const auto padded = [&photograph] {
@@ -454,6 +471,45 @@ void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain()
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QVERIFY(sameColour(middleColour(tileOf(0)), replaced));
+}
+
+// The record of what the tiles were cut from lies in the output folder, which may hold anything (a
+// received project's): one larger than a record can be, or a pipe, is not trusted, and every tile
+// is cut again.
+void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("larger than a record") << false;
+    QTest::newRow("a pipe") << true;
+}
+
+void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
+{
+    QFETCH(bool, pipe);
+    const Project fixture = tiledProject();
+    {
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    }
+    const QString tile = firstTile(fixture, 0);
+    QVERIFY(!tile.isEmpty());
+    // The other photograph's tile in its place, newer than its photograph: only the record could
+    // keep it.
+    QVERIFY(QFile::remove(tile));
+    QVERIFY(QFile::copy(firstTile(fixture, 1), tile));
+    const QString record = fixture.path(QStringLiteral("out/tiles/") + QLatin1String(WzTileRecord::fileName));
+    if (pipe) {
+        QVERIFY(QFile::remove(record));
+        QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    } else {
+        // Its lines as written, then empty ones past what a record may hold.
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write(QByteArray(WzTileRecord::maxBytes, '\n')) == WzTileRecord::maxBytes);
+    }
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
 }
 
 QTEST_MAIN(TestHtml5Export)

@@ -3,8 +3,6 @@
 #include "image/widgets/wzprogresswidget.h"
 
 #include <QCloseEvent>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 WzProgressDialog::WzProgressDialog(QWidget *parent)
@@ -25,9 +23,7 @@ void WzProgressDialog::showAsyncProgress(const WzAsyncProgressSPtr &handle, bool
 
 void WzProgressDialog::cancelJob()
 {
-    const auto *cancel = m_widget ? m_widget->findChild<QDialogButtonBox *>() : nullptr;
-    const QPushButton *button = cancel ? cancel->button(QDialogButtonBox::Cancel) : nullptr;
-    if (button && button->isEnabled())
+    if (m_widget && m_widget->isCancelEnabled())
         m_widget->cancelPressed();
 }
 

@@ -257,6 +257,12 @@ void WzProgressWidget::disableCancel()
         cancel->setEnabled(false);
 }
 
+bool WzProgressWidget::isCancelEnabled() const
+{
+    const QPushButton *cancel = m_buttonBox->button(QDialogButtonBox::Cancel);
+    return cancel && cancel->isEnabled();
+}
+
 void WzProgressWidget::updateLevels()
 {
     for (const auto &shownLevel : std::as_const(m_levels))

@@ -73,6 +73,8 @@ public:
     virtual bool showErrors();
     virtual void showAsyncProgress(const WzAsyncProgressSPtr &handle, bool deleteWhenFinished);
     virtual void disableCancel();
+    // Whether Cancel may stop the job: not once disableCancel() was called.
+    bool isCancelEnabled() const;
 
     // The level at index, or null beyond the innermost.
     QSharedPointer<WzProgressWidgetSub> level(int index) const;
