@@ -11,6 +11,7 @@
 #include "output/template/htmltemplate.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -273,12 +274,7 @@ void DockWidgetOutput::saveOutputAsTemplate()
     }
     const QString path = m_host->outputTemplateFolder().absoluteFilePath(name + templateSuffix);
     const bool existed = QFileInfo::exists(path);
-    if (existed
-        && QMessageBox::question(this, tr("Warning"),
-                                 tr("A template with the given name already exists in your templates folder. \nDo "
-                                    "you want to replace it?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (existed && !askReplaceTemplate(this))
         return;
     if (writeTemplate(path, true) && !existed)
         addTemplateEntries(name);

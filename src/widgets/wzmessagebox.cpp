@@ -34,6 +34,19 @@ void fitMessageBoxToTitle(QMessageBox &box)
                   grid->columnCount());
 }
 
+WzChangedFileAnswer askSaveAsOrOverwrite(QMessageBox &box, const QString &overwriteText)
+{
+    QPushButton *saveAs =
+        box.addButton(QCoreApplication::translate("WzMessageBox", "Save As..."), QMessageBox::AcceptRole);
+    QPushButton *overwrite = box.addButton(overwriteText, QMessageBox::DestructiveRole);
+    box.setDefaultButton(saveAs);
+    fitMessageBoxToTitle(box);
+    box.exec();
+    if (box.clickedButton() == saveAs)
+        return WzChangedFileAnswer::SaveAs;
+    return box.clickedButton() == overwrite ? WzChangedFileAnswer::Overwrite : WzChangedFileAnswer::Cancel;
+}
+
 WzChangedFileAnswer askOverwriteChangedFile(QWidget *parent, const QString &fileName)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("WzMessageBox", text); };
@@ -42,14 +55,17 @@ WzChangedFileAnswer askOverwriteChangedFile(QWidget *parent, const QString &file
                        "Overwrite the other version, or keep it and save under another name?")
                         .arg(QDir::toNativeSeparators(fileName)),
                     QMessageBox::Cancel, parent);
-    QPushButton *saveAs = box.addButton(tr("Save As..."), QMessageBox::AcceptRole);
-    QPushButton *overwrite = box.addButton(tr("Overwrite"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(saveAs);
-    fitMessageBoxToTitle(box);
-    box.exec();
-    if (box.clickedButton() == saveAs)
-        return WzChangedFileAnswer::SaveAs;
-    return box.clickedButton() == overwrite ? WzChangedFileAnswer::Overwrite : WzChangedFileAnswer::Cancel;
+    return askSaveAsOrOverwrite(box, tr("Overwrite"));
+}
+
+bool askReplaceTemplate(QWidget *parent)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("WzMessageBox", text); };
+    return QMessageBox::question(parent, tr("Warning"),
+                                 tr("A template with the given name already exists in your templates folder. \nDo "
+                                    "you want to replace it?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 WzMessageBox::WzMessageBox(QWidget *parent, bool withCancel)

@@ -14,9 +14,15 @@ class QMessageBox;
 // buttons only, and the window manager cuts a longer title ("Skin Editor: … ed changes").
 void fitMessageBoxToTitle(QMessageBox &box);
 
+// Shows a box that has Cancel with "Save As..." (the default) and a button of overwriteText that
+// writes over what the box names, and returns the answer.
+WzChangedFileAnswer askSaveAsOrOverwrite(QMessageBox &box, const QString &overwriteText);
 // Asks before a save writes over a file that another program changed since the window read or
 // last wrote it.
 WzChangedFileAnswer askOverwriteChangedFile(QWidget *parent, const QString &fileName);
+// Asks before a template the user saves replaces the one of that name in the templates folder;
+// true to replace it.
+bool askReplaceTemplate(QWidget *parent);
 
 // An information box with a "Do not warn again" check box. A message silenced once is
 // never shown again; the choice is kept under "ignoremessage/<id>" in the settings.

@@ -12,9 +12,8 @@
 #include "skin/skin.h"
 #include "support/modalanswerer.h"
 
-#include <QStatusBar>
-
 #include <QDoubleSpinBox>
+#include <QStatusBar>
 
 class TestOutputSkinEditor : public QObject
 {

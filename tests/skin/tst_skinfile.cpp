@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -906,6 +907,14 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
     QTest::newRow("SVG document of pictures beyond the pixels")
         << QByteArray("svg") << QStringLiteral("big.svg")
         << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey));
+    // The same, however the document spells its addresses: the reader sees the same pictures.
+    QTest::newRow("SVG document of pictures beyond the pixels, a character reference in their addresses")
+        << QByteArray("svg") << QStringLiteral("big.svg")
+        << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)).replace("base64,", "base64&#44;");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("SVG document of pictures beyond the pixels, in UTF-16")
+        << QByteArray("svg") << QStringLiteral("big.svg")
+        << QByteArray(utf16(QString::fromLatin1(svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)))));
 }
 
 // A picture of a received skin is bounded before it is inflated or decoded: left out, and named.

@@ -18,6 +18,7 @@
 #include "project/wzprojecthost.h"
 #include "skineditor/window/dialogskin2.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/wzmessagebox.h"
 
 #include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimagereaderwriter.h"
@@ -31,7 +32,6 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
@@ -352,12 +352,7 @@ void DlgObjectMainWindow::saveAsTemplate()
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return;
     const QString path = projectTemplateDir().filePath(fileName + QStringLiteral(".rtvx"));
-    if (QFileInfo::exists(path)
-        && QMessageBox::question(this, tr("Warning"),
-                                 tr("A template with the given name already exists in your templates folder. \nDo "
-                                    "you want to replace it?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (QFileInfo::exists(path) && !askReplaceTemplate(this))
         return;
     project()->writeCopy(path);
     updateTemplateFiles();

@@ -177,13 +177,10 @@ bool svgInflatesBeyondPictureBytes(const QByteArray &svg)
 
 qint64 svgEmbeddedRasterPixels(const QByteArray &svg)
 {
-    QString error;
-    const QByteArray plain = gunzipBytes(svg, &error);
-    // Only a data: address holds a picture inside the document; most documents have none.
-    if (!error.isEmpty() || !plain.contains("base64,"))
-        return 0;
+    // Read as the renderer's copy is made: the bytes alone do not tell whether an address holds
+    // a picture (a character reference, another encoding).
     qint64 pixels = 0;
-    svgWithoutExternalReferences(plain, &pixels);
+    svgWithoutExternalReferences(svg, &pixels);
     return pixels;
 }
 

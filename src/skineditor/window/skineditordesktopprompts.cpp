@@ -51,14 +51,15 @@ SkinEditorPrompts::BuiltInAnswer SkinEditorDesktopPrompts::askReplaceBuiltInSkin
                        "so that the built-in skin stays as it is?")
                         .arg(fileName),
                     QMessageBox::Cancel, m_window);
-    QPushButton *saveAs = box.addButton(tr("Save As..."), QMessageBox::AcceptRole);
-    QPushButton *replace = box.addButton(tr("Replace Built-in Skin"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(saveAs);
-    fitMessageBoxToTitle(box);
-    box.exec();
-    if (box.clickedButton() == saveAs)
+    switch (askSaveAsOrOverwrite(box, tr("Replace Built-in Skin"))) {
+    case WzChangedFileAnswer::SaveAs:
         return BuiltInAnswer::SaveAs;
-    return box.clickedButton() == replace ? BuiltInAnswer::Replace : BuiltInAnswer::Cancel;
+    case WzChangedFileAnswer::Overwrite:
+        return BuiltInAnswer::Replace;
+    case WzChangedFileAnswer::Cancel:
+        break;
+    }
+    return BuiltInAnswer::Cancel;
 }
 
 WzChangedFileAnswer SkinEditorDesktopPrompts::askOverwriteChangedFile(const QString &path)

@@ -36,48 +36,26 @@ public:
     QList<bool> removeLinksAnswers;
     QList<bool> removeLinksAskedForSelection;
 
-    bool askReviewWarnings() override
-    {
-        if (reviewAnswers.isEmpty()) {
-            QTest::qFail("unexpected warnings question", __FILE__, __LINE__);
-            return false;
-        }
-        return reviewAnswers.takeFirst();
-    }
+    bool askReviewWarnings() override { return nextAnswer(reviewAnswers, "unexpected warnings question", false); }
     SaveAnswer askSaveChanges(const QString &) override
     {
-        if (saveAnswers.isEmpty()) {
-            QTest::qFail("unexpected save question", __FILE__, __LINE__);
-            return SaveAnswer::Cancel;
-        }
-        return saveAnswers.takeFirst();
+        return nextAnswer(saveAnswers, "unexpected save question", SaveAnswer::Cancel);
     }
     BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) override
     {
         askedBuiltIn << fileName;
-        if (builtInAnswers.isEmpty()) {
-            QTest::qFail("unexpected built-in skin question", __FILE__, __LINE__);
-            return BuiltInAnswer::Cancel;
-        }
-        return builtInAnswers.takeFirst();
+        return nextAnswer(builtInAnswers, "unexpected built-in skin question", BuiltInAnswer::Cancel);
     }
     WzChangedFileAnswer askOverwriteChangedFile(const QString &path) override
     {
         askedChanged << path;
-        if (overwriteAnswers.isEmpty()) {
-            QTest::qFail("unexpected question about a file changed on disk", __FILE__, __LINE__);
-            return WzChangedFileAnswer::Cancel;
-        }
-        return overwriteAnswers.takeFirst();
+        return nextAnswer(overwriteAnswers, "unexpected question about a file changed on disk",
+                          WzChangedFileAnswer::Cancel);
     }
     bool askLoadChangedFile(const QString &path) override
     {
         askedChanged << path;
-        if (loadChangedAnswers.isEmpty()) {
-            QTest::qFail("unexpected question about loading a changed file", __FILE__, __LINE__);
-            return false;
-        }
-        return loadChangedAnswers.takeFirst();
+        return nextAnswer(loadChangedAnswers, "unexpected question about loading a changed file", false);
     }
     QString openFileName(const QString &, const QString &folder, const QString &) override
     {
@@ -105,19 +83,23 @@ public:
     bool askRemoveLinks(bool selection) override
     {
         removeLinksAskedForSelection << selection;
-        if (removeLinksAnswers.isEmpty()) {
-            QTest::qFail("unexpected link removal question", __FILE__, __LINE__);
-            return false;
-        }
-        return removeLinksAnswers.takeFirst();
+        return nextAnswer(removeLinksAnswers, "unexpected link removal question", false);
     }
     bool askRenameVariables(const QString &collisions) override
     {
         askedCollisions << collisions;
-        if (renameAnswers.isEmpty()) {
-            QTest::qFail("unexpected variable collision question", __FILE__, __LINE__);
-            return false;
+        return nextAnswer(renameAnswers, "unexpected variable collision question", false);
+    }
+
+private:
+    // The next answer of the script; a question it holds no answer to fails the test.
+    template <typename Answer>
+    static Answer nextAnswer(QList<Answer> &answers, const char *unexpected, Answer none)
+    {
+        if (answers.isEmpty()) {
+            QTest::qFail(unexpected, __FILE__, __LINE__);
+            return none;
         }
-        return renameAnswers.takeFirst();
+        return answers.takeFirst();
     }
 };
