@@ -226,7 +226,9 @@ void TestCommandLine::displayAvailable()
     QFETCH(QString, waylandDisplay);
     QFETCH(QStringList, arguments);
     QFETCH(bool, available);
-    if (!arguments.contains(QStringLiteral("fake plugins"))
+    // A compositor that answers without the test's plugin folder: what the row expects holds only
+    // where Qt's own Wayland platform is missing.
+    if (waylandDisplay == QLatin1String("answers") && !arguments.contains(QStringLiteral("fake plugins"))
         && !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
                 .entryList({QStringLiteral("*wayland*")})
                 .isEmpty())

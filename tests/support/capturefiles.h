@@ -10,11 +10,12 @@
 // How often the tests' captures look at their watched folder: often, so that a test waits little.
 constexpr int quickFileCheckMs = 20;
 
-// A JPEG of noise, so that it is tens of kilobytes long like a photograph: cut anywhere after its
-// header, it still has image data left to miss. The same seed gives the same bytes.
-inline QByteArray noisyJpeg(int seed)
+// A JPEG of noise, so that it is tens of kilobytes long like a photograph (at the size given
+// first): cut anywhere after its header, it still has image data left to miss. The same seed
+// gives the same bytes.
+inline QByteArray noisyJpeg(int seed, QSize size = QSize(240, 160))
 {
-    QImage image(240, 160, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     quint32 state = quint32(seed) * 2654435761u + 1;
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));

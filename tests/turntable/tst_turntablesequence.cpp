@@ -53,6 +53,7 @@ private slots:
     void logNamesTheCellTheNextImageFills();
     void watchedFolderThatGoesAndComesBack_data();
     void watchedFolderThatGoesAndComesBack();
+    void fullDiskIsToldWithItsReason_data();
     void fullDiskIsToldWithItsReason();
     void watchedFolderThatIsTheCaptureFolder();
     void newFilesNeverReplaceAnother_data();
@@ -731,14 +732,25 @@ void TestTurntableSequence::watchedFolderThatGoesAndComesBack()
     sequence->abort();
 }
 
+void TestTurntableSequence::fullDiskIsToldWithItsReason_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("shot of tens of kilobytes") << QSize(240, 160);
+    // Fewer bytes than the file device keeps back before it writes: they reach the disk at the
+    // end of the copy.
+    QTest::newRow("shot of a few kilobytes") << QSize(110, 75);
+}
+
 // A copy that the disk refuses stops the run with the system's reason, and leaves no file.
 void TestTurntableSequence::fullDiskIsToldWithItsReason()
 {
+    QFETCH(QSize, size);
     SequenceRig rig(2, 1);
     WzTurntableSequence *sequence = rig.startFolderRun();
     QVERIFY(sequence);
     const QString shot = rig.watchDir.filePath(QStringLiteral("IMG_0001.JPG"));
-    writeWholeFile(shot, noisyJpeg(1));
+    const QByteArray bytes = noisyJpeg(1, size);
+    writeWholeFile(shot, bytes);
     {
         FileSizeLimit limit(4096);
         QVERIFY(limit.active());

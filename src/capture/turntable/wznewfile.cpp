@@ -1,5 +1,7 @@
 #include "capture/turntable/wznewfile.h"
 
+#include "base/wzsavefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -37,6 +39,16 @@ QFileDevice::Permissions newFilePermissions()
     return permissions;
 }
 
+// The new file's bytes before it takes its name. Unbuffered, every write reaches the system and is
+// finished or fails with the system's reason (a full disk): a buffer flushed at the end would
+// lose the reason of a write that stops short.
+class NewFileDraft : public WzCompleteWrites<QTemporaryFile>
+{
+public:
+    using WzCompleteWrites::WzCompleteWrites;
+    bool open() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
 } // namespace
 
 bool renameWithoutReplacing(const QString &source, const QString &target)
@@ -53,9 +65,9 @@ bool renameWithoutReplacing(const QString &source, const QString &target)
 
 bool writeNewFile(const QString &target, const std::function<bool(QFileDevice &)> &fill)
 {
-    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.capture-XXXXXX"));
-    if (!out.open() || !fill(out) || !out.flush() || ::fsync(out.handle()) != 0
-        || !out.setPermissions(newFilePermissions()) || !renameWithoutReplacing(out.fileName(), target))
+    NewFileDraft out(QFileInfo(target).absolutePath() + QStringLiteral("/.capture-XXXXXX"));
+    if (!out.open() || !fill(out) || ::fsync(out.handle()) != 0 || !out.setPermissions(newFilePermissions())
+        || !renameWithoutReplacing(out.fileName(), target))
         return false;
     out.setAutoRemove(false);
     return true;

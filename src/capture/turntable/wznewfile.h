@@ -13,5 +13,6 @@ bool renameWithoutReplacing(const QString &source, const QString &target);
 
 // Writes a new file under target: fill writes its bytes into a temporary file beside it, which
 // takes the name once whole and synced, and only when no file has that name. False, with
-// nothing left behind, when one has or the disk fails.
+// nothing left behind, when one has or the disk fails. The temporary file finishes each write
+// or fails it at once, with the system's reason in its errorString().
 bool writeNewFile(const QString &target, const std::function<bool(QFileDevice &)> &fill);

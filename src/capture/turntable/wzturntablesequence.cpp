@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QThread>
 
 #include <algorithm>
@@ -776,8 +777,7 @@ bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &ta
         reason = in.errorString();
         return false;
     }
-    // Flushed here, so that a full disk is told while the reason is at hand. The system may take
-    // part of a write and say nothing: the rest is written again, which fails with why.
+    // Either file a capture writes finishes each write or fails with the system's reason.
     const auto copy = [&in, &reason](QFileDevice &out) {
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(copyChunkBytes);
@@ -785,18 +785,10 @@ bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &ta
                 reason = in.errorString();
                 return false;
             }
-            for (qint64 done = 0; done < chunk.size();) {
-                const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
-                if (written <= 0) {
-                    reason = out.errorString();
-                    return false;
-                }
-                done += written;
+            if (out.write(chunk) != chunk.size()) {
+                reason = out.errorString();
+                return false;
             }
-        }
-        if (!out.flush()) {
-            reason = out.errorString();
-            return false;
         }
         return true;
     };

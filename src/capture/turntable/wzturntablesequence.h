@@ -15,7 +15,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
-#include <QStringList>
 #include <QTimer>
 
 #include <functional>
