@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMessageAuthenticationCode>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,6 +80,53 @@ QString writtenPath(const QString &path)
 {
     const QString resolved = resolvedForWriting(path);
     return resolved.isEmpty() ? clean(path) : resolved;
+}
+
+constexpr qsizetype journalKeyBytes = 32;
+constexpr qsizetype journalSealHexDigits = 32;
+
+QByteArray readJournalKey(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = file.read(journalKeyBytes + 1);
+    return key.size() == journalKeyBytes ? key : QByteArray();
+}
+
+// The user's own key that seals each line of a journal. A log in an output folder may come from
+// anyone who can put files there (a received project holds its output folder): only lines this
+// user's runs wrote are undone. Made once, owner-only, and put in place whole, so that runs that
+// start together agree on it; where it cannot be kept, this process's own key still lets each
+// run undo itself.
+QByteArray journalKey()
+{
+    static const QByteArray key = [] {
+        const QDir folder = appDataDir();
+        const QString path = folder.path().isEmpty() ? QString() : folder.filePath(QStringLiteral("journal.key"));
+        QByteArray made(journalKeyBytes, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(made.begin(), made.end());
+        if (path.isEmpty())
+            return made;
+        if (const QByteArray kept = readJournalKey(path); !kept.isEmpty())
+            return kept;
+        QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+        if (!QDir().mkpath(folder.path()) || !file.open() || file.write(made) != made.size() || !file.flush())
+            return made;
+        // Whichever run links its key first, the others read that one.
+        if (::link(native(file.fileName()).constData(), native(path).constData()) == 0)
+            return made;
+        const QByteArray kept = readJournalKey(path);
+        return kept.isEmpty() ? made : kept;
+    }();
+    return key;
+}
+
+QByteArray journalSeal(const QByteArray &line)
+{
+    return QMessageAuthenticationCode::hash(line, journalKey(), QCryptographicHash::Sha256)
+        .toHex()
+        .left(journalSealHexDigits);
 }
 
 bool writeAll(int descriptor, const QByteArray &bytes)
@@ -271,7 +321,10 @@ bool WzWriteJournal::undoEarlierRun(QString *reason)
     std::vector<Entry> entries;
     for (const QByteArray &line : readAll(m_logDescriptor).split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 3 || fields.at(0).size() != 1)
+        if (fields.size() != 4 || fields.at(0).size() != 1)
+            continue;
+        const QByteArray sealed = line.left(line.lastIndexOf(' '));
+        if (fields.at(3) != journalSeal(sealed))
             continue;
         const Kind kind = Kind(fields.at(0).at(0));
         if (kind != Kind::CreatedFile && kind != Kind::CreatedFolder && kind != Kind::KeptFile)
@@ -407,8 +460,8 @@ bool WzWriteJournal::writeEntry(const Entry &entry)
     // One line each, the path percent-encoded: a name may hold blanks and line breaks.
     const QByteArray line = QByteArray(1, char(entry.kind)) + ' '
                             + (entry.kept.isEmpty() ? QByteArray("-") : entry.kept.toLatin1()) + ' '
-                            + native(entry.path).toPercentEncoding("/") + '\n';
-    return writeAll(m_logDescriptor, line);
+                            + native(entry.path).toPercentEncoding("/");
+    return writeAll(m_logDescriptor, line + ' ' + journalSeal(line) + '\n');
 }
 
 void WzWriteJournal::commit()

@@ -12,7 +12,9 @@
 // that one file otherwise), and every file and folder the run makes is recorded. A run that
 // does not commit is undone: the kept files come back, the made ones go, and nothing else in
 // the folder is read or touched. The journal is a hidden folder in the run's folder, written as
-// the run goes, so that a run that was killed is undone by the next journal opened there. Its log
+// the run goes, so that a run that was killed is undone by the next journal opened there. Each
+// line of it is sealed with a key of the user's: a log that came with a received folder is not
+// obeyed. Its log
 // is locked while the run lasts: a second run into the folder is refused, and never touches it.
 //
 // Paths are taken as a write takes them: links on the way and a link in the last place are

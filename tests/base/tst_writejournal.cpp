@@ -398,24 +398,37 @@ void TestWriteJournal::logThatIsNoFileIsRefused()
 // say), also through a link in the output, must not make the next export remove or replace them.
 void TestWriteJournal::journalOfAnotherFolderIsNotObeyed_data()
 {
-    QTest::addColumn<QString>("logged"); // the victim's path as the log names it; "@" for the folder
-    QTest::newRow("outside the folder") << "@/elsewhere/photo.jpg";
-    QTest::newRow("through a link in the folder") << "@/output/link/photo.jpg";
+    // The log's line, "@" standing for the test's folder, and whether the victim's folder is
+    // one the run writes into as well (as a page beside the output is).
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("victimFolderWritten");
+    QTest::newRow("outside the folder") << "F - @/elsewhere/photo.jpg" << false;
+    QTest::newRow("through a link in the folder") << "F - @/output/link/photo.jpg" << false;
+    QTest::newRow("made, in a folder the run writes") << "F - @/elsewhere/photo.jpg" << true;
+    QTest::newRow("made, sealed by someone else")
+        << "F - @/elsewhere/photo.jpg 0123456789abcdef0123456789abcdef" << true;
+    QTest::newRow("kept, in a folder the run writes") << "K k1 @/elsewhere/photo.jpg" << true;
 }
 
+// A log someone else put into the output folder: no line of it is undone.
 void TestWriteJournal::journalOfAnotherFolderIsNotObeyed()
 {
-    QFETCH(QString, logged);
+    QFETCH(QString, line);
+    QFETCH(bool, victimFolderWritten);
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
-    const QString victim = dir.filePath(QStringLiteral("elsewhere/photo.jpg"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString victim = elsewhere + QStringLiteral("/photo.jpg");
     QVERIFY(writeFile(victim, "photograph"));
     QVERIFY(QDir().mkpath(output));
     QVERIFY(QFile::link(QStringLiteral("../elsewhere"), output + QStringLiteral("/link")));
-    logged.replace(u'@', dir.path());
-    const QString log = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log");
-    QVERIFY(writeFile(log, "F - " + QFile::encodeName(logged).toPercentEncoding("/") + "\n"));
-    WzWriteJournal journal(output);
+    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
+    QVERIFY(writeFile(journalFolder + QStringLiteral("/k1"), "the stranger's"));
+    const QStringList fields = line.replace(u'@', dir.path()).split(u' ');
+    QStringList encoded = fields;
+    encoded[2] = QString::fromLatin1(QFile::encodeName(fields.at(2)).toPercentEncoding("/"));
+    QVERIFY(writeFile(journalFolder + QStringLiteral("/log"), encoded.join(u' ').toUtf8() + '\n'));
+    WzWriteJournal journal(output, victimFolderWritten ? QStringList{elsewhere} : QStringList());
     QVERIFY(journal.isOpen());
     QCOMPARE(readFile(victim), QByteArray("photograph"));
 }
