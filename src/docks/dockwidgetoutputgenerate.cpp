@@ -219,6 +219,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
     int result = WzExport::NotExported;
     QStringList published;
     QStringList warnings;
+    QStringList notices;
     {
         WzObjectExport job(p, output);
         WzProgressDialog dialog(progressParent ? progressParent : m_host ? m_host->dialogParent() : this);
@@ -227,6 +228,8 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         result = job.exportOutput(output, dialog.progress());
         published = job.publishedSources();
         warnings = job.warnings();
+        // An earlier export that was stopped was taken back, whatever this one ends with.
+        notices = job.notices();
         dialog.close();
     }
     // A failed export named its warnings with its reasons, in one message.
@@ -237,7 +240,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
     }
     // What the status bar said of an earlier export no longer holds.
     if (result != WzExport::Done && m_host)
-        m_host->showStatusMessage(QString());
+        m_host->showStatusMessage(notices.join(QStringLiteral("; ")));
     if (result == WzExport::Canceled) {
         QMessageBox::information(m_host ? m_host->dialogParent() : this, tr("Create Output"),
                                  tr("The export was canceled; the previous output was kept."));
@@ -246,7 +249,9 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         if (m_host) {
             const QString package = p->absolutePath(wzpkgFile, true);
             if (result == WzExport::Done)
-                m_host->showStatusMessage(tr("Package created: %1").arg(QDir::toNativeSeparators(package)));
+                m_host->showStatusMessage(
+                    (QStringList(tr("Package created: %1").arg(QDir::toNativeSeparators(package))) + notices)
+                        .join(QStringLiteral("; ")));
             m_host->revealInFileManager(package);
         }
     } else if (result == WzExport::Done) {
@@ -254,7 +259,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         if (m_host)
             m_host->showStatusMessage(
                 (QStringList(tr("Output created in %1").arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())))
-                 + published)
+                 + notices + published)
                     .join(QStringLiteral("; ")));
         reloadServedPages(output);
         if (openAfter)

@@ -10,6 +10,8 @@
 #include "support/modalanswerer.h"
 #include "support/rawhttp.h"
 
+#include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"
 #include "docks/wzoutputdockhost.h"
@@ -35,6 +37,9 @@
 #include <QtTest>
 #include <QUndoStack>
 #include <QWebSocket>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +142,7 @@ private slots:
     void publishedAssetFoldersAreNamed();
     void missingSkinFailsTheOutput();
     void closingTheProgressWindowCancels();
+    void killedExportIsTakenBackAndNamed();
     void unreadablePhotographsKeepThePreviousOutput();
     void withoutBrowserTheAddressIsShown_data();
     void withoutBrowserTheAddressIsShown();
@@ -444,6 +450,40 @@ void TestOutputDock::closingTheProgressWindowCancels()
     QCOMPARE(clickGenerate(), QStringList{QStringLiteral("The export was canceled; the previous output was kept.")});
     QVERIFY(folderContents(folder) == before);
     QCOMPARE(m_host->statusMessages.last(), QString());
+}
+
+// An export that was killed half way is taken back by the next Generate, which says so.
+void TestOutputDock::killedExportIsTakenBackAndNamed()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    open();
+    m_dock->webAction()->trigger();
+    QVERIFY(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) == 0);
+    QCOMPARE(clickGenerate(), QStringList());
+    const QString folder = projectPath(QStringLiteral("output"));
+    const QString page = folder + QStringLiteral("/index.html");
+
+    // The killed run: its journal and half its writes stay behind, nothing undone.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        auto *journal = new WzWriteJournal(folder);
+        QString reason;
+        // Replaced as the export's writers replace a file: a new file renamed into its place.
+        const bool replaced = journal->aboutToWrite(page, &reason)
+                              && writeFileInside(page, "half", folder, &reason) == WzConfinedWrite::Written;
+        ::_exit(replaced ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(fileBytes(page), QByteArray("half"));
+
+    QCOMPARE(clickGenerate(), QStringList());
+    QVERIFY2(m_host->statusMessages.last().contains(
+                 QStringLiteral("had been stopped before it finished; what it had written was taken back.")),
+             qPrintable(m_host->statusMessages.last()));
 }
 
 // Photographs that cannot be read (an empty file, a CMYK JPEG) fail the output with one message
