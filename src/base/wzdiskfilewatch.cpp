@@ -51,6 +51,10 @@ QByteArray WzDiskFileWatch::changedDigest()
     if (now.size < 0 || now == m_knownStamp)
         return {};
     const QByteArray digest = digestOf(m_path);
+    // A changed file that cannot be read may hold anything: another version, known by its stamp.
+    if (digest.isEmpty())
+        return QByteArray::number(now.size) + ':' + QByteArray::number(now.modifiedNs) + ':'
+               + QByteArray::number(now.inode);
     if (digest != m_knownDigest)
         return digest;
     // The same bytes written again: no need to read them at the next look.

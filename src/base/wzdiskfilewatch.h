@@ -48,7 +48,8 @@ private:
     };
     static Stamp stampOf(const QString &path);
     static QByteArray digestOf(const QString &path);
-    // The file's digest when it holds other bytes than the window's version, else empty.
+    // The file's digest when it holds other bytes than the window's version (its stamp when it
+    // cannot be read), else empty.
     QByteArray changedDigest();
 
     void watchAgain();

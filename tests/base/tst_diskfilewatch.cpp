@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 void writeInPlace(const QString &path, const QByteArray &bytes)
@@ -79,6 +81,20 @@ private slots:
         // The window's version once it reads or writes the file.
         watch.setKnownFile(path);
         QVERIFY(!watch.isChangedOnDisk());
+    }
+    // Another version that cannot be read may hold anything: it counts as a change.
+    void unreadableVersionCounts()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("document"));
+        writeInPlace(path, "mine");
+        WzDiskFileWatch watch;
+        watch.setKnownFile(path);
+        writeReplacing(path, "theirs");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        QVERIFY(watch.isChangedOnDisk());
     }
 };
 
