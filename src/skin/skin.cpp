@@ -25,6 +25,7 @@
 #include "skin/skinlog.h"
 #include "skin/skinvariable.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
@@ -366,12 +367,45 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
     return 0;
 }
 
+namespace {
+
+// The pixels of the pictures an archive holds, each picture once however many entries hold its
+// bytes, counted as a load counts them against the document's budget.
+qint64 archivedPicturePixels(const ZipArchive &archive)
+{
+    QSet<QByteArray> counted;
+    qint64 pixels = 0;
+    for (const ZipEntry *entry : archive.entries) {
+        const qint64 raster = announcedRasterPixels(entry->data);
+        const bool svg = entry->name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+        if (raster == 0 && !svg)
+            continue;
+        const QByteArray digest = QCryptographicHash::hash(entry->data, QCryptographicHash::Sha256);
+        if (counted.contains(digest))
+            continue;
+        counted.insert(digest);
+        pixels += raster != 0 ? raster : svgEmbeddedRasterPixels(entry->data);
+    }
+    return pixels;
+}
+
+} // namespace
+
 int Skin::save(const QString &fileName, bool rememberName)
 {
     ZipArchive archive;
     const QByteArray xml = writeXml(&archive);
     if (!isWithinXmlLimits(xml, skinXmlLimits, &m_saveError))
         return SaveBeyondLimits;
+    // Beyond the budget a load would leave pictures out: the file would not open whole again.
+    constexpr double PixelsPerMegapixel = 1e6;
+    if (const qint64 pixels = archivedPicturePixels(archive); pixels > MaxSkinDocumentPixels) {
+        m_saveError = tr("Its pictures hold %1 megapixels together, more than the %2 a skin may hold. Remove "
+                         "pictures or make them smaller.")
+                          .arg(double(pixels) / PixelsPerMegapixel, 0, 'f', 1)
+                          .arg(double(MaxSkinDocumentPixels) / PixelsPerMegapixel, 0, 'f', 1);
+        return SaveBeyondLimits;
+    }
     archive.addFile(xml, QStringLiteral("skin.xml"));
     if (rememberName)
         m_fileName = fileName;

@@ -364,6 +364,7 @@ private slots:
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
     void saveRefusesWhatWouldNotOpen();
+    void saveRefusesPicturesBeyondTheBudget();
     void copyIsDeep();
     void independentCopySharesNothing();
     void treeHasNoCycles();
@@ -1118,6 +1119,33 @@ void tst_SkinFile::saveRefusesWhatWouldNotOpen()
     skin->root()->children.resize(1);
     QCOMPARE(skin->save(target, true), 0);
     QCOMPARE(Skin::create()->load(target, false), 0);
+}
+
+// Pictures the user added from files, more together than a document may hold: not written, for
+// a load would leave some of them out.
+void tst_SkinFile::saveRefusesPicturesBeyondTheBudget()
+{
+    constexpr int ImageType = 3;
+    constexpr int Pictures = MaxSkinDocumentPixels / MaxSkinPicturePixels + 1;
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    for (int i = 0; i < Pictures; ++i) {
+        const auto element = createSkinElement(ImageType, skin).dynamicCast<SkinElementImage>();
+        QVERIFY(element);
+        element->setSharedThis(element);
+        skin->root()->appendChild(element);
+        element->images.first()->setData(largestPicture(i), QStringLiteral("p%1.png").arg(i));
+    }
+    const QString target = dir.filePath(QStringLiteral("x.wzsk"));
+    QCOMPARE(skin->save(target, true), Skin::SaveBeyondLimits);
+    QVERIFY2(skin->saveError().startsWith(QStringLiteral("Its pictures hold")), qPrintable(skin->saveError()));
+    QVERIFY(!QFileInfo::exists(target));
+
+    skin->root()->children.removeLast();
+    QCOMPARE(skin->save(target, true), 0);
+    const auto reopened = RecordingSkin::create();
+    QCOMPARE(reopened->load(target, true), 0);
+    QVERIFY(reopened->loadWarnings().isEmpty());
 }
 
 void tst_SkinFile::copyIsDeep()
