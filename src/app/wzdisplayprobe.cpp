@@ -78,16 +78,6 @@ bool platformPluginInstalled(const QStringList &arguments, const QString &name)
     return false;
 }
 
-// Whether the X11 display takes a client: the whole handshake, authorisation included, as Qt's
-// own connection makes it.
-bool x11DisplayAnswers(const QString &display)
-{
-    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
-
 // Whether a compositor listens on the Wayland display: a socket path, or a name in the runtime
 // folder.
 bool waylandDisplayAnswers(const QString &display)
@@ -107,23 +97,6 @@ bool waylandDisplayAnswers(const QString &display)
     const bool answers = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
     ::close(socket);
     return answers;
-}
-
-// What keeps X11 from opening windows; empty when nothing does.
-QString x11Obstacle(const QStringList &arguments)
-{
-    QString display = qtOptionValue(arguments, QLatin1StringView("display"));
-    QString namedBy = QStringLiteral("-display");
-    if (display.isEmpty()) {
-        display = qEnvironmentVariable("DISPLAY");
-        namedBy = QStringLiteral("DISPLAY");
-    }
-    if (display.isEmpty())
-        return QCoreApplication::translate("WzCommandLine", "no X11 display is named (DISPLAY)");
-    if (!x11DisplayAnswers(display))
-        return QCoreApplication::translate("WzCommandLine", "the X11 display %1 (%2) cannot be reached")
-            .arg(display, namedBy);
-    return {};
 }
 
 // What keeps the Wayland platform of that name from opening windows; empty when nothing does.
@@ -146,7 +119,7 @@ QString waylandObstacle(const QStringList &arguments, const QString &platform)
 
 } // namespace
 
-QStringList displayObstacles(const QStringList &arguments)
+WzDisplayProbe::WzDisplayProbe(const QStringList &arguments)
 {
     QString platforms = qtOptionValue(arguments, QLatin1StringView("platform"));
     if (platforms.isEmpty())
@@ -154,14 +127,15 @@ QStringList displayObstacles(const QStringList &arguments)
     if (platforms.isEmpty()) {
         const bool waylandNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
         if (!waylandNamed && qtOptionValue(arguments, QLatin1StringView("display")).isEmpty()
-            && qEnvironmentVariableIsEmpty("DISPLAY"))
-            return {QCoreApplication::translate("WzCommandLine", "the window needs an X11 or Wayland desktop "
-                                                                 "(DISPLAY or WAYLAND_DISPLAY)")};
+            && qEnvironmentVariableIsEmpty("DISPLAY")) {
+            m_obstacles << QCoreApplication::translate("WzCommandLine", "the window needs an X11 or Wayland "
+                                                                        "desktop (DISPLAY or WAYLAND_DISPLAY)");
+            return;
+        }
         platforms = waylandNamed ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
     }
     // Qt tries the platforms of a list such as "wayland;xcb" in turn; each may carry options
     // after a colon.
-    QStringList obstacles;
     for (const QString &platform : platforms.split(u';', Qt::SkipEmptyParts)) {
         const QString name = platform.section(u':', 0, 0);
         QString obstacle;
@@ -170,9 +144,38 @@ QStringList displayObstacles(const QStringList &arguments)
         else if (name.startsWith(QLatin1StringView("wayland")))
             obstacle = waylandObstacle(arguments, name);
         // Offscreen, a frame buffer, VNC and the like need no display server.
-        if (obstacle.isEmpty())
-            return {};
-        obstacles << obstacle;
+        if (obstacle.isEmpty()) {
+            m_obstacles.clear();
+            return;
+        }
+        m_obstacles << obstacle;
     }
-    return obstacles;
+}
+
+WzDisplayProbe::~WzDisplayProbe()
+{
+    if (m_x11Connection)
+        xcb_disconnect(m_x11Connection);
+}
+
+// What keeps X11 from opening windows; empty when nothing does. The connection is made as Qt's
+// own is, authorisation included.
+QString WzDisplayProbe::x11Obstacle(const QStringList &arguments)
+{
+    QString display = qtOptionValue(arguments, QLatin1StringView("display"));
+    QString namedBy = QStringLiteral("-display");
+    if (display.isEmpty()) {
+        display = qEnvironmentVariable("DISPLAY");
+        namedBy = QStringLiteral("DISPLAY");
+    }
+    if (display.isEmpty())
+        return QCoreApplication::translate("WzCommandLine", "no X11 display is named (DISPLAY)");
+    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return QCoreApplication::translate("WzCommandLine", "the X11 display %1 (%2) cannot be reached")
+            .arg(display, namedBy);
+    }
+    m_x11Connection = connection;
+    return {};
 }

@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct EarlyAnswer
 {
     std::optional<int> exitCode;
     bool offscreen = false;
+    // Holds the display's connection until the application has made its own.
+    std::unique_ptr<WzDisplayProbe> display = nullptr;
 };
 
 // Help, the version, a command line that cannot be carried out and the want of a display are
@@ -96,12 +99,12 @@ EarlyAnswer answerWithoutApplication(const QStringList &arguments)
                   stderr);
         return {ExitUsage};
     }
-    const QStringList obstacles = displayObstacles(arguments);
-    if (obstacles.isEmpty())
-        return {};
+    auto display = std::make_unique<WzDisplayProbe>(arguments);
+    if (display->available())
+        return {std::nullopt, false, std::move(display)};
     if (commandLine.batch)
         return {std::nullopt, true};
-    printText(noDisplayText(obstacles), stderr);
+    printText(noDisplayText(display->obstacles()), stderr);
     return {ExitNoDisplay};
 }
 
@@ -127,7 +130,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const EarlyAnswer early = answerWithoutApplication(arguments);
+    EarlyAnswer early = answerWithoutApplication(arguments);
     if (early.exitCode)
         return *early.exitCode;
     // The application keeps the list for its whole life.
@@ -146,6 +149,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     // The web engine takes custom schemes only before its first object exists.
     SkinPreviewSchemeHandler::registerScheme();
     RotavistaApplication app(argc, argv);
+    early.display.reset();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QSettings settings;
     app.setWindowIcon(QIcon(QStringLiteral(":/images/rotavista_icon_512.png")));

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -27,6 +30,7 @@ private slots:
     void logFileLines();
     void displayAvailable_data();
     void displayAvailable();
+    void probeKeepsTheDisplayUntilTheApplicationIsConnected();
 
 private:
     QTemporaryDir m_dir;
@@ -258,7 +262,7 @@ void TestCommandLine::displayAvailable()
         else
             qputenv(name, value.toUtf8());
     }
-    const bool result = ::displayAvailable(QStringList{QStringLiteral("rotavista")} + arguments);
+    const bool result = WzDisplayProbe(QStringList{QStringLiteral("rotavista")} + arguments).available();
     for (const auto &[name, value] : saved) {
         if (value.isEmpty())
             qunsetenv(name);
@@ -266,6 +270,27 @@ void TestCommandLine::displayAvailable()
             qputenv(name, value);
     }
     QCOMPARE(result, available);
+}
+
+// On an X server that ends (or resets, dropping who arrives meanwhile) when its last client
+// leaves, the application's own connection, made after the check, must find the server up.
+void TestCommandLine::probeKeepsTheDisplayUntilTheApplicationIsConnected()
+{
+    PrivateXServer server(PrivateXServer::LastClient::EndsServer);
+    QVERIFY(!server.display().isEmpty());
+    auto probe = std::make_unique<WzDisplayProbe>(QStringList{QStringLiteral("rotavista"), QStringLiteral("-platform"),
+                                                              QStringLiteral("xcb"), QStringLiteral("-display"),
+                                                              server.display()});
+    QVERIFY(probe->available());
+    xcb_connection_t *application = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
+    probe.reset();
+    // A round trip after the probe has let go: the application's connection still works.
+    xcb_generic_error_t *error = nullptr;
+    std::free(xcb_get_input_focus_reply(application, xcb_get_input_focus(application), &error));
+    const bool works = xcb_connection_has_error(application) == 0 && error == nullptr;
+    std::free(error);
+    xcb_disconnect(application);
+    QVERIFY(works);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

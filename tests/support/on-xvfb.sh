@@ -15,7 +15,9 @@ size=$1
 shift
 display_file=$(mktemp)
 ready_file=$(mktemp -u)
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" 2>/dev/null &
+# -noreset: as on a desktop, the server stays as it is when its last client leaves; one that
+# resets drops the connections arriving meanwhile, such as the next program's of a test.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 server=$!
 manager=
 cleanup() {

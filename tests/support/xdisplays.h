@@ -22,15 +22,22 @@ inline QString unservedX11Display()
 class PrivateXServer
 {
 public:
-    PrivateXServer()
+    // What the server does when its last client leaves. A server that resets drops the
+    // connections that arrive meanwhile; the tests' server stays as a desktop's does, where a
+    // window manager is always connected.
+    enum class LastClient { Stays, EndsServer };
+
+    explicit PrivateXServer(LastClient lastClient = LastClient::Stays)
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return;
+        const QString lastClientOption =
+            lastClient == LastClient::Stays ? QStringLiteral("-noreset") : QStringLiteral("-terminate");
         // The server picks a free display number and writes it once it takes clients.
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("64x64x24")});
+                              QStringLiteral("64x64x24"), lastClientOption});
         for (int second = 0;
              second < StartSeconds && m_server.state() != QProcess::NotRunning && !m_server.canReadLine(); ++second)
             m_server.waitForReadyRead(1000);
