@@ -113,6 +113,13 @@ public:
     }
 };
 
+// Whether a program's text begins with what a row expects; an empty expectation stands for no
+// text at all.
+bool beginsAsExpected(const QString &text, const QString &expectedStart)
+{
+    return expectedStart.isEmpty() ? text.isEmpty() : text.startsWith(expectedStart);
+}
+
 } // namespace
 
 class TestBatchExport : public QObject
@@ -508,8 +515,8 @@ void TestBatchExport::receivedProjects()
         return;
     outText.replace(u'@', m_dir.path());
     errText.replace(u'@', m_dir.path());
-    QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
-    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
+    QVERIFY2(beginsAsExpected(out, outText), qPrintable(out));
+    QVERIFY2(beginsAsExpected(err, errText), qPrintable(err));
     // Nothing of what was refused reached the output.
     for (const QByteArray &leaked : {QByteArray("someone's secret"), QByteArray("private key")}) {
         QDirIterator files(m_dir.filePath(project + QStringLiteral("/output")), QDir::Files,
@@ -542,7 +549,7 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QVERIFY2(out.startsWith(outText), qPrintable(out));
     // Only what the user needs: no messages of Qt or of the program's start.
     errText.replace(u'@', m_dir.path());
-    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
+    QVERIFY2(beginsAsExpected(err, errText), qPrintable(err));
     for (const QString &file : written)
         QVERIFY2(QFileInfo(m_dir.filePath(file)).size() > 0, qPrintable(file));
 
@@ -617,8 +624,8 @@ void TestBatchExport::answersWithoutDisplay()
     run(arguments, home.path(), exitCode, out, err);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
-    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
+    QVERIFY2(beginsAsExpected(out, outText), qPrintable(out));
+    QVERIFY2(beginsAsExpected(err, errText), qPrintable(err));
     // Answered before anything is set up: nothing was installed.
     QVERIFY(!QDir(home.path() + QStringLiteral("/data")).exists());
     if (exitCode == 3)
@@ -670,8 +677,8 @@ void TestBatchExport::displayThatDoesNotAnswer()
     run(arguments, home.path(), exitCode, out, err, variables);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
-    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText.replace(u'@', display)), qPrintable(err));
+    QVERIFY2(beginsAsExpected(out, outText), qPrintable(out));
+    QVERIFY2(beginsAsExpected(err, errText.replace(u'@', display)), qPrintable(err));
     if (exitCode == 3)
         QVERIFY2(err.endsWith(QStringLiteral(".\nStart Rotavista on a desktop, or export projects without a window:\n"
                                              "  rotavista -x project.rtvx...\n")),

@@ -167,6 +167,7 @@ private:
     void load();
     // Clicks "Generate Output" and hands back the texts of the message boxes it showed.
     QStringList clickGenerate();
+    QStringList generateSavedProject();
     RtvConfigObjectOutputItem *output(int index) const
     {
         return m_controller->project()->config()->output()->outputs().value(index);
@@ -390,6 +391,19 @@ QStringList TestOutputDock::clickGenerate()
     return answerer.texts;
 }
 
+// The project saved with a web output and generated without questions; the texts of the
+// message boxes it showed.
+QStringList TestOutputDock::generateSavedProject()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    open();
+    m_dock->webAction()->trigger();
+    if (m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) != 0)
+        return {QStringLiteral("The project could not be saved.")};
+    return clickGenerate();
+}
+
 // An output whose skin file is not there is not written: its page would show nothing. The
 // message names the skin file.
 void TestOutputDock::missingSkinFailsTheOutput()
@@ -424,12 +438,7 @@ void TestOutputDock::missingSkinFailsTheOutput()
 // output generated before stays, and the status bar no longer says it was created.
 void TestOutputDock::closingTheProgressWindowCancels()
 {
-    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
-    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
-    open();
-    m_dock->webAction()->trigger();
-    QVERIFY(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) == 0);
-    const QStringList firstTexts = clickGenerate();
+    const QStringList firstTexts = generateSavedProject();
     QVERIFY2(firstTexts.isEmpty(), qPrintable(firstTexts.join(QLatin1Char('\n'))));
     QVERIFY(m_host->statusMessages.last().startsWith(QStringLiteral("Output created in")));
     const QString folder = projectPath(QStringLiteral("output"));
@@ -455,12 +464,7 @@ void TestOutputDock::closingTheProgressWindowCancels()
 // An export that was killed half way is taken back by the next Generate, which says so.
 void TestOutputDock::killedExportIsTakenBackAndNamed()
 {
-    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
-    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
-    open();
-    m_dock->webAction()->trigger();
-    QVERIFY(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) == 0);
-    QCOMPARE(clickGenerate(), QStringList());
+    QCOMPARE(generateSavedProject(), QStringList());
     const QString folder = projectPath(QStringLiteral("output"));
     const QString page = folder + QStringLiteral("/index.html");
 
@@ -491,12 +495,7 @@ void TestOutputDock::killedExportIsTakenBackAndNamed()
 // does a file of the user's in its folder.
 void TestOutputDock::unreadablePhotographsKeepThePreviousOutput()
 {
-    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
-    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
-    open();
-    m_dock->webAction()->trigger();
-    QVERIFY(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) == 0);
-    QCOMPARE(clickGenerate(), QStringList());
+    QCOMPARE(generateSavedProject(), QStringList());
     writeFile(projectPath(QStringLiteral("output/notes.txt")), "the user's own");
     const QString folder = projectPath(QStringLiteral("output"));
     const QMap<QString, QByteArray> before = folderContents(folder);
