@@ -5,6 +5,7 @@
 // from a watched folder taken only once their writer is done with them.
 #include "sequencerig.h"
 
+#include "base/wzchosenfiles.h"
 #include "capture/turntable/wznewfile.h"
 #include "support/filesizelimit.h"
 
@@ -253,6 +254,8 @@ void TestTurntableSequence::safeFiling()
         } else {
             QCOMPARE(rig.cellFile(i), folder + u'/' + cells.at(i));
             QVERIFY(QFileInfo(rig.cellFile(i)).size() > 0);
+            // Published like a photograph the user added, wherever the capture folder lies.
+            QVERIFY(WzChosenFiles::contains(rig.cellFile(i)));
             expectedFiles.append(QStringLiteral("a/b/") + cells.at(i));
         }
     }
@@ -615,8 +618,10 @@ void TestTurntableSequence::everyFileFillsTheNextCell()
     writeWholeFile(watched.filePath(QStringLiteral("IMG_0003.JPG")), noisyJpeg(3));
     QTRY_COMPARE(rig.finished->size(), 1);
     QCOMPARE(sequence->currentState(), WzTurntableSequence::Finished);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QCOMPARE(fileBytes(rig.cellFile(i)), noisyJpeg(i + 1));
+        QVERIFY(WzChosenFiles::contains(rig.cellFile(i)));
+    }
 
     // The run has ended and takes no more files: a late one is named, not filed.
     QVERIFY(!sequence->takesFiles());

@@ -1,5 +1,6 @@
 #include "capture/turntable/wzturntablesequence.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wzsavefile.h"
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/turntable/wzfilewriters.h"
@@ -489,6 +490,8 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
         }
         if (written) {
             m_writtenFiles.insert(target);
+            // Shot into the folder the user gave the capture: published wherever it lies.
+            WzChosenFiles::remember(target);
             // Only a file that is complete on disk becomes the cell's image. The command has the
             // cell's thumbnail made anew; a file replaced in place keeps its name and needs it here.
             if (!inPlace)
@@ -860,6 +863,8 @@ void WzTurntableSequence::newImageFile(const QString &path)
                               .arg(downloadCell().x())
                               .arg(downloadCell().y())
                               .arg(path, filed));
+    // Shot into the folders the user gave the capture: published wherever it lies.
+    WzChosenFiles::remember(filed);
     // The command also has the cell's thumbnail made anew.
     controller->slotReplaceInputImage(image, filed);
     emit imageFiled(image->column(), image->row(), image->state());
