@@ -73,7 +73,10 @@ void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snaps
     generator.outputDirectory = QDir(m_folder).absolutePath();
     const QStringList lines = generator.generate();
     generator.prepareElements(progress);
-    generator.writeFiles(nullptr);
+    // The page still shows what could be written; the log tells why a picture is missing.
+    if (!generator.writeFiles(nullptr))
+        qCWarning(lcSkinPreview).noquote()
+            << "The preview's pictures could not all be written:" << generator.writeErrors().join(QLatin1Char('\n'));
 
     // Written whole and then renamed, so that a page loading meanwhile never sees half a script;
     // when the disk does not take it all, the page keeps the script it has.

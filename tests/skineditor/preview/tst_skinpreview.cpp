@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -378,6 +380,28 @@ void TestSkinPreview::fullDiskKeepsTheScript()
     }
     QCOMPARE(previewFiles(folder.path()), files);
     QCOMPARE(updated.count(), 0);
+
+    // A first preview on that disk: the log says which pictures are missing, not only the script.
+    // Noise, so that the picture is too large to be written into the script.
+    QImage noise(96, 96, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    }
+    ZipArchive noisyArchive;
+    noisyArchive.addFile(pngBytes(noise), QStringLiteral("images/p.png"));
+    const SkinSPtr noisySkin = Skin::create();
+    QCOMPARE(noisySkin->readXml(QByteArray(richSkin), &noisyArchive), 0);
+    QTemporaryDir fresh;
+    UpdatePreviewWorker freshWorker(fresh.path(), {});
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^The preview's pictures could not all be written:.*photo\\.png")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The preview's script could not be written")));
+    const FileSizeLimit limit(64);
+    QVERIFY(limit.active());
+    freshWorker.generatePreviewFiles(noisySkin->independentCopy());
 }
 
 void TestSkinPreview::folderIsConfined_data()
