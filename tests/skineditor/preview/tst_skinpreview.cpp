@@ -395,8 +395,8 @@ void TestSkinPreview::fullDiskKeepsTheScript()
     QCOMPARE(noisySkin->readXml(QByteArray(richSkin), &noisyArchive), 0);
     QTemporaryDir fresh;
     UpdatePreviewWorker freshWorker(fresh.path(), {});
-    QTest::ignoreMessage(
-        QtWarningMsg, QRegularExpression(QStringLiteral("^The preview's pictures could not all be written:.*photo\\.png")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^The preview's pictures could not all be written:.*photo\\.png")));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^The preview's script could not be written")));
     const FileSizeLimit limit(64);
