@@ -7,6 +7,7 @@
 #include "capture/turntable/wzturntablecontrol.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "project/wzprojectfolders.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilepaths.h"
 
 #include "app/wzappcloudhost.h"
@@ -19,7 +20,6 @@
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -276,5 +276,5 @@ void WzApplication::openHelp(const QString &page, const QString &anchor)
         QStringLiteral("http://localhost:%1/doc_redir/%2").arg(WzWebServerDialog::instance->serverPort()).arg(page);
     if (!anchor.isEmpty())
         address += QStringLiteral("/%1").arg(anchor);
-    QDesktopServices::openUrl(QUrl(address));
+    openOrShowAddress(QUrl(address), tr("Online Help"), tr("The help page"));
 }

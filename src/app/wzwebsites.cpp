@@ -1,9 +1,10 @@
 #include "app/wzwebsites.h"
 
 #include "app/wzapplog.h"
+#include "widgets/controls/wzlinks.h"
 
+#include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QHostAddress>
 #include <QSettings>
 
@@ -83,7 +84,8 @@ bool openInBrowser(const QUrl &url)
         qCDebug(lcApp) << "Link not opened:" << url.toString();
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return openOrShowAddress(url, QCoreApplication::translate("WzWebSites", "Open Web Page"),
+                             QCoreApplication::translate("WzWebSites", "The page"));
 }
 
 } // namespace WzWebSites

@@ -20,7 +20,8 @@ bool isFetchable(const QUrl &url);
 // Whether a link may be handed to the system browser: http and https only, never file:,
 // javascript: or another program's scheme.
 bool isBrowsable(const QUrl &url);
-// Opens url in the system browser when it is browsable; returns whether it was opened.
+// Opens url in the system browser when it is browsable; returns whether it was opened. Without
+// a browser the address is shown to open by hand.
 bool openInBrowser(const QUrl &url);
 
 } // namespace WzWebSites

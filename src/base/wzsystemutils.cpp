@@ -14,10 +14,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -148,9 +150,10 @@ void syncFile(const QFileInfo &source, const QString &targetPath)
         qCDebug(lcSystem) << "syncDirectory: copy failed" << source.filePath() << targetPath;
 }
 
-void openFolder(const QString &folder)
+void openFolder(const QString &folder, const std::function<void()> &failed)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!openOnDesktop(QUrl::fromLocalFile(folder), failed) && failed)
+        failed();
 }
 
 } // namespace
@@ -262,20 +265,44 @@ QString relativeFolderPath(const QDir &folder, const QDir &base)
     return QString();
 }
 
-void showInExplorer(const QString &path)
+bool openOnDesktop(const QUrl &url, const std::function<void()> &failed)
+{
+    // On a desktop, xdg-open run directly tells by its exit code whether a program took the
+    // address; the desktop services only tell whether it started. Without a desktop (offscreen)
+    // the desktop services decide, with the URL handlers the program registered.
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform == QLatin1String("xcb") || platform == QLatin1String("wayland");
+    const QString opener = desktop ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : QString();
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // No parent: a browser that xdg-open runs in the foreground must outlive every window.
+    auto *process = new QProcess;
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        if ((status != QProcess::NormalExit || code != 0) && failed)
+            failed();
+        process->deleteLater();
+    });
+    process->start(opener, {url.toString(QUrl::FullyEncoded)});
+    if (process->waitForStarted())
+        return true;
+    delete process;
+    return false;
+}
+
+void showInExplorer(const QString &path, const std::function<void()> &failed)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
     const QFileInfo info(path);
     if (info.isDir()) {
-        openFolder(info.absoluteFilePath());
+        openFolder(info.absoluteFilePath(), failed);
         return;
     }
     const QString folder = info.absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolder(folder);
+        openFolder(folder, failed);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -283,11 +310,12 @@ void showInExplorer(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), app);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app, [folder](QDBusPendingCallWatcher *finished) {
-        if (finished->isError())
-            openFolder(folder);
-        finished->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app,
+                     [folder, failed](QDBusPendingCallWatcher *finished) {
+                         if (finished->isError())
+                             openFolder(folder, failed);
+                         finished->deleteLater();
+                     });
 }
 
 QString filePathKey(const QString &path)

@@ -95,8 +95,14 @@ bool isHiddenBelow(const QString &path, const QString &folder);
 // exists (links and "." parts resolved), else the clean absolute path.
 QString filePathKey(const QString &path);
 
-// Reveals a file in the file manager, or opens a folder; reports nothing.
-void showInExplorer(const QString &path);
+// Hands an address (a web page, a mail address, a local file or folder) to the desktop's program
+// for it. Returns false when nothing could take it; failed runs when that is known only later
+// (the desktop's opener ended with an error: no browser or file manager is set up).
+bool openOnDesktop(const QUrl &url, const std::function<void()> &failed = {});
+
+// Reveals a file in the file manager, or opens a folder; failed runs when no program of the
+// desktop could show it.
+void showInExplorer(const QString &path, const std::function<void()> &failed = {});
 
 // Copies the source tree into target where a target file is missing, older or of another
 // size. Symbolic links on either side are skipped.

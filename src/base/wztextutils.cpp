@@ -250,6 +250,19 @@ QString encodeUrlPath(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("/")));
 }
 
+bool isLinkAddress(const QString &link)
+{
+    QString seen = link;
+    seen.remove(QRegularExpression(QStringLiteral("[\\t\\n\\r]")));
+    seen.remove(QRegularExpression(QStringLiteral("^[\\x{0}-\\x{20}]+|[\\x{0}-\\x{20}]+$")));
+    static const QRegularExpression schemePattern(QStringLiteral("^([a-zA-Z][a-zA-Z0-9+.\\-]*):"));
+    const QRegularExpressionMatch scheme = schemePattern.match(seen);
+    if (!scheme.hasMatch())
+        return true;
+    const QString name = scheme.captured(1).toLower();
+    return name == u"http" || name == u"https" || name == u"mailto";
+}
+
 QString fileNameOfAnyPath(const QString &path)
 {
     const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));

@@ -34,6 +34,11 @@ QString appendConsoleText(const QString &text, const QString &newOutput);
 
 // UTF-8 percent-encoding for URL paths; unreserved characters and slashes stay.
 QString encodeUrlPath(const QString &text);
+// Whether the text of a link field is an address a browser may open from a published page:
+// http, https, mailto or relative to the page, its scheme read as browsers read it (tabs and
+// line breaks dropped, spaces and control characters around it trimmed). Script addresses
+// ("javascript:") and local or custom schemes are not.
+bool isLinkAddress(const QString &link);
 // The file name of a path written on any system: the part after the last "/" or "\".
 QString fileNameOfAnyPath(const QString &path);
 

@@ -13,10 +13,10 @@
 #include "output/wzobjectexport.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/wzmessagebox.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -338,19 +337,8 @@ void DockWidgetOutput::openInBrowser(const QUrl &url)
 
 void DockWidgetOutput::showAddressToOpen(const QUrl &url)
 {
-    // On a system without a browser (or without a desktop to start one) the user opens the
-    // address by hand.
-    const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    QMessageBox box(QMessageBox::Warning, tr("Open Output"),
-                    tr("The output could not be opened: the system has no web browser set up to show it.\n"
-                       "Open this address in a browser:\n%1")
-                        .arg(address),
-                    QMessageBox::Ok, m_host->dialogParent() ? m_host->dialogParent() : this);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPushButton *copy = box.addButton(tr("Copy Address"), QMessageBox::ActionRole);
-    box.exec();
-    if (box.clickedButton() == copy)
-        QGuiApplication::clipboard()->setText(address);
+    ::showAddressToOpen(url, tr("Open Output"), tr("The output"),
+                        m_host->dialogParent() ? m_host->dialogParent() : this);
 }
 
 void DockWidgetOutput::eraseOutputFolder()

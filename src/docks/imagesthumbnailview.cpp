@@ -1,6 +1,7 @@
 #include "docks/imagesthumbnailview.h"
 
 #include "base/wzsystemutils.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>
@@ -247,7 +248,7 @@ void ImagesThumbnailView::sortFilenames()
 void ImagesThumbnailView::openInFinder()
 {
     if (m_referenceImage && !m_referenceImage->fileName().isEmpty())
-        showInExplorer(m_referenceImage->absoluteFileName());
+        revealOrShowPath(m_referenceImage->absoluteFileName(), this);
 }
 
 void ImagesThumbnailView::mousePressEvent(QMouseEvent *event)

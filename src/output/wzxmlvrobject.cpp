@@ -473,7 +473,7 @@ QDomElement WzXmlVrObject::addControl(QDomElement parent)
     for (const RtvConfigObjectOutputMenuLink *link : out->menuLinks()) {
         QDomElement menuLink = m_document.createElement(QStringLiteral("menulink"));
         menuLink.setAttribute(QStringLiteral("text"), link->text());
-        menuLink.setAttribute(QStringLiteral("url"), link->url());
+        menuLink.setAttribute(QStringLiteral("url"), linkField(link->url(), link->text()));
         element.appendChild(menuLink);
     }
     return element;

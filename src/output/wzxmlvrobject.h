@@ -102,6 +102,9 @@ protected:
 
 private:
     void writeHotspot(class RtvConfigObjectHotspotItem *item, QDomElement hotspots);
+    // The link of a hotspot or menu link as the player may open it: an address, or empty with a
+    // warning naming the link and its owner.
+    QString linkField(const QString &link, const QString &owner);
     WzTileLevelSettings levelSettings();
 
     // The run's errors for the images it could not write: the missing ones, then each one that

@@ -1,6 +1,8 @@
 // The hotspots section of the player configuration.
 
+#include "base/wztextutils.h"
 #include "config/rtvconfigobject.h"
+#include "output/exporttext.h"
 #include "output/wzxmlvrobject.h"
 
 #include <QFileInfo>
@@ -41,6 +43,16 @@ QString defaultSkinId(int linkType, int linkSubType)
 }
 
 } // namespace
+
+QString WzXmlVrObject::linkField(const QString &link, const QString &owner)
+{
+    if (isLinkAddress(link))
+        return link;
+    addWarning(exportText("The link \"%1\" of \"%2\" is not a web address (http, https, mailto or a relative one) "
+                          "and was left out: the player does not open it.")
+                   .arg(link, owner));
+    return QString();
+}
 
 QDomElement WzXmlVrObject::addHotspots(QDomElement parent)
 {
@@ -109,7 +121,7 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         if (skinId.contains(QLatin1String("vimeo")))
             link = QStringLiteral("https://player.vimeo.com/video/%1?autoplay=true").arg(item->url());
     }
-    const QString url = link.isEmpty() ? item->url() : link;
+    const QString url = linkField(link.isEmpty() ? item->url() : link, item->id());
 
     const auto placementRect = [&](int column, int row, int state) {
         return project->offsetCropRect(WzImageSPtr(), column, row, state);

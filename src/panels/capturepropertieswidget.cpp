@@ -3,12 +3,12 @@
 #include "config/rtvconfigobject.h"
 #include "panels/capturesettingsnotifier.h"
 #include "panels/patternpreview.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/wzdocumentationsite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -295,5 +295,5 @@ void CapturePropertiesWidget::updateSequenceLabel()
 void CapturePropertiesWidget::linkActivated(const QString &link)
 {
     if (link == documentationLink())
-        QDesktopServices::openUrl(QUrl(link));
+        openExternalLink(link);
 }

@@ -10,12 +10,12 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzcollapseheader.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -431,7 +431,7 @@ void ProjectPropertiesWidget::slotLoadSequenceImages()
 void ProjectPropertiesWidget::slotLinkActivated(const QString &link)
 {
     if (link == documentationLink())
-        QDesktopServices::openUrl(QUrl(link));
+        openExternalLink(link);
 }
 
 void ProjectPropertiesWidget::basePathChanged()

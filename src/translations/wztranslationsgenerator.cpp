@@ -204,7 +204,7 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
         }
     }
 
-    finishTemplate(file, true, settings->language(), failure,
+    finishTemplate(file, settings->language(), failure,
                    tr("The project does not contain any translatable texts, therefore no translation template was "
                       "created."));
 }
@@ -346,13 +346,13 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
         }
     }
 
-    finishTemplate(file, !skin->language().simplified().isEmpty(), skin->language(), failure,
+    finishTemplate(file, skin->language(), failure,
                    tr("The skin does not contain any translatable texts, therefore no translation template was "
                       "created."));
 }
 
-void WzTranslationsGenerator::finishTemplate(WzSaveFile &file, bool withHeader, const QString &language,
-                                             const QString &failure, const QString &noTexts)
+void WzTranslationsGenerator::finishTemplate(WzSaveFile &file, const QString &language, const QString &failure,
+                                             const QString &noTexts)
 {
     if (m_texts.isEmpty()) {
         // The template is emptied, so that no stale messages stay behind.
@@ -363,8 +363,9 @@ void WzTranslationsGenerator::finishTemplate(WzSaveFile &file, bool withHeader, 
         return;
     }
     QTextStream stream(&file);
-    if (withHeader)
-        writePotHeader(stream, language);
+    // Always a header: without its charset the gettext tools take the template for ASCII, and a
+    // translation made from it breaks on the first letter beyond ASCII.
+    writePotHeader(stream, language.simplified().isEmpty() ? QString() : language);
     writeEntries(stream);
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit()) {

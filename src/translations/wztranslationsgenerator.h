@@ -67,10 +67,9 @@ protected:
     virtual void openHelpPage(const QString &topic, const QString &anchor);
 
 private:
-    // Writes the collected messages (the header when asked) and commits the template, or empties it
-    // when there are none; tells the user either way.
-    void finishTemplate(WzSaveFile &file, bool withHeader, const QString &language, const QString &failure,
-                        const QString &noTexts);
+    // Writes the header and the collected messages and commits the template, or empties it when
+    // there are none; tells the user either way.
+    void finishTemplate(WzSaveFile &file, const QString &language, const QString &failure, const QString &noTexts);
 
     QSharedPointer<WzProject> m_project;
     QStringList m_texts;

@@ -1,9 +1,9 @@
 #include "viewer/wzobjectthreewidget.h"
 
 #include "viewer/wzviewerlog.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, 
     if (scheme == QLatin1String("qrc"))
         return true;
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+        openExternalLink(url);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "app/capturefolderanswers.h"
+#include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/mainwindow/dockwidgethistory.h"
 #include "app/wzglobalshortcuts.h"
@@ -91,6 +92,8 @@ private slots:
     void newProjectAsksForItsCaptureFolderAgain();
     void toolBarFollowsTheWidth();
     void oneWebServerForAllWindows();
+    void pagesWithoutABrowserShowTheirAddress_data();
+    void pagesWithoutABrowserShowTheirAddress();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -693,6 +696,68 @@ void TestMainWindow::oneWebServerForAllWindows()
     QVERIFY(server && server->isVisible());
     QVERIFY(server->plainServer()->basePaths().values().contains(QFileInfo(dir.path()).canonicalFilePath()));
     delete server.data();
+}
+
+// Offscreen, as on a machine without a browser, nothing takes an address: every road to a web
+// page says so and shows the address to open by hand.
+void TestMainWindow::pagesWithoutABrowserShowTheirAddress_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("online help") << "Main_Help"
+                                 << "Online Help"
+                                 << "The help page"
+                                 << "/doc_redir/";
+    QTest::newRow("welcome: documentation") << "Documentation"
+                                            << "Online Help"
+                                            << "The help page"
+                                            << "/doc_redir/";
+    QTest::newRow("welcome: getting started") << "Getting Started"
+                                              << "Open Web Page"
+                                              << "The page"
+                                              << "https://www.tallowmere.com/tutorial/4/";
+    QTest::newRow("package preview") << "drop a package"
+                                     << "Open Package"
+                                     << "The package"
+                                     << "/";
+}
+
+void TestMainWindow::pagesWithoutABrowserShowTheirAddress()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QTemporaryDir dir;
+    ModalAnswerer answerer;
+    std::unique_ptr<DialogObjectWelcome> welcome;
+    if (road.startsWith(QLatin1String("Main_"))) {
+        action(*m_window, road.toLatin1().constData())->trigger();
+    } else if (road == QLatin1String("drop a package")) {
+        const QString package = dir.filePath(QStringLiteral("page.wzpkg"));
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("PK") == 2);
+        file.close();
+        QVERIFY(dropFilesOn(m_window, {package}));
+    } else {
+        welcome = std::make_unique<DialogObjectWelcome>(m_window);
+        welcome->show();
+        for (QPushButton *button : welcome->findChildren<QPushButton *>()) {
+            if (button->text().trimmed() == road)
+                button->click();
+        }
+    }
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.titles.first(), title);
+    const QString shown = answerer.texts.first();
+    QVERIFY2(shown.startsWith(text + QStringLiteral(" could not be opened: the system has no web browser set up")),
+             qPrintable(shown));
+    const QString shownAddress = shown.section(QLatin1Char('\n'), -1);
+    QVERIFY2(shownAddress.startsWith(QLatin1String("http")) && shownAddress.contains(address), qPrintable(shown));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindow)

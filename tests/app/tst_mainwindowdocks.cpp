@@ -14,7 +14,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -542,14 +541,7 @@ void TestMainWindowDocks::photographsDroppedFromAHiddenFolderArePublished()
     m_window->show();
     QCOMPARE(m_window->openProjectFile(project, false), 0);
 
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(hidden.first())});
-    const QPoint centre = m_window->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &drop);
+    QVERIFY(dropFilesOn(m_window, {hidden.first()}));
     const auto holdsIt = [this, &hidden] {
         const QList<WzObjectImageSPtr> images = m_window->project()->imageList();
         return std::any_of(images.cbegin(), images.cend(), [&hidden](const WzObjectImageSPtr &image) {

@@ -18,7 +18,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -548,20 +547,8 @@ void TestMainWindowFiles::filesDroppedOnTheWindow()
 {
     m_window->show();
     const auto drop = [this](const QStringList &files) {
-        QList<QUrl> urls;
-        for (const QString &file : files)
-            urls.append(QUrl::fromLocalFile(file));
-        QMimeData data;
-        data.setUrls(urls);
-        const QPoint centre = m_window->rect().center();
-        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window, &enter);
-        const bool accepted = enter.isAccepted();
-        if (accepted) {
-            QDropEvent dropEvent(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(m_window, &dropEvent);
-            QCoreApplication::processEvents();
-        }
+        const bool accepted = dropFilesOn(m_window, files);
+        QCoreApplication::processEvents();
         return accepted;
     };
 

@@ -404,6 +404,84 @@ describe('hotspots', () => {
   }
 });
 
+describe('link fields', () => {
+  /* Hotspot and menu-link URLs are addresses: what a browser would run as script, or take from
+   * the disk or another program, is never opened, however it is written. */
+  const links = [
+    ['https://example.org/a', true],
+    ['HTTP://example.org/b', true],
+    ['mailto:someone@example.org', true],
+    ['page2.html', true],
+    ['//example.org/c', true],
+    ['?view=2', true],
+    ['javascript:document.title="ran"', false],
+    [' JaVaScRiPt:document.title="ran"', false],
+    ['java\tscript:document.title="ran"', false],
+    ['java\nscript:document.title="ran"', false],
+    ['data:text/html,<script>alert(1)</script>', false],
+    ['vbscript:msgbox(1)', false],
+    ['file:///etc/passwd', false],
+    ['blob:https://example.org/x', false],
+  ];
+  const xmlAttr = (t) => t.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;')
+    .replace(/\t/g, '&#9;').replace(/\n/g, '&#10;');
+  const hotspotsXml = links.map(([url], i) => `\t\t<hotspot id="h${i}" skinid="" reuse="7" title="" url="${xmlAttr(url)}" target="">
+\t\t\t<location column="0" row="0" state="0" x="${(i + 1) / (links.length + 2)}" y="0.5"/>
+\t\t</hotspot>
+`).join('');
+  /* a translation that turns an address into a script is not taken either */
+  const translations = { languages: ['de'], projectLanguage: 'en', translations: { 'https://example.org/a': ['\u0001javascript:document.title="ran"'], Manual: ['Handbuch'] } };
+  const extraXml = `\t<translations><json>${xmlAttr(JSON.stringify(translations))}</json></translations>\n`;
+  const menuXml = links.map(([url], i) => `<menulink text="m${i}" url="${xmlAttr(url)}"/>`).join('') + '<menulink text="Manual" url="manual.html"/>';
+
+  test('hotspots open only addresses, also in a translation', async () => {
+    const { page, errors } = await open({ image: [400, 300], pattern: null, hotspotsXml, extraXml });
+    await waitForColour(page, 5, 5, singleColour(0));
+    await view(page, () => {
+      window.opened = [];
+      window.open = (u, t, f) => { window.opened.push([u, t, f]); return null; };
+    });
+    const clickAll = () => view(page, (n) => {
+      window.opened = [];
+      for (let i = 0; i < n; i++) document.querySelector(`[data-rtv-hotspot][data-id="h${i}"]`).click();
+      return window.opened;
+    }, links.length);
+    const wanted = links.filter(([, opens]) => opens).map(([url]) => [url, '_blank', 'noopener']);
+    assert.deepEqual(await clickAll(), wanted);
+    /* in German the first address would become a script: the address itself opens instead */
+    await view(page, () => obj.setLanguage('de'));
+    assert.deepEqual(await clickAll(), wanted);
+    assert.notEqual(await view(page, () => document.title), 'ran');
+    assert.deepEqual(errors, []);
+    await closeAll();
+  });
+
+  test('the context menu lists only links it can open, in the viewer\'s language', async () => {
+    const control = { contextfullscreen: 1 };
+    const { page } = await open({ image: [400, 300], pattern: null, extraXml, control,
+      controlXml: menuXml });
+    await waitForColour(page, 5, 5, singleColour(0));
+    const menuTexts = async () => {
+      await page.mouse.click(200, 200, { button: 'right' });
+      const texts = await view(page, () => [...document.querySelectorAll('[data-rtv-menu] > div')].map((d) => d.textContent));
+      await page.mouse.click(5, 5);
+      return texts;
+    };
+    const openable = links.map(([, opens], i) => (opens ? `m${i}` : null)).filter((t) => t);
+    assert.deepEqual(await menuTexts(), ['Enter Fullscreen', ...openable, 'Manual', 'Created with Rotavista']);
+    await view(page, () => obj.setLanguage('de'));
+    assert.deepEqual(await menuTexts(), ['Enter Fullscreen', ...openable, 'Handbuch', 'Created with Rotavista']);
+    await view(page, () => {
+      window.opened = [];
+      window.open = (u, t, f) => { window.opened.push([u, t, f]); return null; };
+    });
+    await page.mouse.click(200, 200, { button: 'right' });
+    await view(page, () => [...document.querySelectorAll('[data-rtv-menu] > div')].find((d) => d.textContent === 'Handbuch').click());
+    assert.deepEqual(await view(page, () => window.opened), [['manual.html', '_blank', 'noopener']]);
+    await closeAll();
+  });
+});
+
 describe('polygon hotspots', () => {
   const hotspotsXml = `\t\t<polystyle mode="1" backgroundcolor="0x00ff00" bordercolor="0x0000ff" backgroundalpha="0.5" borderalpha="1"/>
 \t\t<polyhotspot id="poly1" title="Area" url="" target="" reuse="0">

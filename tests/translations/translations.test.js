@@ -144,25 +144,34 @@ test('translations made from the templates reach the player', async () => {
   }
 });
 
-/* the tool's watch mode: resolves with its listing and the served address once a translation
- * file arrives in the folder it watches; arrive(folder) puts one there */
-function watchAndServe(dir, arrive) {
-  const child = spawn(TOOL, ['watch', dir], { stdio: ['pipe', 'pipe', 'inherit'] });
+/* runs the tool in a mode that exports and serves: resolves with the served address once the tool
+ * prints it; every line before it goes to onLine */
+function serveWith(args, onLine) {
+  const child = spawn(TOOL, args, { stdio: ['pipe', 'pipe', 'inherit'] });
   const stop = () => new Promise((resolve) => {
     if (child.exitCode !== null) { resolve(); return; }
     child.once('exit', resolve);
     child.stdin.end();
   });
   return new Promise((resolve, reject) => {
-    const listed = [];
     readline.createInterface({ input: child.stdout }).on('line', (line) => {
-      const [word, ...rest] = line.split(' ');
-      if (word === 'WATCHING') arrive(rest.join(' '));
-      else if (word === 'LISTED') listed.push(rest.join(' '));
-      else if (word === 'URL') resolve({ url: rest.join(' '), listed, stop });
+      if (line.startsWith('URL ')) resolve({ url: line.slice(4), stop });
+      else onLine(line);
     });
-    child.once('exit', (code) => reject(new Error(`the watch ended with ${code} before serving`)));
+    child.once('exit', (code) => reject(new Error(`${args[0]} ended with ${code} before serving`)));
   });
+}
+
+/* the tool's watch mode: resolves with its listing and the served address once a translation
+ * file arrives in the folder it watches; arrive(folder) puts one there */
+async function watchAndServe(dir, arrive) {
+  const listed = [];
+  const served = await serveWith(['watch', dir], (line) => {
+    const [word, ...rest] = line.split(' ');
+    if (word === 'WATCHING') arrive(rest.join(' '));
+    else if (word === 'LISTED') listed.push(rest.join(' '));
+  });
+  return { ...served, listed };
 }
 
 test('a translation copied into the watched folder is listed and reaches the player', async () => {
@@ -185,6 +194,69 @@ test('a translation copied into the watched folder is listed and reaches the pla
         assert.deepEqual(page.errors, []);
       } finally {
         await page.page.close();
+      }
+    } finally {
+      await served.stop();
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+/* the export with the built-in skin: resolves with the served address and the export's warnings */
+async function serveBuiltIn(dir) {
+  const warnings = [];
+  const served = await serveWith(['builtin-serve', dir], (line) => {
+    if (line.startsWith('WARNING ')) warnings.push(line.slice(8));
+  });
+  return { ...served, warnings };
+}
+
+test('the built-in skin shows translated hotspot titles and menu entries, and opens only addresses', async () => {
+  const dir = tempDir('rtv-translations-builtin-');
+  try {
+    const out = execFileSync(TOOL, ['builtin-template', dir], { encoding: 'utf8' });
+    const template = out.trim().slice('PROJECT '.length);
+    execFileSync(MSGFMT, ['--check', '-o', '/dev/null', template]);
+    translate(template, path.join(dir, 'translations', 'de.po'), { Tower: 'Turm', Manual: 'Handbuch' });
+
+    const served = await serveBuiltIn(dir);
+    try {
+      assert.equal(served.warnings.length, 1, served.warnings.join('\n'));
+      assert.match(served.warnings[0], /javascript:document\.title='ran'.*"Run".*not a web address/);
+      const { page, errors } = await viewAs(served.url, 'de-DE');
+      try {
+        const label = () => page.evaluate(() => {
+          const marker = document.querySelector('[data-rtv-hotspot][data-id="tower"]');
+          return marker && marker.lastChild ? marker.lastChild.textContent : null;
+        });
+        await page.waitForFunction(() => window.obj && window.obj.getLanguage() === 'de'
+          && document.querySelector('[data-rtv-hotspot][data-id="tower"]'), null, { timeout: 30000 });
+        assert.equal(await label(), 'Turm');
+        await page.evaluate(() => window.obj.setLanguage('en'));
+        assert.equal(await label(), 'Tower');
+        await page.evaluate(() => window.obj.setLanguage('de'));
+        assert.equal(await label(), 'Turm');
+
+        /* the label shows on hover, in German */
+        const box = await page.evaluate(() => {
+          const r = document.querySelector('[data-rtv-hotspot][data-id="tower"]').getBoundingClientRect();
+          return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+        });
+        await page.mouse.move(box.x, box.y);
+        await page.waitForFunction(() => {
+          const l = document.querySelector('[data-rtv-hotspot][data-id="tower"]').lastChild;
+          return getComputedStyle(l).visibility === 'visible';
+        }, null, { timeout: 30000 });
+
+        /* the context menu: the address link in German, the script link left out */
+        await page.mouse.click(box.x + 100, box.y + 60, { button: 'right' });
+        const entries = await page.evaluate(() => [...document.querySelectorAll('[data-rtv-menu] > div')].map((d) => d.textContent));
+        assert.ok(entries.includes('Handbuch') && !entries.includes('Run') && !entries.includes('Manual'), entries.join(', '));
+        assert.notEqual(await page.evaluate(() => document.title), 'ran');
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
       }
     } finally {
       await served.stop();

@@ -7,6 +7,10 @@
 // the project without any translation settings, lists its translations folder in the window's
 // translations table and prints "WATCHING <folder>"; once a translation file arrives there it prints
 // "LISTED <file> <language> <title>" per row and exports and serves what the table stored.
+// "builtin-template <folder>" writes a project with the built-in control bar skin, a point hotspot
+// titled "Tower" that links to "manual.html", a context menu link "Manual" and a menu link whose
+// address is a script, and prints "PROJECT <path>" of its template; "builtin-serve <folder>"
+// exports and serves it as "serve" does, printing the export's warnings as "WARNING <text>".
 #include "output/wzobjectexport.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/elements/skinelementtext.h"
@@ -69,6 +73,41 @@ ExportFixture::Project project(const QString &folder, const QString &translation
             .arg(translations));
 }
 
+// The project of the built-in skin, its translations made from its template as "de.po".
+ExportFixture::Project builtInSkinProject(const QString &folder)
+{
+    const QString skin = skinDir(false).absoluteFilePath(QStringLiteral("rotavista_controlbar.wzsk"));
+    QDir().mkpath(skinDir(false).absolutePath());
+    if (!QFileInfo::exists(skin))
+        QFile::copy(QStringLiteral(RTV_BUILTIN_SKIN), skin);
+    return ExportFixture::make(
+        folder, 2, 1, QSize(320, 240),
+        QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>640</windowwidth>"
+                       "<windowheight>480</windowheight><leveltileenabled>0</leveltileenabled>"
+                       "<imageformat>1</imageformat><skinfile>rotavista_controlbar</skinfile>"
+                       "<menulink><text>Manual</text><url>manual.html</url></menulink>"
+                       "<menulink><text>Run</text><url> javascript:document.title='ran'</url></menulink>"
+                       "<html><filename>out/index.html</filename></html></htmlcss>"),
+        QStringLiteral("<projectsettings><language>en</language>%1</projectsettings>"
+                       "<hotspots><hotspot><id>tower</id><title>Tower</title><linktype>url</linktype>"
+                       "<url>manual.html</url><type>point</type><pointitem><column>0</column><row>0</row>"
+                       "<state>0</state><xpos>160</xpos><ypos>120</ypos></pointitem></hotspot></hotspots>")
+            .arg(storedTranslations));
+}
+
+int writeBuiltInSkinTemplate(const QString &folder)
+{
+    const ExportFixture::Project fixture = builtInSkinProject(folder);
+    Generator generator;
+    generator.createProjectTemplate(fixture.project);
+    for (const QString &message : std::as_const(generator.messages))
+        QTextStream(stderr) << message << '\n';
+    if (generator.written.isEmpty())
+        return 1;
+    QTextStream(stdout) << "PROJECT " << generator.written << '\n';
+    return 0;
+}
+
 int writeTemplates(const QString &folder)
 {
     const QString skinPath = installSkin();
@@ -100,6 +139,8 @@ int exportAndServe(QApplication &app, const WzObjectProjectSPtr &project)
     const int result = job.exportOutput(output, WzProgressSPtr(new WzProgress));
     for (const QString &error : job.errors())
         QTextStream(stderr) << error << '\n';
+    for (const QString &warning : job.warnings())
+        QTextStream(stdout) << "WARNING " << QString(warning).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
     if (result != 0)
         return 1;
     return serveExportUntilInputCloses(app, QDir(project->basePath(true)).filePath(QStringLiteral("out")));
@@ -144,6 +185,10 @@ int main(int argc, char **argv)
     setUpProjectTables(&warnings);
     if (mode == "templates")
         return writeTemplates(folder);
+    if (mode == "builtin-template")
+        return writeBuiltInSkinTemplate(folder);
+    if (mode == "builtin-serve")
+        return exportAndServe(app, builtInSkinProject(folder).project);
     if (mode == "watch")
         return watchAndServe(app, folder);
     return exportAndServe(app, project(folder).project);

@@ -68,6 +68,43 @@ QStringList templateEntries(const QString &path)
     return result;
 }
 
+// The gettext tools accept the template, make a German translation of it in UTF-8, and accept
+// that translation with a letter beyond ASCII in it.
+void checkWithGettextTools(const QString &templatePath)
+{
+    const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
+    const QString msginit = QStandardPaths::findExecutable(QStringLiteral("msginit"));
+    QVERIFY2(!msgfmt.isEmpty() && !msginit.isEmpty(), "scripts/install-deps.sh installs gettext");
+    const auto succeeds = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        const bool done =
+            process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (!done)
+            qWarning().noquote() << program << arguments << process.readAllStandardError();
+        return done;
+    };
+    QVERIFY(
+        succeeds(msgfmt, {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), templatePath}));
+    const QString translation = QFileInfo(templatePath).dir().filePath(QStringLiteral("de.po"));
+    QVERIFY(
+        succeeds(msginit, {QStringLiteral("--no-translator"), QStringLiteral("--locale=de_DE.UTF-8"),
+                           QStringLiteral("--input=") + templatePath, QStringLiteral("--output-file=") + translation}));
+    QString text = QString::fromUtf8(readAll(translation));
+    QVERIFY2(text.contains(QLatin1String("charset=UTF-8")), qPrintable(text));
+    // The first message after the header gets a translation beyond ASCII.
+    const qsizetype header = text.indexOf(QLatin1String("msgstr \"\""));
+    const qsizetype first = text.indexOf(QLatin1String("msgstr \"\""), header + 1);
+    QVERIFY(header >= 0 && first > header);
+    text.replace(first, 9, QStringLiteral("msgstr \"schön\""));
+    QFile file(translation);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0);
+    file.close();
+    QVERIFY(
+        succeeds(msgfmt, {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), translation}));
+    QFile::remove(translation);
+}
+
 QString skinVariable(const SkinSPtr &skin, const QString &name, int type, const QString &initValue)
 {
     auto *variable = new SkinVariable;
@@ -274,14 +311,9 @@ void TestTranslationsGenerator::projectTemplate()
     QCOMPARE(poFileLanguage(QString::fromUtf8(readAll(path)), QStringLiteral("fixture.pot")),
              QStringLiteral("fixture"));
 
-    // The gettext tools accept it, and a translation made from it.
-    const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
-    if (msgfmt.isEmpty())
-        QSKIP("msgfmt is not installed (scripts/install-deps.sh installs gettext)");
-    QProcess check;
-    check.start(msgfmt, {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
-    QVERIFY(check.waitForFinished());
-    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+    checkWithGettextTools(path);
+    if (QTest::currentTestFailed())
+        return;
 
     // A second run finds the folder and replaces the template.
     generator.createProjectTemplate(fixture.project);
@@ -431,8 +463,12 @@ void TestTranslationsGenerator::skinTemplate()
     QCOMPARE(generator.messages, QStringList());
     QCOMPARE(generator.createdTemplate, path);
     QCOMPARE(templateEntries(path), entries);
-    // No language, no header entry.
-    QVERIFY(readAll(path).startsWith("#. Skin Variable: greeting / Initial Value\n"));
+    // Without a language the header still says the charset, so a translation keeps its letters.
+    QVERIFY(readAll(path).startsWith(
+        "#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"));
+    checkWithGettextTools(path);
+    if (QTest::currentTestFailed())
+        return;
 
     skin->setLanguage(QStringLiteral("de"));
     generator.createSkinTemplate(skin);

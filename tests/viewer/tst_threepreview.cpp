@@ -7,7 +7,6 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectthreewidget.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,14 +15,37 @@
 
 namespace {
 
-// Receives the addresses the program hands to the desktop's browser.
-class UrlCatcher : public QObject
+// Stands in for the desktop's xdg-open on PATH: records the addresses the program hands to it, as
+// a desktop session's browser would receive them.
+class FakeOpener
 {
-    Q_OBJECT
 public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
+    FakeOpener()
+    {
+        const QString script = m_dir.filePath(QStringLiteral("xdg-open"));
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", (m_dir.path() + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
+    }
+    QList<QUrl> urls() const
+    {
+        QFile log(m_dir.filePath(QStringLiteral("opened")));
+        QList<QUrl> opened;
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : log.readAll().split('\n'))
+                if (!line.isEmpty())
+                    opened.append(QUrl::fromEncoded(line));
+        }
+        return opened;
+    }
+    void clear() const { QFile::remove(m_dir.filePath(QStringLiteral("opened"))); }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 class ProbePage : public WzThreeModelPage
@@ -76,27 +98,18 @@ class TestThreePreview : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void pageAnswersOverChannel();
     void navigationFilter_data();
     void navigationFilter();
     void modelFollowsTheInput();
 
 private:
-    UrlCatcher m_catcher;
+    FakeOpener m_opener;
 };
 
 void TestThreePreview::initTestCase()
 {
     registerConfigEnumerations();
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
-}
-
-void TestThreePreview::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestThreePreview::pageAnswersOverChannel()
@@ -131,10 +144,10 @@ void TestThreePreview::pageAnswersOverChannel()
     QCOMPARE(widget.callback()->modelData(), QString::fromLatin1(file.readAll().toBase64()));
 
     // A link to the web goes to the browser; the page stays on our content.
-    m_catcher.urls.clear();
+    m_opener.clear();
     evaluate(widget.page(), QStringLiteral("window.location.href = 'https://example.com/docs'; true"));
-    QVERIFY(QTest::qWaitFor([&] { return !m_catcher.urls.isEmpty(); }, 10000));
-    QCOMPARE(m_catcher.urls.first(), QUrl(QStringLiteral("https://example.com/docs")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_opener.urls().isEmpty(), 10000);
+    QCOMPARE(m_opener.urls().first(), QUrl(QStringLiteral("https://example.com/docs")));
     QTest::qWait(200);
     QCOMPARE(widget.page()->url(), QUrl(QStringLiteral("qrc:/resources/three/viewer.html")));
 }
@@ -158,9 +171,13 @@ void TestThreePreview::navigationFilter()
     QFETCH(bool, accepted);
     QFETCH(bool, toBrowser);
     ProbePage page;
-    m_catcher.urls.clear();
+    m_opener.clear();
     QCOMPARE(page.acceptNavigationRequest(QUrl(url), QWebEnginePage::NavigationTypeLinkClicked, true), accepted);
-    QCOMPARE(m_catcher.urls.size(), toBrowser ? 1 : 0);
+    // The opener runs on its own: wait until it has been, or would have been, called.
+    if (toBrowser)
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener.urls().size(), 1, 10000);
+    else
+        QCOMPARE(m_opener.urls().size(), 0);
 }
 
 void TestThreePreview::modelFollowsTheInput()

@@ -1,4 +1,5 @@
 #include "support/filedialogchoice.h"
+#include "support/modalanswerer.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/fields/wzfilepaths.h"
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class Record : public QObject
 {
@@ -47,6 +50,7 @@ private slots:
     void folderDialogStoresTheBaseAsDot();
     void cancelledDialogChangesNothing();
     void urlsOpenOnlyForWebAndMail();
+    void showInExplorerWithoutAFileManagerShowsThePath();
     void dialogBindsFileLineEdits_data();
     void dialogBindsFileLineEdits();
 };
@@ -474,6 +478,37 @@ void TestFileFields::urlsOpenOnlyForWebAndMail()
     QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.jpg"))});
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("smb"));
+}
+
+// Offscreen no program shows a folder, as on a machine without a file manager: "Show in
+// Explorer" says so and names the folder to open by hand.
+void TestFileFields::showInExplorerWithoutAFileManagerShowsThePath()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("photo.jpg"));
+    QFile(file).open(QIODevice::WriteOnly);
+    WzFileLabelEdit label;
+    label.setFile(file);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    ModalAnswerer answerer;
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *entry : menu->actions()) {
+            if (entry->text() == QStringLiteral("Show in Explorer"))
+                entry->trigger();
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, label.rect().center(), label.mapToGlobal(label.rect().center()));
+    QCoreApplication::sendEvent(&label, &event);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.titles.first(), QStringLiteral("Open Folder"));
+    QCOMPARE(answerer.texts.first(),
+             QStringLiteral("The folder could not be opened: the system has no file manager set "
+                            "up to show it.\nOpen this folder yourself:\n")
+                 + QDir::toNativeSeparators(dir.path()));
 }
 
 void TestFileFields::dialogBindsFileLineEdits_data()

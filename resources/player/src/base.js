@@ -51,6 +51,17 @@ var rotavistaPlayer = (function () {
 		return out;
 	}
 
+	/* Link fields (hotspot and menu-link URLs) are addresses: http, https, mailto or one
+	 * relative to the page. Anything else (javascript:, data:, file: ...) gives '' and is not
+	 * opened. Browsers drop tabs and line feeds from an address and trim spaces and control
+	 * characters around it, so the scheme is read as they read it. */
+	function linkAddress(value) {
+		var u = String(value === undefined || value === null ? '' : value);
+		var seen = u.replace(/[\t\n\r]/g, '').replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, '');
+		var scheme = /^([a-zA-Z][a-zA-Z0-9+.\-]*):/.exec(seen);
+		return !scheme || /^(https?|mailto)$/i.test(scheme[1]) ? u : '';
+	}
+
 	/* Colours arrive as "0xrrggbb" strings from the XML and as bare numbers from skin actions. */
 	function cssColor(value, alpha) {
 		var n;

@@ -99,8 +99,16 @@
 		c.contextFullscreen = attrFlag(el, 'contextfullscreen', false);
 		c.hideAbout = attrFlag(el, 'hideabout', false);
 		c.menuLinks = children(el, 'menulink').map(function (m) {
-			return { text: attr(m, 'text', ''), url: attr(m, 'url', '') };
+			return { text: attr(m, 'text', ''), url: linkAttr(m) };
 		});
+	}
+
+	/* the "url" of a hotspot or menu link, when it is an address the player opens */
+	function linkAttr(el) {
+		var url = attr(el, 'url', '');
+		if (linkAddress(url)) return url;
+		if (url) console.warn('Rotavista: the link "' + url + '" is not a web address and is not opened.');
+		return '';
 	}
 
 	function readView(v, el) {
@@ -161,7 +169,7 @@
 			cfg.pointHotspots.push({
 				id: attr(h, 'id', ''), skinid: attr(h, 'skinid', ''), reuse: attrNum(h, 'reuse', 0),
 				title: attr(h, 'title', ''), description: attr(h, 'description', ''),
-				url: attr(h, 'url', ''), target: attr(h, 'target', ''),
+				url: linkAttr(h), target: attr(h, 'target', ''),
 				customimage: h.hasAttribute('customimage') ? resolveUrl(base, attr(h, 'customimage', '')) : '',
 				customimagewidth: attrNum(h, 'customimagewidth', 0), customimageheight: attrNum(h, 'customimageheight', 0),
 				vector: attr(h, 'vector', ''),
@@ -175,7 +183,7 @@
 		children(el, 'polyhotspot').forEach(function (h) {
 			cfg.polyHotspots.push({
 				id: attr(h, 'id', ''), title: attr(h, 'title', ''), description: attr(h, 'description', ''),
-				url: attr(h, 'url', ''), target: attr(h, 'target', ''), reuse: attrNum(h, 'reuse', 0),
+				url: linkAttr(h), target: attr(h, 'target', ''), reuse: attrNum(h, 'reuse', 0),
 				backgroundColor: attr(h, 'backgroundcolor', null), borderColor: attr(h, 'bordercolor', null),
 				backgroundAlpha: attr(h, 'backgroundalpha', null), borderAlpha: attr(h, 'borderalpha', null),
 				locations: children(h, 'polygon').map(function (p) {

@@ -12,6 +12,12 @@
 		var polyVisibility = {};
 		var polyColors = {};
 		var lastHotspotKey = '';
+		/* the default markers' labels, which show their titles in the viewer's language */
+		var titleLabels = [];
+		var titlesFollowLanguage = false;
+		function showTitles() {
+			titleLabels.forEach(function (t) { t.label.textContent = player._(t.obj.title); });
+		}
 		core.polygonMode = 0;
 
 		/* reused dimensions are written as 0, so they must match any image */
@@ -43,7 +49,11 @@
 		}
 		function proxyEvents(el, obj) {
 			var args = function () { return { id: obj.id, url: obj.url }; };
-			el.addEventListener('click', function (e) { e.stopPropagation(); core.fire('hsproxyclick', args()); if (obj.url) player.openUrl(obj.url, obj.target); });
+			el.addEventListener('click', function (e) {
+				e.stopPropagation();
+				core.fire('hsproxyclick', args());
+				if (obj.url) player.openUrl(player._(obj.url), obj.target);
+			});
 			el.addEventListener('dblclick', function (e) { e.stopPropagation(); core.fire('hsproxydblclick', args()); });
 			el.addEventListener('pointerenter', function () { player.setActiveHotspot(obj); core.fire('hsproxyover', args()); });
 			el.addEventListener('pointerleave', function () { if (player.hotspot === obj) player.setActiveHotspot(null); core.fire('hsproxyout', args()); });
@@ -66,7 +76,7 @@
 			el.appendChild(dot);
 			if (L.enabled && obj.title) {
 				var label = document.createElement('div');
-				label.textContent = obj.title;
+				titleLabels.push({ label: label, obj: obj });
 				label.style.cssText = 'position:absolute;top:28px;left:' + (12 - L.width / 2) + 'px;width:' + L.width + 'px;' +
 					(L.height ? 'height:' + L.height + 'px;' : '') + 'font:12px sans-serif;text-align:center;box-sizing:border-box;padding:2px 4px;' +
 					'color:' + L.textColor + ';background:' + (L.background ? L.backgroundColor : 'transparent') + ';' +
@@ -84,6 +94,7 @@
 			polyViews.forEach(function (v) { if (v.group.parentNode) v.group.parentNode.removeChild(v.group); });
 			hotspotViews = [];
 			polyViews = [];
+			titleLabels = [];
 		}
 		function rebuildHotspots() {
 			clearHotspots();
@@ -116,6 +127,11 @@
 				proxyEvents(group, obj);
 				polyViews.push(view);
 			});
+			showTitles();
+			if (!titlesFollowLanguage) {
+				titlesFollowLanguage = true;
+				player.addListener('languagechanged', showTitles);
+			}
 			core.dirty = true;
 		}
 		function polyColorsFor(view) {

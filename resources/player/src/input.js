@@ -253,13 +253,20 @@
 			closeMenu();
 			if (!reachesView(e.target)) return;
 			var c = core.cfg.control, items = [];
-			if (c.contextFullscreen) items.push({ text: 'Fullscreen', action: function () { player.toggleFullscreen(); } });
-			c.menuLinks.forEach(function (m) { items.push({ text: m.text || m.url, action: function () { player.openUrl(m.url, '_blank'); } }); });
+			if (c.contextFullscreen) {
+				items.push({ text: player._(player.getIsFullscreen() ? 'Exit Fullscreen' : 'Enter Fullscreen'),
+					action: function () { player.toggleFullscreen(); } });
+			}
+			/* a link whose address was refused has nothing to open */
+			c.menuLinks.forEach(function (m) {
+				if (m.url) items.push({ text: player._(m.text || m.url), action: function () { player.openUrl(player._(m.url), '_blank'); } });
+			});
 			if (!c.hideAbout) items.push({ text: 'Created with Rotavista', action: function () {} });
 			if (!items.length) return;
 			e.preventDefault();
 			var p = localPoint(e);
 			menu = document.createElement('div');
+			menu.setAttribute('data-rtv-menu', '');
 			menu.style.cssText = 'position:absolute;z-index:10;min-width:160px;background:#fff;color:#222;border:1px solid #999;' +
 				'box-shadow:0 2px 8px rgba(0,0,0,.3);font:13px sans-serif;padding:4px 0;left:' + p.x + 'px;top:' + p.y + 'px;';
 			items.forEach(function (it) {

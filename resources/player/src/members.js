@@ -79,14 +79,21 @@
 		};
 
 		/* ---- translations ---- */
+		/* the texts of link fields: their translations must be addresses too */
+		var linkTexts = Object.create(null);
 		function rebuildTranslations() {
 			translations = new Translations();
 			translations.merge(core.cfg.translations);
 			skinTranslations.forEach(function (t) { translations.merge(t); });
+			linkTexts = Object.create(null);
+			core.cfg.pointHotspots.concat(core.cfg.polyHotspots, core.cfg.control.menuLinks).forEach(function (l) {
+				if (l.url) linkTexts[l.url] = true;
+			});
 		}
 		player._ = function (text, params) {
 			if (typeof text !== 'string') return text;
 			var out = translations.lookup(text, player.getLanguage());
+			if (linkTexts[text] && !linkAddress(out)) out = text;
 			if (params && params.length) {
 				for (var i = params.length; i >= 1; i--) out = out.split('%' + i).join(String(params[i - 1]));
 			}
@@ -356,7 +363,8 @@
 			if (!u) return;
 			var t = target ? String(target) : '_blank';
 			if (t === '_self') window.location.href = u;
-			else window.open(u, t);
+			/* the opened page gets no hold on this one */
+			else window.open(u, t, 'noopener');
 		};
 		player.getTitle = function () { return player.userdata.title; };
 

@@ -120,6 +120,9 @@
 			core.inertia = null;
 			core.resetHotspotStyle();
 			core.rebuildTranslations();
+			/* the project's texts in the visitor's language, also where the skin brings no translations
+			 * of its own to choose it */
+			if (!player.languageSet && newCfg.translations) player.setLanguage(window.navigator.language);
 			root.style.background = newCfg.view.background ? newCfg.view.backgroundColor : 'transparent';
 			core.applyUserdataProps();
 			player.setDefaultView();

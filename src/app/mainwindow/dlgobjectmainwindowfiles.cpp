@@ -18,13 +18,13 @@
 #include "project/wzprojecthost.h"
 #include "skineditor/window/dialogskin2.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/wzmessagebox.h"
 
 #include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimagereaderwriter.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -240,7 +240,8 @@ void DlgObjectMainWindow::openPackage(const QString &path)
     const QString prefix = server->addPackage(QFileInfo(path).absoluteFilePath());
     if (prefix.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl(QStringLiteral("http://localhost:%1/%2/").arg(server->serverPort()).arg(prefix)));
+    openOrShowAddress(QUrl(QStringLiteral("http://localhost:%1/%2/").arg(server->serverPort()).arg(prefix)),
+                      tr("Open Package"), tr("The package"), this);
 }
 
 void DlgObjectMainWindow::newFile()

@@ -68,6 +68,9 @@ signals:
     void signalSelectionChanged();
     // The canvas refreshes as on the model's changed().
     void signalUpdateEditor();
+    // Sounds were added to the skin (count of them), by any road: the window tells what becomes
+    // of them.
+    void signalSoundsAdded(int count);
 
 public slots:
     // Groups the edits made until the matching end into one undo step with the text

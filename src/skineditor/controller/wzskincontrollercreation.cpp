@@ -526,6 +526,7 @@ void WzSkinController::slotAddMultipleSounds(const QStringList &sounds)
     if (!model)
         return;
     const bool macro = sounds.size() > 1;
+    const qsizetype before = model->sounds.size();
     if (macro)
         beginMacro(tr("Add Sounds"));
     for (const QString &sound : sounds)
@@ -533,6 +534,8 @@ void WzSkinController::slotAddMultipleSounds(const QStringList &sounds)
     if (macro)
         endMacro();
     model->emitChanged();
+    if (model->sounds.size() > before)
+        emit signalSoundsAdded(int(model->sounds.size() - before));
 }
 
 void WzSkinController::slotAddOneSound(const QString &filename)

@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "skineditor/logic/placeholdersmenu.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilepaths.h"
 #include "widgets/text/wzmultilineinputdialog.h"
 
@@ -65,5 +66,5 @@ void SkinPropertiesDialogs::raiseWindow()
 
 void SkinPropertiesDialogs::showInFileManager(const QString &path)
 {
-    showInExplorer(path);
+    revealOrShowPath(path, m_window);
 }

@@ -10,9 +10,9 @@
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/preview/wzwebpage.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -188,7 +188,7 @@ void SkinPreview::askToOpenLink(const QUrl &url)
     QMessageBox *question = m_linkQuestion;
     connect(question, &QMessageBox::finished, this, [question, url] {
         if (question->clickedButton() == question->button(QMessageBox::Open))
-            QDesktopServices::openUrl(url);
+            openExternalLink(url);
     });
     question->open();
 }

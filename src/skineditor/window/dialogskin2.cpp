@@ -654,6 +654,7 @@ void DialogSkin2::connectViews()
     connect(m_controller.data(), &WzSkinController::signalDeselect, this, &DialogSkin2::deselect);
     connect(m_controller.data(), &WzSkinController::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
     connect(m_controller.data(), &WzSkinController::signalUpdateEditor, m_canvas, &SkinEditor2::slotUpdateEditor);
+    connect(m_controller.data(), &WzSkinController::signalSoundsAdded, this, &DialogSkin2::tellWhereSoundsStay);
     connect(m_treeScrollArea, &TreeScrollArea::signalDeselect, this, &DialogSkin2::deselect);
     connect(m_treeScrollArea, &TreeScrollArea::signalDeselect, m_tree, &SkinTree::slotDeselectSounds);
     connect(m_treeScrollArea, &TreeScrollArea::signalScrollPosChanged, m_tree, &SkinTree::setScrollPosition);

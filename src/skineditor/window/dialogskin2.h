@@ -213,6 +213,9 @@ private:
     };
 
     void togglePane(FloatingPane &pane);
+    // Sounds live in the skin file only: no output carries them, which the designer learns
+    // where they are added.
+    void tellWhereSoundsStay();
     void watchPanelField(QWidget *focused);
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);

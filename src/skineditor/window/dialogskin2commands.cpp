@@ -15,6 +15,8 @@
 #include "skineditor/window/skineditorfiles.h"
 #include "skineditor/window/skineditorprompts.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
+#include "widgets/controls/wzlinks.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -269,7 +271,7 @@ void DialogSkin2::slotTranslationsFolder()
                            tr("You have to generate the translations template first."));
         return;
     }
-    showInExplorer(skinTranslationsDir(skinFile));
+    revealOrShowPath(skinTranslationsDir(skinFile), this);
 }
 
 void DialogSkin2::initWidgets()
@@ -330,4 +332,11 @@ void DialogSkin2::slotEmitGenerateOutput()
     // Generating may have brought other windows forward.
     activateWindow();
     raise();
+}
+
+void DialogSkin2::tellWhereSoundsStay()
+{
+    WzMessageBox::showMessage(tr("The sounds are kept in the skin file, but generated outputs do not carry them: "
+                                 "in a published player, actions that play them find no sound."),
+                              QStringLiteral("skinsoundsstay"), tr("Do not show again"));
 }

@@ -69,7 +69,7 @@ void WzTranslationsGeneratorDialogs::openWebPage(const QUrl &url)
 
 void WzTranslationsGeneratorDialogs::revealFile(const QString &path)
 {
-    showInExplorer(path);
+    revealOrShowPath(path);
 }
 
 void WzTranslationsGeneratorDialogs::openHelpPage(const QString &topic, const QString &anchor)

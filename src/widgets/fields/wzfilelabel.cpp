@@ -1,6 +1,7 @@
 #include "widgets/fields/wzfilelabel.h"
 
 #include "base/wzsystemutils.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ QString WzFileLabel::nativeFileName() const
 void WzFileLabel::openInFinder()
 {
     if (!m_file.isEmpty())
-        showInExplorer(nativeFileName());
+        revealOrShowPath(nativeFileName(), this);
 }
 
 void WzFileLabel::mouseReleaseEvent(QMouseEvent *event)

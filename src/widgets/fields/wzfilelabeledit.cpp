@@ -122,7 +122,7 @@ void WzFileLabelEdit::openInFinder()
     }
     const QString name = absoluteFileName();
     if (!name.isEmpty())
-        showInExplorer(name);
+        revealOrShowPath(name, this);
 }
 
 void WzFileLabelEdit::openFileDialog()

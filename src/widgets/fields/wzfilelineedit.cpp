@@ -1,6 +1,7 @@
 #include "widgets/fields/wzfilelineedit.h"
 
 #include "base/wzsystemutils.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilepaths.h"
 
 #include <QContextMenuEvent>
@@ -47,7 +48,7 @@ QString WzFileLineEdit::absolutePath() const
 void WzFileLineEdit::openInFinder()
 {
     if (!text().isEmpty())
-        showInExplorer(absolutePath());
+        revealOrShowPath(absolutePath(), this);
 }
 
 void WzFileLineEdit::openFileDialog()

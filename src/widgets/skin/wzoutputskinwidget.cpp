@@ -4,6 +4,7 @@
 #include "skin/elements/skinelementcloner.h"
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilepaths.h"
 #include "widgets/skin/skincombobox.h"
@@ -369,7 +370,7 @@ void WzOutputSkinWidget::showSkinInFinder()
         return;
     const QString file = resolvedSkinFile();
     if (!file.isEmpty())
-        showInExplorer(file);
+        revealOrShowPath(file, buttonRow);
 }
 
 void WzOutputSkinWidget::slotEmitOutputSkinEdited()

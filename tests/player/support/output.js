@@ -113,7 +113,8 @@ ${second}</script>
 }
 
 /* o: columns, rows, states, image [w,h], tileSize, overlap, pattern (null: single images),
- * control/view/autorotate/userdata attribute objects, extraXml, hotspotsXml, skin source, page, layout */
+ * control/view/autorotate/userdata attribute objects, controlXml (children of control), extraXml, hotspotsXml,
+ * skin source, page, layout */
 function writeOutput(dir, o) {
   const columns = o.columns ?? 8, rows = o.rows ?? 1, states = o.states ?? 1;
   const [width, height] = o.image ?? [1000, 750];
@@ -160,7 +161,7 @@ function writeOutput(dir, o) {
 <vrobject>
 ${o.customXml ?? ''}\t<input ${attrs(input)}>
 ${levelXml}\t</input>
-\t<control ${attrs(control)}/>
+\t<control ${attrs(control)}>${o.controlXml ?? ''}</control>
 \t<view>
 \t\t<start column="${view.column}" row="${view.row}" state="${view.state}"/>
 \t\t<zoom min="1" default="1" maxpixel="${view.maxpixel ?? 2}" centerx="0" centery="0"/>

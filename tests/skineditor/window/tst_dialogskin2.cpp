@@ -24,6 +24,7 @@
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "support/modalanswerer.h"
 #include "support/projecttestsupport.h"
 #include "support/skineditortesting.h"
 #include "widgets/controls/wzcollapseheader.h"
@@ -33,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1083,6 +1085,43 @@ private slots:
         QCOMPARE(window.prompts.askedChanged, QStringList{path});
         QCOMPARE(window->fileName(), path);
         QVERIFY(!window->isWindowModified());
+    }
+
+    // Outputs carry no skin sounds: "Add Sound..." says so where the sound goes in, until the
+    // designer asks not to be told again.
+    void addedSoundsAreToldToStayInTheSkin()
+    {
+        QTemporaryDir dir;
+        const QString sound = dir.filePath(QStringLiteral("click.mp3"));
+        QFile file(sound);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("ID3") == 3);
+        file.close();
+        Window window;
+        QStringList told;
+        const auto answer = [&told](QDialog *dialog) {
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                if (!label->text().isEmpty())
+                    told << label->text();
+            for (QCheckBox *box : dialog->findChildren<QCheckBox *>())
+                box->setChecked(true);
+            dialog->accept();
+        };
+        {
+            ModalAnswerer answerer(QMessageBox::Ok, answer);
+            window.prompts.openFileLists << QStringList{sound};
+            window->action("SkinEditor_Sound")->trigger();
+            QTRY_COMPARE(answerer.dialogs, 1);
+        }
+        QCOMPARE(window->model()->sounds.size(), 1);
+        QVERIFY2(told.join(QLatin1Char(' ')).contains(QLatin1String("generated outputs do not carry them")),
+                 qPrintable(told.join(QLatin1Char('|'))));
+
+        ModalAnswerer answerer(QMessageBox::Ok, answer);
+        window.prompts.openFileLists << QStringList{sound};
+        window->action("SkinEditor_Sound")->trigger();
+        QCOMPARE(window->model()->sounds.size(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.dialogs, 0);
     }
 };
 

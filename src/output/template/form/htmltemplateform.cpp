@@ -1,11 +1,11 @@
 #include "output/template/form/htmltemplateform.h"
 
 #include "base/wzsystemutils.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzcolorbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -143,7 +143,7 @@ void HtmlTemplateForm::addOutputFormat(const QString &text, const QString &ext)
 
 void HtmlTemplateForm::linkActivated(const QString &link)
 {
-    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+    openExternalLink(link);
 }
 
 void HtmlTemplateForm::openFileNameInput()

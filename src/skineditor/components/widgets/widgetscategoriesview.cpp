@@ -7,6 +7,7 @@
 #include "image/widgets/wzhidpipixmap.h"
 #include "skin/skin.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -108,7 +109,7 @@ void CategoryWidget::showContextMenu(const QPoint &pos)
     if (m_builtIn)
         dir.cd(SkinComponentLibrary::BuiltInFolder);
     dir.cd(m_name);
-    showInExplorer(dir.absolutePath());
+    revealOrShowPath(dir.absolutePath(), this);
 }
 
 void CategoryWidget::mousePressEvent(QMouseEvent *event)

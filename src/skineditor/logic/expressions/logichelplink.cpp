@@ -1,9 +1,9 @@
 #include "skineditor/logic/expressions/logichelplink.h"
 
+#include "widgets/controls/wzlinks.h"
 #include "widgets/wzdocumentationsite.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 
 namespace {
 LogicHelpOpener &logicHelpOpener()
@@ -28,7 +28,7 @@ bool openLogicDocumentation(const QString &reference)
     const QUrl url = logicDocumentationUrl(reference);
     if (logicHelpOpener())
         return logicHelpOpener()(url);
-    return QDesktopServices::openUrl(url);
+    return openExternalLink(url);
 }
 
 void setLogicHelpOpener(const LogicHelpOpener &opener)
