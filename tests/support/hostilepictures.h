@@ -4,8 +4,8 @@
 // rectangles of any size, gzip data (an ".svgz" picture) of it, the start of a PNG file whose
 // header claims any number of pixels, a whole PNG picture of any size that deflates to almost
 // nothing, an SVG document of such pictures, Lottie animations of many copies (counted in a number
-// or a text), layers, keyframes or gradient stops, skin documents of long names, and an archive whose header claims
-// less than its entry holds.
+// or a text), layers, keyframes or gradient stops (and beside them one a designer makes), skin
+// documents of long names, and an archive whose header claims less than its entry holds.
 #include "base/zip/ziparchive.h"
 
 #include <QByteArray>
@@ -116,6 +116,16 @@ inline bool writeSkinWithPicture(const QString &file, const QByteArray &kind, co
     archive.addFile(picture, entry);
     return archive.save(file) == 0;
 }
+
+// Beside them, an animation as a designer makes one: a red square of 40 × 40 in the middle of
+// 64 × 64.
+inline const QByteArray redSquareLottie =
+    R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[{"ty":4,"ind":1,"ip":0,"op":30,"st":0,)"
+    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[32,32,0]},"a":{"a":0,"k":[0,0,0]},)"
+    R"("s":{"a":0,"k":[100,100,100]}},"shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"p":{"a":0,"k":[0,0]},)"
+    R"("s":{"a":0,"k":[40,40]},"r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},)"
+    R"({"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},)"
+    R"("o":{"a":0,"k":100}}]}]}]})";
 
 // A Lottie animation of one shape layer whose rectangle a repeater copies that many times.
 inline QByteArray lottieOfCopies(qint64 copies)

@@ -4,25 +4,13 @@
 // cannot read end it with a code of their own.
 #include "base/wzlimitedprocess.h"
 #include "skineditor/panel/lottieframe/lottieframeprotocol.h"
+#include "support/hostilepictures.h"
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cstring>
-
-namespace {
-
-// A 64 × 64 animation of one red square of 40 × 40 in its middle.
-const QByteArray redSquare =
-    R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[{"ty":4,"ind":1,"ip":0,"op":30,"st":0,)"
-    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[32,32,0]},"a":{"a":0,"k":[0,0,0]},)"
-    R"("s":{"a":0,"k":[100,100,100]}},"shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"p":{"a":0,"k":[0,0]},)"
-    R"("s":{"a":0,"k":[40,40]},"r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},)"
-    R"({"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},)"
-    R"("o":{"a":0,"k":100}}]}]}]})";
-
-} // namespace
 
 class TestLottieFrame : public QObject
 {
@@ -35,16 +23,16 @@ private slots:
         QTest::addColumn<QByteArray>("animation");
         QTest::addColumn<int>("exitCode");
         const QString side = QString::number(LottieFrame::MaxSide);
-        QTest::newRow("drawn") << QStringList{QStringLiteral("64"), QStringLiteral("64")} << redSquare
+        QTest::newRow("drawn") << QStringList{QStringLiteral("64"), QStringLiteral("64")} << redSquareLottie
                                << int(LottieFrame::Drawn);
-        QByteArray padded = redSquare;
-        padded.insert(1, QByteArray(LottieFrame::MaxAnimationBytes + 1 - redSquare.size(), ' '));
+        QByteArray padded = redSquareLottie;
+        padded.insert(1, QByteArray(LottieFrame::MaxAnimationBytes + 1 - redSquareLottie.size(), ' '));
         QTest::newRow("a byte more than an animation may hold")
             << QStringList{QStringLiteral("64"), QStringLiteral("64")} << padded << int(LottieFrame::BadRequest);
-        QTest::newRow("no side") << QStringList{QStringLiteral("0"), QStringLiteral("64")} << redSquare
+        QTest::newRow("no side") << QStringList{QStringLiteral("0"), QStringLiteral("64")} << redSquareLottie
                                  << int(LottieFrame::BadRequest);
         QTest::newRow("a side beyond a thumbnail's")
-            << QStringList{QString::number(LottieFrame::MaxSide + 1), QStringLiteral("64")} << redSquare
+            << QStringList{QString::number(LottieFrame::MaxSide + 1), QStringLiteral("64")} << redSquareLottie
             << int(LottieFrame::BadRequest);
         QTest::newRow("not an animation") << QStringList{QStringLiteral("64"), QStringLiteral("64")}
                                           << QByteArray("{\"layers\":") << int(LottieFrame::Unreadable);
