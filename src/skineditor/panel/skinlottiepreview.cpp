@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -65,10 +64,11 @@ QImage frameOf(const QByteArray &output)
         return {};
     quint32 sides[2];
     std::memcpy(sides, output.constData(), sizeof sides);
-    const QSize size(int(std::min<quint32>(sides[0], LottieFrame::MaxSide + 1)),
-                     int(std::min<quint32>(sides[1], LottieFrame::MaxSide + 1)));
-    if (size.isEmpty() || size.width() > LottieFrame::MaxSide || size.height() > LottieFrame::MaxSide
-        || output.size() != LottieFrame::HeaderBytes + qsizetype(size.width()) * size.height() * 4)
+    const auto fits = [](quint32 side) { return side > 0 && side <= quint32(LottieFrame::MaxSide); };
+    if (!fits(sides[0]) || !fits(sides[1]))
+        return {};
+    const QSize size{int(sides[0]), int(sides[1])};
+    if (output.size() != LottieFrame::HeaderBytes + qsizetype(size.width()) * size.height() * 4)
         return {};
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
     const qsizetype row = qsizetype(size.width()) * 4;
