@@ -12,6 +12,16 @@ function(rtv_enable_sanitizer kind)
   endif()
 endfunction()
 
+# rtv_without_sanitizer(<target>)
+# Builds a program of ours without the sanitizer of a sanitizer build: one that runs under a
+# limit of address space could not even start, as a sanitizer's shadow memory alone lies beyond it.
+function(rtv_without_sanitizer target)
+  if(NOT RTV_SANITIZE STREQUAL "" OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_link_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
+
 # rtv_add_library(<target> [DEPS <libs>...] [PRIVATE_DEPS <libs>...] [SOURCES <extra files>...])
 # Builds every .cpp and .h of the calling folder (not its sub-folders) into one library, static
 # or, with RTV_SHARED_LIBS, shared. Headers are included from src/, as "config/wzconfignode.h".

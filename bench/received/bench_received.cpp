@@ -302,6 +302,25 @@ QList<Document> multipliedDocuments()
     };
 }
 
+// Lottie animations that the first check of an animation lets pass but that ask Qt Lottie for
+// more than there is: its renderer, a program of its own under limits, ends on them, never the
+// window that shows their element.
+QList<Document> lottieRendererDocuments()
+{
+    constexpr qint64 Copies = 1000000000;
+    constexpr qint64 GradientStops = 10000000;
+    return {
+        {"lottie-copies-text", "a Lottie animation whose repeater makes 10^9 copies, counted in a text", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfCopiesAsText(Copies));
+         }},
+        {"lottie-gradient", "a Lottie animation of a gradient of 10^7 stops", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfGradientStops(GradientStops));
+         }},
+    };
+}
+
 // The document of the skin file as a component package holds it: every entry it names that a
 // skin may hold in its Base64 form, as components carry their pictures.
 QByteArray componentForm(const QString &skinFile)
@@ -504,7 +523,8 @@ void showSelection(DialogSkin2 *window)
         QObject::connect(preview, &SkinLottiePreview::failed, &loop, &QEventLoop::quit);
         QTimer::singleShot(LottiePreviewWaitMs, &loop, &QEventLoop::quit);
         loop.exec();
-        std::printf("    lottie preview: %s\n", preview->image().isNull() ? "none" : "rendered");
+        std::printf("    lottie preview: %s%s\n", preview->image().isNull() ? "none" : "rendered",
+                    qPrintable(preview->refusal().isEmpty() ? QString() : QStringLiteral(", ") + preview->refusal()));
     }
     QCoreApplication::processEvents();
 }
@@ -648,7 +668,8 @@ int main(int argc, char **argv)
         BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x")}, side.environment, true);
 
     std::printf("load average before: %s\n", BenchProcess::loadAverage().constData());
-    for (const Document &document : documents() + markupDocuments() + multipliedDocuments()) {
+    for (const Document &document :
+         documents() + markupDocuments() + multipliedDocuments() + lottieRendererDocuments()) {
         if (!only.isEmpty() && only != QLatin1String(document.name))
             continue;
         const QString name = QString::fromLatin1(document.name);

@@ -3,8 +3,9 @@
 // Pictures a stranger's skin may carry in its archive, made small by the test: an SVG document of
 // rectangles of any size, gzip data (an ".svgz" picture) of it, the start of a PNG file whose
 // header claims any number of pixels, a whole PNG picture of any size that deflates to almost
-// nothing, an SVG document of such pictures, Lottie animations of many copies, layers or keyframes,
-// skin documents of long names, and an archive whose header claims less than its entry holds.
+// nothing, an SVG document of such pictures, Lottie animations of many copies (counted in a number
+// or a text), layers, keyframes or gradient stops (and beside them one a designer makes), skin
+// documents of long names, and an archive whose header claims less than its entry holds.
 #include "base/zip/ziparchive.h"
 
 #include <QByteArray>
@@ -116,6 +117,16 @@ inline bool writeSkinWithPicture(const QString &file, const QByteArray &kind, co
     return archive.save(file) == 0;
 }
 
+// Beside them, an animation as a designer makes one: a red square of 40 × 40 in the middle of
+// 64 × 64.
+inline const QByteArray redSquareLottie =
+    R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[{"ty":4,"ind":1,"ip":0,"op":30,"st":0,)"
+    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[32,32,0]},"a":{"a":0,"k":[0,0,0]},)"
+    R"("s":{"a":0,"k":[100,100,100]}},"shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"p":{"a":0,"k":[0,0]},)"
+    R"("s":{"a":0,"k":[40,40]},"r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},)"
+    R"({"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},)"
+    R"("o":{"a":0,"k":100}}]}]}]})";
+
 // A Lottie animation of one shape layer whose rectangle a repeater copies that many times.
 inline QByteArray lottieOfCopies(qint64 copies)
 {
@@ -124,6 +135,23 @@ inline QByteArray lottieOfCopies(qint64 copies)
            R"("r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},{"ty":"rp","c":{"a":0,"k":)"
            + QByteArray::number(copies)
            + R"(},"o":{"a":0,"k":0},"tr":{"p":{"a":0,"k":[1,0]}}},{"ty":"tr","p":{"a":0,"k":[0,0]}}]}]}]})";
+}
+
+// The same with the count of copies written as text, which Qt Lottie reads as the number too.
+inline QByteArray lottieOfCopiesAsText(qint64 copies)
+{
+    const QByteArray count = QByteArray::number(copies);
+    return lottieOfCopies(copies).replace("\"k\":" + count + '}', "\"k\":\"" + count + "\"}");
+}
+
+// A Lottie animation of one rectangle filled with a gradient that claims that many colour stops.
+inline QByteArray lottieOfGradientStops(qint64 stops)
+{
+    return R"({"v":"5.7.0","fr":30,"ip":0,"op":60,"w":100,"h":100,"layers":[{"ty":4,"ind":1,"ip":0,"op":60,"st":0,)"
+           R"("ks":{},"shapes":[{"ty":"gr","it":[{"ty":"rc","p":{"a":0,"k":[50,50]},"s":{"a":0,"k":[20,20]},)"
+           R"("r":{"a":0,"k":0}},{"ty":"gf","t":1,"s":{"a":0,"k":[0,0]},"e":{"a":0,"k":[100,0]},"g":{"p":)"
+           + QByteArray::number(stops)
+           + R"(,"k":{"a":0,"k":[0,1,0,0,1,0,0,1]}},"o":{"a":0,"k":100}},{"ty":"tr","p":{"a":0,"k":[0,0]}}]}]}]})";
 }
 
 // A Lottie animation of that many shape layers, each of that many rectangles (the first of them

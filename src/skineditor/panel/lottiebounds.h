@@ -1,13 +1,17 @@
 #pragma once
 
+#include "skineditor/panel/lottieframe/lottieframeprotocol.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
 // What a Lottie animation may ask of Qt Lottie, which builds every layer, shape and keyframe
 // before its first frame and draws each copy a repeater makes: a few hundred bytes may ask for a
-// billion copies, and its renderer then crashes. Animations made for a skin stay far below.
-inline constexpr qsizetype MaxLottieBytes = 16 << 20;
+// billion copies. Animations made for a skin stay far below. A first check, cheap and with a
+// reason a designer understands; Qt Lottie reads more than it counts, and runs under limits of
+// its own for the rest (SkinLottiePreview).
+inline constexpr qsizetype MaxLottieBytes = LottieFrame::MaxAnimationBytes;
 inline constexpr qint64 MaxLottieLayers = 1000;
 inline constexpr qint64 MaxLottieShapes = 10000;
 inline constexpr qint64 MaxLottieKeyframes = 20000;

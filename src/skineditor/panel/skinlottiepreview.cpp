@@ -1,51 +1,19 @@
 #include "skineditor/panel/skinlottiepreview.h"
 
-#include "base/wzsavefile.h"
+#include "base/wzlimitedprocess.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/panel/lottiebounds.h"
+#include "skineditor/panel/lottieframe/lottieframeprotocol.h"
 
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
+
+#include <cstring>
 
 namespace {
 
-constexpr int GrabIntervalMs = 25;
-// Qt Lottie paints its first frame within a few of its render cycles; after this many
-// empty pictures (two seconds) the animation is taken to show nothing.
-constexpr int MaxGrabAttempts = 80;
-// Its render thread may still be starved on a busy machine: the preview keeps looking, more
-// slowly, for another minute, so that a late first frame still reaches the thumbnail.
-constexpr int SlowGrabIntervalMs = 250;
-constexpr int MaxSlowGrabAttempts = 240;
-constexpr int LottieStatusReady = 2;
-constexpr int LottieStatusError = 3;
 constexpr int FallbackSide = 64;
-// A thumbnail needs no more; a huge stated size would only cost memory.
-constexpr int MaxSide = 1024;
-
-const char *const lottieItemQml = "import QtQuick\n"
-                                  "import Qt.labs.lottieqt\n"
-                                  "LottieAnimation { autoPlay: false }\n";
-
-bool hasVisiblePixels(const QImage &image)
-{
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                return true;
-        }
-    }
-    return false;
-}
 
 // Whether Qt Lottie's picture of an image asset would be a raster picture of the animation
 // itself: it decodes what follows the first "," of a "data:image" address with every image
@@ -79,103 +47,113 @@ QByteArray withoutOutsidePictures(const QByteArray &json, QJsonObject root)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
+// The animation's own size, which Qt Lottie leaves to its user; a small square when it states
+// none a thumbnail can use.
+QSize frameSize(const QJsonObject &root)
+{
+    const QSize size(root.value(QLatin1String("w")).toInt(), root.value(QLatin1String("h")).toInt());
+    if (size.isEmpty() || size.width() > LottieFrame::MaxSide || size.height() > LottieFrame::MaxSide)
+        return {FallbackSide, FallbackSide};
+    return size;
+}
+
+// The frame the renderer wrote; null unless it is whole and no larger than it may be.
+QImage frameOf(const QByteArray &output)
+{
+    if (output.size() < LottieFrame::HeaderBytes)
+        return {};
+    quint32 sides[2];
+    std::memcpy(sides, output.constData(), sizeof sides);
+    const auto fits = [](quint32 side) { return side > 0 && side <= quint32(LottieFrame::MaxSide); };
+    if (!fits(sides[0]) || !fits(sides[1]))
+        return {};
+    const QSize size{int(sides[0]), int(sides[1])};
+    if (output.size() != LottieFrame::HeaderBytes + qsizetype(size.width()) * size.height() * 4)
+        return {};
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    const qsizetype row = qsizetype(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(frame.scanLine(y), output.constData() + LottieFrame::HeaderBytes + y * row, size_t(row));
+    return frame;
+}
+
 } // namespace
-
-SkinLottiePreview::SkinLottiePreview(QObject *parent)
-    : QObject(parent)
-{
-    // Without a display (tests, batch use) there is no OpenGL; Qt Quick's software
-    // renderer can draw into an unexposed window there.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    m_engine = new QQmlEngine(this);
-    m_component = new QQmlComponent(m_engine, this);
-    m_component->setData(lottieItemQml, QUrl());
-    connect(&m_grabTimer, &QTimer::timeout, this, &SkinLottiePreview::tryGrab);
-}
-
-SkinLottiePreview::~SkinLottiePreview()
-{
-    delete m_item;
-}
-
-bool SkinLottiePreview::available() const
-{
-    return m_component->isReady();
-}
 
 void SkinLottiePreview::load(const QByteArray &json)
 {
-    m_grabTimer.stop();
-    delete m_item;
+    stop();
     m_image = QImage();
     QJsonObject root;
     m_refusal = lottieBeyondBounds(json, &root);
-    if (!m_refusal.isEmpty() || !available() || !m_dir.isValid()) {
+    if (!m_refusal.isEmpty()) {
         emit failed();
         return;
     }
-    // Qt Lottie reads from a URL; each load gets a file of its own so that a change of
-    // animation is never mistaken for the cached previous one.
-    static int serial = 0;
-    const QString path = m_dir.filePath(QStringLiteral("preview%1.json").arg(++serial));
-    const QByteArray shown = withoutOutsidePictures(json, root);
-    WzSaveFile file(path);
-    if (!file.open() || file.write(shown) != shown.size() || !file.commit()) {
-        emit failed();
-        return;
-    }
-    // The animation's own size; Qt Lottie leaves the item's size to its user.
-    m_size = QSize(root.value(QLatin1String("w")).toInt(), root.value(QLatin1String("h")).toInt());
-    if (m_size.isEmpty() || m_size.width() > MaxSide || m_size.height() > MaxSide)
-        m_size = QSize(FallbackSide, FallbackSide);
-    if (!m_window)
-        m_window = std::make_unique<QQuickWindow>();
-    m_item = qobject_cast<QQuickItem *>(m_component->create());
-    if (!m_item) {
-        emit failed();
-        return;
-    }
-    m_item->setParentItem(m_window->contentItem());
-    connect(m_item, SIGNAL(statusChanged()), this, SLOT(onStatusChanged()));
-    m_item->setProperty("source", QUrl::fromLocalFile(path));
+    const QSize size = frameSize(root);
+    m_renderer = new WzLimitedProcess(this);
+    connect(m_renderer, &WzLimitedProcess::finished, this, &SkinLottiePreview::onRendererFinished);
+    WzLimitedProcess::Limits limits;
+    limits.addressSpaceBytes = AddressSpaceBytes;
+    limits.processorSeconds = ProcessorSeconds;
+    limits.wallMilliseconds = WallSeconds * 1000;
+    limits.outputBytes = LottieFrame::HeaderBytes + qint64(LottieFrame::MaxSide) * LottieFrame::MaxSide * 4;
+    m_renderer->start(WzLimitedProcess::helperProgram(QString::fromLatin1(LottieFrame::Program)),
+                      {QString::number(size.width()), QString::number(size.height())},
+                      withoutOutsidePictures(json, root), limits);
 }
 
-void SkinLottiePreview::onStatusChanged()
+void SkinLottiePreview::stop()
 {
-    if (!m_item)
+    if (!m_renderer)
         return;
-    const int status = m_item->property("status").toInt();
-    if (status == LottieStatusError) {
-        emit failed();
-        return;
-    }
-    if (status != LottieStatusReady)
-        return;
-    m_item->setSize(m_size);
-    m_window->resize(m_size);
-    m_grabAttempts = 0;
-    m_grabTimer.start(GrabIntervalMs);
+    // Later: this may run in what its own finished() set off. Its end kills the renderer.
+    m_renderer->disconnect(this);
+    m_renderer->deleteLater();
+    m_renderer = nullptr;
 }
 
-void SkinLottiePreview::tryGrab()
+void SkinLottiePreview::onRendererFinished()
 {
-    if (!m_item) {
-        m_grabTimer.stop();
+    switch (m_renderer->outcome()) {
+    case WzLimitedProcess::Outcome::Running:
         return;
-    }
-    const QImage picture = m_window->grabWindow();
-    if (!picture.isNull() && hasVisiblePixels(picture)) {
-        m_grabTimer.stop();
-        m_image = picture;
-        emit rendered(m_image);
+    case WzLimitedProcess::Outcome::NotStarted:
+        fail(tr("Its renderer %1 cannot be started.").arg(QString::fromLatin1(LottieFrame::Program)));
         return;
+    case WzLimitedProcess::Outcome::Crashed:
+        fail(tr("Its renderer stopped on it: it crashed or needed more than %L1 MB of memory.")
+                 .arg(AddressSpaceBytes >> 20));
+        return;
+    case WzLimitedProcess::Outcome::OutOfTime:
+        fail(tr("Drawing its first frame takes longer than %L1 seconds.").arg(ProcessorSeconds));
+        return;
+    case WzLimitedProcess::Outcome::TooMuchOutput:
+        break;
+    case WzLimitedProcess::Outcome::Finished:
+        switch (m_renderer->exitCode()) {
+        case LottieFrame::Drawn:
+            m_image = frameOf(m_renderer->output());
+            if (m_image.isNull())
+                break;
+            emit rendered(m_image);
+            return;
+        case LottieFrame::Unreadable:
+            fail(tr("Qt Lottie cannot read it."));
+            return;
+        case LottieFrame::Blank:
+        case LottieFrame::NoQtLottie:
+            fail(QString());
+            return;
+        default:
+            break;
+        }
+        break;
     }
-    ++m_grabAttempts;
-    if (m_grabAttempts == MaxGrabAttempts) {
-        emit failed();
-        m_grabTimer.start(SlowGrabIntervalMs);
-    } else if (m_grabAttempts >= MaxGrabAttempts + MaxSlowGrabAttempts) {
-        m_grabTimer.stop();
-    }
+    fail(tr("Its renderer gave back no picture."));
+}
+
+void SkinLottiePreview::fail(const QString &refusal)
+{
+    m_refusal = refusal;
+    emit failed();
 }

@@ -2,57 +2,46 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTimer>
 
-#include <memory>
+class WzLimitedProcess;
 
-class QQmlComponent;
-class QQmlEngine;
-class QQuickItem;
-class QQuickWindow;
-
-// Renders the first frame of a Lottie animation with Qt Lottie in a Quick window that is
-// never shown. Qt Lottie reports the animation ready as soon as its JSON is parsed and
-// renders frames on its own thread afterwards, so the preview waits for a painted frame
-// before it announces the picture.
+// Renders the first frame of a Lottie animation with Qt Lottie, which builds whatever an
+// animation asks for before it draws: no check of the file can know every field it reads, so it
+// runs apart from the editor, in rotavista-lottie-frame, under limits of memory and time. A
+// crash, a refusal or a timeout there becomes the reason why the animation is not previewed.
 class SkinLottiePreview : public QObject
 {
     Q_OBJECT
 public:
-    explicit SkinLottiePreview(QObject *parent = nullptr);
-    ~SkinLottiePreview() override;
+    // How much the renderer may take of the machine for one animation. Its own start takes some
+    // 200 MB of address space, the largest animation within lottieBeyondBounds() some 150 MB
+    // of memory; a first frame takes well under a second.
+    static constexpr qint64 AddressSpaceBytes = qint64(1) << 30;
+    static constexpr int ProcessorSeconds = 10;
+    static constexpr int WallSeconds = 20;
 
-    // Starts loading; rendered() follows once a frame is painted, failed() when the
-    // animation cannot be read or shows nothing for two seconds (a frame that comes later
-    // still follows as rendered()). An animation beyond what Qt Lottie may be given
-    // (lottieBeyondBounds()) fails at once, and never reaches it.
+    using QObject::QObject;
+
+    // Starts rendering, ending what an earlier load still renders; rendered() follows once a
+    // frame is painted, failed() when there is none (with refusal() saying why, unless the
+    // animation shows nothing or Qt Lottie is not installed). An animation beyond
+    // lottieBeyondBounds() fails at once and is never handed to Qt Lottie.
     void load(const QByteArray &json);
+    // Ends what is still being rendered: nothing follows.
+    void stop();
     QImage image() const { return m_image; }
-    // Why the last animation was not given to Qt Lottie; empty when it was.
+    // Why the last animation is not previewed; empty when it is, or shows nothing.
     QString refusal() const { return m_refusal; }
-    // Whether Qt Lottie is installed.
-    bool available() const;
 
 signals:
     void rendered(const QImage &image);
     void failed();
 
-private slots:
-    void onStatusChanged();
-
 private:
-    void tryGrab();
+    void onRendererFinished();
+    void fail(const QString &refusal);
 
-    std::unique_ptr<QQuickWindow> m_window;
-    QQmlEngine *m_engine = nullptr;
-    QQmlComponent *m_component = nullptr;
-    QPointer<QQuickItem> m_item;
-    QTemporaryDir m_dir;
-    QTimer m_grabTimer;
-    int m_grabAttempts = 0;
+    WzLimitedProcess *m_renderer = nullptr;
     QImage m_image;
-    QSize m_size;
     QString m_refusal;
 };

@@ -890,7 +890,10 @@ void SkinProperties::refreshLottieSection(const QList<SkinElementSPtr> &elements
     m_lottiePreviewData = data;
     lottieThumbnail->setImage(QPixmap(), false);
     lottieWarning->hide();
-    if (!data.isEmpty())
+    // The frame of an animation no longer shown must not arrive after this.
+    if (data.isEmpty())
+        m_lottiePreview->stop();
+    else
         m_lottiePreview->load(data);
 }
 

@@ -3,11 +3,13 @@
 // skin's folder, or allowed by the user), and the Lottie thumbnail with pictures of the
 // panel for a button and a Lottie element.
 
+#include "base/wzlimitedprocess.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skineditor/panel/lottiebounds.h"
+#include "skineditor/panel/skinlottiepreview.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "support/filesizelimit.h"
 #include "support/hostilepictures.h"
@@ -21,10 +23,12 @@
 #include <QDir>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -43,15 +47,6 @@ bool writeText(const QString &path, const QByteArray &text)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
-
-// A 64 × 64 animation of one red square.
-const QByteArray redSquareLottie =
-    R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[{"ty":4,"ind":1,"ip":0,"op":30,"st":0,)"
-    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[32,32,0]},"a":{"a":0,"k":[0,0,0]},)"
-    R"("s":{"a":0,"k":[100,100,100]}},"shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"p":{"a":0,"k":[0,0]},)"
-    R"("s":{"a":0,"k":[40,40]},"r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},)"
-    R"({"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},)"
-    R"("o":{"a":0,"k":100}}]}]}]})";
 
 bool hasRedPixels(const QImage &image)
 {
@@ -98,6 +93,8 @@ private slots:
     void lottieThumbnailAndPanelPictures();
     void lottieBeyondBoundsIsNotPreviewed_data();
     void lottieBeyondBoundsIsNotPreviewed();
+    void lottieFrameAfterTheSelectionMovedOn();
+    void lottieShowsNoPictureOfThisComputer();
 };
 
 void TestSkinPropertyFiles::changeImageAsksByKind_data()
@@ -411,6 +408,53 @@ void TestSkinPropertyFiles::lottieBeyondBoundsIsNotPreviewed()
     f.select({own});
     QVERIFY(f.panel->lottieWarning->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
+}
+
+// The frame of an animation drawn while the selection moves on to one without an animation never
+// reaches the thumbnail.
+void TestSkinPropertyFiles::lottieFrameAfterTheSelectionMovedOn()
+{
+    PanelFixture f;
+    auto drawn = f.add<SkinElementLottie>(QStringLiteral("drawn"));
+    drawn->lottieData = redSquareLottie;
+    auto empty = f.add<SkinElementLottie>(QStringLiteral("empty"));
+    auto *preview = f.panel->findChild<SkinLottiePreview *>();
+    QVERIFY(preview);
+    QSignalSpy rendered(preview, &SkinLottiePreview::rendered);
+    f.select({drawn});
+    f.select({empty});
+    // Its renderer has ended, or been ended.
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(preview->findChildren<WzLimitedProcess *>(),
+                                                 [](const WzLimitedProcess *renderer) {
+                                                     return renderer->outcome() != WzLimitedProcess::Outcome::Running;
+                                                 }),
+                             (SkinLottiePreview::WallSeconds + 30) * 1000);
+    QCOMPARE(rendered.size(), 0);
+    QVERIFY(f.panel->lottieThumbnail->pixmap().isNull());
+}
+
+// An image asset of a received animation that names a picture on this computer is not drawn: its
+// thumbnail shows the rest of the animation, never the picture.
+void TestSkinPropertyFiles::lottieShowsNoPictureOfThisComputer()
+{
+    QTemporaryDir dir;
+    const QString picture = writePng(QDir(dir.path()), QStringLiteral("red.png"), Qt::red, QSize(64, 64));
+    // From wherever the animation is read, up to the root and down to the picture.
+    const QString folder = QStringLiteral("../").repeated(40) + QFileInfo(picture).absolutePath().mid(1) + u'/';
+    QByteArray animation = redSquareLottie;
+    // The square blue, and the picture over the whole frame.
+    animation.replace(R"("k":[1,0,0,1])", R"("k":[0,0,1,1])");
+    animation.replace(R"("layers":[)",
+                      R"("assets":[{"id":"picture","w":64,"h":64,"e":0,"u":")" + folder.toUtf8()
+                          + R"(","p":"red.png"}],"layers":[{"ty":2,"refId":"picture","ind":2,"ip":0,"op":30,"st":0,)"
+                            R"("ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[0,0,0]},"a":{"a":0,"k":[0,0,0]},)"
+                            R"("s":{"a":0,"k":[100,100,100]},"r":{"a":0,"k":0}}},)");
+    PanelFixture f;
+    auto received = f.add<SkinElementLottie>(QStringLiteral("received"));
+    received->lottieData = animation;
+    f.select({received});
+    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
+    QVERIFY(!hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
 }
 
 QTEST_MAIN(TestSkinPropertyFiles)

@@ -1,0 +1,130 @@
+#include "base/wzlimitedprocess.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+// Lowers the limit to the value (an inherited lower one stays); async-signal-safe.
+bool lowerLimit(int resource, rlim_t soft, rlim_t hard)
+{
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0)
+        return false;
+    limit.rlim_max = std::min(limit.rlim_max, hard);
+    limit.rlim_cur = std::min(soft, limit.rlim_max);
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+// The exit code of a child that could not be limited: it never runs.
+constexpr int NotLimitedExit = 127;
+
+} // namespace
+
+WzLimitedProcess::WzLimitedProcess(QObject *parent)
+    : QObject(parent)
+{
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_wallClock.setSingleShot(true);
+    connect(&m_wallClock, &QTimer::timeout, this, [this] {
+        m_process.kill();
+        end(Outcome::OutOfTime);
+    });
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &WzLimitedProcess::takeOutput);
+    // Told later also when start() finds out at once, as for every other end.
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            QMetaObject::invokeMethod(
+                this, [this] { end(Outcome::NotStarted); }, Qt::QueuedConnection);
+    });
+    connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        takeOutput();
+        if (m_outcome != Outcome::Running)
+            return;
+        m_exitCode = code;
+        // A crashed program's code is the signal that ended it; at the soft processor limit
+        // that is SIGXCPU, at the hard one SIGKILL.
+        if (status == QProcess::NormalExit)
+            end(Outcome::Finished);
+        else
+            end(code == SIGXCPU || code == SIGKILL ? Outcome::OutOfTime : Outcome::Crashed);
+    });
+}
+
+WzLimitedProcess::~WzLimitedProcess()
+{
+    m_process.disconnect(this);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+QString WzLimitedProcess::helperProgram(const QString &name)
+{
+    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(RTV_BUILD_PROGRAM_DIR)}) {
+        const QFileInfo program(folder + QLatin1Char('/') + name);
+        if (program.isFile() && program.isExecutable())
+            return program.absoluteFilePath();
+    }
+    return {};
+}
+
+void WzLimitedProcess::start(const QString &program, const QStringList &arguments, const QByteArray &input,
+                             const Limits &limits)
+{
+    m_limits = limits;
+    m_outcome = Outcome::Running;
+    m_exitCode = 0;
+    m_output.clear();
+    if (program.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this] { end(Outcome::NotStarted); }, Qt::QueuedConnection);
+        return;
+    }
+    const auto space = rlim_t(limits.addressSpaceBytes);
+    const auto seconds = rlim_t(limits.processorSeconds);
+    // Runs in the child between fork and exec: system calls only.
+    m_process.setChildProcessModifier([space, seconds] {
+        // SIGXCPU at the soft processor limit; SIGKILL a second later should it be ignored.
+        if (!lowerLimit(RLIMIT_AS, space, space) || !lowerLimit(RLIMIT_CPU, seconds, seconds + 1)
+            || !lowerLimit(RLIMIT_CORE, 0, 0) || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            ::_exit(NotLimitedExit);
+    });
+    m_process.start(program, arguments);
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_wallClock.start(limits.wallMilliseconds);
+    m_process.write(input);
+    m_process.closeWriteChannel();
+}
+
+void WzLimitedProcess::takeOutput()
+{
+    if (m_outcome != Outcome::Running)
+        return;
+    m_output += m_process.read(m_limits.outputBytes + 1 - m_output.size());
+    if (m_output.size() > m_limits.outputBytes) {
+        m_process.kill();
+        end(Outcome::TooMuchOutput);
+    }
+}
+
+void WzLimitedProcess::end(Outcome outcome)
+{
+    if (m_outcome != Outcome::Running)
+        return;
+    m_wallClock.stop();
+    m_outcome = outcome;
+    if (outcome != Outcome::Finished)
+        m_output.clear();
+    emit finished();
+}

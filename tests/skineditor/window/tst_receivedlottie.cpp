@@ -1,0 +1,239 @@
+// Lottie animations a stranger sent, in the editor window. Qt Lottie draws them apart, in a
+// program of ours under limits of memory and time: an animation that crashes it or asks it for
+// more than the limit costs only its thumbnail, whose warning says why, and the window lives on
+// with its unsaved work, whether the element was selected in an opened skin or came with a
+// component or an animation from the Components toolbox or a drop.
+
+#include "scriptedprompts.h"
+
+#include "skin/elements/skinelementlottie.h"
+#include "skineditor/canvas/skineditor2.h"
+#include "skineditor/components/skincomponentdocument.h"
+#include "skineditor/components/skincomponentlibrary.h"
+#include "skineditor/components/widgets/comptoolboxthumbnail.h"
+#include "skineditor/components/widgets/dialogskinwidgets.h"
+#include "skineditor/components/widgets/itemsthumbnailview.h"
+#include "skineditor/controller/skindropformats.h"
+#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/panel/skinproperties.h"
+#include "skineditor/panel/skinpropertywidgets.h"
+#include "skineditor/tree/skintree.h"
+#include "skineditor/window/dialogskin2.h"
+#include "support/hostilepictures.h"
+#include "support/skineditortesting.h"
+#include "widgets/controls/wzwarningicon.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <sys/resource.h>
+
+namespace {
+
+// What ends the renderer of an animation that asks for more than there is: a crash, its address
+// space, or on a slow machine its processor time first.
+const QString StoppedByItsLimits = QStringLiteral("stopped on it|takes longer than");
+// The renderer's own limits end it within its wall-clock time.
+constexpr int WarningWaitMs = (SkinLottiePreview::WallSeconds + 30) * 1000;
+
+struct Window
+{
+    Window()
+        : dialog(new DialogSkin2(nullptr, {}, false, false, {}, &prompts))
+    {
+        dialog->resize(1000, 700);
+        dialog->show();
+    }
+    ~Window() { delete dialog.data(); }
+    DialogSkin2 *operator->() const { return dialog.data(); }
+    SkinProperties *panel() const { return dialog->findChild<SkinProperties *>(); }
+
+    ScriptedPrompts prompts;
+    QPointer<DialogSkin2> dialog;
+};
+
+// The largest resident size any program this test started reached.
+qint64 childrenPeakBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Animations that once crashed Qt Lottie, and with it the window.
+void addHostileAnimations()
+{
+    QTest::newRow("copies counted in a text") << lottieOfCopiesAsText(1000000000) << StoppedByItsLimits;
+    QTest::newRow("a gradient of 10^7 stops") << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+}
+
+// The warning beside the thumbnail, once the renderer has ended; the renderer stayed within its
+// address space.
+void expectWarning(const Window &window, const QString &reason)
+{
+    SkinProperties *panel = window.panel();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->lottieWarning->isHidden(), WarningWaitMs);
+    QVERIFY2(panel->lottieWarning->toolTip().contains(QRegularExpression(reason)),
+             qPrintable(panel->lottieWarning->toolTip()));
+    QVERIFY(panel->lottieThumbnail->pixmap().isNull());
+    QVERIFY2(childrenPeakBytes() <= SkinLottiePreview::AddressSpaceBytes,
+             qPrintable(QString::number(childrenPeakBytes())));
+}
+
+// A component of one Lottie element, written into the library's "Mine" category.
+QString writeComponent(SkinComponentLibrary *library, const QByteArray &animation)
+{
+    const SkinModel2SPtr made = SkinModel2::create();
+    const auto lottie = addElement<SkinElementLottie>(made, QStringLiteral("spinner"));
+    lottie->setWidth(40);
+    lottie->setHeight(40);
+    lottie->lottieData = animation;
+    made->selectElement(lottie);
+    const SkinWidget *widget = library->createWidget(QStringLiteral("Spinner"), QStringLiteral("Mine"),
+                                                     SkinComponentDocument::fromSelection(*made, {}), QImage());
+    return widget ? widget->filePath : QString();
+}
+
+void dropOnCanvas(const Window &window, QMimeData *data)
+{
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, {});
+    static_cast<QObject *>(window->canvas())->event(&drop);
+}
+
+enum class Insertion { ComponentFromToolbox, ComponentDropped, AnimationFromToolbox, AnimationFileDropped };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Insertion)
+
+class TestReceivedLottie : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        fillSkinVocabulary();
+        silenceUndoLog();
+    }
+
+    void selectedInAnOpenedSkin_data()
+    {
+        QTest::addColumn<QByteArray>("animation");
+        QTest::addColumn<QString>("reason");
+        addHostileAnimations();
+        QTest::newRow("not an animation") << QByteArray("{\"layers\":") << "cannot read it";
+    }
+    // Opened as a skin and selected by a click on its row of the tree, after an edit that is
+    // not saved yet.
+    void selectedInAnOpenedSkin()
+    {
+        QFETCH(QByteArray, animation);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString skin = dir.filePath(QStringLiteral("received.wzsk"));
+        QVERIFY(writeSkinWithPicture(skin, "lottie", QStringLiteral("animation.json"), animation));
+        Window window;
+        window.prompts.openNames << skin;
+        window->action("SkinEditor_OpenFile")->trigger();
+        QCOMPARE(window->model()->elementCount(), 1);
+        const SkinElementSPtr lottie = window->model()->root()->children.first();
+
+        window->action("SkinEditor_ElementRectangle")->trigger();
+        QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(window->model()->elementCount(), 2);
+        QCOMPARE(window->undoStack()->count(), 1);
+
+        auto *tree = window.dialog->findChild<SkinTree *>();
+        QVERIFY(tree);
+        QVERIFY(tree->rowCenter(lottie) >= 0);
+        QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(150, tree->rowCenter(lottie)));
+        QCOMPARE(window->model()->selection, QList<SkinElementSPtr>{lottie});
+        expectWarning(window, reason);
+        QVERIFY(window.dialog);
+        QCOMPARE(window->model()->elementCount(), 2);
+        QCOMPARE(window->undoStack()->count(), 1);
+        QVERIFY(window->isWindowModified());
+    }
+
+    void inserted_data()
+    {
+        QTest::addColumn<Insertion>("how");
+        QTest::addColumn<QByteArray>("animation");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("component from the toolbox, copies counted in a text")
+            << Insertion::ComponentFromToolbox << lottieOfCopiesAsText(1000000000) << StoppedByItsLimits;
+        QTest::newRow("component dropped, a gradient of 10^7 stops")
+            << Insertion::ComponentDropped << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+        QTest::newRow("component dropped, copies counted in a text")
+            << Insertion::ComponentDropped << lottieOfCopiesAsText(1000000000) << StoppedByItsLimits;
+        QTest::newRow("animation from the toolbox, a gradient of 10^7 stops")
+            << Insertion::AnimationFromToolbox << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+        QTest::newRow("animation file dropped, a gradient of 10^7 stops")
+            << Insertion::AnimationFileDropped << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+    }
+    // Inserted, the new element is selected and its animation drawn apart.
+    void inserted()
+    {
+        QFETCH(Insertion, how);
+        QFETCH(QByteArray, animation);
+        QFETCH(QString, reason);
+        QTemporaryDir library;
+        Window window;
+        DialogSkinWidgets *toolbox = window->componentsToolbox();
+        toolbox->library()->setRootFolder(QDir(library.path()));
+        const QString animationFile = library.filePath(QStringLiteral("Mine/spinner.json"));
+        QString package;
+        if (how == Insertion::ComponentFromToolbox || how == Insertion::ComponentDropped) {
+            package = writeComponent(toolbox->library(), animation);
+            QVERIFY(!package.isEmpty());
+        } else {
+            QVERIFY(QDir(library.path()).mkpath(QStringLiteral("Mine")));
+            QFile file(animationFile);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(animation) == animation.size());
+        }
+        window->action("SkinEditor_Components")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbox));
+        toolbox->setActiveCategories({QStringLiteral("Mine")});
+
+        QMimeData drag;
+        switch (how) {
+        case Insertion::ComponentFromToolbox:
+        case Insertion::AnimationFromToolbox: {
+            const bool component = how == Insertion::ComponentFromToolbox;
+            toolbox->tabs()->setCurrentIndex(component ? 0 : 2);
+            ItemsThumbnailView *view = component ? static_cast<ItemsThumbnailView *>(toolbox->widgetsView())
+                                                 : static_cast<ItemsThumbnailView *>(toolbox->lottiesView());
+            CompToolboxThumbnail *thumbnail = view->visibleThumbnails().value(0);
+            QVERIFY(thumbnail);
+            QTest::mouseDClick(thumbnail, Qt::LeftButton);
+            break;
+        }
+        case Insertion::ComponentDropped:
+            drag.setData(SkinDropFormats::Widget, package.toUtf8());
+            dropOnCanvas(window, &drag);
+            break;
+        case Insertion::AnimationFileDropped:
+            drag.setUrls({QUrl::fromLocalFile(animationFile)});
+            dropOnCanvas(window, &drag);
+            break;
+        }
+        QCOMPARE(window->model()->elementCount(), 1);
+        QCOMPARE(window->undoStack()->count(), 1);
+        const SkinElementSPtr inserted = window->model()->root()->children.first();
+        QVERIFY(inserted.dynamicCast<SkinElementLottie>());
+        QCOMPARE(window->model()->selection, QList<SkinElementSPtr>{inserted});
+        expectWarning(window, reason);
+        QVERIFY(window.dialog);
+        QCOMPARE(window->model()->elementCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestReceivedLottie)
+#include "tst_receivedlottie.moc"
