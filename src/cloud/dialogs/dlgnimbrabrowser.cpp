@@ -114,6 +114,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
         connect(auth, &NimbraAuth::refreshed, this, &DlgNimbraBrowser::tallowmereConnected);
         connect(auth, &NimbraAuth::nimbraAuthenticated, this, &DlgNimbraBrowser::nimbraConnected);
         connect(auth, &NimbraAuth::revoked, this, &DlgNimbraBrowser::nimbraRevoked);
+        connect(auth, &NimbraAuth::nimbraRevoked, this, &DlgNimbraBrowser::nimbraRevoked);
         connect(auth, &NimbraAuth::requestError, this, &DlgNimbraBrowser::apiError);
     }
 
