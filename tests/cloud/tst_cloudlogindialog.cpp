@@ -296,13 +296,15 @@ void TestCloudLoginDialog::failuresToldInTheDialogOnly()
         QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
     }
     // The status comes from the last request's own handling, after any general error report.
-    QTRY_COMPARE(dialog->status(), status);
+    QTRY_VERIFY(dialog->status().startsWith(status.section(u':', 0, 0)));
     QTRY_COMPARE(answerer.texts.size(), warnings);
     int boxes = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         boxes += qobject_cast<QMessageBox *>(window) && window->isVisible() ? 1 : 0;
     QCOMPARE(boxes, 0);
     QCOMPARE(answerer.texts.size(), warnings);
+    // ... and says why.
+    QCOMPARE(dialog->status(), status);
 }
 
 void TestCloudLoginDialog::screenshot()
