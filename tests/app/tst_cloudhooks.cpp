@@ -269,6 +269,7 @@ void TestCloudHooks::publishAgainAfterAFailure()
     QTemporaryDir dir;
     const QString projectFile = writeTiledProject(dir.path());
     DlgObjectMainWindow *window = app->newObjectWindow(QString(), false);
+    window->show();
     QCOMPARE(window->openProjectFile(projectFile, false), 0);
     const QString cloudId = m_service.addProject(QStringLiteral("acc1"), QStringLiteral("Tiled"));
     window->project()->setNimbraId(cloudId, QStringLiteral("acc1"));
@@ -308,19 +309,21 @@ void TestCloudHooks::publishAgainAfterAFailure()
 
     m_service.failNext(failingPath, 500, 3);
     m_service.hold(failingPath);
+    // Return answers the question whether to write the output again (Yes) and the failure (OK).
     {
-        ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *) {});
+        ModalAnswerer answerer(ModalAnswerer::pressReturn, [](QDialog *) {});
         upload->click();
         QTRY_VERIFY_WITH_TIMEOUT(notOnline() == QStringList{failing}, 30000);
         m_service.release();
         QTRY_VERIFY_WITH_TIMEOUT(!DockWidgetOutput::publishRun(), 30000);
-        QCOMPARE(answerer.texts.size(), 1);
-        QVERIFY2(answerer.texts.first().contains(failing), qPrintable(answerer.texts.first()));
+        QCOMPARE(answerer.texts.size(), 2);
+        QVERIFY2(answerer.texts.last().contains(failing), qPrintable(answerer.texts.last()));
     }
-    ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *) {});
+    ModalAnswerer answerer(ModalAnswerer::pressReturn, [](QDialog *) {});
     upload->click();
     QTRY_VERIFY_WITH_TIMEOUT(!DockWidgetOutput::publishRun(), 30000);
-    QCOMPARE(answerer.texts, QStringList());
+    // Only the question whether to write the output again.
+    QCOMPARE(answerer.texts.size(), 1);
     QCOMPARE(notOnline(), QStringList());
     delete window;
 }
