@@ -135,6 +135,11 @@ void NimbraFileSync::queryService(const QStringList &names, qsizetype from, cons
             [this, names, from, found, done, answer = query.data()](bool success) {
                 if (m_finished)
                     return;
+                // The progress window's Cancel may reach the request before this run.
+                if (answer->isCanceled()) {
+                    cancel();
+                    return;
+                }
                 if (!success) {
                     fail(tr("The service could not say which files it holds: %1").arg(failureReason(*answer)));
                     return;
@@ -163,6 +168,10 @@ void NimbraFileSync::upload(const QList<NimbraUpload> &uploads)
     connect(m_queue, &NimbraUploadQueue::finished, this, [this] {
         if (m_finished)
             return;
+        if (m_queue->isCanceled()) {
+            cancel();
+            return;
+        }
         if (m_queue->unsent() > 0)
             m_errors.append(tr("%n further files were not sent.", nullptr, m_queue->unsent()));
         confirm(m_sent);

@@ -59,9 +59,11 @@ NimbraRemoteFiles parseFileInfo(const QJsonDocument &reply)
     NimbraRemoteFiles remote;
     for (const QJsonValue &entry : reply.object().value(QLatin1String("result")).toArray()) {
         const QJsonObject file = entry.toObject();
+        // Compared as text, never computed with: a time given as a number counts as its digits.
+        const QJsonValue modified = file.value(QLatin1String("lastModified"));
         remote.insert(file.value(QLatin1String("file")).toString(),
                       {NimbraJson::int64(file.value(QLatin1String("size"))),
-                       file.value(QLatin1String("lastModified")).toString()});
+                       modified.isDouble() ? QString::number(modified.toDouble(), 'f', 3) : modified.toString()});
     }
     return remote;
 }

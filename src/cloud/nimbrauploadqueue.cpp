@@ -52,7 +52,7 @@ void NimbraUploadQueue::tryUpload(const NimbraUpload &upload, int attempt)
 
 void NimbraUploadQueue::tryEnded(const NimbraUpload &upload, int attempt, bool success, const QString &error)
 {
-    const bool canceled = m_tryCanceled || m_canceled();
+    const bool canceled = isCanceled();
     if (!success && attempt < maxTries && !canceled) {
         qCDebug(lcCloud).noquote() << (attempt == 1 ? QStringLiteral("RETRY UPLOAD") : QStringLiteral("RETRYx2 UPLOAD"))
                                    << upload.remoteName;

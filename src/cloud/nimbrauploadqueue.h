@@ -32,6 +32,8 @@ public:
     int inFlight() const { return m_inFlight; }
     // Files that were never started because the run stopped.
     int unsent() const { return int(m_pending.size()); }
+    // Stopped by a cancel (of the run, or of one of its tries), not by a failure.
+    bool isCanceled() const { return m_tryCanceled || m_canceled(); }
     bool isFinished() const { return m_finished; }
 
 signals:
@@ -49,7 +51,7 @@ private:
     void tryUpload(const NimbraUpload &upload, int attempt);
     void tryEnded(const NimbraUpload &upload, int attempt, bool success, const QString &error);
     void finishWhenDone();
-    bool stopped() const { return m_failed || m_tryCanceled || m_canceled(); }
+    bool stopped() const { return m_failed || isCanceled(); }
 
     QList<NimbraUpload> m_pending;
     Starter m_starter;

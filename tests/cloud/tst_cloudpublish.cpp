@@ -43,7 +43,8 @@ private slots:
     void publishingMatchesTheOutput_data();
     void publishingMatchesTheOutput();
     void unansweredQueryIsTold();
-    void cancelEndsASlowUpload();
+    void cancelEndsASlowRequest_data();
+    void cancelEndsASlowRequest();
     void remoteProjectFailures_data();
     void remoteProjectFailures();
     void uploadRetries_data();
@@ -374,11 +375,22 @@ void TestCloudPublish::unansweredQueryIsTold()
     QVERIFY(uploadedNames().isEmpty());
 }
 
-// Cancel while the service keeps its answers: the run ends at once, without waiting for them.
-void TestCloudPublish::cancelEndsASlowUpload()
+void TestCloudPublish::cancelEndsASlowRequest_data()
 {
+    QTest::addColumn<QString>("held");
+    QTest::newRow("uploads") << "/api/project/[^/]+/upload/.*";
+    QTest::newRow("one upload") << "/api/project/[^/]+/upload/index\\.html";
+    QTest::newRow("file query") << "/api/project/[^/]+/fileinfo";
+    QTest::newRow("project update") << "/api/account/[^/]+/addproject";
+}
+
+// Cancel while the service keeps its answers: the run ends at once, without waiting for them.
+void TestCloudPublish::cancelEndsASlowRequest()
+{
+    QFETCH(QString, held);
     FakeCloudService &service = m_cloud->service;
-    service.hold(QStringLiteral("/api/project/[^/]+/upload/.*"));
+    service.hold(held);
+    ModalAnswerer answerer;
     QPointer<NimbraPublish> run = startPublish();
     QTRY_VERIFY_WITH_TIMEOUT(service.heldAnswers() > 0, 20000);
     QVERIFY(run && run->progressDialog());
@@ -386,6 +398,8 @@ void TestCloudPublish::cancelEndsASlowUpload()
     QVERIFY(buttons);
     buttons->button(QDialogButtonBox::Cancel)->click();
     QTRY_VERIFY(run.isNull());
+    // Told nothing: the user knows why it stopped.
+    QCOMPARE(answerer.texts, QStringList());
     QCOMPARE(m_cloud->host.opened.size(), 0);
     service.release();
 }
@@ -445,37 +459,44 @@ void TestCloudPublish::uploadRetries_data()
 {
     QTest::addColumn<bool>("lastFile"); // else the first file of the run
     QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("kind"); // FakeCloudService::Failure::Kind
     QTest::addColumn<bool>("success");
+    QTest::addColumn<QString>("reason"); // in the message
 
-    QTest::newRow("first file fails twice, then arrives") << false << 2 << true;
-    QTest::newRow("last file fails three times") << true << 3 << false;
+    const int answer = FakeCloudService::Failure::Answer;
+    QTest::newRow("first file fails twice, then arrives") << false << 2 << answer << true << QString();
+    QTest::newRow("last file fails three times") << true << 3 << answer << false << "scripted failure";
+    // The network may send a request again on a new connection: enough drops for every try.
+    QTest::newRow("last file's connection drops") << true << 9 << int(FakeCloudService::Failure::Drop) << false
+                                                  << "Connection closed";
 }
 
 void TestCloudPublish::uploadRetries()
 {
     QFETCH(bool, lastFile);
     QFETCH(int, failures);
+    QFETCH(int, kind);
     QFETCH(bool, success);
+    QFETCH(QString, reason);
     FakeCloudService &service = m_cloud->service;
     const QList<NimbraUpload> plan =
         NimbraPublishPlan::outputFiles(m_output->fileList(), QDir(m_dir->filePath(QStringLiteral("out"))));
     const QString failing = lastFile ? plan.last().remoteName : plan.first().remoteName;
-    service.failNext(QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing), 500, failures);
+    const QString failingPath = QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing);
+    service.failNext(failingPath, 500, failures, {}, FakeCloudService::Failure::Kind(kind));
     ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *) {});
     QVERIFY(publishAndWait());
-    QCOMPARE(
-        service.requestsTo(QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing)).size(),
-        success ? failures + 1 : failures);
+    if (kind == FakeCloudService::Failure::Answer)
+        QCOMPARE(service.requestsTo(failingPath).size(), success ? failures + 1 : failures);
     // The end of a run that failed asks nothing more of the service (the later request shows
     // that whatever was sent before it has arrived).
     QVERIFY(await(NimbraCloud::instance()->api()->checkLogin()));
     QTRY_COMPARE(service.requestsTo(QStringLiteral("/api/project/.*/invalidate")).size(), success ? 1 : 0);
     if (!success) {
-        // The failure is shown once the run is over, naming the file and what the service said.
+        // The failure is shown once the run is over, naming the file and why.
         QTRY_COMPARE(answerer.texts.size(), 1);
         QVERIFY2(answerer.texts.first().contains(failing), qPrintable(answerer.texts.first()));
-        QVERIFY2(answerer.texts.first().contains(QLatin1String("scripted failure")),
-                 qPrintable(answerer.texts.first()));
+        QVERIFY2(answerer.texts.first().contains(reason), qPrintable(answerer.texts.first()));
     }
 }
 

@@ -240,15 +240,18 @@ void TestCloudPublishPlan::parseFileInfo()
                             QJsonObject{{QStringLiteral("file"), QStringLiteral("a")}, {QStringLiteral("size"), 7}},
                             QJsonObject{{QStringLiteral("file"), QStringLiteral("b")},
                                         {QStringLiteral("size"), 1.5},
-                                        {QStringLiteral("lastModified"), QStringLiteral("2024-03-01T12:00:00.123Z")}}};
+                                        {QStringLiteral("lastModified"), QStringLiteral("2024-03-01T12:00:00.123Z")}},
+                            QJsonObject{{QStringLiteral("file"), QStringLiteral("c")},
+                                        {QStringLiteral("lastModified"), 1709294400123.0}}};
     const NimbraRemoteFiles files =
         NimbraPublishPlan::parseFileInfo(QJsonDocument(QJsonObject{{QStringLiteral("result"), result}}));
-    QCOMPARE(files.size(), 2);
+    QCOMPARE(files.size(), 3);
     QCOMPARE(files.value(QStringLiteral("a")).size, qint64(7));
     QCOMPARE(files.value(QStringLiteral("b")).size, qint64(0));
     QVERIFY(files.value(QStringLiteral("a")).modified.isEmpty());
     // The time is kept as the service wrote it: it is compared, not computed with.
     QCOMPARE(files.value(QStringLiteral("b")).modified, QStringLiteral("2024-03-01T12:00:00.123Z"));
+    QCOMPARE(files.value(QStringLiteral("c")).modified, QStringLiteral("1709294400123.000"));
 }
 
 void TestCloudPublishPlan::recordKeepsWhatArrived()
@@ -440,6 +443,7 @@ void TestCloudPublishPlan::canceledTryStopsTheQueue()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(queue->unsent(), 4);
+    QVERIFY(queue->isCanceled());
 }
 
 void TestCloudPublishPlan::emptyQueueFinishes()
