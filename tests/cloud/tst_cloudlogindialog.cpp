@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -251,9 +252,13 @@ void TestCloudLoginDialog::refusedStoredSignInIsForgotten()
     QVERIFY(!store->secrets.contains(NimbraCloud::nimbraTokenKey));
     QVERIFY(cloud.auth()->refreshToken(true).isEmpty());
     const auto again = openDialog();
-    QTest::qWait(50);
-    QCOMPARE(cloud.service.requestsTo(QStringLiteral("/api/auth/refreshtoken")).size(), 1);
+    // The dialog chooses its stored sign-in from a queued call; one queued after it shows the choice made.
+    bool settled = false;
+    QTimer::singleShot(0, again.get(), [&settled] { settled = true; });
+    QTRY_VERIFY(settled);
+    QVERIFY(again->status() != QLatin1String("use cloud refresh token"));
     QVERIFY(again->loginButton()->isEnabled());
+    QCOMPARE(cloud.service.requestsTo(QStringLiteral("/api/auth/refreshtoken")).size(), 1);
 }
 
 void TestCloudLoginDialog::failuresToldInTheDialogOnly_data()

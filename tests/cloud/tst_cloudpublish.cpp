@@ -139,7 +139,7 @@ void TestCloudPublish::changePhotographs()
 {
     for (int column = 0; column < 2; ++column)
         ExportFixture::writeJpeg(m_dir->filePath(QStringLiteral("img_%1_0.jpg").arg(column)), 1021, 500,
-                  WzRgbaF{0.8f, 0.3f + 0.2f * float(column), 0.5f, 1.0f});
+                                 WzRgbaF{0.8f, 0.3f + 0.2f * float(column), 0.5f, 1.0f});
     WzObjectExport job(m_controller->project(), m_output);
     QCOMPARE(job.exportOutput(m_output, WzProgressSPtr(new WzProgress)), 0);
 }
@@ -390,7 +390,8 @@ void TestCloudPublish::cancelEndsASlowRequest()
     QFETCH(QString, held);
     FakeCloudService &service = m_cloud->service;
     service.hold(held);
-    ModalAnswerer answerer;
+    // Leaves the progress window open, as the user sees it.
+    ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *) {});
     QPointer<NimbraPublish> run = startPublish();
     QTRY_VERIFY_WITH_TIMEOUT(service.heldAnswers() > 0, 20000);
     QVERIFY(run && run->progressDialog());
@@ -467,8 +468,8 @@ void TestCloudPublish::uploadRetries_data()
     QTest::newRow("first file fails twice, then arrives") << false << 2 << answer << true << QString();
     QTest::newRow("last file fails three times") << true << 3 << answer << false << "scripted failure";
     // The network may send a request again on a new connection: enough drops for every try.
-    QTest::newRow("last file's connection drops") << true << 9 << int(FakeCloudService::Failure::Drop) << false
-                                                  << "Connection closed";
+    QTest::newRow("last file's connection drops")
+        << true << 9 << int(FakeCloudService::Failure::Drop) << false << "Connection closed";
 }
 
 void TestCloudPublish::uploadRetries()

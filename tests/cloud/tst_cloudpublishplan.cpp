@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -236,13 +238,13 @@ void TestCloudPublishPlan::unreadableFileIsNamed()
 
 void TestCloudPublishPlan::parseFileInfo()
 {
-    const QJsonArray result{QJsonObject{{QStringLiteral("file"), QStringLiteral("a")}, {QStringLiteral("size"), 5}},
-                            QJsonObject{{QStringLiteral("file"), QStringLiteral("a")}, {QStringLiteral("size"), 7}},
-                            QJsonObject{{QStringLiteral("file"), QStringLiteral("b")},
-                                        {QStringLiteral("size"), 1.5},
-                                        {QStringLiteral("lastModified"), QStringLiteral("2024-03-01T12:00:00.123Z")}},
-                            QJsonObject{{QStringLiteral("file"), QStringLiteral("c")},
-                                        {QStringLiteral("lastModified"), 1709294400123.0}}};
+    const QJsonArray result{
+        QJsonObject{{QStringLiteral("file"), QStringLiteral("a")}, {QStringLiteral("size"), 5}},
+        QJsonObject{{QStringLiteral("file"), QStringLiteral("a")}, {QStringLiteral("size"), 7}},
+        QJsonObject{{QStringLiteral("file"), QStringLiteral("b")},
+                    {QStringLiteral("size"), 1.5},
+                    {QStringLiteral("lastModified"), QStringLiteral("2024-03-01T12:00:00.123Z")}},
+        QJsonObject{{QStringLiteral("file"), QStringLiteral("c")}, {QStringLiteral("lastModified"), 1709294400123.0}}};
     const NimbraRemoteFiles files =
         NimbraPublishPlan::parseFileInfo(QJsonDocument(QJsonObject{{QStringLiteral("result"), result}}));
     QCOMPARE(files.size(), 3);
@@ -285,6 +287,19 @@ void TestCloudPublishPlan::recordOfOneRunAtATime()
     QVERIFY(!second.lock());
     first.reset();
     QVERIFY(second.lock());
+    // A lock left by a run that was killed is taken over, however young it is.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const QString leftBehind = m_dir->filePath(QStringLiteral("killed.json"));
+    QFile lock(leftBehind + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(endedPid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+               + QSysInfo::machineHostName().toUtf8() + '\n');
+    lock.close();
+    QVERIFY(NimbraUploadRecord(leftBehind).lock());
     // Another project's record is its own.
     QVERIFY(NimbraUploadRecord(m_dir->filePath(QStringLiteral("other.json"))).lock());
     QVERIFY(NimbraUploadRecord::fileFor(QUrl(QStringLiteral("https://a.test")), QStringLiteral("p1"))
