@@ -276,8 +276,8 @@ void TestCloudPublish::publishingMatchesTheOutput_data()
         QTest::addRow("seed %u from the environment", seed) << seed;
 }
 
-// Random changes here, by others on the service, and failures of the service: after every publish
-// that reports success the service holds exactly the output, and once the service is healthy a
+// Random changes here, by others on the service, failures of the service and cancelled runs: after
+// every publish that reports success the service holds exactly the output, and once the service is healthy a
 // publish succeeds.
 void TestCloudPublish::publishingMatchesTheOutput()
 {
@@ -352,9 +352,24 @@ void TestCloudPublish::publishingMatchesTheOutput()
             }
         }
         ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *) {});
+        const QString step = QStringLiteral("seed %1, publish %2").arg(seed).arg(publish);
+        if (!healthy && random.bounded(5) == 0) {
+            // Cancelled while the service holds the answers of uploads it has stored.
+            service.hold(QStringLiteral("/api/project/[^/]+/upload/.*"));
+            QPointer<NimbraPublish> run = startPublish();
+            QVERIFY(QTest::qWaitFor([&] { return run.isNull() || service.heldAnswers() > 0; }, 30000));
+            if (run && run->progressDialog()) {
+                auto *buttons = run->progressDialog()->findChild<QDialogButtonBox *>();
+                QVERIFY(buttons);
+                buttons->button(QDialogButtonBox::Cancel)->click();
+            }
+            QTRY_VERIFY(run.isNull());
+            service.release();
+            service.failures.clear();
+            continue;
+        }
         QVERIFY(publishAndWait());
         service.failures.clear();
-        const QString step = QStringLiteral("seed %1, publish %2").arg(seed).arg(publish);
         if (answerer.texts.isEmpty()) {
             const QStringList missing = notOnline();
             QVERIFY2(missing.isEmpty(), qPrintable(step + QStringLiteral(": not online: ") + missing.join(u' ')));
