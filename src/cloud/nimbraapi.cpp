@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int bytesPerKibibyte = 1024;
+// What the service says beyond that is not for a message.
+constexpr qsizetype maxServiceReasonLength = 300;
 
 QByteArray compact(const QJsonObject &object)
 {
@@ -338,13 +340,13 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply *reply = m_auth->network()->post(request, file);
     file->setParent(reply); // read while the request runs, closed with it
-    connect(reply, &QNetworkReply::uploadProgress, handle.data(), [handle, reply](qint64 sent, qint64 total) {
+    // A cancel ends the transfer at once, not when the next bytes have gone out.
+    connect(handle.data(), &WzAsyncProgress::canceled, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::uploadProgress, handle.data(), [handle](qint64 sent, qint64 total) {
         if (total != 0) {
             handle->setValue(int(sent / bytesPerKibibyte));
             handle->setMaximum(int(total / bytesPerKibibyte));
         }
-        if (handle->isCanceled())
-            reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, remoteName] {
         reply->deleteLater();
@@ -357,19 +359,27 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
             return;
         }
         if (!handle->isCanceled()) {
-            const QString errorText =
-                m_auth ? m_auth->redacted(NimbraAuth::replyErrorText(reply)) : NimbraAuth::replyErrorText(reply);
             qCDebug(lcCloud).noquote() << QLatin1String("File: ") + remoteName;
             qCCritical(lcCloud).noquote()
                 << "Nimbra error upload:"
                 << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-            const QString bodyText = QString::fromUtf8(body.left(1000));
-            handle->reportError(QStringLiteral("network error :") + errorText + QLatin1Char(' ')
-                                + (m_auth ? m_auth->redacted(bodyText) : bodyText));
+            handle->reportError(tr("%1 could not be uploaded: %2").arg(remoteName, uploadFailure(reply, body)));
         }
         handle->finish(false);
     });
     return handle;
+}
+
+QString NimbraApi::uploadFailure(QNetworkReply *reply, const QByteArray &body) const
+{
+    QString reason = NimbraAuth::replyErrorText(reply);
+    // The service's own reason, when it gave one.
+    const QJsonDocument answer = QJsonDocument::fromJson(body);
+    const QString serviceReason = answer.isObject() ? answer.object().value(QLatin1String("error")).toString()
+                                                    : QString::fromUtf8(body.left(maxServiceReasonLength)).trimmed();
+    if (!serviceReason.isEmpty() && !WzReplyCap::exceeded(reply))
+        reason += QStringLiteral(" (") + serviceReason.left(maxServiceReasonLength) + QLatin1Char(')');
+    return m_auth ? m_auth->redacted(reason) : reason;
 }
 
 WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 class NimbraAuth;
+class QNetworkReply;
 class WzProject;
 
 class NimbraApi : public QObject
@@ -52,7 +53,8 @@ public:
     WzAsyncProgressSPtr invalidateProject(const QString &projectId);
     WzAsyncProgressSPtr updateProjectStats(const QString &projectId);
     // Streams the file as the body. Always returns a handle: a file that cannot be opened or a
-    // name that cannot be sent fails it after the caller has connected.
+    // name that cannot be sent fails it after the caller has connected. A cancel of the handle
+    // aborts the transfer; a failure's text names the file.
     WzAsyncProgressSPtr uploadFile(const QString &localPath, const QString &remoteName, const QString &projectId);
     // Downloads "preview.jpg" of a listed project once; null when it is not listed, loading or failed.
     WzAsyncProgressSPtr requestPreview(const QString &projectId);
@@ -83,6 +85,8 @@ private:
     // "/api/project/<id>" + tail; empty when the id cannot be sent.
     static QString projectPath(const QString &projectId, const QString &tail);
     static QString accountPath(const QString &accountId, const QString &tail);
+    // Why an upload failed: the network's error and the service's reason, without any token.
+    QString uploadFailure(QNetworkReply *reply, const QByteArray &body) const;
 
     QPointer<NimbraAuth> m_auth;
     QString m_userName;

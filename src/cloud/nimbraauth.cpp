@@ -31,6 +31,7 @@ constexpr int stateBytes = 16;
 constexpr int verifierBytes = 32;
 // Texts from the service shown in an error are cut to this length.
 constexpr qsizetype maxDetailsLength = 2000;
+constexpr int unauthorizedStatus = 401;
 
 QString randomText(int bytes)
 {
@@ -267,8 +268,12 @@ WzAsyncProgressSPtr NimbraAuth::requestTokenWithPassword(const QString &username
             return;
         }
         const QString errorText = logFailure("WZ error:", reply, {password});
-        reportTokenFailure(reply, errorText, body, {password});
-        handle->setResult(errorText);
+        if (!handle->quietErrors())
+            reportTokenFailure(reply, errorText, body, {password});
+        // For this grant the service's "invalid_grant" means the user name or password.
+        handle->setResult(jsonError(body) == QLatin1String("invalid_grant")
+                              ? tr("The user name or the password is wrong.")
+                              : failureText(reply, body, {password}));
         handle->finish(false);
     });
     return handle;
@@ -309,6 +314,22 @@ void NimbraAuth::reportTokenFailure(QNetworkReply *reply, const QString &errorTe
                                     const QStringList &extraSecrets)
 {
     emit requestError(reply->error(), errorText, redacted(tokenFailureDetails(body), extraSecrets));
+}
+
+QString NimbraAuth::storedSignInRefused()
+{
+    return tr("The stored sign-in is no longer valid. Please sign in again.");
+}
+
+QString NimbraAuth::failureText(QNetworkReply *reply, const QByteArray &body, const QStringList &extraSecrets) const
+{
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    QString reason = answer.value(QLatin1String("error_description")).toString();
+    if (reason.isEmpty())
+        reason = answer.value(QLatin1String("error")).toString();
+    if (reason.isEmpty() || WzReplyCap::exceeded(reply))
+        return redacted(replyErrorText(reply), extraSecrets);
+    return redacted(reason.left(maxDetailsLength), extraSecrets);
 }
 
 WzAsyncProgressSPtr NimbraAuth::joinRefresh(const WzAsyncProgressSPtr &running)
@@ -356,10 +377,12 @@ WzAsyncProgressSPtr NimbraAuth::refreshTallowmereToken(bool quiet)
         }
         const QString errorText = logFailure("Nimbra error refresh:", reply, {token});
         clearTallowmereTokens();
-        if (jsonError(body) == QLatin1String("invalid_grant"))
+        const bool refused = jsonError(body) == QLatin1String("invalid_grant");
+        if (refused)
             emit revoked();
-        else if (!quiet)
+        else if (!quiet && !handle->quietErrors())
             reportTokenFailure(reply, errorText, body, {token});
+        handle->setErrorText(refused ? storedSignInRefused() : failureText(reply, body, {token}));
         handle->finish(false);
     });
     return handle;
@@ -378,7 +401,9 @@ WzAsyncProgressSPtr NimbraAuth::requestNimbraToken()
             return;
         }
         const QString errorText = logFailure("WZ error:", reply, {});
-        emit requestError(reply->error(), errorText, redacted(QString::fromUtf8(body.left(maxDetailsLength))));
+        if (!handle->quietErrors())
+            emit requestError(reply->error(), errorText, redacted(QString::fromUtf8(body.left(maxDetailsLength))));
+        handle->setErrorText(failureText(reply, body));
         handle->finish(false);
     });
     return handle;
@@ -404,10 +429,19 @@ WzAsyncProgressSPtr NimbraAuth::refreshNimbraToken()
         const QByteArray body = reply->readAll();
         if (!WzReplyCap::succeeded(reply)) {
             const QString errorText = logFailure("Nimbra error refresh:", reply, {token});
-            if (jsonError(body) == QLatin1String("invalid_grant"))
-                emit revoked();
-            else
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const bool refused = jsonError(body) == QLatin1String("invalid_grant") || status == unauthorizedStatus;
+            if (refused) {
+                // Refused for good: neither this run nor the next start may offer it again. A
+                // newer token that came meanwhile stays.
+                if (refreshToken(true) == token) {
+                    setRefreshToken(QString(), true);
+                    emit nimbraRevoked();
+                }
+            } else if (!handle->quietErrors()) {
                 reportTokenFailure(reply, errorText, body, {token});
+            }
+            handle->setErrorText(refused ? storedSignInRefused() : failureText(reply, body, {token}));
             handle->finish(false);
             return;
         }
@@ -587,6 +621,8 @@ WzAsyncProgressSPtr NimbraAuth::apiRequest(const QByteArray &verb, const QString
     WzAsyncProgressSPtr handle = WzAsyncProgress::create();
     const QNetworkRequest request = createRequest(m_endpoints.apiUrl(path), true);
     QNetworkReply *reply = verb == "GET" ? m_network->get(request) : m_network->sendCustomRequest(request, verb, body);
+    // A cancel ends the request at once instead of waiting for the service's answer.
+    connect(handle.data(), &WzAsyncProgress::canceled, reply, &QNetworkReply::abort);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle] { handleApiReply(reply, handle); });
     return handle;
 }
@@ -633,7 +669,8 @@ void NimbraAuth::handleApiReply(QNetworkReply *reply, const WzAsyncProgressSPtr 
     if (!error.isEmpty())
         details = error;
     const bool clientError = status >= 400 && status <= 499;
-    if (!(handle->quietClientErrors() && clientError))
+    // Whoever cancelled knows why the request ended.
+    if (!(handle->quietClientErrors() && clientError) && !handle->quietErrors() && !handle->isCanceled())
         emit requestError(reply->error(), errorText, details);
     noteHttpStatus(status, reply->request().rawHeader("Authorization"));
     handle->setErrorText(errorText);
@@ -642,8 +679,7 @@ void NimbraAuth::handleApiReply(QNetworkReply *reply, const WzAsyncProgressSPtr 
 
 void NimbraAuth::noteHttpStatus(int status, const QByteArray &sentAuthorization)
 {
-    constexpr int unauthorized = 401;
-    if (status != unauthorized)
+    if (status != unauthorizedStatus)
         return;
     {
         QMutexLocker locker(&m_mutex);

@@ -56,14 +56,22 @@ public:
     WzHttpServer *signInServer();
     // What went wrong with a finished reply: the network's error, or that its answer was too large.
     static QString replyErrorText(QNetworkReply *reply);
+    // What a failed sign-in or token request tells the user: the service's own reason when its
+    // answer gives one ("error_description", else "error"), else the network's error; no secret.
+    QString failureText(QNetworkReply *reply, const QByteArray &body, const QStringList &extraSecrets = {}) const;
+    // What a refresh the service refused tells the user.
+    static QString storedSignInRefused();
 
     // Opens the maker's sign-in page in the system browser; the answer comes to "/wzoa".
     void authorizeInBrowser();
+    // A failure leaves in the handle's result what to tell the user: the service's reason.
     WzAsyncProgressSPtr requestTokenWithPassword(const QString &username, const QString &password);
     // quiet: failures raise no requestError (an "invalid_grant" still gives revoked).
     WzAsyncProgressSPtr refreshTallowmereToken(bool quiet);
     // Cloud tokens for the maker sign-in; the reply body (with "token" and "refreshToken") is the result.
     WzAsyncProgressSPtr requestNimbraToken();
+    // A refresh token the service refuses ("invalid_grant", or 401) is forgotten, here and in the
+    // store (nimbraRevoked); the handle's error text says why the refresh failed.
     WzAsyncProgressSPtr refreshNimbraToken();
     void revokeTallowmereToken();
     // Drops both refresh tokens and announces both as revoked, so no stored copy stays.

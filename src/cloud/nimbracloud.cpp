@@ -204,10 +204,11 @@ void NimbraCloud::forgetStoredToken(const QString &key)
     });
 }
 
-WzAsyncProgressSPtr NimbraCloud::requestNimbraToken()
+WzAsyncProgressSPtr NimbraCloud::requestNimbraToken(bool quiet)
 {
     WzAsyncProgressSPtr result = WzAsyncProgress::create();
     const WzAsyncProgressSPtr request = m_auth->requestNimbraToken();
+    request->setQuietErrors(quiet);
     // The request's own connection must not keep it alive: it is reached through a plain pointer.
     WzAsyncProgress *answer = request.data();
     connect(answer, &WzAsyncProgress::finished, this, [this, result, answer](bool success) {
@@ -217,6 +218,7 @@ WzAsyncProgressSPtr NimbraCloud::requestNimbraToken()
         if (!refreshToken.isEmpty())
             m_auth->setRefreshToken(refreshToken, true);
         if (token.isEmpty()) {
+            result->setErrorText(success ? tr("The service gave no cloud sign-in.") : answer->errorText());
             result->finish(false);
             return;
         }

@@ -51,8 +51,9 @@ public:
     NimbraAuth *auth() const { return m_auth; }
     NimbraApi *api() const { return m_api; }
 
-    // Cloud tokens for the maker sign-in: stores them and announces nimbraAuthenticated.
-    WzAsyncProgressSPtr requestNimbraToken();
+    // Cloud tokens for the maker sign-in: stores them and announces nimbraAuthenticated. Quiet: a
+    // failure raises no general error report, the caller tells it (the handle's error text).
+    WzAsyncProgressSPtr requestNimbraToken(bool quiet = false);
 
     // Whether the stored sign-in has been read (or could not be).
     bool isReady() const { return m_pendingReads == 0; }

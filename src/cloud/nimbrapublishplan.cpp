@@ -4,33 +4,53 @@
 #include "base/wzwritejournal.h"
 #include "cloud/nimbraaccount.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 
-namespace NimbraPublishPlan {
-
-bool isTileSet(const QString &category)
+NimbraLocalFile NimbraLocalFile::read(const NimbraUpload &file)
 {
-    return category.startsWith(QLatin1String("tiles_"));
+    NimbraLocalFile local{file, -1, {}, {}};
+    QFile input(file.localPath);
+    QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+    if (!input.open(QIODevice::ReadOnly) || !digest.addData(&input) || input.error() != QFileDevice::NoError) {
+        local.error = QCoreApplication::translate("NimbraPublishPlan", "%1 cannot be read: %2")
+                          .arg(file.remoteName, input.errorString());
+        return local;
+    }
+    local.size = input.pos();
+    local.digest = digest.result();
+    return local;
 }
 
-QStringList queryList(const WzOutputFileList &files, const QDir &outputFolder)
+namespace NimbraPublishPlan {
+
+QList<NimbraUpload> outputFiles(const WzOutputFileList &files, const QDir &outputFolder)
 {
-    QStringList names;
+    QList<NimbraUpload> unique;
+    // A file the export listed twice goes up once.
+    QSet<QString> listed;
     for (const QString &category : files.categories()) {
-        const QStringList inCategory = files.categoryFiles(category);
-        if (isTileSet(category)) {
-            if (!inCategory.isEmpty())
-                names.append(outputFolder.relativeFilePath(inCategory.last()));
-            continue;
-        }
-        for (const QString &file : inCategory) {
-            if (!WzWriteJournal::isJournalPath(file))
-                names.append(outputFolder.relativeFilePath(file));
+        for (const QString &file : files.categoryFiles(category)) {
+            const QString name = outputFolder.relativeFilePath(file);
+            if (WzWriteJournal::isJournalPath(file) || listed.contains(name))
+                continue;
+            listed.insert(name);
+            unique.append({file, name});
         }
     }
+    return unique;
+}
+
+QStringList remoteNames(const QList<NimbraUpload> &files)
+{
+    QStringList names;
+    names.reserve(files.size());
+    for (const NimbraUpload &file : files)
+        names.append(file.remoteName);
     return names;
 }
 
@@ -39,43 +59,32 @@ NimbraRemoteFiles parseFileInfo(const QJsonDocument &reply)
     NimbraRemoteFiles remote;
     for (const QJsonValue &entry : reply.object().value(QLatin1String("result")).toArray()) {
         const QJsonObject file = entry.toObject();
+        // Compared as text, never computed with: a time given as a number counts as its digits.
+        const QJsonValue modified = file.value(QLatin1String("lastModified"));
         remote.insert(file.value(QLatin1String("file")).toString(),
                       {NimbraJson::int64(file.value(QLatin1String("size"))),
-                       NimbraJson::dateTime(file.value(QLatin1String("lastModified")))});
+                       modified.isDouble() ? QString::number(modified.toDouble(), 'f', 3) : modified.toString()});
     }
     return remote;
 }
 
-bool isFileUpToDate(const QString &localPath, const QString &remoteName, const NimbraRemoteFiles &remote)
+bool isOnline(const NimbraLocalFile &local, const NimbraRemoteFiles &remote, const NimbraUploadRecord &record)
 {
-    const auto found = remote.constFind(remoteName);
-    if (found == remote.constEnd() || !found->lastModified.isValid())
+    const auto found = remote.constFind(local.file.remoteName);
+    if (found == remote.constEnd() || found->modified.isEmpty() || local.digest.isEmpty())
         return false;
-    const QFileInfo local(localPath);
-    return local.lastModified() < found->lastModified && local.size() == found->size;
+    const NimbraUploadRecord::Entry sent = record.entry(local.file.remoteName);
+    return sent.digest == local.digest && sent.size == local.size && found->size == sent.size
+           && found->modified == sent.remoteModified;
 }
 
-QList<NimbraUpload> changedFiles(const WzOutputFileList &files, const QDir &outputFolder,
-                                 const NimbraRemoteFiles &remote)
+QList<NimbraUpload> changedFiles(const QList<NimbraLocalFile> &local, const NimbraRemoteFiles &remote,
+                                 const NimbraUploadRecord &record)
 {
     QList<NimbraUpload> uploads;
-    // A file the export listed twice goes up once.
-    QSet<QString> planned;
-    for (const QString &category : files.categories()) {
-        const QStringList inCategory = files.categoryFiles(category);
-        if (isTileSet(category) && !inCategory.isEmpty()
-            && isFileUpToDate(inCategory.last(), outputFolder.relativeFilePath(inCategory.last()), remote))
-            continue;
-        for (const QString &file : inCategory) {
-            const QString name = outputFolder.relativeFilePath(file);
-            // An export's journal is never part of what is published.
-            if (WzWriteJournal::isJournalPath(file))
-                continue;
-            if (!planned.contains(name) && !isFileUpToDate(file, name, remote)) {
-                planned.insert(name);
-                uploads.append({file, name});
-            }
-        }
+    for (const NimbraLocalFile &file : local) {
+        if (!isOnline(file, remote, record))
+            uploads.append(file.file);
     }
     return uploads;
 }

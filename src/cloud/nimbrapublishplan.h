@@ -1,8 +1,12 @@
 #pragma once
-// What publishing an output uploads: the service is asked which of the output's files it holds
-// (of each tile set only the last tile), and a file goes up only when the service has no copy of
-// that size that is newer than the file. A tile set whose last tile is up to date is skipped whole.
-#include <QDateTime>
+// What publishing an output uploads. Every file of the output is compared with what the service
+// holds: a file stays as it is online only when the upload record knows the service's copy to
+// hold bytes of the same digest, and the service still gives that copy the size and time it gave
+// right after the upload (see NimbraUploadRecord). Anything else goes up: a file the service
+// does not list, one it lists with another size or time (a failed or foreign upload since), one
+// the record does not know, and one whose bytes changed here, whatever its times say.
+#include "cloud/nimbrauploadrecord.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QList>
@@ -15,7 +19,7 @@ class WzOutputFileList;
 struct NimbraRemoteFile
 {
     qint64 size = 0;
-    QDateTime lastModified;
+    QString modified; // "lastModified" as the service wrote it; empty when it gave none
 };
 using NimbraRemoteFiles = QMap<QString, NimbraRemoteFile>; // by remote name
 
@@ -25,16 +29,29 @@ struct NimbraUpload
     QString remoteName; // relative to the output folder
 };
 
+// A file of the output as it was read for this run.
+struct NimbraLocalFile
+{
+    NimbraUpload file;
+    qint64 size = -1;
+    QByteArray digest;
+    QString error; // why it could not be read; then size and digest are empty
+
+    // Reads the whole file; the digest is strong enough that two different outputs never share one.
+    static NimbraLocalFile read(const NimbraUpload &file);
+};
+
 namespace NimbraPublishPlan {
 
-// Categories whose names begin with this hold the tiles of one tile set.
-bool isTileSet(const QString &category);
-QStringList queryList(const WzOutputFileList &files, const QDir &outputFolder);
+// Each file of the output once (by remote name), in the order of the categories and their files;
+// an export's journal is never part of what is published.
+QList<NimbraUpload> outputFiles(const WzOutputFileList &files, const QDir &outputFolder);
+QStringList remoteNames(const QList<NimbraUpload> &files);
 // The "result" array of the file query reply; a later entry for a name replaces an earlier one.
 NimbraRemoteFiles parseFileInfo(const QJsonDocument &reply);
-bool isFileUpToDate(const QString &localPath, const QString &remoteName, const NimbraRemoteFiles &remote);
-// Each remote name once, in the order of the categories and their files.
-QList<NimbraUpload> changedFiles(const WzOutputFileList &files, const QDir &outputFolder,
-                                 const NimbraRemoteFiles &remote);
+bool isOnline(const NimbraLocalFile &local, const NimbraRemoteFiles &remote, const NimbraUploadRecord &record);
+// The files that are not online as they are here, in their order.
+QList<NimbraUpload> changedFiles(const QList<NimbraLocalFile> &local, const NimbraRemoteFiles &remote,
+                                 const NimbraUploadRecord &record);
 
 } // namespace NimbraPublishPlan

@@ -42,21 +42,26 @@ void NimbraUploadQueue::tryUpload(const NimbraUpload &upload, int attempt)
     connect(handle.data(), &WzAsyncProgress::finished, this,
             [this, upload, attempt, answer = handle.data()](bool success) {
                 --m_inFlight;
-                tryEnded(upload, answer->isCanceled() ? maxTries : attempt, success, answer->lastError());
+                // A try cancelled on its own (the progress window's Cancel) stops the queue too.
+                if (answer->isCanceled())
+                    m_tryCanceled = true;
+                tryEnded(upload, attempt, success, answer->lastError());
             });
     emit uploadStarted(handle, upload.remoteName);
 }
 
 void NimbraUploadQueue::tryEnded(const NimbraUpload &upload, int attempt, bool success, const QString &error)
 {
-    const bool canceled = m_canceled();
+    const bool canceled = isCanceled();
     if (!success && attempt < maxTries && !canceled) {
         qCDebug(lcCloud).noquote() << (attempt == 1 ? QStringLiteral("RETRY UPLOAD") : QStringLiteral("RETRYx2 UPLOAD"))
                                    << upload.remoteName;
         tryUpload(upload, attempt + 1);
         return;
     }
-    if (!success && !canceled) {
+    if (success) {
+        emit uploaded(upload);
+    } else if (!canceled) {
         m_failed = true;
         emit uploadFailed(upload.remoteName, error);
     }

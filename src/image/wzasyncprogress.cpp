@@ -36,6 +36,14 @@ void WzAsyncProgress::setValue(int value)
     emit progress(value, maximum());
 }
 
+void WzAsyncProgress::setCanceled(bool cancel)
+{
+    const bool announce = cancel && !isCanceled() && !m_finished;
+    WzProgress::setCanceled(cancel);
+    if (announce)
+        emit canceled();
+}
+
 void WzAsyncProgress::finish(bool success)
 {
     if (m_finished)

@@ -23,6 +23,8 @@ public:
     ~WzAsyncProgress() override;
 
     void setValue(int value) override;
+    // Announces the cancel once, so that a request can stop at once instead of at its next event.
+    void setCanceled(bool cancel) override;
 
     // Enters the finished state once; later calls are ignored.
     void finish(bool success);
@@ -32,6 +34,9 @@ public:
     bool isSuccess() const { return m_success; }
     bool quietClientErrors() const { return m_quietClientErrors; }
     void setQuietClientErrors(bool quiet) { m_quietClientErrors = quiet; }
+    // The caller tells the user about every failure itself: no general error report.
+    bool quietErrors() const { return m_quietErrors; }
+    void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
 
     QByteArray replyData() const { return m_replyData; }
     void setReplyData(const QByteArray &data) { m_replyData = data; }
@@ -49,6 +54,7 @@ public:
 
 signals:
     void progress(int value, int maximum);
+    void canceled();
     void finished(bool success);
 
 public slots:
@@ -62,6 +68,7 @@ private:
     bool m_success = false;
     QWeakPointer<WzAsyncProgress> m_self;
     bool m_quietClientErrors = false;
+    bool m_quietErrors = false;
     QByteArray m_replyData;
     QString m_errorText;
     QVariant m_result;

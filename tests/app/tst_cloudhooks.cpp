@@ -10,6 +10,7 @@
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbraauthserverhandler.h"
 #include "config/rtvconfigobject.h"
+#include "docks/dockwidgetoutput.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserver.h"
 
@@ -18,6 +19,7 @@
 #include "support/modalanswerer.h"
 
 #include <QDesktopServices>
+#include <QPushButton>
 
 class TestCloudHooks : public QObject
 {
@@ -31,6 +33,7 @@ private slots:
     void connectDialog();
     void mainWindowCommands();
     void logInChoosesTheAccount();
+    void publishAgainAfterAFailure();
 
 private:
     FakeCloudService m_service;
@@ -216,6 +219,112 @@ void TestCloudHooks::logInChoosesTheAccount()
     publish->publishDialog()->close();
     m_service.release();
     run.reset();
+    delete window;
+}
+
+namespace {
+
+// Two photographs large enough for tile sets of several tiles, with tiles on.
+QString writeTiledProject(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QString images;
+    for (int column = 0; column < 2; ++column) {
+        QImage image(1100, 600, QImage::Format_RGB32);
+        image.fill(QColor(60 + 90 * column, 120, 200 - 70 * column));
+        image.save(QDir(folder).filePath(QStringLiteral("img_%1.png").arg(column)));
+        images +=
+            QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>img_%1.png</filename></image>").arg(column);
+    }
+    const QString file = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    QFile project(file);
+    if (!project.open(QIODevice::WriteOnly))
+        return {};
+    project.write(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\">"
+                       "<object><input><images>%1</images><columns>2</columns><rows>1</rows><states>1</states>"
+                       "<animations>1</animations></input><output><htmlcss><filename>output/object.xml</filename>"
+                       "<skinfile>rotavista_controlbar</skinfile>"
+                       "<html><filename>output/index.html</filename></html></htmlcss></output></object>"
+                       "</rotavistaconfig>\n")
+            .arg(images)
+            .toUtf8());
+    return file;
+}
+
+} // namespace
+
+// The output dock's "Upload to Cloud": a publish in which one tile fails for good, after every
+// other file (the tile set's last tile too) has arrived, says so and names the tile; pressing the
+// button again with the service healthy says nothing and leaves the service holding the output.
+void TestCloudHooks::publishAgainAfterAFailure()
+{
+    auto *app = static_cast<RotavistaApplication *>(WzApplication::instance());
+    app->initCloudClient();
+    NimbraCloud *cloud = NimbraCloud::instance();
+    QVERIFY(await(cloud->auth()->requestTokenWithPassword(m_service.makerUser, m_service.makerPassword)));
+    QVERIFY(await(cloud->requestNimbraToken()));
+    QVERIFY(await(cloud->api()->requestAccountListAndChoose()));
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QTemporaryDir dir;
+    const QString projectFile = writeTiledProject(dir.path());
+    DlgObjectMainWindow *window = app->newObjectWindow(QString(), false);
+    window->show();
+    QCOMPARE(window->openProjectFile(projectFile, false), 0);
+    const QString cloudId = m_service.addProject(QStringLiteral("acc1"), QStringLiteral("Tiled"));
+    window->project()->setNimbraId(cloudId, QStringLiteral("acc1"));
+    auto *dock = qobject_cast<DockWidgetOutput *>(window->dock(DlgObjectMainWindow::DockOutput));
+    dock->show();
+    QTRY_VERIFY(dock->generateButton()->isVisible());
+    dock->generateButton()->click();
+    RtvConfigObjectOutputItem *output = window->project()->config()->output()->outputs().first();
+    const QDir out(dir.filePath(QStringLiteral("output")));
+    const auto notOnline = [&] {
+        const QMap<QString, FakeCloudService::RemoteFile> online = m_service.files.value(cloudId);
+        QStringList missing;
+        for (const QString &file : output->fileList().files()) {
+            QFile local(file);
+            const QString name = out.relativeFilePath(file);
+            if (!local.open(QIODevice::ReadOnly) || !online.contains(name)
+                || online.value(name).bytes != local.readAll())
+                missing.append(name);
+        }
+        missing.removeDuplicates();
+        return missing;
+    };
+    QStringList tiles;
+    for (const QString &category : output->fileList().categories()) {
+        if (category.startsWith(QLatin1String("tiles_")) && tiles.isEmpty())
+            tiles = output->fileList().categoryFiles(category);
+    }
+    QVERIFY(tiles.size() > 1);
+    const QString failing = out.relativeFilePath(tiles.first());
+    const QString failingPath = QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing);
+    QPushButton *upload = nullptr;
+    for (QPushButton *button : dock->findChildren<QPushButton *>()) {
+        if (button->toolTip() == QLatin1String("Upload to Cloud"))
+            upload = button;
+    }
+    QVERIFY(upload && upload->isVisible());
+
+    m_service.failNext(failingPath, 500, 3);
+    m_service.hold(failingPath);
+    // Return answers the question whether to write the output again (Yes) and the failure (OK).
+    {
+        ModalAnswerer answerer(ModalAnswerer::pressReturn, [](QDialog *) {});
+        upload->click();
+        QTRY_VERIFY_WITH_TIMEOUT(notOnline() == QStringList{failing}, 30000);
+        m_service.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!DockWidgetOutput::publishRun(), 30000);
+        QCOMPARE(answerer.texts.size(), 2);
+        QVERIFY2(answerer.texts.last().contains(failing), qPrintable(answerer.texts.last()));
+    }
+    ModalAnswerer answerer(ModalAnswerer::pressReturn, [](QDialog *) {});
+    upload->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!DockWidgetOutput::publishRun(), 30000);
+    // Only the question whether to write the output again.
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(notOnline(), QStringList());
     delete window;
 }
 

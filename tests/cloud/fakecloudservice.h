@@ -2,8 +2,10 @@
 // The cloud service and the maker's account site as the tests see them, on a free port of
 // 127.0.0.1: the OAuth endpoints (authorisation code with PKCE, password and refresh grants,
 // revocation) and the REST interface (profile, accounts, limits, projects, file lists, uploads,
-// previews), with the paths, JSON members and statuses the client relies on. Tokens are checked
-// on every request; every request is recorded; answers can be made to fail or be held.
+// previews), with the paths, JSON members and statuses the client relies on. Uploads are kept
+// byte for byte. Tokens are checked on every request; every request is recorded; answers can be
+// made to fail (also by a dropped connection, or after storing all or half of an upload) or be
+// held.
 #include "webserver/wzhttprequest.h"
 
 #include <QCryptographicHash>
@@ -41,14 +43,22 @@ public:
     {
         qint64 size = 0;
         QDateTime lastModified;
+        QByteArray bytes;
     };
 
     struct Failure
     {
+        enum Kind {
+            Answer,            // the status, nothing stored
+            Drop,              // the connection closes without an answer, nothing stored
+            StoreThenAnswer,   // an upload is stored, then the status answers
+            StoreHalfThenDrop, // the first half of an upload is stored, then the connection closes
+        };
         QRegularExpression path;
         int status = 500;
         int times = 1;
         QByteArray body = "{\"error\":\"scripted failure\"}";
+        Kind kind = Answer;
     };
 
     FakeCloudService()
@@ -121,14 +131,27 @@ public:
     }
 
     // Scripted answers: the next requests whose path matches fail with the status.
-    void failNext(const QString &pathPattern, int status, int times = 1, const QByteArray &body = {})
+    void failNext(const QString &pathPattern, int status, int times = 1, const QByteArray &body = {},
+                  Failure::Kind kind = Failure::Answer)
     {
         Failure failure{QRegularExpression(QLatin1Char('^') + pathPattern + QLatin1Char('$')), status, times};
         if (!body.isEmpty())
             failure.body = body;
+        failure.kind = kind;
         failures.append(failure);
     }
     QList<Failure> failures;
+
+    // A file as an upload stores it; every store gets a later time than the one before, as a
+    // service's time of a file changes with each store.
+    void store(const QString &projectId, const QString &name, const QByteArray &bytes)
+    {
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        if (m_lastStore.isValid() && now <= m_lastStore)
+            now = m_lastStore.addMSecs(1);
+        m_lastStore = now;
+        files[projectId].insert(name, {bytes.size(), now, bytes});
+    }
 
     // Credentials and issued tokens.
     QString makerUser = QStringLiteral("ada");
@@ -202,6 +225,8 @@ private:
                 socket->deleteLater();
                 continue;
             }
+            // A connection may get the address of one that has gone: it starts with an empty buffer.
+            m_buffers.remove(socket);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
         }
     }
@@ -228,6 +253,9 @@ private:
             requests.append(request);
             m_answering = request.path;
             respond(socket, request, QUrlQuery(head.url));
+            // A dropped connection reads nothing more.
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return;
         }
     }
 
@@ -287,7 +315,7 @@ private:
                 const Failure failure = *it;
                 if (it->times == 0)
                     failures.erase(it);
-                answer(socket, failure.status, failure.body);
+                fail(socket, request, failure);
                 return;
             }
         }
@@ -333,6 +361,22 @@ private:
         if (!cloudAccessTokens.contains(bearer(request)))
             return answer(socket, 401, error("unauthorized"));
         api(socket, request);
+    }
+
+    void fail(QTcpSocket *socket, const Request &request, const Failure &failure)
+    {
+        const QStringList parts = request.path.split(QLatin1Char('/')); // "", "api", "project", id, "upload", ...
+        const bool upload = parts.value(2) == QLatin1String("project") && parts.value(4) == QLatin1String("upload");
+        const QString name = parts.mid(5).join(QLatin1Char('/'));
+        if (upload && failure.kind == Failure::StoreThenAnswer)
+            store(parts.value(3), name, request.body);
+        if (upload && failure.kind == Failure::StoreHalfThenDrop)
+            store(parts.value(3), name, request.body.left(request.body.size() / 2));
+        if (failure.kind == Failure::Drop || failure.kind == Failure::StoreHalfThenDrop) {
+            socket->abort();
+            return;
+        }
+        answer(socket, failure.status, failure.body);
     }
 
     void authorize(QTcpSocket *socket, const QUrlQuery &query)
@@ -454,7 +498,7 @@ private:
             }
             if (what == QLatin1String("upload")) {
                 const QString name = parts.mid(5).join(QLatin1Char('/'));
-                files[id].insert(name, {request.body.size(), QDateTime::currentDateTimeUtc()});
+                store(id, name, request.body);
                 return answer(socket, 200, "{}");
             }
             if (what == QLatin1String("invalidate") || what == QLatin1String("update_stats"))
@@ -475,6 +519,7 @@ private:
     QList<Held> m_held;
     QRegularExpression m_hold;
     QString m_answering;
+    QDateTime m_lastStore;
     int m_tokenCounter = 0;
     int m_projectCounter = 0;
 };

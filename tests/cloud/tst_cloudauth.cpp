@@ -275,24 +275,29 @@ void TestCloudAuth::refreshTokens()
     auth->setAccessToken(QString(), nimbra);
     if (!valid)
         auth->setRefreshToken(QStringLiteral("forgotten-refresh"), nimbra);
-    QSignalSpy revoked(auth, &NimbraAuth::revoked);
+    QSignalSpy revoked(auth, nimbra ? &NimbraAuth::nimbraRevoked : &NimbraAuth::revoked);
+    QSignalSpy otherRevoked(auth, nimbra ? &NimbraAuth::revoked : &NimbraAuth::nimbraRevoked);
     QSignalSpy refreshed(auth, nimbra ? &NimbraAuth::nimbraRefreshed : &NimbraAuth::refreshed);
     const WzAsyncProgressSPtr refresh = nimbra ? auth->refreshNimbraToken() : auth->refreshTallowmereToken(true);
     QCOMPARE(await(refresh), valid);
     QCOMPARE(auth->isAuthenticated(nimbra), valid);
     QCOMPARE(refreshed.size(), valid ? 1 : 0);
-    // "invalid_grant": access is gone, also for a quiet refresh.
+    // "invalid_grant": access is gone, also for a quiet refresh; the other set's sign-in stays.
     QCOMPARE(revoked.size(), valid ? 0 : 1);
-    if (valid)
-        QVERIFY(auth->refreshToken(nimbra) != oldRefresh); // the service rotates it
-    else if (!nimbra)
-        QVERIFY(auth->refreshToken(false).isEmpty());
-    // The cloud store follows every new refresh token.
+    QCOMPARE(otherRevoked.size(), 0);
+    auto *store = static_cast<MemorySecretStore *>(cloud.store.get());
+    const QString key = nimbra ? NimbraCloud::nimbraTokenKey : NimbraCloud::tallowmereTokenKey;
     if (valid) {
-        auto *store = static_cast<MemorySecretStore *>(cloud.store.get());
-        QCOMPARE(store->secrets.value(nimbra ? NimbraCloud::nimbraTokenKey : NimbraCloud::tallowmereTokenKey),
-                 auth->refreshToken(nimbra));
+        QVERIFY(auth->refreshToken(nimbra) != oldRefresh); // the service rotates it
+        // The cloud store follows every new refresh token.
+        QCOMPARE(store->secrets.value(key), auth->refreshToken(nimbra));
+    } else {
+        // A refused token is offered neither again in this run nor at the next start.
+        QVERIFY(auth->refreshToken(nimbra).isEmpty());
+        QVERIFY(!store->secrets.contains(key));
+        QVERIFY(!refresh->errorText().isEmpty());
     }
+    QVERIFY(store->secrets.contains(nimbra ? NimbraCloud::tallowmereTokenKey : NimbraCloud::nimbraTokenKey));
 }
 
 void TestCloudAuth::tokenExchange_data()

@@ -51,6 +51,7 @@ private slots:
     void deleteUnlinksOnlyAfterTheService_data();
     void deleteUnlinksOnlyAfterTheService();
     void offersSignInAndFollowsIt();
+    void oneBoxForOneOutage();
     void screenshot();
 
 private:
@@ -357,6 +358,37 @@ void TestCloudBrowser::offersSignInAndFollowsIt()
     emit m_cloud->auth()->revoked();
     QCOMPARE(m_browser->statusBar()->currentMessage(), QStringLiteral("Disconnected"));
     QVERIFY(!m_browser->refreshButton()->isEnabled());
+}
+
+// The service down: Refresh fails twice (the list and the storage), and one box tells both.
+void TestCloudBrowser::oneBoxForOneOutage()
+{
+    const auto visibleBoxes = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                boxes.append(box);
+        }
+        return boxes;
+    };
+    m_browser = std::make_unique<DlgNimbraBrowser>(m_controller);
+    m_browser->show();
+    QTRY_COMPARE(m_browser->model()->rowCount(), 3);
+    QSignalSpy errors(m_cloud->auth(), &NimbraAuth::requestError);
+    for (const char *path : {"/api/account/[^/]+/projects", "/api/account/[^/]+/limits"})
+        m_cloud->service.failNext(QLatin1String(path), 503);
+    m_browser->refreshButton()->click();
+    QTRY_COMPARE(errors.size(), 2);
+    const QList<QMessageBox *> boxes = visibleBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first()->detailedText().contains(errors.last().at(1).toString()),
+             qPrintable(boxes.first()->detailedText()));
+    // Once it is closed, the next failure has a box again.
+    boxes.first()->close();
+    m_cloud->service.failNext(QStringLiteral("/api/account/[^/]+/projects"), 503);
+    m_browser->refreshButton()->click();
+    QTRY_COMPARE(errors.size(), 3);
+    QCOMPARE(visibleBoxes().size(), 1);
 }
 
 void TestCloudBrowser::screenshot()

@@ -1,5 +1,6 @@
 // The cloud sign-in dialog, offscreen, against the fake service: the stored sign-ins it tries
 // by itself, and the three ways the user signs in.
+#include "cloud/dialogs/dlgnimbrabrowser.h"
 #include "cloud/dialogs/dlgnimbralogin.h"
 #include "cloud/nimbraapi.h"
 #include "widgets/controls/waitingspinnerwidget.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +49,9 @@ private slots:
     void browserSignIn();
     void passwordSignIns_data();
     void passwordSignIns();
+    void refusedStoredSignInIsForgotten();
+    void failuresToldInTheDialogOnly_data();
+    void failuresToldInTheDialogOnly();
     void screenshot();
 };
 
@@ -175,12 +181,12 @@ void TestCloudLoginDialog::passwordSignIns_data()
     QTest::newRow("maker account") << 1 << true << QByteArray() << true << "Requesting Nimbra token" << false << false
                                    << QString();
     QTest::newRow("maker account, wrong password")
-        << 1 << false << QByteArray() << false << "" << true << false << QString();
+        << 1 << false << QByteArray() << false << "" << true << false << "The user name or the password is wrong.";
     QTest::newRow("maker account, offline")
         << 1 << true << QByteArray() << false << "" << true << true << "Connection closed";
     QTest::newRow("cloud account") << 2 << true << QByteArray() << true << "Logged in" << false << false << QString();
-    QTest::newRow("cloud account, wrong password")
-        << 2 << false << QByteArray() << false << "not logged in" << true << false << QString();
+    QTest::newRow("cloud account, wrong password: the service's reason")
+        << 2 << false << QByteArray() << false << "not logged in" << true << false << "wrong user or password";
     QTest::newRow("cloud account, offline")
         << 2 << true << QByteArray() << false << "not logged in" << true << true << "Connection closed";
     QTest::newRow("cloud reply without token")
@@ -228,6 +234,82 @@ void TestCloudLoginDialog::passwordSignIns()
     }
     QCOMPARE(dialog->status(), status);
     QCOMPARE(answerer.texts.size(), warns ? 1 : 0);
+}
+
+// A stored cloud sign-in that the service refuses is not offered again: neither by the next
+// dialog of this run nor at the next start (the secret store no longer holds it).
+void TestCloudLoginDialog::refusedStoredSignInIsForgotten()
+{
+    auto store = std::make_shared<MemorySecretStore>();
+    store->secrets.insert(NimbraCloud::nimbraTokenKey, QStringLiteral("refused-cloud-refresh"));
+    CloudFixture cloud(store);
+    {
+        const auto dialog = openDialog();
+        QTRY_VERIFY(dialog->loginButton()->isEnabled() && !dialog->spinner()->isSpinning()
+                    && cloud.service.requestsTo(QStringLiteral("/api/auth/refreshtoken")).size() == 1);
+        QCOMPARE(dialog->status(), NimbraAuth::storedSignInRefused());
+    }
+    QVERIFY(!store->secrets.contains(NimbraCloud::nimbraTokenKey));
+    QVERIFY(cloud.auth()->refreshToken(true).isEmpty());
+    const auto again = openDialog();
+    // The dialog chooses its stored sign-in from a queued call; one queued after it shows the choice made.
+    bool settled = false;
+    QTimer::singleShot(0, again.get(), [&settled] { settled = true; });
+    QTRY_VERIFY(settled);
+    QVERIFY(again->status() != QLatin1String("use cloud refresh token"));
+    QVERIFY(again->loginButton()->isEnabled());
+    QCOMPARE(cloud.service.requestsTo(QStringLiteral("/api/auth/refreshtoken")).size(), 1);
+}
+
+void TestCloudLoginDialog::failuresToldInTheDialogOnly_data()
+{
+    QTest::addColumn<bool>("typed"); // else the stored sign-ins
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("warnings"); // of the dialog itself
+
+    // The cloud's API is down, the maker's account site answers: the stored cloud sign-in fails,
+    // the maker's works, and its exchange for cloud tokens fails.
+    QTest::newRow("stored sign-ins") << false << "error: scripted failure" << 0;
+    QTest::newRow("cloud password") << true << "not logged in" << 1;
+}
+
+// With the service down, what failed is told once, in the sign-in dialog, not also in boxes of
+// the cloud browser that listens for errors.
+void TestCloudLoginDialog::failuresToldInTheDialogOnly()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, status);
+    QFETCH(int, warnings);
+    CloudFixture cloud;
+    QVERIFY(cloud.signIn());
+    NimbraAuth *auth = cloud.auth();
+    auth->setAccessToken(QString(), true);
+    auth->setAccessToken(QString(), false);
+    if (typed) {
+        auth->setRefreshToken(QString(), true);
+        auth->setRefreshToken(QString(), false);
+    }
+    DlgNimbraBrowser browser(nullptr, nullptr);
+    for (const char *path : {"/api/auth/refreshtoken", "/api/auth/tallowmere", "/api/login"})
+        cloud.service.failNext(QLatin1String(path), 503, 10);
+    ModalAnswerer answerer;
+    const auto dialog = openDialog();
+    if (typed) {
+        dialog->methodBox()->setCurrentIndex(2);
+        dialog->userNameField()->setText(cloud.service.cloudUser);
+        dialog->passwordField()->setText(cloud.service.cloudPassword);
+        QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    }
+    // The status comes from the last request's own handling, after any general error report.
+    QTRY_VERIFY(dialog->status().startsWith(status.section(u':', 0, 0)));
+    QTRY_COMPARE(answerer.texts.size(), warnings);
+    int boxes = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        boxes += qobject_cast<QMessageBox *>(window) && window->isVisible() ? 1 : 0;
+    QCOMPARE(boxes, 0);
+    QCOMPARE(answerer.texts.size(), warnings);
+    // ... and says why.
+    QCOMPARE(dialog->status(), status);
 }
 
 void TestCloudLoginDialog::screenshot()

@@ -114,6 +114,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
         connect(auth, &NimbraAuth::refreshed, this, &DlgNimbraBrowser::tallowmereConnected);
         connect(auth, &NimbraAuth::nimbraAuthenticated, this, &DlgNimbraBrowser::nimbraConnected);
         connect(auth, &NimbraAuth::revoked, this, &DlgNimbraBrowser::nimbraRevoked);
+        connect(auth, &NimbraAuth::nimbraRevoked, this, &DlgNimbraBrowser::nimbraRevoked);
         connect(auth, &NimbraAuth::requestError, this, &DlgNimbraBrowser::apiError);
     }
 
@@ -281,8 +282,16 @@ void DlgNimbraBrowser::nimbraRevoked()
 
 void DlgNimbraBrowser::apiError(QNetworkReply::NetworkError code, const QString &message, const QString &detail)
 {
+    if (m_errorBox && m_errorBox->isVisible()) {
+        // The box on screen tells this one too, in its details.
+        const QString more = detail.isEmpty() ? message : message + QStringLiteral(": ") + detail;
+        const QString details = m_errorBox->detailedText();
+        m_errorBox->setDetailedText(details.isEmpty() ? more : details + QLatin1Char('\n') + more);
+        return;
+    }
     // Not modal: it arrives in the middle of a request's completion.
     auto *box = new QMessageBox(QMessageBox::NoIcon, tr("Street View Error"), message);
+    m_errorBox = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDetailedText(detail);
     if (code == QNetworkReply::AuthenticationRequiredError) {

@@ -15,6 +15,7 @@
 class CloudStorageProgress;
 class QComboBox;
 class QLineEdit;
+class QMessageBox;
 class QMenu;
 class QPushButton;
 class QStatusBar;
@@ -77,4 +78,6 @@ private:
     WaitingSpinnerWidget *m_spinner = nullptr;
     QStatusBar *m_statusBar = nullptr;
     CloudStorageProgress *m_storage = nullptr;
+    // The error box on screen: one outage shows one box, whatever fails with it.
+    QPointer<QMessageBox> m_errorBox;
 };

@@ -139,11 +139,13 @@ void DlgNimbraLogin::useNimbraToken()
     setBusy(true);
     setStatus(tr("use cloud refresh token"));
     const WzAsyncProgressSPtr refresh = auth->refreshNimbraToken();
-    connect(refresh.data(), &WzAsyncProgress::finished, this, [this](bool success) {
+    refresh->setQuietErrors(true);
+    connect(refresh.data(), &WzAsyncProgress::finished, this, [this, answer = refresh.data()](bool success) {
         if (success) {
             accept();
             return;
         }
+        setStatus(answer->errorText());
         useTallowmereToken();
         m_loginButton->setEnabled(true);
         m_spinner->stop();
@@ -158,11 +160,13 @@ void DlgNimbraLogin::useTallowmereToken()
     setBusy(true);
     setStatus(tr("use Tallowmere refresh token"));
     const WzAsyncProgressSPtr refresh = auth->refreshTallowmereToken(true);
-    connect(refresh.data(), &WzAsyncProgress::finished, this, [this](bool success) {
-        if (success)
+    connect(refresh.data(), &WzAsyncProgress::finished, this, [this, answer = refresh.data()](bool success) {
+        if (success) {
             setStatus(tr("Requesting Nimbra token"));
-        else
-            setBusy(false);
+            return;
+        }
+        setStatus(answer->errorText());
+        setBusy(false);
     });
 }
 
@@ -189,6 +193,8 @@ void DlgNimbraLogin::loginTallowmere()
     if (!auth)
         return;
     const WzAsyncProgressSPtr login = auth->requestTokenWithPassword(m_userName->text(), m_password->text());
+    // Told here, once: not also by whichever cloud window listens for errors.
+    login->setQuietErrors(true);
     connect(login.data(), &WzAsyncProgress::finished, this, [this, answer = login.data()](bool success) {
         if (success) {
             setStatus(tr("Requesting Nimbra token"));
@@ -206,10 +212,14 @@ void DlgNimbraLogin::loginNimbra()
     const QJsonObject credentials{{QStringLiteral("username"), m_userName->text()},
                                   {QStringLiteral("password"), m_password->text()}};
     const WzAsyncProgressSPtr login = auth->apiPost(QStringLiteral("/api/login"), QJsonDocument(credentials).toJson());
+    login->setQuietErrors(true);
     connect(login.data(), &WzAsyncProgress::finished, this, [this, answer = login.data()](bool success) {
         if (!success) {
             setStatus(tr("not logged in"));
-            QMessageBox::warning(this, tr("Login failed"), answer->errorText(), QMessageBox::Ok);
+            // The service's reason ("wrong user or password"), not only the status's name.
+            const QString reason = answer->jsonResult().object().value(QLatin1String("error")).toString();
+            QMessageBox::warning(this, tr("Login failed"), reason.isEmpty() ? answer->errorText() : reason,
+                                 QMessageBox::Ok);
             return;
         }
         setStatus(tr("Logged in"));
@@ -229,12 +239,12 @@ void DlgNimbraLogin::tallowmereConnected()
     if (!cloud)
         return;
     setStatus(tr("Requesting token"));
-    const WzAsyncProgressSPtr exchange = cloud->requestNimbraToken();
-    connect(exchange.data(), &WzAsyncProgress::finished, this, [this](bool success) {
+    const WzAsyncProgressSPtr exchange = cloud->requestNimbraToken(true);
+    connect(exchange.data(), &WzAsyncProgress::finished, this, [this, answer = exchange.data()](bool success) {
         if (success)
             accept();
         else
-            setStatus(tr("error"));
+            setStatus(tr("error") + QStringLiteral(": ") + answer->errorText());
     });
 }
 
@@ -246,6 +256,7 @@ void DlgNimbraLogin::setPassword()
     const QJsonObject password{{QStringLiteral("new"), m_password->text()}};
     const WzAsyncProgressSPtr request =
         auth->apiPost(QStringLiteral("/api/user/setpassword"), QJsonDocument(password).toJson());
+    request->setQuietErrors(true);
     connect(request.data(), &WzAsyncProgress::finished, this,
             [this](bool success) { setStatus(success ? tr("Password set") : tr("Password NOT set")); });
 }

@@ -6,9 +6,9 @@
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbracloud.h"
 #include "cloud/nimbracloudhost.h"
+#include "cloud/nimbrafilesync.h"
 #include "cloud/nimbralog.h"
 #include "cloud/nimbrapublishplan.h"
-#include "cloud/nimbrauploadqueue.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/widgets/wzasyncprogressdialog.h"
 #include "project/wzobjectprojectcontroller.h"
@@ -39,6 +39,11 @@ NimbraPublish::~NimbraPublish()
 {
     if (m_progress)
         m_progress->deleteLater();
+    // Nothing of a dropped run goes on talking to the service (the file sync stops with it).
+    if (const WzAsyncProgressSPtr store = m_storeRequest.toStrongRef()) {
+        disconnect(store.data(), nullptr, this, nullptr);
+        store->setCanceled(true);
+    }
 }
 
 WzObjectProjectSPtr NimbraPublish::project() const
@@ -65,6 +70,10 @@ void NimbraPublish::cancel()
         m_publishDialog->close();
     if (m_progress)
         m_progress->setCanceled(true);
+    if (const WzAsyncProgressSPtr store = m_storeRequest.toStrongRef())
+        store->setCanceled(true);
+    if (m_sync)
+        m_sync->cancel();
 }
 
 void NimbraPublish::publishOutput(RtvConfigObjectOutputItem *output)
@@ -156,7 +165,6 @@ void NimbraPublish::publishCofirmed()
     m_indexPage = m_outputFolder.relativeFilePath(p->expandFilename(m_output->html()->filename(), true));
     m_progress->setMaximum(int(m_output->fileList().files().size()) + 1);
     m_progress->setLabel(tr("Uploading to Nimbra"));
-    m_progress->setCollectErrors(true);
 
     const bool linked = !p->nimbraId().isEmpty();
     const WzAsyncProgressSPtr store = linked ? api->updateProject(*p) : api->addProject(account, *p, folder);
@@ -168,10 +176,13 @@ void NimbraPublish::publishCofirmed()
     store->setQuietClientErrors(true);
     store->setTitle(linked ? tr("Update Project") : tr("Create Project"));
     m_progress->addProgress(store);
+    m_storeRequest = store;
     connect(store.data(), &WzAsyncProgress::finished, this, [this, answer = store.data()](bool success) {
         qCDebug(lcCloud) << "Create Project RV: " << success;
         if (success)
             projectStored(answer->result().toByteArray());
+        else if (answer->isCanceled())
+            endRun(false);
         else
             remoteProjectFailed(answer->httpStatus(), answer->replyData());
     });
@@ -190,51 +201,23 @@ void NimbraPublish::projectStored(const QByteArray &reply)
     }
     if (p->nimbraId() != m_remoteProject->id())
         setProjectLink(m_remoteProject->id(), m_accountId, tr("Set Cloud ID"));
-    const WzAsyncProgressSPtr query =
-        api->requestFileInfo(m_remoteProject->id(), NimbraPublishPlan::queryList(m_output->fileList(), m_outputFolder));
-    if (!query) {
-        endRun(false);
-        return;
-    }
-    query->setLabel(tr("Query existing files"));
-    if (m_progress)
-        m_progress->addProgress(query);
-    connect(query.data(), &WzAsyncProgress::finished, this, [this, answer = query.data()](bool success) {
-        if (success)
-            uploadChangedFiles(answer->result().toByteArray());
-        else
-            endRun(false);
-    });
-}
-
-void NimbraPublish::uploadChangedFiles(const QByteArray &fileInfoReply)
-{
-    NimbraApi *api = NimbraCloud::restClient();
-    if (!m_output || !api) {
-        endRun(false);
-        return;
-    }
-    const NimbraRemoteFiles remote = NimbraPublishPlan::parseFileInfo(QJsonDocument::fromJson(fileInfoReply));
-    const QList<NimbraUpload> uploads = NimbraPublishPlan::changedFiles(m_output->fileList(), m_outputFolder, remote);
-    const QString cloudId = m_remoteProject->id();
-    QPointer<WzAsyncProgressDialog> progress = m_progress;
-    m_queue = new NimbraUploadQueue(
-        uploads,
-        [api = QPointer<NimbraApi>(api), cloudId](const NimbraUpload &upload) {
-            return api ? api->uploadFile(upload.localPath, upload.remoteName, cloudId) : WzAsyncProgressSPtr();
-        },
-        [progress] { return !progress || progress->isCanceled(); }, this);
-    connect(m_queue, &NimbraUploadQueue::uploadStarted, this, [this](const WzAsyncProgressSPtr &handle) {
+    m_sync = new NimbraFileSync(api, m_remoteProject->id(),
+                                NimbraPublishPlan::outputFiles(m_output->fileList(), m_outputFolder), this);
+    connect(m_sync, &NimbraFileSync::stepStarted, this, [this](const WzAsyncProgressSPtr &handle) {
         if (m_progress)
             m_progress->addProgress(handle);
     });
-    connect(m_queue, &NimbraUploadQueue::uploadFailed, this, [this](const QString &, const QString &error) {
+    connect(m_sync, &NimbraFileSync::uploadsPlanned, this, [this](int count) {
+        // The bar counts finished requests: the uploads, and the question what arrived.
         if (m_progress)
-            m_progress->reportError(error);
+            m_progress->setMaximum(m_progress->overallBar()->value() + count + 2);
     });
-    connect(m_queue, &NimbraUploadQueue::finished, this, &NimbraPublish::endRun);
-    m_queue->start();
-    qCDebug(lcCloud) << "Queue Finnished" << true;
+    connect(m_sync, &NimbraFileSync::finished, this, [this](bool success, const QStringList &errors) {
+        closeProgress();
+        showFailures(errors);
+        endRun(success);
+    });
+    m_sync->start();
 }
 
 void NimbraPublish::remoteProjectFailed(int status, const QByteArray &body)
@@ -265,11 +248,26 @@ void NimbraPublish::remoteProjectFailed(int status, const QByteArray &body)
     endRun(false);
 }
 
+void NimbraPublish::showFailures(const QStringList &errors)
+{
+    if (errors.isEmpty())
+        return;
+    constexpr qsizetype shownErrors = 5;
+    QStringList lines = errors.mid(0, shownErrors);
+    if (errors.size() > shownErrors)
+        lines.append(tr("... and %n more.", nullptr, int(errors.size() - shownErrors)));
+    QMessageBox box(QMessageBox::Warning, tr("Upload to Nimbra"),
+                    tr("The published project is not complete:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
+                    QMessageBox::Ok, m_parentWidget);
+    box.setInformativeText(tr("Publish again to send what is missing."));
+    box.setDetailedText(errors.join(QLatin1Char('\n')));
+    box.exec();
+}
+
 void NimbraPublish::closeProgress()
 {
     if (!m_progress)
         return;
-    m_progress->showErrors();
     m_progress->hide();
     m_progress->deleteLater();
     m_progress = nullptr;

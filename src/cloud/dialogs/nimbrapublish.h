@@ -1,9 +1,10 @@
 #pragma once
 // Publishes one generated HTML5 output to the cloud service: makes sure the user is signed in,
 // asks where a project that is not linked yet goes (the publish dialog), creates or updates the
-// cloud project, asks which files the service holds and uploads only the new or changed ones,
-// at most eight at a time with retries. At the end it refreshes the service's caches and
-// opens the published page. One object serves one run and deletes itself afterwards.
+// cloud project and brings its files in line with the output (NimbraFileSync: only what is not
+// online as it is here goes up, at most eight at a time with retries). At the end it refreshes
+// the service's caches and opens the published page; a run that did not get every file online
+// says which instead. One object serves one run and deletes itself afterwards.
 #include "cloud/dialogs/wzpublishdialog.h"
 #include "cloud/nimbraproject.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -16,7 +17,7 @@
 
 #include <memory>
 
-class NimbraUploadQueue;
+class NimbraFileSync;
 class WzObjectProjectController;
 
 class NimbraPublish : public WzOutputPublishRun
@@ -24,7 +25,7 @@ class NimbraPublish : public WzOutputPublishRun
     Q_OBJECT
 public:
     NimbraPublish(const std::shared_ptr<WzObjectProjectController> &controller, QWidget *parentWidget);
-    // A run dropped before its end takes its progress window along.
+    // A run dropped before its end takes its progress window along and stops its requests.
     ~NimbraPublish() override;
 
     // WzOutputPublishRun
@@ -48,9 +49,10 @@ private:
     void chooseTarget();
     void projectStored(const QByteArray &reply);
     void remoteProjectFailed(int status, const QByteArray &body);
-    void uploadChangedFiles(const QByteArray &fileInfoReply);
     void closeProgress();
     void endRun(bool success);
+    // The files that are not online as they are here, named in the box itself.
+    void showFailures(const QStringList &errors);
     void setProjectLink(const QString &projectId, const QString &accountId, const QString &undoText);
 
     std::weak_ptr<WzObjectProjectController> m_controller;
@@ -64,6 +66,7 @@ private:
     QString m_accountId;
     QDir m_outputFolder;
     QString m_indexPage;
-    NimbraUploadQueue *m_queue = nullptr;
+    QWeakPointer<WzAsyncProgress> m_storeRequest;
+    NimbraFileSync *m_sync = nullptr;
     bool m_running = false;
 };
