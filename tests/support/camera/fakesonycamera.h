@@ -53,6 +53,9 @@ public:
     QJsonArray firstEvents() const;
     // Answers a waiting getEvent, or the next one, with these events.
     void pushEvents(const QJsonArray &events);
+    // Goes away as a camera that is switched off: its connections break, new ones are refused,
+    // and searches go unanswered.
+    void stop();
     // Every JSON-RPC call, in order.
     QList<QJsonObject> calls;
     QStringList methods() const;
