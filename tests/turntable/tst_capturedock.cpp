@@ -16,6 +16,7 @@
 #include "support/capturefiles.h"
 #include "support/paneltestsupport.h"
 #include "turntable/xyimagercontroller.h"
+#include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
 
 #include "app/capturefolderanswers.h"
