@@ -2,6 +2,7 @@
 // a whole capture with pause, single step and abort, the checks before a start, the settings
 // that reach the sequence, and a camera that is unplugged while the sequence holds it.
 #include "capture/camera/base/wzcameralist.h"
+#include "capture/camera/sony/wzsonycameracontrol.h"
 #include "capture/camera/sony/wzsonydiscovery.h"
 #include "capture/camera/wzcameras.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
@@ -112,6 +113,7 @@ private slots:
     void settingsReachTheSequence();
     void rowAndStateChoice();
     void unpluggedCameraStopsTheCapture();
+    void networkCameraThatStopsEndsTheCapture_data();
     void networkCameraThatStopsEndsTheCapture();
     void turntableWhoseLineHangsUpEndsTheCapture_data();
     void turntableWhoseLineHangsUpEndsTheCapture();
@@ -346,11 +348,22 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     QVERIFY(!rig.dock->startButton()->isEnabled());
 }
 
-// A Sony camera on the network that is switched off after ten shots: the capture stops at the
-// next shot, naming the camera and why; the camera is shown disconnected and leaves the list, so
-// that nothing asks it any more, and Start wants a camera again.
+void TestCaptureDock::networkCameraThatStopsEndsTheCapture_data()
+{
+    QTest::addColumn<bool>("hangs");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("switched off") << false << QStringLiteral("Connection refused");
+    QTest::newRow("takes the request and never answers")
+        << true << QStringLiteral("it did not answer within 0.5 seconds");
+}
+
+// A Sony camera on the network that is switched off, or hangs, after ten shots: the capture stops
+// at the next shot, naming the camera and why; the camera is shown disconnected and leaves the
+// list, so that nothing asks it any more, and Start wants a camera again.
 void TestCaptureDock::networkCameraThatStopsEndsTheCapture()
 {
+    QFETCH(bool, hangs);
+    QFETCH(QString, why);
     FakeSonyCamera fake;
     fake.picture = noisyJpeg(1);
     cameraList()->setBackend(WzCameraList::NetworkBackend,
@@ -365,21 +378,29 @@ void TestCaptureDock::networkCameraThatStopsEndsTheCapture()
     QPointer<WzCameraControl> camera = rig.dock->cameras().first();
     QVERIFY(camera && camera->typeName() == QLatin1String("Sony"));
     rig.loadTable(QStringLiteral("manual"));
-    QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, &fake, [&fake](int index) {
-        if (index == 10)
+    QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, &fake, [&fake, &camera, hangs](int index) {
+        if (index != 10)
+            return;
+        if (!hangs) {
             fake.stop();
+            return;
+        }
+        fake.silentMethods = {QStringLiteral("setPostviewImageSize"), QStringLiteral("actTakePicture")};
+        qobject_cast<WzSonyCameraControl *>(camera.data())->setRequestTimeoutMs(500);
     });
     rig.dock->startButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted:")), 30000);
     const QString reason = rig.dock->statusLabel()->toolTip();
-    QCOMPARE(reason, QStringLiteral("The camera ILCE-FAKE (Sony) went away: Connection refused"));
+    QCOMPARE(reason, QStringLiteral("The camera ILCE-FAKE (Sony) went away: %1").arg(why));
     QCOMPARE(rig.controller->undoStack()->count(), 10);
     QCOMPARE(rig.dock->cameras(), QList<WzCameraControl *>{nullptr});
-    QVERIFY2(rig.dock->cameraConnectButton(0)->toolTip().contains(QLatin1String("went away: Connection refused")),
+    QVERIFY2(rig.dock->cameraConnectButton(0)->toolTip().contains(QStringLiteral("went away: %1").arg(why)),
              qPrintable(rig.dock->cameraConnectButton(0)->toolTip()));
     QVERIFY(!rig.dock->startButton()->isEnabled());
     QTRY_VERIFY(!camera);
-    QCOMPARE(combo->findText(sony), -1);
+    // A camera that still answers searches is found anew, as another camera.
+    if (!hangs)
+        QCOMPARE(combo->findText(sony), -1);
     auto *message = rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
     QVERIFY(message && message->text().contains(reason));
     cameraList()->setBackend(WzCameraList::NetworkBackend, nullptr);

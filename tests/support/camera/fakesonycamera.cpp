@@ -193,6 +193,8 @@ void FakeSonyCamera::answerCall(QTcpSocket *socket, const QJsonObject &call)
         reply(socket, "500 Internal Server Error", "text/plain", "failed");
         return;
     }
+    if (silentMethods.contains(method))
+        return;
     if (rawAnswers.contains(method)) {
         reply(socket, "200 OK", "text/html", rawAnswers.value(method));
         return;

@@ -99,7 +99,7 @@ WzSonyCameraControl::WzSonyCameraControl(const QUrl &location, const QHostAddres
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     if (!checkAddress(location))
         return;
-    QNetworkReply *reply = get(location, kMaxDescriptionSize, kRequestTimeoutMs);
+    QNetworkReply *reply = get(location, kMaxDescriptionSize, m_requestTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { descriptionRead(reply); });
 }
 
@@ -160,7 +160,7 @@ QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonAr
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
-    request.setTransferTimeout(timeoutMs);
+    request.setTransferTimeout(timeoutMs > 0 ? timeoutMs : m_requestTimeoutMs);
     QNetworkReply *reply = m_network->post(request, QJsonDocument(call).toJson(QJsonDocument::Indented));
     WzReplyCap::limit(reply, kMaxAnswerSize);
     return reply;
@@ -176,9 +176,16 @@ bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes, Fai
     reply->deleteLater();
     *bytes = reply->readAll();
     QString error;
+    // Why the camera counts as lost, when it does.
+    QString reason;
     bool unreachable = false;
     if (WzReplyCap::exceeded(reply)) {
         error = tr("Error: the camera's answer from %1 is too large").arg(reply->url().toString());
+    } else if (reply->error() == QNetworkReply::OperationCanceledError && reply->request().transferTimeout() > 0) {
+        // Qt tells a time-out as a cancel; nothing here cancels a request that waits for its answer.
+        reason = tr("it did not answer within %1 seconds").arg(reply->request().transferTimeout() / 1000.0);
+        error = tr("Error: %1").arg(reason);
+        unreachable = true;
     } else if (reply->error() != QNetworkReply::NoError) {
         error = tr("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(bytes->left(kMaxAnswerSize)));
         // Below the proxy errors: the connection itself failed (refused, broken, timed out).
@@ -192,7 +199,7 @@ bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes, Fai
         return true;
     emit errorLog(named(error));
     if (failure)
-        *failure = {unreachable ? reply->errorString() : error, unreachable};
+        *failure = {!unreachable ? error : reason.isEmpty() ? reply->errorString() : reason, unreachable};
     return false;
 }
 

@@ -72,6 +72,9 @@ public:
     WzSonyCameraControl(const QUrl &location, const QHostAddress &host, WzCameraList *list);
     ~WzSonyCameraControl() override;
 
+    // The time the camera has to answer a request (not an event poll or a picture's download).
+    void setRequestTimeoutMs(int milliseconds) { m_requestTimeoutMs = milliseconds; }
+
     // Whether an address is plain http on the camera's own address.
     static bool isCameraAddress(const QUrl &url, const QHostAddress &host);
 
@@ -101,9 +104,9 @@ public:
     // The current pause before the next event request after failures; 0 while requests succeed.
     int retryDelayMs() const { return m_retryDelayMs; }
 
-    // A JSON-RPC call to the camera service; the caller handles the reply's finished signal.
-    QNetworkReply *callApi(const QString &method, const QJsonArray &params, const QString &version,
-                           int timeoutMs = kRequestTimeoutMs);
+    // A JSON-RPC call to the camera service, answered within timeoutMs (0: the request time-out);
+    // the caller handles the reply's finished signal.
+    QNetworkReply *callApi(const QString &method, const QJsonArray &params, const QString &version, int timeoutMs = 0);
     // Why a request failed; whether the camera could not be reached at all, rather than
     // answered with an error.
     struct Failure
@@ -166,4 +169,5 @@ private:
     int m_retryDelayMs = 0;
     // Event requests in a row that could not reach the camera.
     int m_unreachable = 0;
+    int m_requestTimeoutMs = kRequestTimeoutMs;
 };
