@@ -31,6 +31,8 @@ packages=(
   chromium nodejs npm dbus-daemon
   # tests: the tool that asks the window manager which window is in front
   x11-utils
+  # tests: a serial line whose far end closes, for the turntables
+  socat
   # tests: the gettext tools check and fill the translation templates
   gettext
   # tests: an independent reader of the share dialog's QR codes

@@ -4,6 +4,8 @@
 // regenerated output. The screens are saved as mainwindow-, capture- and skineditor-<width>x<height>.png
 // in RTV_SCREENSHOTS when that names a folder.
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "capture/camera/base/wzcameralist.h"
+#include "capture/camera/wzcameras.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzturntablesequence.h"
@@ -30,6 +32,7 @@
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/camera/fakeptpdevice.h"
 #include "support/capturefiles.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "viewer/wzobjectviewer.h"
@@ -57,9 +60,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -72,6 +77,7 @@ private slots:
     void cleanup();
     void firstStartFitsTheScreen();
     void captureIntoASavedProject();
+    void captureDevicesStayInSight();
     void twelveShotCapture_data();
     void twelveShotCapture();
     void skinEditorGeneratesItsOutput();
@@ -423,6 +429,81 @@ void TestMainWindowScreen::captureIntoASavedProject()
     saveScreenshot(QStringLiteral("capture"));
     capture->abortButton()->click();
     QCOMPARE(capture->statusLabel()->text(), QStringLiteral("Aborted"));
+}
+
+// A capture of two rows with a camera and the manual table: in the capture dock the row to shoot
+// into and where the images go are both in sight without scrolling, and the control docks of the
+// camera and of the table, floating, cover neither the viewer's shot and live-view buttons nor
+// each other.
+void TestMainWindowScreen::captureDevicesStayInSight()
+{
+    QSettings().setValue(QStringLiteral("General/turntable/dir"),
+                         QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
+    const std::shared_ptr<FakePtpBus> bus = installFakePtpBus(cameraList());
+    bus->plug(QStringLiteral("usb:1-1"), std::make_shared<FakePtpDevice>());
+    cameraList()->refresh();
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->loadDroppedImages(writeImages(m_dir.filePath(QStringLiteral("images")), 24), -1);
+    m_window->project()->waitForThumbnailJobs();
+    m_window->project()->setDimensions(12, 2, 1, 1);
+    action(*m_window, "Main_Capture")->trigger();
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    QVERIFY(capture && capture->isVisible());
+    capture->cameraConnectButton(0)->click();
+    capture->tableConnectButton()->click();
+    WzCameraControl *camera = capture->cameras().value(0);
+    QVERIFY(camera && capture->table());
+    QWidget *cameraDock = m_window->controlDock(camera);
+    QWidget *tableDock = m_window->controlDock(capture->table());
+    QVERIFY(cameraDock && tableDock);
+    QTRY_VERIFY(cameraDock->isVisible() && tableDock->isVisible());
+    QList<const QWidget *> cameraButtons;
+    for (const QToolButton *button : m_window->viewer()->findChildren<QToolButton *>()) {
+        if (button->toolTip() == QLatin1String("Take a test shot.")
+            || button->toolTip() == QLatin1String("Toggle liveview."))
+            cameraButtons << button;
+    }
+    QCOMPARE(cameraButtons.size(), 2);
+    QVERIFY(cameraButtons.first()->isVisible() && cameraButtons.last()->isVisible());
+    const auto onScreen = [](const QWidget *widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    const auto overlaps = [&] {
+        QStringList found;
+        const QList<std::pair<QString, QRect>> docks{{QStringLiteral("camera"), cameraDock->frameGeometry()},
+                                                     {QStringLiteral("table"), tableDock->frameGeometry()}};
+        for (const auto &[name, rect] : docks) {
+            for (const QWidget *button : cameraButtons) {
+                if (rect.intersects(onScreen(button)))
+                    found << name + QStringLiteral(" dock over ") + button->toolTip();
+            }
+        }
+        if (docks.first().second.intersects(docks.last().second))
+            found << QStringLiteral("camera dock over table dock");
+        return found;
+    };
+    // The table's dock grows once its script has filled the panels: the docks make room again.
+    QTRY_VERIFY2(overlaps().isEmpty(), qPrintable(overlaps().join(QStringLiteral("; "))));
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("capture-devices"));
+
+    // Whole in the dock as it is, nothing of them scrolled or cut away.
+    QSpinBox *row = capture->rowSpin();
+    QWidget *target = capture->targetFolder();
+    QVERIFY(row->isVisible() && target->isVisible());
+    for (QWidget *widget : {static_cast<QWidget *>(row), target}) {
+        QVERIFY2(widget->visibleRegion() == QRegion(widget->rect()),
+                 qPrintable(QStringLiteral("%1: %2 of %3 px high in sight")
+                                .arg(QLatin1String(widget->metaObject()->className()))
+                                .arg(widget->visibleRegion().boundingRect().height())
+                                .arg(widget->height())));
+    }
+    capture->cameraConnectButton(0)->click();
+    bus->unplug(QStringLiteral("usb:1-1"));
+    cameraList()->refresh();
+    cameraList()->setBackend(WzCameraList::PtpBackend, nullptr);
 }
 
 namespace {

@@ -62,6 +62,9 @@ private slots:
     void failedEventsBackOff_data();
     void failedEventsBackOff();
     void trigger();
+    void cameraThatStops_data();
+    void cameraThatStops();
+    void pictureTheCameraRefuses();
     void pictureOutsideTheCamera_data();
     void pictureOutsideTheCamera();
     void redirectsAreNotFollowed();
@@ -275,6 +278,62 @@ void TestSonyCamera::trigger()
     QCOMPARE(rig.fake.calls.first().value(QStringLiteral("params")).toArray(), QJsonArray{QStringLiteral("Original")});
     QCOMPARE(images.first().at(0).toByteArray(), rig.fake.picture);
     QCOMPARE(images.first().at(1).toString(), QStringLiteral(""));
+}
+
+void TestSonyCamera::cameraThatStops_data()
+{
+    QTest::addColumn<bool>("triggered");
+    QTest::newRow("while it waits") << false;
+    QTest::newRow("as it takes a picture") << true;
+}
+
+// A camera that is switched off is lost within a few requests (at once when a picture was asked
+// for), every error naming it; it stops asking, leaves the list and goes, so that the camera that
+// answers a search later is a new one.
+void TestSonyCamera::cameraThatStops()
+{
+    QFETCH(bool, triggered);
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    QVERIFY(camera);
+    rig.fake.availableApis.removeAll(QStringLiteral("startRecMode"));
+    camera->open();
+    QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
+    QPointer<WzSonyCameraControl> guarded(camera);
+    QSignalSpy lost(camera, &WzCameraControl::lost);
+    QSignalSpy errors(camera, &WzCameraControl::errorLog);
+    QSignalSpy images(camera, &WzCameraControl::newImage);
+    rig.fake.stop();
+    if (triggered) {
+        QCOMPARE(camera->trigger(), 0);
+        QTRY_COMPARE(lost.size(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 20000);
+    }
+    QVERIFY(!lost.first().first().toString().isEmpty());
+    QVERIFY(!errors.isEmpty());
+    for (const QString &error : texts(errors.first()) + texts(errors.last()))
+        QVERIFY2(error.startsWith(QLatin1String("ILCE-FAKE: ")), qPrintable(error));
+    QTRY_VERIFY(!guarded);
+    QVERIFY(rig.list.allCameras().isEmpty());
+    QCOMPARE(images.size(), 0);
+    QCOMPARE(lost.size(), 1);
+}
+
+// A camera that answers a picture's request with an error is there, but the picture will not come.
+void TestSonyCamera::pictureTheCameraRefuses()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    QVERIFY(camera);
+    rig.fake.failingMethods.insert(QStringLiteral("actTakePicture"));
+    QSignalSpy failed(camera, &WzCameraControl::captureFailed);
+    QSignalSpy lost(camera, &WzCameraControl::lost);
+    QCOMPARE(camera->trigger(), 0);
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(failed.first().first().toString().contains(QLatin1String("Internal Server Error")));
+    QCOMPARE(lost.size(), 0);
+    QCOMPARE(rig.list.allCameras(), QList<WzCameraControl *>{camera});
 }
 
 void TestSonyCamera::pictureOutsideTheCamera_data()

@@ -193,7 +193,20 @@ void FakeBluetoothBackend::notify(FakePeripheral *peripheral, const QByteArray &
 
 WzBleCentral *FakeBluetoothBackend::createCentral(const QBluetoothDeviceInfo &device, QObject *parent)
 {
-    return new FakeBleCentral(this, &m_peripherals[device.address().toString()], parent);
+    const QString address = device.address().toString();
+    auto *central = new FakeBleCentral(this, &m_peripherals[address], parent);
+    m_centrals.insert(address, central);
+    return central;
+}
+
+void FakeBluetoothBackend::goOutOfReach(const QString &address)
+{
+    m_peripherals[address].connected = false;
+    m_peripherals[address].notificationsOn = false;
+    for (const QPointer<WzBleCentral> &central : m_centrals.values(address)) {
+        if (central)
+            emit central->disconnected();
+    }
 }
 
 WzBleDeviceDiscovery *FakeBluetoothBackend::createDiscovery(QObject *parent)

@@ -6,6 +6,7 @@
 #include "capture/turntable/wzbluetoothbackend.h"
 
 #include <QMap>
+#include <QPointer>
 
 #include <functional>
 
@@ -41,6 +42,8 @@ public:
     // switched notifications on receives it).
     void notify(const QString &address, const QByteArray &value) { notify(&m_peripherals[address], value); }
     void notify(FakePeripheral *peripheral, const QByteArray &value);
+    // The device goes out of reach: its links drop without being asked to.
+    void goOutOfReach(const QString &address);
 
     WzBleCentral *createCentral(const QBluetoothDeviceInfo &device, QObject *parent) override;
     WzBleDeviceDiscovery *createDiscovery(QObject *parent) override;
@@ -50,4 +53,5 @@ public:
 private:
     QList<QBluetoothDeviceInfo> m_devices;
     QMap<QString, FakePeripheral> m_peripherals;
+    QMultiMap<QString, QPointer<WzBleCentral>> m_centrals;
 };

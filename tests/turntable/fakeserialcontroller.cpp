@@ -1,5 +1,9 @@
 #include "fakeserialcontroller.h"
 
+#include <QFileInfo>
+#include <QTest>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,12 +16,55 @@ constexpr int pollIntervalMs = 20;
 
 } // namespace
 
+namespace {
+
+constexpr int socatStartMs = 5000;
+
+bool makeRaw(int fd)
+{
+    termios settings{};
+    tcgetattr(fd, &settings);
+    cfmakeraw(&settings);
+    return tcsetattr(fd, TCSANOW, &settings) == 0;
+}
+
+} // namespace
+
 PseudoTerminal::~PseudoTerminal()
 {
+    hangUp();
     if (m_terminal >= 0)
         ::close(m_terminal);
     if (m_master >= 0)
         ::close(m_master);
+}
+
+bool PseudoTerminal::openThroughSocat()
+{
+    if (!m_links.isValid())
+        return false;
+    const QString driverEnd = m_links.filePath(QStringLiteral("table"));
+    const QString controllerEnd = m_links.filePath(QStringLiteral("controller"));
+    m_socat = std::make_unique<QProcess>();
+    m_socat->start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + driverEnd,
+                                             QStringLiteral("pty,raw,echo=0,link=") + controllerEnd});
+    if (!m_socat->waitForStarted())
+        return false;
+    // socat links both terminals once they are there.
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(driverEnd) && QFileInfo::exists(controllerEnd); },
+                         socatStartMs))
+        return false;
+    m_master = ::open(QFile::encodeName(controllerEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    m_terminalPath = driverEnd;
+    return m_master >= 0 && makeRaw(m_master);
+}
+
+void PseudoTerminal::hangUp()
+{
+    if (!m_socat || m_socat->state() == QProcess::NotRunning)
+        return;
+    m_socat->kill();
+    m_socat->waitForFinished();
 }
 
 bool PseudoTerminal::open()
@@ -30,12 +77,7 @@ bool PseudoTerminal::open()
         return false;
     m_terminalPath = QString::fromLocal8Bit(name);
     m_terminal = ::open(name, O_RDWR | O_NOCTTY);
-    if (m_terminal < 0)
-        return false;
-    termios settings{};
-    tcgetattr(m_terminal, &settings);
-    cfmakeraw(&settings);
-    return tcsetattr(m_terminal, TCSANOW, &settings) == 0;
+    return m_terminal >= 0 && makeRaw(m_terminal);
 }
 
 FakeSerialController::FakeSerialController() = default;
@@ -45,9 +87,9 @@ FakeSerialController::~FakeSerialController()
     stop();
 }
 
-bool FakeSerialController::start()
+bool FakeSerialController::start(Line line)
 {
-    if (!m_terminal.open())
+    if (!(line == Line::Direct ? m_terminal.open() : m_terminal.openThroughSocat()))
         return false;
     m_fd = m_terminal.masterDescriptor();
     m_thread = std::thread([this] { run(); });
@@ -61,6 +103,12 @@ void FakeSerialController::stop()
         m_thread.join();
 }
 
+void FakeSerialController::hangUp()
+{
+    stop();
+    m_terminal.hangUp();
+}
+
 void FakeSerialController::run()
 {
     while (!m_stopping) {
@@ -69,8 +117,11 @@ void FakeSerialController::run()
             continue;
         char buffer[512];
         const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
-        if (count <= 0)
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
+        // The line hung up: nothing comes any more.
+        if (count <= 0)
+            return;
         std::lock_guard lock(m_mutex);
         m_pending.append(buffer, count);
         while (!m_pending.isEmpty()) {

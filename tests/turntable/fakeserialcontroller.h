@@ -7,15 +7,20 @@
 #include "capture/turntable/wzscriptport.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 // A pseudo-terminal: the driver opens its terminal by name, the controller reads and writes its
 // master side. The controller's answers must arrive within the drivers' reply windows also on a
-// loaded machine, so no process sits in between (and DriverFixture widens the windows).
+// loaded machine, so no process sits in between (and DriverFixture widens the windows) unless a
+// test needs a line whose far end closes: then socat joins two pseudo-terminals, one for the
+// driver and one for the controller, and the line hangs up when socat ends.
 class PseudoTerminal
 {
 public:
@@ -25,6 +30,9 @@ public:
     PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
     bool open();
+    bool openThroughSocat();
+    // The far end goes away: socat ends, and the driver's terminal hangs up.
+    void hangUp();
     int masterDescriptor() const { return m_master; }
     QString terminalPath() const { return m_terminalPath; }
 
@@ -33,6 +41,8 @@ private:
     // Held open so that the terminal never hangs up while the driver closes and reopens it.
     int m_terminal = -1;
     QString m_terminalPath;
+    QTemporaryDir m_links;
+    std::unique_ptr<QProcess> m_socat;
 };
 
 // The fake controllers answer from threads of their own, which a loaded machine may run a few
@@ -55,10 +65,13 @@ public:
     FakeSerialController();
     virtual ~FakeSerialController();
 
+    enum class Line { Direct, ThroughSocat };
     // Starts the controller on a pseudo-terminal of its own; false when there is none.
-    bool start();
+    bool start(Line line = Line::Direct);
     // Stops the thread; subclasses call it first in their destructors.
     void stop();
+    // The controller goes and the line to the driver hangs up (a line through socat).
+    void hangUp();
     // The serial port name for the driver.
     QString portName() const { return m_terminal.terminalPath(); }
 

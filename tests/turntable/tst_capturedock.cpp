@@ -2,16 +2,22 @@
 // a whole capture with pause, single step and abort, the checks before a start, the settings
 // that reach the sequence, and a camera that is unplugged while the sequence holds it.
 #include "capture/camera/base/wzcameralist.h"
+#include "capture/camera/sony/wzsonycameracontrol.h"
+#include "capture/camera/sony/wzsonydiscovery.h"
 #include "capture/camera/wzcameras.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 #include "capture/turntable/widgets/wzturntableview2.h"
+#include "capture/turntable/wzscriptruntime.h"
 #include "capture/turntable/wzserialportlist.h"
 #include "panels/capturepropertieswidget.h"
+#include "project/wzprojecthost.h"
 #include "support/camera/fakeptpdevice.h"
+#include "support/camera/fakesonycamera.h"
 #include "support/capturefiles.h"
 #include "support/paneltestsupport.h"
 #include "turntable/xyimagercontroller.h"
+#include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
 
 #include "app/capturefolderanswers.h"
@@ -30,6 +36,15 @@
 namespace {
 
 const QString scriptsDir = QStringLiteral(RTV_SOURCE_DIR "/resources/turntables");
+
+// What the descriptors of this process are open on, as canonical paths.
+QStringList openFiles()
+{
+    QStringList files;
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        files << QFileInfo(fd.symLinkTarget()).canonicalFilePath();
+    return files;
+}
 
 // A dock on a project of columns x rows, with the turntable control dock it asks for and a log.
 struct CaptureRig
@@ -98,6 +113,11 @@ private slots:
     void settingsReachTheSequence();
     void rowAndStateChoice();
     void unpluggedCameraStopsTheCapture();
+    void networkCameraThatStopsEndsTheCapture_data();
+    void networkCameraThatStopsEndsTheCapture();
+    void turntableWhoseLineHangsUpEndsTheCapture_data();
+    void turntableWhoseLineHangsUpEndsTheCapture();
+    void stoppedTurntableScriptIsNotLoaded();
     void failedConnectionShowsOnTheButton();
     void multirowTableVisitsEveryCell();
     void positionView_data();
@@ -112,6 +132,8 @@ private slots:
     void missingWatchedFolderIsNamedBeforeStart();
     void watchedCaptureFolderAsksNothingAboutOverwriting();
     void captureFolderIsAskedOncePerProject();
+    void returnAtTheFolderQuestionSavesNothing();
+    void imagesThatStayInAWatchedFolderNotSetYet();
     void longTextsKeepTheDockWidth();
 
 private:
@@ -318,11 +340,143 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     m_bus->unplug(QStringLiteral("usb:1-2"));
     cameraList()->refresh();
     QCOMPARE(rig.dock->cameras(), QList<WzCameraControl *>{nullptr});
-    QCOMPARE(rig.dock->cameraConnectButton(0)->toolTip(), QStringLiteral("Connect Camera"));
-    // The pause ends: the trigger finds no camera and the capture stops.
-    rig.sequence()->preTriggerPauseEnded();
-    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Aborted: No camera"));
-    QVERIFY(rig.errors.contains(QStringLiteral("No camera")));
+    // The capture stops at once, not when the pause ends, naming the camera.
+    QTRY_VERIFY(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted: The camera ")));
+    QVERIFY2(rig.dock->statusLabel()->toolTip().endsWith(QStringLiteral(" went away: it is no longer found")),
+             qPrintable(rig.dock->statusLabel()->toolTip()));
+    QVERIFY(rig.dock->cameraConnectButton(0)->toolTip().contains(QStringLiteral("went away: it is no longer found")));
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+}
+
+void TestCaptureDock::networkCameraThatStopsEndsTheCapture_data()
+{
+    QTest::addColumn<bool>("hangs");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("switched off") << false << QStringLiteral("Connection refused");
+    QTest::newRow("takes the request and never answers")
+        << true << QStringLiteral("it did not answer within 0.5 seconds");
+}
+
+// A Sony camera on the network that is switched off, or hangs, after ten shots: the capture stops
+// at the next shot, naming the camera and why; the camera is shown disconnected and leaves the
+// list, so that nothing asks it any more, and Start wants a camera again.
+void TestCaptureDock::networkCameraThatStopsEndsTheCapture()
+{
+    QFETCH(bool, hangs);
+    QFETCH(QString, why);
+    FakeSonyCamera fake;
+    fake.picture = noisyJpeg(1);
+    cameraList()->setBackend(WzCameraList::NetworkBackend,
+                             std::make_unique<WzSonyDiscovery>(QHostAddress::LocalHost, fake.udpPort(), 0));
+    cameraList()->refresh();
+    CaptureRig rig(20, 1);
+    QComboBox *combo = rig.dock->cameraCombo(0);
+    const QString sony = QStringLiteral("ILCE-FAKE (Sony)");
+    QTRY_VERIFY(combo->findText(sony) >= 0);
+    combo->setCurrentIndex(combo->findText(sony));
+    rig.dock->cameraConnectButton(0)->click();
+    QPointer<WzCameraControl> camera = rig.dock->cameras().first();
+    QVERIFY(camera && camera->typeName() == QLatin1String("Sony"));
+    rig.loadTable(QStringLiteral("manual"));
+    QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, &fake, [&fake, &camera, hangs](int index) {
+        if (index != 10)
+            return;
+        if (!hangs) {
+            fake.stop();
+            return;
+        }
+        fake.silentMethods = {QStringLiteral("setPostviewImageSize"), QStringLiteral("actTakePicture")};
+        qobject_cast<WzSonyCameraControl *>(camera.data())->setRequestTimeoutMs(500);
+    });
+    rig.dock->startButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted:")), 30000);
+    const QString reason = rig.dock->statusLabel()->toolTip();
+    QCOMPARE(reason, QStringLiteral("The camera ILCE-FAKE (Sony) went away: %1").arg(why));
+    QCOMPARE(rig.controller->undoStack()->count(), 10);
+    QCOMPARE(rig.dock->cameras(), QList<WzCameraControl *>{nullptr});
+    QVERIFY2(rig.dock->cameraConnectButton(0)->toolTip().contains(QStringLiteral("went away: %1").arg(why)),
+             qPrintable(rig.dock->cameraConnectButton(0)->toolTip()));
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+    QTRY_VERIFY(!camera);
+    // A camera that still answers searches is found anew, as another camera.
+    if (!hangs)
+        QCOMPARE(combo->findText(sony), -1);
+    auto *message = rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
+    QVERIFY(message && message->text().contains(reason));
+    cameraList()->setBackend(WzCameraList::NetworkBackend, nullptr);
+}
+
+void TestCaptureDock::turntableWhoseLineHangsUpEndsTheCapture_data()
+{
+    QTest::addColumn<bool>("moving");
+    QTest::newRow("while the table waits") << false;
+    QTest::newRow("as the table moves") << true;
+}
+
+// An XY imager on a serial line through socat, whose far end closes during a capture: the capture
+// stops, naming the table and why, the table is shown disconnected, and the hung-up line is no
+// longer open in this process (whose event loop would otherwise poll it without end).
+void TestCaptureDock::turntableWhoseLineHangsUpEndsTheCapture()
+{
+    QFETCH(bool, moving);
+    XyImagerController controller;
+    QVERIFY2(controller.start(FakeSerialController::Line::ThroughSocat), "no socat line for the controller");
+    const WidenedReplyWindows widenedReplyWindows;
+    WzSerialPortList::replaceAvailablePorts(QStringList{controller.portName()});
+    QSettings().setValue("turntable/settings/xyimager/port", controller.portName());
+    QSettings().setValue("capture/pretriggerdelay", moving ? 0 : 600);
+    CaptureRig rig(12, 1);
+    rig.connectCamera();
+    rig.loadTable(QStringLiteral("xyimager"));
+    QVERIFY(rig.dock->table()->isConnected());
+    const QString line = QFileInfo(controller.portName()).canonicalFilePath();
+    QVERIFY(openFiles().contains(line));
+    if (moving) {
+        QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, rig.dock.get(),
+                         [&controller](int index) {
+                             if (index == 3)
+                                 controller.hangUp();
+                         });
+    }
+    rig.dock->startButton()->click();
+    if (!moving) {
+        QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Move Pause"));
+        controller.hangUp();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted:")), 30000);
+    const QString reason = rig.dock->statusLabel()->toolTip();
+    QVERIFY2(reason.contains(QStringLiteral("The turntable XY-Imager lost its port %1: ").arg(controller.portName())),
+             qPrintable(reason));
+    QVERIFY(!rig.dock->table()->isConnected());
+    QTRY_VERIFY2(rig.dock->tableConnectButton()->toolTip().contains(QLatin1String("lost its port")),
+                 qPrintable(rig.dock->tableConnectButton()->toolTip()));
+    QTRY_VERIFY(!openFiles().contains(line));
+    QVERIFY(rig.dock->startButton()->isEnabled() == false);
+    WzSerialPortList::replaceAvailablePorts(std::nullopt);
+}
+
+// A turntable script that takes memory without end is stopped while it loads: it is not loaded,
+// and the button says why.
+void TestCaptureDock::stoppedTurntableScriptIsNotLoaded()
+{
+    QTemporaryDir scripts;
+    writeWholeFile(scripts.filePath(QStringLiteral("hog.qs")),
+                   "// Title: Hog\nfunction exIsConnected() { return true; }\n"
+                   "var kept = [];\nfor (;;)\n    kept.push(new ArrayBuffer(1 << 20));\n");
+    QSettings().setValue("General/turntable/dir", scripts.path());
+    WzScriptRuntime &runtime = WzScriptRuntime::instance();
+    const qint64 limit = runtime.memoryLimitBytes();
+    runtime.setMemoryLimitBytes(qint64(32) << 20);
+    CaptureRig rig(3, 1);
+    QCOMPARE(rig.dock->scriptCombo()->currentText(), QStringLiteral("Hog"));
+    rig.dock->tableConnectButton()->click();
+    runtime.setMemoryLimitBytes(limit);
+    QVERIFY(!rig.dock->table());
+    const QString tip = rig.dock->tableConnectButton()->toolTip();
+    QVERIFY2(tip.startsWith(QStringLiteral("Loading failed: The turntable script Hog took more than 32 MB of memory")),
+             qPrintable(tip));
+    QVERIFY(!rig.dock->tablePanelButton()->isEnabled());
+    QVERIFY(rig.dock->scriptCombo()->isEnabled());
     QVERIFY(!rig.dock->startButton()->isEnabled());
 }
 
@@ -807,6 +961,64 @@ void TestCaptureDock::captureFolderIsAskedOncePerProject()
         rig.dock->abortButton()->click();
     }
     QCOMPARE(answers.questions.size(), 1);
+}
+
+namespace {
+
+// A Save dialog answered as a user who presses Return: the suggested name is taken.
+class ReturnSavesHost : public WzProjectHost
+{
+public:
+    QString saveFileName(QWidget *, const QString &, const QString &suggestion, const QString &) override
+    {
+        asked << suggestion;
+        return suggestion;
+    }
+    QStringList asked;
+};
+
+} // namespace
+
+// Return at the question about an unsaved project takes no choice: nothing is saved (which would
+// put the project and its captures beside the photographs the Save dialog suggests), and no capture
+// starts.
+void TestCaptureDock::returnAtTheFolderQuestionSavesNothing()
+{
+    useWatchedFolderWithoutCamera();
+    CaptureRig rig(3, 1);
+    rig.controller->project()->config()->setBasePath(QString());
+    rig.loadTable(QStringLiteral("manual"));
+    auto host = std::make_unique<ReturnSavesHost>();
+    ReturnSavesHost *saves = host.get();
+    WzProjectHost::install(std::move(host));
+    {
+        ModalAnswerer answerer(ModalAnswerer::pressReturn);
+        rig.dock->startButton()->click();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts.first().startsWith(QStringLiteral("The project has not been saved yet")));
+        QCOMPARE(answerer.dialogs, 0);
+    }
+    const QStringList asked = saves->asked;
+    WzProjectHost::install(nullptr);
+    QCOMPARE(asked, QStringList());
+    QVERIFY(rig.controller->project()->fileName().isEmpty());
+    QVERIFY(!rig.dock->pauseButton()->isEnabled());
+    QVERIFY(rig.dock->startButton()->isEnabled());
+}
+
+// Images used where they are in the watched folder: with no watched folder set yet, the dock says
+// so where the folder would be named.
+void TestCaptureDock::imagesThatStayInAWatchedFolderNotSetYet()
+{
+    QSettings settings;
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", WzTurntableSequence::UseInPlace);
+    settings.remove("capture/watchedfolder");
+    CaptureRig rig(3, 1);
+    QCOMPARE(rig.dock->targetFolder()->text(), QStringLiteral("the watched folder, which is not set yet"));
+    settings.setValue("capture/watchedfolder", m_watched.path());
+    rig.dock->updateButtons();
+    QCOMPARE(rig.dock->targetFolder()->text(), QDir::toNativeSeparators(m_watched.path()));
 }
 
 // A watched folder that is not there would let the run wait for ever: Start says so instead.

@@ -6,6 +6,8 @@
 #include "capture/turntable/wzbluetoothscriptport.h"
 #include "capture/turntable/wzserialscriptport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -38,7 +40,9 @@ private slots:
     void getLineLooksOnlyAtTheFirstBytes();
     void rawReadsAndWaits();
     void sending();
+    void serialLineThatHangsUpIsLost();
     void bluetoothConnectsToADiscoveredDevice();
+    void bluetoothDeviceOutOfReachIsLost();
     void bluetoothNotificationsNeedAFirstWrite();
     void bluetoothReads();
     void bluetoothEmptyNotificationsDoNotStallByteReads();
@@ -158,6 +162,34 @@ void TestScriptPorts::sending()
                  QStringLiteral("R+100\\r\\n\\xc1\\xc3\\xa4"));
 }
 
+// The far end of the line closes while the port is open and idle: the port is lost at once, says
+// why, and closes its descriptor, which the event loop would otherwise poll without end.
+void TestScriptPorts::serialLineThatHangsUpIsLost()
+{
+    RawController controller;
+    QVERIFY2(controller.start(FakeSerialController::Line::ThroughSocat), "no socat line");
+    WzSerialScriptPort port;
+    port.setPortName(controller.portName());
+    QVERIFY(port.open());
+    QSignalSpy lost(&port, &WzScriptPort::lost);
+    const QString line = QFileInfo(controller.portName()).canonicalFilePath();
+    const auto lineOpen = [&line] {
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+            if (QFileInfo(fd.symLinkTarget()).canonicalFilePath() == line)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(lineOpen());
+    controller.hangUp();
+    QTRY_COMPARE(lost.size(), 1);
+    QVERIFY(!lost.first().first().toString().isEmpty());
+    QVERIFY(!port.isOpen());
+    QCOMPARE(port.sendData("x"), -1);
+    QTRY_VERIFY(!lineOpen());
+    QCOMPARE(lost.size(), 1);
+}
+
 bool TestScriptPorts::openBluetooth(FakeBluetoothBackend &backend, WzBluetoothScriptPort &port)
 {
     backend.addDevice(peripheralAddress, QStringLiteral("Capsule"));
@@ -179,8 +211,24 @@ void TestScriptPorts::bluetoothConnectsToADiscoveredDevice()
     QVERIFY(!port.open());
     QVERIFY(openBluetooth(backend, port));
     QCOMPARE(backend.peripheral(peripheralAddress).written, QList<QByteArray>{"hello"});
+    QSignalSpy lost(&port, &WzScriptPort::lost);
     port.close();
     QTRY_VERIFY(!port.isOpen());
+    // Closed as asked: nothing is lost.
+    QCOMPARE(lost.size(), 0);
+}
+
+// A device that disconnects by itself (out of reach, switched off) makes the port lost.
+void TestScriptPorts::bluetoothDeviceOutOfReachIsLost()
+{
+    FakeBluetoothBackend backend;
+    WzBluetoothScriptPort port;
+    QVERIFY(openBluetooth(backend, port));
+    QSignalSpy lost(&port, &WzScriptPort::lost);
+    backend.goOutOfReach(peripheralAddress);
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.first().first().toString(), QStringLiteral("the device is out of reach"));
+    QVERIFY(!port.isOpen());
 }
 
 void TestScriptPorts::bluetoothNotificationsNeedAFirstWrite()

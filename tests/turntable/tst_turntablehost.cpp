@@ -64,6 +64,9 @@ private slots:
     void aRequestOfAnUnloadedScriptNeverCallsBack();
     void aScriptThatLoopsOrBlocksIsStopped_data();
     void aScriptThatLoopsOrBlocksIsStopped();
+    void aScriptStoppedWhileItLoadsIsNotLoaded();
+    void aScriptThatTakesMemoryWithoutEndIsStopped_data();
+    void aScriptThatTakesMemoryWithoutEndIsStopped();
     void unloadingWithScriptCodeOnTheStack();
     void deletingTheHostWithScriptCodeOnTheStack();
     void timerHandlers();
@@ -407,6 +410,120 @@ void TestTurntableHost::aScriptThatLoopsOrBlocksIsStopped()
     QVERIFY(fixture.texts(fixture.errors).first().contains(QStringLiteral("did not return within")));
     // The engine goes on working.
     QVERIFY(fixture.host->isConnected());
+}
+
+void TestTurntableHost::aScriptStoppedWhileItLoadsIsNotLoaded()
+{
+    WzScriptRuntime &runtime = WzScriptRuntime::instance();
+    const int limit = runtime.timeLimitMs();
+    runtime.setTimeLimitMs(300);
+    ScriptFixture fixture;
+    const bool loaded = fixture.load(QStringLiteral("function exStep() { return true; }\ncontrol.addButton('b');\n"
+                                                    "while (true) {}"));
+    runtime.setTimeLimitMs(limit);
+    QVERIFY(!loaded);
+    QVERIFY(fixture.texts(fixture.errors).first().contains(QStringLiteral("did not return within")));
+    // Nothing of it stays: no entry function, no panel.
+    QVERIFY(!fixture.host->hasStep());
+    QVERIFY(!fixture.button(QStringLiteral("b")));
+}
+
+namespace {
+
+// The resident memory of this process now, and at its peak since resetPeakMemory.
+qint64 memoryStatus(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+enum class Taking { WhileLoading, InAnEntryThatLetsEventsRun, ByATimer, ByAConnectedHandler };
+Q_DECLARE_METATYPE(Taking)
+
+void TestTurntableHost::aScriptThatTakesMemoryWithoutEndIsStopped_data()
+{
+    QTest::addColumn<Taking>("taking");
+    QTest::addColumn<QString>("script");
+    // Each megabyte comes a few milliseconds after the last, so that even a script that is not
+    // stopped takes no more than the time limit allows.
+    const QString slowly = QStringLiteral("function pause() { var end = Date.now() + 4; while (Date.now() < end) {} }\n"
+                                          "var kept = [];\n");
+    QTest::newRow("array buffers while it loads")
+        << Taking::WhileLoading
+        << slowly + QStringLiteral("for (;;) { kept.push(new ArrayBuffer(1 << 20)); pause(); }");
+    QTest::newRow("a string that doubles while it loads")
+        << Taking::WhileLoading
+        << slowly
+               + QStringLiteral(
+                   "var s = 'x';\nfor (;;) { s = s + s; kept.push(s.charCodeAt(s.length - 1)); pause(); }");
+    QTest::newRow("array buffers in an entry function that lets events run")
+        << Taking::InAnEntryThatLetsEventsRun
+        << slowly
+               + QStringLiteral("function exStep() { for (;;) { kept.push(new ArrayBuffer(1 << 20)); "
+                                "host.processEvents(); pause(); } }");
+    QTest::newRow("array buffers kept by a timer's handler")
+        << Taking::ByATimer
+        << slowly
+               + QStringLiteral("var timer = createTimer(1);\n"
+                                "timer.ontimeout = function () { kept.push(new ArrayBuffer(2 << 20)); pause(); };\n"
+                                "timer.start();");
+    QTest::newRow("array buffers kept by a handler connected to a signal")
+        << Taking::ByAConnectedHandler
+        << slowly
+               + QStringLiteral(
+                   "host.currentTableChanged.connect(function () { kept.push(new ArrayBuffer(2 << 20)); });");
+}
+
+// A script that takes memory without end, in whatever code of it runs, is stopped once it holds
+// the limit, long before its time is up: unloaded (which frees what it holds), the table no
+// longer usable, and the log says why.
+void TestTurntableHost::aScriptThatTakesMemoryWithoutEndIsStopped()
+{
+    QFETCH(Taking, taking);
+    QFETCH(QString, script);
+    WzScriptRuntime &runtime = WzScriptRuntime::instance();
+    const qint64 memoryLimit = runtime.memoryLimitBytes();
+    const int timeLimit = runtime.timeLimitMs();
+    constexpr qint64 limit = qint64(32) << 20;
+    runtime.setMemoryLimitBytes(limit);
+    runtime.setTimeLimitMs(4000);
+    ScriptFixture fixture;
+    QSignalSpy failed(fixture.host.get(), &WzTurntableControl::failed);
+    QVERIFY(resetPeakMemory());
+    const qint64 before = memoryStatus("VmRSS:");
+    const bool loaded = fixture.load(script);
+    QCOMPARE(loaded, taking != Taking::WhileLoading);
+    if (taking == Taking::InAnEntryThatLetsEventsRun)
+        QVERIFY(!fixture.host->step());
+    for (int column = 0; taking == Taking::ByAConnectedHandler && column < 100 && failed.isEmpty(); ++column) {
+        fixture.host->updateTablePosition(column, 0, 0);
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(failed.size(), 1);
+    const qint64 peak = memoryStatus("VmHWM:");
+    runtime.setMemoryLimitBytes(memoryLimit);
+    runtime.setTimeLimitMs(timeLimit);
+    const QString reason = QStringLiteral("The turntable script test took more than 32 MB of memory and was stopped.");
+    QCOMPARE(failed.first().first().toString(), reason);
+    QCOMPARE(fixture.host->failure(), reason);
+    QVERIFY2(fixture.texts(fixture.errors).contains(reason), qPrintable(fixture.texts(fixture.errors).join(u'\n')));
+    QVERIFY(!fixture.host->engine()->globalObject().hasProperty(QStringLiteral("kept")));
+    // Bounded: what the last step took beyond the limit, not gigabytes.
+    QVERIFY2(peak - before < 8 * limit, qPrintable(QStringLiteral("%1 MB more").arg((peak - before) >> 20)));
 }
 
 void TestTurntableHost::unloadingWithScriptCodeOnTheStack()

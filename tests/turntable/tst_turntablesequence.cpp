@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using States = WzTurntableSequence::States;
 
 namespace {
@@ -532,14 +534,18 @@ void TestTurntableSequence::nameClashes()
     sequence->abort();
 }
 
-// A sidecar and the raw file of a RAW+JPEG pair arrive beside the JPEG: they are named in the log
-// and left alone, and the JPEG alone takes the cell.
+// A sidecar and the raw file of a RAW+JPEG pair arrive beside the JPEG, and a FIFO under an
+// image's name, which would hold whoever opens it: they are named in the log and left alone, and
+// the JPEG alone takes the cell.
 void TestTurntableSequence::onlyImageFilesAreShots()
 {
     SequenceRig rig(2, 1);
     WzTurntableSequence *sequence = rig.startFolderRun();
     QVERIFY(sequence);
     const QDir watched(rig.watchDir.path());
+    const QString fifo = watched.filePath(QStringLiteral("DSC_06.JPG"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTRY_VERIFY(rig.messageTexts().contains(QStringLiteral("Ignored '%1': not a plain file").arg(fifo)));
     writeWholeFile(watched.filePath(QStringLiteral("DSC_07.xmp")), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
     writeWholeFile(watched.filePath(QStringLiteral("DSC_07.NEF")),
                    QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray(4000, '\x5a'));
@@ -719,13 +725,14 @@ void TestTurntableSequence::watchedFolderThatGoesAndComesBack()
     const QString away = rig.scriptDir.filePath(QStringLiteral("away"));
     QVERIFY(QDir().rename(folder, away));
     if (standIn) {
+        // Said to be another folder, and the run's own when it is back.
         QVERIFY(QDir().mkdir(folder));
-        QTRY_COMPARE(told("is there: new files in it are shots"), 1);
+        QTRY_COMPARE(told("was replaced by another folder: new files in it are shots"), 1);
         QVERIFY(QDir().rmdir(folder));
     }
     QTRY_COMPARE(told("went away: waiting for it"), 1);
     QVERIFY(QDir().rename(away, folder));
-    QTRY_COMPARE(told("is there: new files in it are shots"), standIn ? 2 : 1);
+    QTRY_COMPARE(told("is there: new files in it are shots"), 1);
 
     writeWholeFile(watched.filePath(QStringLiteral("DSC_0063.JPG")), noisyJpeg(63));
     QTRY_COMPARE(rig.cellFile(2), rig.captureDir.filePath(QStringLiteral("DSC_0063.JPG")));

@@ -1,5 +1,6 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
+#include "app/mainwindow/controldockarrangement.h"
 #include "app/mainwindow/wzappservices.h"
 #include "app/rotavistaapplication.h"
 #include "app/wzglobalshortcuts.h"
@@ -20,6 +21,7 @@
 
 DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , m_controlDockArrangement(new ControlDockArrangement(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);

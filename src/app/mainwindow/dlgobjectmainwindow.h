@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class ControlDockArrangement;
 class DlgNimbraBrowser;
 class QDialog;
 class QLabel;
@@ -315,6 +316,7 @@ private:
     bool m_panelsHidden = false;
     std::array<DockSlot, DockCount> m_docks;
     QHash<QObject *, QPointer<WzDockWidget>> m_controlDocks;
+    ControlDockArrangement *m_controlDockArrangement;
 
     QStringList m_captureLog;
     QPointer<DlgNimbraBrowser> m_cloudBrowser;

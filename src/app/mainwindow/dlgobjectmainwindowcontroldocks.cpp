@@ -2,18 +2,12 @@
 // host, floating above the window.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
+#include "app/mainwindow/controldockarrangement.h"
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/turntable/widgets/dockwidgetcameracontrol.h"
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
-
-#include <algorithm>
-
-namespace {
-
-// Distance of a new control dock from the viewer's edges.
-constexpr int controlDockMargin = 16;
-
-} // namespace
+#include "viewer/wzobjectimageviewer.h"
+#include "viewer/wzobjectviewer.h"
 
 void DlgObjectMainWindow::toggleControlDock(QObject *device, const std::function<WzDockWidget *()> &create)
 {
@@ -28,17 +22,16 @@ void DlgObjectMainWindow::toggleControlDock(QObject *device, const std::function
     WzDockWidget *dock = create();
     addDockWidget(Qt::TopDockWidgetArea, dock);
     dock->setFloating(true);
-    // Over the viewer's top right corner, not at the screen's origin over the menu bar.
-    if (const QWidget *viewer = centralWidget()) {
-        dock->adjustSize();
-        const QPoint topLeft = viewer->mapToGlobal(QPoint(0, 0));
-        const int right = topLeft.x() + viewer->width() - dock->width() - controlDockMargin;
-        dock->move(std::max(topLeft.x() + controlDockMargin, right), topLeft.y() + controlDockMargin);
-    }
+    dock->adjustSize();
+    // Over the viewer's picture, not over its buttons or another control dock, nor at the
+    // screen's origin over the menu bar.
+    m_controlDockArrangement->setArea(m_viewer ? static_cast<QWidget *>(m_viewer->imageViewer()) : centralWidget());
+    m_controlDockArrangement->add(dock);
     m_controlDocks.insert(device, dock);
     // A device that goes without a request takes its dock along; the dock holds it unowned.
     connect(device, &QObject::destroyed, dock, [this, device] { removeControlDock(device); });
     dock->show();
+    m_controlDockArrangement->arrange();
 }
 
 void DlgObjectMainWindow::removeControlDock(QObject *device)

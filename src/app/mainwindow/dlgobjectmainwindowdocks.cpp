@@ -361,6 +361,13 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
             break;
         }
     }
+    // The docks stand as they will before the window takes its size: its minimum is theirs then,
+    // not that of every dock stacked where it was opened.
+    const QByteArray state =
+        stored ? settings.value(QStringLiteral("mainwindow/windowState")).toByteArray() : QByteArray();
+    const bool restored = stored && restoreState(state, 0);
+    if (!restored)
+        standardWindowState();
     const QScreen *shown = target ? target : screen();
     const QRect available = shown ? shown->availableGeometry() : QRect(QPoint(0, 0), fallbackScreenSize);
     const QSize size = settings.value(sizeKey, available.size() - QSize(100, 100)).toSize();
@@ -377,10 +384,11 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
         fitToAvailableScreen(this); // and again once the window system has given it its frame
-    const bool restored =
-        stored && restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
-    if (!restored)
-        standardWindowState();
+    // Their sizes within the window it now is.
+    if (restored)
+        restoreState(state, 0);
+    else
+        sizeDocksToContents();
 }
 
 void DlgObjectMainWindow::saveDockWidgetSettings(Dock which)

@@ -45,6 +45,7 @@ bool WzBluetoothScriptPort::open()
     m_rxObject.clear();
     m_servicesDiscovered = false;
     m_notificationsOn = false;
+    m_closing = false;
     m_central = WzBluetoothBackend::instance()->createCentral(*found, this);
     connect(m_central, &WzBleCentral::connected, this, &WzBluetoothScriptPort::deviceConnected);
     connect(m_central, &WzBleCentral::disconnected, this, &WzBluetoothScriptPort::deviceDisconnected);
@@ -59,6 +60,7 @@ bool WzBluetoothScriptPort::open()
 
 void WzBluetoothScriptPort::close()
 {
+    m_closing = true;
     if (m_central)
         m_central->disconnectFromDevice();
 }
@@ -73,8 +75,12 @@ void WzBluetoothScriptPort::deviceConnected()
 
 void WzBluetoothScriptPort::deviceDisconnected()
 {
+    const bool wasOpen = isOpen();
     m_servicesDiscovered = false;
     qCDebug(lcTurntable) << "Disconnected";
+    // Not asked for: the device went out of reach or was switched off.
+    if (wasOpen && !m_closing)
+        emit lost(tr("the device is out of reach"));
 }
 
 void WzBluetoothScriptPort::addLowEnergyService(const QBluetoothUuid &uuid)

@@ -12,7 +12,8 @@ class WzBleService;
 
 // A Bluetooth Low Energy port of a turntable script: a central that writes to one
 // characteristic and queues the notifications of another, one message per notification. Its
-// waits run the event loop, since data only arrives through notifications.
+// waits run the event loop, since data only arrives through notifications. A device that
+// disconnects without being asked to makes the port lost.
 class WzBluetoothScriptPort : public WzScriptPort
 {
     Q_OBJECT
@@ -79,6 +80,8 @@ private:
     bool m_announcing = false;
     bool m_servicesDiscovered = false;
     bool m_notificationsOn = false;
+    // The script closed the port: its disconnection is no loss.
+    bool m_closing = false;
     QBluetoothUuid m_txService;
     QBluetoothUuid m_rxService;
     QBluetoothUuid m_txCharacteristic;

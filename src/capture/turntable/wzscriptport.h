@@ -45,6 +45,11 @@ public slots:
     virtual bool hasData(int mstimeout);
     virtual QByteArray getLine(const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true);
 
+signals:
+    // The open port went away (a device unplugged, the far end of a line closed): it is closed
+    // and says why, once.
+    void lost(const QString &reason);
+
 public:
     // Stretches the reply window of every timed read by factor (1 for real devices). A test whose
     // fake controller answers from a thread of its own widens it, so that a reply the loaded

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <poll.h>
+
 namespace {
 
 constexpr int defaultBaudRate = 9600;
@@ -28,6 +30,8 @@ WzSerialScriptPort::WzSerialScriptPort(QObject *parent)
     m_serial->setFlowControl(QSerialPort::NoFlowControl);
     m_serial->setDataBits(QSerialPort::Data8);
     m_serial->setParity(QSerialPort::NoParity);
+    connect(m_serial, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) { errorOccurred(int(error)); });
 }
 
 WzSerialScriptPort::~WzSerialScriptPort()
@@ -51,7 +55,7 @@ void WzSerialScriptPort::setPortName(const QString &name)
 
 bool WzSerialScriptPort::isOpen() const
 {
-    return m_serial && m_serial->isOpen();
+    return m_serial && m_serial->isOpen() && m_lostReason.isEmpty();
 }
 
 int WzSerialScriptPort::baudRate() const
@@ -126,6 +130,9 @@ bool WzSerialScriptPort::open()
 {
     if (!m_serial)
         return false;
+    // A port that went away and has not been closed yet is closed first.
+    m_serial->close();
+    m_lostReason.clear();
     if (m_serial->open(QIODevice::ReadWrite))
         return true;
     qCDebug(lcTurntable) << m_serial->errorString();
@@ -136,6 +143,36 @@ void WzSerialScriptPort::close()
 {
     if (m_serial)
         m_serial->close();
+}
+
+void WzSerialScriptPort::errorOccurred(int error)
+{
+    if (!m_serial || !m_serial->isOpen() || !m_lostReason.isEmpty())
+        return;
+    // A line whose far end closed reads as ended, which the serial port tells as a read error
+    // (with no reason of its own); its descriptor stays readable without end, and polled by the
+    // event loop it would take the processor for ever.
+    const bool hungUp = (error == QSerialPort::ReadError || error == QSerialPort::WriteError) && isHungUp();
+    if (!hungUp && error != QSerialPort::ResourceError && error != QSerialPort::DeviceNotFoundError)
+        return;
+    m_lostReason = hungUp ? tr("the line hung up") : m_serial->errorString();
+    qCDebug(lcTurntable) << "serial port went away:" << m_serial->portName() << m_lostReason;
+    // Closing inside the serial port's own code (a wait of a script's read) is not safe: the
+    // port is closed for everyone now and its descriptor as soon as the event loop runs.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_lostReason.isEmpty() && m_serial)
+                m_serial->close();
+        },
+        Qt::QueuedConnection);
+    emit lost(m_lostReason);
+}
+
+bool WzSerialScriptPort::isHungUp() const
+{
+    pollfd descriptor{int(m_serial->handle()), POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void WzSerialScriptPort::logError()
@@ -263,7 +300,7 @@ bool WzSerialScriptPort::waitForBytes(int ms)
     // as some come. A closed or broken port returns at once, so it sleeps instead of spinning.
     QElapsedTimer clock;
     clock.start();
-    if (!m_serial->isOpen() || (!m_serial->waitForReadyRead(std::min(ms, waitSliceMs)) && clock.elapsed() < 1))
+    if (!isOpen() || (!m_serial->waitForReadyRead(std::min(ms, waitSliceMs)) && clock.elapsed() < 1))
         QThread::msleep(1);
     return true;
 }

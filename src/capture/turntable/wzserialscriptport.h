@@ -7,7 +7,9 @@
 class QSerialPort;
 
 // A serial port of a turntable script, through Qt SerialPort. Reads wait in the GUI thread
-// without processing events, except hasData and the end of readRawData.
+// without processing events, except hasData and the end of readRawData. A port whose device goes
+// away (unplugged, the far end of a line closed) counts as closed at once and says so; its
+// descriptor is closed from the event loop, outside the serial port's own code.
 class WzSerialScriptPort : public WzScriptPort
 {
     Q_OBJECT
@@ -49,9 +51,14 @@ protected:
 
 private:
     void logError();
+    void errorOccurred(int error);
+    // Whether the far end of the open line has closed.
+    bool isHungUp() const;
     // Moves what the system has received into the port's buffer. Without events nothing else
     // does: a script that sleeps and then reads would see nothing.
     void takeReceived();
 
     QPointer<QSerialPort> m_serial;
+    // Why the open port went away; empty while it works.
+    QString m_lostReason;
 };

@@ -5,6 +5,7 @@
 #include "capture/turntable/wzscripttimer.h"
 #include "capture/turntable/wzserialscriptport.h"
 #include "capture/turntable/wzturntablelog.h"
+#include "capture/turntable/wzturntablescripts.h"
 
 #include <QDebug>
 #include <QFile>
@@ -24,8 +25,8 @@ const QString callTrampolineSource =
                    " catch (e) { return { ok: false, error: e }; } })");
 
 // Functions that a script connects to a signal of a port or a panel ("port.newMessage.connect(f)")
-// run straight from the signal, where the engine would only print what they throw: each is
-// connected through a guard that hands the exception to host.signalHandlerException.
+// would run straight from the signal, outside the limits of script calls, and the engine would
+// only print what they throw: each is connected through a guard that runs it through the host.
 const QString signalHandlerGuardSource = QStringLiteral(R"((function (host) {
     var connect = Function.prototype.connect;
     var disconnect = Function.prototype.disconnect;
@@ -38,11 +39,7 @@ const QString signalHandlerGuardSource = QStringLiteral(R"((function (host) {
                 return guards[i].guard;
         }
         var guard = function () {
-            try {
-                return handler.apply(this, arguments);
-            } catch (e) {
-                host.signalHandlerException(e);
-            }
+            return host.runHandler(handler, Array.prototype.slice.call(arguments));
         };
         guards.push({ handler: handler, guard: guard });
         return guard;
@@ -69,6 +66,11 @@ QString &languageCode()
 WzTurntableControl::WzTurntableControl(QObject *parent)
     : QObject(parent)
 {
+    // Connected again (by the script's own button, say): the table works.
+    connect(this, &WzTurntableControl::connected, this, [this](bool on) {
+        if (on)
+            m_failure.clear();
+    });
 }
 
 WzTurntableControl::~WzTurntableControl()
@@ -115,21 +117,21 @@ WzScriptResult WzTurntableControl::callScript(const QJSValue &function, const QJ
         return result;
     QPointer<WzTurntableControl> self(this);
     QJSEngine *engine = m_engine;
+    // A copy: the script may be unloaded while it runs, which lets go of the member.
+    const QJSValue trampoline = m_callTrampoline;
     QJSValue outcome;
-    bool timedOut = false;
+    WzScriptRuntime::Stop stop = WzScriptRuntime::Stop::None;
     {
         WzScriptRuntime::Call call(engine);
         QJSValue args = engine->newArray(uint(arguments.size()));
         for (int i = 0; i < arguments.size(); ++i)
             args.setProperty(quint32(i), arguments.at(i));
-        outcome = m_callTrampoline.call({function, args});
-        timedOut = call.timedOut();
+        outcome = trampoline.call({function, args});
+        stop = call.finish();
     }
-    if (timedOut) {
-        if (self) {
-            emit errorLog(tr("The turntable script did not return within %1 seconds and was stopped.")
-                              .arg(WzScriptRuntime::instance().timeLimitMs() / 1000));
-        }
+    if (stop != WzScriptRuntime::Stop::None) {
+        if (self && engine == m_engine)
+            reportStop(stop);
         return result;
     }
     // An interruption (the script was unloaded meanwhile) comes back as an error instead of
@@ -140,6 +142,54 @@ WzScriptResult WzTurntableControl::callScript(const QJSValue &function, const QJ
     result.value = outcome.property(QStringLiteral("value"));
     result.exception = outcome.property(QStringLiteral("error"));
     return result;
+}
+
+void WzTurntableControl::reportStop(WzScriptRuntime::Stop stop)
+{
+    const WzScriptRuntime &runtime = WzScriptRuntime::instance();
+    if (stop == WzScriptRuntime::Stop::TimeLimit) {
+        emit errorLog(tr("The turntable script did not return within %1 seconds and was stopped.")
+                          .arg(runtime.timeLimitMs() / 1000));
+        return;
+    }
+    // Unloaded, so that what it holds is freed; the table cannot go on without its script.
+    const QString reason = tr("The turntable script %1 took more than %2 MB of memory and was stopped.")
+                               .arg(title())
+                               .arg(runtime.memoryLimitBytes() >> 20);
+    dropScript();
+    fail(reason);
+}
+
+void WzTurntableControl::fail(const QString &reason)
+{
+    m_failure = reason;
+    emit errorLog(reason);
+    // From the event loop: the code of a port (a wait of a script's read) may be below.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            emit connected(false);
+            emit failed(reason);
+        },
+        Qt::QueuedConnection);
+}
+
+QString WzTurntableControl::title() const
+{
+    return m_scriptFileName.isEmpty() ? tr("turntable") : turntableScriptTitle(m_scriptFileName);
+}
+
+QJSValue WzTurntableControl::runHandler(const QJSValue &handler, const QJSValue &arguments)
+{
+    QJSValueList list;
+    const quint32 count = arguments.property(QStringLiteral("length")).toUInt();
+    for (quint32 i = 0; i < count; ++i)
+        list.append(arguments.property(i));
+    QPointer<WzTurntableControl> self(this);
+    const WzScriptResult result = callScript(handler, list);
+    if (self && !result.completed && !result.exception.isUndefined())
+        signalHandlerException(result.exception);
+    return result.value;
 }
 
 void WzTurntableControl::reportException(const QJSValue &exception)
@@ -299,9 +349,15 @@ void WzTurntableControl::unloadScript()
         if (!self)
             return;
     }
+    dropScript();
+}
+
+void WzTurntableControl::dropScript()
+{
     retireScript();
     m_scriptFileName.clear();
     m_settingsGroup.clear();
+    m_failure.clear();
     createEngine();
 }
 
@@ -340,18 +396,21 @@ bool WzTurntableControl::loadScript(const QString &filename)
 
     QJSEngine *engine = m_engine;
     QJSValue outcome;
-    bool timedOut = false;
+    WzScriptRuntime::Stop stop = WzScriptRuntime::Stop::None;
     {
         WzScriptRuntime::Call call(engine);
         outcome = engine->evaluate(program, filename, 1);
-        timedOut = call.timedOut();
+        stop = call.finish();
     }
+    // Unloaded or replaced meanwhile: this script is not the one loaded.
     if (!self || engine != m_engine)
-        return true;
-    if (timedOut) {
-        emit errorLog(tr("The turntable script did not return within %1 seconds and was stopped.")
-                          .arg(WzScriptRuntime::instance().timeLimitMs() / 1000));
-        return true;
+        return false;
+    if (stop != WzScriptRuntime::Stop::None) {
+        reportStop(stop);
+        // Stopped half way: not loaded, and none of what it made so far stays.
+        if (engine == m_engine)
+            dropScript();
+        return false;
     }
     if (outcome.isError()) {
         reportException(outcome);
@@ -427,7 +486,7 @@ QJSValue WzTurntableControl::createSerialPort(const QJSValue &name, const QJSVal
     if (!m_engine)
         return QJSValue();
     auto *port = new WzSerialScriptPort;
-    m_scriptObjects.append(port);
+    watchPort(port);
     const QJSValue object = m_engine->newQObject(port);
     if (name.isString())
         port->setPortName(name.toString());
@@ -443,7 +502,7 @@ QJSValue WzTurntableControl::createBluetoothPort(const QJSValue &uuid, const QJS
     if (!m_engine)
         return QJSValue();
     auto *port = new WzBluetoothScriptPort;
-    m_scriptObjects.append(port);
+    watchPort(port);
     const QJSValue object = m_engine->newQObject(port);
     if (!uuid.isUndefined()) {
         qCDebug(lcTurntable) << "Port UUID" << uuid.toString();
@@ -461,6 +520,14 @@ QJSValue WzTurntableControl::createBluetoothPort(const QJSValue &uuid, const QJS
         identifier("rxCharacteristic", [port](const QBluetoothUuid &id) { port->setRxCharacteristic(id); });
     }
     return object;
+}
+
+void WzTurntableControl::watchPort(WzScriptPort *port)
+{
+    m_scriptObjects.append(port);
+    connect(port, &WzScriptPort::lost, this, [this, port](const QString &reason) {
+        fail(tr("The turntable %1 lost its port %2: %3").arg(title(), port->portName(), reason));
+    });
 }
 
 QJSValue WzTurntableControl::createTimer(const QJSValue &interval, const QJSValue &single)

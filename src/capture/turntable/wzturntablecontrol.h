@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/turntable/wzscriptpanelprovider.h"
+#include "capture/turntable/wzscriptruntime.h"
 #include "capture/turntable/wzturntableposition.h"
 
 #include <QJSValue>
@@ -15,6 +16,7 @@
 
 class QNetworkAccessManager;
 class QJSEngine;
+class WzScriptPort;
 struct WzScriptFetch;
 
 // The outcome of one call into script code.
@@ -34,7 +36,10 @@ struct WzScriptResult
 // requests), the panels "setup" and "control" that the panel provider makes, and forwards its
 // slots (connect, step, move, start, quick shoot, trigger, abort ...) to the script's entry
 // functions ("exConnect", "exStep" ...). A missing entry function, and one that throws, make
-// its slot return false.
+// its slot return false. Script code runs under the time and memory limits of WzScriptRuntime:
+// a script that takes too much memory is unloaded. A table whose port goes away or whose script
+// was unloaded so can no longer be used: it says why (failure, failed) and that it is not
+// connected.
 class WzTurntableControl : public QObject
 {
     Q_OBJECT
@@ -64,6 +69,10 @@ public:
     WzScriptResult callScript(const QJSValue &function, const QJSValueList &arguments);
     // "Uncaught exception at line %1 : %2" for an error object; other values are ignored.
     void reportException(const QJSValue &exception);
+    // The title of the loaded script's table.
+    QString title() const;
+    // Why the table can no longer be used, naming it; empty while it can.
+    QString failure() const { return m_failure; }
 
     // The user-interface language that scripts see ("en" until the application sets one).
     static void setLanguage(const QString &code);
@@ -75,6 +84,9 @@ signals:
     void connected(bool status);
     void updateConnected();
     void currentTableChanged(int column, int row, int state);
+    // The table can no longer be used, for reason (which names it): a port went away, or its
+    // script was stopped for the memory it took. Emitted from the event loop.
+    void failed(const QString &reason);
 
 public slots:
     // A function the script connected to a signal, or a timer's handler, threw: the log is told,
@@ -92,6 +104,9 @@ public slots:
     bool triggerCamera();
     bool abort();
     void unloadScript();
+    // Replaces the loaded script. False when the file cannot be read (the loaded script stays), or
+    // when the script was stopped for a limit or unloaded before its top level ended (then none is
+    // loaded); true once it has run, also when it threw.
     bool loadScript(const QString &filename);
     void processEvents();
     bool updateTablePosition(int column, int row, int state);
@@ -107,6 +122,9 @@ public slots:
     QJSValue fetchUrl(const QJSValue &url, const QJSValue &options = QJSValue(), const QJSValue &callback = QJSValue());
     QJSValue scriptSleep(const QJSValue &t);
     QJSValue xmlToObject(const QJSValue &t);
+    // Runs a function that the script connected to a signal, as every call of script code runs;
+    // what it throws goes to the log as a handler's exception.
+    QJSValue runHandler(const QJSValue &handler, const QJSValue &arguments);
 
 private:
     bool hasEntry(const char *name) const;
@@ -115,6 +133,14 @@ private:
     void createEngine();
     // Hands the engine, panels, ports and timers of the current script over for deletion.
     void retireScript();
+    // Leaves no script loaded, without calling it: a fresh, empty engine.
+    void dropScript();
+    // Says why a call was stopped; one stopped for its memory unloads the script.
+    void reportStop(WzScriptRuntime::Stop stop);
+    // The table can no longer be used: logged at once, failed and connected(false) from the
+    // event loop.
+    void fail(const QString &reason);
+    void watchPort(WzScriptPort *port);
     QString settingsKey(const QString &key) const;
     QJSValue convertXmlElement(const class QDomElement &element);
     void finishFetch(const std::shared_ptr<WzScriptFetch> &fetch);
@@ -132,4 +158,5 @@ private:
     QString m_settingsGroup;
     // The handler exceptions of the loaded script that the log has been told of.
     QSet<QString> m_reportedHandlerExceptions;
+    QString m_failure;
 };

@@ -31,6 +31,11 @@ QString scriptTitle(const QFileInfo &script)
 
 } // namespace
 
+QString turntableScriptTitle(const QString &path)
+{
+    return scriptTitle(QFileInfo(path));
+}
+
 QDir turntableScriptsDir()
 {
     const QString stored = QSettings().value(QStringLiteral("General/turntable/dir")).toString();

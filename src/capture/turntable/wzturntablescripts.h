@@ -14,6 +14,8 @@ struct TurntableScript
     QString path;
 };
 
+// The title of the driver script at path.
+QString turntableScriptTitle(const QString &path);
 // The driver scripts of dir, sorted by title, with the table turned by hand first.
 QList<TurntableScript> turntableScripts(const QDir &dir);
 // The file name of the table turned by hand, which needs no hardware.

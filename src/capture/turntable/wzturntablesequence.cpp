@@ -88,6 +88,12 @@ QString uniqueName(const QString &path, const std::function<bool(const QString &
     return unique;
 }
 
+// A camera as the user knows it: its name and kind.
+QString cameraName(const WzCameraControl *camera)
+{
+    return QStringLiteral("%1 (%2)").arg(camera->name(), camera->typeName());
+}
+
 } // namespace
 
 WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectController> &controller,
@@ -104,7 +110,17 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
             continue;
         connect(camera, &WzCameraControl::newImage, this, &WzTurntableSequence::newImage);
         connect(camera, &WzCameraControl::newImageNotify, this, &WzTurntableSequence::newImageNotify);
+        // Named here: the camera may be gone when the run stops.
+        const QString name = cameraName(camera);
+        connect(camera, &WzCameraControl::lost, this, [this, name](const QString &reason) {
+            deviceFailed(QStringLiteral("The camera %1 went away: %2").arg(name, reason));
+        });
+        connect(camera, &WzCameraControl::captureFailed, this, [this, name](const QString &reason) {
+            deviceFailed(QStringLiteral("The camera %1 took no picture: %2").arg(name, reason));
+        });
     }
+    if (table)
+        connect(table, &WzTurntableControl::failed, this, &WzTurntableSequence::deviceFailed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WzTurntableSequence::directoryChanged);
     m_fileTimer.setSingleShot(true);
     m_fileTimer.setInterval(fileRetryMs);
@@ -267,7 +283,7 @@ void WzTurntableSequence::enterState(States s)
             advanceDownload();
             emitCurrentImage();
             setState(CapturePause);
-        } else if (m_interleaved && m_downloadMode == DownloadFromFolder && !m_quickShootActive) {
+        } else if (m_interleaved && m_downloadMode == DownloadFromFolder && !m_quickShootActive && !turnDone()) {
             setState(CapturePause);
         }
         break;
@@ -290,10 +306,27 @@ void WzTurntableSequence::enterState(States s)
 
 void WzTurntableSequence::abortWithError(const QString &text)
 {
+    // The first reason stands: what fails after the stop is its consequence.
+    if (m_aborted)
+        return;
     emit errorLog(text);
     // Set before the abort is announced, so that its receivers can tell the user why.
     m_abortReason = text;
     abort();
+}
+
+void WzTurntableSequence::deviceFailed(const QString &reason)
+{
+    // A resting sequence (the viewer's test shots) has no run to stop.
+    if (m_state == Unknown || isOver())
+        return;
+    abortWithError(reason);
+}
+
+QString WzTurntableSequence::tableFailure(const QString &text) const
+{
+    const QString reason = m_table ? m_table->failure() : QString();
+    return reason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, reason);
 }
 
 void WzTurntableSequence::reset()
@@ -330,7 +363,7 @@ void WzTurntableSequence::startTable()
     if (m_table && m_table->hasMoveTo() && !m_table->hasStep()) {
         const WzTurntablePosition *position = m_table->position();
         if (!m_table->moveTo(position->column, position->row)) {
-            abortWithError(QStringLiteral("Could not move table"));
+            abortWithError(tableFailure(QStringLiteral("Could not move table")));
             return;
         }
     }
@@ -361,7 +394,7 @@ void WzTurntableSequence::triggerCamera()
         if (m_table && m_table->hasTriggerCamera()) {
             setState(DownloadImage);
             if (!m_table->triggerCamera())
-                abortWithError(QStringLiteral("Error while triggering camera from the turntable"));
+                abortWithError(tableFailure(QStringLiteral("Error while triggering camera from the turntable")));
         } else {
             abortWithError(QStringLiteral("Unable to trigger the camera from the turntable"));
         }
@@ -511,9 +544,22 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
     }
 }
 
-QFileInfoList WzTurntableSequence::folderFiles() const
+QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles() const
 {
-    return QDir(m_watchedFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
+    // Also what is no plain file (a FIFO): the log names it instead of passing over it.
+    const QDir folder(m_watchedFolder);
+    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::Readable, QDir::Name);
+    QList<std::pair<QString, WzFileStamp>> files;
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        if (const std::optional<WzFileStamp> stamp = WzFileStamp::of(path))
+            files.append({path, *stamp});
+    }
+    // Several new files of one look are taken in the order they came, not by name (a counter
+    // that restarts, a tool that names its files otherwise).
+    std::stable_sort(files.begin(), files.end(),
+                     [](const auto &a, const auto &b) { return a.second.changedNs < b.second.changedNs; });
+    return files;
 }
 
 void WzTurntableSequence::setWatchFolder(const QString &path)
@@ -528,21 +574,34 @@ void WzTurntableSequence::watch()
     if (m_watching || m_watchedFolder.isEmpty())
         return;
     m_watching = true;
-    m_watchSince = QDateTime::currentDateTime();
+    m_watchSinceNs = WzFileStamp::clockNs();
     m_folderIdentity = folderIdentity(m_watchedFolder);
+    m_runFolder = m_folderIdentity;
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     if (m_folderIdentity)
         m_watcher.addPath(m_watchedFolder);
     else
         emit messageLog(QStringLiteral("The watched folder '%1' is not there: waiting for it").arg(m_watchedFolder));
-    // What is there already is no shot of this run.
-    m_knownFiles.clear();
-    m_seenFiles.clear();
-    for (const QFileInfo &file : folderFiles())
-        markKnown(file);
+    // What is there already is no shot of this run, under whatever name it comes again.
+    m_shots.clear();
     m_pendingFiles.clear();
+    m_filedInPlace.clear();
+    takeEarlierFiles(folderFiles());
     m_fileTimer.start();
+}
+
+void WzTurntableSequence::takeEarlierFiles(const QList<std::pair<QString, WzFileStamp>> &files)
+{
+    WzShotRegistry::Files earlier;
+    for (const auto &[path, stamp] : files) {
+        const QString name = QFileInfo(path).fileName();
+        m_shots.setLookedAt(name, stamp);
+        // Only what may become a shot under another name needs its bytes read.
+        if (stamp.regular && (WzImageFileCheck::hasImageName(name) || isTemporaryName(name)))
+            earlier.append({path, stamp});
+    }
+    m_shots.addEarlierFiles(earlier);
 }
 
 void WzTurntableSequence::stopTakingFiles()
@@ -551,7 +610,7 @@ void WzTurntableSequence::stopTakingFiles()
     m_fileTimer.stop();
     for (const PendingFile &file : std::as_const(m_pendingFiles)) {
         emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(file.path));
-        markKnown(QFileInfo(file.path));
+        m_shots.setLookedAt(QFileInfo(file.path).fileName(), file.stamp);
     }
     m_pendingFiles.clear();
 }
@@ -573,74 +632,63 @@ WzTurntableSequence::FolderIdentity WzTurntableSequence::folderIdentity(const QS
     return std::pair<quint64, quint64>{info.st_dev, info.st_ino};
 }
 
-WzTurntableSequence::FileStamp WzTurntableSequence::stampOf(const QFileInfo &file)
-{
-    return {file.size(), file.lastModified()};
-}
-
-void WzTurntableSequence::markKnown(const QFileInfo &file)
-{
-    m_knownFiles.insert(file.fileName());
-    m_seenFiles.insert(file.fileName(), stampOf(file));
-}
-
-bool WzTurntableSequence::wasSeen(const QFileInfo &file) const
-{
-    const auto seen = m_seenFiles.constFind(file.fileName());
-    return seen != m_seenFiles.cend() && *seen == stampOf(file);
-}
-
 bool WzTurntableSequence::followFolder()
 {
     const FolderIdentity identity = folderIdentity(m_watchedFolder);
     if (identity == m_folderIdentity)
         return identity.has_value();
-    // Gone for now (moved away, a share unmounted), or another folder in its place: what this
-    // run has seen stays known for its return.
-    if (m_folderIdentity && m_watching)
-        emit messageLog(QStringLiteral("The watched folder '%1' went away: waiting for it").arg(m_watchedFolder));
+    // Gone for now (moved away, a share unmounted), back, or another folder in its place: what
+    // this run has seen stays known.
+    const bool wasThere = m_folderIdentity.has_value();
     m_folderIdentity = identity;
+    if (m_watching) {
+        const QString what =
+            !identity                                 ? QStringLiteral("went away: waiting for it")
+            : !m_runFolder || identity == m_runFolder ? QStringLiteral("is there: new files in it are shots")
+            : wasThere ? QStringLiteral("was replaced by another folder: new files in it are shots")
+                       : QStringLiteral("is there, but it is another folder: new files in it are shots");
+        emit messageLog(QStringLiteral("The watched folder '%1' %2").arg(m_watchedFolder, what));
+    }
     if (!identity)
         return false;
-    if (m_watching)
-        emit messageLog(
-            QStringLiteral("The watched folder '%1' is there: new files in it are shots").arg(m_watchedFolder));
+    if (!m_runFolder)
+        m_runFolder = identity;
     // The watch of a folder that was moved away follows it: the one now there is watched anew.
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_watcher.addPath(m_watchedFolder);
-    // Back, another one put in its place, or there at last: each of its files is looked at again.
-    // One that was there before the watch began, or that this run has seen as it is now, is no
-    // shot; only what was written since is new.
-    m_knownFiles.clear();
-    for (const QFileInfo &file : folderFiles()) {
-        if (wasSeen(file) || file.metadataChangeTime() < m_watchSince)
-            markKnown(file);
+    // A file that was there before the watch began (in a stand-in folder, say) is no shot.
+    QList<std::pair<QString, WzFileStamp>> earlier;
+    for (const auto &[path, stamp] : folderFiles()) {
+        if (stamp.changedNs < m_watchSinceNs && !m_shots.isUnchanged(QFileInfo(path).fileName(), stamp))
+            earlier.append({path, stamp});
     }
+    takeEarlierFiles(earlier);
     return true;
 }
 
-void WzTurntableSequence::noteNewFile(const QFileInfo &file)
+void WzTurntableSequence::noteNewFile(const QString &path, const WzFileStamp &stamp)
 {
-    // Every file is looked at once; the log says what became of those that are no shot.
-    const QString path = file.filePath();
+    // Every file is looked at once as it is; the log says what became of those that are no shot.
+    const QString name = QFileInfo(path).fileName();
     if (!m_watching) {
-        markKnown(file);
         emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(path));
         return;
     }
-    if (isTemporaryName(file.fileName())) {
-        markKnown(file);
+    if (!stamp.regular) {
+        emit messageLog(QStringLiteral("Ignored '%1': not a plain file").arg(path));
+        return;
+    }
+    if (isTemporaryName(name)) {
         emit messageLog(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(path));
         return;
     }
-    if (!WzImageFileCheck::hasImageName(file.fileName())) {
-        markKnown(file);
+    if (!WzImageFileCheck::hasImageName(name)) {
         emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(path));
         return;
     }
     qCDebug(lcCapture) << "New File " << path;
-    m_pendingFiles.append(PendingFile(path));
+    m_pendingFiles.append(PendingFile(path, stamp));
     if (!m_fileTimer.isActive())
         m_fileTimer.start();
 }
@@ -649,42 +697,32 @@ void WzTurntableSequence::directoryChanged(const QString &)
 {
     if (m_aborted || !followFolder())
         return;
-    const QFileInfoList files = folderFiles();
-    // A name that left the folder is looked at again when it comes back: as the same file it is
-    // known, as another (a camera's counter restarts) it is new.
-    QSet<QString> present;
-    for (const QFileInfo &file : files)
-        present.insert(file.fileName());
-    m_knownFiles.removeIf([&present](const QString &name) { return !present.contains(name); });
-    for (const QFileInfo &file : files) {
-        if (m_knownFiles.contains(file.fileName()))
+    for (const auto &[path, stamp] : folderFiles()) {
+        // A name is looked at again whenever its file is another or has changed: written anew,
+        // written in place, renamed over, given another time.
+        const QString name = QFileInfo(path).fileName();
+        if (m_shots.isUnchanged(name, stamp))
             continue;
-        const QString path = file.filePath();
         const auto isPath = [&path](const PendingFile &pending) { return pending.path == path; };
         if (std::any_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
             continue;
-        if (wasSeen(file))
-            m_knownFiles.insert(file.fileName());
-        else
-            noteNewFile(file);
+        m_shots.setLookedAt(name, stamp);
+        noteNewFile(path, stamp);
     }
 }
 
-bool WzTurntableSequence::hasSettled(PendingFile &file) const
+bool WzTurntableSequence::hasSettled(PendingFile &file, const WzFileStamp &now)
 {
-    const QFileInfo info(file.path);
-    const qint64 size = info.size();
-    const QDateTime modified = info.lastModified();
-    const bool settled = size > 0 && size == file.size && modified == file.modified;
-    file.size = size;
-    file.modified = modified;
+    const bool settled = file.checked && now.size > 0 && now == file.stamp;
+    file.stamp = now;
+    file.checked = true;
     return settled;
 }
 
 bool WzTurntableSequence::isWholeImage(PendingFile &file)
 {
     // Decoding costs: a file is looked at again only once it has changed.
-    if (file.incompleteFor.isValid() && file.size == file.checkedSize && file.modified == file.checkedModified) {
+    if (file.incompleteFor.isValid() && file.stamp == file.checkedStamp) {
         // The problem names the file.
         if (file.incompleteFor.elapsed() >= m_incompleteFileTimeout)
             abortWithError(QStringLiteral("A shot did not become a whole image: %1").arg(file.problem));
@@ -695,11 +733,60 @@ bool WzTurntableSequence::isWholeImage(PendingFile &file)
         return true;
     // Perhaps its writer closed it and appends the rest later: it gets time to change.
     emit debugLog(QStringLiteral("Waiting for the rest of a shot: %1").arg(check.problem));
-    file.checkedSize = file.size;
-    file.checkedModified = file.modified;
+    file.checkedStamp = file.stamp;
     file.problem = check.problem;
     file.incompleteFor.start();
     return false;
+}
+
+QStringList WzTurntableSequence::takeCompleteFiles(const QList<qsizetype> &settled)
+{
+    QStringList complete;
+    QList<qsizetype> done;
+    for (const qsizetype i : settled) {
+        PendingFile &file = m_pendingFiles[i];
+        if (!m_shots.isReady()) {
+            if (!std::exchange(file.toldWaiting, true))
+                emit debugLog(QStringLiteral("Waiting for '%1': the files that were in the watched folder before the "
+                                             "run are still being read")
+                                  .arg(file.path));
+            continue;
+        }
+        if (file.digest.isEmpty() || !(file.digestStamp == file.stamp)) {
+            file.digest = contentDigest(file.path, file.stamp);
+            file.digestStamp = file.stamp;
+        }
+        const QString holder = file.digest.isEmpty() ? QString() : m_shots.holderOf(file.digest);
+        if (!holder.isEmpty()) {
+            emit messageLog(
+                holder == file.path
+                    ? QStringLiteral("Not filed: '%1': it holds the picture it held before").arg(file.path)
+                    : QStringLiteral("Not filed: '%1': it holds the same picture as '%2'").arg(file.path, holder));
+            done.append(i);
+            continue;
+        }
+        // A file that changed while it was read is read again once it stands still; one that
+        // cannot be read stays until the decoder's verdict stops the run.
+        if (!isWholeImage(file) || file.digest.isEmpty()) {
+            if (m_aborted)
+                return {};
+            continue;
+        }
+        if (const auto cell = m_filedInPlace.constFind(file.path); cell != m_filedInPlace.cend())
+            emit errorLog(QStringLiteral("The shot of cell (%1/%2) was written over: '%3' holds another picture now")
+                              .arg(cell->x())
+                              .arg(cell->y())
+                              .arg(file.path));
+        // Known from now on: the same bytes later in this look are no second shot.
+        m_shots.addShot(file.digest, file.path);
+        complete.append(file.path);
+        done.append(i);
+    }
+    for (auto it = done.crbegin(); it != done.crend(); ++it) {
+        m_shots.setLookedAt(QFileInfo(m_pendingFiles.at(*it).path).fileName(), m_pendingFiles.at(*it).stamp);
+        m_pendingFiles.removeAt(*it);
+    }
+    return complete;
 }
 
 void WzTurntableSequence::slotFileTimer()
@@ -716,46 +803,48 @@ void WzTurntableSequence::slotFileTimer()
     QList<qsizetype> settled;
     for (qsizetype i = 0; i < m_pendingFiles.size();) {
         PendingFile &file = m_pendingFiles[i];
-        if (!QFileInfo::exists(file.path)) {
+        const std::optional<WzFileStamp> now = WzFileStamp::of(file.path);
+        const QString name = QFileInfo(file.path).fileName();
+        if (!now) {
             // Renamed or deleted by its writer before it was done: nothing to take.
             emit messageLog(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.path));
+            m_pendingFiles.removeAt(i);
+            continue;
+        }
+        if (!now->regular) {
+            emit messageLog(QStringLiteral("Ignored '%1': not a plain file").arg(file.path));
+            m_shots.setLookedAt(name, *now);
             m_pendingFiles.removeAt(i);
             continue;
         }
         if (WzImageFileCheck::startOf(file.path) == WzImageFileCheck::Start::NotAsImage) {
             // It will never decode, however long it is waited for.
             emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(file.path));
-            markKnown(QFileInfo(file.path));
+            m_shots.setLookedAt(name, *now);
             m_pendingFiles.removeAt(i);
             continue;
         }
-        if (hasSettled(file))
+        if (hasSettled(file, *now))
             settled.append(i);
         ++i;
     }
     // Looking through the processes' open files costs more: only for files that look done.
     const QSet<QString> writing = settled.isEmpty() ? QSet<QString>() : filesOpenForWriting(m_watchedFolder);
-    QStringList complete;
+    QList<qsizetype> closed;
     for (const qsizetype i : std::as_const(settled)) {
         PendingFile &file = m_pendingFiles[i];
-        if (writing.contains(QFileInfo(file.path).canonicalFilePath())) {
-            if (!file.toldOpen)
-                emit debugLog(QStringLiteral("Waiting for '%1': it is open for writing").arg(file.path));
-            file.toldOpen = true;
+        if (!writing.contains(QFileInfo(file.path).canonicalFilePath())) {
+            closed.append(i);
             continue;
         }
-        if (isWholeImage(file))
-            complete.append(file.path);
-        if (m_aborted)
-            return;
+        if (!std::exchange(file.toldOpen, true))
+            emit debugLog(QStringLiteral("Waiting for '%1': it is open for writing").arg(file.path));
     }
-    for (const QString &path : std::as_const(complete)) {
-        // As it is taken: the same file never becomes a shot again in this run.
-        markKnown(QFileInfo(path));
-        m_pendingFiles.removeIf([&path](const PendingFile &pending) { return pending.path == path; });
-    }
+    const QStringList complete = takeCompleteFiles(closed);
+    if (m_aborted)
+        return;
     // Filing runs the event loop, which may bring more files: the list is done with first.
-    for (const QString &path : std::as_const(complete))
+    for (const QString &path : complete)
         newImageFile(path);
     if (m_watching && !m_aborted)
         m_fileTimer.start();
@@ -823,6 +912,11 @@ bool WzTurntableSequence::folderRunFilled() const
     return m_downloadMode == DownloadFromFolder && !m_singleShot && m_downloadPosition.isPastEnd();
 }
 
+bool WzTurntableSequence::turnDone() const
+{
+    return m_table && m_table->position()->isPastEnd();
+}
+
 void WzTurntableSequence::newImageFile(const QString &path)
 {
     if (m_aborted || m_downloadMode != DownloadFromFolder)
@@ -853,9 +947,13 @@ void WzTurntableSequence::newImageFile(const QString &path)
         }
         m_writtenFiles.insert(target);
         // A pattern that names the watched folder must not make its copy a shot of its own.
-        if (QFileInfo(target).absolutePath() == QFileInfo(path).absolutePath())
-            markKnown(QFileInfo(target));
+        if (QFileInfo(target).absolutePath() == QFileInfo(path).absolutePath()) {
+            if (const std::optional<WzFileStamp> copy = WzFileStamp::of(target))
+                m_shots.setLookedAt(QFileInfo(target).fileName(), *copy);
+        }
         filed = target;
+    } else {
+        m_filedInPlace.insert(path, downloadCell());
     }
     emit messageLog(filed == path
                         ? QStringLiteral("Filed (%1/%2) '%3'").arg(downloadCell().x()).arg(downloadCell().y()).arg(path)
@@ -876,7 +974,7 @@ void WzTurntableSequence::newImageFile(const QString &path)
         project->emitImagesUpdated();
     if (m_quickShootActive)
         emit stateChanged(m_state);
-    else if (m_state == DownloadImage && !m_interleaved)
+    else if (m_state == DownloadImage && !m_interleaved && !turnDone())
         setState(CapturePause);
     else if (folderRunFilled())
         // More files than shots: every cell is filled, wherever the table stands.
@@ -919,13 +1017,19 @@ void WzTurntableSequence::moveTable()
         return;
     }
     if (!moved) {
-        abortWithError(QStringLiteral("Could not move table"));
+        abortWithError(tableFailure(QStringLiteral("Could not move table")));
         return;
     }
     if (m_aborted)
         return;
     const WzTurntablePosition *position = table->position();
     emit currentTableChanged(position->column, position->row, position->state);
+    if (position->isPastEnd() && m_downloadMode == DownloadFromFolder && !m_singleShot && !folderRunFilled()) {
+        // Shots of a folder may come after the table's last move: the run ends with every cell.
+        emit messageLog(QStringLiteral("The table has turned through every cell: waiting for the remaining shots"));
+        setState(DownloadImage);
+        return;
+    }
     if (position->isPastEnd() || folderRunFilled()) {
         setState(Finished);
         return;

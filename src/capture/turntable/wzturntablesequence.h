@@ -1,12 +1,12 @@
 #pragma once
 
+#include "capture/turntable/wzfilestamp.h"
+#include "capture/turntable/wzshotregistry.h"
 #include "capture/turntable/wzturntableposition.h"
 #include "project/wzcapturesequence.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
@@ -35,8 +35,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 // driven by single-shot timers; waiting calls of the table's script and of the quick shoot run the
 // event loop, so every slot first checks whether the sequence was aborted meanwhile.
 //
-// Cameras and the table are held by guarded pointers: a camera that goes away while the sequence
-// runs makes the next trigger fail with "No camera" and abort instead of touching a dead object.
+// Cameras and the table are held by guarded pointers. A camera or table that goes away, stops
+// answering or whose script is stopped ends a run at once, naming the device and why; a camera
+// deleted without a word makes the next trigger fail with "No camera" instead of touching a dead
+// object.
 class WzTurntableSequence : public QObject, public WzCaptureSequence
 {
     Q_OBJECT
@@ -81,19 +83,25 @@ public:
     // The size of the shooting grid: of the table's position and of the download position.
     void setGridSize(int columns, int rows, int states);
     // Watches path for new image files until the run ends; the files it holds already, or brings
-    // when it appears later, are no shots. A file counts once its writer is done with it: no
-    // process has it open for writing, its size and time did not change for one check interval,
-    // and it decodes completely. One that stays incomplete for the incomplete-file time-out stops
-    // the run. Temporary and hidden names, files the image readers do not take (sidecars, raw
-    // files) and files that do not begin as an image of their suffix are named in the log and
-    // left alone; nothing is ever written into the folder. A watched folder that is the capture
-    // folder has its files used where they are. A file is taken once in a run, however often the
-    // folder goes and comes back; the log says when it goes and when it is there again. After
-    // the run has finished, new files are only named in the log as not filed.
+    // when it appears later, are no shots. A shot is known by its bytes: a file counts once its
+    // writer is done with it (no process has it open for writing, its size and time did not change
+    // for one check interval, and it decodes completely), and it is filed unless it holds the same
+    // bytes as a file that was there when the run began or as a shot this run has filed, under
+    // whatever name or time. A name whose file is written anew or in place is looked at again. One
+    // that stays incomplete for the incomplete-file time-out stops the run. Temporary and hidden
+    // names, files that are no plain files (FIFOs, sockets), files the image readers do not take
+    // (sidecars, raw files) and files that do not begin as an image of their suffix are named in
+    // the log and left alone, as is every file that is not filed; nothing is ever written into the
+    // folder. A watched folder that is the capture folder has its files used where they are. The
+    // log says when the folder goes, when it is there again and when another folder has taken its
+    // place. After the run has finished, new files are only named in the log as not filed.
     void setWatchFolder(const QString &path);
     // Whether new files of the watched folder become shots: from the watch's start until the run
     // ends.
     bool takesFiles() const { return m_watching; }
+    // Whether the bytes of the files that were in the watched folder before the run are known:
+    // until then no new file is filed.
+    bool knowsEarlierFiles() const { return m_shots.isReady(); }
     void setFileCheckInterval(int ms) { m_fileTimer.setInterval(ms); }
     void setIncompleteFileTimeout(int ms) { m_incompleteFileTimeout = ms; }
     // Whether a file named by the rename pattern may replace a file of that name that is there
@@ -162,35 +170,31 @@ private:
     // The device and inode of a folder; none when there is no folder.
     using FolderIdentity = std::optional<std::pair<quint64, quint64>>;
 
-    // A file of the watched folder as it was when the run looked at it: a name that comes back
-    // as the same file is no new shot, one that comes back as another file is (a camera's
-    // counter that restarts).
-    struct FileStamp
-    {
-        qint64 size = -1;
-        QDateTime modified;
-        bool operator==(const FileStamp &other) const = default;
-    };
-
-    // A new file of the watched folder, with its size and time at the last check.
+    // A new file of the watched folder, with the file it was at the last check.
     struct PendingFile
     {
-        explicit PendingFile(const QString &filePath)
+        PendingFile(const QString &filePath, const WzFileStamp &fileStamp)
             : path(filePath)
+            , stamp(fileStamp)
         {
         }
 
         QString path;
-        qint64 size = -1;
-        QDateTime modified;
-        // Set once the file did not decode completely: its size and time then, why, and since
-        // when it has stood so.
-        qint64 checkedSize = -1;
-        QDateTime checkedModified;
+        WzFileStamp stamp;
+        // Looked at by a check: the next one tells whether it stood unchanged since.
+        bool checked = false;
+        // Its bytes, read as the file of digestStamp.
+        QByteArray digest;
+        WzFileStamp digestStamp;
+        // Set once the file did not decode completely: the file then, why, and since when it has
+        // stood so.
+        WzFileStamp checkedStamp;
         QString problem;
         QElapsedTimer incompleteFor;
-        // The log was told that a writer still has it open.
+        // The log was told that a writer still has it open, or that it waits for the files from
+        // before the run to be read.
         bool toldOpen = false;
+        bool toldWaiting = false;
     };
 
     void setState(States s);
@@ -198,7 +202,12 @@ private:
     // A step that was waiting for its timer finds the run over: aborted, or finished meanwhile
     // (a watched folder that filled every cell before the table got there).
     bool isOver() const { return m_aborted || m_state == Finished; }
+    // Stops the run, saying why; nothing more once it was stopped.
     void abortWithError(const QString &text);
+    // A camera or the table can no longer be used: a run under way stops, saying why.
+    void deviceFailed(const QString &reason);
+    // The text of a failed table call, with why the table can no longer be used when it knows.
+    QString tableFailure(const QString &text) const;
     WzTurntablePosition *tablePosition() const;
     // The project image of the download position, or null (with "No current image!" when the
     // position is inside the grid but the project has no image there).
@@ -218,36 +227,40 @@ private:
     // the name is the camera's or the folder's own) becomes a unique one.
     QString captureTarget(const QString &name, bool byPattern, const QSharedPointer<class WzObjectImage> &image);
     bool isShownByOtherImage(const QString &path, const QSharedPointer<class WzObjectImage> &image) const;
-    // Whether a new file of the watched folder kept its (non-zero) size and time since the last
-    // check; records them for the next.
-    bool hasSettled(PendingFile &file) const;
+    // Whether a new file of the watched folder kept its (non-empty) file since the last check;
+    // records it for the next.
+    static bool hasSettled(PendingFile &file, const WzFileStamp &now);
     // Writes a captured file: a new one that never takes the name of a file that is there, except
     // the cell's own file (ownFile) and a pattern's file the user agreed to lose.
     bool writeCaptureFile(const QString &target, const std::function<bool(QFileDevice &)> &fill, bool ownFile) const;
     // Copies or moves a watched file to the target, which it replaces only as writeCaptureFile
     // does. False with the system's reason, when it gives one, in reason.
     bool fileIntoPlace(const QString &source, const QString &target, bool move, QString &reason) const;
-    // The folder's readable files, in name order.
-    QFileInfoList folderFiles() const;
+    // The folder's entries with the file each names, in the order they came (by the time their
+    // file last changed, then by name).
+    QList<std::pair<QString, WzFileStamp>> folderFiles() const;
     // Starts taking new files of the watched folder, unless it does so already; what the folder
     // holds now is no shot.
     void watch();
+    // Files that were in the folder before the watch began: each name is looked at as it is, and
+    // the bytes of those that may become shots under another name are known from now on.
+    void takeEarlierFiles(const QList<std::pair<QString, WzFileStamp>> &files);
     // Takes no more files: those still awaited are named in the log as not filed, and new ones
     // are from now on. The folder stays watched for that.
     void stopTakingFiles();
     void stopWatching();
-    // Whether the watched folder is there; when it comes (back, or another in its place), its
-    // files from before the watch began and those this run has looked at become known, never
-    // shots.
+    // Whether the watched folder is there; the log says when it goes, comes back, or another
+    // folder takes its place. Files of a folder that comes that were there before the watch began
+    // are no shots.
     bool followFolder();
     static FolderIdentity folderIdentity(const QString &path);
-    static FileStamp stampOf(const QFileInfo &file);
-    // The name is known from now on, as the file it is now.
-    void markKnown(const QFileInfo &file);
-    // Whether the file is one the run has already looked at, unchanged.
-    bool wasSeen(const QFileInfo &file) const;
-    // Takes a new name of the watched folder: waits for an image file, names any other in the log.
-    void noteNewFile(const QFileInfo &file);
+    // Looks at a name of the watched folder whose file is new or has changed: waits for an image
+    // file, names any other in the log.
+    void noteNewFile(const QString &path, const WzFileStamp &stamp);
+    // Looks at the settled files in the order they came: each that holds a new whole image is
+    // kept for filing (its bytes known from then on), each that holds known bytes is named in the
+    // log and dropped.
+    QStringList takeCompleteFiles(const QList<qsizetype> &settled);
     // Whether the settled file is a whole image; stops the run when it has stood incomplete too
     // long. Files the readers do not take never get here.
     bool isWholeImage(PendingFile &file);
@@ -255,6 +268,8 @@ private:
     bool takesFilesInPlace() const;
     // Every cell of a watched-folder run has its file: the table need not go on.
     bool folderRunFilled() const;
+    // The table has turned through its whole grid.
+    bool turnDone() const;
 
     std::weak_ptr<WzObjectProjectController> m_controller;
     bool m_singleShot = false;
@@ -270,14 +285,16 @@ private:
     bool m_quickShootActive = false;
     QFileSystemWatcher m_watcher;
     bool m_watching = false;
-    // The watched folder when last seen; none while it is not there.
+    // The watched folder when last seen, none while it is not there; and the folder of the run,
+    // the first that was there.
     FolderIdentity m_folderIdentity;
-    QDateTime m_watchSince;
-    // The names of the watched folder that are no new shots, while they are in it.
-    QSet<QString> m_knownFiles;
-    // Every name this run has looked at, as the file was then; kept when the name leaves.
-    QHash<QString, FileStamp> m_seenFiles;
+    FolderIdentity m_runFolder;
+    // When the watch began: files changed before are no shots, wherever they come from.
+    qint64 m_watchSinceNs = 0;
+    WzShotRegistry m_shots;
     QList<PendingFile> m_pendingFiles;
+    // Files of the watched folder that cells of this run use where they are, with their cells.
+    QHash<QString, QPoint> m_filedInPlace;
     QString m_watchedFolder;
     QString m_renamePattern;
     bool m_renameFiles = false;

@@ -92,6 +92,15 @@ void FakeSonyCamera::pushEvents(const QJsonArray &events)
     m_pendingEvents.append(events);
 }
 
+void FakeSonyCamera::stop()
+{
+    m_server.close();
+    m_udp.close();
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        socket->abort();
+    m_waitingPolls.clear();
+}
+
 QByteArray FakeSonyCamera::liveViewFrame(const QByteArray &data, int payloadType, int padding)
 {
     QByteArray frame(136, '\0');
@@ -184,6 +193,8 @@ void FakeSonyCamera::answerCall(QTcpSocket *socket, const QJsonObject &call)
         reply(socket, "500 Internal Server Error", "text/plain", "failed");
         return;
     }
+    if (silentMethods.contains(method))
+        return;
     if (rawAnswers.contains(method)) {
         reply(socket, "200 OK", "text/html", rawAnswers.value(method));
         return;

@@ -53,12 +53,17 @@ public:
     QJsonArray firstEvents() const;
     // Answers a waiting getEvent, or the next one, with these events.
     void pushEvents(const QJsonArray &events);
+    // Goes away as a camera that is switched off: its connections break, new ones are refused,
+    // and searches go unanswered.
+    void stop();
     // Every JSON-RPC call, in order.
     QList<QJsonObject> calls;
     QStringList methods() const;
     int waitingEventPolls() const { return int(m_waitingPolls.size()); }
     // Methods answered with an HTTP error.
     QSet<QString> failingMethods;
+    // Methods taken and never answered, as by a camera that hangs.
+    QSet<QString> silentMethods;
     // Methods answered "200 OK" with this body, which need not be JSON.
     QMap<QString, QByteArray> rawAnswers;
     // GET "/moved" answers with a redirect to this address.

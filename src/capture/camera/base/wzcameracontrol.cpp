@@ -34,8 +34,16 @@ void WzCameraControl::retire()
 {
     if (std::exchange(m_retired, true))
         return;
+    setLost(tr("the device has gone"));
     if (m_pollDepth == 0)
         deleteLater();
+}
+
+void WzCameraControl::setLost(const QString &reason)
+{
+    if (std::exchange(m_lost, true))
+        return;
+    emit lost(reason);
 }
 
 WzCameraControl::~WzCameraControl() = default;

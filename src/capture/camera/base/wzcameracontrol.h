@@ -81,10 +81,15 @@ public:
 
     QList<quint64> queuedImages() const { return m_downloadQueue; }
 
-    // For a device that has gone: the camera deletes itself from the event loop once no poll of
-    // it runs, as the poll may be waiting beneath a nested event loop (a new image being filed).
+    // For a device that has gone: the camera says it is lost (unless it said so already) and
+    // deletes itself from the event loop once no poll of it runs, as the poll may be waiting
+    // beneath a nested event loop (a new image being filed).
     void retire();
     bool isRetired() const { return m_retired; }
+    // The device went away or stopped answering; it takes no more commands.
+    bool isLost() const { return m_lost; }
+    // Says that the device went away or stopped answering, for reason, unless it was said before.
+    void setLost(const QString &reason);
 
 signals:
     void debugLog(const QString &str);
@@ -95,6 +100,11 @@ signals:
     void newImage(const QByteArray &ba, const QString &filename);
     void newLiveViewImageRaw(const QByteArray &ba);
     void newLiveViewWzImage(WzImageSPtr img);
+    // The device went away or stopped answering, for reason; said once. Whoever holds the camera
+    // lets go of it, and a run that uses it ends.
+    void lost(const QString &reason);
+    // A trigger that the camera took brings no picture, for reason: a run waiting for it ends.
+    void captureFailed(const QString &reason);
 
 public slots:
     virtual void pollEvents();
@@ -107,6 +117,7 @@ private:
 
     int m_pollDepth = 0;
     bool m_retired = false;
+    bool m_lost = false;
 
 protected:
     bool m_downloadMode = false;

@@ -99,7 +99,7 @@ WzSonyCameraControl::WzSonyCameraControl(const QUrl &location, const QHostAddres
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     if (!checkAddress(location))
         return;
-    QNetworkReply *reply = get(location, kMaxDescriptionSize, kRequestTimeoutMs);
+    QNetworkReply *reply = get(location, kMaxDescriptionSize, m_requestTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { descriptionRead(reply); });
 }
 
@@ -160,50 +160,63 @@ QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonAr
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
-    request.setTransferTimeout(timeoutMs);
+    request.setTransferTimeout(timeoutMs > 0 ? timeoutMs : m_requestTimeoutMs);
     QNetworkReply *reply = m_network->post(request, QJsonDocument(call).toJson(QJsonDocument::Indented));
     WzReplyCap::limit(reply, kMaxAnswerSize);
     return reply;
 }
 
-bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes)
+QString WzSonyCameraControl::named(const QString &error) const
+{
+    return tr("%1: %2").arg(m_friendlyName.isEmpty() ? m_host.toString() : m_friendlyName, error);
+}
+
+bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes, Failure *failure)
 {
     reply->deleteLater();
     *bytes = reply->readAll();
+    QString error;
+    // Why the camera counts as lost, when it does.
+    QString reason;
+    bool unreachable = false;
     if (WzReplyCap::exceeded(reply)) {
-        emit errorLog(tr("Error: the camera's answer from %1 is too large").arg(reply->url().toString()));
-        return false;
+        error = tr("Error: the camera's answer from %1 is too large").arg(reply->url().toString());
+    } else if (reply->error() == QNetworkReply::OperationCanceledError && reply->request().transferTimeout() > 0) {
+        // Qt tells a time-out as a cancel; nothing here cancels a request that waits for its answer.
+        reason = tr("it did not answer within %1 seconds").arg(reply->request().transferTimeout() / 1000.0);
+        error = tr("Error: %1").arg(reason);
+        unreachable = true;
+    } else if (reply->error() != QNetworkReply::NoError) {
+        error = tr("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(bytes->left(kMaxAnswerSize)));
+        // Below the proxy errors: the connection itself failed (refused, broken, timed out).
+        unreachable = reply->error() < QNetworkReply::ProxyConnectionRefusedError;
+    } else if (const QVariant redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+               redirect.isValid()) {
+        error = tr("Error: the camera at %1 redirected to %2, which is not followed")
+                    .arg(m_host.toString(), reply->url().resolved(redirect.toUrl()).toString());
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        emit errorLog(tr("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(bytes->left(kMaxAnswerSize))));
-        return false;
-    }
-    const QVariant redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (redirect.isValid()) {
-        emit errorLog(tr("Error: the camera at %1 redirected to %2, which is not followed")
-                          .arg(m_host.toString(), reply->url().resolved(redirect.toUrl()).toString()));
-        return false;
-    }
-    return true;
+    if (error.isEmpty())
+        return true;
+    emit errorLog(named(error));
+    if (failure)
+        *failure = {!unreachable ? error : reason.isEmpty() ? reply->errorString() : reason, unreachable};
+    return false;
 }
 
-QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, bool *failed)
+QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, Failure *failure)
 {
     QByteArray bytes;
-    bool ok = readReply(reply, &bytes);
-    QJsonDocument document;
-    if (ok) {
-        document = QJsonDocument::fromJson(bytes);
-        // Counts as a failure, so that a camera answering with anything else is asked less often.
-        if (!document.isObject()) {
-            emit errorLog(tr("Error: the camera's answer from %1 is not a JSON object").arg(reply->url().toString()));
-            document = QJsonDocument();
-            ok = false;
-        }
-    }
-    if (failed)
-        *failed = !ok;
-    return document;
+    if (!readReply(reply, &bytes, failure))
+        return QJsonDocument();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (document.isObject())
+        return document;
+    // Counts as a failure, so that a camera answering with anything else is asked less often.
+    const QString error = tr("Error: the camera's answer from %1 is not a JSON object").arg(reply->url().toString());
+    emit errorLog(named(error));
+    if (failure)
+        *failure = {error, false};
+    return QJsonDocument();
 }
 
 void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
@@ -243,8 +256,12 @@ bool WzSonyCameraControl::open()
     m_started = true;
     QNetworkReply *reply = callApi(QStringLiteral("getApplicationInfo"), {}, QStringLiteral("1.0"));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (readJsonReply(reply).isNull())
+        Failure failure;
+        if (readJsonReply(reply, &failure).isNull()) {
+            if (failure.unreachable)
+                setLost(failure.reason);
             return;
+        }
         QNetworkReply *events = callApi(QStringLiteral("getEvent"), {false}, QStringLiteral("1.0"));
         connect(events, &QNetworkReply::finished, this, [this, events] { firstEventsRead(events); });
     });
@@ -270,14 +287,23 @@ void WzSonyCameraControl::firstEventsRead(QNetworkReply *reply)
 }
 
 // The event loop: the camera answers a polling getEvent when something changed. After a failed
-// request the next one waits, twice as long after every further failure.
+// request the next one waits, twice as long after every further failure; a camera that cannot be
+// reached for several requests in a row is lost, and the loop ends.
 void WzSonyCameraControl::requestEvents()
 {
+    if (isLost())
+        return;
     QNetworkReply *reply = callApi(QStringLiteral("getEvent"), {true}, QStringLiteral("1.3"), kEventTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        bool failed = false;
-        const QJsonDocument document = readJsonReply(reply, &failed);
+        Failure failure;
+        const QJsonDocument document = readJsonReply(reply, &failure);
         parseEvents(document);
+        const bool failed = !failure.reason.isEmpty();
+        m_unreachable = failure.unreachable ? m_unreachable + 1 : 0;
+        if (m_unreachable >= kLostAfterFailures) {
+            setLost(failure.reason);
+            return;
+        }
         m_retryDelayMs = failed ? qBound(kFirstRetryMs, m_retryDelayMs * 2, kLastRetryMs) : 0;
         QTimer::singleShot(m_retryDelayMs, this, &WzSonyCameraControl::requestEvents);
     });
@@ -351,37 +377,62 @@ void WzSonyCameraControl::parseEvents(const QJsonDocument &document)
 
 int WzSonyCameraControl::trigger()
 {
+    if (isLost())
+        return 1;
     if (m_postviewImageSize == kOriginal) {
         takePicture();
         return 0;
     }
     QNetworkReply *reply = callApi(QStringLiteral("setPostviewImageSize"), {kOriginal}, QStringLiteral("1.0"));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        readJsonReply(reply);
-        takePicture();
+        Failure failure;
+        readJsonReply(reply, &failure);
+        // A camera that answers with an error may still take the picture in the size it has.
+        if (failure.unreachable)
+            pictureFailed(failure);
+        else
+            takePicture();
     });
     return 0;
+}
+
+void WzSonyCameraControl::pictureFailed(const Failure &failure)
+{
+    if (failure.unreachable)
+        setLost(failure.reason);
+    else
+        emit captureFailed(failure.reason);
 }
 
 void WzSonyCameraControl::takePicture()
 {
     QNetworkReply *reply = callApi(QStringLiteral("actTakePicture"), {}, QStringLiteral("1.0"));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        const QJsonDocument document = readJsonReply(reply);
-        if (document.isNull())
+        Failure failure;
+        const QJsonDocument document = readJsonReply(reply, &failure);
+        if (document.isNull()) {
+            pictureFailed(failure);
             return;
+        }
         const QJsonArray result = document.object().value(QStringLiteral("result")).toArray();
         emit debugLog(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)));
-        if (result.isEmpty())
+        if (result.isEmpty()) {
+            pictureFailed({tr("the camera gave no address of the picture"), false});
             return;
+        }
         const QUrl address(result.first().toArray().first().toString());
-        if (!checkAddress(address))
+        if (!checkAddress(address)) {
+            pictureFailed({tr("the camera gave the address %1 for the picture").arg(address.toString()), false});
             return;
+        }
         QNetworkReply *image = get(address, kMaxImageSize, kImageTimeoutMs);
         connect(image, &QNetworkReply::finished, this, [this, image] {
             QByteArray bytes;
-            if (readReply(image, &bytes))
+            Failure imageFailure;
+            if (readReply(image, &bytes, &imageFailure))
                 emit newImage(bytes, QString());
+            else
+                pictureFailed(imageFailure);
         });
     });
 }
@@ -417,7 +468,7 @@ void WzSonyCameraControl::startLiveView()
             stream->deleteLater();
             m_liveView.append(stream->readAll());
             if (stream->error() != QNetworkReply::NoError && stream->error() != QNetworkReply::OperationCanceledError)
-                emit errorLog(tr("Error: %1").arg(stream->errorString()));
+                emit errorLog(named(tr("Error: %1").arg(stream->errorString())));
             emitLiveViewFrames();
             // What is left is no complete frame.
             m_liveView.clear();
@@ -432,7 +483,7 @@ void WzSonyCameraControl::liveViewDataArrived()
         return;
     m_liveView.append(stream->readAll());
     if (stream->error() != QNetworkReply::NoError) {
-        emit errorLog(tr("Error: %1").arg(stream->errorString()));
+        emit errorLog(named(tr("Error: %1").arg(stream->errorString())));
         return;
     }
     emitLiveViewFrames();

@@ -47,7 +47,10 @@ private:
 // Every address the camera gives must be plain http on the camera's own address (the one its
 // discovery answer came from), and redirects are not followed; answers are capped in size, and a
 // failed event request (also one whose answer is no JSON object) is repeated after a growing
-// pause instead of at once.
+// pause instead of at once. Every error names the camera. A camera that cannot be reached (nothing
+// answers at its address, the connection breaks or times out) while it takes a picture, or for
+// several event requests in a row, is lost: it stops asking and says so. One that answers a
+// picture's request with an error tells that the picture failed.
 class WzSonyCameraControl : public WzCameraControl
 {
     Q_OBJECT
@@ -61,11 +64,16 @@ public:
     static constexpr int kFirstRetryMs = 1000;
     static constexpr int kLastRetryMs = 32000;
     static constexpr int kParametersDelayMs = 2000;
+    // Event requests in a row that find no camera before it counts as lost.
+    static constexpr int kLostAfterFailures = 3;
 
     // The camera described at location, whose discovery answer came from host; list is told when
     // its name is known.
     WzSonyCameraControl(const QUrl &location, const QHostAddress &host, WzCameraList *list);
     ~WzSonyCameraControl() override;
+
+    // The time the camera has to answer a request (not an event poll or a picture's download).
+    void setRequestTimeoutMs(int milliseconds) { m_requestTimeoutMs = milliseconds; }
 
     // Whether an address is plain http on the camera's own address.
     static bool isCameraAddress(const QUrl &url, const QHostAddress &host);
@@ -96,12 +104,19 @@ public:
     // The current pause before the next event request after failures; 0 while requests succeed.
     int retryDelayMs() const { return m_retryDelayMs; }
 
-    // A JSON-RPC call to the camera service; the caller handles the reply's finished signal.
-    QNetworkReply *callApi(const QString &method, const QJsonArray &params, const QString &version,
-                           int timeoutMs = kRequestTimeoutMs);
+    // A JSON-RPC call to the camera service, answered within timeoutMs (0: the request time-out);
+    // the caller handles the reply's finished signal.
+    QNetworkReply *callApi(const QString &method, const QJsonArray &params, const QString &version, int timeoutMs = 0);
+    // Why a request failed; whether the camera could not be reached at all, rather than
+    // answered with an error.
+    struct Failure
+    {
+        QString reason;
+        bool unreachable = false;
+    };
     // The answer as a JSON object; errors (network, redirect, too large, not a JSON object)
-    // reported and an empty document.
-    QJsonDocument readJsonReply(QNetworkReply *reply, bool *failed = nullptr);
+    // reported and an empty document, with what failed in failure.
+    QJsonDocument readJsonReply(QNetworkReply *reply, Failure *failure = nullptr);
     // Takes what a getEvent answer reports: the available methods, the settings with their
     // candidates, the status, the battery.
     void parseEvents(const QJsonDocument &document);
@@ -114,8 +129,13 @@ private:
     // Reads the answer when it comes, for calls whose answer only matters for its errors.
     void readJsonReplyLater(QNetworkReply *reply);
     bool checkAddress(const QUrl &url);
-    // Reads a finished reply; false with the error reported when it failed.
-    bool readReply(QNetworkReply *reply, QByteArray *bytes);
+    // Reads a finished reply; false with the error reported (and described in failure) when it
+    // failed.
+    bool readReply(QNetworkReply *reply, QByteArray *bytes, Failure *failure = nullptr);
+    // An error of this camera for the log: its name first.
+    QString named(const QString &error) const;
+    // The picture of a trigger will not come: lost when the camera is out of reach.
+    void pictureFailed(const Failure &failure);
     void descriptionRead(QNetworkReply *reply);
     void firstEventsRead(QNetworkReply *reply);
     void requestEvents();
@@ -147,4 +167,7 @@ private:
     bool m_liveViewRunning = false;
     bool m_started = false;
     int m_retryDelayMs = 0;
+    // Event requests in a row that could not reach the camera.
+    int m_unreachable = 0;
+    int m_requestTimeoutMs = kRequestTimeoutMs;
 };

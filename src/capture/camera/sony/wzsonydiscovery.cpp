@@ -102,6 +102,19 @@ void WzSonyDiscovery::handleDatagram(const QByteArray &datagram, const QHostAddr
     }
     m_knownServices.append(service);
     auto *camera = new WzSonyCameraControl(location, sender, m_list);
+    // A camera that is lost leaves the list; when it answers a search again it is a new one.
+    // Queued: whoever holds the camera hears of the loss first, and lets it go.
+    connect(
+        camera, &WzCameraControl::lost, this,
+        [this, camera = QPointer<WzSonyCameraControl>(camera), service] {
+            m_knownServices.removeAll(service);
+            if (!camera)
+                return;
+            if (m_list)
+                m_list->removeCamera(camera);
+            camera->retire();
+        },
+        Qt::QueuedConnection);
     m_list->addCamera(camera);
     qCDebug(lcCamera) << "Sony found: " << location;
 }

@@ -11,9 +11,10 @@ class QUdpSocket;
 
 // Finds Sony network cameras: every refresh sends an SSDP search for their remote-control
 // service, and every answer or announcement of that service with a new USN makes one camera,
-// provided its LOCATION is plain http on the address the datagram came from. Cameras are never
-// removed. The group and ports are the SSDP ones unless a caller (a test) gives others; a group
-// that is not a multicast address is searched by plain datagrams.
+// provided its LOCATION is plain http on the address the datagram came from. A camera that is
+// lost is removed from the list and retired; the next answer of its service makes a new one. The group and ports are
+// the SSDP ones unless a caller (a test) gives others; a group that is not a multicast address is searched by plain
+// datagrams.
 class WzSonyDiscovery : public QObject, public WzCameraBackend
 {
     Q_OBJECT

@@ -157,12 +157,11 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     for (int i = 0; i < m_cameraCount; ++i)
         m_cameras.append(nullptr);
-    // Devices, table and row scroll; the capture control stays in sight below them, however
-    // short the dock.
+    // Devices and table scroll; what the next capture takes (the row, where the images go) and
+    // the capture control stay in sight below them, however short the dock.
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     buildDevices(content, layout);
-    buildRowState(content, layout);
     layout->addStretch(10);
     QScrollArea *scroll = scrolledContent(content);
     // However short the dock, the scroll area may give up its room to the capture control.
@@ -176,6 +175,7 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
     const QMargins inset = layout->contentsMargins();
     footer->setContentsMargins(inset.left(), 0, inset.right(), inset.bottom());
     dockLayout->addLayout(footer);
+    buildRowState(dockContent, footer);
     buildCaptureControl(dockContent, footer);
     setWidget(dockContent);
 
@@ -263,14 +263,6 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
     grid->addWidget(m_scriptCombo, tableRow, 1);
     grid->addWidget(m_tableConnectButton, tableRow, 2);
     grid->addWidget(m_tablePanelButton, tableRow, 3);
-    // Across the whole row: its caption must not widen the column of the device names.
-    auto *target = new QHBoxLayout;
-    m_targetCaption = new QLabel(devices);
-    m_targetFolder = new WzFileLabel(QString(), devices);
-    m_targetFolder->setObjectName(QStringLiteral("captureTargetFolder"));
-    target->addWidget(m_targetCaption);
-    target->addWidget(m_targetFolder, 1);
-    grid->addLayout(target, tableRow + 1, 0, 1, 5);
     grid->setColumnStretch(4, 10);
     layout->addWidget(devices);
 
@@ -323,6 +315,13 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
 {
     auto *control = new QGroupBox(tr("Capture Control"), content);
     auto *controlLayout = new QVBoxLayout(control);
+    auto *target = new QHBoxLayout;
+    m_targetCaption = new QLabel(control);
+    m_targetFolder = new WzFileLabel(QString(), control);
+    m_targetFolder->setObjectName(QStringLiteral("captureTargetFolder"));
+    target->addWidget(m_targetCaption);
+    target->addWidget(m_targetFolder, 1);
+    controlLayout->addLayout(target);
     // Why Start is unavailable, beside it: in sight however short the dock.
     m_startHint = wrappingLabel(control);
     controlLayout->addWidget(m_startHint);
@@ -412,8 +411,11 @@ void DockWidgetCapture::updateCameraList()
         // With a placeholder the combo selects nothing by itself: the first camera is the choice.
         WzCameraControl *connected = m_cameras.value(row);
         combo->setCurrentIndex(shown.isEmpty() ? -1 : std::max<int>(0, shown.indexOf(connected)));
-        if (connected && !shown.contains(connected))
+        // Gone from the list, whatever its back-end does with it: lost to whoever uses it.
+        if (connected && !shown.contains(connected)) {
+            connected->setLost(tr("it is no longer found"));
             releaseCamera(row, false);
+        }
     }
     updateButtons();
 }
@@ -488,6 +490,7 @@ void DockWidgetCapture::connectCameraRow(int row)
         return;
     }
     m_cameras[row] = camera;
+    connect(camera, &WzCameraControl::lost, this, [this, row](const QString &reason) { cameraLost(row, reason); });
     connect(camera, &WzCameraControl::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
     connect(camera, &WzCameraControl::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
     connect(camera, &WzCameraControl::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
@@ -508,13 +511,30 @@ void DockWidgetCapture::cameraOpenFailed(int row, WzCameraControl *camera, const
 {
     camera->close();
     const QString reason = errors.isEmpty() ? tr("The camera does not answer.") : errors.join(QLatin1Char('\n'));
-    while (m_cameraFailures.size() <= row)
-        m_cameraFailures.append(QString());
-    m_cameraFailures[row] = reason;
+    setCameraFailure(row, tr("Connecting failed: %1").arg(reason));
     emitAddErrorLogMsg(reason);
     updateButtons();
     QMessageBox::warning(this, tr("Connect Camera"),
                          tr("The camera %1 could not be connected.\n%2").arg(camera->name(), reason));
+}
+
+void DockWidgetCapture::setCameraFailure(int row, const QString &text)
+{
+    while (m_cameraFailures.size() <= row)
+        m_cameraFailures.append(QString());
+    m_cameraFailures[row] = text;
+}
+
+void DockWidgetCapture::cameraLost(int row, const QString &reason)
+{
+    const WzCameraControl *camera = m_cameras.value(row);
+    const QString text = tr("The camera %1 went away: %2").arg(camera ? camera->name() : QString(), reason);
+    // A run that uses it says so as it stops.
+    if (!isRunning())
+        emitAddErrorLogMsg(text);
+    setCameraFailure(row, text);
+    // Its control dock goes with it; a run that uses it stops by itself.
+    releaseCamera(row, true);
 }
 
 void DockWidgetCapture::disconnectCamera(int id)
@@ -538,6 +558,7 @@ void DockWidgetCapture::doLoadScript()
         doUnloadScript();
         return;
     }
+    m_tableLoadFailure.clear();
     auto *table = new WzTurntableControl;
     m_table = table;
     connect(table, &WzTurntableControl::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
@@ -545,6 +566,7 @@ void DockWidgetCapture::doLoadScript()
     connect(table, &WzTurntableControl::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
     connect(table, &WzTurntableControl::connected, this, &DockWidgetCapture::updateButtons);
     connect(table, &WzTurntableControl::updateConnected, this, &DockWidgetCapture::updateButtons);
+    connect(table, &WzTurntableControl::failed, this, &DockWidgetCapture::updateButtons);
     connect(table, &WzTurntableControl::currentTableChanged, m_view, &WzTurnTableView2::currentTableChanged);
     // The control dock gives the script's panels their place; it must exist before the load.
     emit toggleTurntableControlPanel(table);
@@ -552,7 +574,22 @@ void DockWidgetCapture::doLoadScript()
         return;
     const QString path = m_scriptCombo->currentData().toString();
     QSettings().setValue(QStringLiteral("turntable/currentscript"), path);
-    table->loadScript(path);
+    QPointer<WzTurntableControl> guarded(table);
+    QStringList errors;
+    const QMetaObject::Connection collect =
+        connect(table, &WzTurntableControl::errorLog, this, [&errors](const QString &error) { errors.append(error); });
+    const bool loaded = table->loadScript(path);
+    disconnect(collect);
+    if (!guarded || guarded != m_table)
+        return;
+    if (!loaded) {
+        // A script that could not be read, or was stopped before it was done, is not loaded.
+        doUnloadScript();
+        m_tableLoadFailure = errors.isEmpty() ? tr("The script %1 cannot be read.").arg(QDir::toNativeSeparators(path))
+                                              : errors.join(QLatin1Char('\n'));
+        updateButtons();
+        return;
+    }
     updateButtons();
     m_tablePanelButton->setEnabled(true);
 }
@@ -642,7 +679,7 @@ void DockWidgetCapture::updateButtons()
         QPushButton *button = m_cameraConnectButtons.at(row);
         if (!failure.isEmpty()) {
             button->setIcon(QIcon(connectFailedIcon));
-            button->setToolTip(tr("Connecting failed: %1\nClick to try again.").arg(failure));
+            button->setToolTip(tr("%1\nClick to try again.").arg(failure));
         } else {
             button->setIcon(QIcon(connected ? connectOnIcon : connectOffIcon));
             button->setToolTip(connected ? tr("Disconnect Camera") : tr("Connect Camera"));
@@ -653,12 +690,19 @@ void DockWidgetCapture::updateButtons()
     m_cameraHint->setVisible(!anyCameraFound);
     if (m_table) {
         const bool connected = m_table->isConnected();
-        m_tableConnectButton->setIcon(QIcon(connected ? connectOnIcon : connectPendingIcon));
-        m_tableConnectButton->setToolTip(connected ? tr("Disconnect Turntable") : tr("Unload Turntable"));
+        const QString failure = connected ? QString() : m_table->failure();
+        m_tableConnectButton->setIcon(QIcon(connected           ? connectOnIcon
+                                            : failure.isEmpty() ? connectPendingIcon
+                                                                : connectFailedIcon));
+        m_tableConnectButton->setToolTip(connected           ? tr("Disconnect Turntable")
+                                         : failure.isEmpty() ? tr("Unload Turntable")
+                                                             : tr("%1\nClick to unload the turntable.").arg(failure));
         m_scriptCombo->setEnabled(false);
     } else {
-        m_tableConnectButton->setIcon(QIcon(connectOffIcon));
-        m_tableConnectButton->setToolTip(tr("Connect Turntable"));
+        m_tableConnectButton->setIcon(QIcon(m_tableLoadFailure.isEmpty() ? connectOffIcon : connectFailedIcon));
+        m_tableConnectButton->setToolTip(m_tableLoadFailure.isEmpty()
+                                             ? tr("Connect Turntable")
+                                             : tr("Loading failed: %1\nClick to try again.").arg(m_tableLoadFailure));
         m_scriptCombo->setEnabled(true);
     }
 }
@@ -800,6 +844,11 @@ void DockWidgetCapture::updateTargetFolder()
         return;
     }
     const QString folder = inPlace ? watchedFolderSetting() : captureFolder();
+    if (folder.isEmpty()) {
+        m_targetFolder->setText(tr("the watched folder, which is not set yet"));
+        m_targetFolder->setFile(QString());
+        return;
+    }
     m_targetFolder->setText(QDir::toNativeSeparators(folder));
     m_targetFolder->setFile(folder);
 }
@@ -815,7 +864,9 @@ bool DockWidgetCapture::confirmCaptureFolder()
                     QMessageBox::Save | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("captureFolderQuestion"));
     QPushButton *choose = box.addButton(tr("Choose Folder..."), QMessageBox::ActionRole);
-    box.setDefaultButton(QMessageBox::Save);
+    // Return decides nothing: saving would put the project, and so its captures, beside the
+    // photographs it was made from, which the Save dialog suggests.
+    box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     if (box.clickedButton() == choose) {
         const QString folder =

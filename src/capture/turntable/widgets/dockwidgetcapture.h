@@ -109,6 +109,10 @@ private:
     void releaseCamera(int row, bool announce);
     // Shows on the row's button and in a message why the camera could not be connected.
     void cameraOpenFailed(int row, WzCameraControl *camera, const QStringList &errors);
+    // The row's camera went away or stopped answering: shown disconnected, with why.
+    void cameraLost(int row, const QString &reason);
+    // What the row's button tells until the next attempt to connect.
+    void setCameraFailure(int row, const QString &text);
     // Deletes the project's capture sequence and stores sequence (may be null) in its place.
     void replaceCaptureSequence(WzTurntableSequence *sequence);
     WzTurntableSequence *captureSequence() const;
@@ -144,8 +148,11 @@ private:
     void showInViewer(WzImageSPtr image);
 
     QList<QPointer<WzCameraControl>> m_cameras;
-    // Per row: why the last connection failed, shown on its button until the next attempt.
+    // Per row: why the last connection failed or the camera went, shown on its button until the
+    // next attempt.
     QStringList m_cameraFailures;
+    // Why the last turntable script could not be loaded, shown on its button until the next.
+    QString m_tableLoadFailure;
     int m_currentCamera = 0;
     int m_cameraCount = 1;
     QList<QComboBox *> m_cameraCombos;
