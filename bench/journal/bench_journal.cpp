@@ -13,6 +13,7 @@
 
 #include "../common/benchprocess.h"
 #include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
 
 #include <QCoreApplication>
