@@ -167,6 +167,9 @@ private slots:
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
+    // The batch run over files of the test's folder with the fake exporter, into an output
+    // folder of the good project emptied first; what it printed goes to outText and errText.
+    int runFakeBatch(const QStringList &files, QString &outText, QString &errText, const WzProgressSPtr &progress = {});
     // An -x run of a project held where its page step opens a file, with the output written
     // before it; the test then signals or kills it there.
     struct HeldExport
@@ -348,17 +351,10 @@ void TestBatchExport::batch()
     QFETCH(QStringList, outLines);
     QFETCH(QStringList, errLines);
 
-    QDir(m_dir.filePath(QStringLiteral("good/output"))).removeRecursively();
-    QStringList paths;
-    for (const QString &file : files)
-        paths << m_dir.filePath(file);
     QString outText;
     QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    FakeExporter exporter;
     const WzProgressSPtr progress = WzProgressSPtr::create();
-    QCOMPARE(runBatchExport(paths, QString(), exporter, out, err, progress), exitCode);
+    QCOMPARE(runFakeBatch(files, outText, errText, progress), exitCode);
 
     auto expected = [this](const QStringList &lines) {
         QString text;
@@ -372,6 +368,19 @@ void TestBatchExport::batch()
     QCOMPARE(progress->value(), int(files.size()));
     QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("good/output/index.html"))),
              files.contains(QStringLiteral("good/good.rtvx")));
+}
+
+int TestBatchExport::runFakeBatch(const QStringList &files, QString &outText, QString &errText,
+                                  const WzProgressSPtr &progress)
+{
+    QDir(m_dir.filePath(QStringLiteral("good/output"))).removeRecursively();
+    QStringList paths;
+    for (const QString &file : files)
+        paths << m_dir.filePath(file);
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    FakeExporter exporter;
+    return runBatchExport(paths, QString(), exporter, out, err, progress);
 }
 
 void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
@@ -1126,20 +1135,13 @@ void TestBatchExport::signalAfterTheCommit()
     QFETCH(QStringList, files);
     QFETCH(int, exitCode);
     QFETCH(QString, said);
-    QDir(m_dir.filePath(QStringLiteral("good/output"))).removeRecursively();
-    QStringList paths;
-    for (const QString &file : files)
-        paths << m_dir.filePath(file);
     QString outText;
     QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    FakeExporter exporter;
     {
         const WzBatchInterrupt interrupt;
-        QCOMPARE(runBatchExport(paths, QString(), exporter, out, err), exitCode);
+        QCOMPARE(runFakeBatch(files, outText, errText), exitCode);
     }
-    QVERIFY2(outText.startsWith(paths.first() + QStringLiteral(": exported")), qPrintable(outText));
+    QVERIFY2(outText.startsWith(m_dir.filePath(files.first()) + QStringLiteral(": exported")), qPrintable(outText));
     QVERIFY2(errText.contains(said), qPrintable(errText));
     QVERIFY2(!errText.contains(QStringLiteral("rolled back")), qPrintable(errText));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("good/output/index.html"))));
