@@ -60,13 +60,19 @@ bool WzSaveFile::open(OpenMode mode)
     clearWriteError();
     m_canceled = false;
     m_target = finalTarget(m_fileName);
-    // The rename would replace a file that must not be written, and root may write anything:
-    // a file without any write permission is refused as well as one the user cannot write.
     const QByteArray native = QFile::encodeName(m_target);
     struct stat status
     {
     };
-    if (::stat(native.constData(), &status) == 0 && S_ISREG(status.st_mode)
+    const bool present = ::stat(native.constData(), &status) == 0;
+    // Nothing is written that could never take a folder's place.
+    if (present && S_ISDIR(status.st_mode)) {
+        setErrorString(QCoreApplication::translate("QSaveFile", "Filename refers to a directory"));
+        return false;
+    }
+    // The rename would replace a file that must not be written, and root may write anything:
+    // a file without any write permission is refused as well as one the user cannot write.
+    if (present && S_ISREG(status.st_mode)
         && ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.constData(), W_OK) != 0)) {
         setErrorString(saveText("The file '%1' is read-only.").arg(QDir::toNativeSeparators(m_target)));
         return false;
