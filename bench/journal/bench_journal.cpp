@@ -1,9 +1,19 @@
-// The export's rollback journal: the same writes (files replaced and made) into an output folder
-// that holds few files of the user's and into one that holds many, each run once committed and
-// once rolled back. The journal never reads the folder, so the two sides should cost the same.
-// Pin it with taskset; it prints the ratio (many / few) with the load average.
+// The export's rollback journal, two measurements.
+//
+// 1. The same writes (files replaced and made) into an output folder that holds few files of the
+//    user's and into one that holds many, each run once committed and once rolled back. The
+//    journal never reads the folder, so the two sides should cost the same (ratio many / few).
+// 2. A run of thousands of tiles into a tiles folder of tens of thousands, taken back twice: by
+//    the run itself (rollBack in its own process), and after the process was killed half way
+//    through a save, by the next journal opened there. Both undo the same entries; taking back a
+//    killed run should cost what that run wrote, not what the folder holds (ratio killed /
+//    in-process).
+//
+// Pin it with taskset; it prints the ratios with the load average.
 
 #include "../common/benchprocess.h"
+#include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
 
 #include <QCoreApplication>
@@ -15,6 +25,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +39,11 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A folder of the export's earlier files and of userFiles files of the user's, 500 to a folder.
@@ -43,45 +62,42 @@ bool fillFolder(const QString &folder, int userFiles)
     return true;
 }
 
+// A write as the export makes one: recorded, then saved under a temporary name and renamed.
+bool journaledSave(WzWriteJournal &journal, const QString &path, const QByteArray &content)
+{
+    QString reason;
+    if (!journal.aboutToWrite(path, &reason))
+        return false;
+    WzSaveFile file(path);
+    file.setSyncOnCommit(false);
+    return file.open() && file.write(content) == content.size() && file.commit();
+}
+
 // One export's writes: every earlier tile replaced, as many new files made; milliseconds.
 double exportOnce(const QString &folder, bool commit)
 {
     const auto start = std::chrono::steady_clock::now();
     WzWriteJournal journal(folder);
-    QString reason;
     for (int i = 0; i < exportFiles && journal.isOpen(); ++i) {
-        const QString replaced = folder + QStringLiteral("/tiles/t%1.jpg").arg(i);
-        const QString made = folder + QStringLiteral("/new/n%1.jpg").arg(i);
-        for (const QString &path : {replaced, made}) {
-            if (!journal.aboutToWrite(path, &reason))
-                return -1;
-            const QString temporary = path + QStringLiteral(".part");
-            if (!writeFile(temporary, QByteArray(4096, 'n')) || !QFile::rename(temporary, path)) {
-                QFile::remove(path);
-                if (!QFile::rename(temporary, path))
-                    return -1;
-            }
-        }
+        if (!journaledSave(journal, folder + QStringLiteral("/tiles/t%1.jpg").arg(i), QByteArray(4096, 'n'))
+            || !journaledSave(journal, folder + QStringLiteral("/new/n%1.jpg").arg(i), QByteArray(4096, 'n')))
+            return -1;
     }
     if (!journal.isOpen())
         return -1;
     commit ? journal.commit() : journal.rollBack();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return millisecondsSince(start);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void compareFolderSizes(int manyFiles)
 {
-    QCoreApplication app(argc, argv);
-    const int manyFiles = argc > 1 ? std::atoi(argv[1]) : 50000;
     std::printf("Journal of %d replaced and %d made files; CPUs %s, load average %s\n", exportFiles, exportFiles,
                 qPrintable(BenchProcess::firstCpus(1024)), BenchProcess::loadAverage().constData());
     QTemporaryDir few;
     QTemporaryDir many;
     if (!fillFolder(few.path(), 10) || !fillFolder(many.path(), manyFiles)) {
         std::fprintf(stderr, "the folders could not be made\n");
-        return 1;
+        std::exit(1);
     }
     for (const bool commit : {false, true}) {
         double best[2] = {1e300, 1e300};
@@ -94,7 +110,7 @@ int main(int argc, char **argv)
                 const double ms = exportOnce(folder, commit);
                 if (ms < 0) {
                     std::fprintf(stderr, "a journaled write failed\n");
-                    return 1;
+                    std::exit(1);
                 }
                 best[side] = std::min(best[side], ms);
             }
@@ -102,6 +118,95 @@ int main(int argc, char **argv)
         std::printf("%-10s ratio %.2f  (%d user files %8.1f ms / 10 user files %8.1f ms)\n",
                     commit ? "committed" : "rolled back", best[1] / best[0], manyFiles, best[1], best[0]);
     }
+}
+
+// A run of the tiles: the first half of the folder's tiles replaced, as many new ones made beside
+// them, and at the end a save left half done, as a kill leaves it.
+bool tileRun(WzWriteJournal &journal, const QString &tiles, int runFiles)
+{
+    for (int i = 0; i < runFiles / 2 && journal.isOpen(); ++i) {
+        if (!journaledSave(journal, tiles + QStringLiteral("/t%1.jpg").arg(i), QByteArray(4096, 'n'))
+            || !journaledSave(journal, tiles + QStringLiteral("/new%1.jpg").arg(i), QByteArray(4096, 'n')))
+            return false;
+    }
+    QString reason;
+    const QString last = tiles + QStringLiteral("/new-last.jpg");
+    return journal.isOpen() && journal.aboutToWrite(last, &reason)
+           && writeFile(temporarySaveFile(last, saveTag()), QByteArray(100, 'h'));
+}
+
+// Milliseconds to take back a run of the tiles: in its own process, or by the next journal after
+// the process that made it was killed.
+double takeBack(const QString &folder, int runFiles, bool killed)
+{
+    const QString tiles = folder + QStringLiteral("/tiles");
+    if (!killed) {
+        WzWriteJournal journal(folder);
+        if (!tileRun(journal, tiles, runFiles))
+            return -1;
+        const auto start = std::chrono::steady_clock::now();
+        journal.rollBack();
+        return millisecondsSince(start);
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        auto *journal = new WzWriteJournal(folder);
+        // Ends as a killed process does: nothing undone, nothing cleaned up.
+        ::_exit(tileRun(*journal, tiles, runFiles) ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    WzWriteJournal next(folder);
+    const double ms = millisecondsSince(start);
+    if (!next.isOpen() || !next.undidEarlierRun())
+        return -1;
+    next.commit();
+    return ms;
+}
+
+void compareKilledRun(int folderTiles, int runFiles)
+{
+    std::printf("\nTaking back a run of %d tiles in a folder of %d; load average %s\n", runFiles, folderTiles,
+                BenchProcess::loadAverage().constData());
+    QTemporaryDir folder;
+    const QString tiles = folder.filePath(QStringLiteral("tiles"));
+    QDir().mkpath(tiles);
+    for (int i = 0; i < folderTiles; ++i) {
+        if (!writeFile(tiles + QStringLiteral("/t%1.jpg").arg(i), QByteArray(4096, 'e'))) {
+            std::fprintf(stderr, "the folder could not be made\n");
+            std::exit(1);
+        }
+    }
+    double best[2] = {1e300, 1e300};
+    for (int run = 0; run < repeats; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const double ms = takeBack(folder.path(), runFiles, side == 1);
+            if (ms < 0) {
+                std::fprintf(stderr, "a run could not be taken back\n");
+                std::exit(1);
+            }
+            best[side] = std::min(best[side], ms);
+        }
+    }
+    std::printf("killed run ratio %.2f  (taken back by the next run %8.1f ms / rolled back in process %8.1f ms)\n",
+                best[1] / best[0], best[1], best[0]);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int manyFiles = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int folderTiles = argc > 2 ? std::atoi(argv[2]) : 30000;
+    const int runFiles = argc > 3 ? std::atoi(argv[3]) : 6000;
+    compareFolderSizes(manyFiles);
+    compareKilledRun(folderTiles, runFiles);
     std::printf("load average after: %s\n", BenchProcess::loadAverage().constData());
     return 0;
 }

@@ -11,11 +11,11 @@
 #include "../common/benchprocess.h"
 
 #include "base/wzoutputfilelist.h"
+#include "base/wzsavefile.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
-#include "image/formats/wzsafesavefile.h"
 #include "image/wzimage.h"
 #include "image/wzimagethread.h"
 #include "image/wztiledimage.h"
@@ -185,7 +185,7 @@ int runBreakdown(int cores, const QString &images, const QString &output)
     });
     QElapsedTimer syncTimer;
     syncTimer.start();
-    WzSafeSaveFile::syncFileSystems({QFileInfo(geometry.tileFileName(0, 0, 0, 0)).absolutePath()}, nullptr);
+    WzSaveFile::syncFileSystems({QFileInfo(geometry.tileFileName(0, 0, 0, 0)).absolutePath()}, nullptr);
     const qint64 syncMs = syncTimer.elapsed();
     const qint64 tilesMs = timer.elapsed();
     std::printf("  breakdown on %d core(s), one image, %zu tiles: load %lld ms, scaling %lld ms, tiles %lld ms "

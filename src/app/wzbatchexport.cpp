@@ -89,7 +89,8 @@ extern "C" void noteInterrupt(int signal)
     interruptSignal = signal;
 }
 
-constexpr int interruptSignals[] = {SIGINT, SIGTERM};
+// A closed terminal (SIGHUP) stops the run as Ctrl+C does: the export under way is rolled back.
+constexpr int interruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 } // namespace
 
@@ -111,6 +112,7 @@ WzBatchInterrupt::~WzBatchInterrupt()
 {
     for (const int signal : interruptSignals)
         std::signal(signal, SIG_DFL);
+    interruptSignal = 0;
 }
 
 int WzBatchInterrupt::signal()
@@ -438,10 +440,28 @@ int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExport
         if (!outcome.exported)
             ++notDone;
         if (const int signal = WzBatchInterrupt::signal()) {
-            err << QCoreApplication::translate("WzBatchExporter",
-                                               "Stopped by signal %1 (%2): the export under way was rolled back.")
+            const QString name = QString::fromLocal8Bit(::strsignal(signal));
+            const bool last = i + 1 == files.size();
+            // A signal that came once the export had committed stopped nothing of it: the run
+            // says so, and ends as it would have without the signal when nothing was left to do.
+            if (outcome.exported && last) {
+                err << QCoreApplication::translate("WzBatchExporter",
+                                                   "Signal %1 (%2) came as the export finished: its output was kept.")
+                           .arg(signal)
+                           .arg(name)
+                    << Qt::endl;
+                break;
+            }
+            err << (outcome.exported
+                        ? QCoreApplication::translate("WzBatchExporter",
+                                                      "Stopped by signal %1 (%2) after the export under way had "
+                                                      "finished: its output was kept, the files after it were not "
+                                                      "exported.")
+                        : QCoreApplication::translate("WzBatchExporter",
+                                                      "Stopped by signal %1 (%2): the export under way was rolled "
+                                                      "back."))
                        .arg(signal)
-                       .arg(QString::fromLocal8Bit(::strsignal(signal)))
+                       .arg(name)
                 << Qt::endl;
             if (progress)
                 progress->finish();

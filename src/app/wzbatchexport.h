@@ -74,9 +74,10 @@ private:
     QString m_shown;
 };
 
-// While it lives, SIGINT and SIGTERM cancel the batch run instead of ending the process: the
-// export under way is rolled back and the run ends with 128 + the signal's number. The handler
-// only notes the signal; the export sees it where it checks for a cancel.
+// While it lives, SIGINT, SIGTERM and SIGHUP cancel the batch run instead of ending the process:
+// the export under way is rolled back and the run ends with 128 + the signal's number. The
+// handler only notes the signal; the export sees it where it checks for a cancel, and one that
+// comes after the export's last check finds it committed.
 class WzBatchInterrupt
 {
 public:
@@ -93,6 +94,7 @@ public:
 // below. progress, when given, shows which file is being worked on and the steps of its export.
 // Returns the process exit code: ExitDone when every file was exported, ExitNotExported otherwise,
 // 128 + the signal's number when a WzBatchInterrupt stopped the run (the files after the one
-// being exported then are not exported).
+// being exported then are not exported). A signal that came as the last file's export committed
+// stopped nothing: the run says so and ends as it would have without it.
 int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExporter &exporter, QTextStream &out,
                    QTextStream &err, const WzProgressSPtr &progress = {});

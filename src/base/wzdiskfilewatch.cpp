@@ -54,7 +54,7 @@ QByteArray WzDiskFileWatch::changedDigest()
     // A changed file that cannot be read may hold anything: another version, known by its stamp.
     if (digest.isEmpty())
         return QByteArray::number(now.size) + ':' + QByteArray::number(now.modifiedNs) + ':'
-               + QByteArray::number(now.inode);
+               + QByteArray::number(now.changedNs) + ':' + QByteArray::number(now.inode);
     if (digest != m_knownDigest)
         return digest;
     // The same bytes written again: no need to read them at the next look.
@@ -70,8 +70,9 @@ WzDiskFileWatch::Stamp WzDiskFileWatch::stampOf(const QString &path)
     // Nothing for a path that is no file on disk (a folder, a resource).
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            quint64(info.st_ino)};
+    const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return {qint64(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_ino),
+            quint64(info.st_dev)};
 }
 
 QByteArray WzDiskFileWatch::digestOf(const QString &path)

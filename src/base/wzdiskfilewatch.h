@@ -38,12 +38,15 @@ signals:
 
 private:
     // What tells versions apart without reading: a replaced file has another inode, a file
-    // written in place another time. A file that is missing has a negative size.
+    // written in place another time of its last change, which, unlike the time of the last
+    // write, nobody can set back. A file that is missing has a negative size.
     struct Stamp
     {
         qint64 size = -1;
         qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
         quint64 inode = 0;
+        quint64 device = 0;
         bool operator==(const Stamp &) const = default;
     };
     static Stamp stampOf(const QString &path);

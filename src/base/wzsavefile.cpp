@@ -1,23 +1,170 @@
 #include "base/wzsavefile.h"
 
-WzSaveFile::WzSaveFile(const QString &fileName)
-    : WzCompleteWrites<QSaveFile>(fileName)
+#include "base/wzsystemutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString saveText(const char *text)
 {
+    return QCoreApplication::translate("WzSaveFile", text);
+}
+
+// Where a save to fileName really writes: the end of a chain of links (also a link to a file
+// not there yet), so that the links stay links.
+QString finalTarget(const QString &fileName)
+{
+    QString path = QFileInfo(fileName).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return path;
+        path = info.symLinkTarget();
+    }
+    return path; // a loop of links: the open fails with the system's reason
+}
+
+} // namespace
+
+WzSaveFile::WzSaveFile(const QString &fileName)
+    : m_fileName(fileName)
+{
+}
+
+WzSaveFile::~WzSaveFile()
+{
+    discard();
+}
+
+QString WzSaveFile::fileName() const
+{
+    return m_fileName;
 }
 
 bool WzSaveFile::open(OpenMode mode)
 {
+    if (isOpen() || m_fileName.isEmpty() || !(mode & QIODevice::WriteOnly))
+        return false;
     clearWriteError();
-    return QSaveFile::open(mode | QIODevice::Unbuffered);
+    m_canceled = false;
+    m_target = finalTarget(m_fileName);
+    const QByteArray native = QFile::encodeName(m_target);
+    struct stat status
+    {
+    };
+    const bool present = ::stat(native.constData(), &status) == 0;
+    // Nothing is written that could never take a folder's place.
+    if (present && S_ISDIR(status.st_mode)) {
+        setErrorString(QCoreApplication::translate("QSaveFile", "Filename refers to a directory"));
+        return false;
+    }
+    // The rename would replace a file that must not be written, and root may write anything:
+    // a file without any write permission is refused as well as one the user cannot write.
+    if (present && S_ISREG(status.st_mode)
+        && ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.constData(), W_OK) != 0)) {
+        setErrorString(saveText("The file '%1' is read-only.").arg(QDir::toNativeSeparators(m_target)));
+        return false;
+    }
+    const bool exists = QFileInfo::exists(m_target);
+    // The process's own name first; another, should a save of the same file be under way here.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
+        setFileName(temporarySaveFile(m_target, unique));
+        if (QFile::open((mode & (QIODevice::ReadWrite | QIODevice::Text)) | QIODevice::NewOnly
+                        | QIODevice::Unbuffered)) {
+            m_created = true;
+            if (exists)
+                setPermissions(QFile::permissions(m_target));
+            return true;
+        }
+        if (error() != QFileDevice::OpenError || !QFile::exists(QFile::fileName()))
+            break;
+    }
+    const QString reason = errorString();
+    setFileName(QString());
+    setErrorString(reason);
+    return false;
 }
 
 bool WzSaveFile::commit()
 {
-    // After a failed write QSaveFile refuses to commit and removes its temporary file, but
-    // closing it forgets why the write failed.
-    if (QSaveFile::commit())
-        return true;
-    if (!writeError().isEmpty())
-        setErrorString(writeError());
-    return false;
+    if (!isOpen() || !m_created)
+        return false;
+    // The first reason wins: a write that failed earlier, the flush, or the sync to disk.
+    // close() forgets an earlier error, so it is taken before.
+    QString reason = writeError();
+    if (reason.isEmpty() && m_canceled)
+        reason = saveText("Writing was canceled.");
+    if (reason.isEmpty() && (error() != QFileDevice::NoError || !flush()))
+        reason = errorString();
+    if (reason.isEmpty() && m_syncOnCommit && ::fdatasync(handle()) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    close();
+    if (reason.isEmpty() && error() != QFileDevice::NoError)
+        reason = errorString();
+    // rename() replaces the target in one step: readers see the old file or the new one.
+    if (reason.isEmpty()
+        && std::rename(QFile::encodeName(QFile::fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (!reason.isEmpty()) {
+        discard();
+        setErrorString(reason);
+        return false;
+    }
+    m_created = false;
+    return true;
+}
+
+void WzSaveFile::cancelWriting()
+{
+    m_canceled = true;
+}
+
+void WzSaveFile::discard()
+{
+    // Only ever remove the file this object created.
+    if (!m_created)
+        return;
+    close();
+    ::unlink(QFile::encodeName(QFile::fileName()).constData());
+    m_created = false;
+}
+
+bool WzSaveFile::syncFileSystems(const QStringList &folders, QString *error)
+{
+    QList<dev_t> synced;
+    for (const QString &folder : folders) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat status
+        {
+        };
+        bool ok = fd >= 0 && ::fstat(fd, &status) == 0;
+        // syncfs flushes data and names alike, so the files and their renames are durable.
+        if (ok && !synced.contains(status.st_dev)) {
+            ok = ::syncfs(fd) == 0;
+            if (ok)
+                synced.append(status.st_dev);
+        }
+        const int reason = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok) {
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(reason));
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 // A file device whose every write is finished or fails with the system's reason. The system may
 // take part of a write and say nothing; only the next attempt fails, with why. The first reason
@@ -35,18 +36,45 @@ private:
     QString m_writeError;
 };
 
-// A QSaveFile that cannot hide a short write. Buffered, a flush that stops short (a full disk,
-// a file size limit) happens inside commit(), which still renames the truncated file over the
-// old one. This one writes unbuffered and finishes every write, so the failure reaches the
-// caller, commit() refuses and the old file stays as it was.
-class WzSaveFile : public WzCompleteWrites<QSaveFile>
+// A file written beside its target and renamed over it only once complete, so that a failed,
+// canceled or killed save leaves the previous file as it was. The file written meanwhile is a
+// hidden one named by temporarySaveFile with this process's saveTag(): a web server never
+// serves it, and the next run into the folder finds what a killed one left with one look per
+// file it wrote. Unbuffered, and every write finishes or fails: a short write (a full disk, a
+// file size limit) reaches the caller, and commit() refuses. Open for reading too where asked,
+// for encoders that read back or patch what they wrote.
+class WzSaveFile : public WzCompleteWrites<QFile>
 {
 public:
     explicit WzSaveFile(const QString &fileName);
+    // Removes the temporary file unless it was committed; the target stays as it was.
+    ~WzSaveFile() override;
 
-    // Opens for writing only, unbuffered whatever the mode asks.
+    // WriteOnly or ReadWrite, always unbuffered. Refuses a target without any write permission
+    // (also for root, who could write it).
     bool open(OpenMode mode = QIODevice::WriteOnly) override;
-    // Fails, leaving the target untouched, when any write failed; errorString() then gives
-    // the system's reason for the first failure.
+    // The target, as given.
+    QString fileName() const override;
+    // Flushes the file (to disk, unless setSyncOnCommit(false)) and renames it over the target.
+    // Fails, leaving the target untouched, when any write failed or writing was canceled;
+    // errorString() then gives the first reason.
     bool commit();
+    // What was written is thrown away at commit() or destruction.
+    void cancelWriting();
+    // Off: commit renames without waiting for the disk. For callers that write many files and
+    // then make them durable together with syncFileSystems before they count as saved.
+    void setSyncOnCommit(bool sync) { m_syncOnCommit = sync; }
+
+    // Waits until everything written to the file systems holding these folders is on disk,
+    // one flush per file system. False with the system's reason when one fails.
+    static bool syncFileSystems(const QStringList &folders, QString *error);
+
+private:
+    void discard();
+
+    QString m_fileName;
+    QString m_target;
+    bool m_created = false;
+    bool m_canceled = false;
+    bool m_syncOnCommit = true;
 };

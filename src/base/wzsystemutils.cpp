@@ -20,6 +20,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,11 +394,6 @@ void installDirectory(const QDir &source, const QDir &target, bool force, const 
         syncDirectory(source, target, syncOne);
 }
 
-bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJournal *journal)
-{
-    return (!journal || journal->makeFolder(folderPath, reason)) && makeWritableFolder(folderPath, reason);
-}
-
 namespace {
 
 // False, with the system's reason and the path it concerns in reason (when given).
@@ -446,6 +443,27 @@ bool makeWritableFolder(const QString &folderPath, QString *reason)
     // Permission bits do not tell for root or for a read-only disk: try.
     QByteArray name = QFile::encodeName(clean + QStringLiteral("/.rotavista-write-test-XXXXXX"));
     const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return folderFailure(reason, clean, errno);
+    ::close(fd);
+    ::unlink(name.constData());
+    return true;
+}
+
+bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJournal *journal)
+{
+    if (!journal)
+        return makeWritableFolder(folderPath, reason);
+    if (!journal->makeFolder(folderPath, reason))
+        return false;
+    // The test file is recorded as the run's own, so that a run killed before it went takes it
+    // away with the rest.
+    const QString clean = QDir::cleanPath(QDir(folderPath).absolutePath());
+    const QString probe = clean + QStringLiteral("/.rotavista-write-test-%1").arg(saveTag(), 8, 16, QLatin1Char('0'));
+    if (!journal->aboutToWrite(probe, reason))
+        return false;
+    const QByteArray name = QFile::encodeName(probe);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return folderFailure(reason, clean, errno);
     ::close(fd);
@@ -509,18 +527,10 @@ QString temporarySaveFile(const QString &path, quint32 unique)
         .arg(unique, 8, 16, QLatin1Char('0'));
 }
 
-QStringList unfinishedSaves(const QString &path)
+quint32 saveTag()
 {
-    const QFileInfo target(path);
-    const QRegularExpression name(QRegularExpression::anchoredPattern(
-        QLatin1Char('.') + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.part")));
-    QStringList unfinished;
-    const QDir folder = target.absoluteDir();
-    for (const QString &entry : folder.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
-        if (name.match(entry).hasMatch())
-            unfinished << folder.filePath(entry);
-    }
-    return unfinished;
+    static const quint32 tag = QRandomGenerator::system()->generate();
+    return tag;
 }
 
 WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,

@@ -74,9 +74,9 @@ QString saveFileError(const QFileDevice &file);
 // The hidden file beside path that a save writes before it takes path's place; unique tells
 // saves of the same file apart.
 QString temporarySaveFile(const QString &path, quint32 unique);
-// The files beside path named as temporarySaveFile names them: saves to path that never
-// finished, because their process was killed.
-QStringList unfinishedSaves(const QString &path);
+// The unique part this process gives the files its saves write first (see WzSaveFile): one per
+// process, so that what a killed process left is named by its tag and the path it saved.
+quint32 saveTag();
 
 // Deletes the folder with everything in it; stops at the first failure. Symbolic links
 // inside are removed as links, their targets stay untouched.

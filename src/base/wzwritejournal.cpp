@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMessageAuthenticationCode>
 #include <QMutexLocker>
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,6 +37,11 @@ constexpr char logName[] = "log";
 // Opening starts again when a run that was finishing took the journal away meanwhile.
 constexpr int openAttempts = 16;
 constexpr qsizetype readBlock = 1 << 16;
+// Far more than the longest line a run writes (a path of the system's longest, percent-encoded):
+// a longer one is no line of ours, and is not read on.
+constexpr qsizetype maxLineBytes = 64 * 1024;
+// Progress is told this often while a run is undone.
+constexpr qsizetype progressEvery = 256;
 
 QByteArray native(const QString &path)
 {
@@ -85,46 +92,69 @@ QString writtenPath(const QString &path)
 constexpr qsizetype journalKeyBytes = 32;
 constexpr qsizetype journalSealHexDigits = 32;
 
-QByteArray readJournalKey(const QString &path)
+// The user's own key that seals each line of a journal, and why there is none when this
+// process had to make up its own.
+struct JournalKey
+{
+    QByteArray bytes;
+    QString problem;
+};
+
+// The key in the file; empty with the reason when it cannot be read.
+QByteArray readJournalKey(const QString &path, QString *problem)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile()) {
+        *problem = journalText("the key '%1' is not a file").arg(QDir::toNativeSeparators(path));
         return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem =
+            journalText("the key '%1' cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return {};
+    }
     const QByteArray key = file.read(journalKeyBytes + 1);
-    return key.size() == journalKeyBytes ? key : QByteArray();
+    if (key.size() != journalKeyBytes) {
+        *problem = journalText("the key '%1' is damaged").arg(QDir::toNativeSeparators(path));
+        return {};
+    }
+    return key;
 }
 
-// The user's own key that seals each line of a journal. A log in an output folder may come from
-// anyone who can put files there (a received project holds its output folder): only lines this
-// user's runs wrote are undone. Made once, owner-only, and put in place whole, so that runs that
-// start together agree on it; where it cannot be kept, this process's own key still lets each
-// run undo itself.
-QByteArray journalKey()
+// A log in an output folder may come from anyone who can put files there (a received project
+// holds its output folder): only lines this user's runs wrote are undone. The key is made once,
+// owner-only, and put in place whole, so that runs that start together agree on it. Where it
+// cannot be kept or read, this process's own key still lets each run undo itself, and a run of
+// it that is killed is left to the user, named.
+JournalKey journalKey()
 {
-    static const QByteArray key = [] {
-        const QDir folder = appDataDir();
-        const QString path = folder.path().isEmpty() ? QString() : folder.filePath(QStringLiteral("journal.key"));
+    static const JournalKey key = []() -> JournalKey {
         QByteArray made(journalKeyBytes, Qt::Uninitialized);
         QRandomGenerator::system()->generate(made.begin(), made.end());
-        if (path.isEmpty())
-            return made;
-        if (const QByteArray kept = readJournalKey(path); !kept.isEmpty())
-            return kept;
+        const QDir folder = appDataDir();
+        if (folder.path().isEmpty())
+            return {made, journalText("the system names no folder to keep the key in")};
+        const QString path = folder.filePath(QStringLiteral("journal.key"));
+        QString problem;
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            const QByteArray kept = readJournalKey(path, &problem);
+            return kept.isEmpty() ? JournalKey{made, problem} : JournalKey{kept, {}};
+        }
         QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
         if (!QDir().mkpath(folder.path()) || !file.open() || file.write(made) != made.size() || !file.flush())
-            return made;
+            return {made, journalText("the key '%1' could not be made").arg(QDir::toNativeSeparators(path))};
         // Whichever run links its key first, the others read that one.
         if (::link(native(file.fileName()).constData(), native(path).constData()) == 0)
-            return made;
-        const QByteArray kept = readJournalKey(path);
-        return kept.isEmpty() ? made : kept;
+            return {made, {}};
+        const QByteArray kept = readJournalKey(path, &problem);
+        return kept.isEmpty() ? JournalKey{made, problem} : JournalKey{kept, {}};
     }();
     return key;
 }
 
 QByteArray journalSeal(const QByteArray &line)
 {
-    return QMessageAuthenticationCode::hash(line, journalKey(), QCryptographicHash::Sha256)
+    return QMessageAuthenticationCode::hash(line, journalKey().bytes, QCryptographicHash::Sha256)
         .toHex()
         .left(journalSealHexDigits);
 }
@@ -143,20 +173,6 @@ bool writeAll(int descriptor, const QByteArray &bytes)
         done += written;
     }
     return true;
-}
-
-QByteArray readAll(int descriptor)
-{
-    QByteArray text;
-    QByteArray block(readBlock, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = ::read(descriptor, block.data(), size_t(block.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return text;
-        text.append(block.constData(), got);
-    }
 }
 
 // The names the journal gives the files it keeps.
@@ -188,7 +204,8 @@ bool copyKept(const QString &from, const QString &to, int *error)
 
 } // namespace
 
-WzWriteJournal::WzWriteJournal(const QString &folder, const QStringList &otherFolders)
+WzWriteJournal::WzWriteJournal(const QString &folder, const QStringList &otherFolders, Progress progress)
+    : m_progress(std::move(progress))
 {
     QMutexLocker locker(&m_mutex);
     m_folder = clean(folder);
@@ -235,17 +252,19 @@ bool WzWriteJournal::open(QString *reason)
         *reason = anotherRunText(m_folder);
     if (taken != Taken::Locked)
         return false;
-    if (!undoEarlierRun(reason)) {
-        // What it kept stays in its journal, for the next run to put back.
+    if (!takeBackEarlierRun(reason)) {
+        // What it kept stays in its journal, for a run that can take it back.
         ::close(m_logDescriptor);
         m_logDescriptor = -1;
         return false;
     }
-    // The folders made on the way to the journal.
-    for (const Entry &entry : m_entries) {
+    // Who writes the log, then the folders made on the way to the journal.
+    std::vector<Entry> first{{Kind::Session, QString(), QString::number(saveTag(), 16)}};
+    first.insert(first.end(), m_entries.cbegin(), m_entries.cend());
+    for (const Entry &entry : first) {
         if (!writeEntry(entry)) {
             *reason = systemReason(logPath(), errno);
-            removeJournal();
+            removeJournal({});
             ::close(m_logDescriptor);
             m_logDescriptor = -1;
             return false;
@@ -316,60 +335,169 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
     return Taken::Locked;
 }
 
-bool WzWriteJournal::undoEarlierRun(QString *reason)
+WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
 {
-    std::vector<Entry> entries;
-    for (const QByteArray &line : readAll(m_logDescriptor).split('\n')) {
+    EarlierRun run;
+    QHash<QString, bool> parentsChecked;
+    qsizetype lineNumber = 0;
+    // One line of the log; false, with the problem noted, ends the reading.
+    const auto take = [&](const QByteArray &line) {
+        ++lineNumber;
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 4 || fields.at(0).size() != 1)
-            continue;
-        const QByteArray sealed = line.left(line.lastIndexOf(' '));
-        if (fields.at(3) != journalSeal(sealed))
-            continue;
+        const bool sealed = fields.size() == 4 && fields.at(0).size() == 1
+                            && fields.at(3) == journalSeal(line.left(line.lastIndexOf(' ')));
+        if (!sealed) {
+            const QString keyProblem = journalKey().problem;
+            run.problem = keyProblem.isEmpty()
+                              ? journalText("it was not written by this user's exports (it comes from another "
+                                            "account or machine, or the key that sealed it was lost)")
+                              : journalText("it cannot be checked, since %1").arg(keyProblem);
+            return false;
+        }
         const Kind kind = Kind(fields.at(0).at(0));
-        if (kind != Kind::CreatedFile && kind != Kind::CreatedFolder && kind != Kind::KeptFile)
-            continue;
-        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(fields.at(2)));
         const QString kept = QString::fromLatin1(fields.at(1));
-        if (mayUndo(path) && (kind != Kind::KeptFile || isKeptName(kept)))
-            entries.push_back({kind, path, kept});
-    }
-    if (!undoFiles(entries, true, reason))
+        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(fields.at(2)));
+        bool tagRead = false;
+        switch (kind) {
+        case Kind::Session:
+            run.saveTags.insert(kept.toUInt(&tagRead, 16));
+            break;
+        case Kind::Committed:
+            run.committed = true;
+            break;
+        case Kind::CreatedFile:
+        case Kind::CreatedFolder:
+        case Kind::KeptFile:
+            if (kind == Kind::KeptFile && !isKeptName(kept))
+                break;
+            if (!mayUndo(path, parentsChecked)) {
+                run.problem = journalText("it names '%1', which lies outside the folders this export writes into")
+                                  .arg(QDir::toNativeSeparators(path));
+                return false;
+            }
+            run.entries.push_back({kind, path, kept});
+            return true;
+        }
+        if (kind == Kind::Committed || tagRead)
+            return true;
+        run.problem = journalText("its line %1 is damaged").arg(lineNumber);
         return false;
-    // Files it kept but had not logged yet when it was stopped.
-    for (const QString &name : QDir(journalFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isKeptName(name))
-            ::unlink(native(childPath(journalFolder(), name)).constData());
-    }
-    // The folders it made, but for the one that holds the journal: that one is this run's now.
-    std::vector<Entry> folders;
-    for (const Entry &entry : entries) {
-        if (entry.kind != Kind::CreatedFolder)
+    };
+    QByteArray pending;
+    QByteArray block(readBlock, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(m_logDescriptor, block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
             continue;
-        if (entry.path == m_folder) {
-            m_entries.insert(m_entries.begin(), entry);
-            m_recorded.insert(entry.path);
-        } else {
-            folders.push_back(entry);
+        if (got < 0) {
+            run.problem = systemReason(logPath(), errno);
+            return run;
+        }
+        // A line cut short by the end of the run that wrote it: what it announced never happened.
+        if (got == 0)
+            return run;
+        pending.append(block.constData(), got);
+        qsizetype start = 0;
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
+            if (!take(pending.mid(start, end - start)))
+                return run;
+            start = end + 1;
+        }
+        pending.remove(0, start);
+        if (pending.size() > maxLineBytes) {
+            run.problem = journalText("its line %1 is damaged").arg(lineNumber + 1);
+            return run;
         }
     }
-    removeFolders(folders);
+}
+
+QString WzWriteJournal::unrecordedFile(const std::vector<Entry> &entries) const
+{
+    QSet<QString> known{QLatin1String(logName)};
+    for (const Entry &entry : entries) {
+        if (entry.kind == Kind::KeptFile)
+            known.insert(entry.kept);
+    }
+    // The journal's folder holds no more than the log and a file for each kept one.
+    DIR *folder = ::opendir(native(journalFolder()).constData());
+    if (!folder)
+        return journalFolder();
+    QString unknown;
+    while (const dirent *item = ::readdir(folder)) {
+        const QString name = QFile::decodeName(item->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String("..") && !known.contains(name)) {
+            unknown = childPath(journalFolder(), name);
+            break;
+        }
+    }
+    ::closedir(folder);
+    return unknown;
+}
+
+QString WzWriteJournal::cannotTakeBack(const QString &why) const
+{
+    return journalText("An earlier export into '%1' was stopped before it finished, and its journal cannot be taken "
+                       "back here: %2. The journal and the copies of earlier files it kept were left as they were in "
+                       "'%3'. Export as the user who ran that export to take it back, or move '%3' away to keep the "
+                       "folder as it is.")
+        .arg(QDir::toNativeSeparators(m_folder), why, QDir::toNativeSeparators(journalFolder()));
+}
+
+bool WzWriteJournal::takeBackEarlierRun(QString *reason)
+{
+    EarlierRun earlier = readEarlierRun();
+    if (earlier.problem.isEmpty()) {
+        if (const QString unknown = unrecordedFile(earlier.entries); !unknown.isEmpty())
+            earlier.problem =
+                journalText("it holds '%1', which it did not record").arg(QDir::toNativeSeparators(unknown));
+    }
+    if (!earlier.problem.isEmpty()) {
+        *reason = cannotTakeBack(earlier.problem);
+        return false;
+    }
+    // A run that was complete, stopped while it removed its journal, is finished: what it kept
+    // goes. Any other is undone.
+    if (!earlier.committed) {
+        if (!undoFiles(earlier.entries, earlier.saveTags, reason))
+            return false;
+        // The folders it made, but for the one that holds the journal: that one is this run's now.
+        std::vector<Entry> folders;
+        for (const Entry &entry : earlier.entries) {
+            if (entry.kind != Kind::CreatedFolder)
+                continue;
+            if (entry.path == m_folder) {
+                m_entries.insert(m_entries.begin(), entry);
+                m_recorded.insert(entry.path);
+            } else {
+                folders.push_back(entry);
+            }
+        }
+        removeFolders(folders);
+    }
+    for (const Entry &entry : earlier.entries) {
+        if (entry.kind == Kind::KeptFile)
+            ::unlink(native(keptPath(entry)).constData());
+    }
     if (::ftruncate(m_logDescriptor, 0) != 0) {
         *reason = systemReason(logPath(), errno);
         return false;
     }
-    m_undidEarlierRun = !entries.empty();
+    m_logLength = 0;
+    m_undidEarlierRun = !earlier.committed && !earlier.entries.empty();
     return true;
 }
 
-bool WzWriteJournal::mayUndo(const QString &path) const
+bool WzWriteJournal::mayUndo(const QString &path, QHash<QString, bool> &parentsChecked) const
 {
     const QString cleaned = QDir::cleanPath(path);
     if (!QFileInfo(cleaned).isAbsolute() || isJournalPath(cleaned))
         return false;
     // A run logs each path with its links resolved: a link on the way now leads somewhere else.
     const QString parent = QFileInfo(cleaned).absolutePath();
-    if (resolvedFolder(parent) != parent)
+    auto checked = parentsChecked.constFind(parent);
+    if (checked == parentsChecked.cend())
+        checked = parentsChecked.insert(parent, resolvedFolder(parent) == parent);
+    if (!checked.value())
         return false;
     return cleaned == m_folder || m_otherFolders.contains(cleaned)
            || std::any_of(m_otherFolders.cbegin(), m_otherFolders.cend(),
@@ -427,20 +555,21 @@ bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
 
 bool WzWriteJournal::keep(const QString &path, QString *reason)
 {
+    // Logged before the copy is made: the journal's folder never holds a copy its log does not name.
     const Entry entry{Kind::KeptFile, path, keptName(++m_keptCount)};
+    if (!record(entry)) {
+        *reason = systemReason(path, errno);
+        return false;
+    }
     const QByteArray kept = native(keptPath(entry));
     if (::link(native(path).constData(), kept.constData()) != 0) {
         int error = errno;
         if (error == ENOSPC || error == EDQUOT || !copyKept(path, keptPath(entry), &error)) {
             ::unlink(kept.constData());
+            unrecord();
             *reason = systemReason(path, error);
             return false;
         }
-    }
-    if (!record(entry)) {
-        *reason = systemReason(path, errno);
-        ::unlink(kept.constData());
-        return false;
     }
     return true;
 }
@@ -455,13 +584,32 @@ bool WzWriteJournal::record(const Entry &entry)
     return true;
 }
 
+void WzWriteJournal::unrecord()
+{
+    // Its line stays in the log: undone, it finds nothing kept and leaves the file alone.
+    m_recorded.remove(m_entries.back().path);
+    m_entries.pop_back();
+}
+
 bool WzWriteJournal::writeEntry(const Entry &entry)
 {
     // One line each, the path percent-encoded: a name may hold blanks and line breaks.
     const QByteArray line = QByteArray(1, char(entry.kind)) + ' '
                             + (entry.kept.isEmpty() ? QByteArray("-") : entry.kept.toLatin1()) + ' '
-                            + native(entry.path).toPercentEncoding("/");
-    return writeAll(m_logDescriptor, line + ' ' + journalSeal(line) + '\n');
+                            + (entry.path.isEmpty() ? QByteArray("-") : native(entry.path).toPercentEncoding("/"));
+    const QByteArray sealed = line + ' ' + journalSeal(line) + '\n';
+    if (writeAll(m_logDescriptor, sealed)) {
+        m_logLength += sealed.size();
+        return true;
+    }
+    // A line cut short (a full disk) would spoil the next one: it goes, or the log takes no more.
+    const int error = errno;
+    if (::ftruncate(m_logDescriptor, m_logLength) != 0) {
+        ::close(m_logDescriptor);
+        m_logDescriptor = -1;
+    }
+    errno = error;
+    return false;
 }
 
 void WzWriteJournal::commit()
@@ -484,42 +632,54 @@ void WzWriteJournal::finish(bool undoRun)
     // A journal this run could not open is another run's, or one to undo later: it stays.
     if (isOpen()) {
         QString reason;
-        if (undoRun && !undoFiles(m_entries, false, &reason)) {
+        if (undoRun && !undoFiles(m_entries, {}, &reason)) {
             // What could not be put back stays kept, for the next run into the folder.
             qCWarning(lcJournal, "%s", qPrintable(reason));
         } else {
-            removeJournal();
+            // Complete from the mark on: a run stopped while the kept files go is finished by the
+            // next one, not undone. Undone, it has nothing left to undo.
+            if (!undoRun && !writeEntry({Kind::Committed, {}, {}}) && ::ftruncate(m_logDescriptor, 0) != 0)
+                qCWarning(lcJournal, "The journal '%s' could not be closed: %s", qPrintable(logPath()),
+                          std::strerror(errno));
+            removeJournal(m_entries);
         }
-        ::close(m_logDescriptor);
+        if (m_logDescriptor >= 0)
+            ::close(m_logDescriptor);
         m_logDescriptor = -1;
     }
     if (undoRun)
         removeFolders(m_entries);
 }
 
-void WzWriteJournal::removeJournal()
+void WzWriteJournal::removeJournal(const std::vector<Entry> &entries)
 {
-    // An empty log first: from then on nothing is undone, wherever the removal is cut short. The
-    // log is still this run's while the kept files go, so no other run's can be taken for them.
-    if (::ftruncate(m_logDescriptor, 0) != 0)
-        qCWarning(lcJournal, "The journal '%s' could not be emptied: %s", qPrintable(logPath()), std::strerror(errno));
-    for (const Entry &entry : m_entries) {
+    // The log is still this run's while the kept files go, so no other run's can be taken for
+    // them; it goes last, once it names nothing that is still there.
+    for (const Entry &entry : entries) {
         if (entry.kind == Kind::KeptFile)
             ::unlink(native(keptPath(entry)).constData());
     }
+    if (m_logDescriptor >= 0 && ::ftruncate(m_logDescriptor, 0) != 0)
+        qCWarning(lcJournal, "The journal '%s' could not be emptied: %s", qPrintable(logPath()), std::strerror(errno));
     ::unlink(native(logPath()).constData());
     // Another run may have begun its journal here since: then it stays.
     ::rmdir(native(journalFolder()).constData());
 }
 
-bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, bool killedRun, QString *reason)
+bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, QString *reason)
 {
     bool complete = true;
+    const qsizetype total = qsizetype(entries.size());
+    qsizetype done = 0;
+    if (m_progress)
+        m_progress(0, total);
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
-        // A killed run's saves under way left their temporary files.
-        if (killedRun && entry->kind != Kind::CreatedFolder) {
-            for (const QString &unfinished : unfinishedSaves(entry->path))
-                ::unlink(native(unfinished).constData());
+        if (m_progress && ++done % progressEvery == 0)
+            m_progress(done, total);
+        // The saves a killed run had under way left their temporary files.
+        if (entry->kind != Kind::CreatedFolder) {
+            for (const quint32 tag : saveTags)
+                ::unlink(native(temporarySaveFile(entry->path, tag)).constData());
         }
         const QByteArray path = native(entry->path);
         if (entry->kind == Kind::KeptFile) {
@@ -527,7 +687,7 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, bool killedRun
             struct stat status
             {
             };
-            // Put back already, by a run that was stopped while it undid this one.
+            // Put back already, by a run that was stopped while it undid this one, or never made.
             if (::lstat(kept.constData(), &status) != 0 || ::rename(kept.constData(), path.constData()) == 0)
                 continue;
             int error = errno;
@@ -546,6 +706,8 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, bool killedRun
                 ::unlink(path.constData());
         }
     }
+    if (m_progress)
+        m_progress(total, total);
     return complete;
 }
 

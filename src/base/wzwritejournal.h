@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // A rollback journal of the writes of one run into a folder, as a database keeps one: before a
@@ -12,21 +14,29 @@
 // that one file otherwise), and every file and folder the run makes is recorded. A run that
 // does not commit is undone: the kept files come back, the made ones go, and nothing else in
 // the folder is read or touched. The journal is a hidden folder in the run's folder, written as
-// the run goes, so that a run that was killed is undone by the next journal opened there. Each
-// line of it is sealed with a key of the user's: a log that came with a received folder is not
-// obeyed. Its log
-// is locked while the run lasts: a second run into the folder is refused, and never touches it.
+// the run goes, so that a run that was killed is undone by the next journal opened there, at a
+// cost that grows with what that run wrote, not with what the folder holds: its log names the
+// process's save tag, and so the temporary files of the saves it had under way. Each line of
+// the log is sealed with a key of the user's: a log that came with a received folder is not
+// obeyed. A journal left behind that cannot be undone or finished here (not sealed with this
+// user's key, naming paths outside the run's folders, holding files it did not record) is left
+// as it was, with everything it kept, and the run is refused, naming it. Its log is locked
+// while the run lasts: a second run into the folder is refused, and never touches it.
 //
 // Paths are taken as a write takes them: links on the way and a link in the last place are
 // followed. aboutToWrite and makeFolder may be called from several threads at once.
 class WzWriteJournal
 {
 public:
+    // How far undoing a run has come: entries done of total. Called now and then while a run
+    // left behind or this one is undone, on the thread that undoes it.
+    using Progress = std::function<void(qsizetype done, qsizetype total)>;
+
     // Opens the journal of folder, making the folder (recorded) when it is missing. A journal
     // left there by a run that was stopped is undone first (undidEarlierRun), as far as it
     // concerns folder and the other folders the run may write into: a journal is a file in the
     // output, and whoever could put one there must not make this program remove anything else.
-    explicit WzWriteJournal(const QString &folder, const QStringList &otherFolders = {});
+    explicit WzWriteJournal(const QString &folder, const QStringList &otherFolders = {}, Progress progress = {});
     // Undoes the run unless it was committed.
     ~WzWriteJournal();
     WzWriteJournal(const WzWriteJournal &) = delete;
@@ -59,12 +69,29 @@ public:
     static bool isJournalPath(const QString &path);
 
 private:
-    enum class Kind : char { CreatedFile = 'F', CreatedFolder = 'D', KeptFile = 'K' };
+    enum class Kind : char {
+        CreatedFile = 'F',
+        CreatedFolder = 'D',
+        KeptFile = 'K',
+        // The save tag of the process that writes the log.
+        Session = 'S',
+        // The run is complete: what it kept may go.
+        Committed = 'C',
+    };
     struct Entry
     {
         Kind kind;
         QString path;
-        QString kept; // the kept copy's name in the journal's folder
+        QString kept; // the kept copy's name in the journal's folder, or the session's tag
+    };
+    // What the log of a run left behind says.
+    struct EarlierRun
+    {
+        std::vector<Entry> entries;
+        QSet<quint32> saveTags;
+        bool committed = false;
+        // Why it cannot be undone or finished here; empty when it can.
+        QString problem;
     };
     enum class Taken { Locked, TakenAway, Failed };
 
@@ -74,29 +101,41 @@ private:
     bool makeFolderLocked(const QString &path, QString *reason);
     bool keep(const QString &path, QString *reason);
     bool record(const Entry &entry);
+    // Forgets the last entry recorded, whose write did not happen.
+    void unrecord();
     bool writeEntry(const Entry &entry);
     QString journalFolder() const;
     QString logPath() const;
     QString keptPath(const Entry &entry) const;
     void finish(bool undo);
-    // Puts back what the entries kept and removes the files they made, newest first; false
-    // with the reason when a kept file could not be put back (it then stays in the journal).
-    bool undoFiles(const std::vector<Entry> &entries, bool killedRun, QString *reason);
+    // Puts back what the entries kept and removes the files they made, newest first, and the
+    // temporary files of the saves to them that the processes with those tags had under way;
+    // false with the reason when a kept file could not be put back (it then stays in the journal).
+    bool undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, QString *reason);
     // The folders the entries made, deepest first, as far as they are empty.
     static void removeFolders(const std::vector<Entry> &entries);
-    // The log and the journal's folder, once nothing of the run is left in it.
-    void removeJournal();
-    // Undoes the run whose log this one has taken, when one was stopped before it finished;
-    // false with the reason when what it kept cannot be put back.
-    bool undoEarlierRun(QString *reason);
-    // Whether an entry of a journal left behind lies where this run may write.
-    bool mayUndo(const QString &path) const;
+    // The kept files, the log and the journal's folder, once the run is complete or undone.
+    void removeJournal(const std::vector<Entry> &entries);
+    // Reads the log this run has taken, line by line.
+    EarlierRun readEarlierRun();
+    // Whether the journal's folder holds anything the log does not account for.
+    QString unrecordedFile(const std::vector<Entry> &entries) const;
+    // Undoes the run whose log this one has taken, or finishes it when it was complete; false
+    // with the reason when it cannot be, and then nothing of it is touched.
+    bool takeBackEarlierRun(QString *reason);
+    // Whether a path of a journal left behind lies where this run may write; parentsChecked
+    // remembers the folders looked at.
+    bool mayUndo(const QString &path, QHash<QString, bool> &parentsChecked) const;
+    QString cannotTakeBack(const QString &why) const;
 
     QMutex m_mutex;
     QString m_folder;
     QStringList m_otherFolders;
     QString m_error;
+    Progress m_progress;
     int m_logDescriptor = -1;
+    // The log's length after the last complete line: a line cut short is cut off again.
+    qint64 m_logLength = 0;
     bool m_undidEarlierRun = false;
     bool m_finished = false;
     int m_keptCount = 0;

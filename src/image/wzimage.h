@@ -203,7 +203,7 @@ public:
     void setLoadWarning(const QString &warning) { m_loadWarning = warning; }
     bool loadMetadata(const QString &fileName);
     // Through a temporary file renamed over the target once complete and synced to disk; with
-    // the option "nosync" the sync is left to the caller (WzSafeSaveFile::syncFileSystems).
+    // the option "nosync" the sync is left to the caller (WzSaveFile::syncFileSystems).
     bool save(const QString &fileName, const WzProgressSPtr &progress);
     bool isFileModified() const;
     bool matchesFullSize() const;

@@ -1,11 +1,11 @@
 #include "output/imagetiling.h"
 
 #include "base/wzoutputfilelist.h"
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wztextutils.h"
 #include "base/wzwritejournal.h"
 #include "image/formats/wzconcurrentmap.h"
-#include "image/formats/wzsafesavefile.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzimagethread.h"
 #include "image/wztiledimage.h"
@@ -182,7 +182,7 @@ bool ImageTiling::levelUpToDate(int levelIndex, const Placeholders &names, const
             qCDebug(lcOutput) << "Tile missing: " << name;
             return false;
         }
-        if (info.lastModified() < referenceTime) {
+        if (referenceTime.isValid() && info.lastModified() < referenceTime) {
             qCDebug(lcOutput) << "Tiles too old";
             return false;
         }
@@ -273,7 +273,7 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
     // part of a tile; one flush for all of them makes the image's tiles durable before it
     // counts as written, instead of a wait for the disk after every tile.
     QString reason;
-    if (syncWhenDone && !WzSafeSaveFile::syncFileSystems(tileFolders(), &reason)) {
+    if (syncWhenDone && !WzSaveFile::syncFileSystems(tileFolders(), &reason)) {
         setError(tilingText("The tiles could not be written to disk: %1").arg(reason));
         return false;
     }

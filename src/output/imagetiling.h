@@ -36,6 +36,10 @@ class ImageTiling
 public:
     using Placeholders = QMap<QChar, QVariant>;
 
+    // Raised whenever a change to the tiler or to the writers it uses changes the bytes of a
+    // tile: tiles kept from an earlier version are cut again.
+    static constexpr qint32 version = 2;
+
     ImageTiling();
     virtual ~ImageTiling();
     ImageTiling(const ImageTiling &) = delete;
@@ -64,7 +68,7 @@ public:
     // Convert images with a profile other than sRGB to sRGB (setting "output/convertsrgb").
     bool convertToSrgb = true;
     // Flush the image's tiles to disk before tileImage returns. Off for a caller that tiles many
-    // images and makes them durable together once (tileFolders, WzSafeSaveFile::syncFileSystems).
+    // images and makes them durable together once (tileFolders, WzSaveFile::syncFileSystems).
     bool syncWhenDone = true;
 
     // Writes every tile of every level. False when a tile could not be made or saved (the
@@ -75,7 +79,9 @@ public:
     // False when the settings allow no tiles (no levels, a tile size of 0 or less).
     bool listTileFiles(int imageIndex);
     // True when the tiles on disk are at least as new as referenceTime and have the expected
-    // sizes and quality, so that they can be kept. Looks at no more than three files.
+    // sizes and quality, so that they can be kept. Looks at no more than three files. An
+    // invalid referenceTime leaves their age aside, for a caller that knows what they were cut
+    // from (see WzTileRecord).
     bool tilesUpToDate(const QDateTime &referenceTime, int imageIndex);
     // Prepares the conversion of the image's pixels to targetProfile (empty = sRGB).
     bool createColorTransform(const WzImageSPtr &image, const QByteArray &targetProfile);

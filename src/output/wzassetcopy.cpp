@@ -4,9 +4,11 @@
 #include "base/wzfileplace.h"
 #include "output/exporttext.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace {
 
@@ -81,4 +83,37 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
             sources.outside << file;
     }
     return sources;
+}
+
+namespace {
+
+QString toldFoldersKey(const QString &projectFile)
+{
+    const QByteArray project = QFile::encodeName(QFileInfo(projectFile).absoluteFilePath());
+    return QStringLiteral("export/toldphotographfolders/")
+           + QString::fromLatin1(QCryptographicHash::hash(project, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+QStringList WzToldPhotographFolders::untold(const QString &projectFile, const QStringList &photographs)
+{
+    const QStringList told = QSettings().value(toldFoldersKey(projectFile)).toStringList();
+    QStringList folders;
+    for (const QString &photograph : photographs) {
+        const QString folder = QFileInfo(photograph).absolutePath();
+        if (!told.contains(folder) && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+void WzToldPhotographFolders::remember(const QString &projectFile, const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return;
+    QSettings settings;
+    QStringList told = settings.value(toldFoldersKey(projectFile)).toStringList() + folders;
+    told.removeDuplicates();
+    settings.setValue(toldFoldersKey(projectFile), told);
 }

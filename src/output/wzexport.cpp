@@ -31,9 +31,8 @@ int WzExport::exportTemplate(const QString &templateType, QVariantMap values, Wz
     const int result = step.run(progress);
     for (const QString &file : std::as_const(step.writtenFiles))
         addOutputFile(file);
+    // Told by the caller once the run is taken back, with what became of the folder.
     m_errors.append(step.errors);
-    if (result != HtmlTemplateStep::Done && progress)
-        progress->reportError(step.errors.join(QLatin1Char('\n')));
     return result == HtmlTemplateStep::PageNotWritten ? PageNotWritten
            : result == HtmlTemplateStep::Done         ? Done
                                                       : WriteFailed;

@@ -1,15 +1,20 @@
 #include "output/wzobjectexport.h"
 
+#include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "image/wzimagememoryreuse.h"
 #include "output/exporttext.h"
+#include "output/wzassetcopy.h"
 #include "output/wzhtmlobject.h"
+#include "output/wzwrittenfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 WzObjectExport::WzObjectExport(const QSharedPointer<WzObjectProject> &project, RtvConfigObjectOutputItem *output)
@@ -90,11 +95,28 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     }
 
     // A run that does not finish is undone: the files it replaced come back, the files and
-    // folders it made go, and nothing else in the folders is touched.
+    // folders it made go, and nothing else in the folders is touched. Taking a run back is
+    // shown as it goes: one of thousands of tiles takes a while.
+    QString undoLabel = tr("Taking back an earlier export that was stopped");
+    const auto showUndo = [progress, &undoLabel](qsizetype done, qsizetype total) {
+        if (!progress)
+            return;
+        if (done == 0) {
+            progress->setLabel(undoLabel);
+            progress->setMaximum(int(std::min<qsizetype>(total, INT_MAX)));
+        }
+        progress->setValue(int(std::min<qsizetype>(done, INT_MAX)));
+    };
     std::optional<WzWriteJournal> journal;
+    const QStringList folders = outputFolders(*project, *output);
     if (!output->filename().isEmpty()) {
-        const QStringList folders = outputFolders(*project, *output);
-        journal.emplace(folders.first(), folders.mid(1));
+        journal.emplace(folders.first(), folders.mid(1), showUndo);
+        undoLabel = tr("Taking back what this export wrote");
+        if (progress) {
+            progress->setLabel(tr("HTML5 export"));
+            progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
+            progress->setValue(0);
+        }
         if (!journal->isOpen()) {
             m_errors.append(exportText("The output folder cannot be written: %1").arg(journal->errorString()));
             reportFailure(progress);
@@ -111,6 +133,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     // Texts that had to be cut short on the way (includes beyond their limits) fail the export.
     WzTextExpansionReport textProblems;
     int written = Done;
+    QStringList untoldPhotographFolders;
     {
         std::unique_ptr<WzXmlVrObject> writer = createWriter(project, output, &values);
         writer->journal = m_journal;
@@ -118,6 +141,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         m_errors = writer->errors();
         m_warnings = writer->warnings();
         m_publishedSources = writer->publishedSources();
+        untoldPhotographFolders = writer->untoldPhotographFolders();
     }
     // Photographs that are missing or cannot be read would leave holes in the player: the
     // output fails, with each of them named.
@@ -135,6 +159,8 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     const bool textsCut = !textProblems.problems().isEmpty();
     if (result == Done && textsCut)
         result = WriteFailed;
+    if (result == Done && journal && !removeEarlierFiles(folders, *journal))
+        result = WriteFailed;
     // A cancel that came while the last step ran still stops the run before it counts.
     if (result == Done && progress && progress->isCanceled())
         result = Canceled;
@@ -143,11 +169,14 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     else if (journal)
         journal->rollBack();
     m_journal = nullptr;
-    // Nothing of the run was published.
+    // Nothing of the run was published; what was, was told.
     if (result != Done)
         m_publishedSources.clear();
-    // The template step tells of its own failure.
-    if (written == WriteFailed || imagesMissing || textsCut)
+    else
+        WzToldPhotographFolders::remember(project->fileName(), untoldPhotographFolders);
+    // Told once the run is taken back, so that what is said of the folder is true.
+    const bool templateFailed = written == Done && (result == WriteFailed || result == PageNotWritten) && !textsCut;
+    if (written == WriteFailed || imagesMissing || textsCut || templateFailed)
         reportFailure(progress);
     m_lastValues = values;
     if (progress)
@@ -162,6 +191,19 @@ void WzObjectExport::reportFailure(const WzProgressSPtr &progress) const
         progress->reportError(tr("The output was not written; its folder was left as it was:\n%1")
                                   .arg((m_errors + m_warnings).join(QLatin1Char('\n'))));
     }
+}
+
+bool WzObjectExport::removeEarlierFiles(const QStringList &folders, WzWriteJournal &journal)
+{
+    const WzWrittenFiles written(folders.first());
+    const QStringList files = m_output->fileList().files();
+    QString reason;
+    if (written.removeOthers(files, folders, &journal, &reason)
+        && writeFileInside(written.filePath(), written.recordOf(files), folders.first(), &reason, &journal)
+               == WzConfinedWrite::Written)
+        return true;
+    m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
+    return false;
 }
 
 QStringList WzObjectExport::outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const

@@ -40,6 +40,10 @@ protected:
 private:
     // Tells the user, through the progress, why the output was not written.
     void reportFailure(const WzProgressSPtr &progress) const;
+    // Takes away what the last export of the output wrote and this one did not (see
+    // WzWrittenFiles), and records what this one wrote; false, with the reason in the errors,
+    // when that failed.
+    bool removeEarlierFiles(const QStringList &folders, WzWriteJournal &journal);
     // The folders the output writes into: its configuration file's (where its journal is kept),
     // its page's and its package's.
     QStringList outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const;

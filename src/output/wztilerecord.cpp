@@ -1,14 +1,13 @@
 #include "output/wztilerecord.h"
 
 #include "output/imagetiling.h"
+#include "project/wzprocessingsettings.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -42,42 +41,28 @@ WzTileRecord::WzTileRecord(const QString &folder)
     }
 }
 
-QString WzTileRecord::describe(const QString &source, const QDateTime &processingStamp, const ImageTiling &tiling)
+QString WzTileRecord::describe(const WzProcessingSettings &settings, const ImageTiling &tiling)
 {
-    // The file by its identity and its times to the nanosecond: the time of the last change
-    // comes with a copy that kept its date and with a file written again at once, and nobody
-    // can set it.
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(source).constData(), &status) != 0)
+    const QByteArray pixels = settings.pixelKey();
+    if (pixels.isEmpty())
         return {};
-    QStringList levels;
-    for (const QSize &level : tiling.levels)
-        levels << QStringLiteral("%1x%2").arg(level.width()).arg(level.height());
-    const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
-    const QString description =
-        QStringList{QFileInfo(source).absoluteFilePath(),
-                    QString::number(status.st_dev),
-                    QString::number(status.st_ino),
-                    QString::number(status.st_size),
-                    QString::number(nanoseconds(status.st_mtim)),
-                    QString::number(nanoseconds(status.st_ctim)),
-                    QString::number(processingStamp.isValid() ? processingStamp.toMSecsSinceEpoch() : 0),
-                    levels.join(QLatin1Char(',')),
-                    QStringLiteral("tile %1 quality %2 border %3 srgb %4")
-                        .arg(tiling.tileSize)
-                        .arg(tiling.quality)
-                        .arg(tiling.overlap)
-                        .arg(tiling.convertToSrgb ? 1 : 0)}
-            .join(separator);
+    QByteArray description;
+    QDataStream stream(&description, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << ImageTiling::version << pixels << tiling.tilePattern << tiling.levels << tiling.tileSize << tiling.quality
+           << tiling.overlap << tiling.convertToSrgb;
     // Only a digest goes into the output, which may be published: not the user's folders.
-    return QString::fromLatin1(QCryptographicHash::hash(description.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(description, QCryptographicHash::Sha256).toHex());
 }
 
 bool WzTileRecord::holds(int imageIndex, const QString &description) const
 {
     return !description.isEmpty() && m_images.value(imageIndex) == description;
+}
+
+void WzTileRecord::keepOnly(const QSet<int> &imageIndices)
+{
+    m_images.removeIf([&](const auto &image) { return !imageIndices.contains(image.key()); });
 }
 
 QByteArray WzTileRecord::text() const

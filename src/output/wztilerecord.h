@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 class ImageTiling;
+struct WzProcessingSettings;
 
-// What the tiles in a folder were cut from, kept beside them: for each image, a digest of its file
-// (path, identity, size, times), the processing stamp and the tiling settings. Tiles are kept
-// only when the record says they were cut from this very file with these settings: a photograph
-// that changed places with another, or was replaced by a file with an older date, is cut again.
+// What the tiles in a folder were cut from, kept beside them: for each image, a digest of
+// everything that decides the bytes of its tiles: its file (path, identity, size, times), the
+// processing of its cell (the project's and the cell's own settings, its masks), the tiling and
+// the tiler's version. Tiles are kept only when the record says they were cut from this very
+// file in this very way: a photograph that changed places with another, was replaced by a file
+// with an older date, or got another mask or offset is cut again, and only that one.
 class WzTileRecord
 {
 public:
@@ -17,13 +20,15 @@ public:
     // file, larger than maxBytes): nothing is known to be kept.
     explicit WzTileRecord(const QString &folder);
 
-    // How the tiles of an image cut from the file source are described in the record; empty
-    // when the file cannot be looked at.
-    static QString describe(const QString &source, const QDateTime &processingStamp, const ImageTiling &tiling);
+    // How the tiles of the cell's image are described in the record; empty when its file
+    // cannot be looked at.
+    static QString describe(const WzProcessingSettings &settings, const ImageTiling &tiling);
     // Whether the tiles of the image on disk were cut as described.
     bool holds(int imageIndex, const QString &description) const;
     // The tiles of the image on disk are now as described.
     void set(int imageIndex, const QString &description) { m_images.insert(imageIndex, description); }
+    // Forgets the images other than those: the output no longer has their tiles.
+    void keepOnly(const QSet<int> &imageIndices);
     // The record's text; set() only changes it.
     QByteArray text() const;
     QString filePath() const { return m_path; }

@@ -99,6 +99,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     m_missingImages.clear();
     m_unreadableImages.clear();
     m_canceled = false;
+    m_untoldPhotographFolders.clear();
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
     const WzObjectProjectSPtr project = projectRef();
     if (!project || !project->config() || !outputConfig) {
@@ -302,7 +303,9 @@ bool WzXmlVrObject::photographsMayBePublished()
                      .arg(quoted(sources.hidden)));
         return false;
     }
-    if (!sources.outside.isEmpty()) {
+    // Told once for each folder they come from, not at every export.
+    m_untoldPhotographFolders = WzToldPhotographFolders::untold(project->fileName(), sources.outside);
+    if (!m_untoldPhotographFolders.isEmpty()) {
         notePublished(QCoreApplication::translate("Export",
                                                   "Published %n photograph(s) from outside the project folder '%2': %1",
                                                   nullptr, int(sources.outside.size()))

@@ -66,6 +66,9 @@ public:
     bool canceled() const { return m_canceled; }
     // How many images the last writeTiles cut into tiles (the others were kept or skipped).
     int tiledImageCount() const { return m_tiledImages; }
+    // The folders outside the project's folder whose photographs the last run published and named
+    // for the first time (see WzToldPhotographFolders).
+    QStringList untoldPhotographFolders() const { return m_untoldPhotographFolders; }
 
     int startColumn = -1;
     int startRow = -1;
@@ -120,6 +123,7 @@ private:
     // The message names the first few; a grid of missing photographs makes no readable line.
     static constexpr int maxListedNames = 5;
 
+    QStringList m_untoldPhotographFolders;
     QStringList m_errors;
     QStringList m_warnings;
     QStringList m_missingImages;

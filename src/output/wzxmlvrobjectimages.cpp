@@ -1,10 +1,10 @@
 // The image step of the player output: resolution levels and tiles.
 
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzconcurrentmap.h"
 #include "image/formats/wzimagefilecheck.h"
-#include "image/formats/wzsafesavefile.h"
 #include "image/wzexception.h"
 #include "image/wzimagememoryreuse.h"
 #include "image/wzimagethread.h"
@@ -55,7 +55,6 @@ struct TileJob
     ImageTiling tiling;
     // What the tiles are cut from, for the record beside them.
     QString description;
-    // Read on the exporting thread, which owns the project: the worker uses only this copy.
     WzProcessingSettings settings;
 
     Outcome outcome = Outcome::Unreadable;
@@ -224,7 +223,8 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     }
     WzTileRecord record(tilesFolder);
     const QByteArray recordBefore = record.text();
-    const QDateTime stamp = project->config()->imageProcessing()->lastModified();
+    // The images whose tiles this run keeps or cuts: the record holds no others.
+    QSet<int> describedImages;
 
     // Positions the player fills with an earlier image need no file of their own.
     QSet<int> standIns;
@@ -281,12 +281,16 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             tiling.listTileFiles(imageIndex);
             if (!generateFiles)
                 continue;
-            // Only tiles cut from this very file with these settings are kept: a file's date
-            // says nothing when photographs change places or an older one takes a place.
-            job->description = WzTileRecord::describe(fileName, stamp, tiling);
-            const QDateTime referenceTime = std::max(source.lastModified(), stamp);
-            if (record.holds(imageIndex, job->description) && tiling.tilesUpToDate(referenceTime, imageIndex))
+            // Only tiles cut from this very file in this very way are kept: a file's date says
+            // nothing when photographs change places or an older one takes a place, and the
+            // cell's own processing (its offsets, its masks) is the cell's alone. Read on the
+            // exporting thread, which owns the project: the worker uses only this copy.
+            job->settings = image->processingSettings();
+            job->description = WzTileRecord::describe(job->settings, tiling);
+            if (record.holds(imageIndex, job->description) && tiling.tilesUpToDate(QDateTime(), imageIndex)) {
+                describedImages.insert(imageIndex);
                 continue;
+            }
             return job;
         }
         return {};
@@ -309,7 +313,6 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
                 listed = true;
                 break;
             }
-            job->settings = job->image->processingSettings();
             job->tiling.syncWhenDone = false;
             workers.start(*job);
             jobs.push_back(std::move(job));
@@ -334,6 +337,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
         case TileJob::Outcome::Tiled:
             ++m_tiledImages;
             record.set(current.imageIndex, current.description);
+            describedImages.insert(current.imageIndex);
             if (!current.damage.isEmpty())
                 noteDamagedImage(current.damage);
             break;
@@ -350,14 +354,19 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
         tileFolders += current.tiling.tileFolders();
         jobs.pop_front();
     }
-    // Workers still running after a cancel end before the images they read go away.
+    // Workers still running after a cancel or a failure end before the images they read go
+    // away; the window stays alive meanwhile, showing the cancel under way.
+    workers.cancel();
+    for (const std::unique_ptr<TileJob> &job : jobs)
+        waitProcessingEvents(job->done, [] {});
     workers.stop();
     // Every tile went through a temporary file renamed when complete; one flush for all of them
     // makes the tiles durable before the output counts as written.
     QString reason;
     tileFolders.removeDuplicates();
-    if (!m_canceled && !WzSafeSaveFile::syncFileSystems(tileFolders, &reason))
+    if (!m_canceled && !WzSaveFile::syncFileSystems(tileFolders, &reason))
         addError(QCoreApplication::translate("Tiling", "The tiles could not be written to disk: %1").arg(reason));
+    record.keepOnly(describedImages);
     if (generateFiles && !m_canceled && record.text() != recordBefore)
         writeOutputFile(record.filePath(), record.text());
     if (progress)

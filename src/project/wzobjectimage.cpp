@@ -159,23 +159,18 @@ QByteArray WzObjectImage::pngCache() const
     return guarded(m_pngCache);
 }
 
-bool WzObjectImage::hasCurrentCache(bool jpeg) const
+bool WzObjectImage::hasCache(bool jpeg, const QByteArray &key) const
 {
     std::lock_guard lock(m_dataLock);
-    return m_cacheGeneration == m_generation && !(jpeg ? m_jpegCache : m_pngCache).isEmpty();
+    return !key.isEmpty() && m_cacheKey == key && !(jpeg ? m_jpegCache : m_pngCache).isEmpty();
 }
 
-void WzObjectImage::setCache(bool jpeg, const QByteArray &bytes, quint64 generation)
+void WzObjectImage::setCache(bool jpeg, const QByteArray &bytes, const QByteArray &key)
 {
     std::lock_guard lock(m_dataLock);
     (jpeg ? m_jpegCache : m_pngCache) = bytes;
     (jpeg ? m_pngCache : m_jpegCache).clear();
-    m_cacheGeneration = generation;
-}
-
-quint64 WzObjectImage::processingGeneration() const
-{
-    return guarded(m_generation);
+    m_cacheKey = key;
 }
 
 WzProcessingSettings WzObjectImage::processingSettings() const
@@ -262,7 +257,6 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
         // at that time: an edit after that leaves it stale and it is made again.
         if (!m_thumbnailTime.isValid() || m_thumbnailTime < settings.takenAt)
             m_thumbnailTime = settings.takenAt;
-        ++m_generation;
         owner = m_project;
     }
     if (!owner)

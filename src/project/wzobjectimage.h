@@ -78,15 +78,11 @@ public:
     // The processed export image as the last export encoded it.
     QByteArray jpegCache() const;
     QByteArray pngCache() const;
-    // True when the cache of that format holds the image as it is processed now: filled, and
-    // no thumbnail update (which follows every change of the image or its processing) began
-    // since the export that filled it started.
-    bool hasCurrentCache(bool jpeg) const;
-    // Stores an export encoding made from a processing that began at generation; the other
-    // format's cache is cleared.
-    void setCache(bool jpeg, const QByteArray &bytes, quint64 generation);
-    // Counts thumbnail updates; an export notes it before it loads the image.
-    quint64 processingGeneration() const;
+    // True when the cache of that format holds the encoding made under key (everything that
+    // made it: the cell's pixel key, the size, the format and its quality).
+    bool hasCache(bool jpeg, const QByteArray &key) const;
+    // Stores an export encoding made under key; the other format's cache is cleared.
+    void setCache(bool jpeg, const QByteArray &bytes, const QByteArray &key);
     // Held for the whole of a thumbnail update of this image.
     QMutex &mutex() const { return m_mutex; }
 
@@ -132,8 +128,7 @@ private:
     mutable QMutex m_mutex;
     // A plain standard mutex, so that race checkers see every hand-over of the fields.
     mutable std::mutex m_dataLock;
-    quint64 m_generation = 0;
-    quint64 m_cacheGeneration = 0;
+    QByteArray m_cacheKey;
 };
 
 using WzObjectImageSPtr = QSharedPointer<WzObjectImage>;

@@ -229,8 +229,6 @@ private:
     std::shared_ptr<WzThumbnailLoad> m_thumbnailLoad;
     // When processing settings were last read; only the project's thread reads them.
     mutable QDateTime m_lastSettingsRead;
-    int m_exportJpegQuality = 0;
-    QSize m_exportImageSize;
     RtvConfigObject *m_config = nullptr;
     WzObjectElementSPtr m_activeElement;
     QPointer<RtvConfigObjectOutputItem> m_activeOutput;

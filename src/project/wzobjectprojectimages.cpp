@@ -9,6 +9,7 @@
 
 #include "project/wzthreadhandoff.h"
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
@@ -90,7 +91,6 @@ WzImageSPtr WzObjectProject::processImage(const WzImageSPtr &image, const QRect 
 bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize &outputSize,
                                             const WzProgressSPtr &progress)
 {
-    const bool changed = quality != m_exportJpegQuality || outputSize != m_exportImageSize;
     const WzProgressSPtr subProgress = progress ? progress->subProgress() : WzProgressSPtr();
     const int count = qMin(m_columns * m_rows * m_states * m_animations, int(m_imageList.size()));
     bool cancelled = false;
@@ -103,22 +103,26 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
             }
         }
         const WzObjectImageSPtr cell = m_imageList.at(i);
-        if (!changed && cell->hasCurrentCache(jpeg))
-            continue;
         // A cell without its photograph is left out of the output (and named there), not
         // written as an empty picture: a grid of missing files costs nothing here. Its encodings
         // of another size or format go, as they no longer match the output.
         if (cell->isEmpty() || !QFileInfo(cell->absoluteFileName()).isFile()) {
-            cell->setCache(jpeg, QByteArray(), cell->processingGeneration());
+            cell->setCache(jpeg, QByteArray(), QByteArray());
             continue;
         }
-        QElapsedTimer timer;
-        timer.start();
-        // A thumbnail update that starts after this point marks the encoding made here as old.
-        const quint64 generation = cell->processingGeneration();
         const int column = i % m_columns, row = (i / m_columns) % m_rows, state = (i / (m_columns * m_rows)) % m_states;
         WzProcessingSettings settings = WzProcessingSettings::of(this, column, row, state);
         settings.absoluteFileName = cell->absoluteFileName();
+        // The encoding is kept only while everything that made it is the same.
+        QByteArray key = settings.pixelKey();
+        if (!key.isEmpty()) {
+            QDataStream stream(&key, QIODevice::Append);
+            stream << quality << jpeg << outputSize;
+            if (cell->hasCache(jpeg, key))
+                continue;
+        }
+        QElapsedTimer timer;
+        timer.start();
         QDateTime time;
         const auto loadProgress = QSharedPointer<ExportLoadProgress>::create(subProgress);
         const WzImageSPtr loaded = WzProcessingChain::loadImage(settings, loadProgress, &time);
@@ -131,7 +135,7 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
             }
             cell->setLoadError(
                 WzImageFileCheck::unreadableReason(settings.absoluteFileName, loadProgress->lastError()));
-            cell->setCache(jpeg, QByteArray(), generation);
+            cell->setCache(jpeg, QByteArray(), QByteArray());
             continue;
         }
         cell->setLoadError(QString());
@@ -156,13 +160,9 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         if (!result)
             result = WzImageSPtr(new WzImage(outputSize.width(), outputSize.height(), 1, WzRgbaF{}));
         qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
-        cell->setCache(jpeg, jpeg ? encodeJpegBytes(result, quality) : imageToPng(result), generation);
+        cell->setCache(jpeg, jpeg ? encodeJpegBytes(result, quality) : imageToPng(result), key);
     }
-    if (cancelled)
-        return false;
-    m_exportJpegQuality = quality;
-    m_exportImageSize = outputSize;
-    return true;
+    return !cancelled;
 }
 
 void WzObjectProject::swapImages(const WzObjectImageSPtr &first, const WzObjectImageSPtr &second)

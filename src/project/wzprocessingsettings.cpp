@@ -7,13 +7,17 @@
 #include "project/wzobjectproject.h"
 #include "project/wzprojectlog.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSettings>
 #include <QTransform>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,6 +107,45 @@ WzProcessingSettings WzProcessingSettings::of(const WzObjectProject *project, in
             settings.maskPolygons.append(polygon->polygon);
     }
     return settings;
+}
+
+QByteArray WzProcessingSettings::pixelKey() const
+{
+    struct stat status
+    {
+    };
+    if (absoluteFileName.isEmpty() || ::stat(QFile::encodeName(absoluteFileName).constData(), &status) != 0)
+        return {};
+    const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    QByteArray key;
+    QDataStream stream(&key, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    // Doubles hold every float exactly: equal keys mean equal values, bit for bit.
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    const auto colour = [&stream](const WzRgbaF &value) {
+        stream << double(value.r) << double(value.g) << double(value.b) << double(value.a);
+    };
+    // The values of a stage that is off change nothing: editing them cuts nothing again.
+    stream << absoluteFileName << quint64(status.st_dev) << quint64(status.st_ino) << qint64(status.st_size)
+           << nanoseconds(status.st_mtim) << nanoseconds(status.st_ctim);
+    stream << useTiledImage << column << row << state << cropEnabled << transformEnabled << levelsEnabled
+           << sharpenEnabled << masksEnabled;
+    // Offsets may move the cut past the picture's edge, crop or not: the background fills it.
+    colour(cropBackground);
+    if (cropEnabled)
+        stream << crop << orientation;
+    if (transformEnabled)
+        stream << individualOffset << rowOffset << dewobbleOffset;
+    if (levelsEnabled)
+        stream << blackPoint << double(gamma) << whitePoint << double(neutralRed) << double(neutralGreen)
+               << double(neutralBlue);
+    if (sharpenEnabled)
+        stream << amount << radius << threshold;
+    if (masksEnabled) {
+        stream << feather << maskLeft << maskTop << maskRight << maskBottom << maskPolygons;
+        colour(maskColor);
+    }
+    return key;
 }
 
 QPoint WzProcessingSettings::imageOffset() const

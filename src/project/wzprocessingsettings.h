@@ -63,6 +63,12 @@ struct WzProcessingSettings
     // Reads the settings of one cell; call it in the thread that owns the project.
     static WzProcessingSettings of(const WzObjectProject *project, int column, int row, int state);
 
+    // What decides the pixels processed from the cell's file, as bytes: the file as it is on disk
+    // now (path, device, inode, size, and the times of its last write and change to the
+    // nanosecond; nobody can set the latter) and every setting of the chain. Cells with the same
+    // key come out the same. Empty when the file cannot be looked at.
+    QByteArray pixelKey() const;
+
     // Sum of the offsets when offsets are on, else (0, 0).
     QPoint imageOffset() const;
     // The crop rectangle when cropping is on, else the whole image (empty for a null image).

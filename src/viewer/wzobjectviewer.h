@@ -192,6 +192,8 @@ private:
     void loadImage(int column, int row, int state);
     // Column, row and state of the navigation bar; hidden boxes count as 0.
     void navigationView(int &column, int &row, int &state) const;
+    // Whether the cell shown now holds another photograph than the one loaded.
+    bool shownPhotographChanged() const;
     WzImageSPtr loadGridImage(const WzObjectProjectSPtr &project, int column, int row, int state,
                               const WzProgressSPtr &progress, bool placeholder);
     void setBoxWrapped(QSpinBox *box, int value, int count);
@@ -215,6 +217,10 @@ private:
     bool m_cropWarning = false;
     bool m_dewobbleWarning = false;
     WzImageSPtr m_mainImage;
+    // The cell and file the main image was loaded from: a reorder or a replaced file puts
+    // another photograph in the cell shown.
+    QWeakPointer<WzObjectImage> m_mainImageCell;
+    QString m_mainImageFile;
     WzImageSPtr m_helperImage;
     QList<float> m_mainImagePos{-1, -1, -1, -1};
     QList<float> m_helperImagePos{-1, -1, -1, -1};

@@ -66,6 +66,17 @@ void WzObjectViewer::navigationView(int &column, int &row, int &state) const
     state = m_stateBox->isHidden() ? 0 : m_stateBox->value();
 }
 
+bool WzObjectViewer::shownPhotographChanged() const
+{
+    const WzObjectProjectSPtr project = m_project.toStrongRef();
+    if (!project || project->is3dModelInput() || !m_mainImage)
+        return false;
+    int column, row, state;
+    navigationView(column, row, state);
+    const WzObjectImageSPtr cell = project->image(column, row, state, 0);
+    return cell != m_mainImageCell.toStrongRef() || (cell && cell->absoluteFileName() != m_mainImageFile);
+}
+
 void WzObjectViewer::currentViewChanged()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
@@ -226,7 +237,7 @@ void WzObjectViewer::projectInputModified()
 
 void WzObjectViewer::updateViewer(bool reload)
 {
-    if (reload)
+    if (reload || shownPhotographChanged())
         m_pendingViewLoad = true;
     else
         m_imageViewer->updateGeometry();
@@ -325,6 +336,8 @@ void WzObjectViewer::loadImage(int column, int row, int state)
         placeholder = true;
     }
     m_mainImagePos = {float(column), float(row), float(state), 0};
+    m_mainImageCell = cell;
+    m_mainImageFile = cell->absoluteFileName();
     m_imageViewer->setImage(m_mainImage);
     project->setCurrentImage(m_mainImage);
     if (m_fitOnNextLoad) {

@@ -1,5 +1,6 @@
 #include "app/wzapplication.h"
 #include "app/wzbatchexport.h"
+#include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/formats/wzimagefilecheck.h"
@@ -24,7 +25,10 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cwchar>
+#include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,6 +101,9 @@ class FakeExporter : public WzBatchExporter
 public:
     WzBatchResult exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &) override
     {
+        // The signal comes once the export has committed, as a Ctrl+C may.
+        if (project->fileName().endsWith(QStringLiteral("signalled.rtvx")))
+            std::raise(SIGINT);
         if (project->fileName().endsWith(QStringLiteral("twofold.rtvx")))
             return {false, QStringLiteral("The image 'a.jpg' could not be read.\nThe image 'b.jpg' could not be read.\n"
                                           "\n  Output 'page.html': not written.  ")};
@@ -149,12 +156,34 @@ private slots:
     void failedExportKeepsThePreviousOutput();
     void signalRollsTheExportBack_data();
     void signalRollsTheExportBack();
+    void killedExportOfAnotherAccountIsKeptAndNamed();
+    void takingBackIsShownOnTheTerminal();
+    void signalAfterTheCommit_data();
+    void signalAfterTheCommit();
+    void photographsFromOutsideAreNamedOnce();
     void fullDiskIsNamedAndThePreviousOutputKept_data();
     void fullDiskIsNamedAndThePreviousOutputKept();
     void newStepCountsFromNothing();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
+    // The batch run over files of the test's folder with the fake exporter, into an output
+    // folder of the good project emptied first; what it printed goes to outText and errText.
+    int runFakeBatch(const QStringList &files, QString &outText, QString &errText, const WzProgressSPtr &progress = {});
+    // An -x run of a project held where its page step opens a file, with the output written
+    // before it; the test then signals or kills it there.
+    struct HeldExport
+    {
+        QString project;
+        QString output;
+        QMap<QString, QByteArray> before;
+        std::unique_ptr<QProcess> process;
+        // The pipe that lets it go on.
+        int gate = -1;
+    };
+    void startHeldExport(const QString &name, const QString &home, HeldExport &held) const;
+    // Kills it where it is held: nothing of it is undone there.
+    void killHeldExport(HeldExport &held) const;
     // What the second export into a nearly full file system said and left.
     struct FullDiskRun
     {
@@ -185,6 +214,8 @@ void TestBatchExport::initTestCase()
                       projectWithOutput(QStringLiteral("output/index.html"))));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("blocked/output")), "a file"));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("broken.rtvx")), "<rotavistaconfig><object>"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("signalled/signalled.rtvx")),
+                      projectWithOutput(QStringLiteral("output/index.html"))));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("twofold.rtvx")),
                       projectWithOutput(QStringLiteral("output/index.html"))));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("notes.txt")), "text"));
@@ -320,17 +351,10 @@ void TestBatchExport::batch()
     QFETCH(QStringList, outLines);
     QFETCH(QStringList, errLines);
 
-    QDir(m_dir.filePath(QStringLiteral("good/output"))).removeRecursively();
-    QStringList paths;
-    for (const QString &file : files)
-        paths << m_dir.filePath(file);
     QString outText;
     QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    FakeExporter exporter;
     const WzProgressSPtr progress = WzProgressSPtr::create();
-    QCOMPARE(runBatchExport(paths, QString(), exporter, out, err, progress), exitCode);
+    QCOMPARE(runFakeBatch(files, outText, errText, progress), exitCode);
 
     auto expected = [this](const QStringList &lines) {
         QString text;
@@ -344,6 +368,19 @@ void TestBatchExport::batch()
     QCOMPARE(progress->value(), int(files.size()));
     QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("good/output/index.html"))),
              files.contains(QStringLiteral("good/good.rtvx")));
+}
+
+int TestBatchExport::runFakeBatch(const QStringList &files, QString &outText, QString &errText,
+                                  const WzProgressSPtr &progress)
+{
+    QDir(m_dir.filePath(QStringLiteral("good/output"))).removeRecursively();
+    QStringList paths;
+    for (const QString &file : files)
+        paths << m_dir.filePath(file);
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    FakeExporter exporter;
+    return runBatchExport(paths, QString(), exporter, out, err, progress);
 }
 
 void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
@@ -919,24 +956,24 @@ void TestBatchExport::signalRollsTheExportBack_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGTERM") << int(SIGTERM);
+    // The terminal closed.
+    QTest::newRow("SIGHUP") << int(SIGHUP);
     QTest::newRow("SIGKILL") << int(SIGKILL);
 }
 
-void TestBatchExport::signalRollsTheExportBack()
+void TestBatchExport::startHeldExport(const QString &name, const QString &home, HeldExport &held) const
 {
-    QFETCH(int, signal);
-    const QString folder = m_dir.filePath(QStringLiteral("signal%1").arg(signal));
+    const QString folder = m_dir.filePath(name);
     const QString feed = QDir(folder).filePath(QStringLiteral("feed.txt"));
     QVERIFY(writeImageProject(folder, QStringLiteral("document.addfile('%1', 'feed.txt');").arg(feed)));
     QVERIFY(writeFile(feed, "first"));
-    QTemporaryDir home;
     QString out;
     QString err;
-    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
-    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
-    const QString output = QDir(folder).filePath(QStringLiteral("output"));
-    const QMap<QString, QByteArray> before = folderContents(output);
-    QCOMPARE(before.value(QStringLiteral("feed.txt")), QByteArray("first"));
+    held.project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    run({QStringLiteral("-x"), held.project}, home, 0, out, err);
+    held.output = QDir(folder).filePath(QStringLiteral("output"));
+    held.before = folderContents(held.output);
+    QCOMPARE(held.before.value(QStringLiteral("feed.txt")), QByteArray("first"));
 
     // New photographs, so that the export replaces files; it is then held where the template
     // opens the file it copies, until the test opens the gate.
@@ -947,50 +984,199 @@ void TestBatchExport::signalRollsTheExportBack()
     QVERIFY(writeFile(feed, "second"));
     const QString gate = QDir(folder).filePath(QStringLiteral("gate"));
     QVERIFY(::mkfifo(QFile::encodeName(gate).constData(), 0600) == 0);
-    QProcessEnvironment environment = headlessEnvironment(home.path());
+    QProcessEnvironment environment = headlessEnvironment(home);
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RTV_HOLD_OPEN_LIBRARY));
     environment.insert(QStringLiteral("RTV_HOLD_OPEN"), QStringLiteral("/feed.txt"));
     environment.insert(QStringLiteral("RTV_HOLD_GATE"), gate);
     // A sanitizer's run-time library would otherwise insist on coming first.
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        QStringLiteral("verify_asan_link_order=0:") + environment.value(QStringLiteral("ASAN_OPTIONS")));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), project});
-    QVERIFY(process.waitForStarted());
+    held.process = std::make_unique<QProcess>();
+    held.process->setProcessEnvironment(environment);
+    held.process->start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), held.project});
+    QVERIFY(held.process->waitForStarted());
     // The gate opens for writing once the held program waits on it.
-    int pipe = -1;
-    const auto held = [&] {
-        if (pipe < 0)
-            pipe = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
-        return pipe >= 0 || process.state() == QProcess::NotRunning;
+    const auto waiting = [&] {
+        if (held.gate < 0)
+            held.gate = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+        return held.gate >= 0 || held.process->state() == QProcess::NotRunning;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(held(), 120000);
-    QVERIFY2(pipe >= 0, process.readAllStandardError().constData());
-    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
-    if (signal != SIGKILL)
-        QCOMPARE(::write(pipe, "go", 2), ssize_t(2));
-    ::close(pipe);
-    QVERIFY(process.waitForFinished(120000));
-    err = QString::fromLocal8Bit(process.readAllStandardError());
+    QTRY_VERIFY_WITH_TIMEOUT(waiting(), 120000);
+    QVERIFY2(held.gate >= 0, held.process->readAllStandardError().constData());
+}
+
+void TestBatchExport::killHeldExport(HeldExport &held) const
+{
+    QCOMPARE(::kill(pid_t(held.process->processId()), SIGKILL), 0);
+    ::close(std::exchange(held.gate, -1));
+    QVERIFY(held.process->waitForFinished(120000));
+    QCOMPARE(held.process->exitStatus(), QProcess::CrashExit);
+    QVERIFY(folderContents(held.output) != held.before);
+}
+
+void TestBatchExport::signalRollsTheExportBack()
+{
+    QFETCH(int, signal);
+    QTemporaryDir home;
+    HeldExport held;
+    startHeldExport(QStringLiteral("signal%1").arg(signal), home.path(), held);
+    if (QTest::currentTestFailed())
+        return;
+    QString out;
+    QString err;
     if (signal == SIGKILL) {
-        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
-        QVERIFY(folderContents(output) != before);
+        killHeldExport(held);
+        if (QTest::currentTestFailed())
+            return;
         // The next export fails as well (a photograph it cannot read): what is left then is the
         // output written before the killed one.
-        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("img_0.jpg")), QByteArray()));
-        run({QStringLiteral("-x"), project}, home.path(), 1, out, err);
+        QVERIFY(writeFile(QFileInfo(held.project).dir().filePath(QStringLiteral("img_0.jpg")), QByteArray()));
+        run({QStringLiteral("-x"), held.project}, home.path(), 1, out, err);
         QVERIFY2(
             err.contains(QStringLiteral("had been stopped before it finished; what it had written was taken back.")),
             qPrintable(err));
     } else {
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 128 + signal);
+        QCOMPARE(::kill(pid_t(held.process->processId()), signal), 0);
+        QCOMPARE(::write(held.gate, "go", 2), ssize_t(2));
+        ::close(std::exchange(held.gate, -1));
+        QVERIFY(held.process->waitForFinished(120000));
+        err = QString::fromLocal8Bit(held.process->readAllStandardError());
+        QCOMPARE(held.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(held.process->exitCode(), 128 + signal);
         QVERIFY2(err.contains(QStringLiteral("canceled; the previous output was kept.")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("Stopped by signal %1").arg(signal)), qPrintable(err));
         QVERIFY2(!err.contains(QStringLiteral("result 3")), qPrintable(err));
     }
-    QVERIFY(folderContents(output) == before);
+    QVERIFY(folderContents(held.output) == held.before);
+}
+
+// A killed export whose journal this user cannot verify (another account ran it, with another
+// key; or the key is lost) is neither undone nor removed: the next export is refused, naming the
+// journal, and leaves the folder as it is. Run by the account that ran it, it is taken back.
+void TestBatchExport::killedExportOfAnotherAccountIsKeptAndNamed()
+{
+    QTemporaryDir home;
+    HeldExport held;
+    startHeldExport(QStringLiteral("otheraccount"), home.path(), held);
+    if (QTest::currentTestFailed())
+        return;
+    killHeldExport(held);
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QByteArray> left = folderContents(held.output);
+    QTemporaryDir otherHome;
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), held.project}, otherHome.path(), 1, out, err);
+    QVERIFY2(err.contains(QStringLiteral("its journal cannot be taken back here")), qPrintable(err));
+    QVERIFY2(err.contains(held.output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)), qPrintable(err));
+    QVERIFY(folderContents(held.output) == left);
+
+    run({QStringLiteral("-x"), held.project}, home.path(), 0, out, err);
+    QVERIFY2((out + err).contains(QStringLiteral("what it had written was taken back")), qPrintable(out + err));
+    QVERIFY(!QFileInfo::exists(held.output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)));
+}
+
+// Taking back a killed export's thousands of tiles takes a while: the next run says so on the
+// terminal while it works.
+void TestBatchExport::takingBackIsShownOnTheTerminal()
+{
+    QTemporaryDir home;
+    HeldExport held;
+    startHeldExport(QStringLiteral("takenback"), home.path(), held);
+    if (QTest::currentTestFailed())
+        return;
+    killHeldExport(held);
+    if (QTest::currentTestFailed())
+        return;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+    QVERIFY(::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    QVERIFY(::fcntl(terminal, F_SETFL, O_NONBLOCK) == 0);
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(terminal)));
+    process.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), held.project});
+    QVERIFY(process.waitForStarted());
+    // Read as it comes, so that a full terminal never holds the program.
+    QByteArray shown;
+    const auto finished = [&] {
+        char block[4096];
+        for (ssize_t got = 0; (got = ::read(terminal, block, sizeof block)) > 0;)
+            shown.append(block, got);
+        return process.state() == QProcess::NotRunning;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(finished(), 120000);
+    finished();
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(shown.contains("Taking back an earlier export that was stopped"), shown.constData());
+}
+
+// A signal that comes once the export has committed stops nothing of it: the run does not say
+// that it was rolled back. With nothing left to do it ends as it would have; with files left,
+// they are not exported, and the run ends with 128 + the signal.
+void TestBatchExport::signalAfterTheCommit_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the last file") << QStringList{QStringLiteral("signalled/signalled.rtvx")} << 0
+                                   << "Signal 2 (Interrupt) came as the export finished: its output was kept.";
+    QTest::newRow("files left") << QStringList{QStringLiteral("signalled/signalled.rtvx"),
+                                               QStringLiteral("good/good.rtvx")}
+                                << 130
+                                << "Stopped by signal 2 (Interrupt) after the export under way had finished: its "
+                                   "output was kept, the files after it were not exported.";
+}
+
+void TestBatchExport::signalAfterTheCommit()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QString outText;
+    QString errText;
+    {
+        const WzBatchInterrupt interrupt;
+        QCOMPARE(runFakeBatch(files, outText, errText), exitCode);
+    }
+    QVERIFY2(outText.startsWith(m_dir.filePath(files.first()) + QStringLiteral(": exported")), qPrintable(outText));
+    QVERIFY2(errText.contains(said), qPrintable(errText));
+    QVERIFY2(!errText.contains(QStringLiteral("rolled back")), qPrintable(errText));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("good/output/index.html"))));
+}
+
+// A project kept beside its photographs' folder names that folder at its first export, not at
+// every one; a photograph from another folder outside is named again.
+void TestBatchExport::photographsFromOutsideAreNamedOnce()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("beside/project"));
+    QVERIFY(writeImageProject(folder));
+    const QString photographs = m_dir.filePath(QStringLiteral("beside/photographs"));
+    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    for (const QString &name : {QStringLiteral("img_0.jpg"), QStringLiteral("img_1.jpg")}) {
+        QVERIFY(QDir().mkpath(photographs));
+        QVERIFY(QFile::rename(QDir(folder).filePath(name), QDir(photographs).filePath(name)));
+        QVERIFY(replaceInFile(project, name.toUtf8(), "../photographs/" + name.toUtf8()));
+    }
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    const QString named = QStringLiteral("  Published 2 photographs from outside the project folder");
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    QVERIFY2(out.contains(named), qPrintable(out));
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    QCOMPARE(out, project + QStringLiteral(": exported (1 output)\n"));
+
+    const QString elsewhere = m_dir.filePath(QStringLiteral("beside/more"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::rename(QDir(folder).filePath(QStringLiteral("img_2.jpg")),
+                          QDir(elsewhere).filePath(QStringLiteral("img_2.jpg"))));
+    QVERIFY(replaceInFile(project, "<filename>img_2.jpg", "<filename>../more/img_2.jpg"));
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    QVERIFY2(out.contains(QStringLiteral("  Published 3 photographs from outside the project folder")),
+             qPrintable(out));
 }
 
 void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept_data()

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +33,20 @@ void writeReplacing(const QString &path, const QByteArray &bytes)
     QVERIFY(file.commit());
 }
 
+// Whether a file written now gets a time of its last change later than time.
+bool changedLater(const QString &probe, const timespec &time)
+{
+    QFile file(probe);
+    struct stat status
+    {
+    };
+    if (!file.open(QIODevice::WriteOnly) || file.write("tick") != 4 || !file.flush()
+        || ::fstat(file.handle(), &status) != 0)
+        return false;
+    return status.st_ctim.tv_sec > time.tv_sec
+           || (status.st_ctim.tv_sec == time.tv_sec && status.st_ctim.tv_nsec > time.tv_nsec);
+}
+
 using Change = std::function<void(const QString &path)>;
 
 } // namespace
@@ -48,6 +64,20 @@ private slots:
         QTest::addColumn<bool>("changed");
         QTest::newRow("replaced") << Change([](const QString &path) { writeReplacing(path, "theirs"); }) << true;
         QTest::newRow("written in place") << Change([](const QString &path) { writeInPlace(path, "theirs"); }) << true;
+        // The same size, inode and time of the last write to the nanosecond: only the time of the
+        // last change tells.
+        QTest::newRow("written in place, its time set back") << Change([](const QString &path) {
+            struct stat before
+            {
+            };
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+            // The system's file times advance in ticks: the change comes in a later one.
+            const QString probe = path + QStringLiteral(".tick");
+            QTRY_VERIFY(changedLater(probe, before.st_ctim));
+            writeInPlace(path, "ours");
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }) << true;
         QTest::newRow("removed and written anew") << Change([](const QString &path) {
             QVERIFY(QFile::remove(path));
             writeInPlace(path, "theirs");

@@ -1,3 +1,4 @@
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
 #include "support/filesizelimit.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +44,19 @@ bool journaledWrite(WzWriteJournal &journal, const QString &path, const QByteArr
     return writeFile(temporary, content) && ::rename(QFile::encodeName(temporary), QFile::encodeName(path)) == 0;
 }
 
+// What this process has read from files so far (the system's count), or -1.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestWriteJournal : public QObject
@@ -63,6 +79,10 @@ private slots:
     void logThatIsNoFileIsRefused();
     void journalOfAnotherFolderIsNotObeyed_data();
     void journalOfAnotherFolderIsNotObeyed();
+    void journalWithSomethingOfAStrangersIsKept_data();
+    void journalWithSomethingOfAStrangersIsKept();
+    void logIsNotReadWhole();
+    void runKilledWhileTakingBackIsTakenBackByTheNext();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -221,15 +241,19 @@ void TestWriteJournal::otherFileSystemKeepsACopy()
     QCOMPARE(QFileInfo(index).lastModified().toSecsSinceEpoch(), earlier.toSecsSinceEpoch());
 }
 
-// A run killed half way leaves its journal; the next run into the folder undoes it first.
+// A run killed half way leaves its journal, and the saves it had under way their temporary files;
+// the next run into the folder undoes it first, those files included. Until then nothing it left
+// half made can be served: every such file is hidden.
 void TestWriteJournal::killedRunIsUndoneByTheNextOne()
 {
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
-    QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
+    const QString index = output + QStringLiteral("/index.html");
+    QVERIFY(writeFile(index, "old page"));
     QVERIFY(writeFile(output + QStringLiteral("/notes.txt"), "the user's"));
-    // Named much as a save's temporary is, but the user's.
+    // Named much as a save's temporary is, but the user's, or another program's.
     QVERIFY(writeFile(output + QStringLiteral("/.notes.txt.part"), "the user's too"));
+    QVERIFY(writeFile(temporarySaveFile(index, saveTag() + 1), "another one's"));
     const QMap<QString, QByteArray> before = folderContents(output);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
@@ -237,21 +261,26 @@ void TestWriteJournal::killedRunIsUndoneByTheNextOne()
         auto *journal = new WzWriteJournal(output);
         const QString next = output + QStringLiteral("/next.js");
         QString reason;
-        const bool written =
-            journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
-            && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile")
-            // Saves under way, and a file kept a moment before it was logged.
-            && writeFile(temporarySaveFile(output + QStringLiteral("/index.html"), 0x1234abcd), "ha")
-            && journal->aboutToWrite(next, &reason) && writeFile(temporarySaveFile(next, 7), "ne")
-            && writeFile(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/k9"),
-                         "kept");
+        // Saves under way, of a file replaced before and of one the run makes.
+        auto *saving = new WzSaveFile(index);
+        auto *making = new WzSaveFile(next);
+        const bool written = journaledWrite(*journal, index, "half")
+                             && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile")
+                             && saving->open() && saving->write("ha") == 2 && journal->aboutToWrite(next, &reason)
+                             && making->open() && making->write("ne") == 2;
         // Ends as a killed process does: nothing undone, nothing cleaned up.
         ::_exit(written ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(readFile(output + QStringLiteral("/index.html")), QByteArray("half"));
+    QCOMPARE(readFile(index), QByteArray("half"));
+    const QMap<QString, QByteArray> left = folderContents(output);
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        const bool finished = it.key() == QLatin1String("index.html") || it.key() == QLatin1String("tiles/t.jpg")
+                              || before.contains(it.key());
+        QVERIFY2(finished || isHiddenBelow(QDir(output).filePath(it.key()), output), qPrintable(it.key()));
+    }
 
     WzWriteJournal next(output);
     QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
@@ -265,6 +294,46 @@ void TestWriteJournal::killedRunIsUndoneByTheNextOne()
     }
     QVERIFY(expected.isEmpty());
     QVERIFY(!QFileInfo::exists(output + QStringLiteral("/tiles")));
+    next.commit();
+    QCOMPARE(folderContents(output), before);
+}
+
+// Killed again while it took a killed run back, the next run takes back what is left: nothing of
+// either is lost or stays.
+void TestWriteJournal::runKilledWhileTakingBackIsTakenBackByTheNext()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(writeFile(output + QStringLiteral("/tiles/t%1.jpg").arg(i), "old tile"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    const auto runInChild = [&](const std::function<bool()> &run) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(run() ? 0 : 1);
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    QVERIFY(runInChild([&] {
+        auto *journal = new WzWriteJournal(output);
+        for (int i = 0; i < 80; ++i) {
+            if (!journaledWrite(*journal, output + QStringLiteral("/tiles/t%1.jpg").arg(i), "new tile"))
+                return false;
+        }
+        return true;
+    }));
+    // Stopped half way through taking the first one back.
+    QVERIFY(runInChild([&] {
+        const WzWriteJournal::Progress halfWay = [](qsizetype done, qsizetype total) {
+            if (done > 0 && done >= total / 2)
+                ::_exit(0);
+        };
+        WzWriteJournal journal(output, {}, halfWay);
+        return false;
+    }));
+    QVERIFY(folderContents(output) != before);
+    WzWriteJournal next(output);
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
     next.commit();
     QCOMPARE(folderContents(output), before);
 }
@@ -395,7 +464,9 @@ void TestWriteJournal::logThatIsNoFileIsRefused()
 }
 
 // A journal is a file in the output: one that names files elsewhere (received with a project,
-// say), also through a link in the output, must not make the next export remove or replace them.
+// say), also through a link in the output, or is not sealed with this user's key, must not make
+// the next export remove or replace anything. It cannot be undone here, so it is not finished
+// either: it stays as it is with the files it kept, and the run is refused, naming it.
 void TestWriteJournal::journalOfAnotherFolderIsNotObeyed_data()
 {
     // The log's line, "@" standing for the test's folder, and whether the victim's folder is
@@ -410,7 +481,6 @@ void TestWriteJournal::journalOfAnotherFolderIsNotObeyed_data()
     QTest::newRow("kept, in a folder the run writes") << "K k1 @/elsewhere/photo.jpg" << true;
 }
 
-// A log someone else put into the output folder: no line of it is undone.
 void TestWriteJournal::journalOfAnotherFolderIsNotObeyed()
 {
     QFETCH(QString, line);
@@ -427,10 +497,77 @@ void TestWriteJournal::journalOfAnotherFolderIsNotObeyed()
     const QStringList fields = line.replace(u'@', dir.path()).split(u' ');
     QStringList encoded = fields;
     encoded[2] = QString::fromLatin1(QFile::encodeName(fields.at(2)).toPercentEncoding("/"));
-    QVERIFY(writeFile(journalFolder + QStringLiteral("/log"), encoded.join(u' ').toUtf8() + '\n'));
+    const QByteArray log = encoded.join(u' ').toUtf8() + '\n';
+    QVERIFY(writeFile(journalFolder + QStringLiteral("/log"), log));
     WzWriteJournal journal(output, victimFolderWritten ? QStringList{elsewhere} : QStringList());
-    QVERIFY(journal.isOpen());
+    QVERIFY(!journal.isOpen());
+    QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(journalFolder)),
+             qPrintable(journal.errorString()));
     QCOMPARE(readFile(victim), QByteArray("photograph"));
+    QCOMPARE(readFile(journalFolder + QStringLiteral("/k1")), QByteArray("the stranger's"));
+    QCOMPARE(readFile(journalFolder + QStringLiteral("/log")), log);
+}
+
+// A killed run of this user's whose journal got a line or a file of someone else's is not taken
+// back in part: nothing of it is undone or removed, and the run is refused, naming the journal.
+void TestWriteJournal::journalWithSomethingOfAStrangersIsKept_data()
+{
+    QTest::addColumn<bool>("strangersLine");
+    QTest::newRow("a line") << true;
+    QTest::newRow("a file") << false;
+}
+
+void TestWriteJournal::journalWithSomethingOfAStrangersIsKept()
+{
+    QFETCH(bool, strangersLine);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        auto *journal = new WzWriteJournal(output);
+        ::_exit(journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
+                        && journaledWrite(*journal, output + QStringLiteral("/made.js"), "made")
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
+    if (strangersLine) {
+        QFile log(journalFolder + QStringLiteral("/log"));
+        QVERIFY(log.open(QIODevice::Append));
+        QVERIFY(log.write("F - " + QFile::encodeName(output + QStringLiteral("/made.js")) + " 0123\n") > 0);
+    } else {
+        QVERIFY(writeFile(journalFolder + QStringLiteral("/k77"), "the stranger's"));
+    }
+    const QMap<QString, QByteArray> left = folderContents(output);
+    WzWriteJournal journal(output);
+    QVERIFY(!journal.isOpen());
+    QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(journalFolder)),
+             qPrintable(journal.errorString()));
+    QCOMPARE(folderContents(output), left);
+}
+
+// The log of a journal left behind is read line by line and no further than a line can be long:
+// a planted log of a gigabyte (sparse, so it costs no disk) is not read whole.
+void TestWriteJournal::logIsNotReadWhole()
+{
+    QTemporaryDir dir;
+    const QString journalFolder = dir.filePath(QLatin1String(WzWriteJournal::folderName));
+    QVERIFY(QDir().mkpath(journalFolder));
+    {
+        QFile log(journalFolder + QStringLiteral("/log"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QVERIFY(log.resize(qint64(1) << 30));
+    }
+    const qint64 before = bytesReadSoFar();
+    QVERIFY(before >= 0);
+    WzWriteJournal journal(dir.path());
+    QVERIFY(!journal.isOpen());
+    QVERIFY2(bytesReadSoFar() - before < (qint64(16) << 20), qPrintable(QString::number(bytesReadSoFar() - before)));
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)

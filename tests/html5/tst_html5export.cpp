@@ -1,16 +1,20 @@
 // The HTML5 export through the export job: the writer's own files (skin script, player
 // script, single images, configuration file), the failures that must stop an export, and links
 // planted in the output folder that must not lead a write out of it.
+#include "config/rtvconfigobjectimageprocessing.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
 #include "output/wztilerecord.h"
+#include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "support/exportfixture.h"
 #include "support/foldercontents.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -50,7 +54,73 @@ protected:
     }
 };
 
+// A progress that notes what it was told of a failure, and what the output folder held then.
+class NotingProgress : public WzProgress
+{
+public:
+    explicit NotingProgress(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    void reportError(const QString &text) override
+    {
+        WzProgress::reportError(text);
+        reports << text;
+        folderWhenTold = folderContents(m_folder);
+    }
+    QStringList reports;
+    QMap<QString, QByteArray> folderWhenTold;
+
+private:
+    QString m_folder;
+};
+
+// An edit of the project as the window makes it, through its controller.
+using ProjectEdit = std::function<void(WzObjectProjectController &controller)>;
+
+QSharedPointer<WzObjectElementMaskPoly> maskOn(int column, const QPolygon &polygon)
+{
+    auto mask = QSharedPointer<WzObjectElementMaskPoly>::create();
+    mask->id = QStringLiteral("Mask%1").arg(column);
+    mask->column = column;
+    mask->polygon = polygon;
+    return mask;
+}
+
+QSharedPointer<WzObjectElementMaskPoly> firstMask(const WzObjectProject &project)
+{
+    for (const WzObjectElementSPtr &element : project.elements()) {
+        if (auto mask = element.objectCast<WzObjectElementMaskPoly>())
+            return mask;
+    }
+    return {};
+}
+
+// Every tile of the output's tiles folder: its bytes and whether the file is still the one it was.
+struct TileFile
+{
+    QByteArray bytes;
+    quint64 inode = 0;
+};
+
+QMap<QString, TileFile> tileFiles(const QString &folder)
+{
+    QMap<QString, TileFile> tiles;
+    for (const QString &name : filesUnder(folder)) {
+        if (name.startsWith(u'.'))
+            continue;
+        struct stat status
+        {
+        };
+        ::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &status);
+        tiles.insert(name, {readFile(QDir(folder).filePath(name)), quint64(status.st_ino)});
+    }
+    return tiles;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ProjectEdit)
 
 class TestHtml5Export : public QObject
 {
@@ -75,6 +145,9 @@ private slots:
     void tilesOfAReplacedPhotographAreCutAgain();
     void tileRecordThatCannotBeTrustedIsNotObeyed_data();
     void tileRecordThatCannotBeTrustedIsNotObeyed();
+    void tilesFollowTheirPhotographsProcessing_data();
+    void tilesFollowTheirPhotographsProcessing();
+    void failedPageIsToldOnceTakenBack();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -510,6 +583,110 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
+}
+
+// Every edit that changes how a photograph is processed cuts its tiles again, and only the tiles
+// of the photographs it changes: the tiles kept from an earlier export are those an export into
+// an empty folder writes, and a photograph the edit left alone keeps its files.
+void TestHtml5Export::tilesFollowTheirPhotographsProcessing_data()
+{
+    QTest::addColumn<ProjectEdit>("edit");
+    // The columns whose tiles must be kept as they were.
+    QTest::addColumn<QList<int>>("kept");
+    const QPolygon triangle({QPoint(20, 10), QPoint(120, 20), QPoint(60, 90)});
+    QTest::newRow("mask drawn on column 0") << ProjectEdit([=](WzObjectProjectController &controller) {
+        controller.slotCreateObjectElement(QStringLiteral("Add Mask"), maskOn(0, triangle), false);
+    }) << QList<int>{1, 2};
+    QTest::newRow("mask moved") << ProjectEdit([](WzObjectProjectController &controller) {
+        const QSharedPointer<WzObjectElementMaskPoly> mask = firstMask(*controller.project());
+        const WzObjectElementSPtr before = mask->clone();
+        mask->polygon.translate(30, 5);
+        controller.slotModifyObjectElement(QStringLiteral("Modify Mask Polygon"), before, mask,
+                                           ElementMaskPolygonChanged);
+    }) << QList<int>{0, 2};
+    QTest::newRow("mask recoloured") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotModifyMasks(QStringLiteral("Mask Color"),
+                                   new WzObjectMasks{true, 0, QColor(Qt::red), false, false, false, false}, MasksColor);
+    }) << QList<int>{};
+    QTest::newRow("one photograph's own offset") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotModifyIndividualTransform(QStringLiteral("Modify Individual Offset"), 12, -7, 2, 0, 0, false);
+    }) << QList<int>{0, 1};
+}
+
+void TestHtml5Export::tilesFollowTheirPhotographsProcessing()
+{
+    QFETCH(ProjectEdit, edit);
+    QFETCH(QList<int>, kept);
+    const Project fixture = make(
+        m_dir->path(), 3, 1, QSize(200, 100),
+        outputXml(QString()).replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
+    WzObjectProjectController controller;
+    QCOMPARE(controller.project()->load(fixture.path(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    const WzObjectProjectSPtr project = controller.project();
+    RtvConfigObjectImageProcessing *processing = project->config()->imageProcessing();
+    processing->masks()->setEnable(true);
+    processing->masks()->setColor(QColor(Qt::white));
+    processing->transform()->setEnable(true);
+    // Column 1 has a mask of its own throughout.
+    project->elements().append(maskOn(1, QPolygon({QPoint(0, 0), QPoint(90, 0), QPoint(0, 90)})));
+    const auto output = qobject_cast<RtvConfigObjectOutputHtmlCss *>(project->config()->output()->outputs().first());
+    const auto exportOnce = [&] {
+        WzObjectExport job(project, output);
+        return job.exportOutput(output, WzProgressSPtr(new WzProgress));
+    };
+    QCOMPARE(exportOnce(), 0);
+    // The mask that the edits of masks change is there before the first export.
+    if (!QByteArray(QTest::currentDataTag()).contains("drawn")) {
+        controller.slotCreateObjectElement(QStringLiteral("Add Mask"),
+                                           maskOn(0, QPolygon({QPoint(5, 5), QPoint(80, 10), QPoint(40, 60)})), false);
+        QCOMPARE(exportOnce(), 0);
+    }
+    const QString tiles = fixture.path(QStringLiteral("out/tiles"));
+    const QMap<QString, TileFile> before = tileFiles(tiles);
+    QVERIFY(!before.isEmpty());
+
+    edit(controller);
+    QCOMPARE(exportOnce(), 0);
+    const QMap<QString, TileFile> afterEdit = tileFiles(tiles);
+    QVERIFY(QDir(fixture.folder).rename(QStringLiteral("out"), QStringLiteral("kept")));
+    QCOMPARE(exportOnce(), 0);
+    const QMap<QString, TileFile> fresh = tileFiles(tiles);
+    QCOMPARE(afterEdit.keys(), fresh.keys());
+    bool someChanged = false;
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        QVERIFY2(afterEdit.value(it.key()).bytes == it.value().bytes, qPrintable(it.key()));
+        const int column = it.key().mid(1, it.key().indexOf(u'_') - 1).toInt();
+        const bool same = before.value(it.key()).inode == afterEdit.value(it.key()).inode;
+        if (kept.contains(column))
+            QVERIFY2(same, qPrintable(it.key() + QStringLiteral(" was cut again")));
+        someChanged = someChanged || before.value(it.key()).bytes != it.value().bytes;
+    }
+    QVERIFY(someChanged);
+}
+
+// A page step that fails tells so once the export is taken back, and says that the folder was
+// left as it was: told before, the message would show a folder still half written.
+void TestHtml5Export::failedPageIsToldOnceTakenBack()
+{
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(QString()));
+    {
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    }
+    const QString out = fixture.path(QStringLiteral("out"));
+    const QMap<QString, QByteArray> before = folderContents(out);
+    // A new photograph, so that the run replaces files before its page step fails.
+    QVERIFY(writeJpeg(fixture.path(QStringLiteral("img_0_0.jpg")), 200, 100, WzRgbaF{0.9f, 0.9f, 0.1f, 1.0f}));
+    writeFile(fixture.path(QStringLiteral("broken.wzt")), "<?wzs this is not a script ?>\n<html></html>\n");
+    fixture.output()->html()->setHtmlTemplate(fixture.path(QStringLiteral("broken.wzt")));
+    const auto progress = QSharedPointer<NotingProgress>::create(out);
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), progress), int(WzExport::WriteFailed));
+    QCOMPARE(progress->reports.size(), 1);
+    QVERIFY2(progress->reports.first().contains(QStringLiteral("its folder was left as it was")),
+             qPrintable(progress->reports.first()));
+    QCOMPARE(progress->folderWhenTold, before);
+    QCOMPARE(folderContents(out), before);
 }
 
 QTEST_MAIN(TestHtml5Export)

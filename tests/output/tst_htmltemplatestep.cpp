@@ -208,7 +208,9 @@ void TestHtmlTemplateStep::package()
                     QStringList{QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg")});
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
     const QString path = m_dir->filePath(QStringLiteral("project/object.wzpkg"));
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("project")))
+                 .entryList({QStringLiteral("*object.wzpkg*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("object.wzpkg")});
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("project/out/index.html"))));
 
     QuaZip zip(path);

@@ -157,8 +157,17 @@ void TestPlayerImages::keepsUnchangedTiles()
             QCOMPARE(it.value(), first.value(it.key()));
     }
 
-    // A change of the image processing renews every image's tiles.
-    fixture.project->config()->imageProcessing()->setLastModified(QDateTime::currentDateTime().addSecs(120));
+    // A source dated in the future (a camera's clock) is not cut again at every export: what
+    // the tiles were cut from is known.
+    {
+        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
+        QCOMPARE(writer.run({}), 0);
+        QCOMPARE(writer.tiledImageCount(), 0);
+    }
+
+    // A change of the image processing of every image renews every image's tiles.
+    fixture.project->config()->imageProcessing()->levels()->setEnable(true);
+    fixture.project->config()->imageProcessing()->levels()->setGamma(1.5);
     WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
     QCOMPARE(writer.run({}), 0);
     QCOMPARE(writer.tiledImageCount(), 3);

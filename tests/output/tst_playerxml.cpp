@@ -5,6 +5,7 @@
 #include "image/wzprogress.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
+#include "output/wzwrittenfiles.h"
 #include "project/wzprojecthost.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
@@ -297,9 +298,10 @@ void TestPlayerXml::fixtureProject()
     // The player script goes beside the page, which lies in another folder here.
     QCOMPARE(sortedList, QStringList{QStringLiteral("../output/rotavista_player.js")} + expectedFiles);
     // The list is the truth about the folder: every listed file exists, and nothing unlisted was
-    // written but the record of what the tiles were cut from, which is never published.
+    // written but the records of what the tiles were cut from and of the files written, which
+    // are never published.
     QStringList onDisk = expectedFiles;
-    onDisk << QStringLiteral("tiles/.rotavista-tiles");
+    onDisk << QStringLiteral("tiles/.rotavista-tiles") << QLatin1String(WzWrittenFiles::fileName);
     onDisk.sort();
     QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))), onDisk);
     // The page step lists the page and its files beside them.

@@ -155,7 +155,7 @@ void TestProjectImages::thumbnailSize()
     image->setFileName(path);
     QCOMPARE(bool(qobject_cast<WzTiledImage *>(image->loadImage(WzProgressSPtr()).data())), tiled);
 
-    image->setCache(true, QByteArray("old"), image->processingGeneration());
+    image->setCache(true, QByteArray("old"), QByteArray("key"));
     QSignalSpy updated(project.data(), &WzObjectProject::imagesUpdated);
     image->updateThumbnail(WzProgressSPtr());
     QCOMPARE(image->size(), size);
@@ -588,16 +588,32 @@ void TestProjectImages::exportCaches()
         QCOMPARE(decoded.size(), QSize(32, 24));
         QVERIFY(project->imageAt(i)->pngCache().isEmpty());
     }
-    // Without the files a new encoding would be transparent black: an unchanged export must
-    // keep the encodings it has.
-    for (const QString &path : paths)
-        QFile::remove(path);
+    // An unchanged export keeps the encodings it has: none is made again.
     QVERIFY(project->processImageForOutput(90, true, QSize(32, 24), WzProgressSPtr()));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(project->imageAt(i)->jpegCache(), first.at(i));
+        QVERIFY(project->imageAt(i)->jpegCache().isSharedWith(first.at(i)));
 
-    // Another format encodes everything again; cells whose files are missing are left out of
-    // the output, and keep no encoding that no longer matches it.
+    // An encoding is kept only while everything that made it is the same: a photograph written
+    // again under its name with its date set back, and a mask of a cell's own, make new ones.
+    const QDateTime date = QFileInfo(paths.first()).lastModified();
+    writeImage(paths.first(), WzImageSPtr(new WzImage(64, 48, 1, WzRgbaF{0.9f, 0.1f, 0.1f, 1.0f})), true);
+    {
+        QFile file(paths.first());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(date, QFileDevice::FileModificationTime));
+    }
+    processing(project)->masks()->setEnable(true);
+    RtvConfigObjectMaskPoly *mask = processing(project)->masks()->addMaskPoly();
+    mask->setColumn(2);
+    mask->setPolygon(formatPointList({QPoint(0, 0), QPoint(40, 0), QPoint(0, 40)}));
+    project->readElementsFromConfig();
+    QVERIFY(project->processImageForOutput(90, true, QSize(32, 24), WzProgressSPtr()));
+    QVERIFY(project->imageAt(0)->jpegCache() != first.at(0));
+    QVERIFY(project->imageAt(2)->jpegCache() != first.at(2));
+
+    // Cells whose files are missing are left out of the output, and keep no encoding.
+    for (const QString &path : paths)
+        QFile::remove(path);
     QVERIFY(project->processImageForOutput(90, false, QSize(32, 24), WzProgressSPtr()));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(project->imageAt(i)->jpegCache().isEmpty());

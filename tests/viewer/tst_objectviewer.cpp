@@ -104,6 +104,8 @@ private slots:
     void navigationWraps_data();
     void navigationWraps();
     void stepsWithinOneTickLoadOnce();
+    void reorderShowsTheNewPhotograph_data();
+    void reorderShowsTheNewPhotograph();
     void zoomFit_data();
     void zoomFit();
     void toolButtons();
@@ -349,6 +351,35 @@ void TestObjectViewer::stepsWithinOneTickLoadOnce()
     QVERIFY(f.waitForImage(10, 0));
     QTest::qWait(450);
     QCOMPARE(f.viewer->loadCount(), loads + 1);
+}
+
+// A reorder in the light table (Invert order swaps, a drag moves) puts another photograph into the
+// cell shown: the viewer shows it at once, not once another cell is chosen.
+void TestObjectViewer::reorderShowsTheNewPhotograph_data()
+{
+    QTest::addColumn<bool>("drag");
+    QTest::newRow("Invert order") << false;
+    QTest::newRow("drag") << true;
+}
+
+void TestObjectViewer::reorderShowsTheNewPhotograph()
+{
+    QFETCH(bool, drag);
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    const WzObjectImageSPtr shown = f.project->image(0, 0, 0, 0);
+    const WzObjectImageSPtr other = f.project->image(1, 0, 0, 0);
+    if (drag)
+        f.controller->slotMoveInputImages(QStringLiteral("Move Images"), {other}, 0);
+    else
+        f.controller->slotSwapInputImages(QStringLiteral("Swap Images"), shown, other);
+    QCOMPARE(f.project->image(0, 0, 0, 0), other);
+    const auto showing = [&](const QColor &colour) {
+        return QColor(f.canvas()->grab().toImage().pixel(at(10, 10))).rgb() == colour.rgb();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return showing(ViewerFixture::cellColour(1, 0)); }, 3000));
+    QCOMPARE(f.project->currentImage(), f.viewer->mainImage());
 }
 
 void TestObjectViewer::zoomFit_data()

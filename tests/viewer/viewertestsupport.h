@@ -92,6 +92,7 @@ struct ViewerFixture
         QObject::connect(p, &WzObjectProject::activeObjectElementChanged, v,
                          &WzObjectViewer::activeObjectElementChanged);
         QObject::connect(p, &WzObjectProject::updateImage, v, qOverload<bool>(&WzObjectViewer::updateViewer));
+        QObject::connect(p, &WzObjectProject::inputModified, v, qOverload<bool>(&WzObjectViewer::updateViewer));
         QObject::connect(c->undoStack(), &QUndoStack::indexChanged, v, &WzObjectViewer::undoRedo);
     }
 

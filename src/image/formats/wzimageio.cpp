@@ -1,9 +1,9 @@
 // The file operations and metadata of WzImage. They live with the formats because they choose
 // a reader/writer; the image engine itself does not depend on the formats.
 
+#include "base/wzsavefile.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
-#include "image/formats/wzsafesavefile.h"
 #include "image/formats/wztiffifd.h"
 #include "image/formats/wzxmp.h"
 #include "image/wzimage.h"
@@ -169,15 +169,15 @@ bool WzImage::saveThroughQt(const QString &path, const WzProgressSPtr &progress)
     if (canceled())
         return false;
     QString error;
-    WzSafeSaveFile file(path);
+    WzSaveFile file(path);
     file.setSyncOnCommit(!option("nosync", false).toBool());
-    if (!file.open()) {
+    if (!file.open(QIODevice::ReadWrite)) {
         error = file.errorString();
     } else {
         if (progress)
             progress->setLabel(QCoreApplication::translate("WzImageReader", "Saving %1 '%2'")
                                    .arg(QFileInfo(path).suffix().toUpper(), QFileInfo(path).fileName()));
-        QImageWriter qtWriter(file.device(), QFileInfo(path).suffix().toLower().toLatin1());
+        QImageWriter qtWriter(&file, QFileInfo(path).suffix().toLower().toLatin1());
         qtWriter.setQuality(option("quality", 90).toInt());
         if (!option("subsampling", true).toBool())
             qtWriter.setCompression(1);

@@ -1,5 +1,6 @@
 #include "image/formats/wzimagereaderwriter.h"
 
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "image/formats/wzimagereaderwriterfake.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
@@ -8,7 +9,6 @@
 #include "image/formats/wzimagereaderwriterpsb.h"
 #include "image/formats/wzimagereaderwriterraw.h"
 #include "image/formats/wzimagereaderwritertiff.h"
-#include "image/formats/wzsafesavefile.h"
 #include "image/wzbuildpyramidtask.h"
 #include "image/wzimage.h"
 
@@ -199,16 +199,16 @@ bool WzImageReaderWriter::readInfo(const QString &fileName)
 
 bool WzImageReaderWriter::save(const QString &fileName, const WzProgressSPtr &progress)
 {
-    WzSafeSaveFile file(fileName);
+    WzSaveFile file(fileName);
     file.setSyncOnCommit(!m_target->option("nosync", false).toBool());
-    if (!file.open()) {
+    if (!file.open(QIODevice::ReadWrite)) {
         m_errorString = file.errorString();
         reportFailure(progress);
         return false;
     }
     if (progress)
         progress->setLabel(imageReaderText("Saving %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
-    bool result = write(file.device(), progress);
+    bool result = write(&file, progress);
     if (result && !file.commit()) {
         m_errorString = file.errorString();
         result = false;

@@ -208,6 +208,12 @@ void WzProgressWidget::setCollectErrors(bool collect)
 void WzProgressWidget::cancelPressed()
 {
     setCanceled(true);
+    // The job stops at its next look and may then take back what it wrote, which takes a while:
+    // the press shows at once, and a second one has nothing left to do.
+    if (QPushButton *cancel = m_buttonBox->button(QDialogButtonBox::Cancel)) {
+        cancel->setText(tr("Canceling…"));
+        cancel->setEnabled(false);
+    }
 }
 
 void WzProgressWidget::reportError(const QString &text)

@@ -217,7 +217,9 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
     if (document->zipOutput) {
         const QString target = project->expandFilename(package ? packageFileName : pageFileName, true);
         // Written beside the target and renamed at the end: a failed run keeps the previous package.
-        const QString temporary = target + QLatin1String(".part");
+        // Hidden and named as every save names its file, so that one a kill left is never served
+        // and the next run takes it back.
+        const QString temporary = temporarySaveFile(target, saveTag());
         QString reason;
         if (journal && (!journal->aboutToWrite(temporary, &reason) || !journal->aboutToWrite(target, &reason))) {
             errors.append(

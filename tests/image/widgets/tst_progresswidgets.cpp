@@ -204,9 +204,13 @@ void TestProgressWidgets::cancel()
         WzProgressWidget widget(nullptr, true);
         inner = widget.level(2);
         QVERIFY(!inner->isCanceled());
-        widget.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        QPushButton *button = widget.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel);
+        button->click();
         for (int i = 0; i < WzProgressWidget::kLevelCount; ++i)
             QVERIFY(widget.level(i)->isCanceled());
+        // The job may take a while to stop and take back what it wrote: the press shows at once.
+        QCOMPARE(button->text(), QStringLiteral("Canceling…"));
+        QVERIFY(!button->isEnabled());
         widget.setCanceled(false);
         QVERIFY(!inner->isCanceled());
     }
