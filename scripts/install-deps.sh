@@ -19,7 +19,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qt-labs-lottieqt
   # image and document libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblcms2-dev libcmark-dev
-  libquazip1-qt6-dev libqrcodegencpp-dev libdeflate-dev
+  libqrcodegencpp-dev libdeflate-dev
   # cameras: PTP over USB
   libusb-1.0-0-dev
   # start-up: whether the X11 display answers
@@ -37,8 +37,9 @@ packages=(
   zbar-tools
   # tests: a short video for the media writers
   ffmpeg
-  # tests: independent ZIP writers and checkers for the skin archives; python3 also makes fuzz seeds
-  zip unzip python3
+  # tests: independent ZIP writers and checkers for the skin archives and the packages; python3
+  # also makes fuzz seeds
+  zip unzip python3 libquazip1-qt6-dev
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
   # the web server's benchmark peer and load generator

@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
+#include "base/zip/zipfilereader.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzwebserverlog.h"
 
@@ -18,9 +19,6 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 
@@ -404,8 +402,9 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
         return;
     }
     // The entry is streamed as it is inflated; its declared size bounds what is sent.
-    auto entry = std::make_unique<QuaZipFile>(packageFile, rest);
-    if (!entry->open(QIODevice::ReadOnly)) {
+    ZipFileReader zip(packageFile);
+    std::unique_ptr<QIODevice> entry = zip.open() ? zip.openEntry(rest) : nullptr;
+    if (!entry) {
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - GET ") + fullPath + QStringLiteral(" not found"));
         sendNotFound("<html><body><pre>File not found in package " + WzHttpText::html(packageFile) + ": "
@@ -414,7 +413,7 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
     }
     if (logging())
         log(m_peer.toString() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
-    const qint64 size = entry->usize();
+    const qint64 size = entry->size();
     const QString mimeName = server->mimeDatabase().mimeTypeForFile(rest, QMimeDatabase::MatchExtension).name();
     QByteArray head;
     qint64 start = 0;
