@@ -239,6 +239,16 @@ void WzWebCientThread::dispatch()
         sendStatus(400, "Bad Request");
         return;
     }
+    // Only requests that name this server are answered, handlers included: a page of another site
+    // whose name leads here must not read what is served.
+    if (!WzHttpHost::namesServer(m_request.header("host"), socket->localPort(), server->useSsl(), !server->localOnly(),
+                                 socket->localAddress())) {
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - refused, Host: ")
+                + QString::fromLatin1(m_request.header("host").left(256)));
+        sendStatus(421, "Misdirected Request");
+        return;
+    }
     const QByteArray &method = m_request.method;
     if (method != "GET" && method != "HEAD" && method != "POST") {
         sendStatus(405, "Method Not Allowed", "Allow: GET, HEAD, POST\r\n");
