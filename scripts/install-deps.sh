@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git lld
-  # the test command first checks that every source follows .clang-format
-  clang-format
+  # the test command first checks that every source follows .clang-format; clang-query lists the
+  # network replies read outside their size cap
+  clang-format clang-tools
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-declarative-dev qt6-websockets-dev
   qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev qt6-serialport-dev

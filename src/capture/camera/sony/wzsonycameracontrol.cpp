@@ -145,6 +145,8 @@ QNetworkReply *WzSonyCameraControl::get(const QUrl &url, qint64 maxSize, int tim
     QNetworkReply *reply = m_network->get(request);
     if (maxSize > 0)
         WzReplyCap::limit(reply, maxSize);
+    else
+        WzReplyCap::limitStream(reply, WzSonyLiveViewParser::kMaxBufferSize);
     return reply;
 }
 
@@ -169,7 +171,7 @@ QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonAr
 bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes)
 {
     reply->deleteLater();
-    *bytes = reply->readAll();
+    *bytes = WzReplyCap::read(reply);
     if (WzReplyCap::exceeded(reply)) {
         emit errorLog(tr("Error: the camera's answer from %1 is too large").arg(reply->url().toString()));
         return false;
@@ -409,13 +411,13 @@ void WzSonyCameraControl::startLiveView()
         if (m_liveViewReply)
             m_liveViewReply->abort();
         m_liveView.clear();
-        // A stream has no end to wait for: no transfer time-out, no size cap beyond the parser's.
+        // A stream has no end to wait for: no transfer time-out, and a cap on what waits unread.
         m_liveViewReply = get(address, 0, 0);
         connect(m_liveViewReply, &QNetworkReply::readyRead, this, &WzSonyCameraControl::liveViewDataArrived);
         QNetworkReply *stream = m_liveViewReply;
         connect(stream, &QNetworkReply::finished, this, [this, stream] {
             stream->deleteLater();
-            m_liveView.append(stream->readAll());
+            m_liveView.append(WzReplyCap::read(stream));
             if (stream->error() != QNetworkReply::NoError && stream->error() != QNetworkReply::OperationCanceledError)
                 emit errorLog(tr("Error: %1").arg(stream->errorString()));
             emitLiveViewFrames();
@@ -430,7 +432,7 @@ void WzSonyCameraControl::liveViewDataArrived()
     QNetworkReply *stream = m_liveViewReply;
     if (!stream)
         return;
-    m_liveView.append(stream->readAll());
+    m_liveView.append(WzReplyCap::read(stream));
     if (stream->error() != QNetworkReply::NoError) {
         emit errorLog(tr("Error: %1").arg(stream->errorString()));
         return;
