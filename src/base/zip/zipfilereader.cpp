@@ -268,8 +268,8 @@ bool ZipFileReader::locateDirectory(QIODevice &file, qint64 *offset, qint64 *siz
         directoryEnd = qint64(recordOffset);
     }
     if (directorySize > quint64(MaxDirectorySize)) {
-        m_error = QCoreApplication::translate("ZipFileReader", "Its directory is larger than %n MB.", nullptr,
-                                              int(MaxDirectorySize >> 20));
+        const int limitMb = int(MaxDirectorySize >> 20);
+        m_error = QCoreApplication::translate("ZipFileReader", "Its directory is larger than %n MB.", nullptr, limitMb);
         return false;
     }
     // Every entry takes a central header: a count the directory cannot hold is a lie.
