@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git lld
-  # the test command first checks that every source follows .clang-format
-  clang-format
+  # the test command first checks that every source follows .clang-format; clang-query lists the
+  # network replies read outside their size cap
+  clang-format clang-tools
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-declarative-dev qt6-websockets-dev
   qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev qt6-serialport-dev
@@ -19,7 +20,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qt-labs-lottieqt
   # image and document libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblcms2-dev libcmark-dev
-  libquazip1-qt6-dev libqrcodegencpp-dev libdeflate-dev
+  libqrcodegencpp-dev libdeflate-dev
   # cameras: PTP over USB
   libusb-1.0-0-dev
   # start-up: whether the X11 display answers
@@ -39,8 +40,9 @@ packages=(
   zbar-tools
   # tests: a short video for the media writers
   ffmpeg
-  # tests: independent ZIP writers and checkers for the skin archives; python3 also makes fuzz seeds
-  zip unzip python3
+  # tests: independent ZIP writers and checkers for the skin archives and the packages; python3
+  # also makes fuzz seeds
+  zip unzip python3 libquazip1-qt6-dev
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
   # the web server's benchmark peer and load generator

@@ -4,6 +4,7 @@
 #include "app/wzapplog.h"
 #include "app/wzrecentfiletitles.h"
 #include "app/wzwebsites.h"
+#include "base/wzreplycap.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "widgets/controls/wzdarktheme.h"
 
@@ -35,6 +36,8 @@ constexpr qsizetype shownRecentProjects = 5;
 // Set once the user asked for the news: later dialogs fetch them at once.
 const QString newsKey = QStringLiteral("General/welcomenews");
 const QUrl loadNewsLink(QStringLiteral("rotavista:news"));
+// A news feed of a few items is a few kilobytes.
+constexpr qint64 maxNewsBytes = 4 * 1024 * 1024;
 
 QPushButton *firstStepButton(const QString &label, const QString &icon, QWidget *parent)
 {
@@ -107,6 +110,7 @@ void DialogWelcome::loadNews()
         WzApplication::instance() ? WzApplication::instance()->userAgent() : QCoreApplication::applicationName();
     request.setRawHeader("User-Agent", (agent + QLatin1Char(' ') + QSysInfo::prettyProductName()).toLatin1());
     m_reply = m_network->get(request);
+    WzReplyCap::limit(m_reply, maxNewsBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &DialogWelcome::slotReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &DialogWelcome::slotReadFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &DialogWelcome::slotError);
@@ -117,7 +121,7 @@ void DialogWelcome::slotReadyRead()
 {
     if (!m_reply)
         return;
-    m_xml.addData(m_reply->readAll());
+    m_xml.addData(WzReplyCap::read(m_reply));
     parseNewsFeed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/wzapplog.h"
 #include "app/wzwebsites.h"
+#include "base/wzreplycap.h"
 #include "widgets/wzmessagebox.h"
 
 #include <QApplication>
@@ -26,6 +27,9 @@ QString updateTitle()
 {
     return QCoreApplication::translate("WzAutoUpdater", "Software Update");
 }
+
+// A feed of releases is a few kilobytes; anything near this is no feed of ours.
+constexpr qint64 maxFeedBytes = 4 * 1024 * 1024;
 
 QString childText(const QDomElement &parent, const QString &name)
 {
@@ -69,7 +73,7 @@ void WzAutoUpdater::checkForUpdates()
     QNetworkRequest request(m_feedUrl);
     // A feed that moves must stay on https.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_network->get(request);
+    WzReplyCap::limit(m_network->get(request), maxFeedBytes);
 }
 
 void WzAutoUpdater::finishWithoutOffer(const QString &message)
@@ -85,6 +89,12 @@ void WzAutoUpdater::finishWithoutOffer(const QString &message)
 void WzAutoUpdater::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
+    if (WzReplyCap::exceeded(reply)) {
+        finishWithoutOffer(tr("The update feed %1 was not read: it is larger than %2 MB.")
+                               .arg(m_feedUrl.toDisplayString())
+                               .arg(maxFeedBytes >> 20));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         finishWithoutOffer(
             tr("The update server %1 could not be reached:\n%2").arg(reply->url().host(), reply->errorString()));
@@ -94,7 +104,7 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
     QString errorMessage;
     int line = 0;
     int column = 0;
-    if (!document.setContent(reply->readAll(), &errorMessage, &line, &column)) {
+    if (!document.setContent(WzReplyCap::read(reply), &errorMessage, &line, &column)) {
         qCDebug(lcApp) << "Error:" << errorMessage << "in line " << line << "column" << column;
         emit checkFinished(false);
         return;

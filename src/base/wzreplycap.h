@@ -1,19 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 class QNetworkReply;
 
-// A size cap on one network reply. The announced length is checked when the headers come and
+// A size cap on one network reply, and the one way to read a reply: scripts/check-reply-readers.py
+// lists every read of a reply elsewhere. The announced length is checked when the headers come and
 // the bytes as they arrive: Qt reports download progress at most every 100 ms, so an answer that
 // arrives whole within that time would never be checked there. A reply beyond its cap is aborted
 // and marked, and its handler must refuse it even when it finished before the abort.
 class WzReplyCap
 {
 public:
-    // For replies read whole when they finish: the bytes waiting in the reply are what arrived.
+    // For replies with an end: at most maxBytes in all, however they are read (whole when they
+    // finish, or piece by piece as they arrive).
     static void limit(QNetworkReply *reply, qint64 maxBytes);
+    // For a stream without end (a camera's live view): Qt holds at most maxBuffered bytes of it
+    // that were not read yet, and reads from the network only as the reader takes them.
+    static void limitStream(QNetworkReply *reply, qint64 maxBuffered);
     static bool exceeded(const QNetworkReply *reply);
     // Finished without an error and within its cap.
     static bool succeeded(const QNetworkReply *reply);
+
+    // What has arrived of the reply and was not read yet. Nothing, and the reply is refused, when
+    // the bytes read in all would pass its cap, or when it has no cap at all.
+    static QByteArray read(QNetworkReply *reply);
 };

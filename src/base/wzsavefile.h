@@ -78,3 +78,31 @@ private:
     bool m_canceled = false;
     bool m_syncOnCommit = true;
 };
+
+// A file written under a new hidden name beside its target and renamed over it once complete,
+// for targets in folders that others may write into (an output folder). It is open for reading
+// and seeking, as an archive completes its headers. The temporary file is made anew, so a link
+// put in its place is never written through, and the rename replaces whatever stands at the
+// target, a link included, without touching what a link leads to.
+class WzReplacingFile : public WzCompleteWrites<QFile>
+{
+public:
+    explicit WzReplacingFile(const QString &target);
+    // Removes the temporary file unless it was committed.
+    ~WzReplacingFile() override;
+
+    // Known before open(), so that the caller may record it first.
+    QString temporaryName() const { return fileName(); }
+
+    // Makes the temporary file; false when anything stands in its place.
+    bool open();
+    // Renames the complete file over the target. Fails, leaving the target untouched and no
+    // temporary file, when any write failed; errorString() then gives the system's reason.
+    bool commit();
+
+private:
+    void discard();
+
+    QString m_target;
+    bool m_created = false;
+};

@@ -194,6 +194,17 @@ bool copyKept(const QString &from, const QString &to, int *error)
     std::error_code code;
     const fs::path source(native(from).toStdString());
     const fs::path target(native(to).toStdString());
+    // A link is kept and put back as a link: what it leads to is no part of the run.
+    if (fs::is_symlink(fs::symlink_status(source, code))) {
+        const fs::path leadsTo = fs::read_symlink(source, code);
+        if (!code)
+            fs::remove(target, code);
+        if (!code)
+            fs::create_symlink(leadsTo, target, code);
+        if (code)
+            *error = code.value();
+        return !code;
+    }
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, code);
     if (!code)
         fs::last_write_time(target, fs::last_write_time(source, code), code);
@@ -526,14 +537,26 @@ bool WzWriteJournal::makeFolderLocked(const QString &path, QString *reason)
 
 bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
 {
+    return aboutToChange(path, false, reason);
+}
+
+bool WzWriteJournal::aboutToReplace(const QString &path, QString *reason)
+{
+    return aboutToChange(path, true, reason);
+}
+
+bool WzWriteJournal::aboutToChange(const QString &path, bool replacingLink, QString *reason)
+{
     QMutexLocker locker(&m_mutex);
     if (m_finished || !isOpen()) {
         *reason = m_error.isEmpty() ? journalText("The export's journal is closed.") : m_error;
         return false;
     }
-    if (!makeFolderLocked(QFileInfo(clean(path)).absolutePath(), reason))
+    const QString folder = QFileInfo(clean(path)).absolutePath();
+    if (!makeFolderLocked(folder, reason))
         return false;
-    const QString target = writtenPath(path);
+    const QString target =
+        replacingLink ? childPath(resolvedFolder(folder), QFileInfo(clean(path)).fileName()) : writtenPath(path);
     if (m_recorded.contains(target))
         return true;
     struct stat status

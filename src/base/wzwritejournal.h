@@ -23,8 +23,9 @@
 // as it was, with everything it kept, and the run is refused, naming it. Its log is locked
 // while the run lasts: a second run into the folder is refused, and never touches it.
 //
-// Paths are taken as a write takes them: links on the way and a link in the last place are
-// followed. aboutToWrite and makeFolder may be called from several threads at once.
+// Paths are taken as a write takes them: links on the way and, but for aboutToReplace, a link in
+// the last place are followed. aboutToWrite and makeFolder may be called from several threads at
+// once.
 class WzWriteJournal
 {
 public:
@@ -54,6 +55,9 @@ public:
     // the run makes it, and makes the folders it goes into. False with the reason (naming the
     // path) when that failed, the journal's own record included; the write must then not happen.
     bool aboutToWrite(const QString &path, QString *reason);
+    // The same before a file takes path's place by a rename: a link there is replaced, not
+    // followed, so the link itself is what is kept.
+    bool aboutToReplace(const QString &path, QString *reason);
     // Makes the folder and those above it that are missing, each recorded. False with the
     // reason naming the folder that could not be made.
     bool makeFolder(const QString &path, QString *reason);
@@ -99,6 +103,7 @@ private:
     // Opens the journal's log, made when missing, and locks it for this run.
     Taken takeLog(QString *reason);
     bool makeFolderLocked(const QString &path, QString *reason);
+    bool aboutToChange(const QString &path, bool replacingLink, QString *reason);
     bool keep(const QString &path, QString *reason);
     bool record(const Entry &entry);
     // Forgets the last entry recorded, whose write did not happen.

@@ -350,7 +350,7 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, remoteName] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
+        const QByteArray body = WzReplyCap::read(reply);
         if (m_auth)
             m_auth->noteHttpStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                                    reply->request().rawHeader("Authorization"));
@@ -402,7 +402,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
     connect(reply, &QNetworkReply::finished, this, [reply, handle, project] {
         reply->deleteLater();
         project->setPreviewLoading(false);
-        const QByteArray body = reply->readAll();
+        const QByteArray body = WzReplyCap::read(reply);
         if (!WzReplyCap::succeeded(reply)) {
             qCDebug(lcCloud).noquote() << "Download Image error:" << NimbraAuth::replyErrorText(reply);
             project->setPreviewFailed(true);

@@ -239,7 +239,7 @@ void NimbraAuth::requestTokenWithCode(const QString &code, const PendingSignIn &
                                           {QStringLiteral("code_verifier"), signIn.verifier}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, code, verifier = signIn.verifier] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
+        const QByteArray body = WzReplyCap::read(reply);
         if (WzReplyCap::succeeded(reply)) {
             if (parseTokenReply(body))
                 emit tallowmereAuthenticated();
@@ -260,7 +260,7 @@ WzAsyncProgressSPtr NimbraAuth::requestTokenWithPassword(const QString &username
                                           {QStringLiteral("grant_type"), QStringLiteral("password")}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, password] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
+        const QByteArray body = WzReplyCap::read(reply);
         if (WzReplyCap::succeeded(reply)) {
             if (parseTokenReply(body))
                 emit tallowmereAuthenticated();
@@ -365,7 +365,7 @@ WzAsyncProgressSPtr NimbraAuth::refreshTallowmereToken(bool quiet)
                                           {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, token, quiet] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
+        const QByteArray body = WzReplyCap::read(reply);
         if (WzReplyCap::succeeded(reply)) {
             const bool parsed = QJsonDocument::fromJson(body).isObject() && parseTokenReply(body);
             if (parsed) {
@@ -394,7 +394,7 @@ WzAsyncProgressSPtr NimbraAuth::requestNimbraToken()
     QNetworkReply *reply = postRequest(m_endpoints.apiUrl(QStringLiteral("/api/auth/tallowmere")), QByteArray(), false);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
+        const QByteArray body = WzReplyCap::read(reply);
         if (WzReplyCap::succeeded(reply)) {
             handle->setResult(body);
             handle->finish(true);
@@ -426,7 +426,7 @@ WzAsyncProgressSPtr NimbraAuth::refreshNimbraToken()
     QNetworkReply *reply = m_network->post(request, QByteArrayLiteral("{}"));
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, token] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
+        const QByteArray body = WzReplyCap::read(reply);
         if (!WzReplyCap::succeeded(reply)) {
             const QString errorText = logFailure("Nimbra error refresh:", reply, {token});
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -476,7 +476,7 @@ void NimbraAuth::revokeTallowmereToken()
     QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, this, [this, reply, token] {
         reply->deleteLater();
-        const QByteArray answer = reply->readAll();
+        const QByteArray answer = WzReplyCap::read(reply);
         clearTallowmereTokens();
         if (!WzReplyCap::succeeded(reply)) {
             reportTokenFailure(reply, logFailure("NIMBRA error revoke:", reply, {token}), answer, {token});
@@ -650,7 +650,7 @@ WzAsyncProgressSPtr NimbraAuth::apiDelete(const QString &path)
 void NimbraAuth::handleApiReply(QNetworkReply *reply, const WzAsyncProgressSPtr &handle)
 {
     reply->deleteLater();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = WzReplyCap::read(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     handle->setHttpStatus(status);
     if (WzReplyCap::succeeded(reply)) {

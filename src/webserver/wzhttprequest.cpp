@@ -1,6 +1,7 @@
 #include "webserver/wzhttprequest.h"
 
 #include <QList>
+#include <QNetworkInterface>
 #include <QUrlQuery>
 
 namespace {
@@ -144,3 +145,64 @@ bool isSafeHeaderValue(const QByteArray &value)
 }
 
 } // namespace WzHttpText
+
+namespace WzHttpHost {
+
+bool parse(const QByteArray &value, QString *name, int *port)
+{
+    const QByteArray host = value.trimmed().toLower();
+    QByteArray portText;
+    if (host.startsWith('[')) {
+        const qsizetype close = host.indexOf(']');
+        if (close < 0)
+            return false;
+        *name = QString::fromLatin1(host.mid(1, close - 1));
+        const QByteArray rest = host.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(':'))
+            return false;
+        portText = rest.mid(1);
+        if (rest.startsWith(':') && portText.isEmpty())
+            return false;
+    } else {
+        const qsizetype colon = host.indexOf(':');
+        if (colon >= 0 && (host.indexOf(':', colon + 1) >= 0 || colon + 1 == host.size()))
+            return false;
+        *name = QString::fromLatin1(colon < 0 ? host : host.left(colon));
+        portText = colon < 0 ? QByteArray() : host.mid(colon + 1);
+    }
+    if (name->isEmpty())
+        return false;
+    *port = -1;
+    if (!portText.isEmpty()) {
+        const qint64 number = portText.size() <= 5 ? parseOffset(portText) : -1;
+        if (number < 0 || number > 65535)
+            return false;
+        *port = int(number);
+    }
+    return true;
+}
+
+bool isThisMachine(const QString &name, bool servesNetwork, const QHostAddress &arrivedAt)
+{
+    if (name == QLatin1String("localhost") || name == QLatin1String("127.0.0.1") || name == QLatin1String("::1"))
+        return true;
+    if (!servesNetwork)
+        return false;
+    const QHostAddress address(name);
+    if (address.isNull())
+        return false;
+    return address.isEqual(arrivedAt, QHostAddress::TolerantConversion)
+           || QNetworkInterface::allAddresses().contains(address);
+}
+
+bool namesServer(const QByteArray &value, quint16 port, bool tls, bool servesNetwork, const QHostAddress &arrivedAt)
+{
+    QString name;
+    int named = -1;
+    if (!parse(value, &name, &named))
+        return false;
+    const int expected = named < 0 ? (tls ? 443 : 80) : named;
+    return expected == port && isThisMachine(name, servesNetwork, arrivedAt);
+}
+
+} // namespace WzHttpHost

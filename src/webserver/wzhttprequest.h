@@ -2,6 +2,7 @@
 // The request head of the preview server: parsing, byte ranges and the escaping of what a
 // request echoes back. Pure functions, so that they can be tested without sockets.
 #include <QByteArray>
+#include <QHostAddress>
 #include <QMap>
 #include <QString>
 #include <QUrl>
@@ -51,3 +52,20 @@ QByteArray urlPath(const QString &path);
 // A header value may not carry CR, LF or NUL: such a header would split the response.
 bool isSafeHeaderValue(const QByteArray &value);
 } // namespace WzHttpText
+
+// Which names a request may give for a server of this program (its Host header, the Origin of a
+// page). A page of another site can make its own name resolve to this machine (DNS rebinding);
+// its requests then carry that name, and are not ours to answer.
+namespace WzHttpHost {
+// The name and port of a Host value ("localhost:8080", "[::1]:80", "127.0.0.1"); the name in
+// lower case, an IPv6 address without its brackets, the port -1 when the value gives none. False
+// for anything else.
+bool parse(const QByteArray &value, QString *name, int *port);
+// Whether the name stands for this machine: localhost, 127.0.0.1 or ::1, and, for a server that
+// the network may reach, one of the machine's own addresses (arrivedAt, the address the request
+// came to, is one).
+bool isThisMachine(const QString &name, bool servesNetwork, const QHostAddress &arrivedAt = {});
+// Whether a Host header names the server on that port (a value without a port names the scheme's
+// default one, 80 or with TLS 443).
+bool namesServer(const QByteArray &value, quint16 port, bool tls, bool servesNetwork, const QHostAddress &arrivedAt);
+} // namespace WzHttpHost

@@ -1,14 +1,17 @@
 #include "webserver/wzlivereloadchannel.h"
 
+#include "webserver/wzhttprequest.h"
 #include "webserver/wzwebserverlog.h"
 
 #include <QDebug>
 #include <QJsonObject>
-#include <QNetworkInterface>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 #include <QWebSocketServer>
+
+#include <algorithm>
 
 WzLiveReloadChannel::WzLiveReloadChannel(QObject *parent)
     : QObject(parent)
@@ -35,6 +38,11 @@ bool WzLiveReloadChannel::listen(const QHostAddress &address, quint16 port)
     return true;
 }
 
+QHostAddress WzLiveReloadChannel::address() const
+{
+    return webSocketServer->serverAddress();
+}
+
 bool WzLiveReloadChannel::isAllowedOrigin(const QString &origin) const
 {
     const QUrl url(origin, QUrl::StrictMode);
@@ -43,19 +51,14 @@ bool WzLiveReloadChannel::isAllowedOrigin(const QString &origin) const
     const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : 80;
     if (!m_pagePorts.contains(url.port(defaultPort)))
         return false;
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress hostAddress(host);
-    if (hostAddress.isNull())
-        return false;
-    if (hostAddress.isLoopback())
-        return true;
-    // A page opened from another device through one of this machine's own addresses.
-    const QHostAddress listening = webSocketServer->serverAddress();
-    if (listening.isLoopback())
-        return false;
-    return QNetworkInterface::allAddresses().contains(hostAddress);
+    // A page opened from another device comes through one of this machine's own addresses.
+    return WzHttpHost::isThisMachine(url.host().toLower(), !webSocketServer->serverAddress().isLoopback());
+}
+
+bool WzLiveReloadChannel::namesThisChannel(QWebSocket *socket) const
+{
+    return WzHttpHost::namesServer(socket->request().rawHeader("Host"), socket->localPort(), false,
+                                   !webSocketServer->serverAddress().isLoopback(), socket->localAddress());
 }
 
 void WzLiveReloadChannel::checkOrigin(QWebSocketCorsAuthenticator *authenticator)
@@ -111,19 +114,56 @@ int WzLiveReloadChannel::sendText(const QString &prefix, const QString &text)
 void WzLiveReloadChannel::wsNewConnection()
 {
     while (QWebSocket *socket = webSocketServer->nextPendingConnection()) {
-        if (wsClients.size() >= maxClients) {
+        // Bounded before anything is read from it: Qt buffers a whole frame, whatever it announces.
+        socket->setMaxAllowedIncomingFrameSize(maxIncomingSize);
+        socket->setMaxAllowedIncomingMessageSize(maxIncomingSize);
+        socket->setParent(this);
+        if (!namesThisChannel(socket)) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            socket->deleteLater();
+            continue;
+        }
+        if (wsClients.size() >= maxClients && !dropOldestUnregistered()) {
             socket->close(QWebSocketProtocol::CloseCodeTooMuchData);
             socket->deleteLater();
             continue;
         }
-        socket->setParent(this);
-        // Pages send a few short texts: anything large is not one of ours.
-        socket->setMaxAllowedIncomingMessageSize(64 * 1024);
         connect(socket, &QWebSocket::textMessageReceived, this, &WzLiveReloadChannel::wsProcessTextMessage);
         connect(socket, &QWebSocket::binaryMessageReceived, this, &WzLiveReloadChannel::wsProcessBinaryMessage);
         connect(socket, &QWebSocket::disconnected, this, &WzLiveReloadChannel::wsSocketDisconnected);
+        connect(socket, &QWebSocket::bytesWritten, this, [this, socket](qint64 written) {
+            auto it = m_unsentEcho.find(socket);
+            if (it != m_unsentEcho.end())
+                it.value() = std::max<qint64>(0, it.value() - written);
+        });
+        // A page registers as soon as its socket opens.
+        QTimer::singleShot(m_registrationMs, socket, [this, socket] {
+            if (!wsPrefixes.contains(socket))
+                drop(socket, QWebSocketProtocol::CloseCodePolicyViolated);
+        });
         wsClients.append(socket);
     }
+}
+
+bool WzLiveReloadChannel::dropOldestUnregistered()
+{
+    for (QWebSocket *socket : std::as_const(wsClients)) {
+        if (!wsPrefixes.contains(socket)) {
+            drop(socket, QWebSocketProtocol::CloseCodeGoingAway);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WzLiveReloadChannel::drop(QWebSocket *socket, int closeCode)
+{
+    wsClients.removeAll(socket);
+    wsPrefixes.remove(socket);
+    m_unsentEcho.remove(socket);
+    socket->disconnect(this);
+    socket->close(QWebSocketProtocol::CloseCode(closeCode));
+    socket->deleteLater();
 }
 
 void WzLiveReloadChannel::wsProcessTextMessage(QString message)
@@ -139,9 +179,18 @@ void WzLiveReloadChannel::wsProcessTextMessage(QString message)
 
 void WzLiveReloadChannel::wsProcessBinaryMessage(QByteArray message)
 {
-    qCDebug(lcWebServer) << "Binary Message received:" << message;
-    if (auto *socket = qobject_cast<QWebSocket *>(sender()))
-        socket->sendBinaryMessage(message);
+    qCDebug(lcWebServer) << "Binary Message received:" << message.left(256);
+    auto *socket = qobject_cast<QWebSocket *>(sender());
+    if (!socket)
+        return;
+    // A client that sends and never reads would have its echoes pile up here.
+    qint64 &unsent = m_unsentEcho[socket];
+    if (unsent + message.size() > maxUnsentEcho) {
+        drop(socket, QWebSocketProtocol::CloseCodeTooMuchData);
+        return;
+    }
+    unsent += message.size();
+    socket->sendBinaryMessage(message);
 }
 
 void WzLiveReloadChannel::wsSocketDisconnected()
@@ -152,6 +201,7 @@ void WzLiveReloadChannel::wsSocketDisconnected()
         return;
     wsClients.removeAll(socket);
     wsPrefixes.remove(socket);
+    m_unsentEcho.remove(socket);
     socket->deleteLater();
 }
 

@@ -22,11 +22,22 @@ public:
 
     // Listens on the address of the HTTP servers; port 0 lets the system choose.
     bool listen(const QHostAddress &address, quint16 port);
+    QHostAddress address() const;
     // Ports of the HTTP servers whose pages may connect; any other origin is refused.
     void setPagePorts(const QSet<int> &ports) { m_pagePorts = ports; }
     bool isAllowedOrigin(const QString &origin) const;
 
+    // Sockets at once. A socket that has not registered within the registration time is closed,
+    // and when all places are taken a newcomer takes the place of the oldest such socket: sockets
+    // that never register cannot lock pages out.
     static constexpr int maxClients = 256;
+    static constexpr int defaultRegistrationMs = 10000;
+    void setRegistrationTimeout(int milliseconds) { m_registrationMs = milliseconds; }
+    // Largest frame and message a page may send: pages send a few short texts. Qt would buffer a
+    // whole frame before the message cap applies.
+    static constexpr qint64 maxIncomingSize = 64 * 1024;
+    // Echoed bytes a socket may leave unread before it is closed.
+    static constexpr qint64 maxUnsentEcho = 1024 * 1024;
 
 public slots:
     int wsPort();
@@ -43,9 +54,17 @@ public slots:
 private:
     void checkOrigin(QWebSocketCorsAuthenticator *authenticator);
     int sendText(const QString &prefix, const QString &text);
+    // Whether the socket's Host header names this channel (see WzHttpHost).
+    bool namesThisChannel(QWebSocket *socket) const;
+    // Closes the socket that has waited longest without registering; false when there is none.
+    bool dropOldestUnregistered();
+    // Forgets the socket and closes it with that close code (QWebSocketProtocol::CloseCode).
+    void drop(QWebSocket *socket, int closeCode);
 
     QWebSocketServer *webSocketServer = nullptr;
-    QList<QWebSocket *> wsClients;
+    QList<QWebSocket *> wsClients; // in the order they connected
     QHash<QWebSocket *, QString> wsPrefixes;
+    QHash<QWebSocket *, qint64> m_unsentEcho;
     QSet<int> m_pagePorts;
+    int m_registrationMs = defaultRegistrationMs;
 };

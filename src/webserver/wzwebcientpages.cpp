@@ -2,6 +2,8 @@
 // page of a package, and the live-reload script inserted into served pages.
 #include "webserver/wzwebcientthread.h"
 
+#include "base/zip/zipfilereader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,8 @@
 #include <QStringList>
 
 #include <qrcodegen.hpp>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+
+#include <memory>
 
 namespace {
 
@@ -122,16 +124,17 @@ QByteArray WzWebCientThread::injectLiveReload(const QString &prefix, QIODevice *
 
 QByteArray WzWebCientThread::packageStartPage(const QString &packageFile)
 {
-    QuaZip zip(packageFile);
+    ZipFileReader zip(packageFile);
     QStringList names;
-    if (zip.open(QuaZip::mdUnzip)) {
-        names = zip.getFileNameList();
+    if (zip.open()) {
+        names = zip.entryNames();
         if (names.contains(QStringLiteral("index.html"))) {
-            QuaZipFile index(packageFile, QStringLiteral("index.html"));
-            // A start page is small; a huge one is not read into memory.
-            if (!index.open(QIODevice::ReadOnly) || index.usize() > 16 * 1024 * 1024)
+            const std::unique_ptr<QIODevice> index = zip.openEntry(QStringLiteral("index.html"));
+            // A start page is small; a huge one is not read into memory. A damaged one reads short.
+            if (!index || index->size() > 16 * 1024 * 1024)
                 return "index.html not found";
-            return index.readAll();
+            const QByteArray page = index->read(index->size());
+            return page.size() == index->size() ? page : QByteArray("index.html not found");
         }
     }
     const bool helixar = names.contains(QStringLiteral("helixar_player.js"));

@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
+#include "base/zip/zipfilereader.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzwebserverlog.h"
 
@@ -18,9 +19,6 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 
@@ -241,6 +239,16 @@ void WzWebCientThread::dispatch()
         sendStatus(400, "Bad Request");
         return;
     }
+    // Only requests that name this server are answered, handlers included: a page of another site
+    // whose name leads here must not read what is served.
+    if (!WzHttpHost::namesServer(m_request.header("host"), socket->localPort(), server->useSsl(), !server->localOnly(),
+                                 socket->localAddress())) {
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - refused, Host: ")
+                + QString::fromLatin1(m_request.header("host").left(256)));
+        sendStatus(421, "Misdirected Request");
+        return;
+    }
     const QByteArray &method = m_request.method;
     if (method != "GET" && method != "HEAD" && method != "POST") {
         sendStatus(405, "Method Not Allowed", "Allow: GET, HEAD, POST\r\n");
@@ -404,8 +412,9 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
         return;
     }
     // The entry is streamed as it is inflated; its declared size bounds what is sent.
-    auto entry = std::make_unique<QuaZipFile>(packageFile, rest);
-    if (!entry->open(QIODevice::ReadOnly)) {
+    ZipFileReader zip(packageFile);
+    std::unique_ptr<QIODevice> entry = zip.open() ? zip.openEntry(rest) : nullptr;
+    if (!entry) {
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - GET ") + fullPath + QStringLiteral(" not found"));
         sendNotFound("<html><body><pre>File not found in package " + WzHttpText::html(packageFile) + ": "
@@ -414,7 +423,7 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
     }
     if (logging())
         log(m_peer.toString() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
-    const qint64 size = entry->usize();
+    const qint64 size = entry->size();
     const QString mimeName = server->mimeDatabase().mimeTypeForFile(rest, QMimeDatabase::MatchExtension).name();
     QByteArray head;
     qint64 start = 0;

@@ -1,6 +1,7 @@
 #include "app/wzapplication.h"
 #include "app/wzbatchexport.h"
 #include "base/wzwritejournal.h"
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/formats/wzimagefilecheck.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -83,6 +85,12 @@ bool writeImageProject(const QString &folder, const QString &templateCode = QStr
             .toUtf8());
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Replaces a text of a file written before.
 bool replaceInFile(const QString &path, const QByteArray &before, const QByteArray &after)
 {
@@ -139,6 +147,8 @@ private slots:
     void batch();
     void executableRunsWithoutDisplay_data();
     void executableRunsWithoutDisplay();
+    void everyBuiltInTemplate_data();
+    void everyBuiltInTemplate();
     void receivedProjects_data();
     void receivedProjects();
     void debugOptionWritesLogFile();
@@ -302,6 +312,17 @@ void TestBatchExport::initTestCase()
                       "msgid \"Front\"\nmsgstr \"\"\n"));
     for (int i = 0; i <= 200; ++i)
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("languages/translations/%1.po").arg(i)), QByteArray()));
+    // The built-in package template, its package where a page would go; one of them with a link
+    // someone put where the partial package once went.
+    for (const char *name : {"package", "linkedpackage"}) {
+        const QString folder = m_dir.filePath(QString::fromLatin1(name));
+        QVERIFY(writeImageProject(folder));
+        QVERIFY(replaceInFile(folder + QStringLiteral("/object.rtvx"), "<filename>output/index.html</filename>",
+                              "<filename>output/page.wzpkg</filename><template>wzpkg.wzt</template>"));
+    }
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("linkedpackage/output"))));
+    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("outside/secret.txt")),
+                        m_dir.filePath(QStringLiteral("linkedpackage/output/page.wzpkg.part"))));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("huge.rtvx")),
                       "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
                       "1000000000</columns></input></object></rotavistaconfig>"));
@@ -595,6 +616,65 @@ void TestBatchExport::executableRunsWithoutDisplay()
                              QSettings::IniFormat);
     QCOMPARE(settings.value("install/version").toString(), QStringLiteral("20533"));
     QVERIFY(QDir(home.path() + QStringLiteral("/data/TallowmereSoftware/Rotavista4/Skins")).exists());
+}
+
+// The program itself writes every output of its built-in templates, and each opens as its users
+// open it: the page's files are there, the package passes unzip's test and holds the player.
+void TestBatchExport::everyBuiltInTemplate_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("package"); // relative to the work folder; empty for a page
+    QTest::newRow("page") << "images" << QString();
+    QTest::newRow("package") << "package"
+                             << "package/output/page.wzpkg";
+    QTest::newRow("package beside a planted link") << "linkedpackage"
+                                                   << "linkedpackage/output/page.wzpkg";
+}
+
+void TestBatchExport::everyBuiltInTemplate()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, package);
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    QVERIFY2(!unzip.isEmpty(), "unzip is installed by scripts/install-deps.sh");
+    const auto workFolder = [this] {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = workFolder();
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), project + QStringLiteral("/object.rtvx")}, home.path(), 0, out, err);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(out.startsWith(project + QStringLiteral("/object.rtvx: exported (1 output)\n")), qPrintable(out));
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    // Nothing appeared beside the projects: no archive under a name of its own.
+    QCOMPARE(workFolder(), before);
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("outside/secret.txt"))), QByteArray("someone's secret"));
+
+    const QStringList player{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
+                             QStringLiteral("rotavista_player.js"), QStringLiteral("images/img_0_0_2.png")};
+    if (package.isEmpty()) {
+        for (const QString &file : player)
+            QVERIFY2(QFileInfo(m_dir.filePath(project + QStringLiteral("/output/") + file)).size() > 0,
+                     qPrintable(file));
+        return;
+    }
+    const QString written = m_dir.filePath(package);
+    QVERIFY(QFileInfo(written).isFile() && !QFileInfo(written).isSymLink());
+    QCOMPARE(unfinishedSaves(written), QStringList());
+    QProcess test;
+    test.start(unzip, {QStringLiteral("-t"), written});
+    QVERIFY(test.waitForFinished(60000));
+    QVERIFY2(test.exitCode() == 0, test.readAll().constData());
+    QProcess list;
+    list.start(unzip, {QStringLiteral("-Z1"), written});
+    QVERIFY(list.waitForFinished(60000));
+    const QStringList entries = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(entries.first(), QStringLiteral("index.html"));
+    for (const QString &file : player)
+        QVERIFY2(entries.contains(file), qPrintable(file));
 }
 
 void TestBatchExport::debugOptionWritesLogFile()

@@ -121,6 +121,7 @@ private slots:
     void automaticCheckInterval_data();
     void automaticCheckInterval();
     void automaticCheckReadsTheChannelOfThisBuild();
+    void oversizedFeedIsNotRead();
     void unreachableServerIsNamed();
 
     void newsPage_data();
@@ -469,6 +470,24 @@ void TestOnlineServices::unreachableServerIsNamed()
     QFont bold = QApplication::font();
     bold.setBold(true);
     QVERIFY(answerer.widths.first() > QFontMetrics(bold).horizontalAdvance(QStringLiteral("Software Update")) + 100);
+}
+
+// An answer far larger than any feed is refused as it comes, never read whole (an endless one
+// would take all memory), and the user who asked hears why.
+void TestOnlineServices::oversizedFeedIsNotRead()
+{
+    FeedServer server;
+    server.body = QByteArray(5 << 20, ' ') + appcast(item("New", enclosure("windows64", 20600, "4.1")));
+    ModalAnswerer answerer;
+    WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
+    updater.setInteractive(true);
+    QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
+    updater.checkForUpdates();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(!updater.offerWindow());
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("The update feed %1 was not read: it is larger than 4 MB.")
+                                             .arg(server.url(QStringLiteral("/feed")))});
 }
 
 void TestOnlineServices::newsPage_data()

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,6 +70,8 @@ private slots:
     void commitKeepsTheWritesAndLeavesNoJournal();
     void linkedFolderIsFollowed();
     void linkInTheFilesPlaceKeepsItsTarget();
+    void replacedLinkComesBackAsALink_data();
+    void replacedLinkComesBackAsALink();
     void specialFileInTheFilesPlaceComesBack();
     void otherFileSystemKeepsACopy();
     void killedRunIsUndoneByTheNextOne();
@@ -186,6 +189,59 @@ void TestWriteJournal::linkInTheFilesPlaceKeepsItsTarget()
     }
     QCOMPARE(readFile(output + QStringLiteral("/real.js")), QByteArray("old script"));
     QVERIFY(QFileInfo(output + QStringLiteral("/skin.js")).isSymLink());
+}
+
+// A file renamed into a link's place replaces the link: the link is what is kept and comes back,
+// never a copy of what it leads to, also where the journal lies on another file system.
+void TestWriteJournal::replacedLinkComesBackAsALink_data()
+{
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::newRow("same file system") << false;
+    QTest::newRow("other file system") << true;
+}
+
+void TestWriteJournal::replacedLinkComesBackAsALink()
+{
+    QFETCH(bool, otherFileSystem);
+    QTemporaryDir dir;
+    std::unique_ptr<QTemporaryDir> shm;
+    QString folder = dir.filePath(QStringLiteral("output"));
+    if (otherFileSystem) {
+        shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_writejournal-XXXXXX"));
+        struct stat first
+        {
+        };
+        struct stat second
+        {
+        };
+        if (!shm->isValid() || ::stat(QFile::encodeName(dir.path()), &first) != 0
+            || ::stat(QFile::encodeName(shm->path()), &second) != 0 || first.st_dev == second.st_dev)
+            QSKIP("No other file system at /dev/shm");
+        folder = shm->path();
+    }
+    const QString secret = dir.filePath(QStringLiteral("home/.ssh/id_rsa"));
+    QVERIFY(writeFile(secret, "private key"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString package = folder + QStringLiteral("/page.wzpkg");
+    QVERIFY(QFile::link(secret, package));
+    const QString journalFolder = dir.filePath(QStringLiteral("output"));
+    {
+        WzWriteJournal journal(journalFolder, {folder});
+        QString reason;
+        QVERIFY2(journal.aboutToReplace(package, &reason), qPrintable(reason));
+        QVERIFY(writeFile(folder + QStringLiteral("/new"), "package"));
+        QCOMPARE(::rename(QFile::encodeName(folder + QStringLiteral("/new")), QFile::encodeName(package)), 0);
+        // Nothing of the key reached the output's folders.
+        for (const QString &place : {journalFolder, folder}) {
+            const QMap<QString, QByteArray> contents = folderContents(place);
+            for (auto it = contents.cbegin(); it != contents.cend(); ++it)
+                QVERIFY2(it.value() != "private key" || QFileInfo(place + QLatin1Char('/') + it.key()).isSymLink(),
+                         qPrintable(it.key()));
+        }
+    }
+    QVERIFY(QFileInfo(package).isSymLink());
+    QCOMPARE(QFileInfo(package).symLinkTarget(), secret);
+    QCOMPARE(readFile(secret), QByteArray("private key"));
 }
 
 // A pipe where the run writes is the user's too: it comes back as it was.

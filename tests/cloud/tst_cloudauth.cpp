@@ -126,10 +126,11 @@ void TestCloudAuth::loopbackPages_data()
                                    << QByteArray("Redirect") << true;
     QTest::newRow("localhost name") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("localhost:{port}")
                                     << 303 << QByteArray("Redirect") << true;
+    // Refused by the server before any page is asked, as every request that does not name it.
     QTest::newRow("foreign host") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("rebound.example:{port}")
-                                  << 403 << QByteArray("Not Allowed") << false;
-    QTest::newRow("host without port") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("127.0.0.1") << 403
-                                       << QByteArray("Not Allowed") << false;
+                                  << 421 << QByteArray("Misdirected Request") << false;
+    QTest::newRow("host without port") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("127.0.0.1") << 421
+                                       << QByteArray("Misdirected Request") << false;
     QTest::newRow("done with key") << QByteArray("/wzoa/done?key={key}") << local << 200 << QByteArray("Success!")
                                    << false;
     QTest::newRow("done without key") << QByteArray("/wzoa/done") << local << 403 << QByteArray("Not Allowed") << false;

@@ -1,10 +1,14 @@
 #include "base/wzchosenfiles.h"
+#include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "output/template/htmltemplatestep.h"
+#include "support/filesizelimit.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +62,9 @@ private slots:
     void failures();
     void chosenFilesAreRead();
     void package();
+    void packageNeverWritesThroughALink_data();
+    void packageNeverWritesThroughALink();
+    void failedPackageKeepsThePreviousOne();
 
 private:
     HtmlTemplateStep step(const QString &templateName, const QString &templateText = QString());
@@ -240,6 +247,71 @@ void TestHtmlTemplateStep::package()
     QuaZipFile page(&zip);
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.readAll().contains("obj.readConfigUrl(\"object.xml\");"));
+}
+
+// Links someone put where the package goes, the old partial name among them: the package takes its
+// place, and nothing they lead to is written or read.
+void TestHtmlTemplateStep::packageNeverWritesThroughALink_data()
+{
+    QTest::addColumn<QString>("planted"); // in the project folder, leading to the key
+    QTest::newRow("in the package's place") << "object.wzpkg";
+    QTest::newRow("in the partial file's place") << "object.wzpkg.part";
+    QTest::newRow("dangling, in the package's place") << "";
+}
+
+void TestHtmlTemplateStep::packageNeverWritesThroughALink()
+{
+    QFETCH(QString, planted);
+    const QString key = m_dir->filePath(QStringLiteral("home/.ssh/id_rsa"));
+    writeFile(key, "private key");
+    const QString project = m_dir->filePath(QStringLiteral("project/"));
+    const QString package = project + QStringLiteral("object.wzpkg");
+    const QString link = project + (planted.isEmpty() ? QStringLiteral("object.wzpkg") : planted);
+    const QString leadsTo = planted.isEmpty() ? m_dir->filePath(QStringLiteral("home/new")) : key;
+    QVERIFY(QFile::link(leadsTo, link));
+    HtmlTemplateStep s = step(QStringLiteral("normal.wzt"));
+    s.packageFileName = QStringLiteral("object.wzpkg");
+    WzWriteJournal journal(project);
+    s.journal = &journal;
+    QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
+    journal.commit();
+    QCOMPARE(readFile(key), QByteArray("private key"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("home/new"))));
+    QVERIFY(!QFileInfo(package).isSymLink());
+    QuaZip zip(package);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QVERIFY(zip.getFileNameList().contains(QStringLiteral("index.html")));
+    // The link that was not in the package's place is not the step's to remove.
+    if (link != package)
+        QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(unfinishedSaves(package), QStringList());
+}
+
+// A package that cannot be written whole (a full disk) leaves the previous one and no partial file,
+// and says why.
+void TestHtmlTemplateStep::failedPackageKeepsThePreviousOne()
+{
+    const QString package = m_dir->filePath(QStringLiteral("project/object.wzpkg"));
+    writeFile(package, "previous package");
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(1);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+    writeFile(m_dir->filePath(QStringLiteral("project/out/tiles/c0_l0_0_0.jpg")), noise);
+    HtmlTemplateStep s = step(QStringLiteral("normal.wzt"));
+    s.packageFileName = QStringLiteral("object.wzpkg");
+    s.values.insert(QStringLiteral("_wz_filelist"), QStringList{QStringLiteral("tiles/c0_l0_0_0.jpg")});
+    int result = HtmlTemplateStep::Done;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.active());
+        result = s.run(WzProgressSPtr());
+    }
+    QCOMPARE(result, int(HtmlTemplateStep::Failed));
+    QCOMPARE(s.errors,
+             QStringList{QStringLiteral("The package '%1' could not be written: File too large").arg(package)});
+    QCOMPARE(readFile(package), QByteArray("previous package"));
+    QCOMPARE(unfinishedSaves(package), QStringList());
 }
 
 QTEST_MAIN(TestHtmlTemplateStep)

@@ -37,8 +37,14 @@ inline RawResponse parseRawResponse(const QByteArray &raw)
     return r;
 }
 
-inline RawResponse rawExchange(quint16 port, const QByteArray &request, int timeoutMs = 20000)
+// A request without a Host header gets this server's, as a browser sends it: the server answers
+// no other. Pass withHost false to send one without.
+inline RawResponse rawExchange(quint16 port, QByteArray request, int timeoutMs = 20000, bool withHost = true)
 {
+    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+    const qsizetype lineEnd = request.indexOf("\r\n");
+    if (withHost && lineEnd >= 0 && !request.left(headEnd).toLower().contains("\r\nhost:"))
+        request.insert(lineEnd + 2, "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n");
     QTcpSocket socket;
     QByteArray raw;
     QEventLoop loop;
@@ -61,5 +67,5 @@ inline RawResponse rawExchange(quint16 port, const QByteArray &request, int time
 inline QByteArray getRequest(const QByteArray &path, const QByteArray &extraHeaders = {},
                              const QByteArray &method = "GET")
 {
-    return method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n";
+    return method + ' ' + path + " HTTP/1.1\r\n" + extraHeaders + "\r\n";
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslSocket>
@@ -26,6 +27,16 @@ void writeFile(const QString &path, const QByteArray &data)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// An IPv4 address of this machine other than the loopback one; empty when it has none.
+QByteArray ownAddress()
+{
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString().toLatin1();
+    }
+    return {};
 }
 
 QByteArray pattern(int size)
@@ -95,6 +106,8 @@ private slots:
     void tls();
     void qrCodeOnlyOnTheNetwork_data();
     void qrCodeOnlyOnTheNetwork();
+    void hostMustNameTheServer_data();
+    void hostMustNameTheServer();
 
 private:
     QTemporaryDir m_tmp;
@@ -464,7 +477,7 @@ void TestHttpServer::queue()
         QObject::connect(&socket, &QTcpSocket::readyRead, [&socket, received] { *received += socket.readAll(); });
         socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
         QVERIFY(socket.waitForConnected(20000));
-        socket.write(getRequest("/p/slow.bin"));
+        socket.write(getRequest("/p/slow.bin", "Host: 127.0.0.1:" + QByteArray::number(server.serverPort()) + "\r\n"));
     };
     QTcpSocket slow;
     QByteArray slowBytes;
@@ -516,7 +529,9 @@ void TestHttpServer::tls()
         QSslSocket client;
         client.setPeerVerifyMode(QSslSocket::VerifyNone);
         QByteArray raw;
-        QObject::connect(&client, &QSslSocket::encrypted, [&] { client.write(getRequest("/")); });
+        QObject::connect(&client, &QSslSocket::encrypted, [&] {
+            client.write("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n");
+        });
         QObject::connect(&client, &QSslSocket::readyRead, [&] { raw += client.readAll(); });
         client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
         [[maybe_unused]] const bool ended =
@@ -558,11 +573,10 @@ void TestHttpServer::tls()
 void TestHttpServer::qrCodeOnlyOnTheNetwork_data()
 {
     QTest::addColumn<bool>("localOnly");
-    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QByteArray>("host"); // "@": an address of this machine; "%1": the server's port
     QTest::addColumn<bool>("qrCode");
-    QTest::newRow("loopback only") << true << QByteArray("127.0.0.1:8080") << false;
-    QTest::newRow("on the network") << false << QByteArray("192.168.1.20:8080") << true;
-    QTest::newRow("hostile host") << false << QByteArray("x\"><script>alert(1)</script>") << false;
+    QTest::newRow("loopback only") << true << QByteArray("127.0.0.1:%1") << false;
+    QTest::newRow("on the network") << false << QByteArray("@:%1") << true;
 }
 
 void TestHttpServer::qrCodeOnlyOnTheNetwork()
@@ -570,13 +584,69 @@ void TestHttpServer::qrCodeOnlyOnTheNetwork()
     QFETCH(bool, localOnly);
     QFETCH(QByteArray, host);
     QFETCH(bool, qrCode);
+    if (host.startsWith('@') && ownAddress().isEmpty())
+        QSKIP("This machine has no address but its loopback one");
     WzHttpServer server;
     server.setLocalOnly(localOnly);
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    host.replace('@', ownAddress()).replace("%1", QByteArray::number(server.serverPort()));
     const RawResponse r = rawExchange(server.serverPort(), "GET / HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
     QCOMPARE(r.status, 200);
     QCOMPARE(r.body.contains("<div id=\"qrcode\"><svg"), qrCode);
-    QVERIFY(!r.body.contains("<script>"));
+}
+
+// A page of another site that makes its own name lead to this machine (DNS rebinding) sends that
+// name: only requests that name this server, by the loopback names or, when it serves the
+// network, by one of the machine's own addresses, are answered, handlers included.
+void TestHttpServer::hostMustNameTheServer_data()
+{
+    QTest::addColumn<QByteArray>("host"); // "%1": the server's port, "@": an address of this machine; null: none
+    QTest::addColumn<bool>("onTheNetwork");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("127.0.0.1") << QByteArray("127.0.0.1:%1") << false << true;
+    QTest::newRow("localhost") << QByteArray("localhost:%1") << false << true;
+    QTest::newRow("localhost in capitals") << QByteArray("LocalHost:%1") << false << true;
+    QTest::newRow("IPv6 loopback") << QByteArray("[::1]:%1") << false << true;
+    QTest::newRow("another site") << QByteArray("attacker.test:%1") << false << false;
+    QTest::newRow("another site, no port") << QByteArray("attacker.test") << false << false;
+    QTest::newRow("a name below localhost") << QByteArray("evil.localhost:%1") << false << false;
+    QTest::newRow("a name that begins like ours") << QByteArray("127.0.0.1.attacker.test:%1") << false << false;
+    QTest::newRow("another port") << QByteArray("127.0.0.1:1") << false << false;
+    QTest::newRow("no port: port 80") << QByteArray("localhost") << false << false;
+    QTest::newRow("two ports") << QByteArray("127.0.0.1:%1:%1") << false << false;
+    QTest::newRow("user part") << QByteArray("x@127.0.0.1:%1") << false << false;
+    QTest::newRow("no Host") << QByteArray() << false << false;
+    QTest::newRow("markup") << QByteArray("x\"><script>alert(1)</script>") << true << false;
+    QTest::newRow("own address, loopback only") << QByteArray("@:%1") << false << false;
+    QTest::newRow("own address, on the network") << QByteArray("@:%1") << true << true;
+    QTest::newRow("other address, on the network") << QByteArray("192.0.2.7:%1") << true << false;
+    QTest::newRow("another site, on the network") << QByteArray("attacker.test:%1") << true << false;
+}
+
+void TestHttpServer::hostMustNameTheServer()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(bool, onTheNetwork);
+    QFETCH(bool, answered);
+    if (host.startsWith('@') && ownAddress().isEmpty())
+        QSKIP("This machine has no address but its loopback one");
+    WzHttpServer server;
+    AnsweringHandler handler(QStringLiteral("/wzoa"), true);
+    server.addHandler(&handler);
+    server.setBasePath(m_prefix, m_base);
+    server.setLocalOnly(!onTheNetwork);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    host.replace('@', ownAddress()).replace("%1", QByteArray::number(server.serverPort()));
+    const QByteArray hostLine = host.isNull() ? QByteArray() : "Host: " + host + "\r\n";
+    for (const QByteArray &path : {"/" + m_prefix.toLatin1() + "/hello.txt", QByteArray("/"), QByteArray("/wzoa")}) {
+        const RawResponse r =
+            rawExchange(server.serverPort(), "GET " + path + " HTTP/1.1\r\n" + hostLine + "\r\n", 20000, false);
+        QVERIFY(r.complete);
+        QCOMPARE(r.status, answered ? 200 : 421);
+        QCOMPARE(r.body.contains("hello world") || r.body.contains(m_base.toUtf8()) || r.body.contains("code="),
+                 answered);
+    }
+    QCOMPARE(handler.asked.load(), answered ? 3 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestHttpServer)

@@ -11,11 +11,74 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
 #include <memory>
+#include <vector>
+
+namespace {
+
+// A WebSocket client that writes its handshake and frames by hand: any Host, any size announced.
+class RawWebSocket
+{
+public:
+    // Connects and upgrades; false when the channel does not answer with 101.
+    bool open(quint16 port, const QByteArray &host, const QByteArray &origin)
+    {
+        // The channel lives in this thread: waiting lets it work.
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000))
+            return false;
+        socket.write("GET / HTTP/1.1\r\nHost: " + host
+                     + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: "
+                     + origin + "\r\n\r\n");
+        QByteArray answer;
+        [[maybe_unused]] const bool answered = QTest::qWaitFor(
+            [&] {
+                // No further than the answer's end: what follows it is a frame.
+                while (!answer.contains("\r\n\r\n") && socket.bytesAvailable() > 0)
+                    answer += socket.read(1);
+                return answer.contains("\r\n\r\n") || socket.state() != QAbstractSocket::ConnectedState;
+            },
+            10000);
+        return answer.startsWith("HTTP/1.1 101");
+    }
+    // A client frame with a zero mask (its payload as it is), announcing announced bytes.
+    void send(quint8 opcode, const QByteArray &payload, qint64 announced = -1, bool final = true)
+    {
+        const quint64 length = announced < 0 ? quint64(payload.size()) : quint64(announced);
+        QByteArray frame(1, char((final ? 0x80 : 0) | opcode));
+        if (length < 126) {
+            frame += char(0x80 | length);
+        } else if (length <= 0xFFFF) {
+            frame += char(0x80 | 126);
+            frame += char(length >> 8);
+            frame += char(length & 0xFF);
+        } else {
+            frame += char(0x80 | 127);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                frame += char((length >> shift) & 0xFF);
+        }
+        frame += QByteArray(4, '\0');
+        socket.write(frame + payload);
+    }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QTcpSocket socket;
+};
+
+QByteArray registration(const QString &prefix)
+{
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("action"), QStringLiteral("register")}, {QStringLiteral("folder"), prefix}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
 
 class TestLiveReload : public QObject
 {
@@ -30,10 +93,17 @@ private slots:
     void origins();
     void injection_data();
     void injection();
+    void hostMustNameTheChannel();
+    void oversizedMessagesEndOnlyTheirSocket_data();
+    void oversizedMessagesEndOnlyTheirSocket();
+    void unreadEchoesEndTheSocket();
+    void socketsThatNeverRegisterAreClosed();
+    void aFullChannelStillLetsPagesIn();
 
 private:
-    // A page's socket: connected and, when a prefix is given, registered under it.
-    std::unique_ptr<QWebSocket> page(const QString &prefix, const QString &origin = {});
+    // A page's socket: connected and, when a prefix is given, registered under it; on the test's
+    // channel unless another one's port is given.
+    std::unique_ptr<QWebSocket> page(const QString &prefix, const QString &origin = {}, int port = 0);
     QString ownOrigin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
 
     WzHttpServer m_server;
@@ -51,12 +121,12 @@ void TestLiveReload::initTestCase()
     m_server.setBasePath(QStringLiteral("pre-fix"), QFileInfo(m_dir.path()).canonicalFilePath());
 }
 
-std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, const QString &origin)
+std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, const QString &origin, int port)
 {
     auto socket = std::make_unique<QWebSocket>(origin.isNull() ? ownOrigin() : origin);
     QSignalSpy connected(socket.get(), &QWebSocket::connected);
     QSignalSpy disconnected(socket.get(), &QWebSocket::disconnected);
-    socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_channel.wsPort())));
+    socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port > 0 ? port : m_channel.wsPort())));
     [[maybe_unused]] const bool settled =
         QTest::qWaitFor([&] { return !connected.isEmpty() || !disconnected.isEmpty(); }, 10000);
     if (!connected.isEmpty() && !prefix.isEmpty()) {
@@ -202,6 +272,112 @@ void TestLiveReload::injection()
     QVERIFY(!script.contains("${WZ_"));
     QVERIFY(!script.contains("\n//"));
     QCOMPARE(r.headers.value("content-length").toLongLong(), r.body.size());
+}
+
+// The channel answers only sockets whose handshake names it, as the preview server does.
+void TestLiveReload::hostMustNameTheChannel()
+{
+    const QByteArray origin = ownOrigin().toLatin1();
+    const QByteArray port = QByteArray::number(m_channel.wsPort());
+    RawWebSocket own;
+    QVERIFY(own.open(m_channel.wsPort(), "127.0.0.1:" + port, origin));
+    own.send(0x1, registration(QStringLiteral("named")));
+    QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("named")));
+
+    RawWebSocket rebound;
+    rebound.open(m_channel.wsPort(), "attacker.test:" + port, origin);
+    rebound.send(0x1, registration(QStringLiteral("rebound")));
+    QTRY_VERIFY(rebound.closed());
+    QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("rebound")));
+}
+
+// Qt keeps a whole frame before it looks at the message: a frame that announces gigabytes, or a
+// message of many small frames, ends its own socket at once; other pages go on.
+void TestLiveReload::oversizedMessagesEndOnlyTheirSocket_data()
+{
+    QTest::addColumn<bool>("fragmented");
+    QTest::newRow("one frame announcing 1.9 GB") << false;
+    QTest::newRow("a message of small frames") << true;
+}
+
+void TestLiveReload::oversizedMessagesEndOnlyTheirSocket()
+{
+    QFETCH(bool, fragmented);
+    auto other = page(QStringLiteral("other"));
+    RawWebSocket client;
+    QVERIFY(
+        client.open(m_channel.wsPort(), "127.0.0.1:" + QByteArray::number(m_channel.wsPort()), ownOrigin().toLatin1()));
+    // Sent on and on, as an attacker would: the channel's wait for the rest never times out.
+    const QByteArray chunk(16 * 1024, 'x');
+    if (fragmented)
+        client.send(0x2, chunk, -1, false);
+    else
+        client.send(0x2, chunk, qint64(1900) << 20);
+    qint64 sent = chunk.size();
+    for (; !client.closed() && sent < (qint64(32) << 20); sent += chunk.size()) {
+        if (fragmented)
+            client.send(0x0, chunk, -1, false);
+        else
+            client.socket.write(chunk);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(client.closed(), qPrintable(QStringLiteral("still open after %1 bytes").arg(sent)));
+    QVERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("other")));
+    QCOMPARE(m_channel.wsSendAction(QStringLiteral("other"), QStringLiteral("reload")), 1);
+}
+
+// A client that sends and never reads would have its echoes pile up in the program.
+void TestLiveReload::unreadEchoesEndTheSocket()
+{
+    RawWebSocket client;
+    QVERIFY(
+        client.open(m_channel.wsPort(), "127.0.0.1:" + QByteArray::number(m_channel.wsPort()), ownOrigin().toLatin1()));
+    client.send(0x1, registration(QStringLiteral("flood")));
+    QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("flood")));
+    client.socket.setReadBufferSize(4096); // reads no more than this
+    const QByteArray chunk(60 * 1024, 'x');
+    for (int i = 0; i < 800 && m_channel.wsIsPrefixOpen(QStringLiteral("flood")); ++i) {
+        client.send(0x2, chunk);
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("flood")));
+}
+
+void TestLiveReload::socketsThatNeverRegisterAreClosed()
+{
+    WzLiveReloadChannel channel;
+    channel.setRegistrationTimeout(2000);
+    QVERIFY(channel.listen(QHostAddress::LocalHost, 0));
+    channel.setPagePorts({m_server.serverPort()});
+    auto registered = page(QStringLiteral("stays"), {}, channel.wsPort());
+    auto silent = page(QString(), {}, channel.wsPort());
+    QCOMPARE(silent->state(), QAbstractSocket::ConnectedState);
+    QSignalSpy gone(silent.get(), &QWebSocket::disconnected);
+    QVERIFY(gone.wait(10000));
+    QCOMPARE(registered->state(), QAbstractSocket::ConnectedState);
+    QVERIFY(channel.wsIsPrefixOpen(QStringLiteral("stays")));
+}
+
+// Every place taken by sockets that have not registered: a page that comes takes the place of the
+// oldest of them.
+void TestLiveReload::aFullChannelStillLetsPagesIn()
+{
+    WzLiveReloadChannel channel;
+    channel.setRegistrationTimeout(600000); // only a newcomer makes them go
+    QVERIFY(channel.listen(QHostAddress::LocalHost, 0));
+    channel.setPagePorts({m_server.serverPort()});
+    // One after the other, so that the channel takes them in this order.
+    std::vector<std::unique_ptr<QWebSocket>> silent;
+    for (int i = 0; i < WzLiveReloadChannel::maxClients; ++i) {
+        silent.push_back(page(QString(), {}, channel.wsPort()));
+        QCOMPARE(silent.back()->state(), QAbstractSocket::ConnectedState);
+    }
+    QSignalSpy oldestGone(silent.front().get(), &QWebSocket::disconnected);
+    auto late = page(QStringLiteral("late"), {}, channel.wsPort());
+    QCOMPARE(late->state(), QAbstractSocket::ConnectedState);
+    QTRY_VERIFY(channel.wsIsPrefixOpen(QStringLiteral("late")));
+    QTRY_COMPARE(oldestGone.size(), 1);
+    QCOMPARE(silent.back()->state(), QAbstractSocket::ConnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestLiveReload)

@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
 namespace {
 
@@ -47,7 +49,7 @@ private slots:
     void cleanup();
     void startsOnLoopbackWithDefaults();
     void foldersAndPackages();
-    void restartKeepsHandlersAndDropsPrefixes();
+    void restartKeepsWhatIsServedAndWhere();
     void takenPortFallsBackToAutomatic();
     void speedLimitBoxIsStoredAndApplied();
     void showingClearsTheLog();
@@ -115,22 +117,48 @@ void TestWebServerDialog::foldersAndPackages()
     QVERIFY(root.body.contains(package.toUtf8()));
 }
 
-void TestWebServerDialog::restartKeepsHandlersAndDropsPrefixes()
+// Open previews go on after "Restart Server": the same port, the folders and packages, the
+// handlers, and the live-reload channel with the pages connected to it.
+void TestWebServerDialog::restartKeepsWhatIsServedAndWhere()
 {
     WzWebServerDialog dialog;
     HelpHandler help;
     dialog.plainServer()->addHandler(&help);
     QTemporaryDir dir;
-    QVERIFY(!dialog.addBasePath(dir.path()).isEmpty());
+    QFile page(dir.filePath(QStringLiteral("hello.txt")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("hello");
+    page.close();
+    const QString prefix = dialog.addBasePath(dir.path());
+    const QString package = dialog.addPackage(dir.filePath(QStringLiteral("show.wzpkg")));
+    const int port = dialog.serverPort();
+    const int wsPort = dialog.wsPort();
+    QWebSocket live(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    live.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(wsPort)));
+    QTRY_COMPARE(live.state(), QAbstractSocket::ConnectedState);
+    live.sendTextMessage(QStringLiteral("{\"action\":\"register\",\"folder\":\"%1\"}").arg(prefix));
+    QTRY_VERIFY(dialog.wsIsPrefixOpen(prefix));
 
-    dialog.restartWebserver();
+    QPushButton *restart = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Restart Server"))
+            restart = button;
+    }
+    QVERIFY(restart);
+    restart->click();
     QVERIFY(dialog.logText().contains(QStringLiteral("Restarting Server")));
-    QVERIFY(dialog.wsPort() > 0);
-    QCOMPARE(dialog.plainServer()->liveReloadPort(), dialog.wsPort());
-    const RawResponse answer = rawExchange(quint16(dialog.serverPort()), getRequest("/help"));
+    QCOMPARE(dialog.serverPort(), port);
+    QCOMPARE(dialog.wsPort(), wsPort);
+    QCOMPARE(dialog.plainServer()->liveReloadPort(), wsPort);
+    const RawResponse answer = rawExchange(quint16(port), getRequest("/help"));
     QCOMPARE(answer.body, QByteArray("help"));
-    const RawResponse root = rawExchange(quint16(dialog.serverPort()), getRequest("/"));
-    QVERIFY(root.body.contains("No prefixes found."));
+    const RawResponse file = rawExchange(quint16(port), getRequest("/" + prefix.toLatin1() + "/hello.txt"));
+    QCOMPARE(file.status, 200);
+    QCOMPARE(file.body, QByteArray("hello"));
+    QCOMPARE(dialog.plainServer()->packages().value(package), dir.filePath(QStringLiteral("show.wzpkg")));
+    QCOMPARE(live.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(dialog.wsIsPrefixOpen(prefix));
+    QCOMPARE(dialog.wsSendAction(prefix, QStringLiteral("reload")), 1);
 }
 
 void TestWebServerDialog::takenPortFallsBackToAutomatic()
@@ -143,12 +171,18 @@ void TestWebServerDialog::takenPortFallsBackToAutomatic()
     QVERIFY(dialog.serverPort() != other.serverPort());
     QVERIFY(dialog.logText().contains(QStringLiteral("Error: ")));
     QVERIFY(dialog.logText().contains(QStringLiteral("Listening on 127.0.0.1 auto-port %1").arg(dialog.serverPort())));
-    bool boxShown = false;
+    // The box names the port that was taken and the one that serves now.
+    QStringList texts;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *box = qobject_cast<QMessageBox *>(widget))
-            boxShown = boxShown || box->text().startsWith(QLatin1String("Web Server Error: "));
+            texts << box->text();
     }
-    QVERIFY(boxShown);
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(QLatin1String("Web Server Error: ")), qPrintable(texts.first()));
+    QVERIFY2(texts.first().endsWith(QStringLiteral("Port %1 cannot be used; the server listens on port %2 instead.")
+                                        .arg(other.serverPort())
+                                        .arg(dialog.serverPort())),
+             qPrintable(texts.first()));
 }
 
 void TestWebServerDialog::speedLimitBoxIsStoredAndApplied()

@@ -1,13 +1,13 @@
 #include "base/zip/ziparchive.h"
 
 #include "base/wzsavefile.h"
+#include "base/zip/zipformat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QStringDecoder>
 
 #include <zlib.h>
 
@@ -19,45 +19,9 @@ Q_LOGGING_CATEGORY(lcZip, "rotavista.zip")
 
 namespace {
 
-constexpr quint32 LocalHeaderSignature = 0x04034B50;
-constexpr quint32 CentralHeaderSignature = 0x02014B50;
-constexpr quint32 EndOfCentralDirectorySignature = 0x06054B50;
-constexpr quint16 FlagDataDescriptor = 0x0008;
-constexpr quint16 FlagUtf8Names = 0x0800;
-constexpr quint16 MethodStored = 0;
-constexpr quint16 MethodDeflated = 8;
+using namespace ZipFormat;
+
 constexpr qint64 WriteChunk = 0x100000;
-constexpr quint16 MadeByMsDos = 20;
-constexpr quint16 MadeByNtfs = (11 << 8) | 20;
-
-void put16(QByteArray &out, quint16 value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char(value >> 8));
-}
-
-void put32(QByteArray &out, quint32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((value >> shift) & 0xFF));
-}
-
-// Names are UTF-8 when the writer says so. Without the flag, older archives (ours
-// included) stored Latin-1, while many tools store UTF-8 anyway: take UTF-8 when the
-// bytes are valid UTF-8, else Latin-1.
-QString decodeName(const QByteArray &bytes, bool utf8Flag)
-{
-    if (utf8Flag)
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return decoder.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
-bool isAscii(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 // Inflates a raw deflate stream that must yield exactly expectedSize bytes. The buffer grows
 // with what the stream really gives, so a header that claims much costs nothing by itself.
@@ -127,15 +91,6 @@ void putSharedFields(QByteArray &out, const ZipEntry &entry, quint16 flags, cons
     put16(out, quint16(name.size()));
 }
 
-void dosDateTime(const QDateTime &when, quint16 *date, quint16 *time)
-{
-    const QDate d = when.date();
-    const QTime t = when.time();
-    const int year = std::clamp(d.year(), 1980, 2107);
-    *date = quint16(((year - 1980) << 9) | (d.month() << 5) | d.day());
-    *time = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
-}
-
 } // namespace
 
 ZipArchive::ZipArchive()
@@ -180,16 +135,16 @@ bool ZipArchive::isSafeEntryName(const QString &name)
 
 quint16 ZipArchive::read16()
 {
-    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_readPos);
+    const quint16 value = get16(m_bytes.constData() + m_readPos);
     m_readPos += 2;
-    return quint16(p[0] | (p[1] << 8));
+    return value;
 }
 
 quint32 ZipArchive::read32()
 {
-    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_readPos);
+    const quint32 value = get32(m_bytes.constData() + m_readPos);
     m_readPos += 4;
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+    return value;
 }
 
 void ZipArchive::reject(const QString &name, RejectReason reason)
@@ -422,10 +377,9 @@ QByteArray ZipArchive::toByteArray()
         entry->uncompressedSize = quint32(entry->data.size());
         entry->compressedSize = quint32(stored.size());
         dosDateTime(QDateTime::currentDateTime(), &entry->date, &entry->time);
-        // ASCII names keep the plain form every reader knows; others are UTF-8 and say so.
-        const bool ascii = isAscii(entry->name);
-        names.append(ascii ? entry->name.toLatin1() : entry->name.toUtf8());
-        flags.append(ascii ? 0 : FlagUtf8Names);
+        quint16 nameFlags = 0;
+        names.append(encodeName(entry->name, &nameFlags));
+        flags.append(nameFlags);
 
         entry->localHeaderOffset = quint32(out.size());
         put32(out, LocalHeaderSignature);
@@ -438,9 +392,7 @@ QByteArray ZipArchive::toByteArray()
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const ZipEntry *entry = entries.at(i);
         put32(out, CentralHeaderSignature);
-        // Info-ZIP reads names made on MS-DOS as OEM text even with the UTF-8 flag;
-        // made on NTFS, the flag is honoured and the attributes still mean DOS ones.
-        put16(out, flags.at(i) & FlagUtf8Names ? MadeByNtfs : MadeByMsDos);
+        put16(out, madeBy(flags.at(i)));
         putSharedFields(out, *entry, flags.at(i), names.at(i));
         put16(out, 0); // extra field
         put16(out, 0); // comment

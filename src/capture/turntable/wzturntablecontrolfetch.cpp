@@ -4,6 +4,8 @@
 #include "capture/turntable/wzscriptruntime.h"
 #include "capture/turntable/wzturntablelog.h"
 
+#include "base/wzreplycap.h"
+
 #include <QDebug>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -64,19 +66,12 @@ QJSValue WzTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     auto fetch = std::make_shared<WzScriptFetch>();
     fetch->callback = callback;
     fetch->reply = m_network->get(request);
+    WzReplyCap::limit(fetch->reply, maximumFetchBytes);
     m_fetches.append(fetch);
     QNetworkReply *reply = fetch->reply;
     connect(reply, &QNetworkReply::errorOccurred, this,
             [this, reply] { emit errorLog(QStringLiteral("Error: %1").arg(reply->errorString())); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, fetch] {
-        fetch->data.append(fetch->reply->readAll());
-        if (fetch->data.size() > maximumFetchBytes) {
-            emit errorLog(QStringLiteral("Error: the reply from %1 is larger than %2 bytes")
-                              .arg(fetch->reply->url().toString())
-                              .arg(maximumFetchBytes));
-            fetch->reply->abort();
-        }
-    });
+    connect(reply, &QNetworkReply::readyRead, this, [fetch] { fetch->data.append(WzReplyCap::read(fetch->reply)); });
     connect(reply, &QNetworkReply::finished, this, [this, fetch] { finishFetch(fetch); });
 
     if (!blocking || timeout <= 0)
@@ -115,7 +110,13 @@ void WzTurntableControl::finishFetch(const std::shared_ptr<WzScriptFetch> &fetch
         return;
     }
     if (reply->isOpen())
-        fetch->data.append(reply->readAll());
+        fetch->data.append(WzReplyCap::read(reply));
+    if (WzReplyCap::exceeded(reply)) {
+        emit errorLog(QStringLiteral("Error: the reply from %1 is larger than %2 bytes")
+                          .arg(reply->url().toString())
+                          .arg(maximumFetchBytes));
+        return;
+    }
     qCDebug(lcTurntable) << fetch->data;
     if (reply->error() != QNetworkReply::NoError) {
         emit errorLog(QStringLiteral("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(fetch->data)));

@@ -2,8 +2,10 @@
 
 #include "base/wzchosenfiles.h"
 #include "base/wzfileplace.h"
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
+#include "base/zip/zipstreamwriter.h"
 #include "image/wzexception.h"
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
@@ -13,14 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
-#include <zlib.h>
-
-#include <cstdio>
 
 #include <memory>
 
@@ -90,19 +84,6 @@ QString refusedSource(const QString &source, const QString &named, const QString
         return tr("The template may not read '%1': it is hidden or lies in a hidden folder.").arg(named);
     }
     return {};
-}
-
-bool writeEntry(QuaZip &zip, const QString &name, const QByteArray &bytes)
-{
-    QuaZipFile file(&zip);
-    QuaZipNewInfo info(name);
-    info.dateTime = QDateTime::currentDateTime();
-    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION, false, -MAX_WBITS,
-                   MAX_MEM_LEVEL > 8 ? 8 : MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY))
-        return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.getZipError() == ZIP_OK;
 }
 
 } // namespace
@@ -199,69 +180,63 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         errors.append(tr("The output folder cannot be written: %1").arg(folderProblem));
         return Failed;
     }
-    auto sourceBytes = [&](const HtmlTemplateOutputFile &file, QString *source, QByteArray *bytes) {
-        *source = readableSource(file);
-        if (source->isEmpty())
+    // Opens the source of an entry; false, with the reason in errors, when it may not or cannot be read.
+    const auto openSource = [&](const HtmlTemplateOutputFile &file, QFile *in) {
+        const QString source = readableSource(file);
+        if (source.isEmpty())
             return false;
-        if (!bytes)
-            return true;
-        QFile in(*source);
-        if (!in.open(QIODevice::ReadOnly)) {
-            errors.append(tr("'%1' could not be read: %2").arg(QDir::toNativeSeparators(*source), in.errorString()));
+        in->setFileName(source);
+        if (!in->open(QIODevice::ReadOnly)) {
+            errors.append(tr("'%1' could not be read: %2").arg(QDir::toNativeSeparators(source), in->errorString()));
             return false;
         }
-        *bytes = in.readAll();
         return true;
     };
 
     if (document->zipOutput) {
         const QString target = project->expandFilename(package ? packageFileName : pageFileName, true);
-        // Written beside the target and renamed at the end: a failed run keeps the previous package.
-        // Hidden and named as every save names its file, so that one a kill left is never served
-        // and the next run takes it back.
-        const QString temporary = temporarySaveFile(target, saveTag());
-        QString reason;
-        if (journal && (!journal->aboutToWrite(temporary, &reason) || !journal->aboutToWrite(target, &reason))) {
+        // Written under a new hidden name beside the target and renamed over it at the end: a failed
+        // run keeps the previous package, and no link someone put there is written through.
+        WzReplacingFile file(target);
+        const auto refuse = [&](const QString &reason) {
             errors.append(
                 tr("The package '%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
             return Failed;
-        }
-        QuaZip zip(temporary);
-        zip.setDataDescriptorWritingEnabled(false);
-        bool ok = zip.open(QuaZip::mdCreate);
-        if (ok && !document->zipDocumentName.isEmpty())
-            ok = writeEntry(zip, document->zipDocumentName, document->pageText.toUtf8());
+        };
+        QString reason;
+        if (journal
+            && (!journal->aboutToWrite(file.temporaryName(), &reason) || !journal->aboutToReplace(target, &reason)))
+            return refuse(reason);
+        if (!file.open())
+            return refuse(file.errorString());
+        ZipStreamWriter zip(&file);
+        const QDateTime now = QDateTime::currentDateTime();
+        bool written = document->zipDocumentName.isEmpty()
+                       || zip.addEntry(document->zipDocumentName, document->pageText.toUtf8(), now);
         if (progress) {
             progress->setLabel(tr("Creating package"));
             progress->setValue(0);
             progress->setMaximum(int(document->files.size()));
         }
-        bool readable = true;
-        for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
-            if (!ok)
+        for (const HtmlTemplateOutputFile &entry : std::as_const(document->files)) {
+            if (!written)
                 break;
             if (progress)
                 progress->increment();
-            QByteArray bytes = file.data;
-            QString source;
-            if (!file.sourceFile.isEmpty() && !sourceBytes(file, &source, &bytes)) {
-                readable = false;
-                break;
+            if (entry.sourceFile.isEmpty()) {
+                written = zip.addEntry(entry.fileName, entry.data, now);
+                continue;
             }
-            ok = writeEntry(zip, file.fileName, bytes);
+            // Read as it goes into the package: a video or a tile is never held whole.
+            QFile in;
+            if (!openSource(entry, &in))
+                return Failed;
+            written = zip.addEntry(entry.fileName, &in, now);
         }
-        if (zip.isOpen()) {
-            zip.close();
-            ok = ok && zip.getZipError() == ZIP_OK;
-        }
-        ok = ok && readable
-             && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
-        if (!ok) {
-            QFile::remove(temporary);
-            if (readable)
-                errors.append(tr("The package '%1' could not be written.").arg(QDir::toNativeSeparators(target)));
-            return Failed;
-        }
+        if (!written || !zip.finish())
+            return refuse(file.writeError().isEmpty() ? zip.errorString() : file.writeError());
+        if (!file.commit())
+            return refuse(file.errorString());
         return Done;
     }
 
@@ -283,8 +258,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         const QString target = QDir::cleanPath(QDir(pageFolder).filePath(file.fileName));
         QByteArray bytes = file.data;
         if (!file.sourceFile.isEmpty()) {
-            QString source;
-            if (!sourceBytes(file, &source, nullptr)) {
+            const QString source = readableSource(file);
+            if (source.isEmpty()) {
                 result = result == Done ? Failed : result;
                 continue;
             }
@@ -293,10 +268,12 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
                 writtenFiles.append(target);
                 continue;
             }
-            if (!sourceBytes(file, &source, &bytes)) {
+            QFile in;
+            if (!openSource(file, &in)) {
                 result = result == Done ? Failed : result;
                 continue;
             }
+            bytes = in.readAll();
         }
         if (!writeInside(target, bytes, &reason)) {
             errors.append(tr("'%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));

@@ -1,5 +1,7 @@
 #include "skin/video/wzdatafromvideo.h"
 
+#include "base/wzreplycap.h"
+
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +19,8 @@ namespace {
 
 constexpr qint32 kYouTube = 0;
 constexpr qint32 kVimeo = 1;
+// A video's description is a few kilobytes.
+constexpr qint64 kMaxAnswerSize = 1024 * 1024;
 
 QString videoSetting(const char *key, const QString &fallback = QString())
 {
@@ -111,13 +115,14 @@ void WzDataFromVideo::send(const QString &id, VideoDataItem item, qint32 platfor
 {
     // A request still open for the same id is replaced: its reply is ignored when it comes.
     QNetworkReply *reply = m_manager.get(QNetworkRequest(url));
+    WzReplyCap::limit(reply, kMaxAnswerSize);
     m_pending.insert(id, VideoDataRequest{item, platform, reply});
 }
 
 void WzDataFromVideo::requestFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = WzReplyCap::read(reply);
     auto it = m_pending.begin();
     while (it != m_pending.end() && it->reply != reply)
         ++it;
@@ -127,8 +132,10 @@ void WzDataFromVideo::requestFinished(QNetworkReply *reply)
     const VideoDataRequest request = it.value();
     // Taken out before anything is emitted, so that a receiver may ask again for the same id.
     m_pending.erase(it);
-    if (reply->error() != QNetworkReply::NoError) {
-        qCInfo(lcVideoData) << "Video data request failed:" << reply->errorString();
+    if (!WzReplyCap::succeeded(reply)) {
+        qCInfo(lcVideoData) << "Video data request failed:"
+                            << (WzReplyCap::exceeded(reply) ? QStringLiteral("the answer is too large")
+                                                            : reply->errorString());
         return;
     }
 

@@ -104,7 +104,8 @@ void WzWebServerDialog::addLogMsg(QString msg)
     logView->appendPlainText(msg);
 }
 
-void WzWebServerDialog::listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, bool tls)
+void WzWebServerDialog::listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, int runningPort,
+                                           bool tls)
 {
     const bool listening = port >= 0 && port <= 65535 && server->listen(address, quint16(port));
     if (listening) {
@@ -115,38 +116,61 @@ void WzWebServerDialog::listenWithFallback(WzHttpServer *server, const QHostAddr
     }
     const QString error = server->errorString();
     addLogMsg((tls ? tr("Ssl Error: %1") : tr("Error: %1")).arg(error));
-    // Not modal: the servers keep running and a window hidden at start-up is not blocked.
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Integrated Web Server"),
-                                tr("Web Server Error: %1").arg(error), QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-    if (server->listen(address, 0))
+    // The port the server had before a restart keeps open previews going; else one of the system's.
+    const bool automatic = (runningPort > 0 && runningPort != port && server->listen(address, quint16(runningPort)))
+                           || server->listen(address, 0);
+    if (automatic)
         addLogMsg(tr("Listening on %1 auto-port %2").arg(server->serverAddress().toString()).arg(server->serverPort()));
     else
         addLogMsg(tr("Error: %1").arg(server->errorString()));
+    // Addresses with the old port stop working: the box says which port, and which one serves now.
+    const QString where =
+        automatic
+            ? tr("Port %1 cannot be used; the server listens on port %2 instead.").arg(port).arg(server->serverPort())
+            : tr("Port %1 cannot be used, and no other port was free.").arg(port);
+    // Not modal: the servers keep running and a window hidden at start-up is not blocked.
+    auto *box =
+        new QMessageBox(QMessageBox::Critical, tr("Integrated Web Server"),
+                        tr("Web Server Error: %1").arg(error) + QStringLiteral("\n\n") + where, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 void WzWebServerDialog::restartWebserver()
 {
-    // Handlers are registered once by their owners: they move to the new plain server.
+    // A restart keeps what is served and where, so that open previews go on: the ports of the
+    // running servers (unless the settings name others), the folders and packages, and the
+    // handlers, which their owners register only once.
     QList<WzHttpServerHandler *> handlers;
+    QMap<QString, QString> basePaths;
+    QMap<QString, QString> packages;
+    int plainPort = 0;
+    int tlsPort = 0;
     if (httpServer) {
         handlers = httpServer->handlerList();
+        basePaths = httpServer->basePaths();
+        packages = httpServer->packages();
+        plainPort = httpServer->serverPort();
         httpServer->close();
         delete httpServer;
         addLogMsg(tr("Restarting Server"));
     }
     if (sslServer) {
+        tlsPort = sslServer->serverPort();
         sslServer->close();
         delete sslServer;
         addLogMsg(tr("Restarting Ssl Server"));
     }
-    delete liveReload;
 
     QSettings settings;
     const bool localOnly = settings.value(QStringLiteral("webserver/localonly"), true).toBool();
     const QHostAddress address =
         localOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
+    // The configured port, or the one the server had.
+    const auto portFor = [&settings](const char *key, int running) {
+        const int configured = settings.value(QLatin1String(key), 0).toInt();
+        return configured != 0 ? configured : running;
+    };
     httpServer = new WzHttpServer(this);
     for (WzHttpServerHandler *handler : std::as_const(handlers))
         httpServer->addHandler(handler);
@@ -155,24 +179,41 @@ void WzWebServerDialog::restartWebserver()
         sslServer->setUseSsl(true);
     }
 
-    listenWithFallback(httpServer, address, settings.value(QStringLiteral("webserver/port"), 0).toInt(), false);
+    listenWithFallback(httpServer, address, portFor("webserver/port", plainPort), plainPort, false);
     connect(httpServer, &WzHttpServer::logMsg, this, &WzWebServerDialog::addLogMsg, Qt::QueuedConnection);
     httpServer->setSpeedLimit(speedLimitBox->value());
     httpServer->setLocalOnly(localOnly);
     if (sslServer) {
-        listenWithFallback(sslServer, address, settings.value(QStringLiteral("webserver/portssl"), 0).toInt(), true);
+        listenWithFallback(sslServer, address, portFor("webserver/portssl", tlsPort), tlsPort, true);
         connect(sslServer, &WzHttpServer::logMsg, this, &WzWebServerDialog::addLogMsg, Qt::QueuedConnection);
         sslServer->setSpeedLimit(speedLimitBox->value());
         sslServer->setLocalOnly(localOnly);
     }
+    // Folders are served by both servers, packages by the plain one only.
+    for (auto it = basePaths.cbegin(); it != basePaths.cend(); ++it) {
+        httpServer->setBasePath(it.key(), it.value());
+        if (sslServer && !packages.contains(it.key()))
+            sslServer->setBasePath(it.key(), it.value());
+    }
+    for (auto it = packages.cbegin(); it != packages.cend(); ++it)
+        httpServer->setPackage(it.key(), it.value());
     updateStatus();
     if (QFileInfo(QStringLiteral(":/doc")).isDir())
         httpServer->setBasePath(QStringLiteral("doc"), QStringLiteral(":/doc"));
 
-    liveReload = new WzLiveReloadChannel(this);
+    // The channel stays while its address and port are still the ones asked for: the open pages
+    // stay connected.
     const int wsPortSetting = settings.value(QStringLiteral("webserver/wsport"), 0).toInt();
-    if (wsPortSetting >= 0 && wsPortSetting <= 65535)
-        liveReload->listen(address, quint16(wsPortSetting));
+    const bool keepChannel = liveReload && liveReload->wsPort() > 0 && liveReload->address() == address
+                             && (wsPortSetting == 0 || wsPortSetting == liveReload->wsPort());
+    if (!keepChannel) {
+        const int runningWsPort = liveReload ? liveReload->wsPort() : 0;
+        delete liveReload;
+        liveReload = new WzLiveReloadChannel(this);
+        const int wsPort = wsPortSetting != 0 ? wsPortSetting : runningWsPort;
+        if (wsPort >= 0 && wsPort <= 65535 && !liveReload->listen(address, quint16(wsPort)) && wsPortSetting == 0)
+            liveReload->listen(address, 0);
+    }
     QSet<int> pagePorts{httpServer->serverPort()};
     if (sslServer)
         pagePorts.insert(sslServer->serverPort());

@@ -69,8 +69,9 @@ protected:
 private:
     // The prefixes of the served folders that hold this folder (absolute path).
     QStringList prefixesHolding(const QString &folder) const;
-    // Listens on the address and port; on failure reports it and tries a port of the system's choice.
-    void listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, bool tls);
+    // Listens on the address and port; on failure reports it, naming the port, and tries the port
+    // the server ran on before a restart (runningPort, 0 for none), then one of the system's choice.
+    void listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, int runningPort, bool tls);
 
     QPointer<WzHttpServer> httpServer;
     QPointer<WzHttpServer> sslServer;

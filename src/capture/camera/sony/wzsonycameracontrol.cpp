@@ -145,6 +145,8 @@ QNetworkReply *WzSonyCameraControl::get(const QUrl &url, qint64 maxSize, int tim
     QNetworkReply *reply = m_network->get(request);
     if (maxSize > 0)
         WzReplyCap::limit(reply, maxSize);
+    else
+        WzReplyCap::limitStream(reply, WzSonyLiveViewParser::kMaxBufferSize);
     return reply;
 }
 
@@ -174,7 +176,7 @@ QString WzSonyCameraControl::named(const QString &error) const
 bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes, Failure *failure)
 {
     reply->deleteLater();
-    *bytes = reply->readAll();
+    *bytes = WzReplyCap::read(reply);
     QString error;
     // Why the camera counts as lost, when it does.
     QString reason;
@@ -460,13 +462,13 @@ void WzSonyCameraControl::startLiveView()
         if (m_liveViewReply)
             m_liveViewReply->abort();
         m_liveView.clear();
-        // A stream has no end to wait for: no transfer time-out, no size cap beyond the parser's.
+        // A stream has no end to wait for: no transfer time-out, and a cap on what waits unread.
         m_liveViewReply = get(address, 0, 0);
         connect(m_liveViewReply, &QNetworkReply::readyRead, this, &WzSonyCameraControl::liveViewDataArrived);
         QNetworkReply *stream = m_liveViewReply;
         connect(stream, &QNetworkReply::finished, this, [this, stream] {
             stream->deleteLater();
-            m_liveView.append(stream->readAll());
+            m_liveView.append(WzReplyCap::read(stream));
             if (stream->error() != QNetworkReply::NoError && stream->error() != QNetworkReply::OperationCanceledError)
                 emit errorLog(named(tr("Error: %1").arg(stream->errorString())));
             emitLiveViewFrames();
@@ -481,7 +483,7 @@ void WzSonyCameraControl::liveViewDataArrived()
     QNetworkReply *stream = m_liveViewReply;
     if (!stream)
         return;
-    m_liveView.append(stream->readAll());
+    m_liveView.append(WzReplyCap::read(stream));
     if (stream->error() != QNetworkReply::NoError) {
         emit errorLog(named(tr("Error: %1").arg(stream->errorString())));
         return;

@@ -125,6 +125,8 @@ public slots:
     void getCameraParameters();
 
 private:
+    // A reply of at most maxSize bytes; with 0, a stream of which Qt holds no more than the live
+    // view's parser takes at once.
     QNetworkReply *get(const QUrl &url, qint64 maxSize, int timeoutMs);
     // Reads the answer when it comes, for calls whose answer only matters for its errors.
     void readJsonReplyLater(QNetworkReply *reply);

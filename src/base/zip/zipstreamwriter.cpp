@@ -1,0 +1,294 @@
+#include "base/zip/zipstreamwriter.h"
+
+#include "base/zip/ziparchive.h"
+#include "base/zip/zipformat.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <zlib.h>
+
+using namespace ZipFormat;
+
+namespace {
+
+constexpr qint64 StreamChunk = 256 * 1024;
+constexpr quint16 VersionDeflate = 20;
+constexpr quint16 VersionZip64 = 45;
+constexpr qsizetype Zip64LocalExtraSize = 4 + 16;
+
+bool beyond32(quint64 value)
+{
+    return value >= Zip64Marker32;
+}
+
+// Whether an entry of that many bytes may deflate to 4 GB or more: deflate adds at most a few
+// bytes per 16 KB block to data it cannot compress.
+bool mayNeedZip64(quint64 size)
+{
+    return beyond32(size + size / 1000 + 1024);
+}
+
+// zlib's state for one entry, ended however the entry ends.
+struct Deflater
+{
+    z_stream stream{};
+    bool ready = false;
+    Deflater()
+    {
+        ready = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+};
+
+} // namespace
+
+ZipStreamWriter::ZipStreamWriter(QIODevice *device)
+    : m_device(device)
+    , m_start(device->pos())
+{
+}
+
+ZipStreamWriter::~ZipStreamWriter() = default;
+
+bool ZipStreamWriter::fail(const QString &reason)
+{
+    if (m_error.isEmpty())
+        m_error = reason;
+    return false;
+}
+
+qint64 ZipStreamWriter::position() const
+{
+    return m_device->pos() - m_start;
+}
+
+bool ZipStreamWriter::writeAll(const char *data, qint64 length)
+{
+    while (length > 0) {
+        const qint64 written = m_device->write(data, length);
+        if (written <= 0)
+            return fail(m_device->errorString());
+        data += written;
+        length -= written;
+    }
+    return true;
+}
+
+bool ZipStreamWriter::writeAll(const QByteArray &bytes)
+{
+    return writeAll(bytes.constData(), bytes.size());
+}
+
+bool ZipStreamWriter::addEntry(const QString &name, const QByteArray &data, const QDateTime &modified)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return addEntry(name, &buffer, modified);
+}
+
+bool ZipStreamWriter::addEntry(const QString &name, QIODevice *source, const QDateTime &modified)
+{
+    if (!m_error.isEmpty() || m_finished)
+        return fail(QCoreApplication::translate("ZipStreamWriter", "The archive is already complete."));
+    Written entry;
+    entry.name = encodeName(name, &entry.flags);
+    if (!ZipArchive::isSafeEntryName(name) || entry.name.size() > 0xFFFF)
+        return fail(
+            QCoreApplication::translate("ZipStreamWriter", "The name '%1' cannot stand in a ZIP archive.").arg(name));
+    dosDateTime(modified, &entry.date, &entry.time);
+    entry.offset = quint64(position());
+    // A source whose size is known decides the form of its header now; an entry that grows past
+    // 4 GB without the ZIP64 form fails below rather than overflow its header.
+    const qint64 known = source->isSequential() ? -1 : source->size() - source->pos();
+    entry.zip64Local = known >= 0 && mayNeedZip64(quint64(known));
+
+    QByteArray header;
+    put32(header, LocalHeaderSignature);
+    put16(header, entry.zip64Local ? VersionZip64 : VersionDeflate);
+    put16(header, entry.flags);
+    put16(header, MethodDeflated);
+    put16(header, entry.time);
+    put16(header, entry.date);
+    put32(header, 0); // CRC and sizes follow the data
+    put32(header, entry.zip64Local ? Zip64Marker32 : 0);
+    put32(header, entry.zip64Local ? Zip64Marker32 : 0);
+    put16(header, quint16(entry.name.size()));
+    put16(header, entry.zip64Local ? quint16(Zip64LocalExtraSize) : 0);
+    header += entry.name;
+    if (entry.zip64Local) {
+        put16(header, Zip64ExtraId);
+        put16(header, 16);
+        put64(header, 0);
+        put64(header, 0);
+    }
+    if (!writeAll(header) || !writeData(source, &entry, entry.zip64Local ? ~quint64(0) : Zip64Marker32 - 1)
+        || !completeLocalHeader(entry))
+        return false;
+    m_written.append(entry);
+    return true;
+}
+
+bool ZipStreamWriter::writeData(QIODevice *source, Written *entry, quint64 sizeLimit)
+{
+    Deflater deflater;
+    if (!deflater.ready)
+        return fail(QCoreApplication::translate("ZipStreamWriter", "The compressor could not be started."));
+    z_stream &stream = deflater.stream;
+    QByteArray in(StreamChunk, Qt::Uninitialized);
+    QByteArray out(StreamChunk, Qt::Uninitialized);
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        const qint64 read = source->read(in.data(), in.size());
+        if (read < 0)
+            return fail(source->errorString());
+        flush = read == 0 ? Z_FINISH : Z_NO_FLUSH;
+        crc = ::crc32(crc, reinterpret_cast<const Bytef *>(in.constData()), uInt(read));
+        entry->uncompressedSize += quint64(read);
+        stream.next_in = reinterpret_cast<Bytef *>(in.data());
+        stream.avail_in = uInt(read);
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = uInt(out.size());
+            const int result = deflate(&stream, flush);
+            if (result == Z_STREAM_ERROR)
+                return fail(QCoreApplication::translate("ZipStreamWriter", "The compressor failed."));
+            const qint64 produced = out.size() - qint64(stream.avail_out);
+            if (!writeAll(out.constData(), produced))
+                return false;
+            entry->compressedSize += quint64(produced);
+        } while (stream.avail_out == 0);
+        if (entry->uncompressedSize > sizeLimit || entry->compressedSize > sizeLimit)
+            return fail(
+                QCoreApplication::translate("ZipStreamWriter", "The file is too large for its entry in the archive."));
+    }
+    entry->crc = quint32(crc);
+    return true;
+}
+
+bool ZipStreamWriter::completeLocalHeader(const Written &entry)
+{
+    const qint64 end = m_device->pos();
+    QByteArray fields;
+    put32(fields, entry.crc);
+    if (!entry.zip64Local) {
+        put32(fields, quint32(entry.compressedSize));
+        put32(fields, quint32(entry.uncompressedSize));
+    }
+    if (!m_device->seek(m_start + qint64(entry.offset) + 14) || !writeAll(fields))
+        return fail(m_device->errorString());
+    if (entry.zip64Local) {
+        QByteArray sizes;
+        put64(sizes, entry.uncompressedSize);
+        put64(sizes, entry.compressedSize);
+        const qint64 extra = m_start + qint64(entry.offset) + LocalHeaderSize + entry.name.size() + 4;
+        if (!m_device->seek(extra) || !writeAll(sizes))
+            return fail(m_device->errorString());
+    }
+    return m_device->seek(end) || fail(m_device->errorString());
+}
+
+QByteArray ZipStreamWriter::centralHeader(const Written &entry) const
+{
+    QByteArray extra;
+    if (beyond32(entry.uncompressedSize))
+        put64(extra, entry.uncompressedSize);
+    if (beyond32(entry.compressedSize))
+        put64(extra, entry.compressedSize);
+    if (beyond32(entry.offset))
+        put64(extra, entry.offset);
+    if (!extra.isEmpty()) {
+        QByteArray field;
+        put16(field, Zip64ExtraId);
+        put16(field, quint16(extra.size()));
+        extra.prepend(field);
+    }
+    const quint16 version = entry.zip64Local || !extra.isEmpty() ? VersionZip64 : VersionDeflate;
+    const auto field32 = [](quint64 value) { return beyond32(value) ? Zip64Marker32 : quint32(value); };
+    QByteArray header;
+    put32(header, CentralHeaderSignature);
+    put16(header, quint16((madeBy(entry.flags) & 0xFF00) | version));
+    put16(header, version);
+    put16(header, entry.flags);
+    put16(header, MethodDeflated);
+    put16(header, entry.time);
+    put16(header, entry.date);
+    put32(header, entry.crc);
+    put32(header, field32(entry.compressedSize));
+    put32(header, field32(entry.uncompressedSize));
+    put16(header, quint16(entry.name.size()));
+    put16(header, quint16(extra.size()));
+    put16(header, 0); // comment
+    put16(header, 0); // disk number start
+    put16(header, 0); // internal attributes
+    put32(header, 0); // external attributes
+    put32(header, field32(entry.offset));
+    header += entry.name;
+    header += extra;
+    return header;
+}
+
+QByteArray ZipStreamWriter::endRecords(quint64 directoryOffset, quint64 directorySize) const
+{
+    const quint64 count = quint64(m_written.size());
+    const bool zip64 = count >= Zip64Marker16 || beyond32(directoryOffset) || beyond32(directorySize);
+    QByteArray records;
+    if (zip64) {
+        const quint64 recordOffset = directoryOffset + directorySize;
+        put32(records, Zip64EndOfCentralDirectorySignature);
+        put64(records, Zip64EndOfCentralDirectorySize - 12); // the record's size after this field
+        put16(records, VersionZip64);
+        put16(records, VersionZip64);
+        put32(records, 0); // this disk
+        put32(records, 0); // the disk of the directory
+        put64(records, count);
+        put64(records, count);
+        put64(records, directorySize);
+        put64(records, directoryOffset);
+        put32(records, Zip64LocatorSignature);
+        put32(records, 0);
+        put64(records, recordOffset);
+        put32(records, 1); // disks in all
+    }
+    put32(records, EndOfCentralDirectorySignature);
+    put16(records, 0);
+    put16(records, 0);
+    put16(records, count >= Zip64Marker16 ? Zip64Marker16 : quint16(count));
+    put16(records, count >= Zip64Marker16 ? Zip64Marker16 : quint16(count));
+    put32(records, beyond32(directorySize) ? Zip64Marker32 : quint32(directorySize));
+    put32(records, beyond32(directoryOffset) ? Zip64Marker32 : quint32(directoryOffset));
+    put16(records, 0); // comment
+    return records;
+}
+
+bool ZipStreamWriter::finish()
+{
+    if (!m_error.isEmpty() || m_finished)
+        return fail(QCoreApplication::translate("ZipStreamWriter", "The archive is already complete."));
+    const quint64 directoryOffset = quint64(position());
+    QByteArray directory;
+    for (const Written &entry : std::as_const(m_written)) {
+        directory += centralHeader(entry);
+        if (directory.size() >= StreamChunk) {
+            if (!writeAll(directory))
+                return false;
+            directory.clear();
+        }
+    }
+    if (!writeAll(directory))
+        return false;
+    const quint64 directorySize = quint64(position()) - directoryOffset;
+    if (!writeAll(endRecords(directoryOffset, directorySize)))
+        return false;
+    m_finished = true;
+    return true;
+}

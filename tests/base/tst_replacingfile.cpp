@@ -1,0 +1,138 @@
+// A file written beside its target and renamed into place: what lies in the target's place
+// (nothing, a file, a link someone put there) and what a failed write leaves.
+#include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
+#include "support/filesizelimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestReplacingFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void takesTheTargetsPlace_data();
+    void takesTheTargetsPlace();
+    void linkInTheTemporaryPlaceIsNotOpened();
+    void failedWriteKeepsTheTarget();
+    void uncommittedFileLeavesNothing();
+};
+
+// Whatever is in the target's place goes, a link included; a file a link led to stays as it was.
+void TestReplacingFile::takesTheTargetsPlace_data()
+{
+    QTest::addColumn<QString>("inPlace"); // "file", "link", "dangling" or nothing
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("an older file") << "file";
+    QTest::newRow("a link to a file outside") << "link";
+    QTest::newRow("a link to nothing yet") << "dangling";
+}
+
+void TestReplacingFile::takesTheTargetsPlace()
+{
+    QFETCH(QString, inPlace);
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("secret.txt"));
+    QVERIFY(writeFile(outside, "secret"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/page.wzpkg");
+    if (inPlace == QLatin1String("file"))
+        QVERIFY(writeFile(target, "old package"));
+    else if (inPlace == QLatin1String("link"))
+        QVERIFY(QFile::link(outside, target));
+    else if (inPlace == QLatin1String("dangling"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("new.txt")), target));
+
+    WzReplacingFile file(target);
+    QVERIFY(QFileInfo(file.temporaryName()).fileName().startsWith(QLatin1Char('.')));
+    QCOMPARE(QFileInfo(file.temporaryName()).absolutePath(), folder);
+    QVERIFY2(file.open(), qPrintable(file.errorString()));
+    QCOMPARE(file.write("new package"), qint64(11));
+    // Written back where it began, as an archive completes its headers.
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write("NEW"), qint64(3));
+    QVERIFY2(file.commit(), qPrintable(file.errorString()));
+
+    QVERIFY(!QFileInfo(target).isSymLink());
+    QCOMPARE(readFile(target), QByteArray("NEW package"));
+    QCOMPARE(readFile(outside), QByteArray("secret"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("new.txt"))));
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("page.wzpkg")});
+}
+
+// A link where the temporary file goes is never written through: the file cannot be opened.
+void TestReplacingFile::linkInTheTemporaryPlaceIsNotOpened()
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("secret.txt"));
+    QVERIFY(writeFile(outside, "secret"));
+    const QString target = dir.filePath(QStringLiteral("page.wzpkg"));
+    WzReplacingFile file(target);
+    QVERIFY(QFile::link(outside, file.temporaryName()));
+    QVERIFY(!file.open());
+    QVERIFY(!file.commit());
+    QCOMPARE(readFile(outside), QByteArray("secret"));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo(file.temporaryName()).isSymLink()); // not the file's to remove
+}
+
+void TestReplacingFile::failedWriteKeepsTheTarget()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("page.wzpkg"));
+    QVERIFY(writeFile(target, "old package"));
+    WzReplacingFile file(target);
+    QVERIFY(file.open());
+    {
+        const FileSizeLimit limit(1024);
+        QVERIFY(limit.active());
+        QCOMPARE(file.write(QByteArray(4096, 'x')), qint64(1024));
+    }
+    QVERIFY(!file.commit());
+    QCOMPARE(file.errorString(), QStringLiteral("File too large"));
+    QCOMPARE(readFile(target), QByteArray("old package"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("page.wzpkg")});
+}
+
+void TestReplacingFile::uncommittedFileLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("page.wzpkg"));
+    {
+        WzReplacingFile file(target);
+        QVERIFY(file.open());
+        file.write("half");
+        QVERIFY(QFileInfo::exists(file.temporaryName()));
+        QCOMPARE(unfinishedSaves(target), QStringList{file.temporaryName()});
+    }
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestReplacingFile)
+#include "tst_replacingfile.moc"
