@@ -3,6 +3,7 @@
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "support/filesizelimit.h"
+#include "support/foldercontents.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "output/template/htmltemplatestep.h"
 #include "support/filesizelimit.h"
+#include "support/foldercontents.h"
 
 #include <QDomDocument>
 #include <QFile>

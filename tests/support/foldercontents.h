@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 inline QMap<QString, QByteArray> folderContents(const QString &folder)
 {
@@ -20,4 +23,19 @@ inline QMap<QString, QByteArray> folderContents(const QString &folder)
                         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)"));
     }
     return contents;
+}
+
+// The hidden files that saves of path write before they take its place and that are still there.
+inline QStringList unfinishedSaves(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QLatin1Char('.') + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.part")));
+    QStringList unfinished;
+    const QDir folder = target.absoluteDir();
+    for (const QString &entry : folder.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
+        if (name.match(entry).hasMatch())
+            unfinished << folder.filePath(entry);
+    }
+    return unfinished;
 }
