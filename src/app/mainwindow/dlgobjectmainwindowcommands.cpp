@@ -4,6 +4,8 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/wzappservices.h"
+#include "app/rotavistaapplication.h"
+#include "base/wzsettingsformat.h"
 #include "base/wzsystemutils.h"
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 #include "cloud/dialogs/nimbrapublish.h"
@@ -97,6 +99,10 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
     m_statusProgress->setCanceled(true);
     event->accept();
     saveWindowSettings();
+    // The last chance to say that the settings did not reach their file, before the program
+    // may end.
+    WzSettingsWrites::instance()->check();
+    RotavistaApplication::tellSettingsNotWritten();
 }
 
 void DlgObjectMainWindow::closeWindow()
