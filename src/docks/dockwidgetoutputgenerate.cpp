@@ -13,6 +13,7 @@
 #include "output/wzobjectexport.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/wzmessagebox.h"
 
@@ -168,6 +169,8 @@ int DockWidgetOutput::reloadServedPages(RtvConfigObjectOutputItem *output)
 
 bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite)
 {
+    // Before the output is taken: a typed change of it replaces the active output.
+    commitPendingEdits(this);
     return exportOutput(m_activeOutput, wzpkgFile, openAfter, askBeforeOverwrite, nullptr);
 }
 
@@ -286,6 +289,7 @@ void DockWidgetOutput::generateWzpkg()
 
 void DockWidgetOutput::openOutput()
 {
+    commitPendingEdits(this);
     const WzObjectProjectSPtr p = project();
     RtvConfigObjectOutputItem *output = m_activeOutput;
     if (!p || !output || output->filename().isEmpty() || !m_host)

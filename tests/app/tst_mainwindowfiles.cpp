@@ -728,12 +728,16 @@ void TestMainWindowFiles::twoWindowsOnOneProject()
     const QString copy = m_dir->filePath(QStringLiteral("vase copy.rtvx"));
     m_host->saveNames = {copy};
     m_host->overwriteAnswers = {answer};
+    m_host->saveStarts.clear();
     action(*m_window, "Main_SaveProject")->trigger();
     QCOMPARE(m_host->changedFiles, QStringList{file});
     QCOMPARE(startColumnIn(file), fileColumn);
     QCOMPARE(m_window->projectFileName(), savedAs ? copy : file);
-    if (savedAs)
+    if (savedAs) {
+        // The dialog proposes the project's folder, not the file just kept for the other version.
+        QCOMPARE(m_host->saveStarts, QStringList{QFileInfo(file).absolutePath()});
         QCOMPARE(startColumnIn(copy), 3);
+    }
     QCOMPARE(m_window->isWindowModified(), answer == WzChangedFileAnswer::Cancel);
     if (answer == WzChangedFileAnswer::Cancel)
         return;

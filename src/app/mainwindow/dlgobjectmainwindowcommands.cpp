@@ -17,6 +17,7 @@
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
+#include "widgets/editors/wzpendingedit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +31,7 @@
 
 bool DlgObjectMainWindow::checkModifiedSave()
 {
+    m_pendingEdits->commit();
     if (m_controller->isUndoStackClean())
         return true;
     const QMessageBox::StandardButton answer =
@@ -83,6 +85,7 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
+    m_pendingEdits->commit();
     // Every question is answered before anything closes: a Cancel anywhere keeps every window.
     const QList<QPointer<DialogSkin2>> editors = skinEditors();
     if (!askSkinEditors(editors) || !checkModifiedSave()) {

@@ -712,6 +712,8 @@ private slots:
         QVERIFY(code);
         auto *editor = QApplication::focusWidget();
         QTest::keyClicks(editor, QStringLiteral("player.typed();"));
+        // Typed, the code is an unsaved change before the focus leaves the editor.
+        QVERIFY(window->isWindowModified());
         if (save) {
             window.prompts.saveNames << dir.filePath(QStringLiteral("typed.wzsk"));
             QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
