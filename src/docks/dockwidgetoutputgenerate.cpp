@@ -90,8 +90,12 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &wzpkgFile, bool open
     return exportActiveOutput(wzpkgFile, openAfter, settingOn("output/confirmoverwrite"));
 }
 
-void DockWidgetOutput::generateOutputForSkinEditor()
+void DockWidgetOutput::generateOutputForSkinEditor(const QString &outputFile)
 {
+    const int index = listIndexOf(outputFile);
+    if (index < 0)
+        return;
+    m_outputsList->setCurrentIndex(index);
     // Pages already open come back through live reload; a browser is only for the first look.
     WzWebServerDialog *server = m_host ? m_host->runningWebServer() : nullptr;
     const bool shown = m_activeOutput && server && server->showsPagesOf(servedOutputFolder(m_activeOutput));

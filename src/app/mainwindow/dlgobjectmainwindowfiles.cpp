@@ -203,6 +203,13 @@ void DlgObjectMainWindow::reportMissingImages(const QString &path)
 
 void DlgObjectMainWindow::openSkinFile(const QString &path)
 {
+    // A second editor on the file would lose the first one's unsaved changes, or save over them.
+    if (WzSkinEditorWindow *holder = WzSkinEditorWindow::holding(path)) {
+        holder->show();
+        holder->activateWindow();
+        holder->raise();
+        return;
+    }
     if (!m_skinEditor) {
         auto *app = RotavistaApplication::instance();
         m_skinEditor = new DialogSkin2(this, project(), false, false,

@@ -704,6 +704,7 @@ void DialogSkin2::connectViews()
         m_viewRefresh->request();
     });
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
+    connect(m_files, &SkinEditorFiles::savedAs, this, &WzSkinEditorWindow::skinSavedAs);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
         // The owner regenerates what uses this file, and only that.
         setCurrentSkinFile(m_files->fileName());

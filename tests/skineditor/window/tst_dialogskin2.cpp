@@ -1057,8 +1057,11 @@ private slots:
         QCOMPARE(mine.prompts.askedChanged, (QStringList{path, path}));
         QCOMPARE(widthIn(path), fileWidth);
         QCOMPARE(mine->fileName(), savedAs ? copy : path);
-        if (savedAs)
+        if (savedAs) {
+            // The dialog proposes the skin's folder, not the file just kept for the other version.
+            QCOMPARE(mine.prompts.askedFolders.last(), QFileInfo(path).absolutePath());
             QCOMPARE(widthIn(copy), 700);
+        }
         QCOMPARE(mine->isWindowModified(), answer == WzChangedFileAnswer::Cancel);
         if (answer == WzChangedFileAnswer::Cancel)
             return;
