@@ -86,7 +86,10 @@ QString askTemplateName(QWidget *parent, const QString &proposal, bool *ok)
     dialog.setWindowTitle(tr("Template Name"));
     dialog.setLabelText(tr("Template Name:"));
     dialog.setTextValue(proposal);
-    dialog.setMinimumWidth(titleBarWidth(dialog));
+    // The dialog's layout sets its size from what it holds: a minimum width of the window's own
+    // would not hold, one of its label does.
+    if (auto *label = dialog.findChild<QLabel *>())
+        label->setMinimumWidth(titleBarWidth(dialog));
     *ok = dialog.exec() == QDialog::Accepted;
     return *ok ? dialog.textValue() : QString();
 }

@@ -2,16 +2,21 @@
 #include "app/wzcommandline.h"
 #include "app/wzstartup.h"
 #include "config/rtvconfigobject.h"
+#include "docks/dockwidgetproperties.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "mainwindowfixture.h"
+#include "panels/projectpropertieswidget.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/capturefiles.h"
 #include "support/filedialogchoice.h"
 #include "support/modalanswerer.h"
+#include "viewer/wzobjectimageviewer.h"
+#include "widgets/fields/wzfilelabeledit.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -61,8 +67,15 @@ std::function<void(QDialog *)> typeName(const QString &text)
     return [text](QDialog *dialog) {
         auto *input = qobject_cast<QInputDialog *>(dialog);
         QVERIFY(input);
+        // The title bar sets the title in bold beside its buttons: the window leaves room for both.
+        QFont titleFont = input->font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(input->windowTitle());
+        const int width = input->width();
         input->setTextValue(text);
         input->accept();
+        QVERIFY2(width >= titleWidth + 150,
+                 qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(width).arg(titleWidth)));
     };
 }
 
@@ -124,6 +137,7 @@ private slots:
     void droppedImages_data();
     void droppedImages();
     void cancelledDropKeepsWhatWasInserted();
+    void loadImagesShowsTheSelectedCell();
     void damagedImagesAreNamedWhenAdded();
     void filesDroppedOnTheWindow();
     void templateWithNumberedFolder_data();
@@ -617,6 +631,41 @@ void TestMainWindowFiles::templateWithNumberedFolder()
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(basePath.count(), 1);
     QVERIFY(m_window->projectFileName().isEmpty());
+}
+
+// Image Sequence with a folder and a pattern whose photographs arrive afterwards, then "Load
+// Images" in the project panel: the viewer shows the photograph of the selected cell at once, not
+// the empty cell it showed before.
+void TestMainWindowFiles::loadImagesShowsTheSelectedCell()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("sequence"));
+    QVERIFY(QDir().mkpath(folder));
+    m_window->show();
+    m_window->openProperties();
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    properties->setActivePanel(PanelProject);
+    auto *panel = qobject_cast<ProjectPropertiesWidget *>(properties->panel(PanelProject));
+    QVERIFY(panel);
+    panel->typeBox->setCurrentIndex(1); // "Image Sequence"
+    panel->inputFolder->setFile(folder);
+    emit panel->inputFolder->editingFinished();
+    panel->patternEdit->setText(QStringLiteral("'img_' + (column < 10 ? '0' : '') + column + '.png'"));
+    emit panel->patternEdit->editingFinished();
+    m_window->project()->setCurrentView(3, 0, 0);
+    const auto shownColour = [this] {
+        const WzImageSPtr shown = m_window->viewer()->imageViewer()->image();
+        if (!shown)
+            return QColor();
+        const QImage picture = shown->toQImage();
+        return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    };
+    QCoreApplication::processEvents();
+    QVERIFY(shownColour() != QColor(30, 80, 120));
+
+    writeImages(folder, m_window->project()->columns());
+    panel->loadImagesButton->click();
+    QTRY_COMPARE(shownColour(), QColor(30, 80, 120));
 }
 
 void TestMainWindowFiles::saveAsTemplate()

@@ -3,6 +3,7 @@
 // is told once why it could not be written.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "mainwindowfixture.h"
+#include "support/capturefiles.h"
 #include "support/filesizelimit.h"
 
 #include <QFile>
@@ -11,16 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestSettingsWrites : public QObject
 {

@@ -12,6 +12,7 @@
 #include "panels/userdatapropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "support/capturefiles.h"
 #include "support/modalanswerer.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/fields/wzvideoidedit.h"
@@ -33,12 +34,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Clicks into the field and types after what it holds, or over it, as a user does.
 void typeInto(QLineEdit *field, const QString &text, bool replace = false)
