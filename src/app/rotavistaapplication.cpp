@@ -10,9 +10,11 @@
 #include "app/wzdisablewheeloncontrols.h"
 #include "app/wzglobalshortcuts.h"
 #include "base/rotavistaversion.h"
+#include "base/wzsettingsformat.h"
 #include "base/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "project/wzprojecthost.h"
 #include "skineditor/window/dialogskin2.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "webserver/window/wzwebserverdialog.h"
@@ -65,6 +67,10 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setApplicationName(QStringLiteral("Rotavista"));
     setApplicationVersion(QString::fromLatin1(RotavistaVersion));
     setDesktopFileName(QStringLiteral("rotavista"));
+    // Every QSettings of the program writes through the checked writer, and its failures are told.
+    WzSettingsFormat::makeDefault();
+    connect(WzSettingsWrites::instance(), &WzSettingsWrites::writeFailed, this,
+            &RotavistaApplication::tellSettingsNotWritten, Qt::QueuedConnection);
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
     WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);
     DialogSkin2::setHelpOpener(&WzAppServices::openHelp);
@@ -186,6 +192,19 @@ DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filena
         m_welcomeTimer->start();
     QTimer::singleShot(0, this, &RotavistaApplication::tellKeptCopies);
     return window;
+}
+
+void RotavistaApplication::tellSettingsNotWritten()
+{
+    for (const WzSettingsWrites::Failure &failure : WzSettingsWrites::instance()->untold()) {
+        QString text = tr("The settings could not be saved in '%1'.").arg(QDir::toNativeSeparators(failure.fileName));
+        if (!failure.reason.isEmpty())
+            text += QLatin1Char('\n') + failure.reason;
+        text += QLatin1Char('\n')
+                + tr("The file keeps the settings it had; what changed since is saved with the "
+                     "next change the disk takes.");
+        WzProjectHost::instance()->warning(tr("Settings"), text);
+    }
 }
 
 bool RotavistaApplication::welcomeDialogPending() const

@@ -40,6 +40,8 @@ public:
     void skipWelcomeDialog() { m_welcomeOpened = true; }
     // The welcome dialog is due: its delay runs, or it waits for a message of the start.
     bool welcomeDialogPending() const;
+    // Tells the user of each settings file that could not be written and was not told of yet.
+    static void tellSettingsNotWritten();
 
 public slots:
     void openWelcomeDialog();

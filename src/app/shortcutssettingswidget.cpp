@@ -2,8 +2,10 @@
 
 #include "app/rotavistaapplication.h"
 #include "app/wzglobalshortcuts.h"
+#include "base/wzsettingsformat.h"
 #include "base/wzsystemutils.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -234,9 +236,12 @@ void ShortcutsSettingsWidget::exportShortcuts(const QString &fileName)
     if (m_registry)
         m_registry->saveSettings();
     const QVariantMap stored = QSettings().value(settingsKey).toMap();
-    QSettings file(fileName, QSettings::IniFormat);
-    file.setValue(QStringLiteral("shortcuts"), stored);
-    file.sync();
+    // Written whole or not at all, through the settings' own writer: the file stays an INI file
+    // that QSettings reads.
+    const QByteArray text = WzSettingsFormat::iniText({{QStringLiteral("shortcuts"), stored}});
+    QString reason;
+    if (writeFileInside(fileName, text, QString(), &reason) != WzConfinedWrite::Written)
+        warn(tr("The shortcuts could not be saved as '%1'.\n%2").arg(QDir::toNativeSeparators(fileName), reason));
 }
 
 void ShortcutsSettingsWidget::loadShortcuts()

@@ -327,6 +327,13 @@ QString filePathKey(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+bool sameFilePath(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty();
+    return filePathKey(a) == filePathKey(b);
+}
+
 bool copyFileOver(const QString &sourcePath, const QString &targetPath)
 {
     QFile source(sourcePath);

@@ -94,6 +94,8 @@ bool isHiddenBelow(const QString &path, const QString &folder);
 // The key under which the file system tells two paths apart: the canonical path once the file
 // exists (links and "." parts resolved), else the clean absolute path.
 QString filePathKey(const QString &path);
+// Whether two paths name one file by their keys; two empty paths (no file yet) count as the same.
+bool sameFilePath(const QString &a, const QString &b);
 
 // Hands an address (a web page, a mail address, a local file or folder) to the desktop's program
 // for it. Returns false when nothing could take it; failed runs when that is known only later

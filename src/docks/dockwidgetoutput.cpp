@@ -2,6 +2,7 @@
 // edits the dock makes directly (output folder, skin, deletion), and the cloud status.
 #include "docks/dockwidgetoutput.h"
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/wzoutputdockhost.h"
@@ -77,6 +78,7 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     connect(m_skinChooser, &WzOutputSkinWidget::outputSkinEdited, this, &DockWidgetOutput::outputEdited);
     connect(m_skinChooser, &WzOutputSkinWidget::signalGenerateOutput, this,
             &DockWidgetOutput::generateOutputForSkinEditor);
+    connect(m_skinChooser, &WzOutputSkinWidget::signalOutputSkinSavedAs, this, &DockWidgetOutput::takeSkinSavedAs);
     connect(m_skinChooser, &WzOutputSkinWidget::signalAutoGenerateOutput, this, &DockWidgetOutput::autoGenerateOutput);
     connect(m_skinChooser, &WzOutputSkinWidget::signalSkinFileChanged, this,
             &DockWidgetOutput::autoGenerateOutputsWithSkin);
@@ -104,24 +106,23 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     m_focusFilter = new FocusEventFilter;
     m_focusFilter->setParent(this);
     connect(m_focusFilter, &FocusEventFilter::signalFocusIn, this, &DockWidgetOutput::slotFocusIn);
-    QList<QObject *> watched = {this,
-                                m_scrollArea,
-                                m_outputsList,
-                                m_skinChooser->comboRowWidget(),
-                                m_skinChooser->buttonRowWidget(),
-                                m_skinChooser->skinComboBox(),
-                                m_skinChooser->openSkinPushButton(),
-                                m_skinChooser->editSkinPushButton(),
-                                m_skinChooser->configureSkinPushButton(),
-                                m_generateButton,
-                                m_openButton,
-                                m_packageButton};
+    QList<QWidget *> watched = {this, m_scrollArea, m_outputsList, m_skinChooser->comboRowWidget(),
+                                m_skinChooser->buttonRowWidget()};
+    watched << m_skinChooser->controls() << QList<QWidget *>{m_generateButton, m_openButton, m_packageButton};
     if (QLineEdit *edit = m_skinChooser->skinComboBox()->lineEdit())
         watched.append(edit);
-    for (QObject *object : std::as_const(watched)) {
-        if (object)
-            object->installEventFilter(m_focusFilter);
+    for (QWidget *widget : std::as_const(watched)) {
+        if (widget)
+            widget->installEventFilter(m_focusFilter);
     }
+
+    // Tab goes down the dock as it reads; the skin rows, made last, would otherwise come last.
+    QList<QWidget *> tabOrder = {
+        m_outputsList, m_addButton, m_deleteButton, m_templateButton, m_folderLabel->openButton, m_eraseButton};
+    tabOrder << m_skinChooser->controls()
+             << QList<QWidget *>{m_generateButton, m_openButton, m_packageButton, m_uploadButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 }
 
 DockWidgetOutput::~DockWidgetOutput()
@@ -275,6 +276,15 @@ RtvConfigObjectOutputItem *DockWidgetOutput::outputAt(int listIndex) const
     const int position = m_outputsList->itemData(listIndex).toInt();
     const auto outputs = p->config()->output()->outputs();
     return position >= 0 && position < outputs.size() ? outputs.at(position) : nullptr;
+}
+
+int DockWidgetOutput::listIndexOf(const QString &outputFile) const
+{
+    for (int i = 0; i < m_outputsList->count(); ++i) {
+        if (const RtvConfigObjectOutputItem *output = outputAt(i); output && output->filename() == outputFile)
+            return i;
+    }
+    return -1;
 }
 
 void DockWidgetOutput::updateOutputList()
@@ -435,6 +445,26 @@ void DockWidgetOutput::outputEdited()
     }
     setActiveOutput(copy, true);
     c->slotModifyOutput(output, copy, kind, tr("Modify Web Output"));
+}
+
+void DockWidgetOutput::takeSkinSavedAs(const QString &outputFile, const QString &openedSkin,
+                                       const QString &skinReference)
+{
+    const WzObjectProjectSPtr p = project();
+    const WzObjectProjectControllerSPtr c = controller();
+    RtvConfigObjectOutputHtmlCss *output = asHtml5(outputAt(listIndexOf(outputFile)));
+    if (!p || !c || !output)
+        return;
+    QString named = QDir::fromNativeSeparators(output->skinFile());
+    if (!named.isEmpty())
+        p->expandSkinFileName(named, false);
+    if (!sameFilePath(named, openedSkin))
+        return;
+    auto *copy = new RtvConfigObjectOutputHtmlCss(output->node().cloneNode(true));
+    copy->setSkinFile(skinReference);
+    if (output == m_activeOutput)
+        setActiveOutput(copy, true);
+    c->slotModifyOutput(output, copy, OutputSkinFile, tr("Modify Web Output"));
 }
 
 void DockWidgetOutput::outputFolderChanged()

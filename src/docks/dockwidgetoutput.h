@@ -83,9 +83,13 @@ public slots:
     bool generateCurrentOutput(const QString &wzpkgFile, bool openAfter);
     bool generateCurrentOutput(const QString &wzpkgFile) { return generateCurrentOutput(wzpkgFile, true); }
     bool generateCurrentOutput() { return generateCurrentOutput(QString(), true); }
-    // "Generate Output" of the skin editor opened from this dock: the active output, opened
-    // only when no page of it is open in the preview server already.
-    void generateOutputForSkinEditor();
+    // "Generate Output" of the skin editor opened from this dock for the output of this player
+    // file: that output, chosen in the list, opened only when no page of it is open in the
+    // preview server already.
+    void generateOutputForSkinEditor(const QString &outputFile);
+    // The skin editor opened for that output saved its skin under another name: the output,
+    // while it still names the skin the editor was opened with, names the new one.
+    void takeSkinSavedAs(const QString &outputFile, const QString &openedSkin, const QString &skinReference);
     // A skin change the output should show: an output generated before is generated again,
     // without questions, once the events of this change are handled.
     void autoGenerateOutput();
@@ -119,6 +123,8 @@ private:
     void addTemplateEntries(const QString &name);
     bool writeTemplate(const QString &filePath, bool creating);
     RtvConfigObjectOutputItem *outputAt(int listIndex) const;
+    // The list entry of the output with this player file; -1 when there is none.
+    int listIndexOf(const QString &outputFile) const;
     // Gives a new output a folder no other output uses and file names of its own.
     void nameNewOutput(RtvConfigObjectOutputHtmlCss *output);
     // Moves an output made from a template into a folder of its own when another output

@@ -14,6 +14,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/wzmessagebox.h"
 
@@ -88,8 +89,12 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &wzpkgFile, bool open
     return exportActiveOutput(wzpkgFile, openAfter, settingOn("output/confirmoverwrite"));
 }
 
-void DockWidgetOutput::generateOutputForSkinEditor()
+void DockWidgetOutput::generateOutputForSkinEditor(const QString &outputFile)
 {
+    const int index = listIndexOf(outputFile);
+    if (index < 0)
+        return;
+    m_outputsList->setCurrentIndex(index);
     // Pages already open come back through live reload; a browser is only for the first look.
     WzWebServerDialog *server = m_host ? m_host->runningWebServer() : nullptr;
     const bool shown = m_activeOutput && server && server->showsPagesOf(servedOutputFolder(m_activeOutput));
@@ -167,6 +172,8 @@ int DockWidgetOutput::reloadServedPages(RtvConfigObjectOutputItem *output)
 
 bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite)
 {
+    // Before the output is taken: a typed change of it replaces the active output.
+    commitPendingEdits(this);
     return exportOutput(m_activeOutput, wzpkgFile, openAfter, askBeforeOverwrite, nullptr);
 }
 
@@ -285,6 +292,7 @@ void DockWidgetOutput::generateWzpkg()
 
 void DockWidgetOutput::openOutput()
 {
+    commitPendingEdits(this);
     const WzObjectProjectSPtr p = project();
     RtvConfigObjectOutputItem *output = m_activeOutput;
     if (!p || !output || output->filename().isEmpty() || !m_host)

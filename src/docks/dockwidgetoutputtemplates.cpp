@@ -18,7 +18,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -238,14 +237,17 @@ bool DockWidgetOutput::writeTemplate(const QString &filePath, bool creating)
 {
     // A write the disk did not take in full leaves the template as it was.
     WzSaveFile file(filePath);
-    if (m_activeOutput && file.open()) {
+    const bool opened = m_activeOutput && file.open();
+    if (opened) {
         QDomDocument document;
         document.appendChild(document.importNode(m_activeOutput->node(), true));
         file.write(document.toString(1).toUtf8());
         if (file.commit())
             return true;
     }
-    QString failure = creating ? tr("Error creating template file!") : tr("Error opening template file!");
+    QString failure = opened     ? tr("Error writing template file!")
+                      : creating ? tr("Error creating template file!")
+                                 : tr("Error opening template file!");
     if (m_activeOutput)
         failure += QLatin1Char('\n') + file.errorString();
     QMessageBox::warning(this, tr("Warning"), failure);
@@ -261,7 +263,7 @@ void DockWidgetOutput::saveOutputAsTemplate()
     QString name;
     while (true) {
         bool ok = false;
-        name = QInputDialog::getText(this, tr("Template Name"), tr("Template Name:"), QLineEdit::Normal, lastName, &ok);
+        name = askTemplateName(this, lastName, &ok);
         if (!ok)
             return;
         lastName = name;

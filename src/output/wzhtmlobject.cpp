@@ -231,7 +231,7 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 const QString imageFolder = QFileInfo(path).absolutePath();
                 QString folderProblem;
                 if (imageFolder != checkedFolder && !makeWritableFolder(imageFolder, &folderProblem, journal)) {
-                    addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + folderProblem);
+                    addWriteError(path, folderProblem);
                     return;
                 }
                 checkedFolder = imageFolder;

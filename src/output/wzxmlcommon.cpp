@@ -115,8 +115,21 @@ bool WzXmlCommon::writeOutputFile(const QString &path, const QByteArray &bytes, 
     case WzConfinedWrite::Failed:
         break;
     }
-    addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + reason);
+    addWriteError(path, reason);
     return false;
+}
+
+void WzXmlCommon::addWriteError(const QString &path, const QString &reason)
+{
+    QString why = reason;
+    for (const QString &name : {path, resolvedForWriting(path)}) {
+        const QString named = QStringLiteral("'%1': ").arg(QDir::toNativeSeparators(name));
+        if (!name.isEmpty() && why.startsWith(named)) {
+            why.remove(0, named.size());
+            break;
+        }
+    }
+    addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + why);
 }
 
 bool WzXmlCommon::makeOutputFolder(const QString &path)

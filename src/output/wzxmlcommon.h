@@ -80,6 +80,9 @@ public:
     // Writes one file of the output, confined to folder (the output folder when empty): a
     // refused or failed write is reported with the system's reason. Whether the file was written.
     bool writeOutputFile(const QString &path, const QByteArray &bytes, const QString &folder = QString());
+    // Reports that the file at path could not be written, and why (a reason that begins with
+    // the file's own name is not made to name it twice).
+    void addWriteError(const QString &path, const QString &reason);
     // A target "folder/name" for source that no other source of this run has claimed:
     // same-named files from different folders get "name_2.ext", "name_3.ext", ...
     QString uniqueTarget(const QString &folder, const QString &source);

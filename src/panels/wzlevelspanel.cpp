@@ -160,8 +160,11 @@ LevelsPropertiesWidget::LevelsPropertiesWidget(const WzObjectProjectControllerSP
     connect(m_reset, &QPushButton::pressed, this, &LevelsPropertiesWidget::slotResetLevels);
     connect(m_temperatureSlider, &QSlider::valueChanged, m_temperature, &QSpinBox::setValue);
     connect(m_tintSlider, &QSlider::valueChanged, m_tint, &QSpinBox::setValue);
-    connect(m_temperature, &QSpinBox::valueChanged, this, &LevelsPropertiesWidget::slotTempTintChanged);
-    connect(m_tint, &QSpinBox::valueChanged, this, &LevelsPropertiesWidget::slotTempTintChanged);
+    for (QSpinBox *balance : {m_temperature, m_tint}) {
+        connect(balance, &QSpinBox::valueChanged, this, &LevelsPropertiesWidget::slotTempTintChanged);
+        // A typed value handed over (a save takes it) goes in at once, not with the next tick.
+        connect(balance, &QSpinBox::editingFinished, this, &LevelsPropertiesWidget::slotTimer);
+    }
     connect(m_histogram, &HistogramWidget::signalLevelsChanged, this, &LevelsPropertiesWidget::slotHistogramChanged);
     connect(&m_timer, &QTimer::timeout, this, &LevelsPropertiesWidget::slotTimer);
     m_timer.start(200);

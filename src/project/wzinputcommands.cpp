@@ -322,7 +322,8 @@ void ApplySequencePatternUndoCommand::redo()
     for (const WzObjectImageSPtr &image : std::as_const(m_images))
         m_oldNames.append(image->fileName());
     p->applySequencePattern();
-    emit p->inputModified(false);
+    // The cells name other files now: what the views show of them is read again.
+    emit p->inputModified(true);
 }
 
 void ApplySequencePatternUndoCommand::undo()
@@ -332,7 +333,7 @@ void ApplySequencePatternUndoCommand::undo()
         return;
     for (int i = 0; i < m_images.size(); ++i)
         m_images.at(i)->setFileName(m_oldNames.at(i));
-    emit p->inputModified(false);
+    emit p->inputModified(true);
 }
 
 ModifyProjectSettingsUndoCommand::ModifyProjectSettingsUndoCommand(const WzObjectProjectSPtr &project,

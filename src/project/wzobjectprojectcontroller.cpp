@@ -342,7 +342,13 @@ QWidget *WzObjectProjectController::dialogParent() const
 
 bool WzObjectProjectController::saveProjectAs()
 {
-    QString suggestion = m_project->fileName();
+    return saveProjectAs(QString());
+}
+
+bool WzObjectProjectController::saveProjectAs(const QString &start)
+{
+    emit signalPendingEditsWanted();
+    QString suggestion = start.isEmpty() ? m_project->fileName() : start;
     if (suggestion.isEmpty()) {
         QString baseName = m_project->projectName(false);
         if (baseName.isEmpty())
@@ -375,6 +381,7 @@ bool WzObjectProjectController::saveProjectAs()
 
 bool WzObjectProjectController::saveProject()
 {
+    emit signalPendingEditsWanted();
     if (m_project->fileName().isEmpty())
         return saveProjectAs();
     // Another window (another instance) saved the file since this one read or wrote it.
@@ -383,7 +390,8 @@ bool WzObjectProjectController::saveProject()
         case WzChangedFileAnswer::Overwrite:
             break;
         case WzChangedFileAnswer::SaveAs:
-            return saveProjectAs();
+            // In its folder, under a name of the user's: the file itself is the other version.
+            return saveProjectAs(QFileInfo(m_project->fileName()).absolutePath());
         case WzChangedFileAnswer::Cancel:
             return false;
         }

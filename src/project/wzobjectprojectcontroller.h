@@ -36,6 +36,8 @@ public:
     void insertImageFile(const QString &fileName, const WzProgressSPtr &progress, int index, bool columnOverflow);
     bool saveProject();
     bool saveProjectAs();
+    // Save As with the dialog at start (a file or a folder); the project's own name when empty.
+    bool saveProjectAs(const QString &start);
     void addToRecentFiles(const QString &fileName);
 
 signals:
@@ -43,6 +45,8 @@ signals:
     void signalRecentFilesChanged();
     // The project was written to its file, perhaps under a new name.
     void signalProjectSaved();
+    // Before the project is saved: a field still holding typed text must hand it over now.
+    void signalPendingEditsWanted();
 
 public slots:
     void clearUndoStack();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,17 +22,26 @@ const QString settingsGroup = QStringLiteral("ignoremessage/");
 constexpr int titleBarReserve = 160;
 } // namespace
 
+namespace {
+
+// The width a window's title needs in its title bar.
+int titleBarWidth(const QWidget &window)
+{
+    // Title bars usually set their text in bold.
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + titleBarReserve;
+}
+
+} // namespace
+
 void fitMessageBoxToTitle(QMessageBox &box)
 {
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
-    // Title bars usually set their text in bold.
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarReserve;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    grid->addItem(new QSpacerItem(titleBarWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
 }
 
 WzChangedFileAnswer askSaveAsOrOverwrite(QMessageBox &box, const QString &overwriteText)
@@ -66,6 +76,22 @@ bool askReplaceTemplate(QWidget *parent)
                                     "you want to replace it?"),
                                  QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+QString askTemplateName(QWidget *parent, const QString &proposal, bool *ok)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("WzMessageBox", text); };
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(tr("Template Name"));
+    dialog.setLabelText(tr("Template Name:"));
+    dialog.setTextValue(proposal);
+    // The dialog's layout sets its size from what it holds: a minimum width of the window's own
+    // would not hold, one of its label does.
+    if (auto *label = dialog.findChild<QLabel *>())
+        label->setMinimumWidth(titleBarWidth(dialog));
+    *ok = dialog.exec() == QDialog::Accepted;
+    return *ok ? dialog.textValue() : QString();
 }
 
 WzMessageBox::WzMessageBox(QWidget *parent, bool withCancel)

@@ -23,6 +23,9 @@ WzChangedFileAnswer askOverwriteChangedFile(QWidget *parent, const QString &file
 // Asks before a template the user saves replaces the one of that name in the templates folder;
 // true to replace it.
 bool askReplaceTemplate(QWidget *parent);
+// Asks for the name of a template to save ("Template Name"), in a window wide enough for its
+// title; ok tells whether the user accepted.
+QString askTemplateName(QWidget *parent, const QString &proposal, bool *ok);
 
 // An information box with a "Do not warn again" check box. A message silenced once is
 // never shown again; the choice is kept under "ignoremessage/<id>" in the settings.

@@ -44,9 +44,10 @@ public:
         changedFiles.append(fileName);
         return overwriteAnswers.isEmpty() ? WzChangedFileAnswer::Cancel : overwriteAnswers.takeFirst();
     }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    QString saveFileName(QWidget *, const QString &, const QString &start, const QString &) override
     {
         ++saveDialogs;
+        saveStarts << start;
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
     QString buildNumber() const override { return QStringLiteral("20533"); }
@@ -62,6 +63,8 @@ public:
     QStringList windowsAtWarnings;
     QStringList saveNames;
     int saveDialogs = 0;
+    // Where each save dialog started: the file or folder it proposed.
+    QStringList saveStarts;
 };
 
 // Installs a fresh RecordingHost and hands it out; the previous one goes.

@@ -218,6 +218,15 @@ inline void closeEditor(DialogSkin2 *editor)
     }
 }
 
+// The editor's "Save as..." into path.
+inline void saveSkinAs(DialogSkin2 *editor, const QString &path)
+{
+    ModalSteps steps({chooseFile(path)});
+    editor->action("SkinEditor_SaveAsFile")->trigger();
+    QVERIFY(steps.done());
+    QCOMPARE(editor->fileName(), path);
+}
+
 // Adds a text element through the canvas and gives it words, as one undo step.
 inline void typeText(DialogSkin2 *editor, const QString &words)
 {

@@ -1310,6 +1310,15 @@ void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept()
     QVERIFY2(second.said.contains(reason), qPrintable(second.said));
     QVERIFY2(second.said.contains(output + QLatin1Char('/')), qPrintable(second.said));
     QVERIFY2(second.outputKept, qPrintable(second.said));
+    // Each file that could not be written is named once, with the reason after it.
+    const QString cannotWrite = QStringLiteral("Cannot write to file '");
+    for (const QString &line : second.said.split(QLatin1Char('\n'))) {
+        const qsizetype start = line.indexOf(cannotWrite);
+        if (start < 0)
+            continue;
+        const QString file = line.mid(start + cannotWrite.size()).section(QLatin1Char('\''), 0, 0);
+        QVERIFY2(line.count(file) == 1, qPrintable(line));
+    }
 }
 
 TestBatchExport::FullDiskRun TestBatchExport::exportOnFullFileSystem(const QString &project,

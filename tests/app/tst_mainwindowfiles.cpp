@@ -2,16 +2,21 @@
 #include "app/wzcommandline.h"
 #include "app/wzstartup.h"
 #include "config/rtvconfigobject.h"
+#include "docks/dockwidgetproperties.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "mainwindowfixture.h"
+#include "panels/projectpropertieswidget.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/capturefiles.h"
 #include "support/filedialogchoice.h"
 #include "support/modalanswerer.h"
+#include "viewer/wzobjectimageviewer.h"
+#include "widgets/fields/wzfilelabeledit.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -60,8 +66,15 @@ std::function<void(QDialog *)> typeName(const QString &text)
     return [text](QDialog *dialog) {
         auto *input = qobject_cast<QInputDialog *>(dialog);
         QVERIFY(input);
+        // The title bar sets the title in bold beside its buttons: the window leaves room for both.
+        QFont titleFont = input->font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(input->windowTitle());
+        const int width = input->width();
         input->setTextValue(text);
         input->accept();
+        QVERIFY2(width >= titleWidth + 150,
+                 qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(width).arg(titleWidth)));
     };
 }
 
@@ -123,6 +136,7 @@ private slots:
     void droppedImages_data();
     void droppedImages();
     void cancelledDropKeepsWhatWasInserted();
+    void loadImagesShowsTheSelectedCell();
     void damagedImagesAreNamedWhenAdded();
     void filesDroppedOnTheWindow();
     void templateWithNumberedFolder_data();
@@ -606,6 +620,41 @@ void TestMainWindowFiles::templateWithNumberedFolder()
     QVERIFY(m_window->projectFileName().isEmpty());
 }
 
+// Image Sequence with a folder and a pattern whose photographs arrive afterwards, then "Load
+// Images" in the project panel: the viewer shows the photograph of the selected cell at once, not
+// the empty cell it showed before.
+void TestMainWindowFiles::loadImagesShowsTheSelectedCell()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("sequence"));
+    QVERIFY(QDir().mkpath(folder));
+    m_window->show();
+    m_window->openProperties();
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    properties->setActivePanel(PanelProject);
+    auto *panel = qobject_cast<ProjectPropertiesWidget *>(properties->panel(PanelProject));
+    QVERIFY(panel);
+    panel->typeBox->setCurrentIndex(1); // "Image Sequence"
+    panel->inputFolder->setFile(folder);
+    emit panel->inputFolder->editingFinished();
+    panel->patternEdit->setText(QStringLiteral("'img_' + (column < 10 ? '0' : '') + column + '.png'"));
+    emit panel->patternEdit->editingFinished();
+    m_window->project()->setCurrentView(3, 0, 0);
+    const auto shownColour = [this] {
+        const WzImageSPtr shown = m_window->viewer()->imageViewer()->image();
+        if (!shown)
+            return QColor();
+        const QImage picture = shown->toQImage();
+        return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    };
+    QCoreApplication::processEvents();
+    QVERIFY(shownColour() != QColor(30, 80, 120));
+
+    writeImages(folder, m_window->project()->columns());
+    panel->loadImagesButton->click();
+    QTRY_COMPARE(shownColour(), QColor(30, 80, 120));
+}
+
 void TestMainWindowFiles::saveAsTemplate()
 {
     QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList{QStringLiteral("<default>")});
@@ -715,12 +764,16 @@ void TestMainWindowFiles::twoWindowsOnOneProject()
     const QString copy = m_dir->filePath(QStringLiteral("vase copy.rtvx"));
     m_host->saveNames = {copy};
     m_host->overwriteAnswers = {answer};
+    m_host->saveStarts.clear();
     action(*m_window, "Main_SaveProject")->trigger();
     QCOMPARE(m_host->changedFiles, QStringList{file});
     QCOMPARE(startColumnIn(file), fileColumn);
     QCOMPARE(m_window->projectFileName(), savedAs ? copy : file);
-    if (savedAs)
+    if (savedAs) {
+        // The dialog proposes the project's folder, not the file just kept for the other version.
+        QCOMPARE(m_host->saveStarts, QStringList{QFileInfo(file).absolutePath()});
         QCOMPARE(startColumnIn(copy), 3);
+    }
     QCOMPARE(m_window->isWindowModified(), answer == WzChangedFileAnswer::Cancel);
     if (answer == WzChangedFileAnswer::Cancel)
         return;

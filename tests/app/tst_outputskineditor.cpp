@@ -25,6 +25,10 @@ private slots:
     void firstProjectSaveKeepsTheEditor();
     void newProjectSavedKeepsItsEditor();
     void editSkinBringsUpTheEditorOfItsFile();
+    void editSkinKeepsToItsOutput();
+    void openingASkinAnotherEditorHoldsBringsThatOneUp();
+    void closingChangesOnlyASkinSavedAsForItsOutput_data();
+    void closingChangesOnlyASkinSavedAsForItsOutput();
     void editorStaysWithItsProjectWhenAnotherOpens();
     void savesRegenerateOnlyTheOutputsOfTheSkin();
     void builtInSkinIsKeptAsItCame();
@@ -39,6 +43,9 @@ private slots:
 
 private:
     QString path(const QString &relative) const { return QDir(m_dir->path()).filePath(relative); }
+    // A project with two Web outputs: "output" with a skin beside the project, "output-1" with
+    // the skin a new output gets.
+    void openWithTwoOutputs(OutputSkinWindow &f);
     QPointer<DialogSkin2> generatedWithItsSkinInTheEditor(OutputSkinWindow &f);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -75,12 +82,12 @@ void TestOutputSkinEditor::newSkinLeavesTheOutputsSkin()
 }
 
 // An editor opened before the project had a file stays the project's once it is saved: "Edit
-// Skin" brings it back, and the skin it ends with becomes the output's.
+// Skin" brings it back, also after the skin was saved under another name, and that name becomes
+// the output's.
 void TestOutputSkinEditor::firstProjectSaveKeepsTheEditor()
 {
     QVERIFY(QDir().mkpath(skinDir(false).absolutePath()));
     writeSkin(skinDir(false).absoluteFilePath(QStringLiteral("first.wzsk")), QStringLiteral("first"));
-    writeSkin(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")), QStringLiteral("second"));
     OutputSkinWindow f(m_dir->path());
     f.open(false);
     f.addOutput(QStringLiteral("first.wzsk"));
@@ -91,42 +98,33 @@ void TestOutputSkinEditor::firstProjectSaveKeepsTheEditor()
     QCOMPARE(f.editSkin(), editor.data());
     QCOMPARE(editor->ownerName(), path(QStringLiteral("object.rtvx")));
 
-    {
-        ModalSteps steps({chooseFile(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")))});
-        editor->action("SkinEditor_OpenFile")->trigger();
-        QVERIFY(steps.done());
-    }
-    QCOMPARE(QFileInfo(editor->fileName()).fileName(), QStringLiteral("second.wzsk"));
+    saveSkinAs(editor, skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")));
+    QCOMPARE(f.editSkin(), editor.data());
     closeEditor(editor);
     QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("second.wzsk"));
     QCOMPARE(f.skinField()->currentText(), QStringLiteral("second.wzsk"));
 }
 
 // With a saved project open, File > New, photographs and a Web output: the editor "Edit Skin"
-// opened stays the new project's once that is saved, whatever skin it holds by then, and "Edit
-// Skin" brings it back instead of a second one.
+// opened stays the new project's once that is saved, also when its skin was saved under another
+// name by then, and "Edit Skin" brings it back instead of a second one.
 void TestOutputSkinEditor::newProjectSavedKeepsItsEditor()
 {
     QVERIFY(QDir().mkpath(skinDir(false).absolutePath()));
-    writeSkin(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")), QStringLiteral("second"));
     OutputSkinWindow f(path(QStringLiteral("first")));
     f.open(true);
     f.newProject(path(QStringLiteral("new")));
     f.dock->webAction()->trigger();
     const QPointer<DialogSkin2> editor = f.editSkin();
     QVERIFY(editor);
-    {
-        ModalSteps steps({chooseFile(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")))});
-        editor->action("SkinEditor_OpenFile")->trigger();
-        QVERIFY(steps.done());
-    }
+    saveSkinAs(editor, skinDir(false).absoluteFilePath(QStringLiteral("renamed.wzsk")));
 
     f.saveProject();
     QCOMPARE(f.editSkin(), editor.data());
     QCOMPARE(shownEditors().size(), 1);
     QCOMPARE(editor->ownerName(), path(QStringLiteral("new/object.rtvx")));
     closeEditor(editor);
-    QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("second.wzsk"));
+    QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("renamed.wzsk"));
 }
 
 // An editor with unsaved changes on the output's skin, then File > New and a Web output of the
@@ -158,6 +156,127 @@ void TestOutputSkinEditor::editSkinBringsUpTheEditorOfItsFile()
     QTRY_VERIFY(!editor || !editor->isVisible());
     QCOMPARE(f.output(0)->skinFile(), skin);
     QCOMPARE(f.window->controller()->undoStack()->count(), steps);
+}
+
+void TestOutputSkinEditor::openWithTwoOutputs(OutputSkinWindow &f)
+{
+    writeSkin(path(QStringLiteral("scratch.wzsk")), QStringLiteral("scratch"));
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/scratch.wzsk"));
+    f.dock->webAction()->trigger();
+    QCOMPARE(f.dock->outputsList()->count(), 2);
+    QVERIFY(!f.output(1)->skinFile().isEmpty());
+    QVERIFY(f.output(1)->skinFile() != f.output(0)->skinFile());
+    f.saveProject();
+}
+
+// "Edit Skin" on one output, then on the other: each brings up an editor of its own output's
+// skin, and closing the first without an edit, while the other output is shown, changes
+// neither output nor the saved project.
+void TestOutputSkinEditor::editSkinKeepsToItsOutput()
+{
+    OutputSkinWindow f(m_dir->path());
+    openWithTwoOutputs(f);
+    const QString builtIn = f.output(1)->skinFile();
+    const QByteArray saved = fileBytes(f.window->projectFileName());
+    const int steps = f.window->controller()->undoStack()->count();
+
+    f.dock->outputsList()->setCurrentIndex(0);
+    const QPointer<DialogSkin2> scratch = f.editSkin();
+    QVERIFY(scratch);
+    QCOMPARE(scratch->fileName(), path(QStringLiteral("scratch.wzsk")));
+    f.dock->outputsList()->setCurrentIndex(1);
+    f.editSkin(); // a second editor, which the helper does not name among two
+    const QList<DialogSkin2 *> editors = shownEditors();
+    QCOMPARE(editors.size(), 2);
+    const QPointer<DialogSkin2> other = editors.first() == scratch ? editors.last() : editors.first();
+    QCOMPARE(QFileInfo(other->fileName()).fileName(), QFileInfo(builtIn).fileName());
+
+    closeEditor(scratch);
+    QTRY_VERIFY(!scratch || !scratch->isVisible());
+    closeEditor(other);
+    QTRY_VERIFY(!other || !other->isVisible());
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/scratch.wzsk"));
+    QCOMPARE(f.output(1)->skinFile(), builtIn);
+    QCOMPARE(f.window->controller()->undoStack()->count(), steps);
+    action(*f.window, "Main_SaveProject")->trigger();
+    QCOMPARE(fileBytes(f.window->projectFileName()), saved);
+}
+
+// Tools > Skin Editor, then its File > Open of the skin that the output's editor holds with
+// unsaved changes: that editor comes to the front, and the user is told why, instead of a second
+// editor whose saves would overwrite the first one's.
+void TestOutputSkinEditor::openingASkinAnotherEditorHoldsBringsThatOneUp()
+{
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("made"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    const QPointer<DialogSkin2> outputEditor = f.editSkin();
+    QVERIFY(outputEditor);
+    typeText(outputEditor, QStringLiteral("Unsaved words"));
+    action(*f.window, "Main_SkinEditor")->trigger();
+    const QList<DialogSkin2 *> editors = shownEditors();
+    QCOMPARE(editors.size(), 2);
+    const QPointer<DialogSkin2> tools = editors.first() == outputEditor ? editors.last() : editors.first();
+    RecordingHost *host = installRecordingHost();
+    {
+        ModalSteps steps({chooseFile(path(QStringLiteral("made.wzsk")))});
+        tools->action("SkinEditor_OpenFile")->trigger();
+        QVERIFY(steps.done());
+    }
+    QCOMPARE(
+        host->warnings,
+        QStringList{QStringLiteral("The skin '%1' is open in another skin editor window, which comes to the front.")
+                        .arg(QDir::toNativeSeparators(path(QStringLiteral("made.wzsk"))))});
+    QVERIFY(tools->fileName().isEmpty());
+    QCOMPARE(shownEditors().size(), 2);
+    QTRY_COMPARE(QApplication::activeWindow(), outputEditor.data());
+    QVERIFY(outputEditor->isWindowModified());
+}
+
+void TestOutputSkinEditor::closingChangesOnlyASkinSavedAsForItsOutput_data()
+{
+    QTest::addColumn<QString>("change"); // what the user does in the editor before closing it
+    QTest::addColumn<QString>("skin");   // what the output names then
+    QTest::newRow("saved as") << "save as"
+                              << "$d/renamed.wzsk";
+    QTest::newRow("another skin opened") << "open"
+                                         << "$d/scratch.wzsk";
+    QTest::newRow("new skin saved") << "new"
+                                    << "$d/scratch.wzsk";
+}
+
+// An editor of the first output, closed while the second output is shown: only the first
+// output's skin saved under another name changes what it names; a skin opened or started in
+// the editor changes nothing, and the second output never changes.
+void TestOutputSkinEditor::closingChangesOnlyASkinSavedAsForItsOutput()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, skin);
+    OutputSkinWindow f(m_dir->path());
+    openWithTwoOutputs(f);
+    const QString builtIn = f.output(1)->skinFile();
+    writeSkin(path(QStringLiteral("other.wzsk")), QStringLiteral("other"));
+    f.dock->outputsList()->setCurrentIndex(0);
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    if (change == QLatin1String("save as")) {
+        saveSkinAs(editor, path(QStringLiteral("renamed.wzsk")));
+    } else if (change == QLatin1String("open")) {
+        ModalSteps steps({chooseFile(path(QStringLiteral("other.wzsk")))});
+        editor->action("SkinEditor_OpenFile")->trigger();
+        QVERIFY(steps.done());
+    } else {
+        editor->action("SkinEditor_NewFile")->trigger();
+        saveSkinAs(editor, path(QStringLiteral("made.wzsk")));
+    }
+    f.dock->outputsList()->setCurrentIndex(1);
+    closeEditor(editor);
+    QTRY_VERIFY(!editor || !editor->isVisible());
+    QCOMPARE(f.output(0)->skinFile(), skin);
+    QCOMPARE(f.output(1)->skinFile(), builtIn);
+    QCOMPARE(QDir::fromNativeSeparators(f.skinField()->currentText()), builtIn);
 }
 
 // An editor opened for one project, then File > Open of another project with a skin of its own:
@@ -280,12 +399,11 @@ void TestOutputSkinEditor::builtInSkinIsKeptAsItCame()
     QVERIFY(skins->findText(QStringLiteral("rotavista_controlbar.wzsk")) >= 0);
 }
 
-// Another skin opened in the editor becomes the output's on Close; Ctrl+Z in the main window
-// takes it back, and the page generated again plays the skin the project holds once more.
+// The output's skin saved under another name in the editor becomes the output's on Close; Ctrl+Z
+// in the main window takes it back, and the page generated again plays the skin the project holds once more.
 void TestOutputSkinEditor::undoOfSkinChangeRegeneratesTheProjectsSkin()
 {
     writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
-    writeSkin(path(QStringLiteral("other.wzsk")), QStringLiteral("Words of the other skin"));
     OutputSkinWindow f(m_dir->path());
     f.open(true);
     f.addOutput(QStringLiteral("$d/made.wzsk"));
@@ -294,11 +412,10 @@ void TestOutputSkinEditor::undoOfSkinChangeRegeneratesTheProjectsSkin()
 
     const QPointer<DialogSkin2> editor = f.editSkin();
     QVERIFY(editor);
-    {
-        ModalSteps steps({chooseFile(path(QStringLiteral("other.wzsk")))});
-        editor->action("SkinEditor_OpenFile")->trigger();
-        QVERIFY(steps.done());
-    }
+    saveSkinAs(editor, path(QStringLiteral("other.wzsk")));
+    typeText(editor, QStringLiteral("Words of the other skin"));
+    editor->action("SkinEditor_SaveFile")->trigger();
+    QVERIFY(!editor->isWindowModified());
     closeEditor(editor);
     QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("$d/other.wzsk"));
     QTRY_VERIFY(fileBytes(f.skinScript(0)).contains("Words of the other skin"));
@@ -308,7 +425,8 @@ void TestOutputSkinEditor::undoOfSkinChangeRegeneratesTheProjectsSkin()
     QVERIFY(undo->shortcuts().contains(QKeySequence(QKeySequence::Undo)));
     undo->trigger();
     QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/made.wzsk"));
-    QTRY_VERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
+    QTRY_VERIFY(!fileBytes(f.skinScript(0)).contains("Words of the other skin"));
+    QVERIFY(fileBytes(f.skinScript(0)).contains("Words of the made skin"));
 
     QAction *redo = f.window->findChild<QAction *>(QStringLiteral("actionRedo"));
     QVERIFY(redo);
@@ -391,7 +509,6 @@ void TestOutputSkinEditor::undoAfterSaveAsElsewhereKeepsTheSkin()
     QFETCH(QString, change);
     QFETCH(QString, skinAfterRedo);
     writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("Words of the made skin"));
-    writeSkin(path(QStringLiteral("other.wzsk")), QStringLiteral("Words of the other skin"));
     OutputSkinWindow f(m_dir->path());
     f.open(true);
     f.addOutput(QStringLiteral("$d/made.wzsk"));

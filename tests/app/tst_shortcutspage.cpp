@@ -1,12 +1,17 @@
 #include "app/shortcutssettingswidget.h"
 #include "app/wzglobalshortcuts.h"
+#include "support/filesizelimit.h"
 #include "support/modalanswerer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QKeySequenceEdit>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -68,6 +73,8 @@ private slots:
     void removingWithBackspace();
     void restoringDefaults();
     void exportAndImport();
+    void exportThatCannotBeWrittenIsTold_data();
+    void exportThatCannotBeWrittenIsTold();
 
 private:
     std::unique_ptr<WzGlobalShortcuts> m_registry;
@@ -196,6 +203,46 @@ void TestShortcutsPage::exportAndImport()
     // A file without shortcuts drops every stored change.
     page.importShortcuts(dir.filePath(QStringLiteral("missing.ini")));
     QVERIFY(m_registry->storedShortcuts().isEmpty());
+}
+
+void TestShortcutsPage::exportThatCannotBeWrittenIsTold_data()
+{
+    QTest::addColumn<QString>("where"); // "folder is a file" or "full disk"
+    QTest::newRow("folder is a file") << "folder is a file";
+    QTest::newRow("full disk") << "full disk";
+}
+
+// An export the disk or the folder does not take: the user is told why, and a file that was
+// there keeps every byte it had.
+void TestShortcutsPage::exportThatCannotBeWrittenIsTold()
+{
+    QFETCH(QString, where);
+    QTemporaryDir dir;
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    m_registry->setShortcut(QStringLiteral("Main_Settings"), QKeySequence(QStringLiteral("Ctrl+,")));
+    QString file = dir.filePath(QStringLiteral("mine.ini"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("[General]\nkept=1\n");
+    old.close();
+    if (where == QLatin1String("folder is a file"))
+        file = dir.filePath(QStringLiteral("mine.ini/shortcuts.ini"));
+    QStringList told;
+    {
+        std::optional<FileSizeLimit> fullDisk;
+        if (where == QLatin1String("full disk"))
+            fullDisk.emplace(16);
+        ModalAnswerer answerer;
+        page.exportShortcuts(file);
+        told = answerer.texts;
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(
+                 QStringLiteral("The shortcuts could not be saved as '%1'.\n").arg(QDir::toNativeSeparators(file))),
+             qPrintable(told.first()));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("[General]\nkept=1\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mine.ini")});
 }
 
 QTEST_MAIN(TestShortcutsPage)

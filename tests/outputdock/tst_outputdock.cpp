@@ -158,6 +158,7 @@ private slots:
     void publishKeepsOneRun();
     void templates();
     void replacingATemplateOnAFullDisk();
+    void tabGoesDownTheDock();
     void screenshot();
 
 private:
@@ -915,8 +916,8 @@ void TestOutputDock::templates()
         QCOMPARE(menu->actions().size(), 0);
 }
 
-// A disk that takes only part of the template: the user is told why, and the template keeps
-// every byte it had.
+// A disk that takes only part of the template: the user is told that the write failed and why,
+// and the template keeps every byte it had.
 void TestOutputDock::replacingATemplateOnAFullDisk()
 {
     open();
@@ -934,7 +935,7 @@ void TestOutputDock::replacingATemplateOnAFullDisk()
         QVERIFY(limit.active());
         ModalAnswerer answerer;
         m_dock->replaceTemplateSubmenu()->actions().first()->trigger();
-        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Error opening template file!\n")
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Error writing template file!\n")
                                              + QString::fromLocal8Bit(std::strerror(EFBIG))});
     }
     QCOMPARE(fileBytes(folder.filePath(QStringLiteral("Wide.wzt"))), before);
@@ -943,6 +944,42 @@ void TestOutputDock::replacingATemplateOnAFullDisk()
     // With room on the disk the same entry replaces it.
     m_dock->replaceTemplateSubmenu()->actions().first()->trigger();
     QVERIFY(fileBytes(folder.filePath(QStringLiteral("Wide.wzt"))).contains("777"));
+}
+
+// Tab from the output list goes down the dock as it reads: the folder, the skin rows, then the
+// output's buttons to "Upload to Cloud", and never back up to the skin.
+void TestOutputDock::tabGoesDownTheDock()
+{
+    open();
+    m_dock->webAction()->trigger();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_dock->outputsList()->setFocus();
+    QTRY_VERIFY(m_dock->outputsList()->hasFocus());
+    // Once round, back to the output list: the lists by their role, buttons by their tip.
+    // The skin's list is the dock's one list the user can type into.
+    QWidget *skinList = nullptr;
+    for (QComboBox *combo : m_dock->findChildren<QComboBox *>()) {
+        if (combo->isEditable())
+            skinList = combo;
+    }
+    QVERIFY(skinList);
+    QStringList order{QStringLiteral("outputs")};
+    QTest::keyClick(m_dock->outputsList(), Qt::Key_Tab);
+    for (int i = 0; i < 30 && QApplication::focusWidget() != m_dock->outputsList()
+                    && m_dock->isAncestorOf(QApplication::focusWidget());
+         ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        order << (focused == skinList ? QStringLiteral("skin") : focused->toolTip());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    const QString said = order.join(u',');
+    const auto at = [&order](const QString &name) { return order.indexOf(name); };
+    QVERIFY2(at(QStringLiteral("Erase Output Folder")) > 0, qPrintable(said));
+    QVERIFY2(at(QStringLiteral("Erase Output Folder")) < at(QStringLiteral("skin")), qPrintable(said));
+    QVERIFY2(at(QStringLiteral("skin")) < at(QStringLiteral("Edit Skin")), qPrintable(said));
+    QVERIFY2(at(QStringLiteral("Edit Skin")) < at(QStringLiteral("Upload to Cloud")), qPrintable(said));
+    QCOMPARE(order.count(QStringLiteral("skin")), 1);
 }
 
 void TestOutputDock::screenshot()

@@ -33,6 +33,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace {
 
 const QString scriptsDir = QStringLiteral(RTV_SOURCE_DIR "/resources/turntables");
@@ -125,6 +127,7 @@ private slots:
     void positionView();
     void startFollowsTheSettings();
     void noCameraFound();
+    void disabledDeviceButtonsLookDisabled();
     void turntablesByTitle();
     void watchedFolderCaptureBesideTheProject();
     void watchedFolderDeliveriesFillEveryCell();
@@ -652,6 +655,47 @@ void TestCaptureDock::noCameraFound()
     QCOMPARE(combo->currentIndex(), 0);
     QVERIFY(!rig.dock->cameraHint()->isVisibleTo(rig.dock.get()));
     QVERIFY(rig.dock->cameraConnectButton(0)->isEnabled());
+}
+
+namespace {
+
+// How far a button's picture stands out from its face, in the dark look: the mean difference in
+// grey of the pixels under its icon from the face beside it.
+double iconProminence(QPushButton *button)
+{
+    QPalette dark = button->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(group, QPalette::Button, QColor(53, 53, 53));
+    }
+    button->setPalette(dark);
+    const QImage face = button->grab().toImage();
+    const QRect icon(QPoint(0, 0), button->iconSize());
+    const QRect area = icon.translated(face.rect().center() - icon.center());
+    const int background = qGray(face.pixel(face.width() / 2, 4));
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += std::abs(qGray(face.pixel(x, y)) - background);
+    }
+    return sum / (area.width() * area.height());
+}
+
+} // namespace
+
+// A disabled device button looks disabled, whatever the tones of its picture: the turntable's
+// white picture as much as the camera's grey one.
+void TestCaptureDock::disabledDeviceButtonsLookDisabled()
+{
+    CaptureRig rig;
+    for (QPushButton *button : {rig.dock->tablePanelButton(), rig.dock->cameraPanelButton(0)}) {
+        QVERIFY(!button->isEnabled());
+        const double disabled = iconProminence(button);
+        button->setEnabled(true);
+        const double enabled = iconProminence(button);
+        QVERIFY2(disabled < 0.6 * enabled,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(button->toolTip()).arg(disabled).arg(enabled)));
+    }
 }
 
 void TestCaptureDock::turntablesByTitle()

@@ -589,21 +589,33 @@ void TestSkinChooser::skinEditorWindows()
 
     emit editor->signalNewWindow(true);
     QCOMPARE(newWindow.count(), 1);
-    editor->setCurrentSkinFile(projectDir->filePath(QStringLiteral("skins/bowl.wzsk")));
+    // "Generate Output" generates the output the editor was opened for, which keeps its skin.
+    QSignalSpy savedAs(chooser.get(), &WzOutputSkinWidget::signalOutputSkinSavedAs);
     emit editor->generateOutput();
-    QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators(QStringLiteral("$d/skins/bowl.wzsk")));
     QCOMPARE(generate.count(), 1);
-    QCOMPARE(edited.count(), 1);
-    QCOMPARE(skinsChanged.count(), 1);
+    QCOMPARE(savedAs.count(), 0);
+    QCOMPARE(edited.count(), 0);
 
-    editor->setCurrentSkinFile(userSkins.filePath(QStringLiteral("plain.wzsk")));
+    // Another skin opened in the editor and saved under a name of its own is no choice of the
+    // output's; its own skin saved under another name is.
+    const QString round = projectDir->filePath(QStringLiteral("round.wzsk"));
+    const QString bowl = projectDir->filePath(QStringLiteral("skins/bowl.wzsk"));
+    emit editor->skinSavedAs(userSkins.filePath(QStringLiteral("plain.wzsk")),
+                             userSkins.filePath(QStringLiteral("copy.wzsk")));
+    emit editor->skinSavedAs(round, bowl);
+    editor->loaded = bowl;
+    chooser->openSkinEditor();
+    QCOMPARE(created.size(), 1);
     editor->accept();
-    QCOMPARE(chooser->skinFileText(), QStringLiteral("plain.wzsk"));
-    QCOMPARE(edited.count(), 2);
+    QCOMPARE(savedAs.count(), 1);
+    QCOMPARE(savedAs.first().at(1).toString(), round);
+    QCOMPARE(savedAs.first().at(2).toString(), QStringLiteral("$d/skins/bowl.wzsk"));
+    QCOMPARE(skinsChanged.count(), 1);
+    QCOMPARE(edited.count(), 0);
     // Finished, the editor is forgotten: the next "Edit Skin" opens a new one.
     chooser->openSkinEditor();
     QCOMPARE(created.size(), 2);
-    QCOMPARE(QFileInfo(created.last()->loaded).fileName(), QStringLiteral("plain.wzsk"));
+    QCOMPARE(QFileInfo(created.last()->loaded).fileName(), QStringLiteral("round.wzsk"));
     created.last()->close();
 }
 

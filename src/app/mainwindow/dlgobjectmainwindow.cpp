@@ -7,6 +7,7 @@
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/wzdockwidget.h"
 
 #include <QApplication>
@@ -32,6 +33,11 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
     // is the shared pointer's (see the destructor).
     m_controller = std::make_shared<WzObjectProjectController>(this);
     const WzObjectProjectSPtr proj = project();
+    // Text typed into a panel is part of the project before the undo stack holds it.
+    m_pendingEdits = new WzPendingEdits(this);
+    connect(m_pendingEdits, &WzPendingEdits::pendingChanged, this, &DlgObjectMainWindow::updateModifiedMarker);
+    connect(m_controller.get(), &WzObjectProjectController::signalPendingEditsWanted, m_pendingEdits,
+            &WzPendingEdits::commit);
     connect(m_controller.get(), &WzObjectProjectController::signalOpenProperties, this,
             &DlgObjectMainWindow::openProperties);
     connect(m_controller.get(), &WzObjectProjectController::signalRecentFilesChanged, this,
@@ -149,6 +155,7 @@ DlgObjectMainWindow::~DlgObjectMainWindow()
     // send may reach the half-destroyed window.
     m_controller->setParent(nullptr);
     disconnect(m_controller->undoStack(), nullptr, this, nullptr);
+    disconnect(m_pendingEdits, nullptr, this, nullptr);
     disconnect(m_controller.get(), nullptr, this, nullptr);
     disconnect(project().data(), nullptr, this, nullptr);
     // The capture dock's devices go with it (a loaded turntable, say): neither they nor the dock

@@ -25,6 +25,7 @@ class QTextEdit;
 class QToolBar;
 class WzCameraControl;
 class WzObjectProjectController;
+class WzPendingEdits;
 class WzProgressStatusBar;
 class WzTurntableControl;
 
@@ -242,10 +243,13 @@ private:
     QList<QPointer<DialogSkin2>> skinEditors() const;
     static bool askSkinEditors(const QList<QPointer<DialogSkin2>> &editors);
     void clearRecentMenu();
-    // The title's modified marker, after the undo stack.
+    // Unsaved: commands on the undo stack since the last save, or text typed into a field.
+    bool hasUnsavedChanges() const;
+    // The title's modified marker, after the undo stack and the field being typed.
     void updateModifiedMarker();
 
     std::shared_ptr<WzObjectProjectController> m_controller;
+    WzPendingEdits *m_pendingEdits = nullptr;
     QSharedPointer<WzProgressStatusBar> m_statusProgress;
     QPointer<WzObjectViewer> m_viewer;
 

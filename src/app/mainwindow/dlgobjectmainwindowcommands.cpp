@@ -4,6 +4,8 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/wzappservices.h"
+#include "app/rotavistaapplication.h"
+#include "base/wzsettingsformat.h"
 #include "base/wzsystemutils.h"
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 #include "cloud/dialogs/nimbrapublish.h"
@@ -15,6 +17,7 @@
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
+#include "widgets/editors/wzpendingedit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +31,7 @@
 
 bool DlgObjectMainWindow::checkModifiedSave()
 {
+    m_pendingEdits->commit();
     if (m_controller->isUndoStackClean())
         return true;
     const QMessageBox::StandardButton answer =
@@ -81,6 +85,7 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
+    m_pendingEdits->commit();
     // Every question is answered before anything closes: a Cancel anywhere keeps every window.
     const QList<QPointer<DialogSkin2>> editors = skinEditors();
     if (!askSkinEditors(editors) || !checkModifiedSave()) {
@@ -97,6 +102,10 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
     m_statusProgress->setCanceled(true);
     event->accept();
     saveWindowSettings();
+    // The last chance to say that the settings did not reach their file, before the program
+    // may end.
+    WzSettingsWrites::instance()->check();
+    RotavistaApplication::tellSettingsNotWritten();
 }
 
 void DlgObjectMainWindow::closeWindow()

@@ -19,6 +19,7 @@
 #include "skineditor/window/dialogskin2.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/wzmessagebox.h"
 
 #include "image/formats/wzimagefilecheck.h"
@@ -30,7 +31,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -203,6 +203,13 @@ void DlgObjectMainWindow::reportMissingImages(const QString &path)
 
 void DlgObjectMainWindow::openSkinFile(const QString &path)
 {
+    // A second editor on the file would lose the first one's unsaved changes, or save over them.
+    if (WzSkinEditorWindow *holder = WzSkinEditorWindow::holding(path)) {
+        holder->show();
+        holder->activateWindow();
+        holder->raise();
+        return;
+    }
     if (!m_skinEditor) {
         auto *app = RotavistaApplication::instance();
         m_skinEditor = new DialogSkin2(this, project(), false, false,
@@ -343,9 +350,9 @@ int DlgObjectMainWindow::saveAsFile()
 
 void DlgObjectMainWindow::saveAsTemplate()
 {
+    m_pendingEdits->commit();
     bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, tr("Template Name"), tr("Template Name:"), QLineEdit::Normal, QString(), &ok);
+    const QString name = askTemplateName(this, QString(), &ok);
     if (!ok)
         return;
     // The name becomes a file in the templates folder: no folders, nothing outside it.
@@ -361,6 +368,7 @@ void DlgObjectMainWindow::saveAsTemplate()
 
 void DlgObjectMainWindow::saveAsDefault()
 {
+    m_pendingEdits->commit();
     project()->writeCopy(defaultProjectFilename());
 }
 
@@ -492,16 +500,21 @@ void DlgObjectMainWindow::updateLabels()
     updateModifiedMarker();
 }
 
+bool DlgObjectMainWindow::hasUnsavedChanges() const
+{
+    return !m_controller->isUndoStackClean() || m_pendingEdits->hasPendingEdit();
+}
+
 void DlgObjectMainWindow::updateModifiedMarker()
 {
     // Only a title with the "[*]" marker can show the flag (Qt warns of one that cannot): an
     // untitled project's has none.
-    setWindowModified(windowTitle().contains(QLatin1String("[*]")) && !m_controller->isUndoStackClean());
+    setWindowModified(windowTitle().contains(QLatin1String("[*]")) && hasUnsavedChanges());
 }
 
 void DlgObjectMainWindow::projectFileChangedOnDisk(const QString &path)
 {
-    if (!m_controller->isUndoStackClean())
+    if (hasUnsavedChanges())
         return;
     const std::optional<bool> load = WzProjectHost::instance()->question(
         this, tr("Project Changed"),

@@ -3,11 +3,9 @@
 #include "skineditor/model/skinmodel2.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
-
-// Steps from the centre before the crowded view starts again at the centre.
-constexpr int StepsBeforeRestart = 5;
 
 QRect centredOn(QPoint centre, const QSize &size)
 {
@@ -53,32 +51,47 @@ QList<QRect> takenAreas(const QRect &visible, const QSize &size, const SkinModel
     return areas;
 }
 
-} // namespace
-
-QPoint SkinInsertPlacement::nextCentre(const QRect &visible, const QSize &size, const SkinModel2 &model,
-                                       const QList<SkinElementSPtr> &placing)
+// The free centre nearest to centre for an item of that size standing in area: centre itself,
+// or a place beside an element there; none when the area has no room left.
+std::optional<QPoint> freeCentre(const QRect &area, QPoint centre, const QSize &size, const QList<QRect> &taken)
 {
-    const QList<QRect> taken = takenAreas(visible, size, model, placing);
-    const QPoint centre = visible.center();
-    // The centre, and each side of every element in reach.
     QList<QPoint> candidates{centre};
     const int halfWidth = size.width() / 2;
     const int halfHeight = size.height() / 2;
-    for (const QRect &area : taken) {
-        candidates << QPoint(area.center().x(), area.bottom() + 1 + Gap + halfHeight)
-                   << QPoint(area.right() + 1 + Gap + halfWidth, area.center().y())
-                   << QPoint(area.center().x(), area.top() - Gap - (size.height() - halfHeight))
-                   << QPoint(area.left() - Gap - (size.width() - halfWidth), area.center().y());
+    for (const QRect &box : taken) {
+        candidates << QPoint(box.center().x(), box.bottom() + 1 + SkinInsertPlacement::Gap + halfHeight)
+                   << QPoint(box.right() + 1 + SkinInsertPlacement::Gap + halfWidth, box.center().y())
+                   << QPoint(box.center().x(), box.top() - SkinInsertPlacement::Gap - (size.height() - halfHeight))
+                   << QPoint(box.left() - SkinInsertPlacement::Gap - (size.width() - halfWidth), box.center().y());
     }
     std::stable_sort(candidates.begin(), candidates.end(), [centre](QPoint a, QPoint b) {
         return (a - centre).manhattanLength() < (b - centre).manhattanLength();
     });
     for (const QPoint candidate : std::as_const(candidates)) {
-        const QRect area = centredOn(candidate, size);
-        if (standsInView(area, visible)
-            && std::none_of(taken.begin(), taken.end(), [&area](const QRect &other) { return other.intersects(area); }))
+        const QRect placed = centredOn(candidate, size);
+        if (standsInView(placed, area)
+            && std::none_of(taken.begin(), taken.end(), [&placed](const QRect &box) { return box.intersects(placed); }))
             return candidate;
     }
-    const int steps = int(taken.size() % StepsBeforeRestart);
-    return centre + QPoint(Step * steps, Step * steps);
+    return std::nullopt;
+}
+
+} // namespace
+
+QPoint SkinInsertPlacement::nextCentre(const QRect &visible, const QSize &size, const SkinModel2 &model,
+                                       const QList<SkinElementSPtr> &placing)
+{
+    const QPoint centre = visible.center();
+    if (const std::optional<QPoint> inView =
+            freeCentre(visible, centre, size, takenAreas(visible, size, model, placing)))
+        return *inView;
+    // The view is full: the free place on the skin nearest to it, else below everything.
+    const QRect skin(0, 0, model.width, model.height);
+    const QList<QRect> taken = takenAreas(skin, size, model, placing);
+    if (const std::optional<QPoint> onSkin = freeCentre(skin, centre, size, taken))
+        return *onSkin;
+    int bottom = skin.bottom();
+    for (const QRect &box : taken)
+        bottom = std::max(bottom, box.bottom());
+    return QPoint(centre.x(), bottom + 1 + Gap + size.height() / 2);
 }

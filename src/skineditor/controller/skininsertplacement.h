@@ -15,13 +15,13 @@ class SkinModel2;
 // covers nothing the skin shows there. Elements count by their boxes on the canvas, with what
 // they hold, wherever their anchors put them; one that covers the whole view (a background) does
 // not count, what lies on it does. An item wider or higher than the view stands with its middle
-// in view. When the view has no free place left, each next item goes a step further down and
-// right of the centre.
+// in view. When the view has no free place left, the item goes to the free place on the skin
+// nearest to the view, and on a skin with none left below everything it holds: an item never
+// covers another.
 namespace SkinInsertPlacement {
 
 // Between an item and the element it is placed beside.
 constexpr int Gap = 10;
-constexpr int Step = 20;
 
 // The centre for an item of that size; visible is the part of the skin in view, in skin pixels.
 // The elements being placed, already in the skin, do not count.

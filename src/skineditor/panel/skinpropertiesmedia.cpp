@@ -769,6 +769,9 @@ void SkinProperties::createLottieSection()
     lottieHoverCombo = new QComboBox;
     for (int action = 0; action <= 3; ++action)
         lottieHoverCombo->addItem(skinLottieHoverActionLabels.value(action), action);
+    // The longest choice would widen the whole panel past its frame; the list shows it whole.
+    lottieHoverCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lottieHoverCombo->setMinimumContentsLength(12);
     hoverBox->addWidget(lottieHoverCombo);
     hoverBox->addStretch();
     g->addLayout(hoverBox, 1, 2);

@@ -17,6 +17,7 @@
 #include "skineditor/window/skinautobackup.h"
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzfilepaths.h"
 
 #include <QApplication>
@@ -544,6 +545,7 @@ void DialogSkin2::togglePane(FloatingPane &pane)
             pane.window->setAcceptDrops(pane.kind == FloatingDialog::TreeWindow);
             new QVBoxLayout(pane.window);
             pane.window->setWindowTitle(tr(pane.title));
+            watchTyping(pane.window);
             connect(pane.window, &QDialog::finished, this, [this, &pane] { togglePane(pane); });
         }
         detach->setText(tr(pane.reattachText));
@@ -649,6 +651,7 @@ void DialogSkin2::updateRecentFilesMenu()
 
 void DialogSkin2::connectViews()
 {
+    watchTyping(this);
     connect(m_files, &SkinEditorFiles::pendingEditsWanted, m_properties, &SkinProperties::commitFocusedEditor);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchPanelField(now); });
     connect(m_controller.data(), &WzSkinController::signalDeselect, this, &DialogSkin2::deselect);
@@ -702,6 +705,7 @@ void DialogSkin2::connectViews()
         m_viewRefresh->request();
     });
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
+    connect(m_files, &SkinEditorFiles::savedAs, this, &WzSkinEditorWindow::skinSavedAs);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
         // The owner regenerates what uses this file, and only that.
         setCurrentSkinFile(m_files->fileName());
@@ -804,9 +808,22 @@ bool DialogSkin2::maybeSaveSkin()
     return m_files->maybeSaveSkin();
 }
 
+void DialogSkin2::watchTyping(QWidget *window)
+{
+    auto *typing = new WzPendingEdits(window);
+    connect(typing, &WzPendingEdits::pendingChanged, this, &DialogSkin2::setSkinEditorTitle);
+    m_typing.append(typing);
+}
+
+bool DialogSkin2::isTyping() const
+{
+    return std::any_of(m_typing.cbegin(), m_typing.cend(),
+                       [](const QPointer<WzPendingEdits> &typing) { return typing && typing->hasPendingEdit(); });
+}
+
 void DialogSkin2::setSkinEditorTitle()
 {
-    setWindowModified(m_undoStack && !m_undoStack->isClean());
+    setWindowModified((m_undoStack && !m_undoStack->isClean()) || isTyping());
     setWindowFilePath(m_files->fileName());
     setWindowTitle(m_files->title());
     // New, Open and Save As change the file the open preview shows.

@@ -43,6 +43,7 @@ class SkinTree;
 class TreeScrollArea;
 class BreadcrumbsWidget;
 class WzProject;
+class WzPendingEdits;
 class WzSkinController;
 
 // The skin editor window: one skin, edited on a canvas, in an element tree and in the
@@ -217,6 +218,9 @@ private:
     // where they are added.
     void tellWhereSoundsStay();
     void watchPanelField(QWidget *focused);
+    // Text typed into a field of the window (or of a floating pane) shows as unsaved.
+    void watchTyping(QWidget *window);
+    bool isTyping() const;
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
     void createMenus();
@@ -256,6 +260,7 @@ private:
     std::unique_ptr<SkinPropertiesHost> m_propertiesHost;
     SkinEditorPrompts *m_prompts;
     SkinEditorFiles *m_files = nullptr;
+    QList<QPointer<WzPendingEdits>> m_typing;
     QTimer *m_autobackupTimer = nullptr;
 
     QVBoxLayout *m_mainLayout = nullptr;

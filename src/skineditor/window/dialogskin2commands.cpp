@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QSettings>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -121,8 +122,11 @@ void DialogSkin2::revealInCanvas()
     // and off-canvas elements land where the canvas paints them.
     const QPoint origin = m_canvas->canvasOffset();
     const double zoom = m_canvas->zoom;
-    m_canvasScrollArea->ensureVisible(int((active->canvasX() + origin.x()) * zoom),
-                                      int((active->canvasY() + origin.y()) * zoom), RevealMargin, RevealMargin);
+    // A margin beyond half a narrow view would keep the element out of it.
+    const QSize view = m_canvasScrollArea->viewport()->size();
+    m_canvasScrollArea->ensureVisible(
+        int((active->canvasX() + origin.x()) * zoom), int((active->canvasY() + origin.y()) * zoom),
+        std::min(RevealMargin, view.width() / 4), std::min(RevealMargin, view.height() / 4));
 }
 
 void DialogSkin2::revealInTree()

@@ -96,6 +96,9 @@ void DialogSkin2::insertComponent(const SkinElementSPtr &parent, const QString &
     activateWindow();
     m_canvas->setFocus();
     slotSelectionChanged();
+    // A full view puts it beside what the view shows.
+    if (placedFree)
+        revealInCanvas();
 }
 
 void DialogSkin2::slotAddDragDropIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y)
@@ -163,6 +166,8 @@ void DialogSkin2::insertCentred(const QString &undoText, const std::function<voi
             m_controller->slotMoveSelectedElements(shift.x(), shift.y());
     }
     m_controller->slotEndUndoMacro();
+    // A full view puts it beside what the view shows.
+    revealInCanvas();
 }
 
 QRect DialogSkin2::visibleSkinArea() const

@@ -2,9 +2,13 @@
 
 #include "base/wzinstalledfiles.h"
 #include "skineditor/window/skineditorprompts.h"
+#include "widgets/skin/wzskineditorwindow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUndoStack>
+
+#include <utility>
 
 namespace {
 const QString skinSuffix = QStringLiteral("wzsk");
@@ -94,8 +98,22 @@ void SkinEditorFiles::openFile()
     if (!maybeSaveSkin())
         return;
     const QString path = m_prompts->openFileName(tr("Open Skin"), startFolder(), skinFilter());
-    if (!path.isEmpty() && loadFile(path))
+    if (!path.isEmpty() && !shownInAnotherEditor(path) && loadFile(path))
         addRecent(path);
+}
+
+bool SkinEditorFiles::shownInAnotherEditor(const QString &path)
+{
+    WzSkinEditorWindow *holder = WzSkinEditorWindow::holding(path, qobject_cast<WzSkinEditorWindow *>(parent()));
+    if (!holder)
+        return false;
+    m_prompts->message(Skin::MessageKind::Warning, tr("Open Skin"),
+                       tr("The skin '%1' is open in another skin editor window, which comes to the front.")
+                           .arg(QDir::toNativeSeparators(path)));
+    holder->show();
+    holder->raise();
+    holder->activateWindow();
+    return true;
 }
 
 bool SkinEditorFiles::loadFile(const QString &path)
@@ -124,13 +142,13 @@ bool SkinEditorFiles::loadFile(const QString &path)
 
 void SkinEditorFiles::loadDroppedFile(const QString &path)
 {
-    if (maybeSaveSkin())
+    if (!shownInAnotherEditor(path) && maybeSaveSkin())
         loadFile(path);
 }
 
 void SkinEditorFiles::openRecentFile(const QString &path)
 {
-    if (maybeSaveSkin())
+    if (!shownInAnotherEditor(path) && maybeSaveSkin())
         loadFile(path);
 }
 
@@ -163,7 +181,8 @@ bool SkinEditorFiles::saveFile()
         case WzChangedFileAnswer::Overwrite:
             break;
         case WzChangedFileAnswer::SaveAs:
-            return saveAs(m_fileName) == 0;
+            // In its folder, under a name of the user's: the file itself is the other version.
+            return saveAs(QFileInfo(m_fileName).absolutePath()) == 0;
         case WzChangedFileAnswer::Cancel:
             return false;
         }
@@ -190,9 +209,10 @@ int SkinEditorFiles::saveAs(const QString &start)
         return 1;
     // Written in full: what the load dropped is gone from the file too.
     m_model->droppedElements = false;
-    m_fileName = path;
+    const QString previous = std::exchange(m_fileName, path);
     addRecent(path);
     emit titleChanged();
+    emit savedAs(previous, path);
     return 0;
 }
 

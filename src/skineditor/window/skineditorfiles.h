@@ -69,12 +69,17 @@ signals:
     // Before the skin is saved or its changes are judged: a field still holding typed text
     // must hand it over now.
     void pendingEditsWanted();
+    // The skin was written under another name (previousFile empty for a skin never saved).
+    void savedAs(const QString &previousFile, const QString &file);
 
 private:
     static constexpr int VrCanvasWidth = 800;
     static constexpr int VrCanvasHeight = 600;
 
     QString startFolder() const;
+    // Another editor window holds the file: it comes to the front, and the user is told,
+    // instead of a second editor on it whose saves would overwrite each other.
+    bool shownInAnotherEditor(const QString &path);
     // Save As with the file dialog at start (a folder or a file).
     int saveAs(const QString &start);
     void addRecent(const QString &path);

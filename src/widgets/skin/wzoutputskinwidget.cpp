@@ -240,20 +240,21 @@ void WzOutputSkinWidget::openSkinEditor()
         editor->raise();
     };
     const QString key = strong->fileName();
-    if (WzSkinEditorWindow *editor = skinEditors.value(key)) {
+    const QString outputFile = currentOutput && *currentOutput ? (*currentOutput)->filename() : QString();
+    const QString file = resolvedSkinFile();
+    if (WzSkinEditorWindow *editor = editorOfOutput(key, outputFile, file)) {
         bringUp(editor);
         return;
     }
     if (!editorFactory())
         return;
-    const QString file = resolvedSkinFile();
     if (!file.isEmpty() && !QFileInfo(file).isFile()) {
         QMessageBox::warning(editSkinButton->window(), tr("Edit Skin"),
                              tr("The skin file '%1' of this output is missing.").arg(QDir::toNativeSeparators(file)));
         return;
     }
     // A second editor on the file would lose the first one's unsaved changes, or save over them.
-    if (WzSkinEditorWindow *editor = editorOfFile(file)) {
+    if (WzSkinEditorWindow *editor = WzSkinEditorWindow::holding(file)) {
         bringUp(editor);
         return;
     }
@@ -270,12 +271,39 @@ void WzOutputSkinWidget::openSkinEditor()
     connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::slotEmitGenerateOutput);
     connect(editor, &WzSkinEditorWindow::signalSkinChanged, this, &WzOutputSkinWidget::skinEditorSkinChanged);
+    connect(editor, &WzSkinEditorWindow::skinSavedAs, this, &WzOutputSkinWidget::skinEditorSavedAs);
     connect(editor, &QDialog::accepted, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &QDialog::finished, this, &WzOutputSkinWidget::skinEditorClosed);
     editor->addCustomPropertyVariables();
     editor->setOwnerName(key);
     editor->show();
-    skinEditors.insert(key, editor);
+    skinEditors.append({editor, outputFile, file, file});
+}
+
+QList<QWidget *> WzOutputSkinWidget::controls() const
+{
+    return {skinCombo, openSkinButton, editSkinButton, configureSkinButton};
+}
+
+WzOutputSkinWidget::OutputEditor *WzOutputSkinWidget::outputEditor(const QObject *editor)
+{
+    for (OutputEditor &opened : skinEditors) {
+        if (opened.editor && opened.editor == editor)
+            return &opened;
+    }
+    return nullptr;
+}
+
+WzSkinEditorWindow *WzOutputSkinWidget::editorOfOutput(const QString &projectFile, const QString &outputFile,
+                                                       const QString &skin)
+{
+    for (const OutputEditor &opened : std::as_const(skinEditors)) {
+        if (opened.editor && opened.editor->isVisible() && opened.editor->ownerName() == projectFile
+            && opened.outputFile == outputFile && sameFilePath(opened.openedSkin, skin)
+            && sameFilePath(opened.savedSkin, opened.editor->fileName()))
+            return opened.editor;
+    }
+    return nullptr;
 }
 
 void WzOutputSkinWidget::projectFilenameChanged(const QString &previousFileName)
@@ -283,27 +311,12 @@ void WzOutputSkinWidget::projectFilenameChanged(const QString &previousFileName)
     const WzProjectSPtr strong = project.toStrongRef();
     if (!strong)
         return;
-    // Only the editor of the project as it was named follows: one opened for a project that
+    // Only the editors of the project as it was named follow: one opened for a project that
     // the window showed before (File > New, File > Open) stays with that project.
-    const QPointer<WzSkinEditorWindow> editor = skinEditors.take(previousFileName);
-    if (!editor)
-        return;
-    editor->setOwnerName(strong->fileName());
-    skinEditors.insert(strong->fileName(), editor);
-}
-
-WzSkinEditorWindow *WzOutputSkinWidget::editorOfFile(const QString &file)
-{
-    const QString canonical = QFileInfo(file).canonicalFilePath();
-    if (canonical.isEmpty())
-        return nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *editor = qobject_cast<WzSkinEditorWindow *>(window);
-        if (editor && editor->isVisible() && !editor->fileName().isEmpty()
-            && QFileInfo(editor->fileName()).canonicalFilePath() == canonical)
-            return editor;
+    for (const OutputEditor &opened : std::as_const(skinEditors)) {
+        if (opened.editor && opened.editor->ownerName() == previousFileName)
+            opened.editor->setOwnerName(strong->fileName());
     }
-    return nullptr;
 }
 
 void WzOutputSkinWidget::openSkinFile()
@@ -329,32 +342,21 @@ void WzOutputSkinWidget::openSkinFile()
 
 void WzOutputSkinWidget::skinEditorAccepted()
 {
-    auto *editor = qobject_cast<WzSkinEditorWindow *>(sender());
+    const OutputEditor *opened = outputEditor(sender());
     const WzProjectSPtr strong = project.toStrongRef();
-    if (!editor || !strong || editor->ownerName() != strong->fileName())
+    if (!opened || !strong || opened->editor->ownerName() != strong->fileName())
         return;
-    // A new skin that was never saved names no file: the output keeps the skin it has.
-    if (editor->currentSkinFile().isEmpty())
+    // Only the output's own skin saved under another name changes what the output names: a
+    // skin opened or started in the editor afterwards is no choice of the output's.
+    if (sameFilePath(opened->savedSkin, opened->openedSkin))
         return;
-    {
-        const QSignalBlocker blocker(skinCombo);
-        QString file = QDir::fromNativeSeparators(editor->currentSkinFile());
-        file.remove(skinDir(vrSkins).absolutePath() + QLatin1Char('/'));
-        const QString base = strong->basePath(true);
-        // An empty base would put "$d/" between every character.
-        if (!base.isEmpty())
-            file.replace(base, QStringLiteral("$d/"));
-        file.replace(QStringLiteral("//"), QStringLiteral("/"));
-        skinCombo->setEditText(QDir::toNativeSeparators(file));
-    }
-    emit outputSkinEdited();
+    emit signalOutputSkinSavedAs(opened->outputFile, opened->openedSkin, skinReference(opened->savedSkin));
     emit strong->outputSkinsChanged();
 }
 
 void WzOutputSkinWidget::skinEditorClosed()
 {
-    if (auto *editor = qobject_cast<WzSkinEditorWindow *>(sender()))
-        skinEditors.remove(editor->ownerName());
+    skinEditors.removeIf([this](const OutputEditor &opened) { return !opened.editor || opened.editor == sender(); });
 }
 
 void WzOutputSkinWidget::skinEditorSkinChanged()
@@ -362,6 +364,13 @@ void WzOutputSkinWidget::skinEditorSkinChanged()
     auto *editor = qobject_cast<WzSkinEditorWindow *>(sender());
     if (editor && !editor->currentSkinFile().isEmpty())
         emit signalSkinFileChanged(editor->currentSkinFile(), editor);
+}
+
+void WzOutputSkinWidget::skinEditorSavedAs(const QString &previousFile, const QString &file)
+{
+    // The name follows the output's skin from save to save, not another skin the editor opened.
+    if (OutputEditor *opened = outputEditor(sender()); opened && sameFilePath(previousFile, opened->savedSkin))
+        opened->savedSkin = file;
 }
 
 void WzOutputSkinWidget::showSkinInFinder()
@@ -380,7 +389,11 @@ void WzOutputSkinWidget::slotEmitOutputSkinEdited()
 
 void WzOutputSkinWidget::slotEmitGenerateOutput()
 {
-    emit signalGenerateOutput();
+    const OutputEditor *opened = outputEditor(sender());
+    const WzProjectSPtr strong = project.toStrongRef();
+    // An editor left open for a project the window no longer shows generates nothing here.
+    if (opened && strong && opened->editor->ownerName() == strong->fileName())
+        emit signalGenerateOutput(opened->outputFile);
 }
 
 void WzOutputSkinWidget::slotEmitSignalNewSkinEditor(bool newWindow)

@@ -35,6 +35,8 @@ public:
     QPushButton *editSkinPushButton() const { return editSkinButton; }
     QPushButton *openSkinPushButton() const { return openSkinButton; }
     QPushButton *configureSkinPushButton() const { return configureSkinButton; }
+    // The list, "Open Skin", "Edit Skin" and "Edit Skin Configuration", in the order they read.
+    QList<QWidget *> controls() const;
 
     QString skinFileText() const;
     // Shows a skin reference (with native separators) without announcing anything.
@@ -50,7 +52,12 @@ public:
 
 signals:
     void outputSkinEdited();
-    void signalGenerateOutput();
+    // "Generate Output" of an editor opened here, for the output it was opened for (named by
+    // its player file).
+    void signalGenerateOutput(const QString &outputFile);
+    // An editor opened here saved its output's skin under another name: the output that still
+    // names the skin it was opened with names the new file.
+    void signalOutputSkinSavedAs(const QString &outputFile, const QString &openedSkin, const QString &skinReference);
     void signalAutoGenerateOutput();
     // An editor opened here changed its skin file (saved it, or changed it while it updates
     // live): the outputs that use that file may be generated again, under that editor.
@@ -68,6 +75,7 @@ public slots:
     void skinEditorAccepted();
     void skinEditorClosed();
     void skinEditorSkinChanged();
+    void skinEditorSavedAs(const QString &previousFile, const QString &file);
     void showSkinInFinder();
     void slotEmitOutputSkinEdited();
     void slotEmitGenerateOutput();
@@ -75,11 +83,21 @@ public slots:
     void slotEmitSignalSupportPackage(QWidget *parent, WzProjectSPtr project);
 
 private:
-    // The open editor (of any project) that has this skin file open; null when none has.
-    static WzSkinEditorWindow *editorOfFile(const QString &file);
+    // An editor "Edit Skin" opened: for which output (its player file), on which skin file
+    // (absolute; empty for a new skin), and the name the user saved that skin under since.
+    struct OutputEditor
+    {
+        QPointer<WzSkinEditorWindow> editor;
+        QString outputFile;
+        QString openedSkin;
+        QString savedSkin;
+    };
+    OutputEditor *outputEditor(const QObject *editor);
+    // The editor opened for this output of this project that still holds the skin it was
+    // opened on, or the name it was saved under; null when there is none.
+    WzSkinEditorWindow *editorOfOutput(const QString &projectFile, const QString &outputFile, const QString &skin);
 
-    // Keyed by the file name of the project each was opened for.
-    QMap<QString, QPointer<WzSkinEditorWindow>> skinEditors;
+    QList<OutputEditor> skinEditors;
     // Guarded: the owner's layout may delete the rows first.
     QPointer<QWidget> comboRow;
     QPointer<QWidget> buttonRow;

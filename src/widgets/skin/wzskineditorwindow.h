@@ -35,10 +35,16 @@ public:
     QString ownerName() const { return m_ownerName; }
     void setOwnerName(const QString &name) { m_ownerName = name; }
 
+    // The open editor window (of any project) that holds this skin file, other than except;
+    // null when none does. Two editors on one file would lose, or save over, each other's work.
+    static WzSkinEditorWindow *holding(const QString &file, const WzSkinEditorWindow *except = nullptr);
+
 signals:
     void signalNewWindow(bool newWindow);
     void generateOutput();
     void signalSkinChanged();
+    // The skin was written under another name (previousFile empty for a skin never saved).
+    void skinSavedAs(const QString &previousFile, const QString &file);
 
 private:
     QString m_currentSkinFile;

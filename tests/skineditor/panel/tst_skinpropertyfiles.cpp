@@ -91,6 +91,7 @@ private slots:
     void codeFileElsewhereNeedsConsent();
     void valueEditors();
     void lottieThumbnailAndPanelPictures();
+    void lottieSectionKeepsThePanelWidth();
     void lottieBeyondBoundsIsNotPreviewed_data();
     void lottieBeyondBoundsIsNotPreviewed();
     void lottieFrameAfterTheSelectionMovedOn();
@@ -367,6 +368,26 @@ void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
     QCOMPARE(f.stack().count(), 0);
     f.panel->slotToggleAllOpen(true);
     saveScreenshot(*f.panel, QStringLiteral("skinpanel_lottie.png"));
+}
+
+// The Lottie section asks no more width than the sections of a button: the panel keeps to its
+// frame, with the ID field, the hover settings and the Actions table whole.
+void TestSkinPropertyFiles::lottieSectionKeepsThePanelWidth()
+{
+    PanelFixture f;
+    f.window.resize(420, 900);
+    f.panel->show();
+    const auto neededWidth = [&f](const SkinElementSPtr &element) {
+        f.select({element});
+        f.panel->slotToggleAllOpen(true);
+        QCoreApplication::processEvents();
+        return f.panel->minimumSizeHint().width();
+    };
+    const int button = neededWidth(f.add<SkinElementButton>(QStringLiteral("play_button")));
+    auto lottie = f.add<SkinElementLottie>(QStringLiteral("spinner"));
+    lottie->lottieData = redSquareLottie;
+    const int animation = neededWidth(lottie);
+    QVERIFY2(animation <= button, qPrintable(QStringLiteral("%1 px against %2 px").arg(animation).arg(button)));
 }
 
 void TestSkinPropertyFiles::lottieBeyondBoundsIsNotPreviewed_data()

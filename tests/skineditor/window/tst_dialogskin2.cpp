@@ -714,6 +714,8 @@ private slots:
         QVERIFY(code);
         auto *editor = QApplication::focusWidget();
         QTest::keyClicks(editor, QStringLiteral("player.typed();"));
+        // Typed, the code is an unsaved change before the focus leaves the editor.
+        QVERIFY(window->isWindowModified());
         if (save) {
             window.prompts.saveNames << dir.filePath(QStringLiteral("typed.wzsk"));
             QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
@@ -1057,8 +1059,11 @@ private slots:
         QCOMPARE(mine.prompts.askedChanged, (QStringList{path, path}));
         QCOMPARE(widthIn(path), fileWidth);
         QCOMPARE(mine->fileName(), savedAs ? copy : path);
-        if (savedAs)
+        if (savedAs) {
+            // The dialog proposes the skin's folder, not the file just kept for the other version.
+            QCOMPARE(mine.prompts.askedFolders.last(), QFileInfo(path).absolutePath());
             QCOMPARE(widthIn(copy), 700);
+        }
         QCOMPARE(mine->isWindowModified(), answer == WzChangedFileAnswer::Cancel);
         if (answer == WzChangedFileAnswer::Cancel)
             return;

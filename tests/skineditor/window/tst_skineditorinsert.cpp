@@ -353,6 +353,66 @@ private slots:
         QCOMPARE(window->undoStack()->count(), shown.size());
     }
 
+    // A view full of elements, tiles edge to edge: icons added from the toolbox land where they
+    // cover nothing, each beside the ones before, and come into view.
+    void toolboxItemsOnAFullViewCoverNothing()
+    {
+        QTemporaryDir library;
+        QDir(library.path()).mkpath(QStringLiteral("Built-in_Rotavista4/Shipped"));
+        writePicture(QDir(library.filePath(QStringLiteral("Built-in_Rotavista4/Shipped"))), QStringLiteral("dot.png"),
+                     QSize(40, 20));
+        Window window;
+        window->resize(1000, 700);
+        DialogSkinWidgets *toolbox = window->componentsToolbox();
+        toolbox->library()->setRootFolder(QDir(library.path()));
+        window->action("SkinEditor_Components")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbox));
+        toolbox->setActiveCategories({QStringLiteral("Shipped")});
+        toolbox->tabs()->setCurrentIndex(1);
+
+        SkinEditor2 *canvas = window->canvas();
+        const QRect shown = canvas->visibleRegion().boundingRect();
+        const SkinModel2SPtr model = window->model();
+        const QRect view = QRect(canvas->widgetToSkin(shown.topLeft()), canvas->widgetToSkin(shown.bottomRight()))
+                               .intersected(QRect(0, 0, model->width, model->height));
+        constexpr int Tiles = 4;
+        for (int y = 0; y < Tiles; ++y) {
+            for (int x = 0; x < Tiles; ++x) {
+                const auto tile = addElement<SkinElementRectangle>(model, QStringLiteral("tile%1%2").arg(x).arg(y));
+                tile->setCanvasX(float(view.left() + x * view.width() / Tiles));
+                tile->setCanvasY(float(view.top() + y * view.height() / Tiles));
+                tile->setWidth(float(view.width() / Tiles));
+                tile->setHeight(float(view.height() / Tiles));
+            }
+        }
+        QList<QRect> taken;
+        for (const SkinElementSPtr &element : model->root()->children)
+            taken << element->rect();
+
+        for (int i = 0; i < 3; ++i) {
+            CompToolboxThumbnail *thumbnail = toolbox->iconsView()->visibleThumbnails().value(0);
+            QVERIFY(thumbnail);
+            QTest::mouseDClick(thumbnail, Qt::LeftButton);
+            const SkinElementSPtr icon = model->root()->children.last();
+            const QRect area = icon->rect();
+            for (const QRect &other : std::as_const(taken))
+                QVERIFY2(!other.intersects(area),
+                         qPrintable(QStringLiteral("icon %1 at %2,%3").arg(i).arg(area.x()).arg(area.y())));
+            taken << area;
+            // Brought into view: the canvas shows the icon's corner.
+            const QRect visible = canvas->visibleRegion().boundingRect();
+            const QRect inView(canvas->widgetToSkin(visible.topLeft()), canvas->widgetToSkin(visible.bottomRight()));
+            QVERIFY2(inView.contains(area.topLeft()), qPrintable(QStringLiteral("icon %1 at %2,%3, view %4,%5 %6x%7")
+                                                                     .arg(i)
+                                                                     .arg(area.x())
+                                                                     .arg(area.y())
+                                                                     .arg(inView.x())
+                                                                     .arg(inView.y())
+                                                                     .arg(inView.width())
+                                                                     .arg(inView.height())));
+        }
+    }
+
     void toolboxItemsLandBesideWhatTheSkinHolds_data()
     {
         QTest::addColumn<bool>("onBackground");

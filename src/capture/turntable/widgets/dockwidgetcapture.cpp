@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -75,10 +76,28 @@ int delayMs(const char *key, double fallbackSeconds)
     return int(std::floor(QSettings().value(QLatin1String(key), fallbackSeconds).toDouble() * 1000 + 0.5));
 }
 
+// The style greys a disabled button's picture by its tones, which leaves a white picture as bright
+// as ever: disabled, a device button's picture is faded too.
+QIcon deviceIcon(const QString &file)
+{
+    QIcon icon(file);
+    const QPixmap picture(file);
+    if (picture.isNull())
+        return icon;
+    QPixmap faded(picture.size());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.35);
+    painter.drawPixmap(0, 0, picture);
+    painter.end();
+    icon.addPixmap(faded, QIcon::Disabled);
+    return icon;
+}
+
 QPushButton *deviceButton(const QString &icon, const QString &tip, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setIcon(QIcon(icon));
+    button->setIcon(deviceIcon(icon));
     button->setIconSize(deviceIconSize);
     button->setToolTip(tip);
     button->setAutoDefault(false);
@@ -678,10 +697,10 @@ void DockWidgetCapture::updateButtons()
         const QString failure = connected ? QString() : m_cameraFailures.value(row);
         QPushButton *button = m_cameraConnectButtons.at(row);
         if (!failure.isEmpty()) {
-            button->setIcon(QIcon(connectFailedIcon));
+            button->setIcon(deviceIcon(connectFailedIcon));
             button->setToolTip(tr("%1\nClick to try again.").arg(failure));
         } else {
-            button->setIcon(QIcon(connected ? connectOnIcon : connectOffIcon));
+            button->setIcon(deviceIcon(connected ? connectOnIcon : connectOffIcon));
             button->setToolTip(connected ? tr("Disconnect Camera") : tr("Connect Camera"));
         }
         button->setEnabled(connected || found);
@@ -691,7 +710,7 @@ void DockWidgetCapture::updateButtons()
     if (m_table) {
         const bool connected = m_table->isConnected();
         const QString failure = connected ? QString() : m_table->failure();
-        m_tableConnectButton->setIcon(QIcon(connected           ? connectOnIcon
+        m_tableConnectButton->setIcon(deviceIcon(connected           ? connectOnIcon
                                             : failure.isEmpty() ? connectPendingIcon
                                                                 : connectFailedIcon));
         m_tableConnectButton->setToolTip(connected           ? tr("Disconnect Turntable")
@@ -699,7 +718,7 @@ void DockWidgetCapture::updateButtons()
                                                              : tr("%1\nClick to unload the turntable.").arg(failure));
         m_scriptCombo->setEnabled(false);
     } else {
-        m_tableConnectButton->setIcon(QIcon(m_tableLoadFailure.isEmpty() ? connectOffIcon : connectFailedIcon));
+        m_tableConnectButton->setIcon(deviceIcon(m_tableLoadFailure.isEmpty() ? connectOffIcon : connectFailedIcon));
         m_tableConnectButton->setToolTip(m_tableLoadFailure.isEmpty()
                                              ? tr("Connect Turntable")
                                              : tr("Loading failed: %1\nClick to try again.").arg(m_tableLoadFailure));

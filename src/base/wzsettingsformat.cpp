@@ -1,0 +1,660 @@
+#include "base/wzsettingsformat.h"
+
+#include "base/wzsystemutils.h"
+
+#include <QDataStream>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVariant>
+
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+
+// The text follows QSettings' IniFormat: "[section]" lines, "key=value" lines, keys with "/"
+// written as "\" and other characters beyond letters, digits, "_", "-" and "." as "%XX" or
+// "%UXXXX", values escaped and quoted where they must be, lists separated by ", ", and values of
+// other types as "@Type(...)".
+
+namespace {
+
+const char hexDigits[] = "0123456789ABCDEF";
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int octValue(char c)
+{
+    return c >= '0' && c <= '7' ? c - '0' : -1;
+}
+
+bool isAsciiLetterOrNumber(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+void appendEscapedKey(const QString &key, QByteArray &out)
+{
+    for (const QChar qch : key) {
+        char16_t ch = qch.unicode();
+        if (ch == u'/') {
+            out += '\\';
+        } else if (isAsciiLetterOrNumber(ch) || ch == u'_' || ch == u'-' || ch == u'.') {
+            out += char(ch);
+        } else if (ch <= 0xFF) {
+            out += '%';
+            out += hexDigits[ch / 16];
+            out += hexDigits[ch % 16];
+        } else {
+            out += "%U";
+            char code[4];
+            for (int i = 3; i >= 0; --i) {
+                code[i] = hexDigits[ch % 16];
+                ch >>= 4;
+            }
+            out.append(code, 4);
+        }
+    }
+}
+
+QString unescapedKey(QByteArrayView key)
+{
+    const QString decoded = QString::fromUtf8(key);
+    QString result;
+    result.reserve(decoded.size());
+    qsizetype i = 0;
+    while (i < decoded.size()) {
+        const QChar ch = decoded.at(i);
+        if (ch == u'\\') {
+            result += u'/';
+            ++i;
+            continue;
+        }
+        if (ch != u'%' || i == decoded.size() - 1) {
+            result += ch;
+            ++i;
+            continue;
+        }
+        qsizetype first = i + 1;
+        int digits = 2;
+        if (decoded.at(first) == u'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const ushort code = first + digits <= decoded.size() ? decoded.mid(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            result += u'%';
+            ++i;
+            continue;
+        }
+        result += QChar(code);
+        i = first + digits;
+    }
+    return result;
+}
+
+void appendEscapedString(const QString &text, QByteArray &out)
+{
+    bool needsQuotes = false;
+    bool escapeNextIfDigit = false;
+    // Bytes of byte arrays and streamed values stay bytes; other texts are written as UTF-8.
+    const bool asUtf8 = !(text.startsWith(QLatin1String("@ByteArray(")) || text.startsWith(QLatin1String("@Variant("))
+                          || text.startsWith(QLatin1String("@DateTime(")));
+    const qsizetype start = out.size();
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    for (const QChar qch : text) {
+        const char16_t ch = qch.unicode();
+        if (ch == u';' || ch == u',' || ch == u'=')
+            needsQuotes = true;
+        if (escapeNextIfDigit && isHexDigit(ch)) {
+            out += "\\x" + QByteArray::number(ch, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (ch) {
+        case u'\0':
+            out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case u'\a':
+            out += "\\a";
+            break;
+        case u'\b':
+            out += "\\b";
+            break;
+        case u'\f':
+            out += "\\f";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        case u'\v':
+            out += "\\v";
+            break;
+        case u'"':
+        case u'\\':
+            out += '\\';
+            out += char(ch);
+            break;
+        default:
+            if (ch <= 0x1F || (ch >= 0x7F && !asUtf8)) {
+                out += "\\x" + QByteArray::number(ch, 16);
+                escapeNextIfDigit = true;
+            } else if (asUtf8) {
+                out += QByteArray(toUtf8(QStringView(&qch, 1)));
+            } else {
+                out += char(ch);
+            }
+        }
+    }
+    if (needsQuotes || (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+void appendEscapedStringList(const QStringList &texts, QByteArray &out)
+{
+    // An empty list reads back as an invalid value, whose list is empty.
+    if (texts.isEmpty()) {
+        out += "@Invalid()";
+        return;
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        appendEscapedString(texts.at(i), out);
+    }
+}
+
+void chopTrailingSpaces(QString &text, qsizetype limit)
+{
+    qsizetype n = text.size() - 1;
+    while (n >= limit && (text.at(n) == u' ' || text.at(n) == u'\t'))
+        text.truncate(n--);
+}
+
+// The value of a line: a text, or a list when it holds an unquoted ",".
+bool unescapedStringList(QByteArrayView str, QString &text, QStringList &list)
+{
+    static const char escapeCodes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                                          {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    bool isList = false;
+    bool inQuotes = false;
+    bool currentQuoted = false;
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    qsizetype i = 0;
+    qsizetype chopLimit = 0;
+
+    const auto skipSpaces = [&] {
+        while (i < str.size() && (str.at(i) == ' ' || str.at(i) == '\t'))
+            ++i;
+    };
+    // A numeric escape: its digits as far as they go.
+    const auto numericEscape = [&](char16_t value, int base) {
+        while (i < str.size()) {
+            const int digit = base == 16 ? hexValue(str.at(i)) : octValue(str.at(i));
+            if (digit < 0)
+                break;
+            value = char16_t(value * base + digit);
+            ++i;
+        }
+        text += QChar(value);
+    };
+
+    // A value that ends inside an escape keeps its trailing spaces, as Qt's reader leaves them.
+    const auto cutShort = [&] {
+        if (isList)
+            list.append(text);
+        return isList;
+    };
+
+    skipSpaces();
+    chopLimit = text.size();
+    while (i < str.size()) {
+        const char ch = str.at(i);
+        if (ch == '\\') {
+            ++i;
+            if (i >= str.size())
+                return cutShort();
+            const char escaped = str.at(i++);
+            const auto *code = std::find_if(std::begin(escapeCodes), std::end(escapeCodes),
+                                            [escaped](const char(&entry)[2]) { return entry[0] == escaped; });
+            if (code != std::end(escapeCodes)) {
+                text += QLatin1Char((*code)[1]);
+            } else if (escaped == 'x') {
+                if (i >= str.size())
+                    return cutShort();
+                if (hexValue(str.at(i)) >= 0)
+                    numericEscape(0, 16);
+            } else if (const int digit = octValue(escaped); digit >= 0) {
+                numericEscape(char16_t(digit), 8);
+            } else if (escaped == '\n' || escaped == '\r') {
+                // A line continued on the next one.
+                if (i < str.size() && (str.at(i) == '\n' || str.at(i) == '\r') && str.at(i) != escaped)
+                    ++i;
+            }
+            chopLimit = text.size();
+        } else if (ch == '"') {
+            ++i;
+            currentQuoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                skipSpaces();
+                chopLimit = text.size();
+            }
+        } else if (ch == ',' && !inQuotes) {
+            if (!currentQuoted)
+                chopTrailingSpaces(text, chopLimit);
+            if (!isList) {
+                isList = true;
+                list.clear();
+            }
+            list.append(text);
+            text.clear();
+            currentQuoted = false;
+            ++i;
+            skipSpaces();
+            chopLimit = text.size();
+        } else {
+            qsizetype j = i + 1;
+            while (j < str.size() && str.at(j) != '\\' && str.at(j) != '"' && str.at(j) != ',')
+                ++j;
+            text += fromUtf8(str.sliced(i, j - i));
+            i = j;
+        }
+    }
+    if (!currentQuoted)
+        chopTrailingSpaces(text, chopLimit);
+    if (isList)
+        list.append(text);
+    return isList;
+}
+
+// The arguments of "@Rect(1 2 3 4)" and its kind, from the "(" at open.
+QStringList splitArguments(const QString &text, qsizetype open)
+{
+    QStringList arguments;
+    QString item;
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u')') {
+            arguments.append(item);
+            break;
+        }
+        if (c == u' ') {
+            arguments.append(item);
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    return arguments;
+}
+
+QString variantToString(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return QLatin1String("@ByteArray(") + QLatin1String(bytes.constData(), bytes.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QKeySequence:
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        QString text = value.toString();
+        if (text.contains(QChar::Null))
+            return QLatin1String("@String(") + text + QLatin1Char(')');
+        if (text.startsWith(u'@'))
+            text.prepend(u'@');
+        return text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = value.toPoint();
+        return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    default:
+        break;
+    }
+    const bool dateTime = value.metaType().id() == QMetaType::QDateTime;
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+        stream << value;
+    }
+    return QLatin1String(dateTime ? "@DateTime(" : "@Variant(") + QLatin1String(bytes.constData(), bytes.size())
+           + QLatin1Char(')');
+}
+
+QVariant stringToVariant(const QString &text)
+{
+    if (!text.startsWith(u'@'))
+        return text;
+    if (text.endsWith(u')')) {
+        if (text.startsWith(QLatin1String("@ByteArray(")))
+            return QStringView(text).sliced(11).chopped(1).toLatin1();
+        if (text.startsWith(QLatin1String("@String(")))
+            return QStringView(text).sliced(8).chopped(1).toString();
+        if (text.startsWith(QLatin1String("@Variant(")) || text.startsWith(QLatin1String("@DateTime("))) {
+            const bool dateTime = text.at(1) == u'D';
+            QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).chopped(1).toLatin1();
+            QDataStream stream(&bytes, QIODevice::ReadOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            QVariant value;
+            stream >> value;
+            return value;
+        }
+        if (text.startsWith(QLatin1String("@Rect("))) {
+            const QStringList a = splitArguments(text, 5);
+            if (a.size() == 4)
+                return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
+        } else if (text.startsWith(QLatin1String("@Size("))) {
+            const QStringList a = splitArguments(text, 5);
+            if (a.size() == 2)
+                return QSize(a.at(0).toInt(), a.at(1).toInt());
+        } else if (text.startsWith(QLatin1String("@Point("))) {
+            const QStringList a = splitArguments(text, 6);
+            if (a.size() == 2)
+                return QPoint(a.at(0).toInt(), a.at(1).toInt());
+        } else if (text == QLatin1String("@Invalid()")) {
+            return QVariant();
+        }
+    }
+    if (text.startsWith(QLatin1String("@@")))
+        return text.sliced(1);
+    return text;
+}
+
+QVariant stringListToVariant(const QStringList &texts)
+{
+    QStringList plain = texts;
+    for (QString &text : plain) {
+        if (!text.startsWith(u'@'))
+            continue;
+        // One value of another type makes the whole list a list of values.
+        if (text.size() < 2 || text.at(1) != u'@') {
+            QVariantList values;
+            values.reserve(texts.size());
+            for (const QString &each : texts)
+                values.append(stringToVariant(each));
+            return values;
+        }
+        text.remove(0, 1);
+    }
+    return plain;
+}
+
+// Finds the next line of data from pos: its start and length, and where its first "=" outside
+// quotes is (-1 when none). Comment lines and empty lines are passed over.
+bool nextIniLine(QByteArrayView data, qsizetype &pos, qsizetype &lineStart, qsizetype &lineLength, qsizetype &equalsPos)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto isSpecial = [](char c) {
+        return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+    };
+    const qsizetype size = data.size();
+    bool inQuotes = false;
+    equalsPos = -1;
+    lineStart = pos;
+    while (lineStart < size && isSpace(data.at(lineStart)))
+        ++lineStart;
+    qsizetype i = lineStart;
+    while (i < size) {
+        while (i < size && !isSpecial(data.at(i)))
+            ++i;
+        if (i == size)
+            break;
+        const char ch = data.at(i++);
+        if (ch == '=') {
+            if (!inQuotes && equalsPos == -1)
+                equalsPos = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == lineStart + 1) {
+                ++lineStart;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (ch == '\\') {
+            if (i < size) {
+                const char escaped = data.at(i++);
+                if (i < size) {
+                    const char next = data.at(i);
+                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (i == lineStart + 1) {
+            // A comment line, to its end.
+            while (i < size && data.at(i) != '\n' && data.at(i) != '\r')
+                ++i;
+            while (i < size && isSpace(data.at(i)))
+                ++i;
+            lineStart = i;
+        } else if (!inQuotes) {
+            --i;
+            break;
+        }
+    }
+    pos = i;
+    lineLength = i - lineStart;
+    return lineLength > 0;
+}
+
+QSettings::SettingsMap parsedIni(const QByteArray &bytes)
+{
+    QByteArrayView data(bytes);
+    if (data.startsWith("\xef\xbb\xbf"))
+        data = data.sliced(3);
+    QSettings::SettingsMap map;
+    QString section;
+    qsizetype pos = 0;
+    qsizetype lineStart = 0;
+    qsizetype lineLength = 0;
+    qsizetype equalsPos = -1;
+    while (nextIniLine(data, pos, lineStart, lineLength, equalsPos)) {
+        const QByteArrayView line = data.sliced(lineStart, lineLength);
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            const QByteArrayView name = line.sliced(1, (close < 0 ? line.size() : close) - 1).trimmed();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                section.clear();
+            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                section = QString::fromLatin1(name.sliced(1)) + u'/';
+            else
+                section = unescapedKey(name) + u'/';
+            continue;
+        }
+        if (equalsPos < 0)
+            continue;
+        const QByteArrayView key = line.first(equalsPos - lineStart).trimmed();
+        QString text;
+        QStringList list;
+        const bool isList = unescapedStringList(line.sliced(equalsPos - lineStart + 1), text, list);
+        map.insert(section + unescapedKey(key), isList ? stringListToVariant(list) : stringToVariant(text));
+    }
+    return map;
+}
+
+bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
+{
+    map = parsedIni(device.readAll());
+    // Lines that are no setting are passed over, as Qt's reader does: failing the read would
+    // make the next write drop every setting.
+    return true;
+}
+
+bool writeSettingsFile(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    const QString fileName = file ? file->fileName() : QString();
+    const QByteArray text = WzSettingsFormat::iniText(map);
+    errno = 0;
+    bool written = device.write(text) == text.size();
+    // The writer buffers: what it holds goes to the file now, where a short write still shows.
+    while (written && file && file->bytesToWrite() > 0)
+        written = file->flush();
+    if (written && (!file || file->error() == QFileDevice::NoError)) {
+        WzSettingsWrites::instance()->wrote(fileName);
+        return true;
+    }
+    WzSettingsWrites::instance()->failed(fileName, file ? saveFileError(*file) : device.errorString());
+    return false;
+}
+
+} // namespace
+
+QSettings::Format WzSettingsFormat::format()
+{
+    static const QSettings::Format registered =
+        QSettings::registerFormat(QStringLiteral("conf"), readSettingsFile, writeSettingsFile);
+    return registered;
+}
+
+void WzSettingsFormat::makeDefault()
+{
+    QSettings::setDefaultFormat(format());
+}
+
+QByteArray WzSettingsFormat::iniText(const QSettings::SettingsMap &map)
+{
+    // By section, as QSettings groups them: the part of the key before its first "/".
+    QMap<QString, QSettings::SettingsMap> sections;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        sections[slash < 0 ? QString() : it.key().left(slash)].insert(slash < 0 ? it.key() : it.key().sliced(slash + 1),
+                                                                      it.value());
+    }
+    QByteArray text;
+    bool first = true;
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        QByteArray name;
+        appendEscapedKey(section.key(), name);
+        if (name.isEmpty())
+            name = "[General]";
+        else if (name.compare("general", Qt::CaseInsensitive) == 0)
+            name = "[%General]";
+        else
+            name = '[' + name + ']';
+        if (!first)
+            text += '\n';
+        first = false;
+        text += name + '\n';
+        for (auto entry = section->cbegin(); entry != section->cend(); ++entry) {
+            appendEscapedKey(entry.key(), text);
+            text += '=';
+            const QVariant &value = entry.value();
+            // A list of one value is written as that value: as a list it would read back as text.
+            const int type = value.metaType().id();
+            if (type == QMetaType::QStringList || (type == QMetaType::QVariantList && value.toList().size() != 1)) {
+                QStringList texts;
+                for (const QVariant &item : value.toList())
+                    texts.append(variantToString(item));
+                appendEscapedStringList(texts, text);
+            } else {
+                appendEscapedString(variantToString(value), text);
+            }
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+WzSettingsWrites *WzSettingsWrites::instance()
+{
+    static WzSettingsWrites writes;
+    return &writes;
+}
+
+void WzSettingsWrites::wrote(const QString &fileName)
+{
+    const QMutexLocker locker(&m_mutex);
+    m_failing.remove(fileName);
+}
+
+void WzSettingsWrites::failed(const QString &fileName, const QString &reason)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (m_failing.contains(fileName))
+            return;
+        m_failing.insert(fileName, {reason, false});
+    }
+    emit writeFailed();
+}
+
+void WzSettingsWrites::check()
+{
+    QSettings settings;
+    settings.sync();
+    if (settings.status() != QSettings::AccessError)
+        return;
+    // QSettings gives no reason when it could not start writing: a file of a few bytes beside
+    // the settings fails the same way, and its failure says why.
+    QTemporaryFile probe(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
+    errno = 0;
+    QString reason;
+    if (!probe.open() || probe.write(QByteArray(256, '\n')) != 256 || !probe.flush())
+        reason = saveFileError(probe);
+    failed(settings.fileName(), reason);
+}
+
+QList<WzSettingsWrites::Failure> WzSettingsWrites::untold()
+{
+    const QMutexLocker locker(&m_mutex);
+    QList<Failure> failures;
+    for (auto it = m_failing.begin(); it != m_failing.end(); ++it) {
+        if (!it->told)
+            failures.append({it.key(), it->reason});
+        it->told = true;
+    }
+    return failures;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+class QIODevice;
+
+// The program's settings file in the text Qt's INI format writes, so that the keys of earlier
+// runs read as they were, written by a writer that checks every byte: Qt's own buffered writer
+// takes a file the disk did not take in full for written, and puts the cut file in place of the
+// settings. A failed write leaves the file as it was, keeps the values for the next write and
+// is announced through WzSettingsWrites.
+namespace WzSettingsFormat {
+
+// The format, registered with QSettings on first use under the suffix "conf": the file is the
+// one Qt's native format uses on Linux.
+QSettings::Format format();
+// Makes the format the one of every QSettings built without a format of its own.
+void makeDefault();
+
+// The INI text of the settings, as QSettings' IniFormat writes it.
+QByteArray iniText(const QSettings::SettingsMap &map);
+
+} // namespace WzSettingsFormat
+
+// The settings files that could not be written, from whatever thread wrote them: each failure is
+// told once, until the file is written again.
+class WzSettingsWrites : public QObject
+{
+    Q_OBJECT
+public:
+    static WzSettingsWrites *instance();
+
+    struct Failure
+    {
+        QString fileName;
+        // The system's reason; empty when it gave none.
+        QString reason;
+    };
+
+    // How a write of the file ended.
+    void wrote(const QString &fileName);
+    void failed(const QString &fileName, const QString &reason);
+    // Writes what the settings hold and has not reached their file: a write that could not
+    // start (no lock file fits on a full disk) fails without the writer knowing.
+    void check();
+    // The failures not told yet; they count as told from now on.
+    QList<Failure> untold();
+
+signals:
+    // A failure to tell: untold() has it.
+    void writeFailed();
+
+private:
+    struct State
+    {
+        QString reason;
+        bool told = false;
+    };
+
+    QMutex m_mutex;
+    QHash<QString, State> m_failing;
+};
