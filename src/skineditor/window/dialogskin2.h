@@ -254,6 +254,8 @@ private:
     SkinEditorPrompts *m_prompts;
     SkinEditorFiles *m_files = nullptr;
     QTimer *m_autobackupTimer = nullptr;
+    // The last automatic backup failed, and the user was told.
+    bool m_backupFailing = false;
 
     QVBoxLayout *m_mainLayout = nullptr;
     QMenuBar *m_menuBar = nullptr;
