@@ -169,7 +169,6 @@ private:
     // The held pictures the document holds, and those this reading took.
     QSet<int> documentNumbers();
     void noteTaken(int number);
-    void refuse(Refusal refusal, ZipArchive *archive, const QString &name);
     // Gives up the pictures nothing but the store holds any more.
     void forgetUnused();
 
