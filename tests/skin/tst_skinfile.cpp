@@ -74,7 +74,6 @@ QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml,
     return file;
 }
 
-// Pictures of the largest size a picture may have, each of other pixels; four fill the budget.
 // The skin file writeSkinOfPictures() makes in the folder; empty when it could not be written.
 QString writeSkinOfPictures(const QTemporaryDir &dir, const QList<QByteArray> &pictures)
 {

@@ -16,8 +16,8 @@ namespace {
 constexpr qint64 MaxParsedBytes = MaxSkinPictureBytes;
 // The bytes of one document drawn from its parse, all its drawings together, before the others
 // are scaled from its drawing of the largest size: drawing costs in step with the document, not
-// with the size drawn.
-constexpr qint64 MaxDrawnBytes = 4 * MaxSkinPictureBytes;
+// with the size drawn, so a large document is drawn once.
+constexpr qint64 MaxDrawnBytes = MaxSkinPictureBytes / 4;
 // The pixels of the drawings kept for their sizes.
 constexpr qint64 MaxRenderedPixels = qint64(4096) * 4096;
 
@@ -399,17 +399,26 @@ QImage SkinPictureStore::draw(int number, QSize size, int maxSide)
         m_drawings[number].drawnBytes += bytes;
         return renderSvgDocument(renderer, size, maxSide);
     }
-    QImage largest = m_drawings.value(number).largest.value(maxSide);
-    if (largest.isNull()) {
+    if (!m_drawings.value(number).documentSize.isValid())
+        parsed(number);
+    const Drawing &known = *m_drawings.constFind(number);
+    const SvgPlacement placement = placeSvg(known.documentSize, known.viewBox, size, maxSide);
+    if (placement.image.isEmpty())
+        return {};
+    QImage largest = known.largest.value(maxSide);
+    const QSize needed = placement.target.size();
+    const int drawnSide = std::max(largest.width(), largest.height());
+    // Drawn again only at twice the side at least: a few drawings serve every size, and a large
+    // drawing of many shapes costs more than a small one.
+    const int side = std::min(maxSide, std::max({2 * drawnSide, needed.width(), needed.height()}));
+    if ((largest.width() < needed.width() || largest.height() < needed.height()) && side > drawnSide) {
         QSvgRenderer &renderer = parsed(number);
         const QRect viewBox = renderer.viewBox();
         const QSize own = viewBox.width() > 0 && viewBox.height() > 0 ? viewBox.size() : renderer.defaultSize();
-        largest = renderSvgDocument(renderer, own.scaled(maxSide, maxSide, Qt::KeepAspectRatio), maxSide);
+        largest = renderSvgDocument(renderer, own.scaled(side, side, Qt::KeepAspectRatio), maxSide);
         m_drawings[number].largest.insert(maxSide, largest);
     }
-    const Drawing &drawing = *m_drawings.constFind(number);
-    const SvgPlacement placement = placeSvg(drawing.documentSize, drawing.viewBox, size, maxSide);
-    if (placement.image.isEmpty() || largest.isNull())
+    if (largest.isNull())
         return {};
     QImage image(placement.image, QImage::Format_ARGB32);
     image.fill(0);

@@ -36,8 +36,9 @@ inline constexpr qint64 MaxSkinDocumentPixels = 4 * MaxSkinPicturePixels;
 // could bring it back; the store forgets a picture once nothing holds it any more.
 //
 // An SVG document is parsed once and drawn at each size from that parse; a document drawn at
-// many sizes, or a large one, is drawn once at the largest size and scaled for the others. The
-// drawings are kept for every element that shows the document at that size.
+// many sizes, or a large one, is drawn at the largest size asked (growing twofold at least) and
+// scaled for the others. The drawings are kept for every element that shows the document at that
+// size.
 class SkinPictureStore
 {
 public:
@@ -136,7 +137,7 @@ private:
         QSize documentSize;
         QRect viewBox;
         // Bytes of the document drawn from the parse so far: beyond MaxDrawnBytes, drawings are
-        // scaled from the one of the largest size, by its longest side.
+        // scaled from the largest one made for them, by the longest side allowed.
         qint64 drawnBytes = 0;
         QHash<int, QImage> largest;
     };
