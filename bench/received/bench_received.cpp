@@ -9,7 +9,9 @@
 // declaration, instructions, a document type, namespace declarations, white space); and pictures
 // of 200 MB inside the archive (largePictures); one item multiplied (a picture, an SVG document
 // or the pictures inside one, named by many elements; long names; Lottie animations of many
-// copies, layers or keyframes). Projects whose files name what a project may not read, or too much
+// copies, layers or keyframes; one SVG named by elements of many sizes or by the most elements a skin
+// may hold, with the size of the export's output; a components library of large previews; a
+// project of two photographs of 30000 x 30000). Projects whose files name what a project may not read, or too much
 // of it (namedFileProjects), are exported with "rotavista -x" and in the main window (offscreen), as
 // "Create Output" does. Prints for each run whether the document opened or was refused, the wall
 // time and the peak resident memory; the goal is every run under 30 s and 1.5 GB. Asserts nothing.
@@ -58,6 +60,9 @@
 namespace {
 
 constexpr qsizetype MiB = 1 << 20;
+// The most the document of a component package made from a skin may hold here: the benchmark
+// builds it in memory.
+constexpr qint64 MaxComponentFormBytes = qint64(1) << 30;
 // The counts of the readers a stranger's file stays just under.
 constexpr int KeysPerElement = 990;
 constexpr int TextRuns = 15;
@@ -389,6 +394,8 @@ void writeBlankPng(const QString &path, QSize size)
 
 // The document of the skin file as a component package holds it: every entry it names that a
 // skin may hold in its Base64 form, as components carry their pictures.
+// Empty when that form would pass MaxComponentFormBytes: a picture shown by many elements is
+// repeated in each.
 QByteArray componentForm(const QString &skinFile)
 {
     ZipArchive archive;
@@ -398,6 +405,9 @@ QByteArray componentForm(const QString &skinFile)
         if (entry->name == QLatin1String("skin.xml") || qint64(entry->uncompressedSize) > MaxSkinPictureBytes)
             continue;
         const QByteArray named = '>' + entry->name.toUtf8() + '<';
+        const qint64 base64Bytes = (qint64(entry->uncompressedSize) + 2) / 3 * 4;
+        if (xml.size() + xml.count(named) * base64Bytes > MaxComponentFormBytes)
+            return {};
         if (xml.contains(named))
             xml.replace(named, '>' + archive.fileData(entry->name).toBase64() + '<');
     }
@@ -828,10 +838,17 @@ int main(int argc, char **argv)
             report("editor", side,
                    BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--editor"), skin}, side.environment));
         // The same document as the component of a package in the components folder.
+        const QByteArray form = componentForm(skin);
+        if (form.isEmpty()) {
+            std::printf("    components: no package, its pictures in Base64 would pass %lld MB\n",
+                        MaxComponentFormBytes / MiB);
+            QFile::remove(skin);
+            continue;
+        }
         const QString components = dir.filePath(QStringLiteral("components-") + name);
         QDir().mkpath(components + QStringLiteral("/User Defined"));
         const QString package = components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc");
-        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"), componentForm(skin), picture))
+        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"), form, picture))
             qFatal("cannot write the component");
         giveLargePreview(name, package);
         for (const Side &side : std::as_const(sides))
