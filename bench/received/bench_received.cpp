@@ -9,7 +9,9 @@
 // declaration, instructions, a document type, namespace declarations, white space); and pictures
 // of 200 MB inside the archive (largePictures); one item multiplied (a picture, an SVG document
 // or the pictures inside one, named by many elements; long names; Lottie animations of many
-// copies, layers or keyframes). Projects whose files name what a project may not read, or too much
+// copies, layers or keyframes; one SVG named by elements of many sizes or by the most elements a skin
+// may hold, with the size of the export's output; a components library of large previews; a
+// project of two photographs of 30000 x 30000). Projects whose files name what a project may not read, or too much
 // of it (namedFileProjects), are exported with "rotavista -x" and in the main window (offscreen), as
 // "Create Output" does. Prints for each run whether the document opened or was refused, the wall
 // time and the peak resident memory; the goal is every run under 30 s and 1.5 GB. Asserts nothing.
@@ -35,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -49,6 +52,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <functional>
@@ -56,6 +60,9 @@
 namespace {
 
 constexpr qsizetype MiB = 1 << 20;
+// The most the document of a component package made from a skin may hold here: the benchmark
+// builds it in memory.
+constexpr qint64 MaxComponentFormBytes = qint64(1) << 30;
 // The counts of the readers a stranger's file stays just under.
 constexpr int KeysPerElement = 990;
 constexpr int TextRuns = 15;
@@ -321,8 +328,93 @@ QList<Document> lottieRendererDocuments()
     };
 }
 
+// A skin of that many SVG elements naming the one picture: of one size each, or with
+// `differentSizes` each of its own.
+void writeSkinOfSizes(const QString &path, const QByteArray &svg, int elements, bool differentSizes)
+{
+    QByteArray xml = "<skin><elements>";
+    for (int i = 0; i < elements; ++i) {
+        const int step = differentSizes ? i : 0;
+        xml += "<element><type>svg</type><id>shared" + QByteArray::number(i) + "</id><width>"
+               + QByteArray::number(40 + 10 * step) + "</width><height>" + QByteArray::number(20 + 5 * step)
+               + "</height><image>picture.svg</image></element>";
+    }
+    ZipArchive archive;
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    archive.addFile(svg, QStringLiteral("picture.svg"));
+    if (archive.save(path) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// One picture that costs once however many elements show it: an SVG document of 60 MB named by
+// elements of 10 and of 40 sizes, one of 4 MB named by 1,000 elements and the 60 MB one named by
+// the most elements a skin may hold, all of one size. The export's output shows whether each
+// picture is written once.
+QList<Document> sharedPictureDocuments()
+{
+    constexpr qsizetype LargeSvgBytes = 60 * MiB;
+    constexpr qsizetype SvgBytes = 4 * MiB;
+    return {
+        {"svg-60mb-10-sizes", "an SVG of 60 MB named by 10 elements of 10 sizes", true,
+         [](const QString &path) { writeSkinOfSizes(path, svgOfRectangles(LargeSvgBytes), 10, true); }},
+        {"svg-60mb-40-sizes", "an SVG of 60 MB named by 40 elements of 40 sizes", true,
+         [](const QString &path) { writeSkinOfSizes(path, svgOfRectangles(LargeSvgBytes), 40, true); }},
+        {"svg-4mb-1000", "an SVG of 4 MB named by 1,000 elements", true,
+         [](const QString &path) { writeSkinOfSizes(path, svgOfRectangles(SvgBytes), 1000, false); }},
+        {"svg-60mb-limit", "an SVG of 60 MB named by the most elements a skin may hold", true,
+         [](const QString &path) { writeSkinOfSizes(path, svgOfRectangles(LargeSvgBytes), MaxSkinElements, false); }},
+    };
+}
+
+// What an export wrote: its size and its count of files.
+void reportOutput(const QString &folder)
+{
+    qint64 bytes = 0;
+    int files = 0;
+    QDirIterator written(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (written.hasNext()) {
+        bytes += written.nextFileInfo().size();
+        ++files;
+    }
+    std::printf("    output: %.1f MB in %d files\n", double(bytes) / double(MiB), files);
+}
+
+// A PNG picture of that size, all black and transparent, streamed into the file row by row: a
+// picture of many pixels is never held whole.
+void writeBlankPng(const QString &path, QSize size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(pngHeader(size, PngRgba));
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const QByteArray row(4 * qsizetype(size.width()) + 1, '\0');
+    QByteArray compressed(1 << 20, '\0');
+    const auto flushChunk = [&](int mode) {
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(compressed.data());
+            stream.avail_out = uInt(compressed.size());
+            deflate(&stream, mode);
+            const qsizetype produced = compressed.size() - qsizetype(stream.avail_out);
+            if (produced > 0)
+                file.write(pngChunk("IDAT", compressed.first(produced)));
+        } while (stream.avail_out == 0);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        flushChunk(Z_NO_FLUSH);
+    }
+    flushChunk(Z_FINISH);
+    deflateEnd(&stream);
+    file.write(pngChunk("IEND", {}));
+}
+
 // The document of the skin file as a component package holds it: every entry it names that a
 // skin may hold in its Base64 form, as components carry their pictures.
+// Empty when that form would pass MaxComponentFormBytes: a picture shown by many elements is
+// repeated in each.
 QByteArray componentForm(const QString &skinFile)
 {
     ZipArchive archive;
@@ -332,6 +424,9 @@ QByteArray componentForm(const QString &skinFile)
         if (entry->name == QLatin1String("skin.xml") || qint64(entry->uncompressedSize) > MaxSkinPictureBytes)
             continue;
         const QByteArray named = '>' + entry->name.toUtf8() + '<';
+        const qint64 base64Bytes = (qint64(entry->uncompressedSize) + 2) / 3 * 4;
+        if (xml.size() + xml.count(named) * base64Bytes > MaxComponentFormBytes)
+            return {};
         if (xml.contains(named))
             xml.replace(named, '>' + archive.fileData(entry->name).toBase64() + '<');
     }
@@ -608,6 +703,69 @@ void report(const char *how, const Side &side, const BenchProcess::RunResult &ru
     std::fflush(stdout);
 }
 
+// A received project of two photographs of 30000 x 30000 pixels (a few MB each as PNG), exported
+// with "rotavista -x" and opened and exported in the main window.
+void runLargePhotographs(const QList<Side> &sides, const QString &cpus, const QDir &dir)
+{
+    constexpr int Edge = 30000;
+    QDir folder(dir.filePath(QStringLiteral("photographs")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        qFatal("cannot make the photographs' folder");
+    for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("b.png")})
+        writeBlankPng(folder.filePath(name), QSize(Edge, Edge));
+    QByteArray project = projectXml(QString(), QByteArray());
+    project.replace("<image><orderid>0,0,0,0</orderid><filename>picture.jpg</filename></image>",
+                    "<image><orderid>0,0,0,0</orderid><filename>a.png</filename></image>"
+                    "<image><orderid>1,0,0,0</orderid><filename>b.png</filename></image>");
+    project.replace("<columns>1</columns>", "<columns>2</columns>");
+    const QString file = folder.filePath(QStringLiteral("project.rtvx"));
+    writeBytes(file, project);
+    std::printf("photographs-30000: two PNG photographs of %d x %d (%s KB each)\n", Edge, Edge,
+                qPrintable(QString::number(QFileInfo(folder.filePath(QStringLiteral("a.png"))).size() / 1024)));
+    std::fflush(stdout);
+    const QString output = folder.filePath(QStringLiteral("output"));
+    for (const Side &side : sides) {
+        QDir(output).removeRecursively();
+        report("rotavista -x", side,
+               BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), file}, side.environment, true));
+        QDir(output).removeRecursively();
+        report("window", side,
+               BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
+    }
+    folder.removeRecursively();
+}
+
+// A components library of 60 packages of a few KB, each with a preview of 4096 x 4096, loaded as
+// the toolbox loads it, one of them inserted.
+void runLargePreviews(const QList<Side> &sides, const QString &cpus, const QDir &dir)
+{
+    constexpr int Packages = 60;
+    const QString components = dir.filePath(QStringLiteral("components-previews"));
+    const QString category = components + QStringLiteral("/User Defined/");
+    QDir().mkpath(category);
+    const QByteArray preview = pngOfSize(QSize(4096, 4096), PngGrey);
+    for (int i = 0; i < Packages; ++i) {
+        ZipArchive archive;
+        archive.addFile("<skin><elements><element><type>container</type><id>box</id></element></elements></skin>",
+                        SkinComponentPackage::ComponentEntry);
+        archive.addFile(preview, SkinComponentPackage::PreviewEntry);
+        archive.addFile(
+            SkinComponentPackage::newInfoXml(QStringLiteral("Package %1").arg(i), QStringLiteral("stranger")),
+            SkinComponentPackage::InfoEntry);
+        if (archive.save(category + QStringLiteral("p%1.wzskc").arg(i)) != 0)
+            qFatal("cannot write the packages");
+    }
+    std::printf("components-previews: %d packages of %s KB, each with a preview of 4096 x 4096\n", Packages,
+                qPrintable(QString::number(QFileInfo(category + QStringLiteral("p0.wzskc")).size() / 1024)));
+    std::fflush(stdout);
+    for (const Side &side : sides)
+        report("components", side,
+               BenchProcess::runPinned(
+                   cpus, {side.self, QStringLiteral("--components"), components, category + QStringLiteral("p0.wzskc")},
+                   side.environment));
+    QDir(components).removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -669,7 +827,7 @@ int main(int argc, char **argv)
 
     std::printf("load average before: %s\n", BenchProcess::loadAverage().constData());
     for (const Document &document :
-         documents() + markupDocuments() + multipliedDocuments() + lottieRendererDocuments()) {
+         documents() + markupDocuments() + multipliedDocuments() + lottieRendererDocuments() + sharedPictureDocuments()) {
         if (!only.isEmpty() && only != QLatin1String(document.name))
             continue;
         const QString name = QString::fromLatin1(document.name);
@@ -692,6 +850,7 @@ int main(int argc, char **argv)
             std::printf("    export: %s\n", QFileInfo::exists(dir.filePath(QStringLiteral("output/skin.js")))
                                                 ? "skin written"
                                                 : "no skin written");
+            reportOutput(dir.filePath(QStringLiteral("output")));
         }
         if (!document.skin)
             continue;
@@ -699,10 +858,17 @@ int main(int argc, char **argv)
             report("editor", side,
                    BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--editor"), skin}, side.environment));
         // The same document as the component of a package in the components folder.
+        const QByteArray form = componentForm(skin);
+        if (form.isEmpty()) {
+            std::printf("    components: no package, its pictures in Base64 would pass %lld MB\n",
+                        MaxComponentFormBytes / MiB);
+            QFile::remove(skin);
+            continue;
+        }
         const QString components = dir.filePath(QStringLiteral("components-") + name);
         QDir().mkpath(components + QStringLiteral("/User Defined"));
         const QString package = components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc");
-        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"), componentForm(skin), picture))
+        if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"), form, picture))
             qFatal("cannot write the component");
         giveLargePreview(name, package);
         for (const Side &side : std::as_const(sides))
@@ -740,6 +906,10 @@ int main(int argc, char **argv)
         }
         folder.removeRecursively();
     }
+    if (only.isEmpty() || only == QLatin1String("photographs-30000"))
+        runLargePhotographs(sides, cpus, dir);
+    if (only.isEmpty() || only == QLatin1String("components-previews"))
+        runLargePreviews(sides, cpus, dir);
     std::printf("load average after: %s\n", BenchProcess::loadAverage().constData());
     return 0;
 }

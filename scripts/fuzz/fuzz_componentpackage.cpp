@@ -4,6 +4,7 @@
 // document that is read holds no more than a skin may.
 
 #include "skin/skin.h"
+#include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 
 #include <QDomDocument>
@@ -37,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
             abort();
     }
-    const std::unique_ptr<SkinWidget> widget(SkinComponentPackage::read(QFileInfo(path), QStringLiteral("Fuzz")));
+    const std::unique_ptr<SkinWidget> widget(
+        SkinComponentPackage::read(QFileInfo(path), QStringLiteral("Fuzz"),
+                                   QSize(SkinComponentLibrary::PreviewSide, SkinComponentLibrary::PreviewSide)));
     SkinComponentPackage::version(path);
     QString error;
     const QDomDocument component = SkinComponentPackage::componentXml(path, &error);
@@ -45,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort(); // a document or a reason, never both, never neither
     if (component.elementsByTagName(QStringLiteral("element")).size() > MaxSkinElements)
         abort();
-    if (widget && widget->componentXml.isNull() != component.isNull())
+    // A record stands for a package whose component reads, or that holds none.
+    if (widget && component.isNull()
+        && error != QCoreApplication::translate("DialogSkinWidgets", "The file holds no skin component."))
         abort();
     return 0;
 }

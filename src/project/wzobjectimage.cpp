@@ -1,5 +1,6 @@
 #include "project/wzobjectimage.h"
 
+#include "image/wztilecache.h"
 #include "project/wzobjectproject.h"
 #include "project/wzprojectlog.h"
 
@@ -7,6 +8,66 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Photographs decoded for thumbnails at the same time stay within half the image memory budget,
+// as an export's tiling does: a thumbnail reserves what its photograph takes decoded before it
+// reads it, and waits while others hold the room; one larger than the room waits to have it alone.
+class ThumbnailRoom
+{
+public:
+    explicit ThumbnailRoom(qint64 bytes)
+    {
+        const qint64 room = qint64(WzTileCache::instance().memoryHint()) << 19;
+        std::unique_lock lock(mutex());
+        changed().wait(lock, [&] { return taken() == 0 || taken() + bytes <= room; });
+        m_bytes = bytes;
+        taken() += bytes;
+    }
+    ThumbnailRoom(const ThumbnailRoom &) = delete;
+    ThumbnailRoom &operator=(const ThumbnailRoom &) = delete;
+    ~ThumbnailRoom()
+    {
+        {
+            const std::lock_guard lock(mutex());
+            taken() -= m_bytes;
+        }
+        changed().notify_all();
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex instance;
+        return instance;
+    }
+    static std::condition_variable &changed()
+    {
+        static std::condition_variable instance;
+        return instance;
+    }
+    static qint64 &taken()
+    {
+        static qint64 bytes = 0;
+        return bytes;
+    }
+
+    qint64 m_bytes = 0;
+};
+
+// What the photograph takes decoded whole, by its header; 0 when the header cannot be read.
+qint64 decodedBytes(const QString &fileName)
+{
+    WzImageMeta header;
+    if (!header.loadMetadata(fileName))
+        return 0;
+    return qint64(header.width()) * header.height() * 4 * std::max(header.depth(), 1);
+}
+
+} // namespace
 
 WzObjectImage::WzObjectImage(WzObjectProject *project)
     : m_project(project)
@@ -274,6 +335,7 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
         return QSize(int(std::ceil(file.width() * factor)), int(std::ceil(file.height() * factor)));
     };
     QDateTime time;
+    const ThumbnailRoom room(decodedBytes(settings.absoluteFileName));
     const WzImageSPtr image = WzProcessingChain::loadImage(settings, progress, &time, minimumSize);
     const bool loaded = image && image->width() > 0 && image->height() > 0;
     QImage thumbnail;

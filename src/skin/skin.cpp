@@ -134,10 +134,18 @@ Skin::Skin(const QSharedPointer<WzProject> &project)
     , m_project(project)
     , m_pictures(std::make_shared<SkinPictureStore>())
 {
+    m_pictures->setDocumentWalk([this](const std::function<void(const void *)> &visit) {
+        breadthFirst(m_root, [&visit](const SkinElementSPtr &element) {
+            element->visitPictures(visit);
+            return true;
+        });
+    });
 }
 
 Skin::~Skin()
 {
+    // Elements may keep the store a little longer than their skin.
+    m_pictures->setDocumentWalk({});
     qDeleteAll(variables);
 }
 
@@ -320,6 +328,7 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
 
     // Elements read their nodes before they are placed, so they need the skin itself.
     m_pictures->clear();
+    const SkinPictureStore::Reading reading(*m_pictures);
     m_root = SkinElementSPtr::create(selfRef());
     m_root->setSharedThis(m_root);
     m_root->readConfig(config.rootElement(), archive);
@@ -391,27 +400,52 @@ qint64 archivedPicturePixels(const ZipArchive &archive)
 
 } // namespace
 
-int Skin::save(const QString &fileName, bool rememberName)
+QString Skin::refusalToWrite(const QByteArray &xml, const ZipArchive &archive, bool pictureBudget) const
+{
+    QString reason;
+    if (!isWithinXmlLimits(xml, skinXmlLimits, &reason))
+        return reason;
+    // Beyond the budget a load would leave pictures out: the file would not open whole again.
+    constexpr double PixelsPerMegapixel = 1e6;
+    if (const qint64 pixels = pictureBudget ? archivedPicturePixels(archive) : 0; pixels > MaxSkinDocumentPixels) {
+        return tr("Its pictures hold %1 megapixels together, more than the %2 a skin may hold. Remove pictures or "
+                  "make them smaller.")
+            .arg(double(pixels) / PixelsPerMegapixel, 0, 'f', 1)
+            .arg(double(MaxSkinDocumentPixels) / PixelsPerMegapixel, 0, 'f', 1);
+    }
+    return {};
+}
+
+QString Skin::saveRefusal() const
 {
     ZipArchive archive;
     const QByteArray xml = writeXml(&archive);
-    if (!isWithinXmlLimits(xml, skinXmlLimits, &m_saveError))
+    return refusalToWrite(xml, archive, true);
+}
+
+int Skin::write(const QString &fileName, bool rememberName, bool pictureBudget)
+{
+    ZipArchive archive;
+    const QByteArray xml = writeXml(&archive);
+    m_saveError = refusalToWrite(xml, archive, pictureBudget);
+    if (!m_saveError.isEmpty())
         return SaveBeyondLimits;
-    // Beyond the budget a load would leave pictures out: the file would not open whole again.
-    constexpr double PixelsPerMegapixel = 1e6;
-    if (const qint64 pixels = archivedPicturePixels(archive); pixels > MaxSkinDocumentPixels) {
-        m_saveError = tr("Its pictures hold %1 megapixels together, more than the %2 a skin may hold. Remove "
-                         "pictures or make them smaller.")
-                          .arg(double(pixels) / PixelsPerMegapixel, 0, 'f', 1)
-                          .arg(double(MaxSkinDocumentPixels) / PixelsPerMegapixel, 0, 'f', 1);
-        return SaveBeyondLimits;
-    }
     archive.addFile(xml, QStringLiteral("skin.xml"));
     if (rememberName)
         m_fileName = fileName;
     const int result = archive.save(fileName);
     m_saveError = archive.saveError();
     return result;
+}
+
+int Skin::save(const QString &fileName, bool rememberName)
+{
+    return write(fileName, rememberName, true);
+}
+
+int Skin::saveBackup(const QString &fileName)
+{
+    return write(fileName, false, false);
 }
 
 int Skin::refuseDocument(const QString &reason, int line, int column)
@@ -484,6 +518,7 @@ QSharedPointer<Skin> Skin::independentCopy() const
     copy->m_language = m_language;
     copy->embeddedStylesheet = embeddedStylesheet;
     copy->skinNotes = skinNotes;
+    copy->m_pictures->adoptPicturesOf(*m_pictures);
     if (m_root)
         copy->m_root = m_root->subtreeCopyFor(copy, {});
     for (const SkinSoundSPtr &sound : sounds) {

@@ -20,6 +20,7 @@ class QDomDocument;
 class SkinPictureStore;
 class SkinVariable;
 class WzProject;
+class ZipArchive;
 
 // The most elements a skin may hold: what loading takes, and what pasting and inserting
 // components may bring a skin up to, so that the editor never saves a skin it cannot open: so
@@ -92,6 +93,13 @@ public:
     virtual int save(const QString &fileName, bool rememberName);
     static constexpr int SaveBeyondLimits = 3;
     QString saveError() const { return m_saveError; }
+    // Why save() would write nothing, the skin being beyond what a skin file may hold; empty
+    // when it would.
+    QString saveRefusal() const;
+    // A copy for this user alone (an automatic backup), as save() without remembering the name,
+    // written also when its pictures hold more than a skin may: opening it leaves out those
+    // beyond the budget, but nothing else is lost.
+    virtual int saveBackup(const QString &fileName);
     // 0 read, -2 the document cannot be parsed (also a missing file, a file that is no
     // archive and an archive without "skin.xml"); then the skin is unchanged but for its
     // file name.
@@ -191,6 +199,10 @@ protected:
 private:
     // Notes (and shows, when messages are on) why the document cannot be read; -2.
     int refuseDocument(const QString &reason, int line, int column);
+    // save(), with or without the budget of the pictures.
+    int write(const QString &fileName, bool rememberName, bool pictureBudget);
+    // Why the written form may not go into a file (saveRefusal()); empty when it may.
+    QString refusalToWrite(const QByteArray &xml, const ZipArchive &archive, bool pictureBudget) const;
 
     int m_version = CurrentVersion;
     bool m_showMessages = false;

@@ -458,6 +458,13 @@ std::shared_ptr<SkinPictureStore> SkinElement::pictures() const
     return std::make_shared<SkinPictureStore>();
 }
 
+void SkinElement::visitPictures(const std::function<void(const void *)> &) const {}
+
+bool SkinElement::admitPictures(SkinPictureStore &)
+{
+    return true;
+}
+
 int SkinElement::appendChild(const SkinElementSPtr &child)
 {
     if (!skin() || !child)

@@ -10,6 +10,7 @@
 #include <QWeakPointer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 class HlxConfigSkinElement;
@@ -151,6 +152,12 @@ public:
     SkinSPtr skin() const { return m_skin.toStrongRef(); }
     // The picture store of the element's skin; a store of its own, for the one call, without a skin.
     std::shared_ptr<SkinPictureStore> pictures() const;
+    // Calls visit with the data of each picture the element shows (SkinPictureStore::DocumentWalk).
+    virtual void visitPictures(const std::function<void(const void *data)> &visit) const;
+    // Gives the element the store's copies of its pictures, counted against the budget of the
+    // store's document, as every picture that enters a skin is; false when the store refused one
+    // of them (and says why), the element then being left out.
+    virtual bool admitPictures(SkinPictureStore &store);
     int appendChild(const SkinElementSPtr &child);
     void insertChild(int index, const SkinElementSPtr &child);
     void setParent(const SkinElementSPtr &newParent, int index);

@@ -18,6 +18,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/skin.h"
 
 namespace {
@@ -105,6 +106,8 @@ SkinElementSPtr SkinElement::createChild(HlxConfigSkinElement *node, ZipArchive 
     if (!child)
         return {};
     child->setSharedThis(child);
+    // Its subtree's pictures count together before it is placed.
+    const SkinPictureStore::Reading reading(*s->pictures());
     child->readConfig(node, archive);
     appendChild(child);
     return child;

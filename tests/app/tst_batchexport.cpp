@@ -2,6 +2,7 @@
 #include "app/wzbatchexport.h"
 #include "base/wzwritejournal.h"
 #include "base/wzsystemutils.h"
+#include "base/zip/ziparchive.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/formats/wzimagefilecheck.h"
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
@@ -174,6 +176,8 @@ private slots:
     void fullDiskIsNamedAndThePreviousOutputKept_data();
     void fullDiskIsNamedAndThePreviousOutputKept();
     void newStepCountsFromNothing();
+    void sharedPicturesCostOnce();
+    void photographBeyondThePlainBudget();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
@@ -1395,6 +1399,100 @@ void TestBatchExport::newStepCountsFromNothing()
     QVERIFY2(counted >= 0, terminal.data().constData());
     QVERIFY2(!shown.mid(counted + 1).contains("\033[KTile Images 9/9"), terminal.data().constData());
     QVERIFY2(shown.mid(counted + 1).contains("\033[KTile Images"), terminal.data().constData());
+}
+
+// Pictures that many elements show cost once in "rotavista -x": the SVG document is parsed once
+// (the SVG renderer names the paint it cannot resolve at each parse) and drawn at each element's
+// size from that parse, and each picture is written once, every element naming that file; a
+// small picture is embedded in the script once.
+void TestBatchExport::sharedPicturesCostOnce()
+{
+    constexpr int Elements = 10;
+    const QString folder = m_dir.filePath(QStringLiteral("shared"));
+    QVERIFY(writeImageProject(folder));
+    QByteArray svg = svgOfRectangles(20000);
+    svg.insert(svg.indexOf("<rect "), "<rect fill=\"url(#nowhere)\" width=\"2\" height=\"2\"/>");
+    QImage noise(64, 64, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    }
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    QVERIFY(pngBuffer.open(QIODevice::WriteOnly) && noise.save(&pngBuffer, "PNG"));
+    const QByteArray small = pngOfSize(QSize(4, 4));
+    QVERIFY(png.size() > 10000 && svg.size() > 10000 && small.size() < 10000);
+    QByteArray xml = "<skin><elements>";
+    for (int i = 0; i < Elements; ++i) {
+        const QByteArray size = "<width>" + QByteArray::number(20 + 10 * i) + "</width><height>"
+                                + QByteArray::number(10 + 5 * i) + "</height>";
+        const QByteArray number = QByteArray::number(i);
+        xml += "<element><type>svg</type><id>s" + number + "</id>" + size + "<image>picture.svg</image></element>";
+        xml += "<element><type>image</type><id>p" + number + "</id>" + size
+               + "<imageformat>2</imageformat><image>picture.png</image></element>";
+        xml += "<element><type>image</type><id>t" + number + "</id>" + size + "<image>small.png</image></element>";
+    }
+    ZipArchive archive;
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    archive.addFile(svg, QStringLiteral("picture.svg"));
+    archive.addFile(png, QStringLiteral("picture.png"));
+    archive.addFile(small, QStringLiteral("small.png"));
+    QCOMPARE(archive.save(folder + QStringLiteral("/shared.wzsk")), 0);
+    QVERIFY(replaceInFile(folder + QStringLiteral("/object.rtvx"), "<skinfile>rotavista_controlbar</skinfile>",
+                          "<skinfile>$d/shared.wzsk</skinfile>"));
+
+    QTemporaryDir home;
+    QTemporaryDir work;
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.setWorkingDirectory(work.path());
+    process.start(QStringLiteral(RTV_EXECUTABLE),
+                  {QStringLiteral("--debug"), QStringLiteral("-x"), folder + QStringLiteral("/object.rtvx")});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile log(work.filePath(QStringLiteral("rotavista.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Could not resolve property")), 1);
+
+    QMap<QByteArray, QStringList> written; // by content
+    QDirIterator files(folder + QStringLiteral("/output/images"), QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        written[file.readAll()] << QStringLiteral("images/") + files.fileName();
+    }
+    QCOMPARE(written.value(svg).size(), 1);
+    QCOMPARE(written.value(png).size(), 1);
+    QFile script(folder + QStringLiteral("/output/skin.js"));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    const QString code = QString::fromUtf8(script.readAll());
+    for (const QString &name : {written.value(svg).first(), written.value(png).first()})
+        QCOMPARE(code.count(QStringLiteral("basePath + '%1'").arg(name)), Elements);
+    // The first element shows the small picture from the script, the others from one file.
+    QCOMPARE(code.count(QStringLiteral("data:image/png;base64,")), 1);
+    QCOMPARE(code.count(QStringLiteral("basePath + 'images/t1.png'")), Elements - 1);
+}
+
+// A photograph of more pixels than an image read whole may hold is refused by the readers before
+// a pixel is decoded, whichever road reads it: the export fails naming it, as the window's viewer,
+// its thumbnails and its check of added files do.
+void TestBatchExport::photographBeyondThePlainBudget()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("hugephoto"));
+    QVERIFY(writeImageProject(folder));
+    const QString huge = QDir(folder).filePath(QStringLiteral("huge.png"));
+    QVERIFY(writeFile(huge, pngClaiming(QSize(30000, 30000))));
+    QVERIFY(replaceInFile(QDir(folder).filePath(QStringLiteral("object.rtvx")), "img_1.jpg", "huge.png"));
+    const WzImageFileCheck check = WzImageFileCheck::of(huge);
+    QCOMPARE(check.result, WzImageFileCheck::Unreadable);
+    QVERIFY2(check.problem.contains(QLatin1String("too large")), qPrintable(check.problem));
+
+    QTemporaryDir home;
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), QStringLiteral("hugephoto/object.rtvx")}, home.path(), 1, out, err);
+    QVERIFY2(err.split(QLatin1Char('\n')).contains(QStringLiteral("  ") + check.problem), qPrintable(err));
 }
 
 QTEST_MAIN(TestBatchExport)

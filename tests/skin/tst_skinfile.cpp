@@ -74,25 +74,11 @@ QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml,
     return file;
 }
 
-// Pictures of the largest size a picture may have, each of other pixels; four fill the budget.
-QByteArray largestPicture(int index)
+// The skin file writeSkinOfPictures() makes in the folder; empty when it could not be written.
+QString writeSkinOfPictures(const QTemporaryDir &dir, const QList<QByteArray> &pictures)
 {
-    return pngOfSize(QSize(4096, 4096 - index), PngGrey);
-}
-
-// A skin file of one element of that kind for each picture, each in an entry of its own.
-QString writeSkinOfPictures(const QTemporaryDir &dir, const QByteArray &kind, const QList<QByteArray> &pictures)
-{
-    ZipArchive archive;
-    QByteArray xml = "<skin><elements>";
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const QString entry = QStringLiteral("p%1.%2").arg(i).arg(QString::fromLatin1(kind == "svg" ? "svg" : "png"));
-        xml += "<element><type>" + kind + "</type><image>" + entry.toUtf8() + "</image></element>";
-        archive.addFile(pictures.at(i), entry);
-    }
-    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
     const QString file = dir.filePath(QStringLiteral("received.wzsk"));
-    return archive.save(file) == 0 ? file : QString();
+    return writeSkinOfPictures(file, pictures) ? file : QString();
 }
 
 QByteArray skinXml(const QString &file)
@@ -360,6 +346,7 @@ private slots:
     void onePictureIsReadOnce();
     void picturesBeyondTheDocumentBudgetAreLeftOut_data();
     void picturesBeyondTheDocumentBudgetAreLeftOut();
+    void fullBudgetTakesCopiesAndFreedRoom_data();
     void fullBudgetTakesCopiesAndFreedRoom();
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
@@ -1007,7 +994,7 @@ void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut()
     for (int i = 0; i < Pictures; ++i)
         pictures << (kind == "svg" ? svgOfEmbeddedPictures(1, largestPicture(i)) : largestPicture(i));
     QTemporaryDir dir;
-    const QString file = writeSkinOfPictures(dir, kind, pictures);
+    const QString file = writeSkinOfPictures(dir, pictures);
     QVERIFY(!file.isEmpty());
 
     const auto skin = RecordingSkin::create();
@@ -1028,30 +1015,50 @@ void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut()
     }
 }
 
+void tst_SkinFile::fullBudgetTakesCopiesAndFreedRoom_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("raster pictures") << QByteArray("image");
+    QTest::newRow("SVG pictures of raster pictures, drawn") << QByteArray("svg");
+}
+
 // The budget holds what the document's elements hold. A document whose pictures fill it still
 // takes copies of them (pasted, or from a component), and new pictures once the elements that
-// held pictures are gone.
+// held pictures are gone, also when they were drawn.
 void tst_SkinFile::fullBudgetTakesCopiesAndFreedRoom()
 {
+    QFETCH(QByteArray, kind);
+    const bool svg = kind == "svg";
+    const auto picture = [svg](int index) {
+        return svg ? svgOfEmbeddedPictures(1, largestPicture(index)) : largestPicture(index);
+    };
     QList<QByteArray> pictures;
     for (int i = 0; i < MaxSkinDocumentPixels / MaxSkinPicturePixels; ++i)
-        pictures << largestPicture(i);
+        pictures << picture(i);
     QTemporaryDir dir;
-    const QString file = writeSkinOfPictures(dir, "image", pictures);
+    const QString file = writeSkinOfPictures(dir, pictures);
     QVERIFY(!file.isEmpty());
     const auto skin = RecordingSkin::create();
     QCOMPARE(skin->load(file, true), 0);
     QVERIFY(skin->loadWarnings().isEmpty());
+    // As the canvas and the export draw them.
+    for (const SkinElementSPtr &element : std::as_const(skin->root()->children)) {
+        if (const auto drawn = element.dynamicCast<SkinElementSvg>()) {
+            drawn->renderImages();
+            QVERIFY(!drawn->normalImage.isNull());
+        }
+    }
 
-    const auto inserted = [&skin](const QByteArray &picture) {
+    const auto inserted = [&skin, &kind, svg](const QByteArray &bytes) {
         QDomDocument component;
-        component.setContent("<element><type>image</type><image>" + picture.toBase64() + "</image></element>");
+        component.setContent("<element><type>" + kind + "</type><image>" + bytes.toBase64() + "</image></element>");
         HlxConfigSkinElement node(component.documentElement());
         const SkinElementSPtr element = skin->root()->createChild(&node, nullptr);
-        return !element.dynamicCast<SkinElementImage>()->images.first()->image().isNull();
+        return svg ? !element.dynamicCast<SkinElementSvg>()->normalData.isEmpty()
+                   : !element.dynamicCast<SkinElementImage>()->images.first()->image().isNull();
     };
     QVERIFY(inserted(pictures.first()));
-    const QByteArray another = largestPicture(int(pictures.size()));
+    const QByteArray another = picture(int(pictures.size()));
     QVERIFY(!inserted(another));
     while (!skin->root()->children.isEmpty())
         skin->root()->removeDescendant(skin->root()->children.first());

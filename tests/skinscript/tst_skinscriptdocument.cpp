@@ -11,6 +11,7 @@
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/script/javascriptskinscopes.h"
 #include "skin/script/skinscripthelpers.h"
 #include "support/svgparses.h"
@@ -486,14 +487,16 @@ void tst_SkinScriptDocument::svgFiles()
 }
 
 // Ten SVG elements of one document and ten images of one picture, each too large to be inlined:
-// the document is read and rendered once, and each picture encoded once for all its files.
+// the document, taken in by the skin as every road takes it, is read and rendered once, and each
+// picture encoded and written once for all its elements.
 void tst_SkinScriptDocument::onePictureIsWrittenOnce()
 {
     constexpr int Elements = 10;
     constexpr int SvgType = 13;
     constexpr int ImageType = 3;
     const SkinSPtr skin = Skin::create();
-    const QByteArray document = svgCountingParses(20000);
+    const QByteArray document = skin->pictures()->admitSvg(svgCountingParses(20000)).value_or(QByteArray());
+    QVERIFY(!document.isEmpty());
     QImage picture(100, 100, QImage::Format_ARGB32);
     quint32 noise = 1;
     for (int y = 0; y < picture.height(); ++y) {
@@ -519,7 +522,7 @@ void tst_SkinScriptDocument::onePictureIsWrittenOnce()
         if (it.key().endsWith(QLatin1String(".png")))
             pngBytes.insert(it.value().constData());
     }
-    QCOMPARE(driver.outputFiles.size(), 3 * Elements); // a PNG file and an SVG file each, a PNG file each
+    QCOMPARE(driver.outputFiles.size(), 3); // the document, its drawing and the picture
     QCOMPARE(pngBytes.size(), 2);
 }
 

@@ -1180,7 +1180,8 @@ void tst_SkinWriters::embeddingLimit()
             for (int x = 0; x < 120; ++x)
                 noisy.setPixel(x, y, random.generate() | 0xff000000);
         button->images[0]->setImage(noisy);
-        button->images[1]->setImage(noisy);
+        // A look of its own: the same picture would be written once for both.
+        button->images[1]->setImage(noisy.mirrored());
     }
     const Generated g(f.skin);
     if (file.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "base/zip/ziparchive.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QtEndian>
@@ -99,6 +100,29 @@ inline QByteArray svgOfEmbeddedPictures(int count, const QByteArray &picture)
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" "
            "height=\"20\">"
            + image.repeated(count) + "</svg>";
+}
+
+// A grey picture of the most pixels a skin's picture may hold, each index giving other bytes.
+inline QByteArray largestPicture(int index)
+{
+    return pngOfSize(QSize(4096, 4096 - index), PngGrey);
+}
+
+// A skin file of one element "p<n>" for each picture, each picture in an entry of its own: an
+// SVG element for an SVG document, an image element for any other picture.
+inline bool writeSkinOfPictures(const QString &file, const QList<QByteArray> &pictures)
+{
+    ZipArchive archive;
+    QByteArray xml = "<skin><elements>";
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const bool svg = pictures.at(i).startsWith("<svg");
+        const QByteArray entry = "p" + QByteArray::number(i) + (svg ? ".svg" : ".png");
+        xml += "<element><type>" + QByteArray(svg ? "svg" : "image") + "</type><id>p" + QByteArray::number(i)
+               + "</id><width>40</width><height>20</height><image>" + entry + "</image></element>";
+        archive.addFile(pictures.at(i), QString::fromLatin1(entry));
+    }
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    return archive.save(file) == 0;
 }
 
 // A skin file of that many elements of one kind (image, svg or lottie) that all name the entry

@@ -11,6 +11,7 @@
 #include "image/formats/wzimagereaderwritertiff.h"
 #include "image/wzbuildpyramidtask.h"
 #include "image/wzimage.h"
+#include "image/wztilecache.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -248,14 +249,28 @@ qint64 WzImageReaderWriter::physicalMemory()
     return physicalMemoryBytes();
 }
 
+namespace {
+
+// The most pixels of that depth a file read whole into a plain image may have: half the image
+// memory budget (of the machine's memory, when that is less), the other half left for the copies
+// its processing makes. Every photograph passes it, however it is read (the viewer, a thumbnail,
+// an export, the check of an added file), so that the window reads what "rotavista -x" reads.
+qint64 plainPixelLimit(qint64 memory, int depth)
+{
+    const qint64 budget = std::min(memory, qint64(WzTileCache::instance().memoryHint()) << 20) / 2;
+    return budget / (qint64(std::max(depth, 1)) * 4);
+}
+
+} // namespace
+
 bool WzImageReaderWriter::checkImageSize(qint64 width, qint64 height, int depth)
 {
     // A plain image holds all its pixels at once, a tiled one a record per tile; refuse what
-    // no machine could hold instead of letting the allocator or the fill fall over.
+    // the budget does not hold instead of letting the allocator or the fill fall over.
     const bool tiled = qobject_cast<WzTiledImage *>(m_target);
     const bool plain = !tiled && !qobject_cast<WzImageMeta *>(m_target);
     const bool fits = width <= std::numeric_limits<int>::max() && height <= std::numeric_limits<int>::max()
-                      && (!plain || width * height <= physicalMemory() / (depth * 4))
+                      && (!plain || width * height <= plainPixelLimit(physicalMemory(), depth))
                       && (!tiled || WzTiledImage::canHold(width, height));
     if (!fits)
         m_errorString = imageReaderText("The image is too large (%L1 x %L2 pixels).").arg(width).arg(height);

@@ -7,6 +7,7 @@
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 
@@ -303,6 +304,9 @@ void WzSkinColors::colorizeSvg(SkinColorsWriter &writer, const SkinElementSPtr &
     }
     if (changedLooks.isEmpty())
         return;
+    // The rewritten documents are the store's from here on, drawn from one parse each; the
+    // writer's own road decides whether the skin takes them.
+    modifiedSvg.admitPictures(*element->pictures());
     // The canvas shows the pictures rendered from the new data.
     modifiedSvg.renderImages();
     for (const SkinPropertyIds::PropertiesElements property : std::as_const(changedLooks))

@@ -49,6 +49,28 @@ void SkinElementImage::loadImage(ZipArchive *archive, const QString &name, int i
     images.at(index)->setDecodedData(picture.bytes, picture.image, archive ? name : QString());
 }
 
+void SkinElementImage::visitPictures(const std::function<void(const void *)> &visit) const
+{
+    for (const WzSkinImageSPtr &record : images) {
+        if (record->hasFileBytes())
+            visit(record->fileBytes().constData());
+        else if (const QImage image = record->image(); !image.isNull())
+            visit(image.constBits());
+    }
+}
+
+bool SkinElementImage::admitPictures(SkinPictureStore &store)
+{
+    for (const WzSkinImageSPtr &record : std::as_const(images)) {
+        const std::optional<SkinPictureStore::Picture> shared =
+            store.admitRaster({record->fileBytes(), record->image()});
+        if (!shared)
+            return false;
+        record->shareWith(shared->bytes, shared->image);
+    }
+    return true;
+}
+
 bool SkinElementImage::hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const
 {
     if (!SkinElementResizable::hitTest(x, y, pixelExact, exemptAncestor))

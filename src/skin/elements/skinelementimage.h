@@ -22,6 +22,8 @@ public:
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 3; }
+    void visitPictures(const std::function<void(const void *data)> &visit) const override;
+    bool admitPictures(SkinPictureStore &store) override;
 
     // Fills the record at index from the archive entry called name, or, without an
     // archive, from name taken as the Base64 form of the image.

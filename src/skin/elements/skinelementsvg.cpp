@@ -20,6 +20,25 @@ void SkinElementSvg::renderImages()
     activeImage = store->renderedSvg(activeData, size);
 }
 
+void SkinElementSvg::visitPictures(const std::function<void(const void *)> &visit) const
+{
+    for (const QByteArray *data : {&normalData, &overData, &activeData}) {
+        if (!data->isEmpty())
+            visit(data->constData());
+    }
+}
+
+bool SkinElementSvg::admitPictures(SkinPictureStore &store)
+{
+    for (QByteArray *data : {&normalData, &overData, &activeData}) {
+        const std::optional<QByteArray> shared = store.admitSvg(*data);
+        if (!shared)
+            return false;
+        *data = *shared;
+    }
+    return true;
+}
+
 void SkinElementSvg::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
 {
     SkinElementResizable::readConfig(node, archive);

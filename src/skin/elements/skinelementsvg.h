@@ -17,6 +17,8 @@ public:
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 13; }
+    void visitPictures(const std::function<void(const void *data)> &visit) const override;
+    bool admitPictures(SkinPictureStore &store) override;
 
     // Renders the three documents for the canvas, at the element's size.
     void renderImages();

@@ -5,10 +5,21 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QMultiHash>
+#include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QPainter;
+class QRectF;
+class QSvgRenderer;
 class ZipArchive;
 
 // Most pixels the pictures of one skin document decode into together, each counted once however
@@ -16,73 +27,87 @@ class ZipArchive;
 // pictures of the largest size.
 inline constexpr qint64 MaxSkinDocumentPixels = 4 * MaxSkinPicturePixels;
 
-// SVG documents rendered as renderSvgToImage() renders them, kept for every caller that asks for
-// the same document at the same size, up to a number of pixels, the least recently used given up
-// first. A document is known by where its bytes lie, which the copy kept with its rendering
-// reserves for them; a rendering no one else holds the document of any more is given up.
-class SkinSvgRenderings
-{
-public:
-    QImage rendered(const QByteArray &svg, QSize size, int maxSide);
-    void clear();
-
-private:
-    struct Key
-    {
-        const char *bytes;
-        qsizetype length;
-        QSize size;
-        int maxSide;
-        friend bool operator==(const Key &, const Key &) = default;
-        friend size_t qHash(const Key &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.bytes, key.length, key.size.width(), key.size.height(), key.maxSide);
-        }
-    };
-    struct Rendering
-    {
-        QByteArray svg;
-        QImage image;
-        quint64 lastUse = 0;
-    };
-    static constexpr qint64 MaxPixels = qint64(4096) * 4096;
-
-    void trim();
-
-    QHash<Key, Rendering> m_renderings;
-    qint64 m_pixels = 0;
-    quint64 m_uses = 0;
-};
-
-// The pictures of one skin document. Every element that names the same picture (an entry of the
-// skin's archive, or without an archive the same Base64 text), or a picture of the same bytes,
-// shares one decoded copy, and the pictures the document holds stay within MaxSkinDocumentPixels:
-// one that would take them beyond is left out, and the archive lists it as too large. Pictures no
-// element holds any more leave the budget. An SVG document rendered at a size is kept for every
-// element that shows it at that size.
+// The pictures of one skin document, and the one way a picture enters it. Every element that
+// names the same picture (an entry of the skin's archive, or without an archive the same Base64
+// text), or a picture of the same bytes, shares one decoded copy, and the pictures the document
+// holds stay within MaxSkinDocumentPixels: a picture that would take them beyond is left out,
+// with the reason among the refusals (and the archive lists it as too large). The budget counts
+// what the document's tree holds: a removed element's picture frees its room, even while Undo
+// could bring it back; the store forgets a picture once nothing holds it any more.
+//
+// An SVG document is parsed once and drawn at each size from that parse; a document drawn at
+// many sizes, or a large one, is drawn at the largest size asked (growing twofold at least) and
+// scaled for the others. The drawings are kept for every element that shows the document at that
+// size.
 class SkinPictureStore
 {
 public:
     // A picture as an element takes it: the bytes the skin stores, and a raster picture decoded.
+    // A raster picture may come without bytes (from the clipboard, say).
     struct Picture
     {
         QByteArray bytes;
         QImage image;
     };
+    enum class Refusal {
+        TooLarge,     // beyond a picture's bytes or pixels (MaxSkinPictureBytes, MaxSkinPicturePixels)
+        BeyondBudget, // the document's pictures would hold more than MaxSkinDocumentPixels
+        NotSvg,       // data taken for an SVG document that is none
+        NotPicture,   // data taken for a raster picture that no reader decodes
+    };
+    // Calls visit with the data of every picture an element of the document's tree holds: the
+    // bytes' data, or the pixels' of a picture without bytes.
+    using DocumentWalk = std::function<void(const std::function<void(const void *data)> &visit)>;
 
+    SkinPictureStore();
+    SkinPictureStore(const SkinPictureStore &) = delete;
+    SkinPictureStore &operator=(const SkinPictureStore &) = delete;
+    ~SkinPictureStore();
+
+    void setDocumentWalk(DocumentWalk walk) { m_documentWalk = std::move(walk); }
     // Forgets every picture: the document is read anew.
     void clear();
-    // The raster picture the reference names; empty as readSkinPicture() leaves it, or beyond the
-    // budget.
+    // The pictures of the store of a copy of the document, for that copy (perhaps in another
+    // thread): what was drawn comes along, nothing parsed does.
+    void adoptPicturesOf(const SkinPictureStore &other);
+
+    // The raster picture the reference names; empty as readSkinPicture() leaves it, or refused.
     Picture raster(ZipArchive *archive, const QString &reference);
     // The SVG document the reference names, weighed by the raster pictures inside it; empty as
     // readSkinPicture() leaves it, when those pictures hold more than MaxSkinPicturePixels, or
-    // beyond the budget.
+    // refused.
     QByteArray svg(ZipArchive *archive, const QString &reference);
-    QImage renderedSvg(const QByteArray &svg, QSize size, int maxSide = SvgRenderMaxSide)
+    // A picture brought in from outside the document (a file, a drop, the clipboard, a drawing):
+    // the store's copy, to be given to the elements that show it, or nothing when refused. A
+    // raster picture without its decoded image is decoded here.
+    std::optional<Picture> admitRaster(const Picture &picture);
+    std::optional<QByteArray> admitSvg(const QByteArray &svg);
+    // Why pictures were left out since the last call, one reason a picture.
+    QList<Refusal> takeRefusals() { return std::exchange(m_refusals, {}); }
+    // What a refusal says to the user.
+    static QString refusalText(Refusal refusal);
+
+    // The SVG document drawn as renderSvgToImage() draws it. A document the store does not hold
+    // is drawn as it is, every time.
+    QImage renderedSvg(const QByteArray &svg, QSize size, int maxSide = SvgRenderMaxSide);
+    // The view box of the SVG document, from the same parse.
+    QRect svgViewBox(const QByteArray &svg);
+    // Draws the SVG document stretched over the painter's rectangle, from the same parse.
+    void drawSvg(const QByteArray &svg, QPainter &painter, const QRectF &target);
+
+    // Marks the reading of one or more elements (a document, a paste, a component): the
+    // pictures read count against the budget together, before their elements are placed.
+    class Reading
     {
-        return m_renderings.rendered(svg, size, maxSide);
-    }
+    public:
+        explicit Reading(SkinPictureStore &store);
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+        ~Reading();
+
+    private:
+        SkinPictureStore &m_store;
+    };
 
 private:
     enum class Kind { Raster, Svg };
@@ -104,17 +129,75 @@ private:
         Picture picture;
         qint64 pixels = 0;
     };
+    // The parse of an SVG document while kept, and what the document's drawings need of it.
+    struct Drawing
+    {
+        std::shared_ptr<QSvgRenderer> parsed;
+        quint64 lastParseUse = 0;
+        QSize documentSize;
+        QRect viewBox;
+        // Bytes of the document drawn from the parse so far: beyond MaxDrawnBytes, drawings are
+        // scaled from the largest one made for them, by the longest side allowed.
+        qint64 drawnBytes = 0;
+        QHash<int, QImage> largest;
+    };
+    struct RenderingKey
+    {
+        int number;
+        QSize size;
+        int maxSide;
+        friend bool operator==(const RenderingKey &, const RenderingKey &) = default;
+        friend size_t qHash(const RenderingKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.number, key.size.width(), key.size.height(), key.maxSide);
+        }
+    };
+    struct Rendering
+    {
+        QImage image;
+        quint64 lastUse = 0;
+    };
 
     Picture take(Kind kind, ZipArchive *archive, const QString &name);
-    // Whether pictures of that many pixels still fit the budget, once the pictures no element holds
-    // any more are given up; they are then counted.
-    bool admit(qint64 pixels);
+    // The number of a held picture of that kind and bytes; -1 when there is none.
+    int heldWithBytes(Kind kind, const QByteArray &bytes) const;
+    int hold(Kind kind, const Picture &picture, qint64 pixels);
+    // Whether a new picture of that many pixels fits the budget, or (pixels < 0) the held one
+    // of that number may be shown by one more element.
+    bool fits(qint64 pixels);
+    bool fitsAgain(int number);
+    bool fitsTheDocument(int number, qint64 pixels);
+    // The held pictures the document holds, and those this reading took.
+    QSet<int> documentNumbers();
+    void noteTaken(int number);
+    // Gives up the pictures nothing but the store holds any more.
+    void forgetUnused();
 
-    // By a number of their own, which the references and the hashes of the bytes lead to.
+    QImage draw(int number, QSize size, int maxSide);
+    QSvgRenderer &parsed(int number);
+    void trimRenderings();
+
     QHash<int, Held> m_held;
     QHash<Reference, int> m_references;
+    // References left out for good, and within a reading those beyond the budget.
+    QHash<Reference, Refusal> m_refused;
     QMultiHash<size_t, int> m_contents;
+    // Where the bytes and pixels of each held picture lie.
+    QHash<const void *, int> m_byData;
     int m_nextNumber = 0;
+    // The pixels of every held picture: at least what the document holds.
     qint64 m_pixels = 0;
-    SkinSvgRenderings m_renderings;
+    qsizetype m_heldAfterForgetting = 0;
+    DocumentWalk m_documentWalk;
+    int m_readings = 0;
+    bool m_readingWalked = false;
+    QSet<int> m_readingNumbers;
+    qint64 m_readingPixels = 0;
+    QList<Refusal> m_refusals;
+
+    QHash<int, Drawing> m_drawings;
+    qint64 m_parsedBytes = 0;
+    QHash<RenderingKey, Rendering> m_renderings;
+    qint64 m_renderedPixels = 0;
+    quint64 m_uses = 0;
 };

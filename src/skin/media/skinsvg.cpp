@@ -151,6 +151,21 @@ QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPix
     return result;
 }
 
+bool isSvgDocument(const QByteArray &svg)
+{
+    QString error;
+    const QByteArray plain = gunzipBytes(svg, &error);
+    if (!error.isEmpty())
+        return false;
+    QXmlStreamReader reader(plain);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return localPart(reader.qualifiedName()) == QLatin1String("svg");
+    }
+    return false;
+}
+
 bool svgInflatesBeyondPictureBytes(const QByteArray &svg)
 {
     if (svg.size() < 2 || uchar(svg.at(0)) != 0x1f || uchar(svg.at(1)) != 0x8b)

@@ -18,6 +18,9 @@ inline constexpr qsizetype MaxSkinPictureBytes = 64 * 1024 * 1024;
 // out as well. A document that cannot be read gives an empty result. rasterPixels, when given,
 // receives the pixels of all raster pictures inside, as their headers announce them.
 QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPixels = nullptr);
+// Whether the data (plain or gzip) open with an "svg" element: a picture of another format, or a
+// document of another kind, is none, whatever its file is called.
+bool isSvgDocument(const QByteArray &svg);
 // The same pixels, without the cleaned document.
 qint64 svgEmbeddedRasterPixels(const QByteArray &svg);
 // Whether gzip data (an ".svgz" picture) would inflate to more than a picture may hold whenever

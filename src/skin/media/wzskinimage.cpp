@@ -73,7 +73,7 @@ qint64 announcedPixels(QImageReader &reader)
     return size.isValid() ? qint64(size.width()) * size.height() : -1;
 }
 
-QImage readRaster(QIODevice *device, const QString &format)
+QImage readRaster(QIODevice *device, const QString &format, QSize box = {})
 {
     const std::unique_ptr<QImageReader> reader = rasterReader(device, format);
     if (!reader)
@@ -82,6 +82,10 @@ QImage readRaster(QIODevice *device, const QString &format)
     const qint64 pixels = announcedPixels(*reader);
     if (pixels < 0 || pixels > MaxSkinPicturePixels)
         return {};
+    // A reader that can (JPEG) decodes at the smaller size; the others scale what they read.
+    if (const QSize size = reader->size();
+        box.isValid() && (size.width() > box.width() || size.height() > box.height()))
+        reader->setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader->read();
 }
 
@@ -98,21 +102,31 @@ qint64 announcedRasterPixels(const QByteArray &bytes)
 
 QImage decodeRasterImage(const QByteArray &bytes)
 {
+    return decodeRasterImage(bytes, QSize());
+}
+
+QImage decodeRasterImage(const QByteArray &bytes, QSize box)
+{
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    return readRaster(&buffer, rasterImageFormat(bytes));
+    return readRaster(&buffer, rasterImageFormat(bytes), box);
 }
 
 QByteArray readSkinPicture(ZipArchive *archive, const QString &reference)
 {
     const QByteArray bytes =
         archive ? archive->fileData(reference, MaxSkinPictureBytes) : QByteArray::fromBase64(reference.toLatin1());
-    if (bytes.size() <= MaxSkinPictureBytes && announcedRasterPixels(bytes) <= MaxSkinPicturePixels)
+    if (isWithinPictureBounds(bytes))
         return bytes;
     if (archive)
         archive->refuse(reference, ZipArchive::RejectReason::TooLarge);
     return {};
+}
+
+bool isWithinPictureBounds(const QByteArray &bytes)
+{
+    return bytes.size() <= MaxSkinPictureBytes && announcedRasterPixels(bytes) <= MaxSkinPicturePixels;
 }
 
 QImage readRasterImage(const QString &fileName)
@@ -168,12 +182,21 @@ void WzSkinImage::setImage(const QImage &image)
     m_bytes.clear();
 }
 
+void WzSkinImage::shareWith(const QByteArray &bytes, const QImage &image)
+{
+    if (!m_bytes.isEmpty())
+        m_bytes = bytes;
+    m_image = image;
+}
+
 bool WzSkinImage::load(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Plain files only, and no more than a picture may hold and one byte: a larger one is refused
+    // as such where it would go in.
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    setData(file.readAll(), fileName);
+    setData(file.read(MaxSkinPictureBytes + 1), fileName);
     return true;
 }
 
@@ -195,24 +218,17 @@ QString WzSkinImage::mimeType() const
     return QStringLiteral("image/") + m_format;
 }
 
-QImage renderSvgToImage(const QByteArray &svg, QSize size, int maxSide)
+SvgPlacement placeSvg(QSize documentSize, QRect viewBox, QSize size, int maxSide)
 {
-    if (svg.isNull())
-        return {};
-    QSvgRenderer renderer(svgWithoutExternalReferences(svg));
     if (size.isEmpty()) {
-        const QSizeF doubled = QSizeF(renderer.defaultSize()) * 2;
+        const QSizeF doubled = QSizeF(documentSize) * 2;
         size = QSize(int(std::lround(doubled.width())), int(std::lround(doubled.height())));
     }
     if (size.width() > maxSide || size.height() > maxSide)
         size = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
     if (size.isEmpty())
         return {}; // a document without size has nothing to show
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(0);
-
     QRect target(QPoint(0, 0), size);
-    const QRect viewBox = renderer.viewBox();
     // A view box without area has no aspect ratio to keep: the drawing fills the image.
     if (viewBox.width() > 0 && viewBox.height() > 0) {
         const double viewRatio = double(viewBox.width()) / double(viewBox.height());
@@ -228,8 +244,26 @@ QImage renderSvgToImage(const QByteArray &svg, QSize size, int maxSide)
                 target.moveTop((size.height() - target.height()) / 2);
         }
     }
+    return {size, target};
+}
+
+QImage renderSvgDocument(QSvgRenderer &renderer, QSize size, int maxSide)
+{
+    const SvgPlacement placement = placeSvg(renderer.defaultSize(), renderer.viewBox(), size, maxSide);
+    if (placement.image.isEmpty())
+        return {};
+    QImage image(placement.image, QImage::Format_ARGB32);
+    image.fill(0);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(target));
+    renderer.render(&painter, QRectF(placement.target));
     painter.end();
     return image;
+}
+
+QImage renderSvgToImage(const QByteArray &svg, QSize size, int maxSide)
+{
+    if (svg.isNull())
+        return {};
+    QSvgRenderer renderer(svgWithoutExternalReferences(svg));
+    return renderSvgDocument(renderer, size, maxSide);
 }

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+class QSvgRenderer;
 class ZipArchive;
 
 // Most pixels of a raster picture a skin takes: a background for a 5K screen (5120 × 2880)
@@ -28,6 +30,7 @@ public:
     QByteArray data() const;
     // Whether the record keeps the encoded bytes of a file it was loaded from.
     bool hasFileBytes() const { return !m_bytes.isEmpty(); }
+    const QByteArray &fileBytes() const { return m_bytes; }
     QString mimeType() const;
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
@@ -39,7 +42,10 @@ public:
     // The same for bytes decoded already: the image is theirs.
     void setDecodedData(const QByteArray &bytes, const QImage &image, const QString &fileName);
     void setImage(const QImage &image);
-    // False only when the file cannot be read; an undecodable image still loads.
+    // Takes equal bytes and picture, held elsewhere, in place of its own.
+    void shareWith(const QByteArray &bytes, const QImage &image);
+    // False only when the file cannot be read (or is no plain file); an undecodable image still
+    // loads, and so do the first bytes of one larger than a picture may be.
     bool load(const QString &fileName);
 
 private:
@@ -65,6 +71,8 @@ qint64 announcedRasterPixels(const QByteArray &bytes);
 // any other bytes. Qt's readers, left to guess, would take an SVG document for a picture and
 // draw it with whatever files it names.
 QImage decodeRasterImage(const QByteArray &bytes);
+// The same, made to fit into the box (keeping its aspect ratio) as it is read, when it is larger.
+QImage decodeRasterImage(const QByteArray &bytes, QSize box);
 // The same for a picture file: null unless it is a plain file that holds a raster picture.
 // Both decode only pictures whose header announces at most MaxSkinPicturePixels.
 QImage readRasterImage(const QString &fileName);
@@ -75,6 +83,8 @@ QImage readRasterImage(const QString &fileName);
 // its rejections as too large. Skins come from strangers: nothing beyond that is inflated or
 // decoded.
 QByteArray readSkinPicture(ZipArchive *archive, const QString &reference);
+// Whether picture bytes stay within MaxSkinPictureBytes and, for a raster picture, the pixels.
+bool isWithinPictureBounds(const QByteArray &bytes);
 
 // The longest side of an SVG document rendered as a picture, unless a caller asks for more.
 inline constexpr int SvgRenderMaxSide = 1024;
@@ -82,6 +92,17 @@ inline constexpr int SvgRenderMaxSide = 1024;
 // the document's own size when empty), never larger than maxSide on a side; the drawing
 // keeps its aspect ratio and is centred. Null for no data or no size.
 QImage renderSvgToImage(const QByteArray &svg, QSize size, int maxSide = SvgRenderMaxSide);
+// The same from a document parsed already (of svgWithoutExternalReferences()).
+QImage renderSvgDocument(QSvgRenderer &renderer, QSize size, int maxSide = SvgRenderMaxSide);
+
+// Where renderSvgToImage() draws a document of that own size and view box: the image's size,
+// and the rectangle inside it that the drawing fills. An empty image for a document without size.
+struct SvgPlacement
+{
+    QSize image;
+    QRect target;
+};
+SvgPlacement placeSvg(QSize documentSize, QRect viewBox, QSize size, int maxSide);
 
 // The suffix of a file name for an asset name derived from it: the text after the
 // last dot when it is 1 to 8 ASCII letters or digits, else empty, so that a name

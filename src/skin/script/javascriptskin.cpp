@@ -224,13 +224,38 @@ void JavaScriptSkin::addOutputFile(const QString &name, const QByteArray &bytes)
     outputFiles.insert(name, bytes);
 }
 
-void JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize)
+QString JavaScriptSkin::addSharedOutputFile(const QString &name, const QByteArray &bytes)
 {
-    QString error;
-    const QByteArray svg = gunzipBytes(svgBytes, &error);
-    if (!error.isEmpty()) {
-        qCDebug(lcSkin).noquote() << "skin script: SVG image" << name << "left out:" << error;
-        return;
+    // Elements that show one picture hold the same bytes: most are known by where they lie.
+    if (const auto known = m_sharedByData.constFind(bytes.constData()); known != m_sharedByData.cend()) {
+        const QByteArray stored = outputFiles.value(*known);
+        if (stored.constData() == bytes.constData() && stored.size() == bytes.size())
+            return *known;
+    }
+    const size_t content = qHash(bytes);
+    for (const QString &stored : m_sharedByContent.values(content)) {
+        if (outputFiles.value(stored) == bytes) {
+            m_sharedByData.insert(bytes.constData(), stored);
+            return stored;
+        }
+    }
+    outputFiles.insert(name, bytes);
+    m_sharedByData.insert(bytes.constData(), name);
+    m_sharedByContent.insert(content, name);
+    return name;
+}
+
+QString JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize)
+{
+    auto inflated = m_inflatedSvgs.constFind(svgBytes.constData());
+    if (inflated == m_inflatedSvgs.cend() || inflated->first.size() != svgBytes.size()) {
+        QString error;
+        const QByteArray svg = gunzipBytes(svgBytes, &error);
+        if (!error.isEmpty()) {
+            qCDebug(lcSkin).noquote() << "skin script: SVG image" << name << "left out:" << error;
+            return name;
+        }
+        inflated = m_inflatedSvgs.insert(svgBytes.constData(), {svgBytes, svg});
     }
     // Rendered and encoded once for every element that shows the document at this size.
     const QImage image =
@@ -238,9 +263,18 @@ void JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svg
     QString pngName = name;
     pngName.replace(QLatin1String(".svgz"), QLatin1String(".png"));
     pngName.replace(QLatin1String(".svg"), QLatin1String(".png"));
-    outputFiles.insert(pngName, encodedPicture(image, PngPicture));
-    if (!svgToPng)
-        outputFiles.insert(name, svg);
+    const QString png = addSharedOutputFile(pngName, encodedPicture(image, PngPicture));
+    return svgToPng ? png : addSharedOutputFile(name, inflated->second);
+}
+
+bool JavaScriptSkin::embedsPicture(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return true;
+    if (data.size() >= inlineImageLimit || m_embedded.contains(data))
+        return false;
+    m_embedded.insert(data);
+    return true;
 }
 
 QByteArray JavaScriptSkin::encodedPicture(const QImage &picture, int jpegQuality)

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QImage>
 #include <QMap>
+#include <QMultiHash>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -46,7 +48,16 @@ public:
     virtual QStringList addSkinHotspotCode();
 
     void addOutputFile(const QString &name, const QByteArray &bytes);
-    void addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize);
+    // Stores a picture (or animation) under the name, unless the same bytes are stored already:
+    // each is written once, whichever elements show it. The name they are stored under.
+    QString addSharedOutputFile(const QString &name, const QByteArray &bytes);
+    // Stores an SVG document (uncompressed) and its rendering at the pixel size as PNG, each
+    // once (addSharedOutputFile()); the rendering alone with svgToPng. The name the script refers
+    // to: of the document, or with svgToPng of the rendering.
+    QString addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize);
+    // Whether a picture's data go into the script itself: below inlineImageLimit, and not
+    // embedded before, as a picture shown by many elements would multiply the script.
+    bool embedsPicture(const QByteArray &data);
     // encodePicture() once for every element that shows the same picture.
     QByteArray encodedPicture(const QImage &picture, int jpegQuality);
 
@@ -103,6 +114,12 @@ private:
     QStringList m_writeErrors;
     // By the picture's cache key and the quality.
     QHash<std::pair<qint64, int>, QByteArray> m_encodedPictures;
+    // The names of shared files, by where their bytes lie and by their content.
+    QHash<const char *, QString> m_sharedByData;
+    QMultiHash<size_t, QString> m_sharedByContent;
+    // Compressed SVG documents and their inflated form, by where the compressed bytes lie.
+    QHash<const char *, std::pair<QByteArray, QByteArray>> m_inflatedSvgs;
+    QSet<QByteArray> m_embedded;
 };
 
 // The picture as a JPEG file of that quality, or as a PNG file for the quality PngPicture.

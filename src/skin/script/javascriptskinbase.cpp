@@ -143,12 +143,6 @@ void JavaScriptSkinBase::addOutputFile(const QString &name, const QByteArray &by
         owner->addOutputFile(name, bytes);
 }
 
-void JavaScriptSkinBase::addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize)
-{
-    if (owner)
-        owner->addSvgOutputFile(name, svgBytes, pixelSize);
-}
-
 // ---- visibility and media ----
 
 QStringList JavaScriptSkinBase::opacityVisibilityCode(const SkinElementSPtr &element, double opacity,

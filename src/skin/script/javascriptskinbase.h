@@ -121,7 +121,6 @@ public:
 
     // Asset files, stored by the driver and written by JavaScriptSkin::writeFiles.
     void addOutputFile(const QString &name, const QByteArray &bytes);
-    void addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize);
 
     // "me._" + jsId, or "skin._" + jsId where the scope's object is not the element's.
     QString elementReference(const SkinElementSPtr &element) const;

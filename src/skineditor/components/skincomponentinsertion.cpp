@@ -2,6 +2,7 @@
 
 #include "config/hlxconfigskinelement.h"
 #include "config/hlxconfigskinvariable.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/skinvariable.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/model/skinmodel2.h"
@@ -12,6 +13,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -166,6 +168,9 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
 
     QList<SkinElementSPtr> elements;
     QList<SkinElementSPtr> placedByDrop;
+    // The component's pictures count together; those beyond the skin's budget are named.
+    std::optional<SkinPictureStore::Reading> reading(std::in_place, *m_model->pictures());
+    m_model->pictures()->takeRefusals();
     for (QDomElement node = container.firstChildElement(); !node.isNull(); node = node.nextSiblingElement()) {
         bool placed = false;
         const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld, dropPoint, placed);
@@ -175,6 +180,8 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         if (placed)
             placedByDrop.append(element);
     }
+    reading.reset();
+    m_controller.reportLeftOutPictures(translatedInWindow("Insert Component"));
     // Built under the parent while their places were worked out; the paste inserts them. Out of
     // the skin before a free place is chosen, which they must not take for taken.
     for (const SkinElementSPtr &element : std::as_const(elements))

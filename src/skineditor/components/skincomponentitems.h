@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QImage>
 #include <QRect>
@@ -11,14 +10,13 @@
 // thumbnails only point to them.
 struct SkinWidget
 {
-    QImage preview; // null when the package has none
+    QImage preview; // at most SkinComponentLibrary's size of previews; null when the package has none
     QString title;
     QString author;
     QString copyright;
     QString description;
     QString category; // the category folder it was found in or written to
     QStringList tags;
-    QDomDocument componentXml;
     QString filePath; // absolute path of the package; the key the editor asks by
     QString version;
     bool readOnly = false; // the package file is not writable

@@ -4,12 +4,15 @@
 #include "skineditor/components/skincomponentpackage.h"
 
 #include "base/zip/ziparchive.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 const QString SkinComponentLibrary::DefaultCategory = QStringLiteral("User Defined");
@@ -79,6 +82,7 @@ SkinComponentLibrary::~SkinComponentLibrary()
 
 void SkinComponentLibrary::clearItems()
 {
+    m_previewPixels = 0;
     qDeleteAll(widgets);
     qDeleteAll(icons);
     qDeleteAll(lotties);
@@ -200,10 +204,42 @@ QStringList SkinComponentLibrary::userCategories() const
 void SkinComponentLibrary::loadWidget(const QFileInfo &file, const QString &category)
 {
     QString error;
-    if (SkinWidget *widget = SkinComponentPackage::read(file, category, &error))
-        widgets.append(widget);
+    if (SkinWidget *widget = SkinComponentPackage::read(file, category, previewBox(), &error))
+        listWidget(widget);
     else if (!error.isEmpty())
         m_unreadable << QStringLiteral("%1: %2").arg(file.fileName(), error);
+}
+
+QSize SkinComponentLibrary::previewBox() const
+{
+    const qint64 share = MaxPreviewPixels / std::max<qint64>(1, std::max(m_packagesFound, widgets.size() + 1));
+    const qint64 pixels = std::min({share, MaxPreviewPixels - m_previewPixels, qint64(PreviewSide) * PreviewSide});
+    const int side = int(std::sqrt(double(std::max<qint64>(0, pixels))));
+    return QSize(side, side);
+}
+
+void SkinComponentLibrary::setPreview(SkinWidget *widget, const QImage &picture)
+{
+    const auto pixelsOf = [](const QImage &image) { return qint64(image.width()) * image.height(); };
+    m_previewPixels -= pixelsOf(widget->preview);
+    const QSize box = previewBox();
+    widget->preview = picture.isNull() || box.isEmpty() ? QImage()
+                      : picture.width() <= box.width() && picture.height() <= box.height()
+                          ? picture
+                          : picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_previewPixels += pixelsOf(widget->preview);
+}
+
+void SkinComponentLibrary::listWidget(SkinWidget *widget)
+{
+    m_previewPixels += qint64(widget->preview.width()) * widget->preview.height();
+    widgets.append(widget);
+}
+
+void SkinComponentLibrary::unlistWidget(SkinWidget *widget)
+{
+    m_previewPixels -= qint64(widget->preview.width()) * widget->preview.height();
+    widgets.removeAll(widget);
 }
 
 void SkinComponentLibrary::reportUnreadable()
@@ -270,6 +306,12 @@ void SkinComponentLibrary::loadLibrary()
         categories.append(name);
         if (builtIn)
             builtInCategories.append(name);
+    }
+    // Counted before the first preview is read: every preview gets the same share of the budget.
+    m_packagesFound = 0;
+    for (const auto &[name, builtIn] : found)
+        m_packagesFound += widgetFiles(name).size();
+    for (const auto &[name, builtIn] : found) {
         loadCategoryInfo(name);
         for (const QFileInfo &file : widgetFiles(name))
             loadWidget(file, name);
@@ -295,9 +337,6 @@ QString SkinComponentLibrary::widgetVersion(const QString &file) const
 
 QDomDocument SkinComponentLibrary::widgetXml(const QString &file) const
 {
-    for (const SkinWidget *widget : widgets)
-        if (widget->filePath == file)
-            return widget->componentXml;
     return SkinComponentPackage::componentXml(file);
 }
 
@@ -315,7 +354,6 @@ void SkinComponentLibrary::widgetCategoryAndTags(const QString &file, QString &c
 SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QString &category, const QByteArray &skinXml,
                                                const QImage &preview)
 {
-    const QDomDocument document = SkinComponentPackage::parsedXml(skinXml);
     SkinWidget *existing = nullptr;
     for (SkinWidget *widget : std::as_const(widgets))
         if (widget->category == category && widget->title == title)
@@ -327,8 +365,7 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
         }
         // Only a package that was saved carries the new version.
         existing->version = QString::number(SkinComponentPackage::CurrentVersion);
-        existing->componentXml = document;
-        existing->preview = preview;
+        setPreview(existing, preview);
         emit widgetsChanged();
         return existing;
     }
@@ -345,11 +382,10 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
     widget->title = title;
     widget->author = author;
     widget->category = category;
-    widget->preview = preview;
-    widget->componentXml = document;
+    setPreview(widget, preview);
     widget->filePath = QFileInfo(path).absoluteFilePath();
     widget->version = QString::number(SkinComponentPackage::CurrentVersion);
-    widgets.append(widget);
+    listWidget(widget);
     emit widgetsChanged();
     return widget;
 }
@@ -383,7 +419,7 @@ bool SkinComponentLibrary::setWidgetPreview(SkinWidget *widget, const QString &i
 {
     if (!widget || widget->readOnly)
         return false;
-    const QImage picture(imageFile);
+    const QImage picture = readRasterImage(imageFile);
     if (picture.isNull()) {
         m_host->notice(tr("The image '%1' could not be read!").arg(QFileInfo(imageFile).fileName()));
         return false;
@@ -392,7 +428,7 @@ bool SkinComponentLibrary::setWidgetPreview(SkinWidget *widget, const QString &i
         m_host->notice(tr("Could not save the preview image of the component '%1'!").arg(widget->title));
         return false;
     }
-    widget->preview = picture;
+    setPreview(widget, picture);
     emit widgetsChanged();
     return true;
 }
@@ -473,7 +509,8 @@ bool SkinComponentLibrary::removeCategories(const QStringList &names)
             removed.append(name);
         }
     }
-    takeOut(widgets, goneWidgets);
+    for (SkinWidget *widget : std::as_const(goneWidgets))
+        unlistWidget(widget);
     takeOut(icons, goneIcons);
     takeOut(lotties, goneLotties);
     emit widgetsChanged();
@@ -540,7 +577,7 @@ bool SkinComponentLibrary::removeWidget(SkinWidget *widget)
         m_host->notice(tr("Error deleting the component '%1'!").arg(widget->title));
         return false;
     }
-    widgets.removeAll(widget);
+    unlistWidget(widget);
     emit widgetRemoved(widget);
     emit widgetsChanged();
     delete widget;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDomDocument>
 #include <QFileInfoList>
 #include <QImage>
 #include <QList>
@@ -27,6 +28,10 @@ class SkinComponentLibrary : public QObject
 public:
     static const QString DefaultCategory; // "User Defined", always present
     static const QString BuiltInFolder;   // "Built-in_Rotavista4"
+    // The most pixels of a component's preview on a side, and of all previews together: a
+    // library of many components gets smaller previews.
+    static constexpr int PreviewSide = 512;
+    static constexpr qint64 MaxPreviewPixels = qint64(4096) * 4096;
 
     explicit SkinComponentLibrary(SkinComponentHost *host, QObject *parent = nullptr);
     ~SkinComponentLibrary() override;
@@ -61,6 +66,7 @@ public:
 
     // Answers for listed packages from their records, for others from the file.
     QString widgetVersion(const QString &file) const;
+    // The package's component document, read from its file.
     QDomDocument widgetXml(const QString &file) const;
     void widgetCategoryAndTags(const QString &file, QString &category, QStringList &tags) const;
 
@@ -111,6 +117,14 @@ signals:
 private:
     // Tells the user, in one notice, which packages loadWidget left out since the last notice.
     void reportUnreadable();
+    // The box a new preview fits into: what the library's count of components leaves each, and
+    // no more than the budget has left; empty when nothing is left.
+    QSize previewBox() const;
+    // Gives the record the picture as its preview, made to fit previewBox().
+    void setPreview(SkinWidget *widget, const QImage &picture);
+    // Lists the record, its preview counted; and takes it out again.
+    void listWidget(SkinWidget *widget);
+    void unlistWidget(SkinWidget *widget);
     void loadCategoryInfo(const QString &category);
     void updateTagList();
     // The folder of a user category when it is a direct child of the root; empty otherwise.
@@ -119,6 +133,9 @@ private:
 
     SkinComponentHost *m_host;
     QDir m_root;
+    // The packages the last scan found, and the pixels of the previews held.
+    qsizetype m_packagesFound = 0;
+    qint64 m_previewPixels = 0;
     // "file: reason" of each package left out and not reported yet.
     QStringList m_unreadable;
 };

@@ -161,7 +161,7 @@ QByteArray serialisedInfo(const QDomDocument &infoXml)
     return infoXml.toByteArray(RewriteIndent);
 }
 
-SkinWidget *read(const QFileInfo &file, const QString &category, QString *error)
+SkinWidget *read(const QFileInfo &file, const QString &category, QSize previewBox, QString *error)
 {
     ZipArchive archive;
     load(archive, file.absoluteFilePath());
@@ -191,7 +191,9 @@ SkinWidget *read(const QFileInfo &file, const QString &category, QString *error)
     widget->filePath = file.absoluteFilePath();
     widget->readOnly = !file.isWritable();
     if (archive.indexOf(PreviewEntry) >= 0) {
-        widget->preview = decodeRasterImage(readSkinPicture(&archive, PreviewEntry));
+        const QByteArray preview = readSkinPicture(&archive, PreviewEntry);
+        if (!previewBox.isEmpty())
+            widget->preview = decodeRasterImage(preview, previewBox);
         if (archive.indexOf(PreviewEntry) < 0) {
             delete widget;
             if (error)
@@ -200,10 +202,11 @@ SkinWidget *read(const QFileInfo &file, const QString &category, QString *error)
             return nullptr;
         }
     }
+    // Read to know it can be, and read again when it is inserted: a library of many large
+    // components would otherwise hold every one.
     QString reason;
-    widget->componentXml = componentXml(archive, &reason);
     const bool holdsComponent = archive.indexOf(ComponentEntry) >= 0 || archive.indexOf(LegacyComponentEntry) >= 0;
-    if (holdsComponent && widget->componentXml.isNull()) {
+    if (holdsComponent && componentXml(archive, &reason).isNull()) {
         delete widget;
         if (error)
             *error = reason;

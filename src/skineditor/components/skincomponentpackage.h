@@ -53,10 +53,11 @@ QByteArray serialisedInfo(const QDomDocument &infoXml);
 QString softwareVersion();
 QString defaultAuthor();
 
-// Reads one package into a new record of that category; null without "info.xml", and null
-// with the reason in error when its component document cannot be read or is beyond a skin's
-// bounds, or its preview picture is damaged or beyond a skin picture's (readSkinPicture).
-SkinWidget *read(const QFileInfo &file, const QString &category, QString *error = nullptr);
+// Reads one package into a new record of that category, its preview made to fit the box as it
+// is decoded (none for an empty box); null without "info.xml", and null with the reason in error
+// when its component document cannot be read or is beyond a skin's bounds, or its preview
+// picture is damaged or beyond a skin picture's (readSkinPicture). The record keeps no document.
+SkinWidget *read(const QFileInfo &file, const QString &category, QSize previewBox, QString *error = nullptr);
 // The package's "version" (the root's last such child); "0" when there is none.
 QString version(const QString &file);
 // "component.xml", else "component.wzsk", parsed; an empty document without both, or when

@@ -2,6 +2,7 @@
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
+#include "skin/media/skinpicturestore.h"
 #include "skineditor/controller/commands/conversioncommands.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/commands/modifyskinsettingscommand.h"
@@ -108,27 +109,76 @@ void WzSkinController::endMacro()
         model->endChangeBatch();
 }
 
-void WzSkinController::slotModifySelectedElements(const SkinElementSPtr &modifiedElement,
+bool WzSkinController::admitPictures(const std::function<bool(SkinPictureStore &)> &admit, const QString &title)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return false;
+    SkinPictureStore &store = *model->pictures();
+    // What a load left out, its warnings named already.
+    store.takeRefusals();
+    if (admit(store))
+        return true;
+    reportLeftOutPictures(title);
+    return false;
+}
+
+void WzSkinController::reportLeftOutPictures(const QString &title)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    const QList<SkinPictureStore::Refusal> refusals = model->pictures()->takeRefusals();
+    if (refusals.isEmpty())
+        return;
+    QStringList reasons;
+    for (const SkinPictureStore::Refusal refusal : refusals) {
+        const QString reason = SkinPictureStore::refusalText(refusal);
+        if (!reasons.contains(reason))
+            reasons << reason;
+    }
+    const QString leftOut = refusals.size() == 1 ? tr("The picture was not added.")
+                                                 : tr("%1 pictures were not added.").arg(refusals.size());
+    model->showMessage(Skin::MessageKind::Warning, title, leftOut + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
+}
+
+bool WzSkinController::admitCarriedPictures(SkinElement &carrier, SkinPropertyIds::PropertiesElements property,
+                                            const QString &title)
+{
+    using Ids = SkinPropertyIds;
+    const bool picture = property == Ids::PropImageNormal || property == Ids::PropImageOver
+                         || property == Ids::PropImageActive || property == Ids::PropSvgNormal
+                         || property == Ids::PropSvgOver || property == Ids::PropSvgActive;
+    return !picture
+           || admitPictures([&carrier](SkinPictureStore &store) { return carrier.admitPictures(store); }, title);
+}
+
+bool WzSkinController::slotModifySelectedElements(const SkinElementSPtr &modifiedElement,
                                                   SkinPropertyIds::PropertiesElements modifiedProperty)
 {
     const SkinModel2SPtr model = lockedModel();
     if (!model)
-        return;
+        return false;
+    const QString text = textFor(model->selection, tr("Modify Element \"%1\""), tr("Modify Elements"));
+    if (!admitCarriedPictures(*modifiedElement, modifiedProperty, text))
+        return false;
     const SkinElementSPtr element = model->selection.isEmpty() ? model->expandedElement() : SkinElementSPtr();
     auto *command = new ModifyElementsUndoCommand(model, modifiedElement, modifiedProperty, element);
-    command->setText(textFor(model->selection, tr("Modify Element \"%1\""), tr("Modify Elements")));
+    command->setText(text);
     push(command);
+    return true;
 }
 
-void WzSkinController::slotModifyElement(const SkinElementSPtr &se, const SkinElementSPtr &modifiedElement,
+bool WzSkinController::slotModifyElement(const SkinElementSPtr &se, const SkinElementSPtr &modifiedElement,
                                          SkinPropertyIds::PropertiesElements modifiedProperty)
 {
     const SkinModel2SPtr model = lockedModel();
-    if (!model)
-        return;
+    if (!model || !admitCarriedPictures(*modifiedElement, modifiedProperty, tr("Modify Element")))
+        return false;
     auto *command = new ModifyElementsUndoCommand(model, modifiedElement, modifiedProperty, se);
     command->setText(tr("Modify Element"));
     push(command);
+    return true;
 }
 
 void WzSkinController::slotModifySkinSettings(int value, SkinPropertyIds::CanvasProperties prop)
@@ -171,9 +221,17 @@ void WzSkinController::slotConvertSelectedSVGToButton()
         [](const QList<SkinElementSPtr> &selected) {
             return textFor(selected, tr("Convert SVG \"%1\" to Button"), tr("Convert SVGs to Buttons"));
         },
-        [](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
-            const bool svg = dynamic_cast<const SkinElementSvg *>(element.data());
-            return svg ? new ConvertSVGToButtonUndoCommand(model, element) : nullptr;
+        [this](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
+            if (!dynamic_cast<const SkinElementSvg *>(element.data()))
+                return nullptr;
+            auto *command = new ConvertSVGToButtonUndoCommand(model, element);
+            // Its looks become new pictures.
+            if (!admitPictures([command](SkinPictureStore &store) { return command->admitPictures(store); },
+                               tr("Convert SVG \"%1\" to Button").arg(element->id()))) {
+                delete command;
+                return nullptr;
+            }
+            return command;
         });
 }
 

@@ -15,8 +15,11 @@
 #include <QSize>
 #include <QUndoStack>
 
+#include <functional>
+
 class QDomElement;
 class QFile;
+class SkinPictureStore;
 class QUndoCommand;
 class WzSkinEditorHost;
 
@@ -61,6 +64,14 @@ public:
     // "h" of its JSON object when it has them (the size stays as it was otherwise).
     static void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
 
+    // The one door of pictures into the skin: its picture store takes what admit hands it,
+    // counted against the skin's budget, or the user learns why not (a message of that title)
+    // and the caller changes nothing. True when taken.
+    bool admitPictures(const std::function<bool(SkinPictureStore &)> &admit, const QString &title);
+    // Says how many pictures the store left out since the last call, and why, as elements were
+    // read (a paste, a component); nothing when it left none out.
+    void reportLeftOutPictures(const QString &title);
+
 signals:
     // The window clears the selection, the active element and the selected sound.
     void signalDeselect();
@@ -79,11 +90,12 @@ public slots:
     void slotEndUndoMacro();
 
     // One property of the selected elements (or, with nothing selected, of the expanded
-    // element) takes the value that modifiedElement carries.
-    void slotModifySelectedElements(const SkinElementSPtr &modifiedElement,
+    // element) takes the value that modifiedElement carries. False when nothing changed: a
+    // picture it carries was refused (and the user told why).
+    bool slotModifySelectedElements(const SkinElementSPtr &modifiedElement,
                                     SkinPropertyIds::PropertiesElements modifiedProperty);
     // The same for one element; a null element stands for the selection.
-    void slotModifyElement(const SkinElementSPtr &se, const SkinElementSPtr &modifiedElement,
+    bool slotModifyElement(const SkinElementSPtr &se, const SkinElementSPtr &modifiedElement,
                            SkinPropertyIds::PropertiesElements modifiedProperty);
 
     void slotModifySkinSettings(int value, SkinPropertyIds::CanvasProperties prop);
@@ -217,6 +229,8 @@ public slots:
 
 private:
     SkinModel2SPtr lockedModel() const { return m_model.toStrongRef(); }
+    // admitPictures() for the pictures a carrier element brings, when the property is a picture.
+    bool admitCarriedPictures(SkinElement &carrier, SkinPropertyIds::PropertiesElements property, const QString &title);
     // An undo macro whose commands, now and at every undo and redo, make the model emit
     // one changed() in all.
     void beginMacro(const QString &text);

@@ -12,6 +12,7 @@
 #include "config/wzxmllimits.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/skin.h"
 #include "skin/skincodeheader.h"
 #include "skin/skinlogictrigger.h"
@@ -31,6 +32,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -345,6 +347,9 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
     };
     QList<Pasted> pasted; // the reverse of the document's order
     std::vector<std::unique_ptr<SkinVariable>> variables;
+    // The pasted elements' pictures count together, before any of them is placed.
+    std::optional<SkinPictureStore::Reading> reading(std::in_place, *model->pictures());
+    model->pictures()->takeRefusals();
     for (const QDomElement &node : childElements(root)) {
         if (node.tagName() == QLatin1String("variable")) {
             HlxConfigSkinVariable config(node);
@@ -368,6 +373,8 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
         pasted.prepend({element, relative == QLatin1String("true") || relative == QLatin1String("1"),
                         config.doubleValue("xrel", 0), config.doubleValue("yrel", 0)});
     }
+    reading.reset();
+    reportLeftOutPictures(tr("Paste"));
     if (pasted.isEmpty())
         return;
     QList<SkinElementSPtr> elements;

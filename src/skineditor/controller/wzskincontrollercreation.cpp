@@ -9,6 +9,7 @@
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/media/skinsvg.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinlogictrigger.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -70,10 +70,10 @@ QString toolText(Tools::ElementTool tool)
     }
 }
 
-// The view box of an SVG document, fitted into 1024 x 1024 when a side is longer.
-QSize fittedSvgSize(const QByteArray &svg)
+// The view box of an SVG document the store holds, fitted into 1024 x 1024 when a side is longer.
+QSize fittedSvgSize(SkinPictureStore &store, const QByteArray &svg)
 {
-    QSize size = QSvgRenderer(svgWithoutExternalReferences(svg)).viewBox().size();
+    QSize size = store.svgViewBox(svg).size();
     if (size.width() > LargestSvgSide || size.height() > LargestSvgSide)
         size = size.scaled(LargestSvgSide, LargestSvgSide, Qt::KeepAspectRatio);
     return size;
@@ -94,6 +94,16 @@ QByteArray fileBytes(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes of an SVG file, up to one more than a picture may hold (which the store refuses);
+// empty when it is no plain file that can be read.
+QByteArray svgFileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(MaxSkinPictureBytes + 1);
 }
 
 template <typename Kind>
@@ -229,35 +239,42 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
         CreateElementUndoCommand *command = nullptr;
         if (tool == Tools::ToolImage || tool == Tools::ToolButton) {
             WzSkinImage image;
-            if (!QFileInfo::exists(fileName) || !image.load(fileName) || image.image().isNull())
+            if (!image.load(fileName))
                 continue;
             model->setActiveElement(active);
             command = new CreateElementUndoCommand(model, tool, cx, cy, float(image.image().width()),
                                                    float(image.image().height()), parentElement);
             command->setImage(image);
+        } else if (tool == Tools::ToolSvg) {
+            const QByteArray bytes = svgFileBytes(fileName);
+            if (bytes.isEmpty())
+                continue;
+            std::optional<QByteArray> svg;
+            if (!admitPictures([&](SkinPictureStore &store) { return (svg = store.admitSvg(bytes)).has_value(); },
+                               files.size() == 1 ? one : several))
+                continue;
+            const QSize size = fittedSvgSize(*model->pictures(), *svg);
+            model->setActiveElement(active);
+            command = new CreateElementUndoCommand(model, tool, cx, cy, float(size.width()), float(size.height()),
+                                                   parentElement);
+            command->setSvgData(*svg);
         } else {
             QFile file(fileName);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             QByteArray bytes;
-            QSize size;
-            if (tool == Tools::ToolSvg) {
-                bytes = file.readAll();
-                size = fittedSvgSize(bytes);
-            } else {
-                // A file without a size keeps the size so far.
-                getLottieData(file, bytes, width, height);
-                size = QSize(width, height);
-            }
+            // A file without a size keeps the size so far.
+            getLottieData(file, bytes, width, height);
             model->setActiveElement(active);
-            command = new CreateElementUndoCommand(model, tool, cx, cy, float(size.width()), float(size.height()),
-                                                   parentElement);
-            if (tool == Tools::ToolSvg)
-                command->setSvgData(bytes);
-            else
-                command->setLottieData(bytes);
+            command = new CreateElementUndoCommand(model, tool, cx, cy, float(width), float(height), parentElement);
+            command->setLottieData(bytes);
         }
         command->setSourceFilename(fileName);
+        if (!admitPictures([command](SkinPictureStore &store) { return command->admitPictures(store); },
+                           files.size() == 1 ? one : several)) {
+            delete command;
+            continue;
+        }
         push(command);
     }
     endMacro();
@@ -295,6 +312,11 @@ void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const
         command->setImage(img);
         if (!sourceFilename.isEmpty())
             command->setSourceFilename(sourceFilename);
+        if (!admitPictures([command](SkinPictureStore &store) { return command->admitPictures(store); },
+                           tr("Create Image Element"))) {
+            delete command;
+            return;
+        }
         push(command, tr("Create Image Element"));
         return;
     }
@@ -304,10 +326,11 @@ void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const
     auto look = detached<SkinElementButton>(model);
     *look->images.at(state == SkinElementButton::OverLook ? SkinElementButton::OverLook
                                                           : SkinElementButton::PressedLook) = img;
-    push(new ModifyElementsUndoCommand(model, look,
-                                       state == SkinElementButton::OverLook ? Ids::PropImageOver : Ids::PropImageActive,
-                                       model->sharedElement(parent.data())),
-         tr("Modify Element \"%1\"").arg(parent->id()));
+    const Ids::PropertiesElements property =
+        state == SkinElementButton::OverLook ? Ids::PropImageOver : Ids::PropImageActive;
+    const QString text = tr("Modify Element \"%1\"").arg(parent->id());
+    if (admitCarriedPictures(*look, property, text))
+        push(new ModifyElementsUndoCommand(model, look, property, model->sharedElement(parent.data())), text);
 }
 
 void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const QImage &img, int x, int y,
@@ -352,25 +375,31 @@ void WzSkinController::slotAddDragDropSvgSwf(const SkinElementSPtr &parent, cons
     if (!model || !isSvg)
         return;
     const int state = shownState();
-    if (state == 0) {
-        const QSize size = fittedSvgSize(svgData);
+    const bool ownLook = state == 0;
+    if (!ownLook && (!dynamic_cast<SkinElementSvg *>(parent.data()) || parent == model->root()))
+        return;
+    std::optional<QByteArray> svg;
+    if (!admitPictures([&](SkinPictureStore &store) { return (svg = store.admitSvg(svgData)).has_value(); },
+                       ownLook ? tr("Create SVG Element") : tr("Modify Element \"%1\"").arg(parent->id())))
+        return;
+    SkinPictureStore &store = *model->pictures();
+    if (ownLook) {
+        const QSize size = fittedSvgSize(store, *svg);
         auto *command = new CreateElementUndoCommand(model, Tools::ToolSvg, float(x), float(y), float(size.width()),
                                                      float(size.height()), parent);
-        command->setSvgData(svgData);
+        command->setSvgData(*svg);
         if (!sourceFilename.isEmpty())
             command->setSourceFilename(sourceFilename);
         push(command, tr("Create SVG Element"));
         return;
     }
-    if (!dynamic_cast<SkinElementSvg *>(parent.data()) || parent == model->root())
-        return;
     auto look = detached<SkinElementSvg>(model);
-    const QImage rendered = renderSvgToImage(svgData, QSize());
+    const QImage rendered = store.renderedSvg(*svg, QSize());
     if (state == SkinElementButton::OverLook) {
-        look->overData = svgData;
+        look->overData = *svg;
         look->overImage = rendered;
     } else {
-        look->activeData = svgData;
+        look->activeData = *svg;
         look->activeImage = rendered;
     }
     push(new ModifyElementsUndoCommand(model, look,
@@ -410,13 +439,18 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         return;
     const Tools::ElementTool tool =
         overFilename.isEmpty() && activeFilename.isEmpty() ? Tools::ToolImage : Tools::ToolButton;
-    beginMacro(tr("Insert Icon"));
     WzSkinImage normal;
     normal.load(normalFilename);
     auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(normal.image().width()),
                                                  float(normal.image().height()), parent);
     command->setImage(normal);
     command->setSourceFilename(normalFilename);
+    if (!admitPictures([command](SkinPictureStore &store) { return command->admitPictures(store); },
+                       tr("Insert Icon"))) {
+        delete command;
+        return;
+    }
+    beginMacro(tr("Insert Icon"));
     push(command);
     const auto addLook = [&](const QString &fileName, int look, Ids::PropertiesElements property) {
         if (fileName.isEmpty())
@@ -424,7 +458,8 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         auto carrier = detached<SkinElementButton>(model);
         carrier->images.at(look)->setName(fileName);
         carrier->images.at(look)->load(fileName);
-        push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
+        if (admitCarriedPictures(*carrier, property, tr("Insert Icon")))
+            push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
     };
     addLook(overFilename, SkinElementButton::OverLook, Ids::PropImageOver);
     addLook(activeFilename, SkinElementButton::PressedLook, Ids::PropImageActive);
@@ -437,30 +472,33 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
+    const QByteArray bytes = svgFileBytes(normalFilename);
+    std::optional<QByteArray> svg;
+    if (bytes.isEmpty()
+        || !admitPictures([&](SkinPictureStore &store) { return (svg = store.admitSvg(bytes)).has_value(); },
+                          tr("Insert Icon")))
+        return;
     beginMacro(tr("Insert Icon"));
-    QFile normal(normalFilename);
-    if (normal.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = normal.readAll();
-        // Toolbox icons come at their own size, however large.
-        const QSize size = QSvgRenderer(svgWithoutExternalReferences(bytes)).viewBox().size();
-        auto *command = new CreateElementUndoCommand(model, Tools::ToolSvg, float(x), float(y), float(size.width()),
-                                                     float(size.height()), parent);
-        command->setSvgData(bytes);
-        command->setSourceFilename(normalFilename);
-        push(command);
-        const auto addLook = [&](const QString &fileName, bool over) {
-            QFile file(fileName);
-            if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-                return;
-            auto carrier = detached<SkinElementSvg>(model);
-            (over ? carrier->overSourceFile : carrier->activeSourceFile) = fileName;
-            (over ? carrier->overData : carrier->activeData) = file.readAll();
-            push(new ModifyElementsUndoCommand(model, carrier, over ? Ids::PropSvgOver : Ids::PropSvgActive,
-                                               model->activeElement()));
-        };
-        addLook(overFilename, true);
-        addLook(activeFilename, false);
-    }
+    // Toolbox icons come at their own size, however large.
+    const QSize size = model->pictures()->svgViewBox(*svg).size();
+    auto *command = new CreateElementUndoCommand(model, Tools::ToolSvg, float(x), float(y), float(size.width()),
+                                                 float(size.height()), parent);
+    command->setSvgData(*svg);
+    command->setSourceFilename(normalFilename);
+    push(command);
+    const auto addLook = [&](const QString &fileName, bool over) {
+        const QByteArray look = svgFileBytes(fileName);
+        if (look.isEmpty())
+            return;
+        auto carrier = detached<SkinElementSvg>(model);
+        (over ? carrier->overSourceFile : carrier->activeSourceFile) = fileName;
+        (over ? carrier->overData : carrier->activeData) = look;
+        const Ids::PropertiesElements property = over ? Ids::PropSvgOver : Ids::PropSvgActive;
+        if (admitCarriedPictures(*carrier, property, tr("Insert Icon")))
+            push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
+    };
+    addLook(overFilename, true);
+    addLook(activeFilename, false);
     endMacro();
 }
 

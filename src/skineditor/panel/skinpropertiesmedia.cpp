@@ -3,7 +3,6 @@
 // choose, pick, remove and refresh their files.
 
 #include "config/vocabulary/skinvocabulary.h"
-#include "image/wzimage.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementhotspot.h"
@@ -12,6 +11,8 @@
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/skinpicturestore.h"
+#include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinlottiepreview.h"
@@ -113,14 +114,11 @@ SvgStateMembers svgStateMembers(int state)
     return members[state];
 }
 
-// PNG and GIF through Qt's own reader, everything else through the program's readers.
+// The picture of a file as a skin takes it (readRasterImage()); null when it cannot be read or
+// is larger than a skin's picture may be.
 QImage loadImageFile(const QString &fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("gif"))
-        return readRasterImage(fileName);
-    WzImage image;
-    return image.load(fileName, {}) ? image.toQImage() : QImage();
+    return readRasterImage(fileName);
 }
 
 // Calls onSvg or onImage for each graphic that a target element has among the rows.
@@ -373,7 +371,8 @@ void SkinProperties::commitImageState(const ImageRow &row)
         (*carrier).*members.source = name;
         (*carrier).*members.data = *pendingData[state];
         (*carrier).*members.image = *pendingImages[state];
-        controller->slotModifySelectedElements(carrier, members.id);
+        if (!controller->slotModifySelectedElements(carrier, members.id))
+            refreshImageRows(model->selection);
         return;
     }
     // The normal picture belongs to images and buttons, the others to buttons only.
@@ -390,7 +389,9 @@ void SkinProperties::commitImageState(const ImageRow &row)
         return;
     }
     record->setName(name);
-    controller->slotModifySelectedElements(carrier, imageStateIds[state]);
+    // A picture the skin refuses leaves the rows showing what the elements hold.
+    if (!controller->slotModifySelectedElements(carrier, imageStateIds[state]))
+        refreshImageRows(model->selection);
 }
 
 void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *senderButton)
@@ -407,13 +408,22 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
         m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read: %2").arg(fn, file.errorString()));
         return;
     }
+    if (file.size() > MaxSkinPictureBytes) {
+        m_host->warning(tr("Warning"),
+                        tr("The file \"%1\" is too large. %2")
+                            .arg(fn, SkinPictureStore::refusalText(SkinPictureStore::Refusal::TooLarge)));
+        return;
+    }
     if (svg) {
         data = file.readAll();
         image = renderSvgToImage(data, QSize());
     } else {
         image = loadImageFile(fn);
         if (image.isNull()) {
-            m_host->warning(tr("Warning"), tr("The file \"%1\" is not an image that can be read.").arg(fn));
+            m_host->warning(tr("Warning"), tr("The file \"%1\" is not an image that can be read, or larger than %2 "
+                                              "megapixels.")
+                                               .arg(fn)
+                                               .arg(double(MaxSkinPicturePixels) / 1e6, 0, 'f', 1));
             return;
         }
     }
@@ -556,11 +566,15 @@ void SkinProperties::slotRefreshAssets()
         targets, refreshedRows(sender()),
         [&](const QSharedPointer<SkinElementSvg> &svg, const SvgStateMembers &members) {
             QFile file((*svg).*members.source);
-            if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+            if (file.fileName().isEmpty() || !QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
                 return;
             auto carrier = newCarrierOf<SkinElementSvg>(model);
-            (*carrier).*members.data = file.readAll();
-            (*carrier).*members.image = renderSvgToImage((*carrier).*members.data, QSize());
+            // One byte more than a picture may hold is enough for the skin to refuse it.
+            (*carrier).*members.data = file.read(MaxSkinPictureBytes + 1);
+            // Elements linked to one file share the document's drawing; one larger than a picture
+            // may be is refused as it goes in.
+            if (((*carrier).*members.data).size() <= MaxSkinPictureBytes)
+                (*carrier).*members.image = model->pictures()->renderedSvg((*carrier).*members.data, QSize());
             (*carrier).*members.source = file.fileName();
             controller->slotModifyElement(svg, carrier, members.id);
         },

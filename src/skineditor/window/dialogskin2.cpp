@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <queue>
+#include <utility>
 
 namespace {
 constexpr int MainLayoutSpacing = 3;
@@ -785,7 +786,18 @@ void DialogSkin2::writeSettings()
 
 void DialogSkin2::autobackup()
 {
-    SkinAutoBackup::write(*m_model, m_files->fileName(), SkinAutoBackup::folder(), SkinAutoBackup::count());
+    QString error;
+    const QDir folder = SkinAutoBackup::folder();
+    const bool written = !SkinAutoBackup::write(*m_model, m_files->fileName(), folder, SkinAutoBackup::count(),
+                                                QDateTime::currentDateTime(), &error)
+                              .isEmpty();
+    // Said once for a run of failures; every tick tries again.
+    if (std::exchange(m_backupFailing, !written) || written)
+        return;
+    m_prompts->message(Skin::MessageKind::Warning, tr("Automatic Backup"),
+                       tr("The automatic backup of the skin could not be written into '%1': %2\nSave the skin to "
+                          "keep your changes.")
+                           .arg(QDir::toNativeSeparators(folder.absolutePath()), error));
 }
 
 QString DialogSkin2::fileName() const

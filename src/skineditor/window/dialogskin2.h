@@ -262,6 +262,8 @@ private:
     SkinEditorFiles *m_files = nullptr;
     QList<QPointer<WzPendingEdits>> m_typing;
     QTimer *m_autobackupTimer = nullptr;
+    // The last automatic backup failed, and the user was told.
+    bool m_backupFailing = false;
 
     QVBoxLayout *m_mainLayout = nullptr;
     QMenuBar *m_menuBar = nullptr;

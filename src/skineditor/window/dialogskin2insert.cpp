@@ -4,6 +4,7 @@
 
 #include "config/hlxconfigskinelement.h"
 #include "skin/elements/skinelementmarker.h"
+#include "skin/media/skinpicturestore.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/components/skincomponentdocument.h"
@@ -228,6 +229,20 @@ void DialogSkin2::widgetFromSelection()
 
 void DialogSkin2::openCreateComponentDialog(const QByteArray &skinXml, const QImage &preview)
 {
+    // Read as an insertion reads it: a component that would not go in whole is not made.
+    const SkinSPtr trial = Skin::create();
+    QString refusal;
+    if (trial->readXml(skinXml, nullptr) != 0) {
+        refusal = trial->loadError();
+    } else if (const QList<SkinPictureStore::Refusal> leftOut = trial->pictures()->takeRefusals(); !leftOut.isEmpty()) {
+        refusal =
+            tr("Its pictures could not be inserted again. %1").arg(SkinPictureStore::refusalText(leftOut.first()));
+    }
+    if (!refusal.isEmpty()) {
+        m_prompts->message(Skin::MessageKind::Warning, tr("Create Component"),
+                           tr("The component was not created.\n%1").arg(refusal));
+        return;
+    }
     initWidgets();
     DlgCreateWidget dialog(skinXml, preview, m_componentsToolbox, this);
     connect(&dialog, &DlgCreateWidget::createWidget, m_componentsToolbox, &DialogSkinWidgets::createWidget);

@@ -72,14 +72,18 @@ QString SkinAutoBackup::copyName(const QString &fileName, const QDateTime &time,
     return name + suffix;
 }
 
-QString SkinAutoBackup::write(Skin &skin, const QString &fileName, const QDir &folder, int count, const QDateTime &time)
+QString SkinAutoBackup::write(Skin &skin, const QString &fileName, const QDir &folder, int count, const QDateTime &time,
+                              QString *error)
 {
     int counter = 1;
     while (folder.exists(copyName(fileName, time, counter)))
         ++counter;
     const QString path = folder.absoluteFilePath(copyName(fileName, time, counter));
-    if (skin.save(path, false) != 0)
+    if (skin.saveBackup(path) != 0) {
+        if (error)
+            *error = skin.saveError();
         return {};
+    }
 
     QList<BackupCopy> copies = copiesOf(folder, stemOf(fileName));
     while (copies.size() > std::max(1, count))

@@ -27,9 +27,10 @@ public:
     static int count();
 
     // Writes one copy of the skin edited under fileName (empty for a new skin) into the
-    // folder; returns the copy's path, empty when the write failed.
+    // folder, whatever its pictures hold (Skin::saveBackup()); returns the copy's path, empty
+    // when the write failed, and then why in error.
     static QString write(Skin &skin, const QString &fileName, const QDir &folder, int count,
-                         const QDateTime &time = QDateTime::currentDateTime());
+                         const QDateTime &time = QDateTime::currentDateTime(), QString *error = nullptr);
     // Removes the marker when the window closes.
     static void clearMarker();
 

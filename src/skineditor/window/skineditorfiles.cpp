@@ -187,9 +187,9 @@ bool SkinEditorFiles::saveFile()
             return false;
         }
     }
-    if (writeTo(m_fileName))
-        return true;
-    return saveAsFile() == 0;
+    const int result = writeTo(m_fileName);
+    // Another place may serve where this one failed; another name does not change the skin.
+    return result == 0 || (result != Skin::SaveBeyondLimits && saveAsFile() == 0);
 }
 
 int SkinEditorFiles::saveAsFile()
@@ -200,12 +200,17 @@ int SkinEditorFiles::saveAsFile()
 int SkinEditorFiles::saveAs(const QString &start)
 {
     emit pendingEditsWanted();
+    // No name is asked for a skin that no file could hold.
+    if (const QString refusal = m_model->saveRefusal(); !refusal.isEmpty()) {
+        reportNotSaved(refusal);
+        return 1;
+    }
     QString path = m_prompts->saveFileName(tr("Save Skin"), start, skinFilter());
     if (path.isEmpty())
         return 1;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + skinSuffix;
-    if (!writeTo(path))
+    if (writeTo(path) != 0)
         return 1;
     // Written in full: what the load dropped is gone from the file too.
     m_model->droppedElements = false;
@@ -216,16 +221,22 @@ int SkinEditorFiles::saveAs(const QString &start)
     return 0;
 }
 
-bool SkinEditorFiles::writeTo(const QString &path)
+void SkinEditorFiles::reportNotSaved(const QString &reason)
+{
+    m_prompts->message(Skin::MessageKind::Critical, tr("Error"),
+                       tr("The skin was not saved: it could not be opened again.\n%1").arg(reason));
+}
+
+int SkinEditorFiles::writeTo(const QString &path)
 {
     // The skin takes the new name only once the file holds it.
     if (const int result = m_model->save(path, false); result != 0) {
-        m_prompts->message(
-            Skin::MessageKind::Critical, tr("Error"),
-            result == Skin::SaveBeyondLimits
-                ? tr("The skin was not saved: it could not be opened again.\n%1").arg(m_model->saveError())
-                : tr("The skin could not be saved as '%1'.\n%2").arg(path, m_model->saveError()));
-        return false;
+        if (result == Skin::SaveBeyondLimits)
+            reportNotSaved(m_model->saveError());
+        else
+            m_prompts->message(Skin::MessageKind::Critical, tr("Error"),
+                               tr("The skin could not be saved as '%1'.\n%2").arg(path, m_model->saveError()));
+        return result;
     }
     m_model->setFileName(path);
     m_diskFile.setKnownFile(path);
@@ -234,7 +245,7 @@ bool SkinEditorFiles::writeTo(const QString &path)
     if (m_liveUpdateOnSave)
         emit signalSkinChanged();
     emit titleChanged();
-    return true;
+    return 0;
 }
 
 QString SkinEditorFiles::startFolder() const

@@ -83,7 +83,10 @@ private:
     // Save As with the file dialog at start (a folder or a file).
     int saveAs(const QString &start);
     void addRecent(const QString &path);
-    bool writeTo(const QString &path);
+    // Saves to path and says why it failed; Skin::save()'s result.
+    int writeTo(const QString &path);
+    // The skin is beyond what a file may hold, for that reason.
+    void reportNotSaved(const QString &reason);
     void skinChanged();
     void replaced();
     void fileChangedOnDisk(const QString &path);

@@ -12,6 +12,7 @@
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/skinpicturestore.h"
 #include "support/svgparses.h"
 
 #include <QTest>
@@ -330,12 +331,13 @@ void TestSkinElementDrawing::svgKeepsItsAspectRatio()
     QVERIFY(sameColor(image.pixelColor(120, 105), Red));
 }
 
-// Ten elements of one document: the canvas and the tree read it once, not once per element and
-// paint.
+// Ten elements of one document, taken in by the skin as every road takes it: the canvas and the
+// tree read it once, not once per element and paint.
 void TestSkinElementDrawing::oneSvgIsReadOnceForEveryElement()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const QByteArray document = svgCountingParses();
+    const QByteArray document = model->pictures()->admitSvg(svgCountingParses()).value_or(QByteArray());
+    QVERIFY(!document.isEmpty());
     QList<QSharedPointer<SkinElementSvg>> elements;
     for (int i = 0; i < 10; ++i) {
         elements << placed<SkinElementSvg>(model, QStringLiteral("Vector %1").arg(i), QRect(10 + 50 * i, 10, 40, 40));

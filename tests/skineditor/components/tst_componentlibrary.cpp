@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 void touch(const QString &path, const QByteArray &bytes = "x")
@@ -90,6 +92,7 @@ private slots:
     void importDroppedFiles();
     void unreadableComponentsAreLeftOut();
     void previewBeyondThePixelsIsLeftOut();
+    void previewsShareOneBudget();
     void iconPreview_data();
     void iconPreview();
     void builtInLibrary();
@@ -437,6 +440,46 @@ void TestComponentLibrary::previewBeyondThePixelsIsLeftOut()
         QVERIFY2(m_host->notices.first().contains(QLatin1String(name)), qPrintable(m_host->notices.first()));
 }
 
+// Previews are decoded at the size the toolbox shows them, all within one budget of pixels: a
+// library of many packages gets smaller ones, and a package written later still fits.
+void TestComponentLibrary::previewsShareOneBudget()
+{
+    constexpr int Packages = 80;
+    QDir().mkpath(path(QStringLiteral("Mine")));
+    const QByteArray component = "<skin><elements><element><type>container</type></element></elements></skin>";
+    for (int i = 0; i < Packages; ++i) {
+        const QString package = path(QStringLiteral("Mine/p%1.wzskc").arg(i));
+        QVERIFY(SkinComponentPackage::writeNew(package, QStringLiteral("P%1").arg(i), QStringLiteral("a"), component,
+                                               QImage()));
+        ZipArchive archive;
+        QCOMPARE(archive.load(package), 0);
+        archive.readAll();
+        archive.entries.at(archive.indexOf(SkinComponentPackage::PreviewEntry))->data =
+            pngOfSize(i == 0 ? QSize(4096, 4096) : QSize(1024, 768));
+        QCOMPARE(archive.save(package), 0);
+    }
+    load();
+    QCOMPARE(m_library->widgets.size(), Packages);
+    const auto pixels = [this] {
+        qint64 all = 0;
+        for (const SkinWidget *widget : std::as_const(m_library->widgets)) {
+            if (widget->preview.width() > SkinComponentLibrary::PreviewSide
+                || widget->preview.height() > SkinComponentLibrary::PreviewSide)
+                return std::numeric_limits<qint64>::max();
+            all += qint64(widget->preview.width()) * widget->preview.height();
+        }
+        return all;
+    };
+    for (const SkinWidget *widget : std::as_const(m_library->widgets))
+        QVERIFY2(!widget->preview.isNull(), qPrintable(widget->title));
+    QVERIFY(pixels() <= SkinComponentLibrary::MaxPreviewPixels);
+
+    QImage large(4096, 3072, QImage::Format_ARGB32);
+    large.fill(Qt::blue);
+    QVERIFY(m_library->createWidget(QStringLiteral("Later"), QStringLiteral("Mine"), component, large));
+    QVERIFY(pixels() <= SkinComponentLibrary::MaxPreviewPixels);
+}
+
 void TestComponentLibrary::iconPreview_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -489,7 +532,7 @@ void TestComponentLibrary::builtInLibrary()
         QVERIFY2(!widget->preview.isNull(), qPrintable(widget->title));
         QCOMPARE(widget->version, QStringLiteral("3"));
         QVERIFY(!widget->description.isEmpty());
-        const QDomElement elements = widget->componentXml.documentElement().firstChildElement();
+        const QDomElement elements = m_library->widgetXml(widget->filePath).documentElement().firstChildElement();
         QCOMPARE(elements.tagName(), QStringLiteral("elements"));
         QVERIFY2(!elements.firstChildElement(QStringLiteral("element")).isNull(), qPrintable(widget->title));
     }

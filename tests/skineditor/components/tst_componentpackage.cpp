@@ -103,8 +103,7 @@ void TestComponentPackage::writtenPackageReadsBack()
     QCOMPARE(read->tags, QStringList{QString()});
     QCOMPARE(read->preview.size(), QSize(64, 48));
     QCOMPARE(read->preview.pixelColor(3, 3), QColor(10, 200, 30, 128));
-    QCOMPARE(read->componentXml.documentElement().firstChildElement().tagName(), QStringLiteral("elements"));
-    QCOMPARE(library.widgetXml(path).toByteArray(), read->componentXml.toByteArray());
+    QCOMPARE(library.widgetXml(path).documentElement().firstChildElement().tagName(), QStringLiteral("elements"));
     QCOMPARE(library.widgetTitles(QStringLiteral("User Defined")), QStringList{QStringLiteral("Play Button!")});
 
     // The component XML is stored as handed over, byte for byte.
@@ -158,13 +157,16 @@ void TestComponentPackage::replaceKeepsInformation()
     QCOMPARE(m_library->widgets.size(), 1);
     QCOMPARE(entryNames(widget->filePath).size(), 3);
 
-    SkinWidget *read = SkinComponentPackage::read(QFileInfo(widget->filePath), QStringLiteral("User Defined"));
+    SkinWidget *read =
+        SkinComponentPackage::read(QFileInfo(widget->filePath), QStringLiteral("User Defined"),
+                                   QSize(SkinComponentLibrary::PreviewSide, SkinComponentLibrary::PreviewSide));
     QVERIFY(read);
     QCOMPARE(read->title, QStringLiteral("Bar"));
     QCOMPARE(read->copyright, QStringLiteral("(c) us"));
     QCOMPARE(read->tags, (QStringList{QStringLiteral("nav"), QStringLiteral(""), QStringLiteral("bar")}));
     QCOMPARE(read->preview.size(), QSize(20, 10));
-    QCOMPARE(read->componentXml.documentElement().tagName(), QStringLiteral("skin"));
+    QCOMPARE(m_library->widgetXml(widget->filePath).toByteArray(),
+             SkinComponentPackage::parsedXml(newXml).toByteArray());
     delete read;
 
     // The items set later follow the ones written at creation, in the order first set.
@@ -194,7 +196,7 @@ void TestComponentPackage::legacyEntryAndUnknownEntries()
     m_library->loadWidget(QFileInfo(path), QStringLiteral("User Defined"));
     QCOMPARE(m_library->widgets.size(), 1);
     SkinWidget *widget = m_library->widgets.first();
-    QCOMPARE(widget->componentXml.documentElement().firstChildElement().firstChildElement().tagName(),
+    QCOMPARE(m_library->widgetXml(path).documentElement().firstChildElement().firstChildElement().tagName(),
              QStringLiteral("element"));
 
     QVERIFY(m_library->createWidget(QStringLiteral("Old"), QStringLiteral("User Defined"), ComponentXml,
@@ -205,7 +207,6 @@ void TestComponentPackage::legacyEntryAndUnknownEntries()
     ZipArchive archive;
     archive.load(path);
     QCOMPARE(archive.fileData(QStringLiteral("notes.txt")), QByteArray("keep me"));
-    QCOMPARE(SkinComponentPackage::componentXml(path).toByteArray(), widget->componentXml.toByteArray());
     QCOMPARE(SkinComponentPackage::componentXml(path).documentElement().firstChildElement().tagName(),
              QStringLiteral("elements"));
     QCOMPARE(SkinComponentPackage::componentXml(path)
@@ -267,7 +268,7 @@ void TestComponentPackage::oversizedPackageIsNotRead()
     QVERIFY(widget);
     QFile file(widget->filePath);
     QVERIFY(file.resize(SkinComponentPackage::MaxPackageBytes + 1));
-    QVERIFY(!SkinComponentPackage::read(QFileInfo(widget->filePath), QStringLiteral("User Defined")));
+    QVERIFY(!SkinComponentPackage::read(QFileInfo(widget->filePath), QStringLiteral("User Defined"), QSize()));
     QCOMPARE(SkinComponentPackage::version(widget->filePath), QStringLiteral("0"));
     QVERIFY(SkinComponentPackage::componentXml(widget->filePath).isNull());
 }

@@ -379,7 +379,8 @@ void TestComponentToolbox::informationEdits()
     emit m_toolbox->authorField()->editingFinished();
     m_toolbox->titleField()->setText(QStringLiteral("Ticker")); // taken only in another category
     emit m_toolbox->titleField()->editingFinished();
-    std::unique_ptr<SkinWidget> read(SkinComponentPackage::read(QFileInfo(play->filePath), QStringLiteral("Mine")));
+    std::unique_ptr<SkinWidget> read(
+        SkinComponentPackage::read(QFileInfo(play->filePath), QStringLiteral("Mine"), QSize()));
     QVERIFY(read);
     QCOMPARE(read->author, QStringLiteral("Ann"));
     QCOMPARE(read->title, QStringLiteral("Ticker"));

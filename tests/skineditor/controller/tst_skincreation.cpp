@@ -18,9 +18,13 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/skinelementlogicblock.h"
+#include "support/hostilepictures.h"
 #include "support/skineditortesting.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +93,9 @@ private slots:
     void droppedVideo();
     void toolboxIcons();
     void hotspotCustomImage();
+    void picturesCountOnEveryRoad_data();
+    void picturesCountOnEveryRoad();
+    void svgToolTakesOnlySvg();
 
     void sounds();
     void soundEdits();
@@ -523,6 +530,113 @@ void tst_SkinCreation::soundEdits()
     edit(Ids::PropSoundFrame, [](SkinSound &s) { s.frame = 4; });
     QCOMPARE(f.stack.count(), 4);
     QCOMPARE(sound->id(), QStringLiteral("boop"));
+}
+
+namespace {
+
+// The roads by which a picture enters a skin in the editor.
+enum class Road { ImageTool, SvgTool, DroppedFile, DroppedPicture, DroppedSvg, DroppedLook, ToolboxIcon, Paste };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+void tst_SkinCreation::picturesCountOnEveryRoad_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::newRow("image tool") << Road::ImageTool;
+    QTest::newRow("SVG tool") << Road::SvgTool;
+    QTest::newRow("dropped file") << Road::DroppedFile;
+    QTest::newRow("dropped picture") << Road::DroppedPicture;
+    QTest::newRow("dropped SVG") << Road::DroppedSvg;
+    QTest::newRow("dropped on a button's look") << Road::DroppedLook;
+    QTest::newRow("toolbox icon") << Road::ToolboxIcon;
+    QTest::newRow("pasted element") << Road::Paste;
+}
+
+// Into a skin whose pictures fill its budget, a picture of many pixels is refused by every road
+// it may take, and said as it would go in; the skin stays one that saves. A small one goes in.
+void tst_SkinCreation::picturesCountOnEveryRoad()
+{
+    QFETCH(Road, road);
+    QTemporaryDir dir;
+    ControllerFixture f(true);
+    QList<QByteArray> full;
+    for (int i = 0; i < MaxSkinDocumentPixels / MaxSkinPicturePixels; ++i)
+        full << (i == 0 ? svgOfEmbeddedPictures(1, largestPicture(i)) : largestPicture(i));
+    QVERIFY(writeSkinOfPictures(dir.filePath(QStringLiteral("full.wzsk")), full));
+    QCOMPARE(f.model->load(dir.filePath(QStringLiteral("full.wzsk")), false), 0);
+    const auto button = addElement<SkinElementButton>(f.model, QStringLiteral("button"));
+    QStringList said;
+    QObject::connect(f.model.data(), &SkinModel2::loaderMessage,
+                     [&said](Skin::MessageKind, const QString &, const QString &text) { said << text; });
+
+    const bool svg = road == Road::SvgTool || road == Road::DroppedSvg;
+    int files = 0;
+    const auto bring = [&](const QByteArray &picture) {
+        const QByteArray bytes = svg ? svgOfEmbeddedPictures(1, picture) : picture;
+        const QString file =
+            writeFile(dir, QStringLiteral("new%1.").arg(files++) + QLatin1String(svg ? "svg" : "png"), bytes);
+        switch (road) {
+        case Road::ImageTool:
+        case Road::SvgTool:
+            f.window.files = {file};
+            f.controller.slotCreateElement(svg ? Tools::ToolSvg : Tools::ToolImage, 0, 0, 10, 10);
+            break;
+        case Road::DroppedFile:
+            f.controller.slotAddDragDropImage(f.model->root(), file, 0, 0);
+            break;
+        case Road::DroppedPicture:
+            f.controller.slotAddDragDropImage(f.model->root(), QImage::fromData(bytes), 0, 0);
+            break;
+        case Road::DroppedSvg:
+            f.controller.slotAddDragDropSvgSwf(f.model->root(), bytes, 0, 0, true);
+            break;
+        case Road::DroppedLook:
+            f.window.state = SkinElementButton::OverLook;
+            f.controller.slotAddDragDropImage(button, QImage::fromData(bytes), 0, 0);
+            f.window.state = 0;
+            break;
+        case Road::ToolboxIcon:
+            f.controller.slotAddDragDropImageIcon(f.model->root(), file, QString(), QString(), 0, 0);
+            break;
+        case Road::Paste:
+            QGuiApplication::clipboard()->setText(
+                QString::fromLatin1("<skin><element><type>image</type><id>pasted</id><image>" + bytes.toBase64()
+                                    + "</image></element></skin>"));
+            f.controller.slotPaste(false);
+            break;
+        }
+    };
+
+    bring(largestPicture(int(full.size())));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QLatin1String("67.1 megapixels")), qPrintable(said.first()));
+    QCOMPARE(f.model->save(dir.filePath(QStringLiteral("saved.wzsk")), false), 0);
+
+    said.clear();
+    const int steps = f.stack.count();
+    bring(pngOfSize(QSize(64, 64)));
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+    QVERIFY(f.stack.count() > steps);
+    QCOMPARE(f.model->save(dir.filePath(QStringLiteral("saved.wzsk")), false), 0);
+}
+
+// A file the SVG tool is given that holds no SVG document (a picture named so by hand) makes no
+// element and is named.
+void tst_SkinCreation::svgToolTakesOnlySvg()
+{
+    QTemporaryDir dir;
+    ControllerFixture f(true);
+    QStringList said;
+    QObject::connect(f.model.data(), &SkinModel2::loaderMessage,
+                     [&said](Skin::MessageKind, const QString &, const QString &text) { said << text; });
+    f.window.files = {writeFile(dir, QStringLiteral("picture.svg"), pngOfSize(QSize(40, 30))),
+                      writeFile(dir, QStringLiteral("good.svg"), svgDocument(64, 48))};
+    f.controller.slotCreateElement(Tools::ToolSvg, 0, 0, 10, 10);
+    QCOMPARE(said, QStringList{QStringLiteral("The picture was not added. The file is not an SVG document.")});
+    QCOMPARE(f.model->root()->children.size(), 1);
+    QCOMPARE(f.model->root()->children.first()->width(), 64.0f);
 }
 
 QTEST_MAIN(tst_SkinCreation)

@@ -10,7 +10,9 @@
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinpicturestore.h"
 #include "skineditor/panel/skinpropertywidgets.h"
+#include "support/hostilepictures.h"
 
 #include "skinpanelfixture.h"
 
@@ -67,6 +69,7 @@ private slots:
     void refreshAndUnlinkAreOneStep();
     void refreshButtonsFollowTheSourceFiles();
     void picturesOfTheSections();
+    void chosenPictureCountsWhenItGoesIn();
 };
 
 void TestSkinPropertyAssets::svgStateLoadsAlone()
@@ -289,6 +292,42 @@ void TestSkinPropertyAssets::picturesOfTheSections()
     f.model->emitChanged();
     savePicture(*f.panel, QStringLiteral("skinpanel_skin.png"));
     QCOMPARE(f.stack().count(), 0);
+}
+
+// A picture chosen in the panel goes through the skin's budget: into a skin whose pictures fill
+// it, a large one is refused as it goes in, and said; the element keeps its picture and the skin
+// still saves. Once an element with a picture is deleted, its room is free again.
+void TestSkinPropertyAssets::chosenPictureCountsWhenItGoesIn()
+{
+    QTemporaryDir dir;
+    PanelFixture f;
+    QList<QByteArray> full;
+    for (int i = 0; i < MaxSkinDocumentPixels / MaxSkinPicturePixels; ++i)
+        full << largestPicture(i);
+    QVERIFY(writeSkinOfPictures(dir.filePath(QStringLiteral("full.wzsk")), full));
+    QCOMPARE(f.model->load(dir.filePath(QStringLiteral("full.wzsk")), false), 0);
+    QStringList said;
+    QObject::connect(f.model.data(), &SkinModel2::loaderMessage,
+                     [&said](Skin::MessageKind, const QString &, const QString &text) { said << text; });
+    auto image = f.add<SkinElementImage>(QStringLiteral("chosen"));
+    f.select({image});
+    f.host.file = writeFile(QDir(dir.path()), QStringLiteral("large.png"), largestPicture(int(full.size())));
+
+    f.panel->imageRows[SkinProperties::NormalState].change->click();
+    QCOMPARE(f.stack().count(), 0);
+    QVERIFY(image->images.first()->image().isNull());
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QLatin1String("67.1 megapixels")), qPrintable(said.first()));
+    QVERIFY(f.panel->imageRows[SkinProperties::NormalState].preview->pixmap().isNull());
+    QCOMPARE(f.model->save(dir.filePath(QStringLiteral("saved.wzsk")), false), 0);
+
+    f.select({f.model->root()->children.first()});
+    f.controller->slotDeleteSelectedElements();
+    f.select({image});
+    f.panel->imageRows[SkinProperties::NormalState].change->click();
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(image->images.first()->image().height(), 4096 - int(full.size()));
+    QCOMPARE(f.model->save(dir.filePath(QStringLiteral("saved.wzsk")), false), 0);
 }
 
 QTEST_MAIN(TestSkinPropertyAssets)

@@ -46,6 +46,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -908,6 +909,40 @@ private slots:
         QVERIFY(!tree->isHidden() && !properties->isHidden());
         window->action("SkinEditor_ToggleProperties")->trigger();
         QVERIFY(!tree->isHidden() && properties->isHidden());
+    }
+
+    // An automatic backup that cannot be written is said as its timer strikes, once for a run of
+    // failures, and said again after a good one; the good one lands in the folder.
+    void failedBackupIsSaid()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSettings().setValue(QStringLiteral("General/autobackupinterval"), 1);
+        QSettings().setValue(QStringLiteral("General/autobackupfolder"), dir.filePath(QStringLiteral("file/backups")));
+        Window window;
+        QTimer *timer = nullptr;
+        for (QTimer *candidate : window->findChildren<QTimer *>()) {
+            if (candidate->interval() == 60000)
+                timer = candidate;
+        }
+        QVERIFY(timer);
+        timer->setInterval(1);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QTRY_COMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Automatic Backup"));
+        QVERIFY2(std::get<2>(window.prompts.messages.first()).contains(dir.filePath(QStringLiteral("file/backups"))),
+                 qPrintable(std::get<2>(window.prompts.messages.first())));
+        const qsizetype failed = ticks.size();
+        QTRY_VERIFY(ticks.size() > failed + 1);
+        QCOMPARE(window.prompts.messages.size(), 1);
+
+        QSettings().setValue(QStringLiteral("General/autobackupfolder"), dir.path());
+        QTRY_VERIFY(!QDir(dir.path()).entryList({QStringLiteral("skin-*.wzsk")}).isEmpty());
+        QSettings().setValue(QStringLiteral("General/autobackupfolder"), dir.filePath(QStringLiteral("file/backups")));
+        QTRY_COMPARE(window.prompts.messages.size(), 2);
+        timer->stop();
     }
 
     void titleFollowsFileAndCleanState()

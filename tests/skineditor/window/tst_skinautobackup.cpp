@@ -1,8 +1,12 @@
 // Automatic skin backups: names, pruning that touches only this skin's copies and only after
 // a good write, the marker, and the settings.
 
+#include "skin/elements/skinelementimage.h"
+#include "skin/media/skinpicturestore.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/window/skinautobackup.h"
+#include "support/hostilepictures.h"
+#include "support/skineditortesting.h"
 
 #include <QFile>
 #include <QSettings>
@@ -24,7 +28,7 @@ void touch(const QDir &folder, const QString &name)
 class UnwritableSkin : public Skin
 {
 public:
-    int save(const QString &, bool) override { return 1; }
+    int saveBackup(const QString &) override { return 1; }
 };
 
 } // namespace
@@ -101,6 +105,26 @@ private slots:
 
         SkinAutoBackup::clearMarker();
         QVERIFY(!QSettings().contains(markerKey));
+    }
+
+    // A skin whose pictures hold more than a skin may still gets its copy: it is this user's,
+    // and opening it leaves out only the pictures beyond the budget. A save would refuse it.
+    void copyBeyondThePictureBudget()
+    {
+        const QDir folder(m_dir->path());
+        constexpr int Pictures = MaxSkinDocumentPixels / MaxSkinPicturePixels + 1;
+        for (int i = 0; i < Pictures; ++i) {
+            const auto image = addElement<SkinElementImage>(m_model, QStringLiteral("p%1").arg(i));
+            image->images.first()->setData(largestPicture(i), QStringLiteral("p%1.png").arg(i));
+        }
+        QCOMPARE(m_model->save(folder.filePath(QStringLiteral("saved.wzsk")), false), Skin::SaveBeyondLimits);
+
+        const QString copy = SkinAutoBackup::write(*m_model, QString(), folder, 1, start);
+        QVERIFY(!copy.isEmpty());
+        const SkinModel2SPtr opened = SkinModel2::create();
+        QCOMPARE(opened->load(copy, false), 0);
+        QCOMPARE(opened->root()->children.size(), Pictures);
+        QCOMPARE(opened->loadWarnings().size(), 1);
     }
 
     void settings_data()

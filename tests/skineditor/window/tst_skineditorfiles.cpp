@@ -5,6 +5,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "scriptedprompts.h"
 #include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
@@ -246,6 +247,42 @@ private slots:
                  QStringLiteral("The skin could not be saved as '%1'.\n%2")
                      .arg(path, QString::fromLocal8Bit(std::strerror(reason))));
         QCOMPARE(editor.files.recentFiles(), QStringList{good});
+    }
+
+    void skinNoFileHoldsAsksForNoName_data()
+    {
+        QTest::addColumn<bool>("savedBefore");
+        QTest::newRow("saved before") << true;
+        QTest::newRow("never saved") << false;
+    }
+    // A skin beyond what a file may hold: Save says why, once, and asks for no name, which could
+    // not change it.
+    void skinNoFileHoldsAsksForNoName()
+    {
+        QFETCH(bool, savedBefore);
+        constexpr int ScrollAreas = 2300;
+        Editor editor;
+        const QString kept = m_dir.filePath(QStringLiteral("kept.wzsk"));
+        if (savedBefore) {
+            editor.prompts.saveNames << kept;
+            QCOMPARE(editor.files.saveAsFile(), 0);
+        }
+        for (int i = 0; i < ScrollAreas; ++i)
+            addElement<SkinElementScrollarea>(editor.model, QStringLiteral("area%1").arg(i));
+        editor.edit();
+        const QByteArray before = contents(kept);
+        editor.prompts.askedFolders.clear();
+        editor.prompts.saveNames << m_dir.filePath(QStringLiteral("other.wzsk"));
+
+        QVERIFY(!editor.files.saveFile());
+        QVERIFY(editor.prompts.askedFolders.isEmpty());
+        QCOMPARE(editor.prompts.messages.size(), 1);
+        QVERIFY2(std::get<2>(editor.prompts.messages.first())
+                     .startsWith(QLatin1String("The skin was not saved: it could not be opened again.")),
+                 qPrintable(std::get<2>(editor.prompts.messages.first())));
+        QCOMPARE(contents(kept), before);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("other.wzsk"))));
+        QVERIFY(editor.files.hasUnsavedChanges());
     }
 
     void openReplacesTheDocument()

@@ -11,6 +11,7 @@
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/skinpicturestore.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/components/skincomponentdocument.h"
 #include "skineditor/components/skincomponentlibrary.h"
@@ -21,10 +22,12 @@
 #include "skineditor/components/widgets/itemsthumbnailview.h"
 #include "skineditor/controller/skindropformats.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/hostilepictures.h"
 #include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMimeData>
@@ -670,6 +673,55 @@ private slots:
         QCOMPARE(std::get<2>(window.prompts.messages.first()),
                  QStringLiteral("This skin component was created with a newer version of Rotavista.\n"
                                 "Some features may not work."));
+    }
+
+    // A component of a skin whose pictures hold more than a skin may (as earlier versions let it
+    // be) would not insert whole: Create Component says so and opens no dialog.
+    void componentBeyondThePictureBudget()
+    {
+        Window window;
+        for (int i = 0; i <= MaxSkinDocumentPixels / MaxSkinPicturePixels; ++i) {
+            const auto image = addElement<SkinElementImage>(window->model(), QStringLiteral("p%1").arg(i));
+            image->images.first()->setData(largestPicture(i), QStringLiteral("p%1.png").arg(i));
+        }
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&dialogShown] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        window->action("SkinEditor_ComponentSkin")->trigger();
+        QVERIFY(!dialogShown);
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Create Component"));
+        QVERIFY2(std::get<2>(window.prompts.messages.first()).contains(QLatin1String("67.1 megapixels")),
+                 qPrintable(std::get<2>(window.prompts.messages.first())));
+    }
+
+    // A component whose pictures the skin has no room for comes in without them, and the user is
+    // told as it goes in.
+    void insertedComponentBeyondTheBudget()
+    {
+        QTemporaryDir dir;
+        QList<QByteArray> full;
+        for (int i = 0; i < MaxSkinDocumentPixels / MaxSkinPicturePixels; ++i)
+            full << largestPicture(i);
+        QVERIFY(writeSkinOfPictures(dir.filePath(QStringLiteral("full.wzsk")), full));
+        const QString package = dir.filePath(QStringLiteral("picture.wzskc"));
+        QVERIFY(SkinComponentPackage::writeNew(package, QStringLiteral("Picture"), QStringLiteral("me"),
+                                               "<skin><elements><element><type>image</type><id>big</id><image>"
+                                                   + largestPicture(int(full.size())).toBase64()
+                                                   + "</image></element></elements></skin>",
+                                               QImage()));
+        Window window;
+        QVERIFY(window->loadFile(dir.filePath(QStringLiteral("full.wzsk"))));
+        window->insertToolboxWidget({}, package, 0, 0);
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Insert Component"));
+        QVERIFY2(std::get<2>(window.prompts.messages.first()).startsWith(QLatin1String("The picture was not added.")),
+                 qPrintable(std::get<2>(window.prompts.messages.first())));
+        QCOMPARE(window->model()->elementCount(), full.size() + 1);
     }
 };
 

@@ -152,7 +152,11 @@ protected:
     int inlineImageLimit() const;
     bool svgToPng() const;
     void addOutputFile(const QString &name, const QByteArray &bytes) const;
-    void addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const;
+    // JavaScriptSkin::addSharedOutputFile() and addSvgOutputFile(): the name the script refers to.
+    QString addSharedOutputFile(const QString &name, const QByteArray &bytes) const;
+    QString addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const;
+    // JavaScriptSkin::embedsPicture().
+    bool embedsPicture(const QByteArray &data) const;
     // encodePicture(), once for the whole run.
     QByteArray encodedPicture(const QImage &picture, int jpegQuality) const;
     QStringList altTextUpdateCode(const QString &elementExpression, const QString &escapedAltText) const;

@@ -37,12 +37,10 @@ void JsSkinElementImage::imageSourceCode(const QString &baseName, QStringList &l
         name += QStringLiteral(".png");
         mimeType = QStringLiteral("image/png");
     }
-    if (data.size() < inlineImageLimit()) {
+    if (embedsPicture(data))
         lines << embeddedImages(QStringLiteral("hs"), data, mimeType);
-    } else {
-        addOutputFile(name, data);
-        lines << QStringLiteral("hs=basePath + '%1';").arg(name);
-    }
+    else
+        lines << QStringLiteral("hs=basePath + '%1';").arg(addSharedOutputFile(name, data));
 }
 
 QStringList JsSkinElementImage::createElementCode() const

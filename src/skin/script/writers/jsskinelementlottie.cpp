@@ -29,8 +29,9 @@ QStringList JsSkinElementLottie::createElementCode() const
     const auto lottie = element.dynamicCast<SkinElementLottie>();
     if (!lottie)
         return lines;
-    const QString file = imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json");
-    addOutputFile(file, lottie->lottieData);
+    // One file for every animation element that shows the same animation.
+    const QString file =
+        addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), lottie->lottieData);
     const bool autoplay = lottie->lottieAutoPlay && lottie->lottieHoverAction == HoverNone;
     const QString loop = lottie->lottieLoop == 0 ? QStringLiteral("true") : QString::number(lottie->lottieLoop - 1);
     lines << scriptLines(QStringLiteral(R"js(

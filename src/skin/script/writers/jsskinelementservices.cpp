@@ -46,10 +46,25 @@ void JsSkinElement::addOutputFile(const QString &name, const QByteArray &bytes) 
         generator->addOutputFile(name, bytes);
 }
 
-void JsSkinElement::addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const
+QString JsSkinElement::addSharedOutputFile(const QString &name, const QByteArray &bytes) const
 {
-    if (generator)
-        generator->addSvgOutputFile(name, svg, pixelSize);
+    if (generator && generator->owner)
+        return generator->owner->addSharedOutputFile(name, bytes);
+    return name;
+}
+
+QString JsSkinElement::addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const
+{
+    if (generator && generator->owner)
+        return generator->owner->addSvgOutputFile(name, svg, pixelSize);
+    return name;
+}
+
+bool JsSkinElement::embedsPicture(const QByteArray &data) const
+{
+    if (generator && generator->owner)
+        return generator->owner->embedsPicture(data);
+    return data.size() < inlineImageLimit();
 }
 
 QByteArray JsSkinElement::encodedPicture(const QImage &picture, int jpegQuality) const

@@ -9,7 +9,7 @@
 void JsSkinElementSvg::svgSourceCode(QStringList &lines, const QByteArray &data, const QString &letter) const
 {
     const QString target = QStringLiteral("me._%1__img").arg(jsId()) + letter;
-    if (data.size() < inlineImageLimit()) {
+    if (embedsPicture(data)) {
         lines << embeddedImages(QStringLiteral("hs"), data, QStringLiteral("image/svg+xml"));
         lines << QStringLiteral("%1.setAttribute('src',hs);").arg(target);
         return;
@@ -19,8 +19,7 @@ void JsSkinElementSvg::svgSourceCode(QStringList &lines, const QByteArray &data,
         name += QStringLiteral("__") + letter;
     name += svgToPng() ? QStringLiteral(".png") : QStringLiteral(".svg");
     const QSize size(int(std::lround(element->width())), int(std::lround(element->height())));
-    addSvgOutputFile(name, data, size);
-    lines << QStringLiteral("%1.setAttribute('src',basePath + '%2');").arg(target, name);
+    lines << QStringLiteral("%1.setAttribute('src',basePath + '%2');").arg(target, addSvgOutputFile(name, data, size));
 }
 
 QStringList JsSkinElementSvg::createElementCode() const

@@ -5,6 +5,7 @@
 #include "widgets/wzdialog.h"
 
 #include <memory>
+#include <QDomDocument>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QWeakPointer>

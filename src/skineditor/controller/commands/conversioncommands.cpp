@@ -2,23 +2,31 @@
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
-#include "skin/media/skinsvg.h"
+#include "skin/media/skinpicturestore.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int PixelUnit = 0;
 
-// An SVG look drawn over a whole transparent picture of the given size.
-QImage renderLook(const QByteArray &svg, int width, int height)
+// An SVG look drawn over a whole transparent picture of the given size, made smaller to what a
+// skin's picture may hold.
+QImage renderLook(SkinPictureStore &store, const QByteArray &svg, int width, int height)
 {
+    const double pixels = double(width) * height;
+    if (pixels > double(MaxSkinPicturePixels)) {
+        const double factor = std::sqrt(double(MaxSkinPicturePixels) / pixels);
+        width = std::max(1, int(width * factor));
+        height = std::max(1, int(height * factor));
+    }
     QImage picture(width, height, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
-    QSvgRenderer renderer(svgWithoutExternalReferences(svg));
     QPainter painter(&picture);
-    renderer.render(&painter, QRectF(0, 0, width, height));
+    store.drawSvg(svg, painter, QRectF(0, 0, width, height));
     return picture;
 }
 
@@ -27,7 +35,7 @@ QSize naturalSize(const SkinElement &element)
     if (const auto *image = dynamic_cast<const SkinElementImage *>(&element))
         return image->images.isEmpty() ? QSize() : image->images.first()->image().size();
     if (const auto *svg = dynamic_cast<const SkinElementSvg *>(&element))
-        return QSvgRenderer(svgWithoutExternalReferences(svg->normalData)).viewBox().size();
+        return element.pictures()->svgViewBox(svg->normalData).size();
     return {};
 }
 
@@ -56,6 +64,13 @@ void ConvertElementToButtonCommand::swap(SkinModel2 &model, const SkinElementSPt
         model.selection[selectionIndex] = incoming;
     if (wasActive)
         model.setActiveElement(incoming);
+}
+
+bool ConvertElementToButtonCommand::admitPictures(SkinPictureStore &store)
+{
+    if (!m_button)
+        m_button = makeButton(*m_convertedElement);
+    return !m_button || m_button->admitPictures(store);
 }
 
 void ConvertElementToButtonCommand::applyChange(const SkinModel2SPtr &m)
@@ -119,7 +134,7 @@ SkinElementSPtr ConvertSVGToButtonUndoCommand::makeButton(const SkinElement &ele
     const QByteArray looks[] = {svg->normalData, svg->overData, svg->activeData};
     for (int look = 0; look < 3 && look < button->images.size(); ++look) {
         if (!looks[look].isEmpty())
-            button->images.at(look)->setImage(renderLook(looks[look], width, height));
+            button->images.at(look)->setImage(renderLook(*svg->pictures(), looks[look], width, height));
     }
     return handle;
 }

@@ -2,6 +2,8 @@
 
 #include "skineditor/controller/skinundocommand.h"
 
+class SkinPictureStore;
+
 // Replaces an element by a button made from it, in the same place of the element tree,
 // of the selection and as the active element. The button takes the element's values,
 // children, actions, modifiers and logic blocks. It is made by the first redo and kept:
@@ -12,6 +14,10 @@ class ConvertElementToButtonCommand : public SkinUndoCommand
 public:
     ConvertElementToButtonCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                   QUndoCommand *parent = nullptr);
+
+    // Makes the button now and gives it the store's copies of its pictures
+    // (SkinElement::admitPictures); false when the store refused one.
+    bool admitPictures(SkinPictureStore &store);
 
 protected:
     void applyChange(const SkinModel2SPtr &m) override;

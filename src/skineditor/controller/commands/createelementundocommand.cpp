@@ -14,6 +14,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinpicturestore.h"
 
 namespace {
 
@@ -133,6 +134,17 @@ QString CreateElementUndoCommand::idBase(SkinElementTools::ElementTool tool)
     default:
         return {};
     }
+}
+
+bool CreateElementUndoCommand::admitPictures(SkinPictureStore &store)
+{
+    const std::optional<SkinPictureStore::Picture> picture = store.admitRaster({m_image.fileBytes(), m_image.image()});
+    const std::optional<QByteArray> svg = picture ? store.admitSvg(m_svgData) : std::nullopt;
+    if (!picture || !svg)
+        return false;
+    m_image.shareWith(picture->bytes, picture->image);
+    m_svgData = *svg;
+    return true;
 }
 
 SkinElementSPtr CreateElementUndoCommand::build(const SkinModel2SPtr &model) const

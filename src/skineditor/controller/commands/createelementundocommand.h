@@ -4,6 +4,8 @@
 #include "skineditor/controller/skinelementtools.h"
 #include "skineditor/controller/skinundocommand.h"
 
+class SkinPictureStore;
+
 // Creates an element of a drawing tool's kind with a free ID ("Rectangle 1") under a
 // parent, and makes it the selected, active element. The first redo builds the element;
 // later redos and undos move that same element in and out of the tree, so commands
@@ -22,6 +24,8 @@ public:
     void setSourceFilename(const QString &fileName) { m_sourceFilename = fileName; }
     void setSvgData(const QByteArray &data) { m_svgData = data; }
     void setLottieData(const QByteArray &data) { m_lottieData = data; }
+    // Takes the store's copies of the picture or SVG document set (SkinElement::admitPictures).
+    bool admitPictures(SkinPictureStore &store);
 
     // The ID base of a tool's elements ("Rectangle"); empty for a tool that builds none.
     static QString idBase(SkinElementTools::ElementTool tool);
