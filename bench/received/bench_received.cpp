@@ -826,8 +826,8 @@ int main(int argc, char **argv)
         BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x")}, side.environment, true);
 
     std::printf("load average before: %s\n", BenchProcess::loadAverage().constData());
-    for (const Document &document :
-         documents() + markupDocuments() + multipliedDocuments() + lottieRendererDocuments() + sharedPictureDocuments()) {
+    for (const Document &document : documents() + markupDocuments() + multipliedDocuments() + lottieRendererDocuments()
+                                        + sharedPictureDocuments()) {
         if (!only.isEmpty() && only != QLatin1String(document.name))
             continue;
         const QString name = QString::fromLatin1(document.name);

@@ -1,7 +1,7 @@
 #include "app/wzapplication.h"
 #include "app/wzbatchexport.h"
-#include "base/wzwritejournal.h"
 #include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 #include "base/zip/ziparchive.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
