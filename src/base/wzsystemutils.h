@@ -14,6 +14,10 @@ class WzWriteJournal;
 // The path is empty when the system names none.
 QDir appDataDir();
 
+// The user's state folder (XDG state home: $XDG_STATE_HOME, else ~/.local/state), for what the
+// program keeps of the user's between runs that is neither a setting nor data.
+QString userStateFolder();
+
 // A folder of the user's (Pictures, Documents) where dialogs start: its path when it exists,
 // else the home folder. A file dialog shows the name of a missing start folder as the name
 // of the file to pick.
