@@ -3,8 +3,8 @@
 #include "base/wzsystemutils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -57,31 +57,15 @@ std::vector<Choice> parseRecord(const QByteArray &bytes)
 
 bool writeAllTo(int descriptor, const QByteArray &bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    QFile file;
+    return file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
+           && file.write(bytes) == bytes.size();
 }
 
 QByteArray readUpTo(int descriptor, qint64 limit)
 {
-    QByteArray bytes;
-    char buffer[1 << 16];
-    while (bytes.size() < limit) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append(buffer, qsizetype(std::min<qint64>(got, limit - bytes.size())));
-    }
-    return bytes;
+    QFile file;
+    return file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ? file.read(limit) : QByteArray();
 }
 
 // The record of one user, as this process knows it, and the choices of this run.

@@ -294,6 +294,13 @@ WzFileGate::WzFileGate(const QStringList &folders, WzChosenFiles::Use use)
     }
 }
 
+void WzFileGate::allowFiles(const QStringList &files)
+{
+    // By the name given: a link in its place leads nowhere but beside it.
+    for (const QString &file : files)
+        m_files.insert(absoluteAsWritten(file, QDir::currentPath()));
+}
+
 WzFileGate WzFileGate::unconfined()
 {
     WzFileGate gate;
@@ -304,8 +311,8 @@ WzFileGate WzFileGate::unconfined()
 WzGatedFile WzFileGate::openFile(const QString &path) const
 {
     if (path.startsWith(QLatin1String(":/"))) {
-        WzGatedFile resource = refused(path, QFileInfo(path).isFile() ? WzGatedFile::Refusal::None
-                                                                      : WzGatedFile::Refusal::Missing);
+        WzGatedFile resource =
+            refused(path, QFileInfo(path).isFile() ? WzGatedFile::Refusal::None : WzGatedFile::Refusal::Missing);
         resource.m_resource = resource.refusal() == WzGatedFile::Refusal::None;
         resource.m_size = QFileInfo(path).size();
         return resource;
@@ -321,6 +328,22 @@ WzGatedFile WzFileGate::openFolder(const QString &path) const
 WzGatedFile WzFileGate::checkFolderForWriting(const QString &folder) const
 {
     return open(folder, Kind::WritableFolder);
+}
+
+WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
+{
+    const QString absolute =
+        absoluteAsWritten(file, m_folders.isEmpty() ? QDir::currentPath() : m_folders.constFirst());
+    const QString name = QFileInfo(absolute).fileName();
+    WzGatedFile folder = checkFolderForWriting(QFileInfo(absolute).path());
+    folder.m_path = absolute;
+    if (folder.refusal() != WzGatedFile::Refusal::None || m_unconfined)
+        return folder;
+    if (name == QLatin1String(".."))
+        return refused(absolute, WzGatedFile::Refusal::Outside);
+    if (name.startsWith(QLatin1Char('.')))
+        return refused(absolute, WzGatedFile::Refusal::Hidden);
+    return folder;
 }
 
 WzGatedFile WzFileGate::open(const QString &path, Kind kind) const
@@ -352,6 +375,10 @@ std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute) const
     for (qsizetype i = 0; i < m_folders.size(); ++i) {
         addBelow(m_folders.at(i), absolute);
         addBelow(m_canonicalFolders.at(i), canonical);
+    }
+    if (m_files.contains(absolute)) {
+        const QFileInfo itself(absolute);
+        found.push_back({itself.absolutePath(), itself.fileName(), true});
     }
     for (const QString &chosen : WzChosenFiles::holding(absolute, m_use)) {
         if (chosen == absolute || chosen == canonical) {

@@ -3,6 +3,7 @@
 #include "base/wzchosenfiles.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +92,11 @@ public:
     // or folder, anywhere.
     static WzFileGate unconfined();
 
+    // Lets these files through as well, each by its name (what a run wrote, for the next step to
+    // read; a file of the program's own): nothing beside them, and no link in their place that
+    // leads out of their folder.
+    void allowFiles(const QStringList &files);
+
     QStringList folders() const { return m_folders; }
     bool isUnconfined() const { return m_unconfined; }
 
@@ -103,6 +109,8 @@ public:
     // hidden name or ".." on the way, and what of it exists is a folder. The folders missing are
     // the writer's to make. Refusal::None when it may (the folder is not kept open).
     WzGatedFile checkFolderForWriting(const QString &folder) const;
+    // The same for a file to write: its folder as above, its name not hidden.
+    WzGatedFile checkFileForWriting(const QString &file) const;
 
 private:
     // A way to the path: a folder to start from and the rest of the path below it.
@@ -126,6 +134,7 @@ private:
 
     QStringList m_folders;
     QStringList m_canonicalFolders;
+    QSet<QString> m_files;
     WzChosenFiles::Use m_use = WzChosenFiles::Use::Read;
     bool m_unconfined = false;
 };

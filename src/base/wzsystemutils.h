@@ -71,6 +71,14 @@ enum class WzConfinedWrite { Written, Outside, Failed };
 // file replaced and the folders made are recorded in it first.
 WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,
                                 WzWriteJournal *journal = nullptr);
+// The same with what source gives, block by block (a copy of a large file); a source that fails
+// fails the write with its reason.
+WzConfinedWrite writeFileInside(const QString &path, QIODevice &source, const QString &folder, QString *reason,
+                                WzWriteJournal *journal = nullptr);
+
+// Writes bytes where the user chose to save them (the answer of a save dialog): into a folder that
+// exists, replacing the file only once every byte reached the disk. False with the system's reason.
+bool writeChosenFile(const QString &path, const QByteArray &bytes, QString *reason);
 
 // Why a save file failed: its own reason, or the system's when it only knows that it failed.
 QString saveFileError(const QFileDevice &file);

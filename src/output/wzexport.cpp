@@ -28,6 +28,8 @@ int WzExport::exportTemplate(const QString &templateType, QVariantMap values, Wz
     step.output = outputConfig();
     step.values = values;
     step.journal = m_journal;
+    if (RtvConfigObjectOutputItem *output = outputConfig())
+        step.runFiles = output->fileList().files();
     const int result = step.run(progress);
     for (const QString &file : std::as_const(step.writtenFiles))
         addOutputFile(file);

@@ -4,6 +4,7 @@
 #include "config/rtvconfigobject.h"
 #include "image/wzimagememoryreuse.h"
 #include "output/exporttext.h"
+#include "output/template/wzoutputplace.h"
 #include "output/wzhtmlobject.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,15 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     std::optional<WzWriteJournal> journal;
     if (!output->filename().isEmpty()) {
         const QStringList folders = outputFolders(*project, *output);
+        // The project names where its output goes: where it may not, nothing is written, not
+        // even a folder or the journal.
+        for (const QString &folder : folders) {
+            if (const QString refused = refusedOutputFolder(*project, folder); !refused.isEmpty()) {
+                m_errors.append(refused);
+                reportFailure(progress);
+                return WriteFailed;
+            }
+        }
         journal.emplace(folders.first(), folders.mid(1));
         if (!journal->isOpen()) {
             m_errors.append(exportText("The output folder cannot be written: %1").arg(journal->errorString()));

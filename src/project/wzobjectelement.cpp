@@ -5,7 +5,8 @@
 #include "project/wzobjectproject.h"
 #include "project/wzprojecthost.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QImageReader>
 
 namespace {
 
@@ -152,11 +153,27 @@ QList<QPair<QString, QString>> WzObjectElementHotspot::toolTipRows() const
     };
 }
 
+namespace {
+
+// The picture of a file the project names, read through its gate: a pipe, a hidden file or one
+// from elsewhere gives none, and nothing waits for a writer.
+QImage projectPicture(const WzObjectProject &project, const QString &fileName)
+{
+    WzGatedFile file = project.fileGate().openFile(fileName);
+    const std::unique_ptr<QFile> device = file.takeDevice();
+    if (!device)
+        return {};
+    QImageReader reader(device.get());
+    return reader.read();
+}
+
+} // namespace
+
 QImage WzObjectElementHotspot::toolTipImage(const WzObjectProject *project) const
 {
     if (linkType != 2 || !project)
         return QImage();
-    const QImage picture(project->basePath(true) + url);
+    const QImage picture = projectPicture(*project, project->basePath(true) + url);
     if (picture.isNull())
         return picture;
     return picture.scaled(140, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -248,9 +265,7 @@ void WzObjectElementPointHotspot::loadCustomImage(const QSharedPointer<WzObjectP
 {
     if (!project || customImage.isEmpty())
         return;
-    const QString fileName = project->expandFilename(customImage, true);
-    if (QFileInfo::exists(fileName))
-        customImageCache = QImage(fileName);
+    customImageCache = projectPicture(*project, project->expandFilename(customImage, true));
 }
 
 // Polygon hotspot

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class WzSaveFile;
 class QTextStream;
 class QUrl;
 class Skin;
@@ -67,10 +66,10 @@ protected:
     virtual void openHelpPage(const QString &topic, const QString &anchor);
 
 private:
-    // Writes the collected messages (the header when asked) and commits the template, or empties it
-    // when there are none; tells the user either way.
-    void finishTemplate(WzSaveFile &file, bool withHeader, const QString &language, const QString &failure,
-                        const QString &noTexts);
+    // Writes the collected messages (the header when asked) into the template at path, inside
+    // folder, or empties it when there are none; tells the user either way.
+    void finishTemplate(const QString &path, const QString &folder, bool withHeader, const QString &language,
+                        const QString &failure, const QString &noTexts);
 
     QSharedPointer<WzProject> m_project;
     QStringList m_texts;

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -115,13 +114,14 @@ QByteArray readSkinPicture(ZipArchive *archive, const QString &reference)
     return {};
 }
 
-QImage readRasterImage(const QString &fileName)
+QImage readRasterImage(const QString &fileName, const WzFileGate &gate)
 {
-    QFile file(fileName);
     // Plain files only: a device or a pipe would be read without end, or wait for a writer.
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    WzGatedFile opened = gate.openFile(fileName);
+    const std::unique_ptr<QFile> file = opened.takeDevice();
+    if (!file)
         return {};
-    return readRaster(&file, rasterImageFormat(file.peek(RasterSignatureBytes)));
+    return readRaster(file.get(), rasterImageFormat(file->peek(RasterSignatureBytes)));
 }
 
 QString skinAssetSuffix(const QString &fileName)
@@ -168,12 +168,14 @@ void WzSkinImage::setImage(const QImage &image)
     m_bytes.clear();
 }
 
-bool WzSkinImage::load(const QString &fileName)
+bool WzSkinImage::load(const QString &fileName, const WzFileGate &gate)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    WzGatedFile file = gate.openFile(fileName);
+    bool complete = false;
+    const QByteArray bytes = file.read(MaxSkinPictureBytes, &complete);
+    if (!complete)
         return false;
-    setData(file.readAll(), fileName);
+    setData(bytes, fileName);
     return true;
 }
 

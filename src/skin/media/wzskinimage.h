@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -39,8 +41,9 @@ public:
     // The same for bytes decoded already: the image is theirs.
     void setDecodedData(const QByteArray &bytes, const QImage &image, const QString &fileName);
     void setImage(const QImage &image);
-    // False only when the file cannot be read; an undecodable image still loads.
-    bool load(const QString &fileName);
+    // False only when the file cannot be read (or the gate refuses it); an undecodable image
+    // still loads.
+    bool load(const QString &fileName, const WzFileGate &gate);
 
 private:
     QByteArray m_bytes;
@@ -65,9 +68,9 @@ qint64 announcedRasterPixels(const QByteArray &bytes);
 // any other bytes. Qt's readers, left to guess, would take an SVG document for a picture and
 // draw it with whatever files it names.
 QImage decodeRasterImage(const QByteArray &bytes);
-// The same for a picture file: null unless it is a plain file that holds a raster picture.
-// Both decode only pictures whose header announces at most MaxSkinPicturePixels.
-QImage readRasterImage(const QString &fileName);
+// The same for a picture file the gate opens: null unless it is a plain file that holds a raster
+// picture. Both decode only pictures whose header announces at most MaxSkinPicturePixels.
+QImage readRasterImage(const QString &fileName, const WzFileGate &gate);
 
 // The bytes of a skin's picture: the archive's entry of that name, or without an archive the
 // Base64 text itself. Empty when there is none, or when it is larger than MaxSkinPictureBytes or

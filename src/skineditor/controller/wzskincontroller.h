@@ -16,7 +16,6 @@
 #include <QUndoStack>
 
 class QDomElement;
-class QFile;
 class QUndoCommand;
 class WzSkinEditorHost;
 
@@ -57,9 +56,9 @@ public:
     // that those variables' logic blocks depend on.
     QStringList variablesUsedBySelection() const;
 
-    // Reads a Lottie animation from an open file: all its bytes, and the top-level "w" and
-    // "h" of its JSON object when it has them (the size stays as it was otherwise).
-    static void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
+    // The top-level "w" and "h" of a Lottie animation's JSON object when it has them (the size
+    // stays as it was otherwise).
+    static void getLottieSize(const QByteArray &bytes, int &w, int &h);
 
 signals:
     // The window clears the selection, the active element and the selected sound.

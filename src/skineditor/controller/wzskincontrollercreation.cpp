@@ -18,7 +18,6 @@
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/commands/soundcommands.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,10 +89,28 @@ SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const Skin
     return block;
 }
 
+// A file the user picked or dropped: it counts as chosen from now on, here and when the skin is
+// published, and is read as such (never a pipe). Not open when it cannot be read.
+WzGatedFile pickedFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    WzChosenFiles::remember(fileName);
+    return WzFileGate().openFile(fileName);
+}
+
 QByteArray fileBytes(const QString &fileName)
 {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return pickedFile(fileName).read();
+}
+
+// A picture the user picked or dropped.
+WzSkinImage pickedImage(const QString &fileName)
+{
+    WzSkinImage image;
+    WzChosenFiles::remember(fileName);
+    image.load(fileName, WzFileGate());
+    return image;
 }
 
 template <typename Kind>
@@ -228,25 +245,24 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
         const float cy = float(y + CascadeStep * i);
         CreateElementUndoCommand *command = nullptr;
         if (tool == Tools::ToolImage || tool == Tools::ToolButton) {
-            WzSkinImage image;
-            if (!QFileInfo::exists(fileName) || !image.load(fileName) || image.image().isNull())
+            const WzSkinImage image = pickedImage(fileName);
+            if (image.image().isNull())
                 continue;
             model->setActiveElement(active);
             command = new CreateElementUndoCommand(model, tool, cx, cy, float(image.image().width()),
                                                    float(image.image().height()), parentElement);
             command->setImage(image);
         } else {
-            QFile file(fileName);
-            if (!file.open(QIODevice::ReadOnly))
+            WzGatedFile file = pickedFile(fileName);
+            if (!file.isOpen())
                 continue;
-            QByteArray bytes;
+            const QByteArray bytes = file.read();
             QSize size;
             if (tool == Tools::ToolSvg) {
-                bytes = file.readAll();
                 size = fittedSvgSize(bytes);
             } else {
                 // A file without a size keeps the size so far.
-                getLottieData(file, bytes, width, height);
+                getLottieSize(bytes, width, height);
                 size = QSize(width, height);
             }
             model->setActiveElement(active);
@@ -264,9 +280,8 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
     emit signalSelectionChanged();
 }
 
-void WzSkinController::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
+void WzSkinController::getLottieSize(const QByteArray &bytes, int &w, int &h)
 {
-    bytes = f.readAll();
     const qsizetype first = bytes.indexOf('{');
     const qsizetype last = bytes.lastIndexOf('}');
     if (first < 0 || last < first)
@@ -320,9 +335,7 @@ void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const
 
 void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const QString &sourceFilename, int x, int y)
 {
-    WzSkinImage image;
-    image.load(sourceFilename);
-    slotAddDragDropImage(parent, image, x, y, sourceFilename);
+    slotAddDragDropImage(parent, pickedImage(sourceFilename), x, y, sourceFilename);
 }
 
 void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const QString &filename, QSize videoSize,
@@ -385,13 +398,13 @@ void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, cons
     if (!model)
         return;
     beginMacro(tr("Insert Lottie"));
-    QFile file(lottieFilename);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray bytes;
+    WzGatedFile file = pickedFile(lottieFilename);
+    if (file.isOpen()) {
+        const QByteArray bytes = file.read();
         // An animation without a size of its own gets the size of a new element.
         int width = 0;
         int height = 0;
-        getLottieData(file, bytes, width, height);
+        getLottieSize(bytes, width, height);
         auto *command = new CreateElementUndoCommand(model, Tools::ToolLottie, float(x), float(y), float(width),
                                                      float(height), parent);
         command->setLottieData(bytes);
@@ -411,8 +424,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
     const Tools::ElementTool tool =
         overFilename.isEmpty() && activeFilename.isEmpty() ? Tools::ToolImage : Tools::ToolButton;
     beginMacro(tr("Insert Icon"));
-    WzSkinImage normal;
-    normal.load(normalFilename);
+    const WzSkinImage normal = pickedImage(normalFilename);
     auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(normal.image().width()),
                                                  float(normal.image().height()), parent);
     command->setImage(normal);
@@ -422,8 +434,8 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         if (fileName.isEmpty())
             return;
         auto carrier = detached<SkinElementButton>(model);
+        *carrier->images.at(look) = pickedImage(fileName);
         carrier->images.at(look)->setName(fileName);
-        carrier->images.at(look)->load(fileName);
         push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
     };
     addLook(overFilename, SkinElementButton::OverLook, Ids::PropImageOver);
@@ -438,9 +450,9 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     if (!model)
         return;
     beginMacro(tr("Insert Icon"));
-    QFile normal(normalFilename);
-    if (normal.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = normal.readAll();
+    WzGatedFile normal = pickedFile(normalFilename);
+    if (normal.isOpen()) {
+        const QByteArray bytes = normal.read();
         // Toolbox icons come at their own size, however large.
         const QSize size = QSvgRenderer(svgWithoutExternalReferences(bytes)).viewBox().size();
         auto *command = new CreateElementUndoCommand(model, Tools::ToolSvg, float(x), float(y), float(size.width()),
@@ -449,12 +461,12 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
         command->setSourceFilename(normalFilename);
         push(command);
         const auto addLook = [&](const QString &fileName, bool over) {
-            QFile file(fileName);
-            if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+            WzGatedFile file = pickedFile(fileName);
+            if (!file.isOpen())
                 return;
             auto carrier = detached<SkinElementSvg>(model);
             (over ? carrier->overSourceFile : carrier->activeSourceFile) = fileName;
-            (over ? carrier->overData : carrier->activeData) = file.readAll();
+            (over ? carrier->overData : carrier->activeData) = file.read();
             push(new ModifyElementsUndoCommand(model, carrier, over ? Ids::PropSvgOver : Ids::PropSvgActive,
                                                model->activeElement()));
         };

@@ -1,6 +1,6 @@
 #include "skineditor/panel/skinlottiepreview.h"
 
-#include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/panel/lottiebounds.h"
 
@@ -120,8 +120,8 @@ void SkinLottiePreview::load(const QByteArray &json)
     static int serial = 0;
     const QString path = m_dir.filePath(QStringLiteral("preview%1.json").arg(++serial));
     const QByteArray shown = withoutOutsidePictures(json, root);
-    WzSaveFile file(path);
-    if (!file.open() || file.write(shown) != shown.size() || !file.commit()) {
+    QString reason;
+    if (writeFileInside(path, shown, m_dir.path(), &reason) != WzConfinedWrite::Written) {
         emit failed();
         return;
     }

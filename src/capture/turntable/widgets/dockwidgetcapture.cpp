@@ -1,5 +1,6 @@
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/camera/base/wzcameralist.h"
@@ -822,6 +823,8 @@ bool DockWidgetCapture::confirmCaptureFolder()
             QFileDialog::getExistingDirectory(this, tr("Folder for the Captured Images"), captureFolder());
         if (folder.isEmpty())
             return false;
+        // The user's folder: what is shot into it is published wherever it lies.
+        WzChosenFiles::remember(folder);
         QSettings().setValue(QStringLiteral("capture/lastimagepath"), folder);
         m_folderChosenFor = p;
         m_chosenFolder = folder;
