@@ -297,8 +297,11 @@ WzFileGate::WzFileGate(const QStringList &folders, WzChosenFiles::Use use)
 void WzFileGate::allowFiles(const QStringList &files)
 {
     // By the name given: a link in its place leads nowhere but beside it.
-    for (const QString &file : files)
+    for (const QString &file : files) {
         m_files.insert(absoluteAsWritten(file, QDir::currentPath()));
+        if (const QString canonical = QFileInfo(file).canonicalFilePath(); !canonical.isEmpty())
+            m_files.insert(canonical);
+    }
 }
 
 WzFileGate WzFileGate::unconfined()
@@ -376,9 +379,13 @@ std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute) const
         addBelow(m_folders.at(i), absolute);
         addBelow(m_canonicalFolders.at(i), canonical);
     }
-    if (m_files.contains(absolute)) {
-        const QFileInfo itself(absolute);
-        found.push_back({itself.absolutePath(), itself.fileName(), true});
+    // A file let through by name, named as it was or reached through a linked folder.
+    for (const QString &name : {absolute, canonical}) {
+        if (!name.isEmpty() && m_files.contains(name)) {
+            const QFileInfo itself(name);
+            found.push_back({itself.absolutePath(), itself.fileName(), true});
+            break;
+        }
     }
     for (const QString &chosen : WzChosenFiles::holding(absolute, m_use)) {
         if (chosen == absolute || chosen == canonical) {

@@ -425,6 +425,17 @@ bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
     return keep(target, reason);
 }
 
+QStringList WzWriteJournal::writtenFiles()
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList files;
+    for (const Entry &entry : m_entries) {
+        if (entry.kind != Kind::CreatedFolder)
+            files << entry.path;
+    }
+    return files;
+}
+
 bool WzWriteJournal::keep(const QString &path, QString *reason)
 {
     const Entry entry{Kind::KeptFile, path, keptName(++m_keptCount)};

@@ -156,10 +156,13 @@ QList<QPair<QString, QString>> WzObjectElementHotspot::toolTipRows() const
 namespace {
 
 // The picture of a file the project names, read through its gate: a pipe, a hidden file or one
-// from elsewhere gives none, and nothing waits for a writer.
-QImage projectPicture(const WzObjectProject &project, const QString &fileName)
+// from elsewhere gives none, and nothing waits for a writer. missing, when given, tells a file
+// that is not there.
+QImage projectPicture(const WzObjectProject &project, const QString &fileName, bool *missing = nullptr)
 {
     WzGatedFile file = project.fileGate().openFile(fileName);
+    if (missing)
+        *missing = file.refusal() == WzGatedFile::Refusal::Missing;
     const std::unique_ptr<QFile> device = file.takeDevice();
     if (!device)
         return {};
@@ -265,7 +268,11 @@ void WzObjectElementPointHotspot::loadCustomImage(const QSharedPointer<WzObjectP
 {
     if (!project || customImage.isEmpty())
         return;
-    customImageCache = projectPicture(*project, project->expandFilename(customImage, true));
+    // A file gone meanwhile keeps the picture shown.
+    bool missing = false;
+    const QImage picture = projectPicture(*project, project->expandFilename(customImage, true), &missing);
+    if (!missing)
+        customImageCache = picture;
 }
 
 // Polygon hotspot

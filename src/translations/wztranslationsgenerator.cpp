@@ -149,8 +149,9 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
         return;
     }
     // The project names the folder: it is written only where the project may write.
+    // A file in the way or a folder without permission is the writer's to name, with the system's reason.
     const WzGatedFile place = project->outputGate().checkFolderForWriting(folder);
-    if (place.refusal() != WzGatedFile::Refusal::None) {
+    if (place.refusal() == WzGatedFile::Refusal::Outside || place.refusal() == WzGatedFile::Refusal::Hidden) {
         showMessage(MessageKind::Warning, tr("Warning"),
                     tr("The translation template cannot be written into '%1': %2. Choose the folder in the "
                        "project's translation settings to write it there.")
