@@ -362,9 +362,10 @@ QString WzProject::documentFolder() const
         const QString base = basePath(true);
         return QDir::isAbsolutePath(base) ? QDir::cleanPath(base) : QString();
     }
-    const QFileInfo file(m_fileName);
-    const QString canonical = file.canonicalPath();
-    return canonical.isEmpty() ? file.absolutePath() : canonical;
+    // The folder's own canonical path: that of a file not written yet says nothing.
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
 }
 
 WzFileGate WzProject::fileGate(const QStringList &otherFolders) const
