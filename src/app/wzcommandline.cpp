@@ -91,6 +91,17 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
                     result.help = true;
                 } else if (word == QLatin1String("version")) {
                     result.version = true;
+                } else if (word == QLatin1String("allow-output")) {
+                    if (i + 1 < arguments.size())
+                        result.allowedOutputs.append(arguments.at(++i));
+                    else
+                        result.incompleteOptions.append(arg);
+                } else if (word.startsWith(QLatin1String("allow-output="))) {
+                    const QString folder = arg.section(QLatin1Char('='), 1);
+                    if (folder.isEmpty())
+                        result.incompleteOptions.append(arg);
+                    else
+                        result.allowedOutputs.append(folder);
                 } else {
                     known = false;
                 }
@@ -137,6 +148,10 @@ QString commandLineUsage()
         "Options:\n"
         "  -x file...     Export every HTML5 output of each project file without a window, then exit.\n"
         "  -t file        Open the file as well when no project was opened.\n"
+        "  --allow-output folder\n"
+        "                 Let the projects of this run write their outputs into the folder (and the\n"
+        "                 folders in it) although it lies outside their own folders. A project file\n"
+        "                 cannot allow this itself. Can be given more than once.\n"
         "  --debug        Write a log (rotavista.log) in the working folder.\n"
         "  -h, --help     Show this text and exit.\n"
         "  -v, --version  Show the version and exit.\n"

@@ -15,8 +15,13 @@ struct WzCommandLine
     // "--help" or "-h", "--version" or "-v".
     bool help = false;
     bool version = false;
+    // "--allow-output folder": folders the projects of this run may write their outputs into
+    // wherever they lie, as typed. A project file cannot give them.
+    QStringList allowedOutputs;
     // Options neither the program nor Qt knows, as typed.
     QStringList unknownOptions;
+    // Options given without the value they need.
+    QStringList incompleteOptions;
 };
 
 // The exit codes of the program, as "--help" lists them.

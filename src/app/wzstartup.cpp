@@ -8,6 +8,7 @@
 #include "app/wzdisplayprobe.h"
 #include "app/wzmessagehandlers.h"
 #include "base/rotavistaversion.h"
+#include "base/wzchosenfiles.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzprogressdialog.h"
@@ -86,19 +87,19 @@ EarlyAnswer answerWithoutApplication(const QStringList &arguments)
         printText(productVersionString() + QLatin1Char('\n'), stdout);
         return {ExitDone};
     }
-    if (!commandLine.unknownOptions.isEmpty()) {
-        printText(QCoreApplication::translate("WzCommandLine", "Unknown option: %1")
-                          .arg(commandLine.unknownOptions.join(QStringLiteral(", ")))
-                      + QStringLiteral("\n\n") + commandLineUsage(),
-                  stderr);
-        return {ExitUsage};
-    }
-    if (commandLine.batch && commandLine.files.isEmpty()) {
-        printText(QCoreApplication::translate("WzCommandLine", "-x needs at least one project file.")
-                      + QStringLiteral("\n\n") + commandLineUsage(),
-                  stderr);
-        return {ExitUsage};
-    }
+    // A command line that cannot be carried out: why, then the usage.
+    const auto usageError = [](const QString &why) {
+        printText(why + QStringLiteral("\n\n") + commandLineUsage(), stderr);
+        return EarlyAnswer{ExitUsage};
+    };
+    if (!commandLine.unknownOptions.isEmpty())
+        return usageError(QCoreApplication::translate("WzCommandLine", "Unknown option: %1")
+                              .arg(commandLine.unknownOptions.join(QStringLiteral(", "))));
+    if (!commandLine.incompleteOptions.isEmpty())
+        return usageError(QCoreApplication::translate("WzCommandLine", "This option needs a folder: %1")
+                              .arg(commandLine.incompleteOptions.join(QStringLiteral(", "))));
+    if (commandLine.batch && commandLine.files.isEmpty())
+        return usageError(QCoreApplication::translate("WzCommandLine", "-x needs at least one project file."));
     auto display = std::make_unique<WzDisplayProbe>(arguments);
     if (display->available())
         return {std::nullopt, false, std::move(display)};
@@ -159,6 +160,10 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     DlgObjectMainWindow *window = app.newObjectWindow(QString(), false, false);
     const WzCommandLine commandLine =
         readCommandLine(QCoreApplication::arguments(), [] { qInstallMessageHandler(logFileMessageHandler); });
+
+    // What the user allowed on the command line counts for this run only.
+    for (const QString &folder : commandLine.allowedOutputs)
+        WzChosenFiles::allowForThisRun(folder, WzChosenFiles::Use::Write);
 
     bool skipFirstFile = false;
     if (commandLine.batch) {

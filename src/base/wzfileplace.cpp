@@ -23,15 +23,6 @@ bool liesInside(const QString &path, const QString &folder)
     return canonical.startsWith(canonicalFolder.endsWith(u'/') ? canonicalFolder : canonicalFolder + u'/');
 }
 
-QString holdingFolder(const QString &path, const QStringList &folders)
-{
-    for (const QString &folder : folders) {
-        if (liesInside(path, folder))
-            return folder;
-    }
-    return {};
-}
-
 bool isHidden(const QString &path, const QString &folder)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -2,6 +2,7 @@
 #include "base/wzsavefile.h"
 #include "base/wzwritejournal.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDBusConnection>
@@ -46,6 +47,8 @@ Q_LOGGING_CATEGORY(lcSystem, "rotavista.system")
 namespace {
 
 constexpr qint64 keepAwakeIntervalMs = 10000;
+// What a copy reads and writes at a time.
+constexpr qint64 copyBlockBytes = 1 << 16;
 // Longer than the throttle, so that a job reporting progress never leaves a gap.
 constexpr int sleepInhibitHoldMs = 60000;
 // An unresponsive login manager must not stall the progress that calls keepAwake.
@@ -166,6 +169,14 @@ QDir appDataDir()
     // Set explicitly: a QDir built from an empty path would mean the working folder.
     dir.setPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return dir;
+}
+
+QString userStateFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(configured))
+        return QDir::cleanPath(configured);
+    return QDir::homePath() + QStringLiteral("/.local/state");
 }
 
 QString userFolder(QStandardPaths::StandardLocation location)
@@ -543,6 +554,46 @@ quint32 saveTag()
 WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,
                                 WzWriteJournal *journal)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return writeFileInside(path, buffer, folder, reason, journal);
+}
+
+namespace {
+
+// Writes what source gives to path under a temporary name and renames it into place once every
+// byte reached the disk; false with the reason, the file as it was.
+bool writeWhole(const QString &path, QIODevice &source, QString *reason)
+{
+    WzSaveFile out(path);
+    errno = 0;
+    bool written = out.open();
+    while (written && !source.atEnd()) {
+        const QByteArray block = source.read(copyBlockBytes);
+        if (block.isEmpty()) {
+            // The source failed, not the disk.
+            if (reason)
+                *reason = source.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        written = out.write(block) == block.size();
+    }
+    if (!written || !out.commit()) {
+        if (reason)
+            *reason = out.writeError().isEmpty() ? saveFileError(out) : out.writeError();
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WzConfinedWrite writeFileInside(const QString &path, QIODevice &source, const QString &folder, QString *reason,
+                                WzWriteJournal *journal)
+{
     // The check comes before the folders are made: a linked folder on the way must not get any.
     if (!folder.isEmpty() && !writesInsideFolder(path, folder))
         return WzConfinedWrite::Outside;
@@ -554,14 +605,13 @@ WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, co
             *reason = problem;
         return WzConfinedWrite::Failed;
     }
-    WzSaveFile out(path);
-    errno = 0;
-    const bool written = out.open() && out.write(bytes) == bytes.size();
-    if (!written || !out.commit()) {
-        if (reason)
-            *reason = out.writeError().isEmpty() ? saveFileError(out) : out.writeError();
-        out.cancelWriting();
-        return WzConfinedWrite::Failed;
-    }
-    return WzConfinedWrite::Written;
+    return writeWhole(path, source, reason) ? WzConfinedWrite::Written : WzConfinedWrite::Failed;
+}
+
+bool writeChosenFile(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return writeWhole(path, buffer, reason);
 }

@@ -14,6 +14,10 @@ class WzWriteJournal;
 // The path is empty when the system names none.
 QDir appDataDir();
 
+// The user's state folder (XDG state home: $XDG_STATE_HOME, else ~/.local/state), for what the
+// program keeps of the user's between runs that is neither a setting nor data.
+QString userStateFolder();
+
 // A folder of the user's (Pictures, Documents) where dialogs start: its path when it exists,
 // else the home folder. A file dialog shows the name of a missing start folder as the name
 // of the file to pick.
@@ -67,6 +71,14 @@ enum class WzConfinedWrite { Written, Outside, Failed };
 // file replaced and the folders made are recorded in it first.
 WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason,
                                 WzWriteJournal *journal = nullptr);
+// The same with what source gives, block by block (a copy of a large file); a source that fails
+// fails the write with its reason.
+WzConfinedWrite writeFileInside(const QString &path, QIODevice &source, const QString &folder, QString *reason,
+                                WzWriteJournal *journal = nullptr);
+
+// Writes bytes where the user chose to save them (the answer of a save dialog): into a folder that
+// exists, replacing the file only once every byte reached the disk. False with the system's reason.
+bool writeChosenFile(const QString &path, const QByteArray &bytes, QString *reason);
 
 // Why a save file failed: its own reason, or the system's when it only knows that it failed.
 QString saveFileError(const QFileDevice &file);

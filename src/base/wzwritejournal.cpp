@@ -576,6 +576,17 @@ bool WzWriteJournal::aboutToChange(const QString &path, bool replacingLink, QStr
     return keep(target, reason);
 }
 
+QStringList WzWriteJournal::writtenFiles()
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList files;
+    for (const Entry &entry : m_entries) {
+        if (entry.kind != Kind::CreatedFolder)
+            files << entry.path;
+    }
+    return files;
+}
+
 bool WzWriteJournal::keep(const QString &path, QString *reason)
 {
     // Logged before the copy is made: the journal's folder never holds a copy its log does not name.

@@ -62,6 +62,9 @@ public:
     // reason naming the folder that could not be made.
     bool makeFolder(const QString &path, QString *reason);
 
+    // The files the run has written or is about to write, as a write reaches them.
+    QStringList writtenFiles();
+
     // The run is complete: the journal and the kept files go, the writes stay.
     void commit();
     // Undoes the run: the kept files come back, the files and folders it made go.

@@ -202,6 +202,8 @@ void DockWidgetOutput::buildWidgets()
     m_folderLabel = new WzFileLabelEdit;
     m_folderLabel->dialogCaption = tr("Output Folder");
     m_folderLabel->selectFolder = true;
+    // The folder the user picks here may take this project's outputs wherever it lies.
+    m_folderLabel->chosenFor = WzChosenFiles::Use::Write;
     m_folderLabel->clearable = false;
     m_folderLabel->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
     m_folderLabel->openButton->setText(QString());

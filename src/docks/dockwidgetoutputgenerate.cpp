@@ -3,6 +3,7 @@
 // folder, and publish the output to the cloud service.
 #include "docks/dockwidgetoutput.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -286,8 +287,11 @@ void DockWidgetOutput::generateWzpkg()
     const QString suggested = QDir(folder).filePath(p->projectName(false) + QStringLiteral(".wzpkg"));
     const QString file = QFileDialog::getSaveFileName(this, tr("Save Tallowmere Package File"), suggested,
                                                       tr("Tallowmere Package (*.wzpkg)"));
-    if (!file.isEmpty())
-        generateCurrentOutput(file, true);
+    if (file.isEmpty())
+        return;
+    // The user chose where the package goes.
+    WzChosenFiles::remember(QFileInfo(file).absolutePath(), WzChosenFiles::Use::Write);
+    generateCurrentOutput(file, true);
 }
 
 void DockWidgetOutput::openOutput()

@@ -221,7 +221,7 @@ void DockWidgetOutput::addOutputInitValues(RtvConfigObjectOutputItem *newOutput)
     if (html5 && !QFileInfo::exists(path) && name == QLatin1String("normal.wzt"))
         path = QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/normal.wzt");
     HtmlTemplate htmlTemplate;
-    htmlTemplate.load(path);
+    htmlTemplate.load(path, htmlTemplateGate(p.data()));
     std::unique_ptr<HtmlTemplateForm> form;
     try {
         form.reset(HtmlTemplate::runForm(htmlTemplate, nullptr, p, p->config(), newOutput));

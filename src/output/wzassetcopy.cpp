@@ -6,67 +6,89 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSet>
 
 namespace {
 
-// The first entry below the folder that may not be published with it: one whose links lead out
-// of the project folder (or nowhere), or a hidden one. Empty when there is none. Linked folders
-// are not entered: their own target is checked.
-QString firstRefusedEntry(const QString &folder, const QString &projectFolder)
+// The first entry below the folder that may not be published with it: one the gate does not
+// open as a file or a folder (a link out of the project's folder, a pipe), or a hidden one unless
+// the user chose the folder (the copy leaves those behind). Empty when there is none. Each folder
+// is entered once, however links lead back to it.
+QString firstRefusedEntry(const WzGatedFile &folder, const QString &path, const WzFileGate &gate, bool chosen,
+                          QSet<QString> &entered)
 {
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        if (!WzFilePlace::liesInside(path, projectFolder) || WzFilePlace::isHidden(path, projectFolder))
-            return path;
+    if (entered.contains(folder.resolvedPath()))
+        return {};
+    entered.insert(folder.resolvedPath());
+    for (const QString &name : folder.entryNames()) {
+        const QString entry = path + QLatin1Char('/') + name;
+        if (name.startsWith(QLatin1Char('.'))) {
+            if (chosen)
+                continue;
+            return entry;
+        }
+        if (gate.openFile(entry).isOpen())
+            continue;
+        const WzGatedFile below = gate.openFolder(entry);
+        if (!below.isOpen())
+            return entry;
+        if (const QString refused = firstRefusedEntry(below, entry, gate, chosen, entered); !refused.isEmpty())
+            return refused;
     }
     return {};
 }
 
+QString refusedAsset(const QString &entry, const WzFileGate &gate, const QString &projectFolder)
+{
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(entry));
+    const WzGatedFile file = gate.openFile(entry);
+    if (file.isOpen())
+        return {};
+    if (file.refusal() == WzGatedFile::Refusal::NotRegular) {
+        const WzGatedFile folder = gate.openFolder(entry);
+        if (!folder.isOpen()) {
+            return exportText("The asset '%1' is neither a file nor a folder (a pipe or a device) and cannot be "
+                              "published.")
+                .arg(shown);
+        }
+        const bool chosen = !WzChosenFiles::holding(entry, WzChosenFiles::Use::Read).isEmpty();
+        QSet<QString> entered;
+        const QString held = firstRefusedEntry(folder, entry, gate, chosen, entered);
+        if (held.isEmpty())
+            return {};
+        return exportText("The asset folder '%1' holds '%2', which is hidden or leads outside the project folder "
+                          "'%3'. Choose the folder in the output's assets to publish it.")
+            .arg(shown, QDir::toNativeSeparators(held), QDir::toNativeSeparators(QDir::cleanPath(projectFolder)));
+    }
+    switch (file.refusal()) {
+    case WzGatedFile::Refusal::Outside:
+        return exportText("The asset '%1' lies outside the project folder '%2', and you did not choose it. Choose "
+                          "it in the output's assets to publish it.")
+            .arg(shown, QDir::toNativeSeparators(QDir::cleanPath(projectFolder)));
+    case WzGatedFile::Refusal::Hidden:
+        return exportText("The asset '%1' is hidden or lies in a hidden folder, and you did not choose it. Choose "
+                          "it in the output's assets to publish it.")
+            .arg(shown);
+    case WzGatedFile::Refusal::Missing: // the copy's to report
+    case WzGatedFile::Refusal::None:
+    case WzGatedFile::Refusal::NotRegular:
+        return {};
+    case WzGatedFile::Refusal::Failed:
+        break;
+    }
+    return exportText("The asset '%1' cannot be read: %2").arg(shown, file.reason());
+}
+
 } // namespace
 
-QStringList refusedAssets(const QStringList &entries, const QString &projectFolder)
+QStringList refusedAssets(const QStringList &entries, const WzFileGate &gate, const QString &projectFolder)
 {
-    const QString shownProject = QDir::toNativeSeparators(QDir::cleanPath(projectFolder));
     QStringList refused;
     for (const QString &entry : entries) {
-        const QFileInfo info(entry);
-        // A missing entry is the copy's to report; a link that leads nowhere is not missing.
-        if (!info.exists() && !info.isSymLink())
-            continue;
-        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(entry));
-        // Checked before anything is copied, chosen or not: a pipe has no end to copy to.
-        if (info.exists() && !info.isFile() && !info.isDir()) {
-            refused << exportText("The asset '%1' is neither a file nor a folder (a pipe or a device) and cannot be "
-                                  "published.")
-                           .arg(shown);
-            continue;
-        }
-        if (WzChosenFiles::contains(entry))
-            continue;
-        if (!WzFilePlace::liesInside(entry, projectFolder)) {
-            refused << exportText("The asset '%1' lies outside the project folder '%2' and was not chosen in this "
-                                  "session. Choose it in the output's assets to publish it.")
-                           .arg(shown, shownProject);
-            continue;
-        }
-        if (WzFilePlace::isHidden(entry, projectFolder)) {
-            refused << exportText("The asset '%1' is hidden or lies in a hidden folder and was not chosen in this "
-                                  "session. Choose it in the output's assets to publish it.")
-                           .arg(shown);
-            continue;
-        }
-        if (!info.isDir())
-            continue;
-        const QString held = firstRefusedEntry(entry, projectFolder);
-        if (!held.isEmpty())
-            refused << exportText("The asset folder '%1' holds '%2', which is hidden or leads outside the project "
-                                  "folder '%3'. Choose the folder in the output's assets to publish it.")
-                           .arg(shown, QDir::toNativeSeparators(held), shownProject);
+        if (const QString refusal = refusedAsset(entry, gate, projectFolder); !refusal.isEmpty())
+            refused << refusal;
     }
     return refused;
 }
@@ -75,7 +97,7 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
 {
     WzPhotographSources sources;
     for (const QString &file : files) {
-        if (WzChosenFiles::contains(file))
+        if (!WzChosenFiles::holding(file, WzChosenFiles::Use::Read).isEmpty())
             continue;
         if (WzFilePlace::isHidden(file, projectFolder))
             sources.hidden << file;

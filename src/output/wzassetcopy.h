@@ -1,23 +1,24 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
 #include <QString>
 #include <QStringList>
 
-// Whether the asset entries of an output may be published: each must be a file or a folder (a
-// pipe or a device is never copied), and each must lie inside
-// the project's folder with every link resolved and be neither hidden nor in a hidden folder,
-// nor lead to one (a folder's files and subfolders too), or be one the user picked in this
-// session. Projects come from strangers: a received project must
-// not publish a file of this computer that lies elsewhere. Returns one message for each entry
-// that may not be published, naming it; entries are absolute paths, projectFolder the folder
-// of the project file (empty for a project never saved, whose assets must all be picked).
-QStringList refusedAssets(const QStringList &entries, const QString &projectFolder);
+// Whether the asset entries of an output may be published: each must be a file or a folder that
+// the project's gate opens (beneath the project's folder, neither hidden nor in a hidden folder,
+// or chosen by the user), and so must every file and folder below a folder, but hidden ones below
+// a folder the user chose, which stay behind. A pipe or a device is never copied. Projects come
+// from strangers: a received project must not publish a file of this computer that lies
+// elsewhere. Returns one message for each entry that may not be published, naming it; entries
+// are absolute paths, projectFolder the project's folder, named in the messages.
+QStringList refusedAssets(const QStringList &entries, const WzFileGate &gate, const QString &projectFolder);
 
-// The photographs of an output by the same rule, with one difference: one outside the project's
-// folder is published (a project's photographs often lie elsewhere), but named. A hidden one,
-// below the project's folder or, outside it, past the folders both lie in, is refused unless the
-// user picked it in this session. Files are absolute paths of existing files; each list in the
-// order given.
+// The photographs of an output, by their own rule: one outside the project's folder is
+// published (a project's photographs often lie elsewhere), but named. A hidden one, below the
+// project's folder or, outside it, past the folders both lie in, is refused unless the user
+// chose it or a folder holding it (the folder of a capture). Files are absolute paths of
+// existing files; each list in the order given.
 struct WzPhotographSources
 {
     QStringList hidden;

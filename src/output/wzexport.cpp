@@ -1,5 +1,6 @@
 #include "output/wzexport.h"
 
+#include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "output/template/htmltemplatestep.h"
@@ -28,6 +29,10 @@ int WzExport::exportTemplate(const QString &templateType, QVariantMap values, Wz
     step.output = outputConfig();
     step.values = values;
     step.journal = m_journal;
+    if (m_journal)
+        step.runFiles = m_journal->writtenFiles();
+    else if (RtvConfigObjectOutputItem *output = outputConfig())
+        step.runFiles = output->fileList().files();
     const int result = step.run(progress);
     for (const QString &file : std::as_const(step.writtenFiles))
         addOutputFile(file);

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
@@ -110,8 +109,10 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
         return;
     }
     // A copy of its own, into which the output's colours are written.
+    // Skins come from strangers too: one from the project's folder or the program's skin folders,
+    // or one the user chose.
     const QSharedPointer<Skin> loaded = Skin::create(project);
-    if (loaded->load(file, false) != 0) {
+    if (loaded->load(file, false, project->fileGate(skinFolders())) != 0) {
         addError(exportText("The skin file '%1' could not be read").arg(file)
                  + (loaded->loadError().isEmpty() ? QString() : QStringLiteral(": ") + loaded->loadError()));
         setMargins(0, 0, 0, 0);
@@ -253,12 +254,15 @@ void WzHtmlObject::writePlayer()
         QSettings()
             .value(QStringLiteral("html5/player"), QStringLiteral(":/resources/rotavista_player_gc.js"))
             .toString();
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A setting of the user's, or the built-in player.
+    WzGatedFile in = WzFileGate::unconfined().openFile(source);
+    bool complete = false;
+    const QByteArray script = in.read(-1, &complete);
+    if (!complete) {
         addError(exportText("Can not read from file '%1'").arg(source));
         return;
     }
-    const QByteArray bytes = exportedPlayerScript(QString::fromUtf8(in.readAll()));
+    const QByteArray bytes = exportedPlayerScript(QString::fromUtf8(script));
     const QString path = pageFilePath(QStringLiteral("rotavista_player.js"));
     writeOutputFile(path, bytes, QFileInfo(path).absolutePath());
     addWrittenFile(path);

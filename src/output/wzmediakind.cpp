@@ -4,8 +4,6 @@
 #include "skin/media/wzskinimage.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -82,12 +80,8 @@ bool isPdf(const QByteArray &bytes)
 
 } // namespace
 
-bool fileHoldsMedia(const QString &path, WzMediaKind kind)
+bool fileHoldsMedia(WzGatedFile &file, WzMediaKind kind)
 {
-    QFile file(path);
-    // Plain files only: a device or a pipe is no medium and could be read without end.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
     const QByteArray bytes = file.read(SignatureBytes);
     switch (kind) {
     case WzMediaKind::Video:

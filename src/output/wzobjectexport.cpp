@@ -6,6 +6,7 @@
 #include "image/wzimagememoryreuse.h"
 #include "output/exporttext.h"
 #include "output/wzassetcopy.h"
+#include "output/template/wzoutputplace.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzwrittenfiles.h"
 
@@ -110,6 +111,15 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     std::optional<WzWriteJournal> journal;
     const QStringList folders = outputFolders(*project, *output);
     if (!output->filename().isEmpty()) {
+        // The project names where its output goes: where it may not, nothing is written, not
+        // even a folder or the journal.
+        for (const QString &folder : folders) {
+            if (const QString refused = refusedOutputFolder(*project, folder); !refused.isEmpty()) {
+                m_errors.append(refused);
+                reportFailure(progress);
+                return WriteFailed;
+            }
+        }
         journal.emplace(folders.first(), folders.mid(1), showUndo);
         undoLabel = tr("Taking back what this export wrote");
         if (progress) {

@@ -51,7 +51,7 @@ QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin)
 
 namespace {
 
-// A media file on its way into the output: the file it names, and whether the user picked it.
+// A media file on its way into the output: the file it names, and whether the user chose it.
 struct MediaCopy
 {
     WzSkinMediaFile file;
@@ -61,24 +61,29 @@ struct MediaCopy
 
 // Why the media file may not go into the output; empty when it may, perhaps after the question.
 // A missing file passes, for the copy to report.
-QString refusal(const MediaCopy &copy, const QString &canonicalBase, const QString &baseFolder)
+QString refusal(const MediaCopy &copy, const WzFileGate &gate, const QString &baseFolder)
 {
-    const QFileInfo info(copy.source);
-    const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() && !info.isSymLink())
+    WzGatedFile opened = gate.openFile(copy.source);
+    switch (opened.refusal()) {
+    case WzGatedFile::Refusal::None:
+        if (fileHoldsMedia(opened, copy.file.kind))
+            return {};
+        break;
+    case WzGatedFile::Refusal::Missing:
         return {};
-    if (!copy.chosen) {
-        if (canonicalBase.isEmpty() || !canonical.startsWith(canonicalBase + QLatin1Char('/')))
-            return exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
-                .arg(copy.file.source, baseFolder);
-        if (isHiddenBelow(canonical, canonicalBase))
-            return exportText("The media file '%1' is hidden or lies in a hidden folder and was not copied.")
-                .arg(copy.file.source);
+    case WzGatedFile::Refusal::Outside:
+        return exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
+            .arg(copy.file.source, baseFolder);
+    case WzGatedFile::Refusal::Hidden:
+        return exportText("The media file '%1' is hidden or lies in a hidden folder and was not copied.")
+            .arg(copy.file.source);
+    case WzGatedFile::Refusal::NotRegular:
+        break;
+    case WzGatedFile::Refusal::Failed:
+        return exportText("The media file '%1' cannot be read: %2").arg(copy.file.source, opened.reason());
     }
-    if (!fileHoldsMedia(canonical, copy.file.kind))
-        return exportText("The media file '%1' is not %2 and was not copied.")
-            .arg(copy.file.source, mediaKindText(copy.file.kind));
-    return {};
+    return exportText("The media file '%1' is not %2 and was not copied.")
+        .arg(copy.file.source, mediaKindText(copy.file.kind));
 }
 
 // Asks once whether the files the user did not pick may be published; true for yes. Where
@@ -108,7 +113,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
 {
     const QString folder = QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/media/");
     const QDir base(baseFolder);
-    const QString canonicalBase = baseFolder.isEmpty() ? QString() : QFileInfo(baseFolder).canonicalFilePath();
+    const WzFileGate gate(baseFolder.isEmpty() ? QStringList() : QStringList{base.absolutePath()});
     QList<MediaCopy> copies;
     QStringList unchosen;
     for (const WzSkinMediaFile &file : skinMediaFiles(skin)) {
@@ -116,9 +121,9 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
             writer.addError(exportText("The media file '%1' has no file name and was not copied.").arg(file.source));
             continue;
         }
-        MediaCopy copy{file, base.absoluteFilePath(QDir::cleanPath(file.source))};
-        copy.chosen = WzChosenFiles::contains(copy.source);
-        if (const QString refused = refusal(copy, canonicalBase, base.absolutePath()); !refused.isEmpty()) {
+        MediaCopy copy{file, base.absoluteFilePath(file.source)};
+        copy.chosen = !WzChosenFiles::holding(copy.source, WzChosenFiles::Use::Read).isEmpty();
+        if (const QString refused = refusal(copy, gate, base.absolutePath()); !refused.isEmpty()) {
             writer.addError(refused);
             continue;
         }
@@ -134,7 +139,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
                     exportText("The media file '%1' was not published: you declined.").arg(copy.file.source));
                 continue;
             }
-            // The user agreed: this file is as good as picked for the rest of the session.
+            // The user agreed: this file counts as chosen from now on.
             WzChosenFiles::remember(copy.source);
         }
         // The script names the file by its name alone: a second file of that name cannot follow.
@@ -144,6 +149,6 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
                                 .arg(copy.file.source, copy.file.name));
             continue;
         }
-        writer.copyFile(copy.source, target, true);
+        writer.copyFile(gate, copy.source, target, true);
     }
 }

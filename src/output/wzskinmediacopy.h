@@ -25,7 +25,7 @@ QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin);
 // Copies the skin's media files into the folder "media" beside the skin script. Skins come
 // from strangers, and none of their media lie in their archive: a relative source is taken
 // from baseFolder, and every file must hold what its field takes (fileHoldsMedia). A file the
-// user picked in this session may lie anywhere; any other must lie inside baseFolder with its
+// user chose may lie anywhere; any other must lie inside baseFolder with its
 // links resolved, not hidden nor in a hidden folder below it, and is published only when the
 // user agrees: one question for all of them, whose Yes counts as picking them. Where nobody
 // can be asked (a batch run) they are published and named in a warning. A file that cannot be

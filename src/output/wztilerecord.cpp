@@ -1,5 +1,6 @@
 #include "output/wztilerecord.h"
 
+#include "base/wzfilegate.h"
 #include "output/imagetiling.h"
 #include "project/wzprocessingsettings.h"
 
@@ -19,16 +20,14 @@ WzTileRecord::WzTileRecord(const QString &folder)
     : m_path(QDir(folder).filePath(QLatin1String(fileName)))
 {
     // The output folder may hold anything (a received project's): a pipe would hold the export
-    // until something writes to it, and a huge file would be read whole.
-    const QFileInfo info(m_path);
-    if (!info.isFile() || info.size() > maxBytes)
-        return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // One byte more than allowed tells a file that grew since.
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
+    // until something writes to it, a link would lead elsewhere, and a huge file would be read
+    // whole.
+    WzFileGate record;
+    record.allowFiles({m_path});
+    WzGatedFile file = record.openFile(m_path);
+    bool complete = false;
+    const QByteArray bytes = file.read(maxBytes, &complete);
+    if (!complete)
         return;
     // One line per image: its index, then its description.
     for (const QByteArray &line : bytes.split('\n')) {

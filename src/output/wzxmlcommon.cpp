@@ -45,6 +45,35 @@ QString fileKey(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// Why a file that a document names was not published.
+QString refusedSourceText(const QString &source, const WzGatedFile &file, const WzFileGate &gate)
+{
+    const QString shown = QDir::toNativeSeparators(source);
+    switch (file.refusal()) {
+    case WzGatedFile::Refusal::Missing:
+        return exportText("Source file '%1' not found").arg(source);
+    case WzGatedFile::Refusal::Outside: {
+        QStringList folders;
+        for (const QString &folder : gate.folders())
+            folders << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder));
+        return exportText("The file '%1' was not published: it lies outside %2, and you did not choose it. Choose it "
+                          "in the window to publish it.")
+            .arg(shown, folders.join(QStringLiteral(", ")));
+    }
+    case WzGatedFile::Refusal::Hidden:
+        return exportText("The file '%1' was not published: it is hidden or lies in a hidden folder, and you did not "
+                          "choose it. Choose it in the window to publish it.")
+            .arg(shown);
+    case WzGatedFile::Refusal::NotRegular:
+        return exportText("The file '%1' was not published: it is not a regular file (a pipe, a device or a socket).")
+            .arg(shown);
+    case WzGatedFile::Refusal::None:
+    case WzGatedFile::Refusal::Failed:
+        break;
+    }
+    return exportText("Cannot read file '%1': %2").arg(shown, file.reason());
+}
+
 } // namespace
 
 QString defaultLibraryFolder()
@@ -161,19 +190,19 @@ QString WzXmlCommon::uniqueTarget(const QString &folder, const QString &source)
     }
 }
 
-QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool registerFile)
+QString WzXmlCommon::copyFile(const WzFileGate &gate, const QString &source, const QString &target, bool registerFile)
 {
     if (source.contains(QLatin1String("://")))
         return source;
     const QString targetPath = outputPath(target);
     if (confinedPath(targetPath).isEmpty())
         return targetPath;
-    const QFileInfo sourceInfo(source);
     // The same file: nothing to copy. Paths are told apart as the file system does.
     if (fileKey(source) == fileKey(targetPath))
         return targetPath;
-    if (!sourceInfo.isFile()) {
-        addError(exportText("Source file '%1' not found").arg(source));
+    WzGatedFile in = gate.openFile(source);
+    if (!in.isOpen()) {
+        addError(refusedSourceText(source, in, gate));
         return targetPath;
     }
     if (!makeOutputFolder(QFileInfo(targetPath).absolutePath()))
@@ -182,72 +211,61 @@ QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool
         addWrittenFile(targetPath);
 
     const QFileInfo targetInfo(targetPath);
-    if (targetInfo.isFile() && targetInfo.size() == sourceInfo.size()
-        && targetInfo.lastModified() >= sourceInfo.lastModified())
+    if (targetInfo.isFile() && targetInfo.size() == in.size()
+        && targetInfo.lastModified().toMSecsSinceEpoch() >= in.lastModifiedMs())
         return targetPath;
 
-    // Written under a temporary name and renamed when complete, so a failed copy never
-    // leaves a truncated file that the next run would take for a good one.
-    const auto fail = [&](const QString &reason) {
-        addError(exportText("Cannot copy file '%1' to '%2'").arg(source, targetPath) + QStringLiteral(": ") + reason);
-        return targetPath;
-    };
+    // Written under a temporary name and renamed when complete, so a failed copy never leaves a
+    // truncated file that the next run would take for a good one.
+    const std::unique_ptr<QFile> device = in.takeDevice();
     QString reason;
-    if (journal && !journal->aboutToWrite(targetPath, &reason))
-        return fail(reason);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-    WzSaveFile out(targetPath);
-    if (!out.open())
-        return fail(saveFileError(out));
-    constexpr qint64 blockSize = 1 << 16;
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(blockSize);
-        if (block.isEmpty())
-            return fail(in.errorString());
-        if (out.write(block) != block.size())
-            return fail(out.writeError().isEmpty() ? saveFileError(out) : out.writeError());
-    }
-    if (!out.commit())
-        return fail(saveFileError(out));
+    if (!device || writeFileInside(targetPath, *device, outputRoot(), &reason, journal) != WzConfinedWrite::Written)
+        addError(exportText("Cannot copy file '%1' to '%2'").arg(source, targetPath) + QStringLiteral(": ")
+                 + (device ? reason : in.reason()));
     return targetPath;
 }
 
-bool WzXmlCommon::copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles, int *fileCount)
+bool WzXmlCommon::copyDirectory(const WzFileGate &gate, const QString &sourceDir, const QString &targetDir,
+                                bool registerFiles, int *fileCount)
 {
     QSet<QString> copied;
-    return copyTree(sourceDir, targetDir, registerFiles, copied, fileCount);
+    return copyTree(gate, sourceDir, targetDir, registerFiles, copied, fileCount);
 }
 
-bool WzXmlCommon::copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles,
-                           QSet<QString> &copied, int *fileCount)
+bool WzXmlCommon::copyTree(const WzFileGate &gate, const QString &sourceDir, const QString &targetDir,
+                           bool registerFiles, QSet<QString> &copied, int *fileCount)
 {
-    const QDir source(sourceDir);
-    if (!QFileInfo(sourceDir).isDir())
+    const WzGatedFile source = gate.openFolder(sourceDir);
+    if (!source.isOpen())
         return false;
     // A link to the folder itself or to one above it would otherwise be followed without end.
-    const QString canonical = QFileInfo(sourceDir).canonicalFilePath();
-    if (copied.contains(canonical))
+    if (copied.contains(source.resolvedPath()))
         return true;
-    copied.insert(canonical);
+    copied.insert(source.resolvedPath());
     if (confinedPath(outputPath(targetDir)).isEmpty() || !makeOutputFolder(outputPath(targetDir)))
         return false;
     bool result = true;
     const QString separator = QStringLiteral("/");
-    for (const QString &name : source.entryList(QDir::Files | QDir::Hidden)) {
-        const QString s = sourceDir + separator + name;
-        const QString t = targetDir + separator + name;
-        const QString written = copyFile(s, t, registerFiles);
+    QStringList names = source.entryNames();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        const QString path = sourceDir + separator + name;
+        // Hidden files stay behind, also in a folder the user chose: what the gate lets through.
+        if (name.startsWith(QLatin1Char('.'))) {
+            m_leftOutHidden << QDir::toNativeSeparators(path);
+            continue;
+        }
+        if (gate.openFolder(path).isOpen()) {
+            result = copyTree(gate, path, targetDir + separator + name, registerFiles, copied, fileCount) && result;
+            continue;
+        }
+        const QString written = copyFile(gate, path, targetDir + separator + name, registerFiles);
         // Every file that lands in the output is listed once.
         if (!registerFiles)
             m_fileList.addFile(written, QString());
         if (fileCount)
             ++*fileCount;
     }
-    for (const QString &name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        result = copyTree(sourceDir + separator + name, targetDir + separator + name, registerFiles, copied, fileCount)
-                 && result;
     return result;
 }
 
@@ -263,7 +281,7 @@ void WzXmlCommon::copyTranslatedFiles(const QString &sourceText, const QString &
             continue;
         const QString s = projectFile(translated, false);
         const QString name = uniqueTarget(targetPrefix, s);
-        copyFile(s, name, true);
+        copyFile(project->fileGate(), s, name, true);
         language.value().remove(sourceText);
         language.value().insert(outputName, name);
         QStringList &sources = m_translations->projectMsgids();
@@ -367,9 +385,7 @@ bool WzXmlCommon::assetsMayBePublished(const QStringList &assets)
     QStringList sources;
     for (const QString &entry : assets)
         sources << projectFile(entry, true);
-    const QString projectFolder =
-        project->fileName().isEmpty() ? QString() : QFileInfo(project->fileName()).absolutePath();
-    const QStringList refused = refusedAssets(sources, projectFolder);
+    const QStringList refused = refusedAssets(sources, project->fileGate(), project->documentFolder());
     for (const QString &message : refused)
         addError(message);
     return refused.isEmpty();
@@ -380,18 +396,24 @@ void WzXmlCommon::copyAssets(const QStringList &assets)
     const WzObjectProjectSPtr project = projectRef();
     if (!project || !assetsMayBePublished(assets))
         return;
+    const WzFileGate gate = project->fileGate();
     for (const QString &entry : assets) {
         const QString source = projectFile(entry, true);
         const QString target = outputPath(QStringLiteral("assets/") + QFileInfo(source).fileName());
-        if (QFileInfo(source).isDir()) {
+        if (gate.openFolder(source).isOpen()) {
             int files = 0;
-            if (!copyDirectory(source, target, true, &files))
+            m_leftOutHidden.clear();
+            if (!copyDirectory(gate, source, target, true, &files))
                 addError(exportText("Cannot copy assets folder '%1'").arg(entry));
             notePublished(
                 QCoreApplication::translate("Export", "Published the asset folder '%1': %n file(s)", nullptr, files)
                     .arg(QDir::toNativeSeparators(QDir::cleanPath(source))));
+            if (!m_leftOutHidden.isEmpty())
+                notePublished(exportText("Left out the hidden files of the asset folder '%1': %2")
+                                  .arg(QDir::toNativeSeparators(QDir::cleanPath(source)),
+                                       m_leftOutHidden.join(QStringLiteral(", "))));
         } else {
-            copyFile(source, target, true);
+            copyFile(gate, source, target, true);
         }
     }
 }
@@ -458,12 +480,14 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
         return false;
 
     bool ok = true;
-    QDirIterator sources(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    // The program's own folder, whatever the settings make of it.
+    const WzFileGate gate({libraryFolder});
+    QDirIterator sources(source, QDir::Files, QDirIterator::Subdirectories);
     while (sources.hasNext()) {
         const QFileInfo from(sources.next());
         const QFileInfo to(target + QLatin1Char('/') + QDir(source).relativeFilePath(from.absoluteFilePath()));
         // A copy that failed is told by copyFile, with its reason.
-        copyFile(from.absoluteFilePath(), to.absoluteFilePath(), false);
+        copyFile(gate, from.absoluteFilePath(), to.absoluteFilePath(), false);
         ok = ok && to.isFile() && to.size() == from.size();
     }
     QDirIterator written(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -41,13 +41,15 @@ public:
     virtual QString htmlOutputPath(const QString &relativePath);
     virtual void addWrittenFile(const QString &path);
     virtual void addError(const QString &message) = 0;
-    // Copies source to target (relative to the output unless absolute) when the target is
-    // missing, older or of another size. Returns the absolute target, or source unchanged
-    // when it is a URL. Failures are reported through addError.
-    virtual QString copyFile(const QString &source, const QString &target, bool registerFile);
-    // Copies a folder tree, each folder once however links lead back to it; false when sourceDir
-    // is no folder or a copy failed. fileCount, when given, grows by each file copied.
-    bool copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles,
+    // Copies the file at source, read through the gate of the document that names it, to target
+    // (relative to the output unless absolute) when the target is missing, older or of another
+    // size. Returns the absolute target, or source unchanged when it is a URL. A source the gate
+    // refuses and a failed copy are reported through addError.
+    QString copyFile(const WzFileGate &gate, const QString &source, const QString &target, bool registerFile);
+    // Copies a folder tree through the gate, each folder once however links lead back to it;
+    // hidden files stay behind. False when sourceDir is no folder the gate opens or a copy
+    // failed. fileCount, when given, grows by each file copied.
+    bool copyDirectory(const WzFileGate &gate, const QString &sourceDir, const QString &targetDir, bool registerFiles,
                        int *fileCount = nullptr);
     virtual void copyTranslatedFiles(const QString &sourceText, const QString &outputName, const QString &targetPrefix);
     virtual void addCustomPropertyDefinitions(QDomNode parent);
@@ -117,10 +119,12 @@ protected:
 
 private:
     // copyDirectory below the folders copied so far (by canonical path).
-    bool copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles, QSet<QString> &copied,
-                  int *fileCount);
+    bool copyTree(const WzFileGate &gate, const QString &sourceDir, const QString &targetDir, bool registerFiles,
+                  QSet<QString> &copied, int *fileCount);
 
     QStringList m_publishedSources;
+    // The hidden files the last folder copy left behind.
+    QStringList m_leftOutHidden;
     // Target path (as the file system compares it) to the source that claimed it.
     QHash<QString, QString> m_claimedTargets;
 };

@@ -5,6 +5,7 @@
 #include "config/rtvconfigobject.h"
 #include "config/wzxmltext.h"
 #include "output/exporttext.h"
+#include "output/template/wzoutputplace.h"
 #include "output/wzassetcopy.h"
 #include "skin/skin.h"
 #include "translations/wztranslationsprocessor.h"
@@ -133,6 +134,12 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     QStringList folders{QFileInfo(configurationFileName()).absolutePath()};
     if (outputConfig->html()->enabled() && !htmlFileName().isEmpty())
         folders << QFileInfo(htmlFileName()).absolutePath();
+    for (const QString &folder : std::as_const(folders)) {
+        if (const QString refused = refusedOutputFolder(*project, folder); !refused.isEmpty()) {
+            addError(refused);
+            return 2;
+        }
+    }
     for (const QString &folder : std::as_const(folders)) {
         QString reason;
         if (!makeWritableFolder(folder, &reason, journal)) {
@@ -297,8 +304,8 @@ bool WzXmlVrObject::photographsMayBePublished()
     };
     if (!sources.hidden.isEmpty()) {
         addError(QCoreApplication::translate("Export",
-                                             "%n photograph(s) hidden or in a hidden folder, not chosen in this "
-                                             "session: %1. Add them to the project again to publish them.",
+                                             "%n photograph(s) hidden or in a hidden folder, not chosen by you: %1. "
+                                             "Add them to the project again to publish them.",
                                              nullptr, int(sources.hidden.size()))
                      .arg(quoted(sources.hidden)));
         return false;

@@ -110,7 +110,7 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
             const QString path = projectFile(url, false);
             // Files of the same name from different folders each keep their own copy.
             link = uniqueTarget(QStringLiteral("media/"), path);
-            copyFile(path, link, true);
+            copyFile(project->fileGate(), path, link, true);
             copyTranslatedFiles(url, link, QStringLiteral("media/"));
         }
     }
@@ -166,7 +166,7 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         if (!item->customImage().isEmpty()) {
             const QString path = projectFile(item->customImage(), true);
             const QString target = uniqueTarget(QStringLiteral("media/"), path);
-            copyFile(path, target, true);
+            copyFile(project->fileGate(), path, target, true);
             hotspot.setAttribute(QStringLiteral("customimage"), target);
             hotspot.setAttribute(QStringLiteral("customimagewidth"), item->width());
             hotspot.setAttribute(QStringLiteral("customimageheight"), item->height());

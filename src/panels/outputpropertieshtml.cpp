@@ -79,7 +79,7 @@ void OutputPropertiesWidget::htmlUpdateTemplate()
     if (QFileInfo::exists(fileName)) {
         try {
             HtmlTemplate htmlTemplate;
-            htmlTemplate.load(fileName);
+            htmlTemplate.load(fileName, htmlTemplateGate(p.data()));
             m_templateForm = HtmlTemplate::runForm(htmlTemplate, nullptr, p, p->config(), m_currentOutput.data());
             m_templateForm->setValues(kept);
 

@@ -485,10 +485,12 @@ QSize WzCommonHsPropsWidget::customImageSize() const
     const QFileInfo info(path);
     if (!info.isFile())
         return invalid;
+    // Read as the export reads it: from the project's folder, or as the user chose.
+    const WzFileGate gate = p->fileGate();
     if (info.suffix() == QLatin1String("svg"))
-        return QSvgRenderer(readSvgWithoutExternalReferences(path)).viewBox().size();
+        return QSvgRenderer(readSvgWithoutExternalReferences(path, gate)).viewBox().size();
     WzSkinImage image;
-    image.load(path);
+    image.load(path, gate);
     return image.image().size();
 }
 

@@ -5,7 +5,8 @@
 #include "project/wzobjectproject.h"
 #include "project/wzprojecthost.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QImageReader>
 
 namespace {
 
@@ -152,11 +153,30 @@ QList<QPair<QString, QString>> WzObjectElementHotspot::toolTipRows() const
     };
 }
 
+namespace {
+
+// The picture of a file the project names, read through its gate: a pipe, a hidden file or one
+// from elsewhere gives none, and nothing waits for a writer. missing, when given, tells a file
+// that is not there.
+QImage projectPicture(const WzObjectProject &project, const QString &fileName, bool *missing = nullptr)
+{
+    WzGatedFile file = project.fileGate().openFile(fileName);
+    if (missing)
+        *missing = file.refusal() == WzGatedFile::Refusal::Missing;
+    const std::unique_ptr<QFile> device = file.takeDevice();
+    if (!device)
+        return {};
+    QImageReader reader(device.get());
+    return reader.read();
+}
+
+} // namespace
+
 QImage WzObjectElementHotspot::toolTipImage(const WzObjectProject *project) const
 {
     if (linkType != 2 || !project)
         return QImage();
-    const QImage picture(project->basePath(true) + url);
+    const QImage picture = projectPicture(*project, project->basePath(true) + url);
     if (picture.isNull())
         return picture;
     return picture.scaled(140, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -248,9 +268,11 @@ void WzObjectElementPointHotspot::loadCustomImage(const QSharedPointer<WzObjectP
 {
     if (!project || customImage.isEmpty())
         return;
-    const QString fileName = project->expandFilename(customImage, true);
-    if (QFileInfo::exists(fileName))
-        customImageCache = QImage(fileName);
+    // A file gone meanwhile keeps the picture shown.
+    bool missing = false;
+    const QImage picture = projectPicture(*project, project->expandFilename(customImage, true), &missing);
+    if (!missing)
+        customImageCache = picture;
 }
 
 // Polygon hotspot

@@ -1,5 +1,6 @@
 #include "project/wzobjectprojectcontroller.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "project/wzprojecthost.h"
@@ -370,9 +371,13 @@ bool WzObjectProjectController::saveProjectAs(const QString &start)
         return false;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += QStringLiteral(".rtvx");
+    const QString earlierFolder = m_project->fileName().isEmpty() ? QString() : m_project->documentFolder();
     const bool saved = m_project->save(chosen, WzProgressSPtr()) == 0;
     if (!saved)
         return false;
+    // The user moved the project: what it names in the folder it lay in stays within its reach.
+    if (!earlierFolder.isEmpty() && earlierFolder != m_project->documentFolder())
+        WzChosenFiles::remember(earlierFolder);
     m_undoStack->setClean();
     addToRecentFiles(chosen);
     emit signalProjectSaved();

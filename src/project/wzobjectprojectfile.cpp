@@ -2,7 +2,6 @@
 #include "project/wzobjectproject.h"
 
 #include "base/wzdiskfilewatch.h"
-#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -12,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVersionNumber>
@@ -42,8 +40,9 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
             progress->reportError(message);
         return result;
     };
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The file the user opened, whatever folder it is in; a pipe in its place is not waited for.
+    WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
+    if (!file.isOpen())
         return fail(-1, tr("File can't be opened!"));
     if (file.size() > maxProjectFileSize)
         return fail(-3,
@@ -56,7 +55,6 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     int errorColumn = 0;
     // What the file holds: asking for the largest size would set that much memory aside.
     const QByteArray text = file.read(std::min(file.size(), maxProjectFileSize));
-    file.close();
     if (!parseBoundedXml(text, projectXmlLimits, &parsed, &errorMessage, &errorLine, &errorColumn))
         return fail(-2, tr("Error: %1\nLine %2, Column %3").arg(errorMessage).arg(errorLine).arg(errorColumn));
     auto config = std::make_unique<RtvConfigObject>(parsed.documentElement().firstChild());
@@ -66,7 +64,10 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
         && !gridFits(input->columns(), input->rows(), input->states(), input->animations(), &tooLarge))
         return fail(-3, tooLarge);
 
-    setFileName(fileName);
+    // Opened through a link, the project is the file the link leads to: its photographs and
+    // the other files it names lie beside that one.
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    setFileName(canonical.isEmpty() || fileName.startsWith(QLatin1String(":/")) ? fileName : canonical);
     document() = parsed;
     delete m_config;
     m_config = config.release();
@@ -252,16 +253,6 @@ QString WzObjectProject::skinNameBesideProject(const QString &file) const
 
 int WzObjectProject::writeProjectFile(const QString &fileName)
 {
-    WzSaveFile file(fileName);
-    // Why the system refused, in its own words (a read-only folder, a full disk).
-    const auto tellFailure = [&file, &fileName] {
-        WzProjectHost::instance()->warning(
-            tr("Warning"), tr("The project could not be saved as '%1'.\n%2").arg(fileName, file.errorString()));
-    };
-    if (!file.open()) {
-        tellFailure();
-        return -1;
-    }
     writeImagesToConfig();
     QDomElement root = document().documentElement();
     const bool hadRev = root.hasAttribute(QStringLiteral("rev"));
@@ -270,8 +261,9 @@ int WzObjectProject::writeProjectFile(const QString &fileName)
     const QString oldVersion = root.attribute(QStringLiteral("version"));
     root.setAttribute(QStringLiteral("rev"), WzProjectHost::instance()->buildNumber());
     root.setAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
-    file.write(documentText().toUtf8());
-    if (!file.commit()) {
+    // Where the user saves it; the file is replaced only once it is written whole.
+    QString reason;
+    if (!writeChosenFile(fileName, documentText().toUtf8(), &reason)) {
         // The old file stays as it was; so does the document.
         if (hadRev)
             root.setAttribute(QStringLiteral("rev"), oldRev);
@@ -281,7 +273,9 @@ int WzObjectProject::writeProjectFile(const QString &fileName)
             root.setAttribute(QStringLiteral("version"), oldVersion);
         else
             root.removeAttribute(QStringLiteral("version"));
-        tellFailure();
+        // Why the system refused, in its own words (a read-only folder, a full disk).
+        WzProjectHost::instance()->warning(tr("Warning"),
+                                           tr("The project could not be saved as '%1'.\n%2").arg(fileName, reason));
         return -1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "project/wzprocessingsettings.h"
 
+#include "base/wzfilegate.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "image/wzmaskdistancemap.h"
@@ -240,7 +241,9 @@ WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr
                       const WzImage::LoadSizeRule &minimumSize)
 {
     const QFileInfo info(settings.absoluteFileName);
-    if (settings.absoluteFileName.isEmpty() || !info.exists())
+    // The readers open the file by its name: only a regular file goes to them, never a pipe that
+    // would hold them for good.
+    if (settings.absoluteFileName.isEmpty() || !WzFileGate::unconfined().openFile(settings.absoluteFileName).isOpen())
         return WzImageSPtr();
     WzImageSPtr image = settings.useTiledImage ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
     // A file that cannot be decoded leaves an empty image; callers treat it as missing.

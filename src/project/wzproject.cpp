@@ -9,7 +9,6 @@
 #include <cmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -37,45 +36,24 @@ QString shortTimeStamp(const QDateTime &timeStamp)
     return QLocale::system().toString(timeStamp, QLocale::ShortFormat);
 }
 
-// Where include comments are read from: a folder, and how a name inside it becomes a path
-// (for a project, through its file-name expansion).
+// Where include comments are read from: the gate of a folder, and how a name becomes a path
+// (for a project, through its file-name expansion). Without resolve no include is expanded.
 struct IncludeRoot
 {
-    QString folder;
+    WzFileGate gate;
     std::function<QString(const QString &)> resolve;
 };
 
-// The file an include comment may read, or empty when the name leaves the root folder:
-// absolute names, parent steps and symbolic links pointing out are refused, so that a project
-// or skin received from someone else cannot pull an arbitrary local file into a published output.
-QString confinedIncludeFile(const QString &name, const IncludeRoot &includeRoot, bool *refused)
+// The file an include comment names, opened through the gate: a project or skin received from
+// someone else cannot pull a file from elsewhere, a hidden one or a pipe into a published output.
+// Addresses and drive letters are no names of this computer.
+WzGatedFile includedFile(const QString &name, const IncludeRoot &includeRoot)
 {
-    *refused = true;
-    if (!includeRoot.resolve || name.isEmpty())
-        return QString();
     const QString normalised = QDir::fromNativeSeparators(name);
-    if (QDir::isAbsolutePath(normalised) || normalised.contains(QLatin1String("://"))
-        || normalised.split(QLatin1Char('/')).contains(QLatin1String(".."))
+    if (!includeRoot.resolve || name.isEmpty() || normalised.contains(QLatin1String("://"))
         || (normalised.size() > 1 && normalised.at(1) == QLatin1Char(':')))
-        return QString();
-    const QString &folder = includeRoot.folder;
-    if (folder.isEmpty())
-        return QString();
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty())
-        return QString();
-    const QString path = includeRoot.resolve(normalised);
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        // Missing inside the folder: removed like any missing include.
-        *refused = !QDir::cleanPath(info.absoluteFilePath()).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
-        return QString();
-    }
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.startsWith(root + QLatin1Char('/')) || !info.isFile() || info.size() > maxIncludeSize)
-        return QString();
-    *refused = false;
-    return canonical;
+        return {};
+    return includeRoot.gate.openFile(includeRoot.resolve(normalised));
 }
 
 // What is left of the includes one text may take in.
@@ -107,16 +85,14 @@ QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int 
             continue;
         }
         const QString name = match.captured(1).trimmed();
-        bool refused = false;
-        const QString path = confinedIncludeFile(name, includeRoot, &refused);
-        if (refused) {
+        WzGatedFile file = includedFile(name, includeRoot);
+        if (file.refusal() == WzGatedFile::Refusal::Missing)
+            continue; // missing where it may be: removed
+        if (!file.isOpen() || file.size() > maxIncludeSize) {
             qCWarning(lcProject) << "include left as it is:" << name;
             result += match.capturedView(0);
             continue;
         }
-        if (path.isEmpty())
-            continue; // missing inside the folder: removed
-        QFile file(path);
         if (file.size() > budget.bytes) {
             budget.exhausted = true;
             result += match.capturedView(0);
@@ -125,9 +101,8 @@ QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int 
         --budget.includes;
         budget.bytes -= file.size();
         // Reads what the file holds, not a buffer of the largest size for a text of a few lines.
-        if (file.open(QIODevice::ReadOnly))
-            result += expandIncludes(QString::fromUtf8(file.read(std::min(file.size(), maxIncludeSize))), includeRoot,
-                                     depth + 1, budget);
+        result += expandIncludes(QString::fromUtf8(file.read(std::min(file.size(), maxIncludeSize))), includeRoot,
+                                 depth + 1, budget);
     }
     result += QStringView(text).mid(from);
     return result;
@@ -380,6 +355,35 @@ void WzProject::setFileName(const QString &name)
     m_fileName = name;
 }
 
+QString WzProject::documentFolder() const
+{
+    if (m_fileName.isEmpty()) {
+        // A project never saved: the folder its names are taken from, when it has one.
+        const QString base = basePath(true);
+        return QDir::isAbsolutePath(base) ? QDir::cleanPath(base) : QString();
+    }
+    // The folder's own canonical path: that of a file not written yet says nothing.
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
+}
+
+WzFileGate WzProject::fileGate(const QStringList &otherFolders) const
+{
+    const QString folder = documentFolder();
+    if (folder.isEmpty())
+        return WzFileGate::unconfined();
+    return WzFileGate(QStringList{folder} + otherFolders);
+}
+
+WzFileGate WzProject::outputGate() const
+{
+    const QString folder = documentFolder();
+    if (folder.isEmpty())
+        return WzFileGate::unconfined();
+    return WzFileGate({folder}, WzChosenFiles::Use::Write);
+}
+
 QString WzProject::nimbraId() const
 {
     return QString();
@@ -433,7 +437,7 @@ QString processTextMarkup(const QString &input, const WzProject *project)
 {
     IncludeRoot root;
     if (project) {
-        root.folder = project->basePath(true);
+        root.gate = project->fileGate();
         root.resolve = [project](const QString &name) { return project->expandFilename(name, true); };
     }
     return processMarkup(input, root);
@@ -443,8 +447,9 @@ QString processTextMarkupInFolder(const QString &input, const QString &folder)
 {
     IncludeRoot root;
     if (!folder.isEmpty()) {
-        root.folder = QDir(folder).absolutePath();
-        root.resolve = [dir = QDir(root.folder)](const QString &name) { return dir.absoluteFilePath(name); };
+        const QString absolute = QDir(folder).absolutePath();
+        root.gate = WzFileGate({absolute});
+        root.resolve = [dir = QDir(absolute)](const QString &name) { return dir.absoluteFilePath(name); };
     }
     return processMarkup(input, root);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzfilegate.h"
 #include "image/wzprogress.h"
 
 #include <QDateTime>
@@ -43,6 +44,16 @@ public:
     virtual QImage previewImage(int width, int height, const WzProgressSPtr &progress);
     virtual QString fileName() const;
     virtual void setFileName(const QString &name);
+    // The folder of the project's own files: the project file's folder, its links resolved; for
+    // a project never saved its base folder, empty when it has none.
+    QString documentFolder() const;
+    // The gate for what the project names to read: beneath its folder and the other folders
+    // given (the program's), or what the user chose. A project without a folder holds only what
+    // the user put in it in this session: it reads any regular file.
+    WzFileGate fileGate(const QStringList &otherFolders = {}) const;
+    // The gate for the folders its outputs are written into: beneath its folder, or chosen by
+    // the user for outputs; anywhere for a project without a folder.
+    WzFileGate outputGate() const;
     virtual QString nimbraId() const;
     virtual void setNimbraId(const QString &id, const QString &account);
     virtual void projectInfo(QJsonObject &info) const = 0;

@@ -29,6 +29,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
+#include <QFile>
 #include <QHash>
 #include <QQueue>
 #include <QSet>
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -459,12 +461,22 @@ int Skin::refuseDocument(const QString &reason, int line, int column)
     return -2;
 }
 
-int Skin::load(const QString &fileName, bool showMessages)
+int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gate)
 {
     m_fileName = fileName;
-    ZipArchive archive;
-    archive.load(fileName);
     m_showMessages = showMessages;
+    ZipArchive archive;
+    WzGatedFile file = gate.openFile(fileName);
+    if (file.refusal() != WzGatedFile::Refusal::None && file.refusal() != WzGatedFile::Refusal::Missing) {
+        m_loadError = file.reason() + QLatin1Char('.');
+        if (showMessages)
+            showMessage(
+                MessageKind::Critical, tr("Loading Skin"),
+                tr("The skin file '%1' could not be read.\n%2").arg(QDir::toNativeSeparators(fileName), m_loadError));
+        return -1;
+    }
+    if (const std::unique_ptr<QFile> device = file.takeDevice())
+        archive.load(*device);
     if (isSkinXmlEntryTooLarge(archive, QStringLiteral("skin.xml")))
         return refuseDocument(documentTooLargeReason(MaxSkinXmlBytes), 1, 1);
     // The archive reads an entry when the document asks for it: what is damaged is known after.
@@ -809,6 +821,18 @@ QDir skinDir(bool vr)
         return QDir(configured);
     return enterOrCreate(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),
                                         vr ? QStringLiteral("VrSkins") : QStringLiteral("Skins")});
+}
+
+WzFileGate Skin::fileGate() const
+{
+    if (m_fileName.isEmpty())
+        return WzFileGate();
+    return WzFileGate({QFileInfo(m_fileName).absolutePath()});
+}
+
+QStringList skinFolders()
+{
+    return {skinDir(false).absolutePath(), skinDir(true).absolutePath()};
 }
 
 QDir skinComponentsDir()

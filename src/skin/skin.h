@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzfilegate.h"
 #include "skin/media/skinexternalfile.h"
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/media/skinlocalfile.h"
@@ -102,8 +103,14 @@ public:
     virtual int saveBackup(const QString &fileName);
     // 0 read, -2 the document cannot be parsed (also a missing file, a file that is no
     // archive and an archive without "skin.xml"); then the skin is unchanged but for its
-    // file name.
-    virtual int load(const QString &fileName, bool showMessages);
+    // file name. Reads a skin file the user opened, wherever it lies.
+    int load(const QString &fileName, bool showMessages)
+    {
+        return load(fileName, showMessages, WzFileGate::unconfined());
+    }
+    // The same for a skin file a document names (a project's output), read through that
+    // document's gate; -1 when the gate refuses it (loadError() says why).
+    virtual int load(const QString &fileName, bool showMessages, const WzFileGate &gate);
     // Makes this skin a deep copy of the other, through the file form.
     virtual void copyFrom(const Skin &other);
     // A copy of everything this skin holds that shares nothing an edit changes: elements,
@@ -156,6 +163,10 @@ public:
     SkinElementSPtr root() const { return m_root; }
     QString language() const { return m_language; }
     QString fileName() const { return m_fileName; }
+    // The gate for the files the skin names (code files, the sources of its pictures, its media):
+    // beneath the skin file's folder, or what the user chose; only the latter for a skin never
+    // saved.
+    WzFileGate fileGate() const;
     // The editor ties the skin to a file only once it was read from it or written to it.
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     int version() const { return m_version; }
@@ -223,4 +234,6 @@ QString makeScriptIdentifier(const QString &text);
 
 // Folders of the user's skins (VR skins when vr is set) and skin components.
 QDir skinDir(bool vr);
+// The program's folders of skins (the user's skins and VR skins), where a project may name one.
+QStringList skinFolders();
 QDir skinComponentsDir();

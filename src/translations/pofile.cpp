@@ -1,10 +1,9 @@
 #include "translations/pofile.h"
 
-#include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QStringConverter>
 #include <QStringTokenizer>
 #include <QTextStream>
@@ -204,7 +203,7 @@ QString poFileLanguage(const QString &text, const QString &fileName)
     return code;
 }
 
-bool readPoFile(const QString &path, QString *text, QString *error)
+bool readPoFile(const QString &path, const WzFileGate &gate, QString *text, QString *error)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString &message) {
@@ -212,23 +211,17 @@ bool readPoFile(const QString &path, QString *text, QString *error)
             *error = message;
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(tr("Cannot open %1: %2").arg(shown, file.errorString()));
+    WzGatedFile file = gate.openFile(path);
+    if (!file.isOpen())
+        return fail(tr("Cannot open %1: %2").arg(shown, file.reason()));
     const QString tooLarge = tooLargeMessage(shown);
-    if (!file.isSequential() && file.size() > maxPoFileSize)
+    if (file.size() > maxPoFileSize)
         return fail(tooLarge);
-    // Read in pieces, so that a device that never ends (or a file that grows) stops at the bound.
-    QByteArray bytes;
-    char buffer[64 * 1024];
-    qint64 got = 0;
-    while ((got = file.read(buffer, sizeof buffer)) > 0) {
-        if (bytes.size() + got > maxPoFileSize)
-            return fail(tooLarge);
-        bytes.append(buffer, got);
-    }
-    if (got < 0)
-        return fail(tr("Cannot read %1: %2").arg(shown, file.errorString()));
+    // Read to the bound, so that a file that grew since stops there.
+    bool complete = false;
+    const QByteArray bytes = file.read(maxPoFileSize, &complete);
+    if (!complete)
+        return fail(file.error() != 0 ? tr("Cannot read %1: %2").arg(shown, file.reason()) : tooLarge);
     return decodePoText(bytes, shown, text, error);
 }
 
@@ -500,17 +493,10 @@ QString poText(const QList<PoEntry> &entries)
 
 bool writePoFile(const QString &path, const QList<PoEntry> &entries, QString *error)
 {
-    WzSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    file.write(poText(entries).toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    QString reason;
+    if (writeChosenFile(path, poText(entries).toUtf8(), &reason))
+        return true;
+    if (error)
+        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -72,10 +74,11 @@ TranslationMap parsePoText(const QString &text);
 // to its first dot; "_" becomes "-" (de_AT gives de-AT).
 QString poFileLanguage(const QString &text, const QString &fileName);
 
-// Reads a PO file whole, bounded: UTF-8, or the encoding its byte order mark names, with line
-// ends turned into line feeds. False, with a message for the user in error, when the file cannot
-// be opened, is larger than maxPoFileSize, or is not text in that encoding.
-bool readPoFile(const QString &path, QString *text, QString *error);
+// Reads a PO file whole through the gate of the document that names it, bounded: UTF-8, or the
+// encoding its byte order mark names, with line ends turned into line feeds. False, with a
+// message for the user in error, when the gate refuses it, it cannot be read, is larger than
+// maxPoFileSize, or is not text in that encoding.
+bool readPoFile(const QString &path, const WzFileGate &gate, QString *text, QString *error);
 // The same for the bytes of a file; name is the file as the message shows it.
 bool decodePoText(const QByteArray &bytes, const QString &name, QString *text, QString *error);
 

@@ -1,6 +1,6 @@
 #include "translations/wztranslationsgenerator.h"
 
-#include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "project/wzobjectelement.h"
@@ -117,7 +117,7 @@ void WzTranslationsGenerator::addSkinConfigurationTexts(WzConfigNode *output, co
         return;
     QString skinFile = output->stringValue("skinfile", QString());
     m_project->expandSkinFileName(skinFile, false);
-    if (skin->load(skinFile, false) != 0)
+    if (skin->load(skinFile, false, m_project->fileGate(skinFolders())) != 0)
         return;
     const QVariantMap configuration = output->variantMapValue("skinconfiguration");
     for (auto it = configuration.cbegin(); it != configuration.cend(); ++it) {
@@ -148,17 +148,21 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
                     tr("You have to specify a folder to store the project translation files first."));
         return;
     }
+    // The project names the folder: it is written only where the project may write.
+    // A file in the way or a folder without permission is the writer's to name, with the system's reason.
+    const WzGatedFile place = project->outputGate().checkFolderForWriting(folder);
+    if (place.refusal() == WzGatedFile::Refusal::Outside || place.refusal() == WzGatedFile::Refusal::Hidden) {
+        showMessage(MessageKind::Warning, tr("Warning"),
+                    tr("The translation template cannot be written into '%1': %2. Choose the folder in the "
+                       "project's translation settings to write it there.")
+                        .arg(QDir::toNativeSeparators(folder), place.reason()));
+        return;
+    }
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         emit objectProject->translationsFolderCreated(folder);
     const QString path =
         QDir(folder).absoluteFilePath(QFileInfo(project->fileName()).baseName() + QLatin1String(".pot"));
     const QString failure = tr("Error writing to project translations template file.");
-    // Written through a temporary file, so that a failed write never leaves half a template.
-    WzSaveFile file(path);
-    if (!file.open()) {
-        showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
-        return;
-    }
 
     const RtvConfigObjectUserdata *userdata = config->userdata();
     addText(tr("User Data Title"), userdata->title());
@@ -204,7 +208,7 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
         }
     }
 
-    finishTemplate(file, settings->language(), failure,
+    finishTemplate(path, folder, settings->language(), failure,
                    tr("The project does not contain any translatable texts, therefore no translation template was "
                       "created."));
 }
@@ -227,12 +231,6 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
     const QString path =
         QDir(skinFolder.absoluteFilePath(folderName)).absoluteFilePath(baseName + QLatin1String(".pot"));
     const QString failure = tr("Error writing to skin translations template file.");
-    // Written through a temporary file, so that a failed write never leaves half a template.
-    WzSaveFile file(path);
-    if (!file.open()) {
-        showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
-        return;
-    }
     m_texts.clear();
     m_comments.clear();
     m_includeFolder = skinFolder.absolutePath();
@@ -346,33 +344,33 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
         }
     }
 
-    finishTemplate(file, skin->language(), failure,
+    finishTemplate(path, skinFolder.absolutePath(), skin->language(), failure,
                    tr("The skin does not contain any translatable texts, therefore no translation template was "
                       "created."));
 }
 
-void WzTranslationsGenerator::finishTemplate(WzSaveFile &file, const QString &language, const QString &failure,
-                                             const QString &noTexts)
+void WzTranslationsGenerator::finishTemplate(const QString &path, const QString &folder, const QString &language,
+                                             const QString &failure, const QString &noTexts)
 {
-    if (m_texts.isEmpty()) {
-        // The template is emptied, so that no stale messages stay behind.
-        if (!file.commit())
-            showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
-        else
-            showMessage(MessageKind::Information, tr("Information"), noTexts);
+    // The template is emptied when there are no messages, so that no stale ones stay behind.
+    QString text;
+    if (!m_texts.isEmpty()) {
+        QTextStream stream(&text);
+        // Always a header: without its charset the gettext tools take the template for ASCII, and a
+        // translation made from it breaks on the first letter beyond ASCII.
+        writePotHeader(stream, language.simplified().isEmpty() ? QString() : language);
+        writeEntries(stream);
+    }
+    // Written through a temporary file, so that a failed write never leaves half a template.
+    QString reason;
+    if (writeFileInside(path, text.toUtf8(), folder, &reason) != WzConfinedWrite::Written) {
+        showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + reason);
         return;
     }
-    QTextStream stream(&file);
-    // Always a header: without its charset the gettext tools take the template for ASCII, and a
-    // translation made from it breaks on the first letter beyond ASCII.
-    writePotHeader(stream, language.simplified().isEmpty() ? QString() : language);
-    writeEntries(stream);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok || !file.commit()) {
-        showMessage(MessageKind::Warning, tr("Warning"), failure + QLatin1Char('\n') + file.errorString());
-        return;
-    }
-    showTemplateCreated(file.fileName());
+    if (m_texts.isEmpty())
+        showMessage(MessageKind::Information, tr("Information"), noTexts);
+    else
+        showTemplateCreated(path);
 }
 
 void WzTranslationsGenerator::openTranslationsLinks(const QString &link)

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class WzSaveFile;
 class QTextStream;
 class QUrl;
 class Skin;
@@ -67,9 +66,10 @@ protected:
     virtual void openHelpPage(const QString &topic, const QString &anchor);
 
 private:
-    // Writes the header and the collected messages and commits the template, or empties it when
-    // there are none; tells the user either way.
-    void finishTemplate(WzSaveFile &file, const QString &language, const QString &failure, const QString &noTexts);
+    // Writes the header and the collected messages into the template at path, inside folder, or
+    // empties it when there are none; tells the user either way.
+    void finishTemplate(const QString &path, const QString &folder, const QString &language, const QString &failure,
+                        const QString &noTexts);
 
     QSharedPointer<WzProject> m_project;
     QStringList m_texts;

@@ -3,6 +3,7 @@
 #include "config/rtvconfigobject.h"
 #include "config/wzconfignode.h"
 #include "project/wzobjectproject.h"
+#include "skin/skin.h"
 #include "translations/wztranslationslog.h"
 
 #include <QFileInfo>
@@ -46,7 +47,7 @@ void WzTranslationsProcessor::loadTranslations(WzConfigNode *output)
         return;
     const QString path = project->expandFilename(settings->translationsPath(), true);
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        readTranslationsFolder(QDir(path), m_projectMsgids, m_projectTranslations);
+        readTranslationsFolder(QDir(path), project->fileGate(), m_projectMsgids, m_projectTranslations);
         m_languages = m_projectTranslations.keys();
     }
     if (!output)
@@ -70,7 +71,7 @@ void WzTranslationsProcessor::loadSkinTranslations(const QString &skinFile)
     const QDir folder(file.absolutePath() + QLatin1Char('/') + file.baseName() + QLatin1String("_translations"));
     if (!folder.exists())
         return;
-    readTranslationsFolder(folder, m_skinMsgids, m_skinTranslations);
+    readTranslationsFolder(folder, project->fileGate(skinFolders()), m_skinMsgids, m_skinTranslations);
     for (auto it = m_skinTranslations.cbegin(); it != m_skinTranslations.cend(); ++it)
         if (!m_languages.contains(it.key()))
             m_languages.append(it.key());
@@ -82,7 +83,7 @@ void WzTranslationsProcessor::updateProjectJson()
         m_projectJson = translationsJson(m_projectMsgids, m_projectTranslations);
 }
 
-void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, QStringList &messages,
+void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const WzFileGate &gate, QStringList &messages,
                                                      LanguageTranslations &translations)
 {
     const QStringList templates = folderFiles(folder, QStringLiteral("*.pot"));
@@ -114,7 +115,7 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, QString
         if (bytes > maxFolderBytes)
             return false;
         QString error;
-        readable = readPoFile(folder.filePath(name), &text, &error);
+        readable = readPoFile(folder.filePath(name), gate, &text, &error);
         if (!readable)
             qCWarning(lcTranslations, "Translation file left out: %s", qPrintable(error));
         return true;

@@ -44,7 +44,9 @@ public:
     // Fills messages with the folder template's messages, ascending, and translations with one
     // dictionary per language code, each holding only the template's translated messages. A
     // folder beyond a bound fills nothing and is named in warnings().
-    void readTranslationsFolder(const QDir &folder, QStringList &messages, LanguageTranslations &translations);
+    // Reads the folder's template and translations through the gate of the document that names it.
+    void readTranslationsFolder(const QDir &folder, const WzFileGate &gate, QStringList &messages,
+                                LanguageTranslations &translations);
 
     QString projectJson() const { return m_projectJson; }
     QString skinJson() const { return m_skinJson; }

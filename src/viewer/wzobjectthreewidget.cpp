@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QWebChannel>
@@ -46,17 +45,20 @@ QString WzThreeCallback::uhhh()
 
 QString WzThreeCallback::modelData() const
 {
-    QFile file(m_absolutePath);
-    if (m_absolutePath.isEmpty() || file.size() > maximumModelBytes || !file.open(QIODevice::ReadOnly))
+    if (m_absolutePath.isEmpty())
         return QString();
-    return QString::fromLatin1(file.readAll().toBase64());
+    WzGatedFile file = m_gate.openFile(m_absolutePath);
+    bool complete = false;
+    const QByteArray bytes = file.read(maximumModelBytes, &complete);
+    return complete ? QString::fromLatin1(bytes.toBase64()) : QString();
 }
 
-void WzThreeCallback::setModelFile(const QString &fileName, const QString &absolutePath)
+void WzThreeCallback::setModelFile(const QString &fileName, const QString &absolutePath, const WzFileGate &gate)
 {
     const bool changed = fileName != m_modelFileName || absolutePath != m_absolutePath;
     m_modelFileName = fileName;
     m_absolutePath = absolutePath;
+    m_gate = gate;
     if (changed)
         emit modelFileNameChanged(fileName);
 }
@@ -86,11 +88,12 @@ WzObjectThreeWidget::WzObjectThreeWidget(const WzObjectProjectSPtr &project, QWi
 void WzObjectThreeWidget::setModelFileName(const QString &fileName)
 {
     QString absolute;
+    const WzObjectProjectSPtr project = m_project.toStrongRef();
     if (!fileName.isEmpty()) {
         absolute = fileName;
-        const WzObjectProjectSPtr project = m_project.toStrongRef();
         if (QFileInfo(fileName).isRelative() && project)
             absolute = QDir(project->basePath(true)).absoluteFilePath(fileName);
     }
-    m_callback->setModelFile(fileName, absolute);
+    // The project names the model: it is read as the project may read, never a pipe.
+    m_callback->setModelFile(fileName, absolute, project ? project->fileGate() : WzFileGate());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzfilegate.h"
 #include "project/wzobjectproject.h"
 
 #include <QObject>
@@ -37,11 +38,12 @@ public:
     Q_INVOKABLE QString uhhh(const QString &s);
     Q_INVOKABLE QString uhhh();
     // The model file as base64, read here so that the page needs no file access; empty when
-    // the file cannot be read.
+    // the file cannot be read or its gate refuses it.
     Q_INVOKABLE QString modelData() const;
 
     QString modelFileName() const { return m_modelFileName; }
-    void setModelFile(const QString &fileName, const QString &absolutePath);
+    // The model the project names, read through the project's gate.
+    void setModelFile(const QString &fileName, const QString &absolutePath, const WzFileGate &gate);
 
 signals:
     // The page's script connects to it over the web channel (resources/viewer3d/viewer.js)
@@ -51,6 +53,7 @@ signals:
 private:
     QString m_modelFileName;
     QString m_absolutePath;
+    WzFileGate m_gate;
 };
 
 // The 3D model preview: a web view showing our page, which renders the project's model.

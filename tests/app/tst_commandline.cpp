@@ -26,6 +26,8 @@ private slots:
     void initTestCase();
     void arguments_data();
     void arguments();
+    void allowedOutputFolders_data();
+    void allowedOutputFolders();
     void debugWordIsSeenBeforeLaterArguments();
     void logFileLines();
     void displayAvailable_data();
@@ -133,6 +135,47 @@ void TestCommandLine::arguments()
     QCOMPARE(result.batch, batch);
     QCOMPARE(result.tPath, tPath);
     QCOMPARE(result.unknownOptions, unknown);
+}
+
+void TestCommandLine::allowedOutputFolders_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("allowed");
+    QTest::addColumn<QStringList>("incomplete");
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList none;
+    const QString project = QStringLiteral("a.rtvx");
+    QTest::newRow("folder after the option")
+        << QStringList{QStringLiteral("--allow-output"), QStringLiteral("/www/site"), QStringLiteral("-x"), project}
+        << QStringList{QStringLiteral("/www/site")} << none << QStringList{project};
+    QTest::newRow("folder after an equals sign")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("--allow-output=site dir"), project}
+        << QStringList{QStringLiteral("site dir")} << none << QStringList{project};
+    QTest::newRow("two folders") << QStringList{QStringLiteral("--allow-output=a"), QStringLiteral("--allow-output"),
+                                                QStringLiteral("b"), project}
+                                 << QStringList{QStringLiteral("a"), QStringLiteral("b")} << none
+                                 << QStringList{project};
+    QTest::newRow("option last") << QStringList{project, QStringLiteral("--allow-output")} << none
+                                 << QStringList{QStringLiteral("--allow-output")} << QStringList{project};
+    QTest::newRow("nothing after the equals sign")
+        << QStringList{QStringLiteral("--allow-output="), project} << none
+        << QStringList{QStringLiteral("--allow-output=")} << QStringList{project};
+}
+
+// The folders the user allows outputs into come from the command line only, each as typed.
+void TestCommandLine::allowedOutputFolders()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, allowed);
+    QFETCH(QStringList, incomplete);
+    QFETCH(QStringList, files);
+    const WzCommandLine result = readCommandLine(QStringList{QStringLiteral("rotavista")} + arguments, {}, true);
+    QCOMPARE(result.allowedOutputs, allowed);
+    QCOMPARE(result.incompleteOptions, incomplete);
+    QCOMPARE(result.files, files);
+    QCOMPARE(result.unknownOptions, QStringList());
+    QVERIFY(commandLineUsage().contains(QStringLiteral("--allow-output folder")));
 }
 
 void TestCommandLine::debugWordIsSeenBeforeLaterArguments()

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -89,6 +90,7 @@ private slots:
     void captureLog();
     void captureQuestionComesOverTheLog();
     void capturedCellsShowInTheViewer();
+    void captureFolderLastsAfterARestart();
     void newProjectAsksForItsCaptureFolderAgain();
     void toolBarFollowsTheWidth();
     void oneWebServerForAllWindows();
@@ -96,6 +98,11 @@ private slots:
     void pagesWithoutABrowserShowTheirAddress();
 
 private:
+    // Opens a window whose project of placeholders (in dir) is captured into folder, given when the
+    // capture asks for it once, from shots that appear in the watched folder; its capture dock
+    // once the capture finished.
+    DockWidgetCapture *captureIntoChosenFolder(const QTemporaryDir &dir, const QString &folder, const QString &watched);
+
     QPointer<DlgObjectMainWindow> m_window;
     RecordingHost *m_host = nullptr;
 };
@@ -574,6 +581,63 @@ void TestMainWindow::capturedCellsShowInTheViewer()
     QTRY_COMPARE(shownColour(), shots.last());
 }
 
+// The user's choice of a hidden folder for the captured photographs lasts when the program starts
+// again: a new run of the program exports the project saved elsewhere with them.
+void TestMainWindow::captureFolderLastsAfterARestart()
+{
+    QTemporaryDir dir;
+    const QString captures = dir.filePath(QStringLiteral(".captures"));
+    const QString watched = dir.filePath(QStringLiteral("watched"));
+    QVERIFY(QDir().mkpath(captures) && QDir().mkpath(watched) && QDir().mkpath(dir.filePath(QStringLiteral("saved"))));
+    useWatchedFolderWithoutCamera();
+    QSettings().setValue(QStringLiteral("capture/watchedfolder"), watched);
+    QVERIFY(captureIntoChosenFolder(dir, captures, watched));
+    for (int column = 0; column < m_window->project()->columns(); ++column)
+        QVERIFY(m_window->project()->image(column, 0, 0, 0)->absoluteFileName().startsWith(captures));
+    const QString projectFile = dir.filePath(QStringLiteral("saved/object.rtvx"));
+    m_host->saveNames = {projectFile};
+    action(*m_window, "Main_SaveProjectAs")->trigger();
+    QCOMPARE(m_window->project()->fileName(), projectFile);
+    qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput))->webAction()->trigger();
+    QVERIFY(m_window->saveFile());
+    delete m_window.data();
+
+    QProcess again;
+    again.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), projectFile});
+    QVERIFY(again.waitForFinished(120000));
+    const QString said = QString::fromUtf8(again.readAllStandardOutput() + again.readAllStandardError());
+    QVERIFY2(again.exitCode() == 0, qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("hidden")), qPrintable(said));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("saved/output/index.html"))));
+}
+
+DockWidgetCapture *TestMainWindow::captureIntoChosenFolder(const QTemporaryDir &dir, const QString &folder,
+                                                           const QString &watched)
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    const int columns = m_window->project()->columns();
+    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("placeholders")), columns), -1);
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    capture->tableConnectButton()->click();
+    qsizetype questions = 0;
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), folder);
+        capture->startButton()->click();
+        questions = answers.questions.size();
+    }
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_window->project());
+    if (questions != 1 || !sequence)
+        return nullptr;
+    sequence->setFileCheckInterval(quickFileCheckMs);
+    for (int shot = 0; shot < columns; ++shot)
+        writeWholeFile(QDir(watched).filePath(QStringLiteral("DSC_%1.JPG").arg(shot, 4, 10, QLatin1Char('0'))),
+                       noisyJpeg(shot));
+    if (!QTest::qWaitFor([capture] { return capture->statusLabel()->text() == QLatin1String("Finished"); }))
+        return nullptr;
+    return capture;
+}
+
 // An unsaved project captured into a folder chosen for it and then saved: after File > New the
 // dock shows no run, the new project is asked for its folder again, and the question about
 // overwriting the saved project's images, answered with Return, starts nothing.
@@ -588,24 +652,9 @@ void TestMainWindow::newProjectAsksForItsCaptureFolderAgain()
     settings.setValue(QStringLiteral("capture/watchedfolder"), watched);
     settings.setValue(QStringLiteral("capture/renamefiles"), true);
     settings.setValue(QStringLiteral("capture/renamepattern"), QStringLiteral("'image_' + column + '.jpg'"));
-    m_window = new DlgObjectMainWindow;
-    m_window->show();
+    DockWidgetCapture *capture = captureIntoChosenFolder(dir, chosen, watched);
+    QVERIFY(capture);
     const int columns = m_window->project()->columns();
-    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("placeholders")), columns), -1);
-    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
-    capture->tableConnectButton()->click();
-    {
-        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), chosen);
-        capture->startButton()->click();
-        QCOMPARE(answers.questions.size(), 1);
-    }
-    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_window->project());
-    QVERIFY(sequence);
-    sequence->setFileCheckInterval(quickFileCheckMs);
-    for (int shot = 0; shot < columns; ++shot)
-        writeWholeFile(QDir(watched).filePath(QStringLiteral("DSC_%1.JPG").arg(shot, 4, 10, QLatin1Char('0'))),
-                       noisyJpeg(shot));
-    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Finished"));
     QCOMPARE(capture->view()->progressText(), QStringLiteral("100.0 %"));
     const QString projectFile = dir.filePath(QStringLiteral("projX/projX.rtvx"));
     m_host->saveNames = {projectFile};

@@ -7,14 +7,18 @@
 #include "image/widgets/wzprogresswidget.h"
 #include "mainwindowfixture.h"
 #include "panels/projectpropertieswidget.h"
+#include "project/wzobjectelement.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/capturefiles.h"
 #include "support/filedialogchoice.h"
+#include "support/hostileprojects.h"
 #include "support/modalanswerer.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "widgets/fields/wzfilelabeledit.h"
+#include "viewer/wzobjectimagewidget.h"
+#include "viewer/wzobjectviewer.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -152,6 +156,8 @@ private slots:
     void skinGivenAtStartComesWithoutTheWelcome();
     void recentNamesThatClashShowTheirFolders();
     void fileGivenRelativeIsKeptAbsolute();
+    void projectOpenedThroughALinkIsTheFileItLeadsTo();
+    void pipeAsHotspotPictureShowsNothing();
 
 private:
     // A saved project of images (three unless told) in its own folder.
@@ -923,6 +929,49 @@ void TestMainWindowFiles::fileGivenRelativeIsKeptAbsolute()
     m_window->recentMenu()->actions().first()->trigger();
     QCOMPARE(m_window->projectFileName(), project);
     QVERIFY(m_host->warnings.isEmpty());
+}
+
+// A project opened through a link is the file the link leads to: its photographs are found beside
+// that file, and the window names it.
+void TestMainWindowFiles::projectOpenedThroughALinkIsTheFileItLeadsTo()
+{
+    const QString project = writeProject(QStringLiteral("lamp"));
+    const QString link = m_dir->filePath(QStringLiteral("links/lamp.rtvx"));
+    QVERIFY(Hostile::makeLink(project, link));
+
+    QCOMPARE(m_window->openProjectFile(link, false), 0);
+    QCOMPARE(m_host->warnings, QStringList());
+    QCOMPARE(m_window->projectFileName(), project);
+    QCOMPARE(imageNames(m_window->project()).mid(0, 3),
+             (QStringList{QStringLiteral("img_00.png"), QStringLiteral("img_01.png"), QStringLiteral("img_02.png")}));
+}
+
+// A received project whose hotspot names a pipe as its picture: the viewer shows the project at
+// once and nothing of the pipe, whatever waits behind it; the other hotspot's picture shows.
+void TestMainWindowFiles::pipeAsHotspotPictureShowsNothing()
+{
+    Hostile::Project received(m_dir->filePath(QStringLiteral("received")));
+    received.hotspots << Hostile::pointHotspot(QStringLiteral("piped"), QStringLiteral("url"),
+                                               QStringLiteral("https://example.org"), QStringLiteral("pipe.png"))
+                      << Hostile::pointHotspot(QStringLiteral("own"), QStringLiteral("url"),
+                                               QStringLiteral("https://example.org"), QStringLiteral("own.png"));
+    QVERIFY(received.write());
+    QVERIFY(Hostile::writeFile(received.path(QStringLiteral("own.png")), Hostile::pngBytes(Qt::blue)));
+    Hostile::PictureBehindPipe pipe(received.path(QStringLiteral("pipe.png")));
+    QVERIFY(pipe.isValid());
+
+    m_window->show();
+    QCOMPARE(m_window->openProjectFile(received.path(QStringLiteral("object.rtvx")), false), 0);
+    QTRY_VERIFY(!m_window->viewer()->hasPendingLoad());
+    m_window->viewer()->imageViewer()->canvas()->grab();
+    QHash<QString, QImage> pictures;
+    for (const WzObjectElementSPtr &element : m_window->project()->elements()) {
+        if (const auto *hotspot = qobject_cast<WzObjectElementPointHotspot *>(element.data()))
+            pictures.insert(hotspot->id, hotspot->customImageCache);
+    }
+    QCOMPARE(pictures.value(QStringLiteral("own")).size(), QSize(8, 8));
+    QVERIFY(pictures.contains(QStringLiteral("piped")));
+    QVERIFY(pictures.value(QStringLiteral("piped")).isNull());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowFiles)

@@ -1,5 +1,6 @@
 #include "support/paneltestsupport.h"
 
+#include "base/wzchosenfiles.h"
 #include "docks/dockwidgetproperties.h"
 #include "panels/hotspotpropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
@@ -386,6 +387,8 @@ void TestHotspotPanel::customPropertyValue()
 void TestHotspotPanel::customImageSize()
 {
     QTemporaryDir dir;
+    // The pictures the user picks come from this folder, outside the project's.
+    WzChosenFiles::remember(dir.path());
     const QString svg = dir.filePath(QStringLiteral("badge.svg"));
     writeFile(svg, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 64 32"/>)");
     QImage pixels(48, 20, QImage::Format_ARGB32);

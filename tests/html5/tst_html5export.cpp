@@ -2,6 +2,7 @@
 // script, single images, configuration file), the failures that must stop an export, and links
 // planted in the output folder that must not lead a write out of it.
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "base/wzchosenfiles.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
@@ -231,6 +232,9 @@ void TestHtml5Export::skinScript()
     QFETCH(QString, scriptFolder);
     QFETCH(QList<int>, margins);
 
+    // A skin named by its path elsewhere is one the user chose for the output.
+    if (QDir::isAbsolutePath(skinFile))
+        WzChosenFiles::remember(skinFile);
     const QString skin = skinFile.isEmpty() ? QString() : QStringLiteral("<skinfile>%1</skinfile>").arg(skinFile);
     const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(skin, page));
     WzObjectExport job(fixture.project, fixture.output());
@@ -473,6 +477,8 @@ void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites()
     if (!linkedTo.isEmpty()) {
         QVERIFY(QDir().mkpath(QDir(project).filePath(linkedTo)));
         QVERIFY(QFile::link(linkedTo, QDir(project).filePath(outputFolder)));
+        // The user chose the folder the link leads to for the outputs.
+        WzChosenFiles::remember(QDir(project).filePath(linkedTo), WzChosenFiles::Use::Write);
     }
     Project fixture = make(project, 2, 1, QSize(200, 100), xml.arg(outputFolder).arg(200).arg(skin));
     writeFile(fixture.path(outputFolder + QStringLiteral("/notes.txt")), "the user's note");

@@ -163,7 +163,7 @@ void TestHtmlTemplate::load()
     file.close();
 
     HtmlTemplate htmlTemplate;
-    QCOMPARE(htmlTemplate.load(path), 0);
+    QCOMPARE(htmlTemplate.load(path, WzFileGate::unconfined()), 0);
     QCOMPARE(htmlTemplate.fileName, path);
     QCOMPARE(lines(htmlTemplate.documentCode), (QStringList{QString::fromUtf8("document.writeln(\"<p>\xc3\xa9</p>\");"),
                                                             QStringLiteral("document.writeln(\"tail\");")}));
@@ -171,7 +171,7 @@ void TestHtmlTemplate::load()
 
     // A missing file keeps the codes and records the name.
     const QString missing = dir.filePath(QStringLiteral("missing.wzt"));
-    QCOMPARE(htmlTemplate.load(missing), 1);
+    QCOMPARE(htmlTemplate.load(missing, WzFileGate::unconfined()), 1);
     QCOMPARE(htmlTemplate.fileName, missing);
     QCOMPARE(htmlTemplate.formCode, QStringLiteral(" form.addLine(); "));
 }
@@ -452,7 +452,7 @@ std::unique_ptr<HtmlTemplateDocument> runBuiltIn(const QString &name, const QVar
                                                  const WzProjectSPtr &project, const QString &page)
 {
     HtmlTemplate htmlTemplate;
-    if (htmlTemplate.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name) != 0)
+    if (htmlTemplate.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name, WzFileGate()) != 0)
         return nullptr;
     return std::unique_ptr<HtmlTemplateDocument>(HtmlTemplate::runDocument(
         htmlTemplate.documentCode, values, project, outputs.config.get(), outputs.output.get(), page));

@@ -1,14 +1,22 @@
+#include "base/wzchosenfiles.h"
 #include "image/wzexception.h"
 #include "output/template/form/htmltemplateform.h"
 #include "output/template/htmltemplate.h"
+#include "support/filedialogchoice.h"
+#include "support/modalanswerer.h"
 #include "widgets/fields/wzcolorbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -50,6 +58,7 @@ private slots:
     void inputs();
     void valuesRoundTrip();
     void withoutProject();
+    void pickedFileIsTheUsers();
     void scriptErrors_data();
     void scriptErrors();
     void givenLayout();
@@ -148,6 +157,33 @@ void TestHtmlTemplateForm::withoutProject()
     QCOMPARE(withProject->values().value(QStringLiteral("f")), QVariant(QStringLiteral("a.png")));
 }
 
+// A file picked in a file input of the form is the user's: the template may copy it from wherever
+// it lies, also after a restart.
+void TestHtmlTemplateForm::pickedFileIsTheUsers()
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral(".brand/logo.png"));
+    QVERIFY(QDir().mkpath(QFileInfo(logo).path()));
+    QFile file(logo);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("logo") == 4);
+    file.close();
+    const WzProjectSPtr project(new EmptyProject);
+    auto form = runForm(QStringLiteral("form.addFileNameInput('f', 'File', 'Pick', '');"), project);
+    QCOMPARE(form->fileInputs.size(), 1);
+    QVERIFY(!WzChosenFiles::contains(logo));
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, [logo](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            chooseInFileDialog(files, logo);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        form->fileInputs.keys().first()->click();
+        QCOMPARE(answerer.dialogs, 1);
+    }
+    QVERIFY(WzChosenFiles::contains(logo));
+}
+
 void TestHtmlTemplateForm::scriptErrors_data()
 {
     QTest::addColumn<QString>("code");
@@ -189,7 +225,7 @@ void TestHtmlTemplateForm::givenLayout()
 void TestHtmlTemplateForm::builtInForms()
 {
     HtmlTemplate page;
-    QCOMPARE(page.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/normal.wzt")), 0);
+    QCOMPARE(page.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/normal.wzt"), WzFileGate()), 0);
     FakeOutput output;
     std::unique_ptr<HtmlTemplateForm> form(
         HtmlTemplate::runForm(page, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
@@ -205,7 +241,7 @@ void TestHtmlTemplateForm::builtInForms()
     QCOMPARE(form->outputFormats.at(1).ext, QStringLiteral("htm"));
 
     HtmlTemplate package;
-    QCOMPARE(package.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/wzpkg.wzt")), 0);
+    QCOMPARE(package.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/wzpkg.wzt"), WzFileGate()), 0);
     form.reset(HtmlTemplate::runForm(package, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
     QVERIFY(form->inputs.isEmpty());
     QCOMPARE(form->outputFormats.size(), 1);

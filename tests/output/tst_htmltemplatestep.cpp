@@ -194,7 +194,7 @@ void TestHtmlTemplateStep::failures()
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("project/out/index.html"))));
 }
 
-// What the user picked in this session is read from anywhere, hidden or not.
+// What the user chose is read from anywhere, hidden or not.
 void TestHtmlTemplateStep::chosenFilesAreRead()
 {
     const QString chosen = m_dir->filePath(QStringLiteral("elsewhere/.notes/a.txt"));

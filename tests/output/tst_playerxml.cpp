@@ -570,7 +570,7 @@ void TestPlayerXml::copyFile()
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
     const QString from =
         source == QLatin1String("url") ? QStringLiteral("https://example.org/a.txt") : fixture.path(source);
-    const QString result = writer.copyFile(from, QStringLiteral("media/a.txt"), true);
+    const QString result = writer.copyFile(WzFileGate::unconfined(), from, QStringLiteral("media/a.txt"), true);
     QCOMPARE(result, source == QLatin1String("url") ? from : target);
     QCOMPARE(readFile(target), content);
     QCOMPARE(writer.fileList().files(), registered ? QStringList{target} : QStringList());
@@ -640,7 +640,8 @@ void TestPlayerXml::pathsStayInOutput()
     QCOMPARE(writer.errors().size(), 1);
     QVERIFY(writer.errors().first().contains(QLatin1String("outside the output folder")));
     QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("escaped"))));
-    writer.copyFile(fixture.path(QStringLiteral("notes.txt")), QStringLiteral("../../notes2.txt"), true);
+    writer.copyFile(fixture.project->fileGate(), fixture.path(QStringLiteral("notes.txt")),
+                    QStringLiteral("../../notes2.txt"), true);
     QCOMPARE(writer.errors().size(), 2);
     QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("../notes2.txt"))));
     // Assets land in the output's own folder.
@@ -957,7 +958,7 @@ void TestPlayerXml::assets_data()
     // Asset entries, relative to the project; "@/" stands for the folder that holds it, "%/" for
     // the project's own.
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<bool>("chosen"); // the entries were picked by the user in this session
+    QTest::addColumn<bool>("chosen"); // the entries were chosen by the user
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("copied");    // what lands in the output's assets folder
     QTest::addColumn<QStringList>("published"); // the export's lines naming the asset folders
@@ -1011,7 +1012,7 @@ void TestPlayerXml::assets_data()
 }
 
 // A received project's assets publish only what lies in its folder and is not hidden; what the
-// user picked in this session may lie anywhere. Anything else stops the export before a file is
+// user chose may lie anywhere. Anything else stops the export before a file is
 // written, named. Each folder published is named with its number of files.
 void TestPlayerXml::assets()
 {

@@ -5,6 +5,7 @@
 #include "support/cmykjpeg.h"
 #include "support/commandtestsupport.h"
 #include "support/exportfixture.h"
+#include "support/filedialogchoice.h"
 #include "support/filesizelimit.h"
 #include "support/foldercontents.h"
 #include "support/modalanswerer.h"
@@ -150,6 +151,7 @@ private slots:
     void generatingReloadsTheOpenPages();
     void altClickGeneratesEveryOutput();
     void choosingTheOutputFolder();
+    void outputElsewhereNeedsTheUsersFolder();
     void openingRules_data();
     void openingRules();
     void erasing_data();
@@ -995,6 +997,43 @@ void TestOutputDock::screenshot()
     const QString folder = qEnvironmentVariable("RTV_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         image.save(folder + QStringLiteral("/output-dock.png"));
+}
+
+// A project that names its output outside its own folder writes nothing there, and Generate says
+// which folder and how to allow it; the folder chosen in the dock's dialog allows it.
+void TestOutputDock::outputElsewhereNeedsTheUsersFolder()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    open();
+    m_dock->webAction()->trigger();
+    QTemporaryDir elsewhere;
+    const QString site = elsewhere.filePath(QStringLiteral("site"));
+    output(0)->setFilename(site + QStringLiteral("/object.xml"));
+    output(0)->html()->setFilename(site + QStringLiteral("/index.html"));
+    QCOMPARE(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    m_dock->projectChanged();
+
+    const QStringList refused = clickGenerate();
+    QCOMPARE(refused.size(), 1);
+    for (const QString &part : {QStringLiteral("lies outside the project's folder"), site,
+                                QStringLiteral("choose its folder in the window (the output's Output Folder)")})
+        QVERIFY2(refused.first().contains(part), qPrintable(refused.first()));
+    QVERIFY(!QFileInfo::exists(site));
+
+    QVERIFY(QDir().mkpath(site));
+    {
+        ModalAnswerer answerer(QMessageBox::Yes, [site](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            chooseInFileDialog(files, site);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        m_dock->folderLabel()->openButton->click();
+        QCOMPARE(answerer.dialogs, 1);
+    }
+    QCOMPARE(clickGenerate(), QStringList());
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("/index.html")));
 }
 
 QTEST_MAIN(TestOutputDock)

@@ -153,7 +153,7 @@ void TestProjectBase::includeConfinement_data()
     QTest::newRow("outside through parent step") << "../secret.txt"
                                                  << "[<!-- @../secret.txt -->]";
     QTest::newRow("parent step back inside") << "texts/../part.txt"
-                                             << "[<!-- @texts/../part.txt -->]";
+                                             << "[inside]";
     QTest::newRow("absolute") << "@/secret.txt"
                               << "[<!-- @@/secret.txt -->]";
     QTest::newRow("symbolic link out") << "link.txt"

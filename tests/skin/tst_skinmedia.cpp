@@ -122,16 +122,16 @@ void tst_SkinMedia::svgIsNoBitmap()
     record.setData(svg, QStringLiteral("picture.png"));
     QVERIFY(record.image().isNull());
     QVERIFY(decodeRasterImage(svg).isNull());
-    QVERIFY(readRasterImage(file).isNull());
+    QVERIFY(readRasterImage(file, WzFileGate::unconfined()).isNull());
     // Raster bytes read as before, and only plain files are read.
     QCOMPARE(decodeRasterImage(encoded("PNG")).size(), QSize(4, 3));
     QCOMPARE(decodeRasterImage(encoded("JPG")).size(), QSize(4, 3));
     QVERIFY(named.open(QIODevice::WriteOnly));
     named.write(encoded("PNG"));
     named.close();
-    QCOMPARE(readRasterImage(file).size(), QSize(4, 3));
-    QVERIFY(readRasterImage(dir.path()).isNull());
-    QVERIFY(readRasterImage(QStringLiteral("/dev/zero")).isNull());
+    QCOMPARE(readRasterImage(file, WzFileGate::unconfined()).size(), QSize(4, 3));
+    QVERIFY(readRasterImage(dir.path(), WzFileGate::unconfined()).isNull());
+    QVERIFY(readRasterImage(QStringLiteral("/dev/zero"), WzFileGate::unconfined()).isNull());
 }
 
 void tst_SkinMedia::assetSuffix_data()

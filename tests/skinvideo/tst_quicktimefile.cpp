@@ -95,7 +95,7 @@ void TestQuickTimeFile::videoSize()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
-    QCOMPARE(WzVideoFile(write(name, bytes)).videoSize(), size);
+    QCOMPARE(WzVideoFile(write(name, bytes), WzFileGate::unconfined()).videoSize(), size);
 }
 
 // Only the first 5,000,000 bytes are read: a movie behind more media data than that is not found,
@@ -108,12 +108,12 @@ void TestQuickTimeFile::movieBehindLargeMediaData()
     const QString before = write(QStringLiteral("before.mp4"), fileType("isom") + moov + mdat);
 
     QuickTimeFile file;
-    QCOMPARE(file.load(behind, WzVideoFile::kMaxHeaderBytes), int(QuickTimeFile::NoMovie));
+    QCOMPARE(file.load(behind, WzVideoFile::kMaxHeaderBytes, WzFileGate::unconfined()), int(QuickTimeFile::NoMovie));
     QCOMPARE(qint64(file.data().size()), WzVideoFile::kMaxHeaderBytes);
-    QCOMPARE(WzVideoFile(behind).videoSize(), QSize());
-    QCOMPARE(file.load(behind, -1), int(QuickTimeFile::Ok));
+    QCOMPARE(WzVideoFile(behind, WzFileGate::unconfined()).videoSize(), QSize());
+    QCOMPARE(file.load(behind, -1, WzFileGate::unconfined()), int(QuickTimeFile::Ok));
     QCOMPARE(file.tracks().size(), 1);
-    QCOMPARE(WzVideoFile(before).videoSize(), QSize(1024, 768));
+    QCOMPARE(WzVideoFile(before, WzFileGate::unconfined()).videoSize(), QSize(1024, 768));
 }
 
 void TestQuickTimeFile::loadResults_data()
@@ -141,7 +141,7 @@ void TestQuickTimeFile::loadResults()
     QFETCH(int, result);
     QFETCH(int, tracks);
     QuickTimeFile file;
-    QCOMPARE(file.load(name, WzVideoFile::kMaxHeaderBytes), result);
+    QCOMPARE(file.load(name, WzVideoFile::kMaxHeaderBytes, WzFileGate::unconfined()), result);
     QCOMPARE(file.tracks().size(), tracks);
 }
 

@@ -432,7 +432,7 @@ void TestPoFile::readFile()
     file.close();
     QString read = QStringLiteral("untouched");
     QString message;
-    QCOMPARE(readPoFile(path, &read, &message), error.isEmpty());
+    QCOMPARE(readPoFile(path, WzFileGate::unconfined(), &read, &message), error.isEmpty());
     QCOMPARE(message, error.isEmpty() ? QString() : error.arg(path));
     QCOMPARE(read, error.isEmpty() ? text : QStringLiteral("untouched"));
 }
@@ -442,13 +442,13 @@ void TestPoFile::fileFailures()
     QTemporaryDir dir;
     QString error;
     // A missing file and one larger than any translation file fail before anything is read.
-    QVERIFY(!readPoFile(dir.filePath(QStringLiteral("missing.po")), nullptr, &error));
+    QVERIFY(!readPoFile(dir.filePath(QStringLiteral("missing.po")), WzFileGate::unconfined(), nullptr, &error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot open ")), qPrintable(error));
     const QString large = dir.filePath(QStringLiteral("large.po"));
     QFile file(large);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(maxPoFileSize + 1));
     file.close();
-    QVERIFY(!readPoFile(large, nullptr, &error));
+    QVERIFY(!readPoFile(large, WzFileGate::unconfined(), nullptr, &error));
     QCOMPARE(error, QStringLiteral("%1 is larger than 16 MiB, too large for a translation file.").arg(large));
 
     // A file that cannot be written is reported.
@@ -492,7 +492,7 @@ void TestPoFile::gettextToolsAcceptOurFiles()
 
     QString text;
     QString error;
-    QVERIFY2(readPoFile(po, &text, &error), qPrintable(error));
+    QVERIFY2(readPoFile(po, WzFileGate::unconfined(), &text, &error), qPrintable(error));
     QList<PoEntry> entries;
     QVERIFY2(parsePoEntries(text, &entries, &error), qPrintable(error));
     QCOMPARE(entries.size(), 4);
@@ -521,7 +521,7 @@ void TestPoFile::gettextToolsAcceptOurFiles()
     QCOMPARE(run(msgfmt, {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), po}),
              QString());
 
-    QVERIFY(readPoFile(po, &text, &error));
+    QVERIFY(readPoFile(po, WzFileGate::unconfined(), &text, &error));
     QCOMPARE(parsePoText(text), expected);
     QCOMPARE(poFileLanguage(text, QStringLiteral("translation.po")), QStringLiteral("de-AT"));
 }

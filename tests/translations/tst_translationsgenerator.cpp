@@ -347,8 +347,9 @@ void TestTranslationsGenerator::projectTemplateFailures_data()
         << QByteArray() << 0;
     QTest::newRow("folder is a file") << "<translationspath>fixture.rtvx/po</translationspath>"
                                       << "<title>A</title>" << true
-                                      << failure + QString::fromLocal8Bit(std::strerror(ENOTDIR)) << QByteArray("old")
-                                      << 0;
+                                      << failure + QStringLiteral("'@/fixture.rtvx': ")
+                                             + QString::fromLocal8Bit(std::strerror(ENOTDIR))
+                                      << QByteArray("old") << 0;
     QTest::newRow("disk full") << ""
                                << "<title>A</title>" << true << failure + QString::fromLocal8Bit(std::strerror(EFBIG))
                                << QByteArray("old") << 16;
@@ -377,7 +378,7 @@ void TestTranslationsGenerator::projectTemplateFailures()
             QVERIFY(limit.emplace(fileLimit).active());
         generator.createProjectTemplate(fixture.project);
     }
-    QCOMPARE(generator.messages, QStringList{message});
+    QCOMPARE(generator.messages, QStringList{message.replace(u'@', dir.path())});
     QCOMPARE(generator.createdTemplate, QString());
     QCOMPARE(readAll(path), templateText);
 }

@@ -49,10 +49,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n photograph(s) hidden or in a hidden folder, not chosen in this session: %1. Add them to the project again to publish them.</source>
+        <source>%n photograph(s) hidden or in a hidden folder, not chosen by you: %1. Add them to the project again to publish them.</source>
         <translation>
-            <numerusform>%n photograph is hidden or lies in a hidden folder and was not chosen in this session: %1. Add it to the project again to publish it.</numerusform>
-            <numerusform>%n photographs are hidden or lie in a hidden folder and were not chosen in this session: %1. Add them to the project again to publish them.</numerusform>
+            <numerusform>%n photograph is hidden or lies in a hidden folder, and you did not choose it: %1. Add it to the project again to publish it.</numerusform>
+            <numerusform>%n photographs are hidden or lie in a hidden folder, and you did not choose them: %1. Add them to the project again to publish them.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

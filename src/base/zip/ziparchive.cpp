@@ -157,15 +157,20 @@ int ZipArchive::load(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
+    return load(file);
+}
+
+int ZipArchive::load(QIODevice &device)
+{
     // An archive larger than all the data it may give cannot be one of ours, and reading it
     // whole would only exhaust memory.
-    if (file.size() > MaxTotalSize) {
-        qCDebug(lcZip) << "Zip - File too large:" << file.size();
+    if (device.size() > MaxTotalSize) {
+        qCDebug(lcZip) << "Zip - File too large:" << device.size();
         m_rejections.clear();
         reject(QString(), RejectReason::TooLarge);
         return 0;
     }
-    return loadFromData(file.readAll());
+    return loadFromData(device.read(MaxTotalSize));
 }
 
 int ZipArchive::loadFromData(const QByteArray &bytes)

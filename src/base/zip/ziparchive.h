@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QIODevice;
+
 // One file or folder of a ZipArchive. save() recomputes every number from data and
 // name, so a caller that replaces data needs to touch nothing else.
 struct ZipEntry
@@ -68,6 +70,8 @@ public:
     // 1 when the file cannot be opened for reading; otherwise 0 after listing every entry
     // whose header is sound (also when nothing in it was usable). Their data is read later.
     int load(const QString &fileName);
+    // The same from a device open for reading (a file a gate opened).
+    int load(QIODevice &device);
     // The same on archive bytes already in memory; always 0.
     int loadFromData(const QByteArray &bytes);
     // Reads the data of every entry not read yet; damaged ones are removed and listed.

@@ -8,8 +8,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QJSEngine>
 #include <QLoggingCategory>
 #include <QMetaProperty>
@@ -21,28 +19,29 @@
 
 Q_LOGGING_CATEGORY(lcTemplate, "rotavista.template")
 
-int HtmlTemplate::load(const QString &name, QString *error)
+int HtmlTemplate::load(const QString &name, const WzFileGate &gate, QString *error)
 {
-    fileName = name;
+    WzGatedFile file = gate.openFile(name);
+    return load(file, error);
+}
+
+int HtmlTemplate::load(WzGatedFile &file, QString *error)
+{
+    fileName = file.path();
     const auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
         return 1;
     };
-    // Asked before opening: opening a pipe waits for a writer.
-    const QFileInfo info(name);
-    if (info.exists() && !info.isFile())
-        return fail(QCoreApplication::translate("Export", "it is not a regular file"));
+    if (!file.isOpen())
+        return fail(file.reason());
     const QString tooLarge = QCoreApplication::translate("Export", "it is larger than %1 MB").arg(maxFileBytes >> 20);
-    if (info.size() > maxFileBytes)
-        return fail(tooLarge);
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fail(file.errorString());
-    // One byte more than allowed tells a file that grew since.
-    QByteArray bytes = file.read(maxFileBytes + 1);
-    if (bytes.size() > maxFileBytes)
-        return fail(tooLarge);
+    bool complete = false;
+    QByteArray bytes = file.read(maxFileBytes, &complete);
+    if (!complete)
+        return fail(file.error() != 0 ? file.reason() : tooLarge);
+    // Read as text: a carriage return ends no line of its own.
+    bytes.replace("\r", "");
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
@@ -108,6 +107,12 @@ QString HtmlTemplate::escapeText(const QString &text)
     result.replace(QLatin1Char('"'), QLatin1String("\\\""));
     result.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return result;
+}
+
+WzFileGate htmlTemplateGate(const WzProject *project)
+{
+    const QString templates = htmlTemplateDir().absolutePath();
+    return project ? project->fileGate({templates}) : WzFileGate({templates});
 }
 
 QDir htmlTemplateDir(const QString &subfolder)

@@ -26,10 +26,12 @@ public:
     // Largest template file read: the built-in page is a few kilobytes.
     static constexpr qint64 maxFileBytes = qint64(16) << 20;
 
-    // 0 when the file was read; 1 when it could not be opened, is no regular file (a device or a
-    // pipe would never end) or is larger than maxFileBytes, with the reason in error (the codes
-    // are then unchanged).
-    int load(const QString &fileName, QString *error = nullptr);
+    // 0 when the file was read; 1 when the gate refused it (a device or a pipe would never end, a
+    // file where the project may not read), it could not be read or is larger than maxFileBytes,
+    // with the reason in error (the codes are then unchanged).
+    int load(const QString &fileName, const WzFileGate &gate, QString *error = nullptr);
+    // The same for a file the caller opened.
+    int load(WzGatedFile &file, QString *error = nullptr);
     void parse(const QString &text);
     static QString escapeText(const QString &text);
 
@@ -47,6 +49,9 @@ public:
 
 // The templates folder, entered into the subfolder ("html5") when given.
 QDir htmlTemplateDir(const QString &subfolder = QString());
+// Where the templates a project names may be read: the templates folder and the project's folder,
+// or what the user chose (any file for a project never saved).
+WzFileGate htmlTemplateGate(const WzProject *project);
 
 namespace HtmlTemplateScript {
 // A frozen script copy of an object's properties (nested objects included): scripts read the

@@ -9,6 +9,7 @@
 #include "image/wzexception.h"
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
+#include "output/template/wzoutputplace.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,65 +26,46 @@ QString tr(const char *text)
     return QCoreApplication::translate("Export", text);
 }
 
-// The folder of the project's own files: the project file's folder, or for a project never saved
-// its base folder.
-QString projectFolder(const WzProject &project)
-{
-    return project.fileName().isEmpty() ? project.basePath(true) : QFileInfo(project.fileName()).absolutePath();
-}
-
-enum class Readable { Yes, NotRegular, Outside, Hidden };
-
-// Templates and projects are shared: a file a template or a project names is read only from the
-// folders given, not hidden there, or when the user chose it in this session; a package or page
-// would otherwise carry any file of the user's. A pipe or a device is never read: it has no end.
-Readable readability(const QString &path, const QStringList &folders)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return Readable::NotRegular;
-    if (WzChosenFiles::contains(path))
-        return Readable::Yes;
-    const QString folder = WzFilePlace::holdingFolder(path, folders);
-    if (folder.isEmpty())
-        return Readable::Outside;
-    return WzFilePlace::isHidden(path, folder) ? Readable::Hidden : Readable::Yes;
-}
-
 // Why the template file may not be used; empty when it may.
-QString refusedTemplate(const QString &path, const QStringList &folders)
+QString refusedTemplate(const WzGatedFile &file)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    switch (readability(path, folders)) {
-    case Readable::Yes:
+    const QString shown = QDir::toNativeSeparators(file.path());
+    switch (file.refusal()) {
+    case WzGatedFile::Refusal::None:
         return {};
-    case Readable::NotRegular:
+    case WzGatedFile::Refusal::NotRegular:
         return tr("The output template '%1' is not a regular file.").arg(shown);
-    case Readable::Outside:
-        return tr("The output template '%1' lies outside the templates folder and the project's folder and was not "
-                  "chosen in this session.")
+    case WzGatedFile::Refusal::Outside:
+        return tr("The output template '%1' lies outside the templates folder and the project's folder, and you did "
+                  "not choose it.")
             .arg(shown);
-    case Readable::Hidden:
-        return tr("The output template '%1' is hidden or lies in a hidden folder and was not chosen in this session.")
+    case WzGatedFile::Refusal::Hidden:
+        return tr("The output template '%1' is hidden or lies in a hidden folder, and you did not choose it.")
             .arg(shown);
+    case WzGatedFile::Refusal::Missing:
+    case WzGatedFile::Refusal::Failed:
+        break;
     }
-    return {};
+    return tr("The output template '%1' could not be read: %2").arg(shown, file.reason());
 }
 
 // Why the template may not read the file it names as source; empty when it may.
-QString refusedSource(const QString &source, const QString &named, const QStringList &folders)
+QString refusedSource(const WzGatedFile &source, const QString &named)
 {
-    switch (readability(source, folders)) {
-    case Readable::Yes:
+    switch (source.refusal()) {
+    case WzGatedFile::Refusal::None:
         return {};
-    case Readable::NotRegular:
+    case WzGatedFile::Refusal::NotRegular:
         return tr("The template may not read '%1': it is not a regular file.").arg(named);
-    case Readable::Outside:
+    case WzGatedFile::Refusal::Outside:
         return tr("The template may not read '%1'.").arg(named);
-    case Readable::Hidden:
+    case WzGatedFile::Refusal::Hidden:
         return tr("The template may not read '%1': it is hidden or lies in a hidden folder.").arg(named);
+    case WzGatedFile::Refusal::Missing:
+    case WzGatedFile::Refusal::Failed:
+        break;
     }
-    return {};
+    return tr("'%1' could not be read: %2").arg(QDir::toNativeSeparators(source.path()), source.reason());
 }
 
 } // namespace
@@ -113,17 +95,15 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         }
         path = builtIn(QStringLiteral("normal.wzt"));
     }
-    // The built-in templates are the program's own.
-    const QString refused = path.startsWith(QLatin1String(":/"))
-                                ? QString()
-                                : refusedTemplate(path, {htmlTemplateDir().absolutePath(), projectFolder(*project)});
-    if (!refused.isEmpty()) {
+    // Templates are shared: read from the templates folder or the project's, or as the user chose.
+    WzGatedFile templateFile = htmlTemplateGate(project.data()).openFile(path);
+    if (const QString refused = refusedTemplate(templateFile); !refused.isEmpty()) {
         errors.append(refused);
         return Failed;
     }
     HtmlTemplate htmlTemplate;
     QString unreadable;
-    if (htmlTemplate.load(path, &unreadable) != 0) {
+    if (htmlTemplate.load(templateFile, &unreadable) != 0) {
         errors.append(
             tr("The output template '%1' could not be read: %2").arg(QDir::toNativeSeparators(path), unreadable));
         return Failed;
@@ -133,6 +113,14 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
     if (page.isEmpty()) {
         errors.append(tr("The output has no page file name."));
         return Failed;
+    }
+    // The project names where its page goes; the package goes where the user chose, or there.
+    const QString packageTarget = project->expandFilename(package ? packageFileName : pageFileName, true);
+    for (const QString &target : {page, packageTarget}) {
+        if (const QString refused = refusedOutputFile(*project, target); !refused.isEmpty()) {
+            errors.append(refused);
+            return Failed;
+        }
     }
     std::unique_ptr<HtmlTemplateDocument> document;
     try {
@@ -158,21 +146,21 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
             tr("The template tried to put the page '%1' outside the package.").arg(document->zipDocumentName));
         return Failed;
     }
-    const QStringList readableFolders = {templates.absolutePath(), pageFolder, projectFolder(*project)};
-    // The source of an entry, with its links resolved; empty (and the reason in errors) when the
-    // template may not read it.
+    // What the template may copy: files of the templates folder and the project's folder, what
+    // the user chose, and what this run wrote into the output before (a package takes them in),
+    // but nothing else of the output's folder, which the project names.
+    WzFileGate sources = htmlTemplateGate(project.data());
+    sources.allowFiles(runFiles);
+    // The source of an entry, opened; not open (and the reason in errors) when the template may
+    // not read it.
     const auto readableSource = [&](const HtmlTemplateOutputFile &file) {
-        const QString source = QDir::cleanPath(templates.absoluteFilePath(file.sourceFile));
-        const QString refusal = refusedSource(source, file.sourceFile, readableFolders);
-        if (!refusal.isEmpty()) {
+        WzGatedFile source = sources.openFile(templates.absoluteFilePath(file.sourceFile));
+        if (const QString refusal = refusedSource(source, file.sourceFile); !refusal.isEmpty())
             errors.append(refusal);
-            return QString();
-        }
-        const QString canonical = QFileInfo(source).canonicalFilePath();
-        return canonical.isEmpty() ? source : canonical;
+        return source;
     };
     for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
-        if (!file.sourceFile.isEmpty() && readableSource(file).isEmpty())
+        if (!file.sourceFile.isEmpty() && !readableSource(file).isOpen())
             return Failed;
     }
     QString folderProblem;
@@ -180,21 +168,25 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         errors.append(tr("The output folder cannot be written: %1").arg(folderProblem));
         return Failed;
     }
-    // Opens the source of an entry; false, with the reason in errors, when it may not or cannot be read.
-    const auto openSource = [&](const HtmlTemplateOutputFile &file, QFile *in) {
-        const QString source = readableSource(file);
-        if (source.isEmpty())
+    // Reads a source whole; false, with the reason in errors, when it may not or cannot be read.
+    const auto sourceBytes = [&](const HtmlTemplateOutputFile &file, QString *source, QByteArray *bytes) {
+        WzGatedFile opened = readableSource(file);
+        if (!opened.isOpen())
             return false;
-        in->setFileName(source);
-        if (!in->open(QIODevice::ReadOnly)) {
-            errors.append(tr("'%1' could not be read: %2").arg(QDir::toNativeSeparators(source), in->errorString()));
+        *source = opened.resolvedPath();
+        if (!bytes)
+            return true;
+        bool complete = false;
+        *bytes = opened.read(-1, &complete);
+        if (!complete) {
+            errors.append(tr("'%1' could not be read: %2").arg(QDir::toNativeSeparators(*source), opened.reason()));
             return false;
         }
         return true;
     };
 
     if (document->zipOutput) {
-        const QString target = project->expandFilename(package ? packageFileName : pageFileName, true);
+        const QString &target = packageTarget;
         // Written under a new hidden name beside the target and renamed over it at the end: a failed
         // run keeps the previous package, and no link someone put there is written through.
         WzReplacingFile file(target);
@@ -228,10 +220,10 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
                 continue;
             }
             // Read as it goes into the package: a video or a tile is never held whole.
-            QFile in;
-            if (!openSource(entry, &in))
+            const std::unique_ptr<QFile> in = readableSource(entry).takeDevice();
+            if (!in)
                 return Failed;
-            written = zip.addEntry(entry.fileName, &in, now);
+            written = zip.addEntry(entry.fileName, in.get(), now);
         }
         if (!written || !zip.finish())
             return refuse(file.writeError().isEmpty() ? zip.errorString() : file.writeError());
@@ -258,8 +250,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         const QString target = QDir::cleanPath(QDir(pageFolder).filePath(file.fileName));
         QByteArray bytes = file.data;
         if (!file.sourceFile.isEmpty()) {
-            const QString source = readableSource(file);
-            if (source.isEmpty()) {
+            QString source;
+            if (!sourceBytes(file, &source, nullptr)) {
                 result = result == Done ? Failed : result;
                 continue;
             }
@@ -268,12 +260,10 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
                 writtenFiles.append(target);
                 continue;
             }
-            QFile in;
-            if (!openSource(file, &in)) {
+            if (!sourceBytes(file, &source, &bytes)) {
                 result = result == Done ? Failed : result;
                 continue;
             }
-            bytes = in.readAll();
         }
         if (!writeInside(target, bytes, &reason)) {
             errors.append(tr("'%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));

@@ -26,6 +26,9 @@ struct HtmlTemplateStep
     QVariantMap values;
     // Records what the step replaces and makes; may be null.
     WzWriteJournal *journal = nullptr;
+    // What the run wrote into the output before this step: the template may copy these (into a
+    // package), but nothing else of the output's folder.
+    QStringList runFiles;
 
     // Files written into the output folder (the page and its files; never the package).
     QStringList writtenFiles;

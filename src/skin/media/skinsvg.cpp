@@ -2,8 +2,6 @@
 
 #include "skin/media/wzskinimage.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -199,12 +197,13 @@ qint64 svgEmbeddedRasterPixels(const QByteArray &svg)
     return pixels;
 }
 
-QByteArray readSvgWithoutExternalReferences(const QString &fileName)
+QByteArray readSvgWithoutExternalReferences(const QString &fileName, const WzFileGate &gate)
 {
-    const QFileInfo info(fileName);
-    QFile file(fileName);
     // Plain files only: a device or a pipe would be read without end, or wait for a writer.
-    if (!info.isFile() || info.size() > MaxSkinPictureBytes || !file.open(QIODevice::ReadOnly))
+    WzGatedFile file = gate.openFile(fileName);
+    bool complete = false;
+    const QByteArray bytes = file.read(MaxSkinPictureBytes, &complete);
+    if (!complete)
         return {};
-    return svgWithoutExternalReferences(file.read(MaxSkinPictureBytes));
+    return svgWithoutExternalReferences(bytes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,5 +28,6 @@ qint64 svgEmbeddedRasterPixels(const QByteArray &svg);
 // Whether gzip data (an ".svgz" picture) would inflate to more than a picture may hold whenever
 // it is drawn.
 bool svgInflatesBeyondPictureBytes(const QByteArray &svg);
-// The same for an SVG file: empty unless it is a plain file of at most MaxSkinPictureBytes bytes.
-QByteArray readSvgWithoutExternalReferences(const QString &fileName);
+// The same for an SVG file the gate opens: empty unless it is a plain file of at most
+// MaxSkinPictureBytes bytes.
+QByteArray readSvgWithoutExternalReferences(const QString &fileName, const WzFileGate &gate);

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -129,13 +128,14 @@ bool isWithinPictureBounds(const QByteArray &bytes)
     return bytes.size() <= MaxSkinPictureBytes && announcedRasterPixels(bytes) <= MaxSkinPicturePixels;
 }
 
-QImage readRasterImage(const QString &fileName)
+QImage readRasterImage(const QString &fileName, const WzFileGate &gate)
 {
-    QFile file(fileName);
     // Plain files only: a device or a pipe would be read without end, or wait for a writer.
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    WzGatedFile opened = gate.openFile(fileName);
+    const std::unique_ptr<QFile> file = opened.takeDevice();
+    if (!file)
         return {};
-    return readRaster(&file, rasterImageFormat(file.peek(RasterSignatureBytes)));
+    return readRaster(file.get(), rasterImageFormat(file->peek(RasterSignatureBytes)));
 }
 
 QString skinAssetSuffix(const QString &fileName)
@@ -189,13 +189,13 @@ void WzSkinImage::shareWith(const QByteArray &bytes, const QImage &image)
     m_image = image;
 }
 
-bool WzSkinImage::load(const QString &fileName)
+bool WzSkinImage::load(const QString &fileName, const WzFileGate &gate)
 {
-    QFile file(fileName);
-    // Plain files only, and no more than a picture may hold and one byte: a larger one is refused
-    // as such where it would go in.
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    WzGatedFile file = gate.openFile(fileName);
+    if (!file.isOpen())
         return false;
+    // No more than a picture may hold and one byte: a larger one is refused as such where it
+    // would go in.
     setData(file.read(MaxSkinPictureBytes + 1), fileName);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -44,9 +46,9 @@ public:
     void setImage(const QImage &image);
     // Takes equal bytes and picture, held elsewhere, in place of its own.
     void shareWith(const QByteArray &bytes, const QImage &image);
-    // False only when the file cannot be read (or is no plain file); an undecodable image still
+    // False only when the file cannot be read (or the gate refuses it); an undecodable image still
     // loads, and so do the first bytes of one larger than a picture may be.
-    bool load(const QString &fileName);
+    bool load(const QString &fileName, const WzFileGate &gate);
 
 private:
     QByteArray m_bytes;
@@ -73,9 +75,9 @@ qint64 announcedRasterPixels(const QByteArray &bytes);
 QImage decodeRasterImage(const QByteArray &bytes);
 // The same, made to fit into the box (keeping its aspect ratio) as it is read, when it is larger.
 QImage decodeRasterImage(const QByteArray &bytes, QSize box);
-// The same for a picture file: null unless it is a plain file that holds a raster picture.
-// Both decode only pictures whose header announces at most MaxSkinPicturePixels.
-QImage readRasterImage(const QString &fileName);
+// The same for a picture file the gate opens: null unless it is a plain file that holds a raster
+// picture. Both decode only pictures whose header announces at most MaxSkinPicturePixels.
+QImage readRasterImage(const QString &fileName, const WzFileGate &gate);
 
 // The bytes of a skin's picture: the archive's entry of that name, or without an archive the
 // Base64 text itself. Empty when there is none, or when it is larger than MaxSkinPictureBytes or

@@ -19,7 +19,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QQueue>
@@ -175,15 +174,11 @@ QString safeRelativePath(const QString &name)
     return cleaned;
 }
 
-bool sameContent(const QString &path, const QByteArray &bytes)
+// Whether the file in the output folder holds these bytes already.
+bool sameContent(const WzFileGate &output, const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() != bytes.size())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.readAll() == bytes;
+    WzGatedFile file = output.openFile(path);
+    return file.isOpen() && file.size() == bytes.size() && file.read() == bytes;
 }
 
 } // namespace
@@ -206,7 +201,7 @@ bool JavaScriptSkin::writeFiles(QStringList *written)
             continue;
         }
         QString reason;
-        if (!sameContent(path, it.value())
+        if (!sameContent(WzFileGate({base}), path, it.value())
             && writeFileInside(path, it.value(), base, &reason, journal) != WzConfinedWrite::Written) {
             m_writeErrors << QStringLiteral("cannot write '%1': %2").arg(path, reason);
             continue;

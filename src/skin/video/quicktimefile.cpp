@@ -1,7 +1,5 @@
 #include "skin/video/quicktimefile.h"
 
-#include <QFile>
-
 QuickTimeFile::QuickTimeFile() = default;
 
 QuickTimeFile::~QuickTimeFile() = default;
@@ -13,17 +11,15 @@ void QuickTimeFile::clear()
     m_data.clear();
 }
 
-int QuickTimeFile::load(const QString &fileName, qint64 maxBytes)
+int QuickTimeFile::load(const QString &fileName, qint64 maxBytes, const WzFileGate &gate)
 {
     clear();
     if (fileName.isEmpty())
         return NoFileName;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    WzGatedFile file = gate.openFile(fileName);
+    if (!file.isOpen())
         return CannotOpen;
-    const QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
-    file.close();
-    return loadFromData(bytes);
+    return loadFromData(file.read(maxBytes));
 }
 
 int QuickTimeFile::loadFromData(const QByteArray &data)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
 #include "skin/video/qtatom.h"
 
 #include <QByteArray>
@@ -23,7 +25,7 @@ public:
 
     // Reads at most maxBytes from the start of the file (all of it when maxBytes is negative)
     // and parses them; one of the Result codes.
-    int load(const QString &fileName, qint64 maxBytes);
+    int load(const QString &fileName, qint64 maxBytes, const WzFileGate &gate);
     // Parses bytes already in memory; Ok or NoMovie.
     int loadFromData(const QByteArray &data);
 

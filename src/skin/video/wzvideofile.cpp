@@ -7,8 +7,9 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcQuickTime)
 
-WzVideoFile::WzVideoFile(const QString &fileName)
+WzVideoFile::WzVideoFile(const QString &fileName, const WzFileGate &gate)
     : m_fileName(fileName)
+    , m_gate(gate)
 {
 }
 
@@ -23,7 +24,7 @@ QSize WzVideoFile::videoSize() const
 QSize WzVideoFile::trackHeaderSize() const
 {
     QuickTimeFile file;
-    if (file.load(m_fileName, kMaxHeaderBytes) != QuickTimeFile::Ok)
+    if (file.load(m_fileName, kMaxHeaderBytes, m_gate) != QuickTimeFile::Ok)
         return QSize();
     // The first track with a picture: sound tracks come with a width of 0.
     for (QTAtomTrackContainer *track : file.tracks()) {

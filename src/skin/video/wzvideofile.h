@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -11,7 +13,8 @@ class WzVideoFile : public QObject
     Q_OBJECT
 
 public:
-    explicit WzVideoFile(const QString &fileName);
+    // The file is read through the gate.
+    WzVideoFile(const QString &fileName, const WzFileGate &gate);
 
     // The frame size in pixels, or an invalid size when it cannot be told (another kind of video,
     // a missing or damaged file, a movie header beyond the first bytes of the file).
@@ -24,6 +27,7 @@ private:
     QSize trackHeaderSize() const;
 
     QString m_fileName;
+    WzFileGate m_gate;
 };
 
 // The suffixes of the video files that are accepted, lower case.

@@ -5,6 +5,7 @@
 
 #include "skineditor/canvas/skineditor2.h"
 
+#include "base/wzchosenfiles.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/video/wzvideofile.h"
@@ -34,7 +35,7 @@ bool canvasTakesSuffix(const QString &suffix)
 // WebP files a skin takes.
 bool isDrawablePicture(const QString &path)
 {
-    const QImage picture = readRasterImage(path);
+    const QImage picture = readRasterImage(path, WzFileGate());
     return !picture.isNull() && picture.width() > 0 && picture.height() > 0;
 }
 
@@ -114,6 +115,8 @@ void SkinEditor2::dropEvent(QDropEvent *event)
         const QString suffix = SkinDropFormats::suffixOf(urls.at(i));
         const int x = point.x() + DroppedFileStep * int(i);
         const int y = point.y() + DroppedFileStep * int(i);
+        // The user's own choice, here and when the skin is published.
+        WzChosenFiles::remember(path);
         if (suffix == SkinDropFormats::SkinSuffix) {
             // Opening a skin replaces what the rest of the drop would have added to.
             emit signalLoadDroppedFile(QFileInfo(path).absoluteFilePath());
@@ -130,15 +133,15 @@ void SkinEditor2::dropEvent(QDropEvent *event)
             }
         } else if (videoFileSuffixes().contains(suffix)) {
             clearSelectionForDrop(*model);
-            controller->slotAddDragDropVideo(parent, path, WzVideoFile(path).videoSize(), x, y);
+            controller->slotAddDragDropVideo(parent, path, WzVideoFile(path, WzFileGate()).videoSize(), x, y);
         }
         if (SkinDropFormats::isSoundFile(path))
             sounds << path;
         if (SkinDropFormats::isSvgSuffix(suffix)) {
-            QFile svg(path);
-            if (svg.open(QIODevice::ReadOnly)) {
+            WzGatedFile svg = WzFileGate().openFile(path);
+            if (svg.isOpen()) {
                 clearSelectionForDrop(*model);
-                controller->slotAddDragDropSvgSwf(parent, svg.readAll(), x, y, true, path);
+                controller->slotAddDragDropSvgSwf(parent, svg.read(), x, y, true, path);
             }
         }
         if (suffix == SkinDropFormats::LottieSuffix)

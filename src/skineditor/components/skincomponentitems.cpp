@@ -62,13 +62,13 @@ void SkinIcon::createPreview()
     for (int i = 0; i < files.size(); ++i) {
         const int left = i * PreviewSquare;
         if (type == Svg) {
-            QSvgRenderer renderer(readSvgWithoutExternalReferences(files.at(i)));
+            QSvgRenderer renderer(readSvgWithoutExternalReferences(files.at(i), libraryFolderOf(files.at(i))));
             const QRect box = renderer.viewBox();
             if (!renderer.isValid() || box.height() <= 0)
                 continue;
             renderer.render(&painter, squareRect(float(box.width()) / float(box.height()), PreviewSquare, left));
         } else {
-            const QImage image = readRasterImage(files.at(i));
+            const QImage image = readRasterImage(files.at(i), libraryFolderOf(files.at(i)));
             if (image.isNull())
                 continue;
             painter.drawImage(squareRect(float(image.width()) / float(image.height()), PreviewSquare, left), image);
@@ -89,4 +89,9 @@ void stateImageFiles(const QFileInfo &file, QString &normal, QString &over, QStr
     const QString suffix = file.suffix();
     over = firstExisting(folder, name, suffix, {"_o", "_over"});
     active = firstExisting(folder, name, suffix, {"_a", "_active"});
+}
+
+WzFileGate libraryFolderOf(const QString &file)
+{
+    return WzFileGate({QFileInfo(file).absolutePath()});
 }

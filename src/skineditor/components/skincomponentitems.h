@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/wzfilegate.h"
+
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QImage>
 #include <QRect>
@@ -57,3 +60,6 @@ bool isStateImage(const QString &baseName);
 // The normal, over and active image of an icon image: "name_o.png" (else "name_over.png")
 // and "name_a.png" (else "name_active.png") beside it; empty when missing.
 void stateImageFiles(const QFileInfo &file, QString &normal, QString &over, QString &active);
+// The gate for a file the library lists: its folder, so that a link in the library leads nowhere
+// else and nothing hidden is drawn.
+WzFileGate libraryFolderOf(const QString &file);

@@ -60,9 +60,9 @@ public:
     // that those variables' logic blocks depend on.
     QStringList variablesUsedBySelection() const;
 
-    // Reads a Lottie animation from an open file: all its bytes, and the top-level "w" and
-    // "h" of its JSON object when it has them (the size stays as it was otherwise).
-    static void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
+    // The top-level "w" and "h" of a Lottie animation's JSON object when it has them (the size
+    // stays as it was otherwise).
+    static void getLottieSize(const QByteArray &bytes, int &w, int &h);
 
     // The one door of pictures into the skin: its picture store takes what admit hands it,
     // counted against the skin's budget, or the user learns why not (a message of that title)

@@ -19,7 +19,6 @@
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/commands/soundcommands.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,20 +89,35 @@ SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const Skin
     return block;
 }
 
+// A file the user picked or dropped: it counts as chosen from now on, here and when the skin is
+// published, and is read as such (never a pipe). Not open when it cannot be read.
+WzGatedFile pickedFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    WzChosenFiles::remember(fileName);
+    return WzFileGate().openFile(fileName);
+}
+
 QByteArray fileBytes(const QString &fileName)
 {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return pickedFile(fileName).read();
+}
+
+// A picture the user picked or dropped.
+WzSkinImage pickedImage(const QString &fileName)
+{
+    WzSkinImage image;
+    WzChosenFiles::remember(fileName);
+    image.load(fileName, WzFileGate());
+    return image;
 }
 
 // The bytes of an SVG file, up to one more than a picture may hold (which the store refuses);
 // empty when it is no plain file that can be read.
 QByteArray svgFileBytes(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(MaxSkinPictureBytes + 1);
+    return pickedFile(fileName).read(MaxSkinPictureBytes + 1);
 }
 
 template <typename Kind>
@@ -238,8 +252,9 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
         const float cy = float(y + CascadeStep * i);
         CreateElementUndoCommand *command = nullptr;
         if (tool == Tools::ToolImage || tool == Tools::ToolButton) {
-            WzSkinImage image;
-            if (!image.load(fileName))
+            const WzSkinImage image = pickedImage(fileName);
+            // Unreadable; one beyond what a picture may be is refused below, as such.
+            if (image.data().isEmpty())
                 continue;
             model->setActiveElement(active);
             command = new CreateElementUndoCommand(model, tool, cx, cy, float(image.image().width()),
@@ -259,12 +274,12 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
                                                    parentElement);
             command->setSvgData(*svg);
         } else {
-            QFile file(fileName);
-            if (!file.open(QIODevice::ReadOnly))
+            WzGatedFile file = pickedFile(fileName);
+            if (!file.isOpen())
                 continue;
-            QByteArray bytes;
+            const QByteArray bytes = file.read();
             // A file without a size keeps the size so far.
-            getLottieData(file, bytes, width, height);
+            getLottieSize(bytes, width, height);
             model->setActiveElement(active);
             command = new CreateElementUndoCommand(model, tool, cx, cy, float(width), float(height), parentElement);
             command->setLottieData(bytes);
@@ -281,9 +296,8 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
     emit signalSelectionChanged();
 }
 
-void WzSkinController::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
+void WzSkinController::getLottieSize(const QByteArray &bytes, int &w, int &h)
 {
-    bytes = f.readAll();
     const qsizetype first = bytes.indexOf('{');
     const qsizetype last = bytes.lastIndexOf('}');
     if (first < 0 || last < first)
@@ -343,9 +357,7 @@ void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const
 
 void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const QString &sourceFilename, int x, int y)
 {
-    WzSkinImage image;
-    image.load(sourceFilename);
-    slotAddDragDropImage(parent, image, x, y, sourceFilename);
+    slotAddDragDropImage(parent, pickedImage(sourceFilename), x, y, sourceFilename);
 }
 
 void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const QString &filename, QSize videoSize,
@@ -414,13 +426,13 @@ void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, cons
     if (!model)
         return;
     beginMacro(tr("Insert Lottie"));
-    QFile file(lottieFilename);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray bytes;
+    WzGatedFile file = pickedFile(lottieFilename);
+    if (file.isOpen()) {
+        const QByteArray bytes = file.read();
         // An animation without a size of its own gets the size of a new element.
         int width = 0;
         int height = 0;
-        getLottieData(file, bytes, width, height);
+        getLottieSize(bytes, width, height);
         auto *command = new CreateElementUndoCommand(model, Tools::ToolLottie, float(x), float(y), float(width),
                                                      float(height), parent);
         command->setLottieData(bytes);
@@ -439,8 +451,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         return;
     const Tools::ElementTool tool =
         overFilename.isEmpty() && activeFilename.isEmpty() ? Tools::ToolImage : Tools::ToolButton;
-    WzSkinImage normal;
-    normal.load(normalFilename);
+    const WzSkinImage normal = pickedImage(normalFilename);
     auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(normal.image().width()),
                                                  float(normal.image().height()), parent);
     command->setImage(normal);
@@ -456,8 +467,8 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         if (fileName.isEmpty())
             return;
         auto carrier = detached<SkinElementButton>(model);
+        *carrier->images.at(look) = pickedImage(fileName);
         carrier->images.at(look)->setName(fileName);
-        carrier->images.at(look)->load(fileName);
         if (admitCarriedPictures(*carrier, property, tr("Insert Icon")))
             push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
     };

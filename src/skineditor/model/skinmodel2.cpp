@@ -89,11 +89,11 @@ void SkinModel2::initSkin(const QSharedPointer<Skin> &self)
     updateBoundingBox();
 }
 
-int SkinModel2::load(const QString &fileName, bool showMessages)
+int SkinModel2::load(const QString &fileName, bool showMessages, const WzFileGate &gate)
 {
     selection.clear();
     setActiveElement({});
-    const int result = Skin::load(fileName, showMessages);
+    const int result = Skin::load(fileName, showMessages, gate);
     noteDocumentChanged();
     collectElementWarnings();
     collectVariableWarnings();

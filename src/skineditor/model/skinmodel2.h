@@ -42,7 +42,8 @@ public:
     void initSkin(const QSharedPointer<Skin> &self);
     // Loads a skin file with no selection and no active element, then collects the
     // warnings, whether the load succeeded or not; returns the skin's own result.
-    int load(const QString &fileName, bool showMessages) override;
+    using Skin::load;
+    int load(const QString &fileName, bool showMessages, const WzFileGate &gate) override;
 
     SkinElementSPtr activeElement() const { return m_activeElement; }
     // The root element or null means no active element. A sized element keeps its

@@ -1,6 +1,7 @@
 #include "skineditor/panel/skinlottiepreview.h"
 
 #include "base/wzlimitedprocess.h"
+#include "base/wzsystemutils.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/panel/lottiebounds.h"
 #include "skineditor/panel/lottieframe/lottieframeprotocol.h"

@@ -3,7 +3,6 @@
 #include "skineditor/logic/expressions/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
 
-#include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -511,10 +510,6 @@ WzFileLabelEdit *SkinProperties::createFileLabel(const QString &caption, const Q
     label->absolutePaths = true;
     label->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
     label->openButton->setText(QString());
-    // What the user picks here may go into an output wherever it lies.
-    const auto remember = [label] { WzChosenFiles::remember(label->absoluteFileName()); };
-    connect(label, &WzFileLabelEdit::editingFinished, label, remember);
-    connect(label, &WzFileLabelEdit::fileDropped, label, remember);
     return label;
 }
 

@@ -600,10 +600,11 @@ private:
     void resetPair(const SkinPropertyField &first, const QVariant &firstValue, const SkinPropertyField &second,
                    const QVariant &secondValue);
     const ImageRow *imageRowOf(const QObject *widget) const;
-    // Whether the code file may be read: chosen in this session, in the skin's folder, or
-    // allowed by the user when asked.
+    // Whether the code file may be read: beneath the skin's folder, chosen, or allowed by the
+    // user when asked.
     bool mayReadCodeFile(const SkinModel2 &model, const QString &fileName);
-    bool readCodeFile(const QString &fileName, QString &code) const;
+    // Reads the code file through the skin's gate.
+    bool readCodeFile(const SkinModel2 &model, const QString &fileName, QString &code) const;
     QList<SkinElementSPtr> assetTargets(const SkinModel2 &model) const;
     void rememberLastPath(const QString &fileName);
 
@@ -632,8 +633,7 @@ private:
     QList<std::function<void(const QList<SkinElementSPtr> &)>> m_preparers;
 
     QFileSystemWatcher codeFileWatcher;
-    // Code files the user chose or allowed in this session.
-    QSet<QString> m_allowedCodeFiles;
+    // Code files the user would not have read in this session.
     QSet<QString> m_refusedCodeFiles;
     bool m_reloadCodeFromFile = false;
     // The code element whose file lists the Code Element section's tables show, kept alive

@@ -1,7 +1,8 @@
 // The Code Element section: the element's script, kept in the skin or read from a file
 // that the panel watches, and the external and local files the script loads.
 
-#include "base/wzsavefile.h"
+#include "base/wzchosenfiles.h"
+#include "base/wzsystemutils.h"
 #include "skin/elements/skinelementcode.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/logic/tables/filestables.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,9 +159,10 @@ void SkinProperties::slotCodeFilenameChanged()
         return;
     m_host->raiseWindow();
     const QString file = codeFileOfLabel();
-    // The user chose this file here: reading and watching it needs no further question.
+    // The user named this file here: reading and watching it needs no further question while the
+    // program runs (a file picked in the dialog counts for good).
     if (!file.isEmpty())
-        m_allowedCodeFiles.insert(canonicalPath(file));
+        WzChosenFiles::allowForThisRun(file, WzChosenFiles::Use::Read);
     const QString text = model->selection.size() == 1 ? tr("Modify Element \"%1\"").arg(model->selection.first()->id())
                                                       : tr("Modify Elements");
     controller->slotBeginUndoMacro(text);
@@ -173,17 +174,12 @@ void SkinProperties::slotCodeFilenameChanged()
 
 bool SkinProperties::mayReadCodeFile(const SkinModel2 &model, const QString &fileName)
 {
-    const QString path = canonicalPath(fileName);
-    if (m_allowedCodeFiles.contains(path))
+    const WzGatedFile file = model.fileGate().openFile(fileName);
+    if (file.isOpen())
         return true;
-    if (!model.fileName().isEmpty()) {
-        const QString skinFolder = canonicalPath(QFileInfo(model.fileName()).absolutePath());
-        if (QFileInfo(path).absolutePath() == skinFolder) {
-            m_allowedCodeFiles.insert(path);
-            return true;
-        }
-    }
-    if (m_refusedCodeFiles.contains(path))
+    const QString path = canonicalPath(fileName);
+    // Only a file from elsewhere is asked for; a hidden one, a pipe or one missing is never read.
+    if (file.refusal() != WzGatedFile::Refusal::Outside || m_refusedCodeFiles.contains(path))
         return false;
     // A skin from elsewhere must not pull a local file into its published output unasked.
     const bool allowed = m_host->question(
@@ -191,16 +187,21 @@ bool SkinProperties::mayReadCodeFile(const SkinModel2 &model, const QString &fil
         tr("The code element reads its code from \"%1\", which lies outside the skin's folder. Read this file "
            "into the skin?")
             .arg(QDir::toNativeSeparators(path)));
-    (allowed ? m_allowedCodeFiles : m_refusedCodeFiles).insert(path);
+    if (allowed)
+        WzChosenFiles::remember(path);
+    else
+        m_refusedCodeFiles.insert(path);
     return allowed;
 }
 
-bool SkinProperties::readCodeFile(const QString &fileName, QString &code) const
+bool SkinProperties::readCodeFile(const SkinModel2 &model, const QString &fileName, QString &code) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    WzGatedFile file = model.fileGate().openFile(fileName);
+    bool complete = false;
+    const QByteArray bytes = file.read(-1, &complete);
+    if (!complete)
         return false;
-    code = QString::fromUtf8(file.readAll());
+    code = QString::fromUtf8(bytes);
     return true;
 }
 
@@ -212,7 +213,7 @@ void SkinProperties::slotCodeFileChanged(const QString &fileName)
         return;
     const QString path = canonicalPath(fileName);
     QString code;
-    if (!mayReadCodeFile(*model, fileName) || !readCodeFile(fileName, code))
+    if (!mayReadCodeFile(*model, fileName) || !readCodeFile(*model, fileName, code))
         return;
     // Editors often replace a file rather than write it, which ends its watch.
     if (!codeFileWatcher.files().contains(fileName) && QFileInfo::exists(fileName))
@@ -238,7 +239,7 @@ void SkinProperties::refreshCodeSection(const SkinModel2 &model, const QList<Ski
     for (const SkinElementSPtr &element : elements) {
         const auto code = element.dynamicCast<SkinElementCode>();
         if (code && code->codeFromFile && !code->codeFile.isEmpty()
-            && m_allowedCodeFiles.contains(canonicalPath(code->codeFile)) && QFileInfo::exists(code->codeFile))
+            && model.fileGate().openFile(code->codeFile).isOpen())
             watched << code->codeFile;
     }
     const QStringList current = codeFileWatcher.files();
@@ -280,7 +281,7 @@ void SkinProperties::slotSkinChanged()
         // A skin from elsewhere reads files outside its folder only when the user agrees.
         if (!mayReadCodeFile(*model, code->codeFile))
             continue;
-        if (readCodeFile(code->codeFile, text) && text != code->code) {
+        if (readCodeFile(*model, code->codeFile, text) && text != code->code) {
             auto carrier = newCarrierOf<SkinElementCode>(model);
             carrier->code = text;
             controller->slotModifyElement(code, carrier, PropCode);
@@ -300,15 +301,14 @@ void SkinProperties::slotSaveCode()
     m_host->raiseWindow();
     if (fn.isEmpty())
         return;
-    // Reported as saved only when every byte reached the file.
-    WzSaveFile file(fn);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(codeEdit->toPlainText().toUtf8()) < 0
-        || !file.commit()) {
-        m_host->warning(tr("Warning"), tr("Problem saving code file (%1)!").arg(file.errorString()));
+    // Reported as saved only when every byte reached the file, where the user chose.
+    QString reason;
+    if (!writeChosenFile(fn, codeEdit->toPlainText().toUtf8(), &reason)) {
+        m_host->warning(tr("Warning"), tr("Problem saving code file (%1)!").arg(reason));
         return;
     }
     m_host->information(tr("Information"), tr("Code file successfully saved."));
-    m_allowedCodeFiles.insert(canonicalPath(fn));
+    WzChosenFiles::remember(fn);
     controller->slotBeginUndoMacro(tr("Make Code External"));
     codeFileLabel->setFile(fn);
     emit codeFileLabel->editingFinished();

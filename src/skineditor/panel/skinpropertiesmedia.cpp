@@ -2,6 +2,7 @@
 // Template, Lottie Animation, PDF Document and External Image, with the commands that
 // choose, pick, remove and refresh their files.
 
+#include "base/wzchosenfiles.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementexternal.h"
@@ -29,7 +30,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -114,11 +114,11 @@ SvgStateMembers svgStateMembers(int state)
     return members[state];
 }
 
-// The picture of a file as a skin takes it (readRasterImage()); null when it cannot be read or
-// is larger than a skin's picture may be.
-QImage loadImageFile(const QString &fileName)
+// The picture of a file as a skin takes it (readRasterImage()), only what the gate lets through;
+// null when it cannot be read or is larger than a skin's picture may be.
+QImage loadImageFile(const QString &fileName, const WzFileGate &gate)
 {
-    return readRasterImage(fileName);
+    return readRasterImage(fileName, gate);
 }
 
 // Calls onSvg or onImage for each graphic that a target element has among the rows.
@@ -381,7 +381,8 @@ void SkinProperties::commitImageState(const ImageRow &row)
     auto carrier = newCarrierOf<SkinElementButton>(model);
     const WzSkinImageSPtr &record = carrier->images.at(state);
     if (!name.isEmpty()) {
-        if (!record->load(name))
+        // A file the user picked (setImageFromFilename).
+        if (!record->load(name, WzFileGate()))
             return;
     } else if (state != NormalState) {
         record->setImage(state == OverState ? overImage : activeImage);
@@ -400,12 +401,14 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
     const ImageRow *row = imageRowOf(senderButton);
     if (fn.isEmpty() || !QFileInfo::exists(fn) || !row)
         return;
+    // The user picked it: it may be refreshed and published from where it lies.
+    WzChosenFiles::remember(fn);
     QImage image;
     QByteArray data;
     // A file that cannot be read leaves the element as it is and says why.
-    QFile file(fn);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read: %2").arg(fn, file.errorString()));
+    WzGatedFile file = WzFileGate().openFile(fn);
+    if (!file.isOpen()) {
+        m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read: %2").arg(fn, file.reason()));
         return;
     }
     if (file.size() > MaxSkinPictureBytes) {
@@ -415,10 +418,10 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
         return;
     }
     if (svg) {
-        data = file.readAll();
+        data = file.read(MaxSkinPictureBytes);
         image = renderSvgToImage(data, QSize());
     } else {
-        image = loadImageFile(fn);
+        image = loadImageFile(fn, WzFileGate());
         if (image.isNull()) {
             m_host->warning(tr("Warning"), tr("The file \"%1\" is not an image that can be read, or larger than %2 "
                                               "megapixels.")
@@ -562,11 +565,14 @@ void SkinProperties::slotRefreshAssets()
         return;
     const QList<SkinElementSPtr> targets = assetTargets(*model);
     controller->slotBeginUndoMacro(tr("Refresh Assets"));
+    // The sources a skin names are read as the skin may read them: from its folder, or as chosen.
+    const WzFileGate gate = model->fileGate();
     visitLinkedGraphics(
         targets, refreshedRows(sender()),
         [&](const QSharedPointer<SkinElementSvg> &svg, const SvgStateMembers &members) {
-            QFile file((*svg).*members.source);
-            if (file.fileName().isEmpty() || !QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+            const QString source = (*svg).*members.source;
+            WzGatedFile file = gate.openFile(source);
+            if (source.isEmpty() || !file.isOpen())
                 return;
             auto carrier = newCarrierOf<SkinElementSvg>(model);
             // One byte more than a picture may hold is enough for the skin to refuse it.
@@ -575,7 +581,7 @@ void SkinProperties::slotRefreshAssets()
             // may be is refused as it goes in.
             if (((*carrier).*members.data).size() <= MaxSkinPictureBytes)
                 (*carrier).*members.image = model->pictures()->renderedSvg((*carrier).*members.data, QSize());
-            (*carrier).*members.source = file.fileName();
+            (*carrier).*members.source = source;
             controller->slotModifyElement(svg, carrier, members.id);
         },
         [&](const QSharedPointer<SkinElementImage> &image, int state) {
@@ -584,7 +590,7 @@ void SkinProperties::slotRefreshAssets()
                 return;
             // A file that cannot be read any more keeps the picture the element has.
             auto carrier = image->clone().dynamicCast<SkinElementImage>();
-            if (!carrier->images.at(state)->load(source)) {
+            if (!carrier->images.at(state)->load(source, gate)) {
                 m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read.").arg(source));
                 return;
             }
@@ -593,11 +599,11 @@ void SkinProperties::slotRefreshAssets()
         });
     if (sender() && sender() == lottieRefreshButton) {
         for (const auto &lottie : elementsOfKind<SkinElementLottie>(targets)) {
-            QFile file(lottie->lottieSourceFile);
-            if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+            WzGatedFile file = gate.openFile(lottie->lottieSourceFile);
+            if (lottie->lottieSourceFile.isEmpty() || !file.isOpen())
                 continue;
             auto carrier = lottie->clone().dynamicCast<SkinElementLottie>();
-            carrier->lottieData = file.readAll();
+            carrier->lottieData = file.read();
             controller->slotModifyElement(lottie, carrier, PropLottieSource);
         }
     }
@@ -882,13 +888,17 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     rememberLastPath(fn);
     const SkinModel2SPtr model = m_model.toStrongRef();
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
-    QFile file(fn);
-    if (!model || !controller || fn.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!model || !controller || fn.isEmpty())
+        return;
+    // The user picked it: it may be refreshed from where it lies.
+    WzChosenFiles::remember(fn);
+    WzGatedFile file = WzFileGate().openFile(fn);
+    if (!file.isOpen())
         return;
     auto carrier = QSharedPointer<SkinElementLottie>::create(model);
     carrier->setSharedThis(carrier);
     carrier->lottieSourceFile = fn;
-    carrier->lottieData = file.readAll();
+    carrier->lottieData = file.read();
     controller->slotModifySelectedElements(carrier, PropLottieSource);
 }
 

@@ -4,6 +4,7 @@
 
 #include "skineditor/tree/skintree.h"
 
+#include "base/wzchosenfiles.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/wzimage.h"
 #include "skin/media/wzskinimage.h"
@@ -40,7 +41,7 @@ bool readByQt(const QString &suffix)
 QImage droppedPicture(const QString &path, const QString &suffix)
 {
     if (readByQt(suffix))
-        return readRasterImage(path);
+        return readRasterImage(path, WzFileGate());
     WzImage image;
     if (!image.load(path, {}) || image.width() == 0 || image.height() == 0)
         return {};
@@ -103,6 +104,8 @@ void SkinTree::dropEvent(QDropEvent *event)
         const QString suffix = SkinDropFormats::suffixOf(urls.at(j));
         const int fileX = x + TreeDroppedFileStep * int(j);
         const int fileY = y + TreeDroppedFileStep * int(j);
+        // The user's own choice, here and when the skin is published.
+        WzChosenFiles::remember(path);
         if (SkinDropFormats::isSoundFile(path))
             sounds << path;
         if (!QFileInfo(path).isFile())
@@ -115,13 +118,13 @@ void SkinTree::dropEvent(QDropEvent *event)
             }
         } else if (videoFileSuffixes().contains(suffix)) {
             clearOnce();
-            controller->slotAddDragDropVideo(target, path, WzVideoFile(path).videoSize(), fileX, fileY);
+            controller->slotAddDragDropVideo(target, path, WzVideoFile(path, WzFileGate()).videoSize(), fileX, fileY);
         }
         if (SkinDropFormats::isSvgSuffix(suffix)) {
-            QFile svg(path);
-            if (svg.open(QIODevice::ReadOnly)) {
+            WzGatedFile svg = WzFileGate().openFile(path);
+            if (svg.isOpen()) {
                 clearOnce();
-                controller->slotAddDragDropSvgSwf(target, svg.readAll(), fileX, fileY, true, QString());
+                controller->slotAddDragDropSvgSwf(target, svg.read(), fileX, fileY, true, QString());
             }
         }
     }

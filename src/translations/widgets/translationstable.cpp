@@ -157,7 +157,7 @@ void TranslationsTable::translationsFolderChanged()
             watchedFiles.append(path);
             QString text;
             QString error;
-            if (!readPoFile(path, &text, &error)) {
+            if (!readPoFile(path, project->fileGate(), &text, &error)) {
                 qCWarning(lcTranslations, "Translation file not listed: %s", qPrintable(error));
                 continue;
             }

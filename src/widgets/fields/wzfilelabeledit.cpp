@@ -132,6 +132,7 @@ void WzFileLabelEdit::openFileDialog()
         const QString folder = QFileDialog::getExistingDirectory(this, dialogCaption, start, QFileDialog::ShowDirsOnly);
         if (folder.isEmpty())
             return;
+        rememberChoice(folder);
         setFile(folderAgainstBase(folder, baseFolder, absolutePaths));
         emit editingFinished();
         return;
@@ -140,8 +141,17 @@ void WzFileLabelEdit::openFileDialog()
     const QString answer = askForFileName(this, dialogCaption, folder, fileFilter, openExisting);
     if (answer.isEmpty())
         return;
+    rememberChoice(answer);
     setFile(answer);
     emit editingFinished();
+}
+
+void WzFileLabelEdit::rememberChoice(const QString &path) const
+{
+    if (chosenFor == WzChosenFiles::Use::Write)
+        WzChosenFiles::remember(selectFolder ? path : QFileInfo(path).absolutePath(), WzChosenFiles::Use::Write);
+    else
+        WzChosenFiles::remember(path);
 }
 
 void WzFileLabelEdit::mouseDoubleClickEvent(QMouseEvent *event)
@@ -165,6 +175,8 @@ void WzFileLabelEdit::dragMoveEvent(QDragMoveEvent *event)
 void WzFileLabelEdit::dropEvent(QDropEvent *event)
 {
     if (const std::optional<QUrl> url = takeDroppedUrl(event)) {
+        if (url->isLocalFile())
+            rememberChoice(url->toLocalFile());
         setFile(url->isLocalFile() ? url->toLocalFile() : url->toString());
         emit fileDropped();
     }

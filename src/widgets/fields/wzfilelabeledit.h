@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzchosenfiles.h"
 #include "widgets/fields/wzfilelabel.h"
 
 #include <QPointer>
@@ -9,6 +10,8 @@ class QPushButton;
 // A file label with an "Open..." button, a context menu, an edit dialog and file drops.
 // Paths inside the base folder are kept relative to it. The owner sets the public
 // settings, lays out the button and reads the path back on editingFinished or fileDropped.
+// What the user picks in the dialog or drops counts as chosen (WzChosenFiles): a received
+// document may then name it wherever it lies.
 class WzFileLabelEdit : public WzFileLabel
 {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
     bool clearable = true;
     bool editable = true;
     bool absolutePaths = false;
+    // What a pick counts as: the file or folder chosen for reading, or, for Write, the folder
+    // (or the chosen file's folder) chosen for outputs.
+    WzChosenFiles::Use chosenFor = WzChosenFiles::Use::Read;
     QPushButton *openButton;
 
 signals:
@@ -53,6 +59,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void rememberChoice(const QString &path) const;
+
     // The button has no parent until the owner lays it out; it goes with the label.
     QPointer<QPushButton> m_ownedButton;
 };

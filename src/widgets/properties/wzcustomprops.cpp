@@ -469,7 +469,7 @@ void WzAddCustomPropButton::populateMenu()
         QString file = output->skinFile();
         project->expandSkinFileName(file, false);
         const QSharedPointer<Skin> skin = Skin::create(project);
-        if (skin->load(file, false) != 0)
+        if (skin->load(file, false, project->fileGate(skinFolders())) != 0)
             continue;
         for (const SkinVariable *variable : std::as_const(skin->variables)) {
             if (variable->propertyType == SkinVariablePropertyNone || variable->propertyType != m_kind

@@ -224,7 +224,7 @@ void WzOutputSkinWidget::outputSkinsChanged()
         strong->expandSkinFileName(file, vrSkins);
         if (QFileInfo(file).isFile()) {
             const QSharedPointer<Skin> skin = Skin::create(strong);
-            enable = skin->load(file, false) == 0 && hasConfigurableParts(*skin);
+            enable = skin->load(file, false, strong->fileGate(skinFolders())) == 0 && hasConfigurableParts(*skin);
         }
     }
     configureSkinButton->setEnabled(enable);
@@ -437,7 +437,7 @@ void WzOutputSkinWidget::configureSkin()
     auto *inner = new QWidget;
     auto *innerLayout = new QVBoxLayout(inner);
     dialogLayout->addWidget(scrollArea);
-    skin->load(file, false);
+    skin->load(file, false, strong->fileGate(skinFolders()));
 
     defaultColorButtons.clear();
     modifiedColorButtons.clear();

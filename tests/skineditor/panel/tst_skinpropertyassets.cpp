@@ -2,6 +2,7 @@
 // files that cannot be read, refreshing from and unlinking the source files as one step,
 // and pictures of the kind sections.
 
+#include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
@@ -163,6 +164,8 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
+    // The user picked the pictures from this folder: an unsaved skin reads only what was chosen.
+    WzChosenFiles::remember(dir.path());
     PanelFixture f;
     auto button = f.add<SkinElementButton>(QStringLiteral("b"));
     auto image = f.add<SkinElementImage>(QStringLiteral("i"));
@@ -172,7 +175,7 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
     for (const auto &[element, state, path] :
          {std::tuple{button.staticCast<SkinElementImage>(), 0, normal},
           std::tuple{button.staticCast<SkinElementImage>(), 1, over}, std::tuple{image, 0, normal}}) {
-        element->images.at(state)->load(path);
+        element->images.at(state)->load(path, WzFileGate::unconfined());
         element->images.at(state)->setName(path);
     }
     svg->normalSourceFile = writeFile(folder, QStringLiteral("normal.svg"), "<svg/>");

@@ -29,6 +29,7 @@
 
 #include "skineditor/droptesting.h"
 #include "skinpanelfixture.h"
+#include "support/hostileprojects.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -171,6 +173,7 @@ private slots:
     void timerTimeout();
     void videoRowsFollowTheSource();
     void droppedMediaIsTheUsers();
+    void droppedMediaIsPublishedAfterARestart();
     void seekbarMediaTypedPerKeystroke();
     void innerSizeInPercent();
     void innerSizeToCssFillsTheText_data();
@@ -605,6 +608,34 @@ void TestSkinPropertyKinds::droppedMediaIsTheUsers()
     deliverDrag(*f.panel->pdfFileLabel, drop);
     QCOMPARE(pdf->pdfFile, document);
     QVERIFY(WzChosenFiles::contains(document));
+}
+
+// The choice lasts when the program starts again: a new run of the program publishes the document
+// the user dropped from elsewhere with the project whose skin names it.
+void TestSkinPropertyKinds::droppedMediaIsPublishedAfterARestart()
+{
+    PanelFixture f;
+    auto pdf = f.add<SkinElementPdf>(QStringLiteral("doc"));
+    f.select({pdf});
+    DropFiles files;
+    const QString document = files.file(QStringLiteral("manual.pdf"), "%PDF-1.4 the user's manual");
+    const std::unique_ptr<QMimeData> data(droppedFiles({document}));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    deliverDrag(*f.panel->pdfFileLabel, drop);
+    QCOMPARE(pdf->pdfFile, document);
+    QTemporaryDir folder;
+    Hostile::Project project(folder.path());
+    project.skinFile = QStringLiteral("$d/own.wzsk");
+    QVERIFY(project.write());
+    QCOMPARE(f.model->save(project.path(QStringLiteral("own.wzsk")), false), 0);
+
+    QProcess again;
+    again.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), project.path(QStringLiteral("object.rtvx"))});
+    QVERIFY(again.waitForFinished(120000));
+    const QString said = QString::fromUtf8(again.readAllStandardOutput() + again.readAllStandardError());
+    QVERIFY2(again.exitCode() == 0, qPrintable(said));
+    QCOMPARE(Hostile::readFile(project.path(QStringLiteral("output/media/manual.pdf"))),
+             QByteArray("%PDF-1.4 the user's manual"));
 }
 
 void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()

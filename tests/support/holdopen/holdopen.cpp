@@ -1,9 +1,11 @@
 // Preloaded (LD_PRELOAD) into a program under test: the first time the program opens a file
-// whose path ends with RTV_HOLD_OPEN, it first waits until the named pipe RTV_HOLD_GATE can be
-// read, that is until the test writes to it. The test meanwhile sees the program stand still at
-// a known point of its work, and may signal it there.
+// whose path ends with RTV_HOLD_OPEN (by open, openat or openat2, whose path is the part below
+// the folder it starts from), it first waits until the named pipe RTV_HOLD_GATE can be read, that
+// is until the test writes to it. The test meanwhile sees the program stand still at a known point
+// of its work, and may signal it there.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -83,4 +85,21 @@ int open64(const char *path, int flags, ...)
 // The same calls under their other names: one file system interface on 64-bit systems.
 int openat(int directory, const char *path, int flags, ...) __attribute__((alias("openat64")));
 int open(const char *path, int flags, ...) __attribute__((alias("open64")));
+
+// openat2 has no wrapper of its own in this C library: programs reach it through syscall, which
+// takes up to six arguments whatever the call.
+long syscall(long number, ...)
+{
+    using Syscall = long (*)(long, ...);
+    static const auto real = reinterpret_cast<Syscall>(dlsym(RTLD_NEXT, "syscall"));
+    va_list arguments;
+    va_start(arguments, number);
+    long values[6];
+    for (long &value : values)
+        value = va_arg(arguments, long);
+    va_end(arguments);
+    if (number == SYS_openat2)
+        holdAt(reinterpret_cast<const char *>(values[1]));
+    return real(number, values[0], values[1], values[2], values[3], values[4], values[5]);
+}
 }

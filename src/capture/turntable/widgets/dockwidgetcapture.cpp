@@ -1,5 +1,6 @@
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/camera/base/wzcameralist.h"
@@ -711,8 +712,8 @@ void DockWidgetCapture::updateButtons()
         const bool connected = m_table->isConnected();
         const QString failure = connected ? QString() : m_table->failure();
         m_tableConnectButton->setIcon(deviceIcon(connected           ? connectOnIcon
-                                                 : failure.isEmpty() ? connectPendingIcon
-                                                                     : connectFailedIcon));
+                                            : failure.isEmpty() ? connectPendingIcon
+                                                                : connectFailedIcon));
         m_tableConnectButton->setToolTip(connected           ? tr("Disconnect Turntable")
                                          : failure.isEmpty() ? tr("Unload Turntable")
                                                              : tr("%1\nClick to unload the turntable.").arg(failure));
@@ -892,6 +893,8 @@ bool DockWidgetCapture::confirmCaptureFolder()
             QFileDialog::getExistingDirectory(this, tr("Folder for the Captured Images"), captureFolder());
         if (folder.isEmpty())
             return false;
+        // The user's folder: what is shot into it is published wherever it lies.
+        WzChosenFiles::remember(folder);
         QSettings().setValue(QStringLiteral("capture/lastimagepath"), folder);
         m_folderChosenFor = p;
         m_chosenFolder = folder;

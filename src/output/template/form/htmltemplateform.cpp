@@ -1,5 +1,6 @@
 #include "output/template/form/htmltemplateform.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
 #include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzcolorbutton.h"
@@ -162,6 +163,8 @@ void HtmlTemplateForm::openFileNameInput()
     const QString chosen = QFileDialog::getOpenFileName(parent, input.caption, start, input.filter);
     if (chosen.isEmpty())
         return;
+    // The user's pick: the template may copy it into the output wherever it lies.
+    WzChosenFiles::remember(chosen);
     input.lineEdit->setText(QDir::toNativeSeparators(owner->relativePath(chosen)));
 }
 

@@ -215,12 +215,13 @@ QPixmap IconThumbnail::render(const QString &file) const
         return pixmap;
     QPainter painter(&pixmap);
     if (m_icon->type == SkinIcon::Svg) {
-        QSvgRenderer renderer(readSvgWithoutExternalReferences(file));
+        QSvgRenderer renderer(readSvgWithoutExternalReferences(file, libraryFolderOf(file)));
         const QRect box = renderer.viewBox();
         if (renderer.isValid() && box.height() > 0)
             renderer.render(&painter, fittedRect(m_labelSize, float(box.width()) / float(box.height())));
     } else {
-        const QPixmap image = hiDpiPixmapFromImage(this, readRasterImage(file), m_labelSize, Qt::KeepAspectRatio);
+        const QPixmap image =
+            hiDpiPixmapFromImage(this, readRasterImage(file, libraryFolderOf(file)), m_labelSize, Qt::KeepAspectRatio);
         if (!image.isNull())
             painter.drawPixmap(fittedRect(m_labelSize, float(image.width()) / float(image.height())), image);
     }

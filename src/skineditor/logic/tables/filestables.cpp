@@ -1,11 +1,11 @@
 #include "skineditor/logic/tables/filestables.h"
 
+#include "base/wzfilegate.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/media/skinexternalfile.h"
 #include "skin/media/skinlocalfile.h"
 #include "skineditor/controller/wzskincontroller.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -187,14 +187,17 @@ void LocalFilesTable::insertRow(int row)
             refused << name;
             continue;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // The user's pick, wherever it lies; never a pipe, which would hold the editor.
+        WzGatedFile file = WzFileGate::unconfined().openFile(path);
+        bool complete = false;
+        const QByteArray data = file.read(-1, &complete);
+        if (!complete) {
             unreadable << QDir::toNativeSeparators(path);
             continue;
         }
         auto entry = QSharedPointer<SkinLocalFile>::create();
         entry->fileName = name;
-        entry->data = file.readAll();
+        entry->data = data;
         emit signalAddLocalFile(entry, m_list);
     }
     controller->slotEndUndoMacro();

@@ -1,0 +1,523 @@
+#include "base/wzfilegate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <utility>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QString gateText(const char *text)
+{
+    return QCoreApplication::translate("WzFileGate", text);
+}
+
+// A lookup that a rename elsewhere disturbed (EAGAIN) is tried again this often.
+constexpr int maxLookupAttempts = 16;
+
+// Opens relative beneath the folder of the descriptor as the kernel confines it: "..", absolute
+// paths and links that would leave the folder fail with EXDEV.
+int openBeneath(int folder, const QString &relative, int flags)
+{
+    open_how how{};
+    // A lookup alone (O_PATH) takes no other flags.
+    how.flags = quint64(flags | O_CLOEXEC | ((flags & O_PATH) != 0 ? 0 : O_NOCTTY));
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const QByteArray name = relative.isEmpty() ? QByteArray(".") : QFile::encodeName(relative);
+    for (int attempt = 1;; ++attempt) {
+        const long descriptor = ::syscall(SYS_openat2, folder, name.constData(), &how, sizeof how);
+        if (descriptor >= 0)
+            return int(descriptor);
+        if ((errno != EINTR && errno != EAGAIN) || attempt == maxLookupAttempts)
+            return -1;
+    }
+}
+
+// Where an open descriptor leads, as the kernel knows it; empty when it cannot say.
+QString descriptorPath(int descriptor)
+{
+    char buffer[PATH_MAX + 1];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (length <= 0 || length >= ssize_t(sizeof buffer))
+        return {};
+    return QFile::decodeName(QByteArray(buffer, length));
+}
+
+// The part of path below folder (empty for folder itself), or nothing when path does not lie
+// there. Both absolute, without "." parts.
+std::optional<QString> relativeBelow(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return std::nullopt;
+    if (path == folder)
+        return QString();
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!path.startsWith(prefix))
+        return std::nullopt;
+    return path.mid(prefix.size());
+}
+
+QStringList namesOf(const QString &relative)
+{
+    return relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+bool hasHiddenName(const QString &relative)
+{
+    for (const QString &name : namesOf(relative)) {
+        if (name.startsWith(QLatin1Char('.')) && name != QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
+// Whether the names, read as written, climb above where they start.
+bool climbsOut(const QString &relative)
+{
+    int depth = 0;
+    for (const QString &name : namesOf(relative)) {
+        depth += name == QLatin1String("..") ? -1 : 1;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
+// An absolute path as written: made absolute against base, "." parts and doubled slashes left
+// out, ".." kept (what it means depends on the links on the way).
+QString absoluteAsWritten(const QString &path, const QString &base)
+{
+    const QString absolute = QDir::isAbsolutePath(path) ? path : base + QLatin1Char('/') + path;
+    QStringList kept;
+    for (const QString &name : namesOf(absolute)) {
+        if (name != QLatin1String("."))
+            kept << name;
+    }
+    return QLatin1Char('/') + kept.join(QLatin1Char('/'));
+}
+
+// Which refusal says most about a path that no way led to: the one of the way that got furthest.
+int weight(WzGatedFile::Refusal refusal)
+{
+    switch (refusal) {
+    case WzGatedFile::Refusal::None:
+        return 5;
+    case WzGatedFile::Refusal::NotRegular:
+        return 4;
+    case WzGatedFile::Refusal::Hidden:
+        return 3;
+    case WzGatedFile::Refusal::Missing:
+        return 2;
+    case WzGatedFile::Refusal::Failed:
+        return 1;
+    case WzGatedFile::Refusal::Outside:
+        break;
+    }
+    return 0;
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor
+{
+    int value = -1;
+    explicit Descriptor(int descriptor)
+        : value(descriptor)
+    {
+    }
+    ~Descriptor()
+    {
+        if (value >= 0)
+            ::close(value);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+};
+
+} // namespace
+
+WzGatedFile::WzGatedFile(WzGatedFile &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+WzGatedFile &WzGatedFile::operator=(WzGatedFile &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    close();
+    m_descriptor = std::exchange(other.m_descriptor, -1);
+    m_resource = std::exchange(other.m_resource, false);
+    m_refusal = other.m_refusal;
+    m_error = other.m_error;
+    m_folder = other.m_folder;
+    m_size = other.m_size;
+    m_modifiedMs = other.m_modifiedMs;
+    m_path = std::move(other.m_path);
+    m_resolved = std::move(other.m_resolved);
+    return *this;
+}
+
+WzGatedFile::~WzGatedFile()
+{
+    close();
+}
+
+void WzGatedFile::close()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+    m_resource = false;
+}
+
+QString WzGatedFile::reason() const
+{
+    switch (m_refusal) {
+    case Refusal::None:
+        return {};
+    case Refusal::Outside:
+        return gateText("it lies outside the folders it may be taken from, and you did not choose it");
+    case Refusal::Hidden:
+        return gateText("it is hidden or lies in a hidden folder");
+    case Refusal::NotRegular:
+        return gateText("it is not a regular file or folder of the kind asked for (a pipe, a device or a socket "
+                        "is never read)");
+    case Refusal::Missing:
+        return gateText("it does not exist");
+    case Refusal::Failed:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(m_error != 0 ? m_error : EIO));
+}
+
+std::unique_ptr<QFile> WzGatedFile::takeDevice()
+{
+    if (!isOpen())
+        return nullptr;
+    if (m_resource) {
+        auto resource = std::make_unique<QFile>(m_path);
+        m_resource = false;
+        return resource->open(QIODevice::ReadOnly) ? std::move(resource) : nullptr;
+    }
+    auto device = std::make_unique<QFile>();
+    if (!device->open(m_descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return nullptr;
+    m_descriptor = -1;
+    return device;
+}
+
+QByteArray WzGatedFile::read(qint64 maxBytes, bool *complete)
+{
+    if (complete)
+        *complete = false;
+    if (!isOpen() || m_folder)
+        return {};
+    if (m_resource) {
+        QFile resource(m_path);
+        if (!resource.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = resource.read(maxBytes < 0 ? resource.size() : maxBytes);
+        if (complete)
+            *complete = resource.atEnd();
+        return bytes;
+    }
+    QByteArray bytes;
+    char buffer[1 << 16];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(m_descriptor, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            m_error = errno;
+            return {};
+        }
+        if (got == 0)
+            break;
+        if (maxBytes >= 0 && bytes.size() + got > maxBytes) {
+            bytes.append(buffer, qsizetype(maxBytes - bytes.size()));
+            return bytes;
+        }
+        bytes.append(buffer, qsizetype(got));
+        offset += got;
+    }
+    if (complete)
+        *complete = true;
+    return bytes;
+}
+
+QStringList WzGatedFile::entryNames() const
+{
+    if (!isOpen() || !m_folder)
+        return {};
+    const int copy = ::fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+    DIR *folder = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!folder) {
+        if (copy >= 0)
+            ::close(copy);
+        return {};
+    }
+    ::rewinddir(folder);
+    QStringList names;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    ::closedir(folder);
+    return names;
+}
+
+WzFileGate::WzFileGate(const QStringList &folders, WzChosenFiles::Use use)
+    : m_use(use)
+{
+    for (const QString &folder : folders) {
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+            continue;
+        m_folders << QDir::cleanPath(folder);
+        m_canonicalFolders << QFileInfo(folder).canonicalFilePath();
+    }
+}
+
+void WzFileGate::allowFiles(const QStringList &files)
+{
+    // By the name given: a link in its place leads nowhere but beside it.
+    for (const QString &file : files) {
+        m_files.insert(absoluteAsWritten(file, QDir::currentPath()));
+        if (const QString canonical = QFileInfo(file).canonicalFilePath(); !canonical.isEmpty())
+            m_files.insert(canonical);
+    }
+}
+
+WzFileGate WzFileGate::unconfined()
+{
+    WzFileGate gate;
+    gate.m_unconfined = true;
+    return gate;
+}
+
+WzGatedFile WzFileGate::openFile(const QString &path) const
+{
+    if (path.startsWith(QLatin1String(":/"))) {
+        WzGatedFile resource =
+            refused(path, QFileInfo(path).isFile() ? WzGatedFile::Refusal::None : WzGatedFile::Refusal::Missing);
+        resource.m_resource = resource.refusal() == WzGatedFile::Refusal::None;
+        resource.m_size = QFileInfo(path).size();
+        return resource;
+    }
+    return open(path, Kind::File);
+}
+
+WzGatedFile WzFileGate::openFolder(const QString &path) const
+{
+    return open(path, Kind::Folder);
+}
+
+WzGatedFile WzFileGate::checkFolderForWriting(const QString &folder) const
+{
+    return open(folder, Kind::WritableFolder);
+}
+
+WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
+{
+    const QString absolute =
+        absoluteAsWritten(file, m_folders.isEmpty() ? QDir::currentPath() : m_folders.constFirst());
+    const QString name = QFileInfo(absolute).fileName();
+    WzGatedFile folder = checkFolderForWriting(QFileInfo(absolute).path());
+    folder.m_path = absolute;
+    if (folder.refusal() != WzGatedFile::Refusal::None || m_unconfined)
+        return folder;
+    if (name == QLatin1String(".."))
+        return refused(absolute, WzGatedFile::Refusal::Outside);
+    if (name.startsWith(QLatin1Char('.')))
+        return refused(absolute, WzGatedFile::Refusal::Hidden);
+    return folder;
+}
+
+WzGatedFile WzFileGate::open(const QString &path, Kind kind) const
+{
+    const QString absolute =
+        absoluteAsWritten(path, m_folders.isEmpty() ? QDir::currentPath() : m_folders.constFirst());
+    if (m_unconfined)
+        return openUnconfined(absolute, kind);
+    WzGatedFile best;
+    best.m_path = absolute;
+    for (const Place &place : places(absolute)) {
+        WzGatedFile attempt = openAt(place, absolute, kind);
+        if (attempt.refusal() == WzGatedFile::Refusal::None)
+            return attempt;
+        if (weight(attempt.refusal()) > weight(best.refusal()))
+            best = std::move(attempt);
+    }
+    return best;
+}
+
+std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute) const
+{
+    std::vector<Place> found;
+    const QString canonical = QFileInfo(absolute).canonicalFilePath();
+    const auto addBelow = [&](const QString &root, const QString &path) {
+        if (const std::optional<QString> relative = relativeBelow(path, root))
+            found.push_back({root, *relative, false});
+    };
+    for (qsizetype i = 0; i < m_folders.size(); ++i) {
+        addBelow(m_folders.at(i), absolute);
+        addBelow(m_canonicalFolders.at(i), canonical);
+    }
+    // A file let through by name, named as it was or reached through a linked folder.
+    for (const QString &name : {absolute, canonical}) {
+        if (!name.isEmpty() && m_files.contains(name)) {
+            const QFileInfo itself(name);
+            found.push_back({itself.absolutePath(), itself.fileName(), true});
+            break;
+        }
+    }
+    for (const QString &chosen : WzChosenFiles::holding(absolute, m_use)) {
+        if (chosen == absolute || chosen == canonical) {
+            const QFileInfo itself(chosen);
+            found.push_back({itself.absolutePath(), itself.fileName(), true});
+            continue;
+        }
+        addBelow(chosen, absolute);
+        addBelow(chosen, canonical);
+    }
+    return found;
+}
+
+WzGatedFile WzFileGate::openAt(const Place &place, const QString &path, Kind kind)
+{
+    if (climbsOut(place.relative))
+        return refused(path, WzGatedFile::Refusal::Outside);
+    if (!place.chosenItself && hasHiddenName(place.relative))
+        return refused(path, WzGatedFile::Refusal::Hidden);
+    const Descriptor root(::open(QFile::encodeName(place.root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (root.value < 0)
+        return failed(path, kind, errno);
+    Descriptor file(-1);
+    if (kind == Kind::WritableFolder) {
+        // The deepest folder of it that exists; what is missing below is made by the writer and
+        // must not climb back up.
+        QStringList names = namesOf(place.relative);
+        QStringList missing;
+        for (;;) {
+            file.value = openBeneath(root.value, names.join(QLatin1Char('/')), O_PATH | O_DIRECTORY);
+            if (file.value >= 0 || errno != ENOENT || names.isEmpty())
+                break;
+            missing.prepend(names.takeLast());
+        }
+        if (file.value < 0)
+            return failed(path, kind, errno);
+        if (missing.contains(QLatin1String("..")))
+            return refused(path, WzGatedFile::Refusal::Outside);
+    } else {
+        file.value = openBeneath(root.value, place.relative, openFlags(kind));
+        if (file.value < 0)
+            return failed(path, kind, errno);
+    }
+    WzGatedFile result = checked(path, kind, file.value);
+    if (result.refusal() != WzGatedFile::Refusal::None)
+        return result;
+    // A link inside the folder may lead to a hidden name in it.
+    const QString resolvedRoot = descriptorPath(root.value);
+    if (!place.chosenItself) {
+        const std::optional<QString> below = relativeBelow(result.resolvedPath(), resolvedRoot);
+        if (!below)
+            return refused(path, WzGatedFile::Refusal::Outside);
+        if (hasHiddenName(*below))
+            return refused(path, WzGatedFile::Refusal::Hidden);
+    }
+    return result;
+}
+
+WzGatedFile WzFileGate::openUnconfined(const QString &path, Kind kind)
+{
+    Descriptor file(::open(QFile::encodeName(path).constData(), openFlags(kind) | O_CLOEXEC));
+    if (file.value < 0) {
+        // What is missing of an output folder is the writer's to make.
+        if (kind == Kind::WritableFolder && errno == ENOENT)
+            return refused(path, WzGatedFile::Refusal::None);
+        return failed(path, kind, errno);
+    }
+    return checked(path, kind, file.value);
+}
+
+int WzFileGate::openFlags(Kind kind)
+{
+    switch (kind) {
+    case Kind::File:
+        // Without waiting: a pipe must not hold the program before it is checked.
+        return O_RDONLY | O_NONBLOCK | O_NOCTTY;
+    case Kind::Folder:
+        return O_RDONLY | O_NONBLOCK | O_DIRECTORY;
+    case Kind::WritableFolder:
+        break;
+    }
+    return O_PATH | O_DIRECTORY;
+}
+
+WzGatedFile WzFileGate::refused(const QString &path, WzGatedFile::Refusal refusal, int error)
+{
+    WzGatedFile result;
+    result.m_path = path;
+    result.m_refusal = refusal;
+    result.m_error = error;
+    return result;
+}
+
+WzGatedFile WzFileGate::failed(const QString &path, Kind kind, int error)
+{
+    switch (error) {
+    case EXDEV: // a way out of the folder
+        return refused(path, WzGatedFile::Refusal::Outside);
+    case ENOENT:
+        return refused(path, WzGatedFile::Refusal::Missing);
+    case ENOTDIR:
+        return refused(path, kind == Kind::File ? WzGatedFile::Refusal::Missing : WzGatedFile::Refusal::NotRegular);
+    case ENXIO: // a socket
+        return refused(path, WzGatedFile::Refusal::NotRegular);
+    default:
+        break;
+    }
+    return refused(path, WzGatedFile::Refusal::Failed, error);
+}
+
+WzGatedFile WzFileGate::checked(const QString &path, Kind kind, int &descriptor)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0)
+        return failed(path, kind, errno);
+    if (kind == Kind::File ? !S_ISREG(status.st_mode) : !S_ISDIR(status.st_mode))
+        return refused(path, WzGatedFile::Refusal::NotRegular);
+    if (kind != Kind::WritableFolder) {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            return failed(path, kind, errno);
+    }
+    WzGatedFile result = refused(path, WzGatedFile::Refusal::None);
+    result.m_resolved = descriptorPath(descriptor);
+    if (result.m_resolved.isEmpty())
+        return failed(path, kind, EIO);
+    result.m_folder = S_ISDIR(status.st_mode);
+    result.m_size = status.st_size;
+    result.m_modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    if (kind != Kind::WritableFolder)
+        result.m_descriptor = std::exchange(descriptor, -1);
+    return result;
+}

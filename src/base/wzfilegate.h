@@ -1,0 +1,140 @@
+#pragma once
+
+#include "base/wzchosenfiles.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QFile;
+
+// A file or folder that WzFileGate opened, or why it did not. Owns the descriptor until a device
+// takes it over.
+class WzGatedFile
+{
+public:
+    enum class Refusal {
+        None,
+        Outside,    // beneath none of the gate's folders, and not chosen
+        Hidden,     // a name on the way below the folder starts with a dot
+        NotRegular, // a pipe, a device, a socket, or a folder where a file was asked for
+        Missing,
+        Failed, // the system refused (no permission, ...): error() says why
+    };
+
+    WzGatedFile() = default;
+    WzGatedFile(WzGatedFile &&other) noexcept;
+    WzGatedFile &operator=(WzGatedFile &&other) noexcept;
+    WzGatedFile(const WzGatedFile &) = delete;
+    WzGatedFile &operator=(const WzGatedFile &) = delete;
+    ~WzGatedFile();
+
+    bool isOpen() const { return m_descriptor >= 0 || m_resource; }
+    Refusal refusal() const { return m_refusal; }
+    // The system's error number of a failure.
+    int error() const { return m_error; }
+    // The path as it was named, made absolute.
+    QString path() const { return m_path; }
+    // Where the file lies, its links resolved.
+    QString resolvedPath() const { return m_resolved; }
+    bool isFolder() const { return m_folder; }
+    qint64 size() const { return m_size; }
+    qint64 lastModifiedMs() const { return m_modifiedMs; }
+    int descriptor() const { return m_descriptor; }
+    // Why it was not opened, as the end of a sentence that names the path: "it is hidden or lies
+    // in a hidden folder". Empty when it was.
+    QString reason() const;
+
+    // The file as a device open for reading, which then owns the descriptor; null when not open.
+    std::unique_ptr<QFile> takeDevice();
+    // Reads from the file's start, at most maxBytes (all when negative); complete, when given,
+    // tells whether that was all of it. Empty after a failed read.
+    QByteArray read(qint64 maxBytes = -1, bool *complete = nullptr);
+    // The names a folder holds ("." and ".." left out), unsorted.
+    QStringList entryNames() const;
+
+private:
+    friend class WzFileGate;
+    void close();
+
+    int m_descriptor = -1;
+    // A file of the program's built-in resources (":/..."), which no document can change.
+    bool m_resource = false;
+    Refusal m_refusal = Refusal::Outside;
+    int m_error = 0;
+    bool m_folder = false;
+    qint64 m_size = 0;
+    qint64 m_modifiedMs = 0;
+    QString m_path;
+    QString m_resolved;
+};
+
+// The one way in for a path that a document (a project, a skin, a template, a translation table)
+// names, to read or to write. It opens the path beneath one of the folders the document may reach
+// (its own folder, the program's) the way the kernel confines a lookup (openat2 with
+// RESOLVE_BENEATH: neither "..", an absolute path nor a link gets out of the folder), refuses a
+// hidden name on the way below that folder, and opens without waiting and checks what it opened:
+// a pipe, a device or a socket is refused, and what is read is what was checked, whatever takes
+// the path's place meanwhile. Besides its folders, it lets through what the user chose for its
+// use (WzChosenFiles): a chosen folder like one of its own, a chosen file as it is.
+class WzFileGate
+{
+public:
+    // A gate that lets through only what the user chose.
+    WzFileGate() = default;
+    // folders: absolute folders the document may reach for use.
+    explicit WzFileGate(const QStringList &folders, WzChosenFiles::Use use = WzChosenFiles::Use::Read);
+    // A gate for what the user made in this session (a project never saved): any regular file
+    // or folder, anywhere.
+    static WzFileGate unconfined();
+
+    // Lets these files through as well, each by its name (what a run wrote, for the next step to
+    // read; a file of the program's own): nothing beside them, and no link in their place that
+    // leads out of their folder.
+    void allowFiles(const QStringList &files);
+
+    QStringList folders() const { return m_folders; }
+    bool isUnconfined() const { return m_unconfined; }
+
+    // Opens a regular file for reading; a relative path is taken from the first folder. The
+    // program's built-in resources (":/...") are open to every document.
+    WzGatedFile openFile(const QString &path) const;
+    // Opens a folder, to list it or to open what it holds.
+    WzGatedFile openFolder(const QString &path) const;
+    // Whether an output may be written into folder: it lies beneath a folder of the gate with no
+    // hidden name or ".." on the way, and what of it exists is a folder. The folders missing are
+    // the writer's to make. Refusal::None when it may (the folder is not kept open).
+    WzGatedFile checkFolderForWriting(const QString &folder) const;
+    // The same for a file to write: its folder as above, its name not hidden.
+    WzGatedFile checkFileForWriting(const QString &file) const;
+
+private:
+    // A way to the path: a folder to start from and the rest of the path below it.
+    struct Place
+    {
+        QString root;
+        QString relative;
+        bool chosenItself = false; // the user chose the path itself: no name of it is hidden
+    };
+    enum class Kind { File, Folder, WritableFolder };
+
+    WzGatedFile open(const QString &path, Kind kind) const;
+    std::vector<Place> places(const QString &absolute) const;
+    static WzGatedFile openAt(const Place &place, const QString &path, Kind kind);
+    static WzGatedFile openUnconfined(const QString &path, Kind kind);
+    static int openFlags(Kind kind);
+    static WzGatedFile refused(const QString &path, WzGatedFile::Refusal refusal, int error = 0);
+    static WzGatedFile failed(const QString &path, Kind kind, int error);
+    // Checks what the descriptor opened, and takes it over when it is kept.
+    static WzGatedFile checked(const QString &path, Kind kind, int &descriptor);
+
+    QStringList m_folders;
+    QStringList m_canonicalFolders;
+    QSet<QString> m_files;
+    WzChosenFiles::Use m_use = WzChosenFiles::Use::Read;
+    bool m_unconfined = false;
+};
