@@ -24,11 +24,6 @@ constexpr qint64 maxRecordBytes = 16 << 20;
 // many lines.
 constexpr int compactAfterLines = WzChosenFiles::maxRemembered + WzChosenFiles::maxRemembered / 4;
 
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 // One line of the record: the use's letter, a space, the path percent-encoded (a path may hold
 // a line break).
 QByteArray recordLine(WzChosenFiles::Use use, const QString &path)
@@ -118,7 +113,7 @@ private:
         struct stat now
         {
         };
-        const bool exists = ::stat(native(WzChosenFiles::recordPath()).constData(), &now) == 0;
+        const bool exists = ::stat(QFile::encodeName(WzChosenFiles::recordPath()).constData(), &now) == 0;
         if (m_loaded && exists == m_existed && (!exists || sameFile(now, m_seen)))
             return;
         m_loaded = true;
@@ -141,8 +136,8 @@ private:
 
     void load()
     {
-        const int descriptor =
-            ::open(native(WzChosenFiles::recordPath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int descriptor = ::open(QFile::encodeName(WzChosenFiles::recordPath()).constData(),
+                                      O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor < 0)
             return;
         struct stat info
@@ -165,7 +160,7 @@ private:
         const QString folder = QFileInfo(WzChosenFiles::recordPath()).absolutePath();
         if (!makeFolders(folder, nullptr))
             return -1;
-        const int lock = ::open(native(WzChosenFiles::recordPath() + QStringLiteral(".lock")).constData(),
+        const int lock = ::open(QFile::encodeName(WzChosenFiles::recordPath() + QStringLiteral(".lock")).constData(),
                                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lock < 0)
             return -1;
@@ -180,7 +175,7 @@ private:
 
     void append(const QByteArray &line)
     {
-        const QByteArray path = native(WzChosenFiles::recordPath());
+        const QByteArray path = QFile::encodeName(WzChosenFiles::recordPath());
         const int descriptor = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (descriptor < 0)
             return;
@@ -196,7 +191,8 @@ private:
     void compact()
     {
         const QString path = WzChosenFiles::recordPath();
-        const int descriptor = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int descriptor =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor < 0)
             return;
         const std::vector<Choice> choices = parseRecord(readUpTo(descriptor, maxRecordBytes));
