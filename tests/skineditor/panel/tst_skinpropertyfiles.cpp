@@ -474,7 +474,9 @@ void TestSkinPropertyFiles::lottieShowsNoPictureOfThisComputer()
     auto received = f.add<SkinElementLottie>(QStringLiteral("received"));
     received->lottieData = animation;
     f.select({received});
-    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
+    // The renderer may take up to its own time limit on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(),
+                             (SkinLottiePreview::WallSeconds + 30) * 1000);
     QVERIFY(!hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
 }
 
