@@ -419,7 +419,8 @@ bool SkinComponentLibrary::setWidgetPreview(SkinWidget *widget, const QString &i
 {
     if (!widget || widget->readOnly)
         return false;
-    const QImage picture = readRasterImage(imageFile);
+    // The user picked it for a component of their own: any regular file.
+    const QImage picture = readRasterImage(imageFile, WzFileGate::unconfined());
     if (picture.isNull()) {
         m_host->notice(tr("The image '%1' could not be read!").arg(QFileInfo(imageFile).fileName()));
         return false;
