@@ -5,8 +5,8 @@
 #include "config/rtvconfigobject.h"
 #include "image/wzimagememoryreuse.h"
 #include "output/exporttext.h"
-#include "output/wzassetcopy.h"
 #include "output/template/wzoutputplace.h"
+#include "output/wzassetcopy.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzwrittenfiles.h"
 

@@ -1,7 +1,7 @@
 #include "app/wzapplication.h"
 #include "app/wzbatchexport.h"
-#include "base/wzwritejournal.h"
 #include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 #include "base/zip/ziparchive.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -32,9 +32,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <utility>
-#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>

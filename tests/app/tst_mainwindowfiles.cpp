@@ -16,9 +16,9 @@
 #include "support/hostileprojects.h"
 #include "support/modalanswerer.h"
 #include "viewer/wzobjectimageviewer.h"
-#include "widgets/fields/wzfilelabeledit.h"
 #include "viewer/wzobjectimagewidget.h"
 #include "viewer/wzobjectviewer.h"
+#include "widgets/fields/wzfilelabeledit.h"
 
 #include <QComboBox>
 #include <QDockWidget>

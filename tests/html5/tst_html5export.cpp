@@ -1,8 +1,8 @@
 // The HTML5 export through the export job: the writer's own files (skin script, player
 // script, single images, configuration file), the failures that must stop an export, and links
 // planted in the output folder that must not lead a write out of it.
-#include "config/rtvconfigobjectimageprocessing.h"
 #include "base/wzchosenfiles.h"
+#include "config/rtvconfigobjectimageprocessing.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"

@@ -712,8 +712,8 @@ void DockWidgetCapture::updateButtons()
         const bool connected = m_table->isConnected();
         const QString failure = connected ? QString() : m_table->failure();
         m_tableConnectButton->setIcon(deviceIcon(connected           ? connectOnIcon
-                                            : failure.isEmpty() ? connectPendingIcon
-                                                                : connectFailedIcon));
+                                                 : failure.isEmpty() ? connectPendingIcon
+                                                                     : connectFailedIcon));
         m_tableConnectButton->setToolTip(connected           ? tr("Disconnect Turntable")
                                          : failure.isEmpty() ? tr("Unload Turntable")
                                                              : tr("%1\nClick to unload the turntable.").arg(failure));
