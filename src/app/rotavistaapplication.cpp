@@ -99,6 +99,7 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
 
     installSkinsTemplates();
     m_welcomeTimer = new QTimer(this);
+    m_welcomeTimer->setObjectName(QStringLiteral("welcomeTimer"));
     m_welcomeTimer->setSingleShot(true);
     m_welcomeTimer->setInterval(welcomeDelay);
     connect(m_welcomeTimer, &QTimer::timeout, this, &RotavistaApplication::openWelcomeDialog);
@@ -220,7 +221,6 @@ void RotavistaApplication::openWelcomeDialog()
     // first: the welcome dialog would cover it.
     if (QApplication::activeModalWidget()) {
         m_welcomeTimer->start();
-        emit welcomeDialogPostponed();
         return;
     }
     m_welcomeOpened = true;

@@ -64,10 +64,6 @@ public slots:
     // when the user cancelled. Nothing closes.
     bool confirmCloseAll();
 
-signals:
-    // The welcome dialog's time came while a message of the start was open: it waits another delay.
-    void welcomeDialogPostponed();
-
 protected:
     bool event(QEvent *event) override;
 

@@ -31,6 +31,7 @@
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -635,7 +636,9 @@ void TestApplication::welcomeOncePerRun()
     QMessageBox message(QMessageBox::Warning, QStringLiteral("Open Project"), QStringLiteral("could not be opened"));
     message.setWindowModality(Qt::ApplicationModal);
     message.show();
-    QSignalSpy postponed(app, &RotavistaApplication::welcomeDialogPostponed);
+    auto *welcomeTimer = app->findChild<QTimer *>(QStringLiteral("welcomeTimer"));
+    QVERIFY(welcomeTimer);
+    QSignalSpy postponed(welcomeTimer, &QTimer::timeout);
     delete app->newObjectWindow(QString(), false, false);
     delete app->newObjectWindow(QString(), false, false);
     QVERIFY(app->welcomeDialogPending());
