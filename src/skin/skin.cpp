@@ -395,7 +395,7 @@ qint64 archivedPicturePixels(const ZipArchive &archive)
         if (counted.contains(digest))
             continue;
         counted.insert(digest);
-        pixels += raster != 0 ? raster : svgEmbeddedRasterPixels(entry->data);
+        pixels += raster != 0 ? raster : svgContents(entry->data).rasterPixels;
     }
     return pixels;
 }

@@ -217,8 +217,11 @@ void tst_SkinMedia::picturesInsideSvgAreBounded()
     const QByteArray drawn = svgWithoutExternalReferences(svg, &pixels);
     QCOMPARE(drawn.count("<image"), 1);
     QCOMPARE(pixels, 2 * MaxSkinPicturePixels);
-    QCOMPARE(svgEmbeddedRasterPixels(svg), pixels);
-    QCOMPARE(svgEmbeddedRasterPixels(svgDocument("width='4' height='4'", "0 0 4 4")), 0);
+    QCOMPARE(svgContents(svg).rasterPixels, pixels);
+    QVERIFY(!svgContents(svg).drawableAsWritten);
+    const SvgContents drawing = svgContents(svgDocument("width='4' height='4'", "0 0 4 4"));
+    QCOMPARE(drawing.rasterPixels, 0);
+    QVERIFY(drawing.drawableAsWritten);
 }
 
 void tst_SkinMedia::skinListsRoundTrip()

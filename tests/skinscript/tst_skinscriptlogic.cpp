@@ -6,6 +6,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace SkinScriptTest;
 
@@ -451,6 +454,13 @@ void tst_SkinScriptLogic::svgPictures()
         const QImage image = renderSvgToImage(form, QSize(4, 4));
         QCOMPARE(image.size(), QSize(4, 4));
         QCOMPARE(image.pixelColor(2, 2) == QColor(Qt::red), drawn);
+        // The same through a skin's pictures, which parse a document once for every drawing.
+        SkinPictureStore store;
+        const std::optional<QByteArray> held = store.admitSvg(form);
+        QVERIFY(held);
+        const QImage stored = store.renderedSvg(*held, QSize(4, 4));
+        QCOMPARE(stored.size(), QSize(4, 4));
+        QCOMPARE(stored.pixelColor(2, 2) == QColor(Qt::red), drawn);
     }
 }
 

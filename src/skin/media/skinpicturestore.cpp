@@ -130,12 +130,14 @@ SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipArchive *archive,
         noteTaken(same);
         return m_held.value(same).picture;
     }
-    const qint64 pixels = kind == Kind::Raster ? announcedRasterPixels(bytes) : svgEmbeddedRasterPixels(bytes);
+    const SvgContents contents = kind == Kind::Svg ? svgContents(bytes) : SvgContents();
+    const qint64 pixels = kind == Kind::Raster ? announcedRasterPixels(bytes) : contents.rasterPixels;
     if (kind == Kind::Svg && (pixels > MaxSkinPicturePixels || svgInflatesBeyondPictureBytes(bytes)))
         return refuseReference(Refusal::TooLarge);
     if (!fits(pixels))
         return refuseReference(Refusal::BeyondBudget);
-    const int number = hold(kind, {bytes, kind == Kind::Raster ? decodeRasterImage(bytes) : QImage()}, pixels);
+    const QImage decoded = kind == Kind::Raster ? decodeRasterImage(bytes) : QImage();
+    const int number = hold({kind, {bytes, decoded}, pixels, contents.drawableAsWritten});
     m_references.insert(reference, number);
     return m_held.value(number).picture;
 }
@@ -174,7 +176,7 @@ std::optional<SkinPictureStore::Picture> SkinPictureStore::admitRaster(const Pic
     const qint64 pixels = std::max(pixelsOf(picture.image), announcedRasterPixels(picture.bytes));
     if (!fits(pixels))
         return refused(Refusal::BeyondBudget);
-    return m_held.value(hold(Kind::Raster, picture, pixels)).picture;
+    return m_held.value(hold({Kind::Raster, picture, pixels})).picture;
 }
 
 std::optional<QByteArray> SkinPictureStore::admitSvg(const QByteArray &svg)
@@ -195,12 +197,13 @@ std::optional<QByteArray> SkinPictureStore::admitSvg(const QByteArray &svg)
     }
     if (!isSvgDocument(svg))
         return refused(Refusal::NotSvg);
-    const qint64 pixels = svgEmbeddedRasterPixels(svg);
-    if (pixels > MaxSkinPicturePixels)
+    const SvgContents contents = svgContents(svg);
+    if (contents.rasterPixels > MaxSkinPicturePixels)
         return refused(Refusal::TooLarge);
-    if (!fits(pixels))
+    if (!fits(contents.rasterPixels))
         return refused(Refusal::BeyondBudget);
-    return m_held.value(hold(Kind::Svg, {svg, QImage()}, pixels)).picture.bytes;
+    return m_held.value(hold({Kind::Svg, {svg, QImage()}, contents.rasterPixels, contents.drawableAsWritten}))
+        .picture.bytes;
 }
 
 QString SkinPictureStore::refusalText(Refusal refusal)
@@ -239,20 +242,21 @@ int SkinPictureStore::heldWithBytes(Kind kind, const QByteArray &bytes) const
     return -1;
 }
 
-int SkinPictureStore::hold(Kind kind, const Picture &picture, qint64 pixels)
+int SkinPictureStore::hold(const Held &held)
 {
+    const Picture &picture = held.picture;
     // Now and then, as pictures come: what nothing holds any more need not wait for a full budget.
     if (m_held.size() >= 2 * m_heldAfterForgetting)
         forgetUnused();
     const int number = m_nextNumber++;
-    m_held.insert(number, {kind, picture, pixels});
+    m_held.insert(number, held);
     if (!picture.bytes.isEmpty()) {
         m_contents.insert(qHash(picture.bytes), number);
         m_byData.insert(picture.bytes.constData(), number);
     }
     if (!picture.image.isNull())
         m_byData.insert(picture.image.constBits(), number);
-    m_pixels += pixels;
+    m_pixels += held.pixels;
     noteTaken(number);
     return number;
 }
@@ -435,7 +439,8 @@ QSvgRenderer &SkinPictureStore::parsed(int number)
         drawing.lastParseUse = ++m_uses;
         return *drawing.parsed;
     }
-    const QByteArray bytes = m_held.value(number).picture.bytes;
+    const Held held = m_held.value(number);
+    const QByteArray bytes = held.picture.bytes;
     // Other documents' parses give way, the least recently drawn from first.
     while (m_parsedBytes + bytes.size() > MaxParsedBytes) {
         auto oldest = m_drawings.end();
@@ -449,7 +454,8 @@ QSvgRenderer &SkinPictureStore::parsed(int number)
         oldest->parsed.reset();
         m_parsedBytes -= m_held.value(oldest.key()).picture.bytes.size();
     }
-    auto renderer = std::make_shared<QSvgRenderer>(svgWithoutExternalReferences(bytes));
+    auto renderer = std::make_shared<QSvgRenderer>(held.drawableAsWritten ? gunzipBytes(bytes)
+                                                                          : svgWithoutExternalReferences(bytes));
     m_parsedBytes += bytes.size();
     Drawing &drawing = m_drawings[number];
     drawing.parsed = renderer;

@@ -128,6 +128,8 @@ private:
         Kind kind;
         Picture picture;
         qint64 pixels = 0;
+        // An SVG document the renderer may take as written, without a cleaned copy.
+        bool drawableAsWritten = false;
     };
     // The parse of an SVG document while kept, and what the document's drawings need of it.
     struct Drawing
@@ -161,7 +163,7 @@ private:
     Picture take(Kind kind, ZipArchive *archive, const QString &name);
     // The number of a held picture of that kind and bytes; -1 when there is none.
     int heldWithBytes(Kind kind, const QByteArray &bytes) const;
-    int hold(Kind kind, const Picture &picture, qint64 pixels);
+    int hold(const Held &held);
     // Whether a new picture of that many pixels fits the budget, or (pixels < 0) the held one
     // of that number may be shown by one more element.
     bool fits(qint64 pixels);

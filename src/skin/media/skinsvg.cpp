@@ -89,62 +89,95 @@ qint64 drawnPicturePixels(const QXmlStreamReader &reader)
     return pixels;
 }
 
-} // namespace
-
-QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPixels)
+// What reading a document as the renderer reads it found.
+struct SvgReading
 {
-    qint64 allPixels = 0;
+    // The pixels of all raster pictures inside, as their headers announce them.
+    qint64 rasterPixels = 0;
+    // Whether the renderer may take the document as written: nothing in it is left out.
+    bool complete = true;
+    bool readable = true;
+};
+
+// Reads the document as the renderer does; with a copy, writes into it what the renderer may see.
+SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
+{
+    SvgReading reading;
     qint64 keptPixels = 0;
-    QString error;
-    const QByteArray plain = gunzipBytes(svg, &error);
-    if (!error.isEmpty())
-        return {};
     // Names stay as written ("xlink:href"), as the renderer looks them up by their prefix.
     QXmlStreamReader reader(plain);
     reader.setNamespaceProcessing(false);
-    QByteArray result;
-    QXmlStreamWriter writer(&result);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
-            writer.writeStartDocument();
+            if (copy)
+                copy->writeStartDocument();
             break;
         case QXmlStreamReader::StartElement: {
             const qint64 pixels = drawnPicturePixels(reader);
-            allPixels += std::max<qint64>(0, pixels);
+            reading.rasterPixels += std::max<qint64>(0, pixels);
             // Pictures from anywhere else, and those beyond what one picture may hold together.
             if (pixels < 0 || keptPixels + pixels > MaxSkinPicturePixels) {
+                reading.complete = false;
                 reader.skipCurrentElement();
                 break;
             }
             keptPixels += pixels;
-            writer.writeStartElement(reader.qualifiedName().toString());
+            if (!copy)
+                break;
+            copy->writeStartElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute &attribute : reader.attributes())
-                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                copy->writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
             break;
         }
         case QXmlStreamReader::EndElement:
-            writer.writeEndElement();
+            if (copy)
+                copy->writeEndElement();
             break;
         case QXmlStreamReader::Characters:
+            if (!copy)
+                break;
             if (reader.isCDATA())
-                writer.writeCDATA(reader.text().toString());
+                copy->writeCDATA(reader.text().toString());
             else
-                writer.writeCharacters(reader.text().toString());
+                copy->writeCharacters(reader.text().toString());
             break;
         case QXmlStreamReader::Comment:
-            writer.writeComment(reader.text().toString());
+            if (copy)
+                copy->writeComment(reader.text().toString());
+            break;
+        case QXmlStreamReader::EndDocument:
             break;
         default:
             // The document type, references to entities it could not expand, and processing
             // instructions: the renderer reads the style sheet file an "xml-stylesheet" names.
+            reading.complete = false;
             break;
         }
     }
-    if (rasterPixels)
-        *rasterPixels = allPixels;
-    if (reader.hasError())
+    reading.readable = !reader.hasError();
+    return reading;
+}
+
+} // namespace
+
+QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPixels)
+{
+    QString error;
+    const QByteArray plain = gunzipBytes(svg, &error);
+    if (!error.isEmpty())
         return {};
+    // Most documents hold nothing to leave out: those are drawn as written, without a copy.
+    const SvgReading reading = readSvg(plain, nullptr);
+    if (rasterPixels)
+        *rasterPixels = reading.rasterPixels;
+    if (!reading.readable)
+        return {};
+    if (reading.complete)
+        return plain;
+    QByteArray result;
+    QXmlStreamWriter writer(&result);
+    readSvg(plain, &writer);
     writer.writeEndDocument();
     return result;
 }
@@ -188,13 +221,16 @@ bool svgInflatesBeyondPictureBytes(const QByteArray &svg)
     return inflated > MaxSkinPictureBytes;
 }
 
-qint64 svgEmbeddedRasterPixels(const QByteArray &svg)
+SvgContents svgContents(const QByteArray &svg)
 {
-    // Read as the renderer's copy is made: the bytes alone do not tell whether an address holds
-    // a picture (a character reference, another encoding).
-    qint64 pixels = 0;
-    svgWithoutExternalReferences(svg, &pixels);
-    return pixels;
+    // Read as the renderer reads it: the bytes alone do not tell whether an address holds a
+    // picture (a character reference, another encoding).
+    QString error;
+    const QByteArray plain = gunzipBytes(svg, &error);
+    if (!error.isEmpty())
+        return {};
+    const SvgReading reading = readSvg(plain, nullptr);
+    return {reading.rasterPixels, reading.readable && reading.complete};
 }
 
 QByteArray readSvgWithoutExternalReferences(const QString &fileName, const WzFileGate &gate)

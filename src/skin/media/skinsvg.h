@@ -23,8 +23,16 @@ QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPix
 // Whether the data (plain or gzip) open with an "svg" element: a picture of another format, or a
 // document of another kind, is none, whatever its file is called.
 bool isSvgDocument(const QByteArray &svg);
-// The same pixels, without the cleaned document.
-qint64 svgEmbeddedRasterPixels(const QByteArray &svg);
+// What reading an SVG document (plain or gzip) as the renderer reads it finds.
+struct SvgContents
+{
+    // The pixels of all raster pictures inside, as their headers announce them.
+    qint64 rasterPixels = 0;
+    // Whether svgWithoutExternalReferences() leaves nothing out: the uncompressed document is
+    // what the renderer may draw.
+    bool drawableAsWritten = false;
+};
+SvgContents svgContents(const QByteArray &svg);
 // Whether gzip data (an ".svgz" picture) would inflate to more than a picture may hold whenever
 // it is drawn.
 bool svgInflatesBeyondPictureBytes(const QByteArray &svg);
