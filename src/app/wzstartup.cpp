@@ -181,6 +181,10 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
                 dialog = std::make_unique<WzProgressDialog>();
                 dialog->setCollectErrors(true);
                 dialog->setModal(false);
+                // The run was started where the user types (a terminal, a script): the window
+                // shows without taking the keyboard from there, or a key typed for the terminal
+                // would press its Cancel.
+                dialog->setAttribute(Qt::WA_ShowWithoutActivating);
                 dialog->show();
             }
             const WzBatchInterrupt interrupt;

@@ -14,6 +14,7 @@
 #include "support/hostilepictures.h"
 #include "support/hostileprojects.h"
 #include "support/xdisplays.h"
+#include "support/xkeyboard.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -174,6 +175,8 @@ private slots:
     void signalRollsTheExportBack();
     void killedExportOfAnotherAccountIsKeptAndNamed();
     void takingBackIsShownOnTheTerminal();
+    void keysTypedForAnotherWindowDoNotCancel_data();
+    void keysTypedForAnotherWindowDoNotCancel();
     void signalAfterTheCommit_data();
     void signalAfterTheCommit();
     void photographsFromOutsideAreNamedOnce();
@@ -190,7 +193,8 @@ private:
     // folder of the good project emptied first; what it printed goes to outText and errText.
     int runFakeBatch(const QStringList &files, QString &outText, QString &errText, const WzProgressSPtr &progress = {});
     // An -x run of a project held where its page step opens a file, with the output written
-    // before it; the test then signals or kills it there.
+    // before it; the test then signals or kills it there. With a display it shows its window
+    // there; the later files are exported after it.
     struct HeldExport
     {
         QString project;
@@ -200,7 +204,8 @@ private:
         // The pipe that lets it go on.
         int gate = -1;
     };
-    void startHeldExport(const QString &name, const QString &home, HeldExport &held) const;
+    void startHeldExport(const QString &name, const QString &home, HeldExport &held, const QString &display = {},
+                         const QStringList &laterFiles = {}) const;
     // Kills it where it is held: nothing of it is undone there.
     void killHeldExport(HeldExport &held) const;
     // What the second export into a nearly full file system said and left.
@@ -1241,7 +1246,8 @@ void TestBatchExport::signalRollsTheExportBack_data()
     QTest::newRow("SIGKILL") << int(SIGKILL);
 }
 
-void TestBatchExport::startHeldExport(const QString &name, const QString &home, HeldExport &held) const
+void TestBatchExport::startHeldExport(const QString &name, const QString &home, HeldExport &held,
+                                      const QString &display, const QStringList &laterFiles) const
 {
     const QString folder = m_dir.filePath(name);
     const QString feed = QDir(folder).filePath(QStringLiteral("feed.txt"));
@@ -1265,6 +1271,8 @@ void TestBatchExport::startHeldExport(const QString &name, const QString &home, 
     const QString gate = QDir(folder).filePath(QStringLiteral("gate"));
     QVERIFY(::mkfifo(QFile::encodeName(gate).constData(), 0600) == 0);
     QProcessEnvironment environment = headlessEnvironment(home);
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RTV_HOLD_OPEN_LIBRARY));
     environment.insert(QStringLiteral("RTV_HOLD_OPEN"), QStringLiteral("feed.txt"));
     environment.insert(QStringLiteral("RTV_HOLD_GATE"), gate);
@@ -1273,7 +1281,7 @@ void TestBatchExport::startHeldExport(const QString &name, const QString &home, 
                        QStringLiteral("verify_asan_link_order=0:") + environment.value(QStringLiteral("ASAN_OPTIONS")));
     held.process = std::make_unique<QProcess>();
     held.process->setProcessEnvironment(environment);
-    held.process->start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), held.project});
+    held.process->start(QStringLiteral(RTV_EXECUTABLE), QStringList{QStringLiteral("-x"), held.project} + laterFiles);
     QVERIFY(held.process->waitForStarted());
     // The gate opens for writing once the held program waits on it.
     const auto waiting = [&] {
@@ -1391,6 +1399,74 @@ void TestBatchExport::takingBackIsShownOnTheTerminal()
     finished();
     QCOMPARE(process.exitCode(), 0);
     QVERIFY2(shown.contains("Taking back an earlier export that was stopped"), shown.constData());
+}
+
+// A batch run's window shows on the desktop while the user goes on typing where the run was
+// started: it does not take the keyboard from there (the window manager leaves the focus where
+// it was), and a key that reaches it without the user turning to it (with no window manager the
+// keyboard goes to the window under the pointer) cancels nothing.
+void TestBatchExport::keysTypedForAnotherWindowDoNotCancel_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<quint32>("key");
+    QTest::newRow("Return, window manager") << true << quint32(0xff0d);
+    QTest::newRow("Return, focus under the pointer") << false << quint32(0xff0d);
+    QTest::newRow("Escape, focus under the pointer") << false << quint32(0xff1b);
+}
+
+void TestBatchExport::keysTypedForAnotherWindowDoNotCancel()
+{
+    QFETCH(bool, windowManager);
+    QFETCH(quint32, key);
+    const PrivateXServer server;
+    if (server.display().isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcess manager;
+    const auto endManager = qScopeGuard([&manager] {
+        manager.terminate();
+        manager.waitForFinished();
+    });
+    QTemporaryDir home;
+    if (windowManager) {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            QSKIP("openbox is not installed");
+        const QString ready = QDir(home.path()).filePath(QStringLiteral("manager-ready"));
+        QProcessEnvironment environment = headlessEnvironment(home.path());
+        environment.insert(QStringLiteral("DISPLAY"), server.display());
+        manager.setProcessEnvironment(environment);
+        manager.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ready) || manager.state() == QProcess::NotRunning, 60000);
+        QVERIFY(QFileInfo::exists(ready));
+    }
+    const QString later = m_dir.filePath(QStringLiteral("typedlater"));
+    QVERIFY(writeImageProject(later));
+    const QString laterProject = QDir(later).filePath(QStringLiteral("object.rtvx"));
+    HeldExport held;
+    startHeldExport(QStringLiteral("typed%1%2").arg(windowManager).arg(key), home.path(), held, server.display(),
+                    {laterProject});
+    if (QTest::currentTestFailed())
+        return;
+    const XDisplayClient user(server.display());
+    QVERIFY(user.connected());
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QTRY_VERIFY_WITH_TIMEOUT((window = user.viewableWindowNamed("Progress")) != XCB_WINDOW_NONE, 60000);
+    if (windowManager)
+        QVERIFY(!user.focusIsIn(window));
+    else
+        user.movePointerOnto(window);
+    QVERIFY(user.typeKey(key));
+    // The key waits in the program's queue while it is held; the later project's export takes
+    // it in at its start at the latest.
+    QCOMPARE(::write(held.gate, "go", 2), ssize_t(2));
+    ::close(std::exchange(held.gate, -1));
+    QVERIFY(held.process->waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(held.process->readAllStandardError());
+    const QString out = QString::fromLocal8Bit(held.process->readAllStandardOutput());
+    QVERIFY2(held.process->exitStatus() == QProcess::NormalExit && held.process->exitCode() == 0,
+             qPrintable(out + err));
+    QVERIFY2(out.contains(held.project + QStringLiteral(": exported")), qPrintable(out));
+    QVERIFY2(out.contains(laterProject + QStringLiteral(": exported")), qPrintable(out));
 }
 
 // A signal that comes once the export has committed stops nothing of it: the run does not say

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 WzProgressDialog::WzProgressDialog(QWidget *parent)
     : QDialog(parent)
@@ -42,6 +43,21 @@ void WzProgressDialog::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+}
+
+void WzProgressDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool WzProgressDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (key && watched == windowHandle() && !isActiveWindow())
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void WzProgressDialog::disableCancel()

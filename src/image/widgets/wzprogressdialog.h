@@ -34,6 +34,11 @@ protected:
     // the job, as Cancel does, and the window stays until the job has stopped: a job that went on
     // unseen could not be stopped any more.
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Keys reach a window that is not the active one only where no window manager decides the
+    // focus and the window lies under the pointer: they were typed for another window (the
+    // terminal a batch run was started from), and must not press Cancel.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cancelJob();

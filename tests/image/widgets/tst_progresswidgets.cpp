@@ -71,6 +71,8 @@ private slots:
     void cancel();
     void closingTheDialogCancels_data();
     void closingTheDialogCancels();
+    void keysForAnotherWindowDoNotCancel_data();
+    void keysForAnotherWindowDoNotCancel();
     void finishHidesInnerLevels_data();
     void finishHidesInnerLevels();
     void collectedErrors();
@@ -247,6 +249,39 @@ void TestProgressWidgets::closingTheDialogCancels()
     job->finish();
     dialog.close();
     QVERIFY(!dialog.isVisible());
+}
+
+// A key that reaches the window while another one is active was typed for that one: it cancels
+// nothing. Once the user turns to the window, its keys act again.
+void TestProgressWidgets::keysForAnotherWindowDoNotCancel_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("space") << int(Qt::Key_Space);
+}
+
+void TestProgressWidgets::keysForAnotherWindowDoNotCancel()
+{
+    QFETCH(int, key);
+    WzProgressDialog dialog;
+    dialog.setModal(false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const WzProgressSPtr job = dialog.progress();
+    job->start();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!dialog.isActiveWindow());
+    QTest::keyClick(dialog.windowHandle(), Qt::Key(key));
+    QVERIFY(!job->isCanceled());
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.windowHandle(), Qt::Key(key));
+    QVERIFY(job->isCanceled());
+    job->finish();
 }
 
 void TestProgressWidgets::finishHidesInnerLevels_data()
