@@ -50,6 +50,8 @@ public slots:
     QByteArray getMessage();
 
 signals:
+    // Each notification of the peripheral, in order. Driver scripts receive it
+    // ("port.newMessage.connect(receive)" in resources/turntables/miops.qs).
     void newMessage(const QByteArray &ba);
 
 protected:
