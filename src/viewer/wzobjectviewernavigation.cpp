@@ -342,7 +342,11 @@ void WzObjectViewer::loadImage(int column, int row, int state)
     project->setCurrentImage(m_mainImage);
     if (m_fitOnNextLoad) {
         if (placeholder) {
-            zoom100();
+            // The placeholder says the photograph is missing: whole in the view, never enlarged.
+            // The photograph, once there, is fitted anew.
+            zoomFit();
+            if (m_zoomBox->currentData().toDouble() > 1.0)
+                zoom100();
         } else {
             zoomFit();
             updateCropWarning();

@@ -140,6 +140,7 @@ private slots:
     void reorderShowsTheNewPhotograph();
     void zoomFit_data();
     void zoomFit();
+    void missingPhotographShowsItsPlaceholderWhole();
     void toolButtons();
     void hotspotToolsExplainPlacement_data();
     void hotspotToolsExplainPlacement();
@@ -574,6 +575,29 @@ void TestObjectViewer::zoomFit()
         QCOMPARE(f.frame()->zoom(), 1.0f); // nothing applied
     else
         QCOMPARE(f.frame()->zoom(), float(f.viewer->zoomBox()->currentData().toDouble()));
+}
+
+// A cell whose photograph is missing shows the placeholder whole in a view smaller than it, and
+// not enlarged in a larger one.
+void TestObjectViewer::missingPhotographShowsItsPlaceholderWhole()
+{
+    for (const QSize &view : {QSize(400, 300), QSize(1600, 1200)}) {
+        ViewerFixture f(1, 1, QSize(1200, 900));
+        f.project->image(0, 0, 0, 0)->setFileName(f.dir.filePath(QStringLiteral("gone.png")));
+        f.frame()->setFixedSize(view);
+        f.viewer->layout()->activate();
+        f.viewer->projectChanged();
+        QVERIFY(f.waitForImage(0, 0));
+        const double zoom = f.viewer->zoomBox()->currentData().toDouble();
+        const QSize shown = f.viewer->mainImage()->size() * zoom;
+        QVERIFY2(shown.width() <= view.width() && shown.height() <= view.height() && zoom <= 1.0,
+                 qPrintable(QStringLiteral("%1 x %2 at %3 in %4 x %5")
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(zoom)
+                                .arg(view.width())
+                                .arg(view.height())));
+    }
 }
 
 void TestObjectViewer::toolButtons()
