@@ -227,6 +227,7 @@ void WzObjectViewer::projectInputModified()
     }
     m_toolButtons[PolygonHotspotTool]->setVisible(!three);
     m_polyVisibilityButton->setVisible(!three);
+    placeRulers();
     m_cropWarning = false;
     m_dewobbleWarning = false;
     m_warningIcon->hide();
