@@ -264,11 +264,11 @@ void TestFileFields::labelContextMenus_data()
 
     QTest::newRow("full") << "/a/b.jpg" << true << true
                           << QStringList{QStringLiteral("Clear"), QStringLiteral("Edit"), QStringLiteral("|"),
-                                         QStringLiteral("Show in Explorer")};
+                                         QStringLiteral("Show in File Manager")};
     QTest::newRow("not clearable") << "/a/b.jpg" << false << true
                                    << QStringList{QStringLiteral("Edit"), QStringLiteral("|"),
-                                                  QStringLiteral("Show in Explorer")};
-    QTest::newRow("neither") << "/a/b.jpg" << false << false << QStringList{QStringLiteral("Show in Explorer")};
+                                                  QStringLiteral("Show in File Manager")};
+    QTest::newRow("neither") << "/a/b.jpg" << false << false << QStringList{QStringLiteral("Show in File Manager")};
     QTest::newRow("neither, no file") << "" << false << false << QStringList();
 }
 
@@ -314,7 +314,7 @@ void TestFileFields::lineEditContextMenu()
     answerNextModal([&seen](QWidget *popup) { readMenu(popup, &seen); });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&edit, &event);
-    QCOMPARE(seen, QStringList{QStringLiteral("Show in Explorer")});
+    QCOMPARE(seen, QStringList{QStringLiteral("Show in File Manager")});
 
     // Empty: the line edit's own menu, with its standard entries.
     edit.clear();
@@ -323,7 +323,7 @@ void TestFileFields::lineEditContextMenu()
     QApplication::sendEvent(&edit, &event);
     QCoreApplication::processEvents(); // the standard menu pops up without blocking
     QVERIFY(seen.size() > 1);
-    QVERIFY(!seen.contains(QStringLiteral("Show in Explorer")));
+    QVERIFY(!seen.contains(QStringLiteral("Show in File Manager")));
 }
 
 void TestFileFields::clickableLabelReportsClicks()
@@ -496,7 +496,7 @@ void TestFileFields::showInExplorerWithoutAFileManagerShowsThePath()
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         for (QAction *entry : menu->actions()) {
-            if (entry->text() == QStringLiteral("Show in Explorer"))
+            if (entry->text() == QStringLiteral("Show in File Manager"))
                 entry->trigger();
         }
         menu->close();

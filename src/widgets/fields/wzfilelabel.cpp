@@ -63,6 +63,6 @@ void WzFileLabel::contextMenuEvent(QContextMenuEvent *event)
     if (m_file.isEmpty())
         return;
     QMenu menu;
-    menu.addAction(QCoreApplication::translate("System", "Show in Explorer"), this, &WzFileLabel::openInFinder);
+    menu.addAction(showInFileManagerText(), this, &WzFileLabel::openInFinder);
     menu.exec(event->globalPos());
 }
