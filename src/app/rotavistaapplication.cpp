@@ -1,5 +1,7 @@
 #include "app/rotavistaapplication.h"
 
+#include "widgets/wzmessagebox.h"
+
 #include "app/dialogobjectsettings.h"
 #include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
@@ -84,6 +86,7 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setupTheme();
     setupLanguage();
     installEventFilter(new WzDisableWheelOnControls(this));
+    installEventFilter(new WzMessageBoxTitleFit(this));
 
     m_shortcuts->loadSettings();
     m_shortcuts->registerDefaults();
