@@ -100,7 +100,7 @@ void DialogWelcome::loadNews()
     const QUrl feed = WzWebSites::newsFeed();
     if (!WzWebSites::isFetchable(feed)) {
         qCDebug(lcApp) << "News feed refused, it is not an https address:" << feed.toString();
-        slotError(QNetworkReply::ProtocolUnknownError);
+        showNewsFailure(tr("The address %1 is no https address.").arg(feed.toString()));
         slotReadFinished();
         return;
     }
@@ -158,8 +158,15 @@ void DialogWelcome::parseNewsFeed()
 
 void DialogWelcome::slotError(QNetworkReply::NetworkError error)
 {
-    m_page << QStringLiteral("<h4>%1</h4>").arg(tr("Network error"));
     qCDebug(lcApp) << error;
+    showNewsFailure(m_reply ? m_reply->errorString() : QString());
+}
+
+void DialogWelcome::showNewsFailure(const QString &reason)
+{
+    m_page << QStringLiteral("<h4>%1</h4>").arg(tr("The news could not be loaded"));
+    if (!reason.isEmpty())
+        m_page << QStringLiteral("<p><small>%1</small></p>").arg(reason.toHtmlEscaped());
 }
 
 void DialogWelcome::slotSslErrors(const QList<QSslError> &errors)

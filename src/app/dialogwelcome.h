@@ -51,6 +51,8 @@ protected:
     virtual QFrame *createButtonBar();
     // Before the user asked for the news: a link that fetches them, and nothing on the network.
     void showNewsOffer();
+    // Says that the news could not be loaded, and why.
+    void showNewsFailure(const QString &reason);
 
     QCheckBox *m_showOnStartup = nullptr;
     QNetworkAccessManager *m_network = nullptr;
