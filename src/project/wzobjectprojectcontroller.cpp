@@ -346,6 +346,16 @@ void WzObjectProjectController::addToRecentFiles(const QString &name)
     emit signalRecentFilesChanged();
 }
 
+void WzObjectProjectController::removeFromRecentFiles(const QString &fileName)
+{
+    QSettings settings;
+    QStringList files = settings.value(recentFilesKey).toStringList();
+    if (files.removeAll(fileName) == 0)
+        return;
+    settings.setValue(recentFilesKey, files);
+    emit signalRecentFilesChanged();
+}
+
 QWidget *WzObjectProjectController::dialogParent() const
 {
     // The host's dialogs need a widget parent; the main window is one (checked when it was kept).

@@ -39,6 +39,8 @@ public:
     // Save As with the dialog at start (a file or a folder); the project's own name when empty.
     bool saveProjectAs(const QString &start);
     void addToRecentFiles(const QString &fileName);
+    // Takes a file off the recent list, as it is listed.
+    void removeFromRecentFiles(const QString &fileName);
 
 signals:
     void signalOpenProperties();
