@@ -36,6 +36,7 @@
 #include "support/capturefiles.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "viewer/wzobjectviewer.h"
+#include "viewer/wzviewertypes.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -64,6 +65,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -76,6 +78,7 @@ private slots:
     void init();
     void cleanup();
     void firstStartFitsTheScreen();
+    void processedProjectFitsTheScreen();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
     void twelveShotCapture_data();
@@ -169,6 +172,59 @@ void TestMainWindowScreen::firstStartFitsTheScreen()
 }
 
 namespace {
+
+// A saved project of 12 x 2 photographs as a user leaves it after processing: crop, levels and
+// sharpening on, and the transformation on with one photograph moved, so that the crop takes in
+// background and the viewer warns about it; one web output.
+QString writeProcessedProject(const QString &folder)
+{
+    const QStringList files = writeImages(folder, 24);
+    QString images;
+    for (int i = 0; i < files.size(); ++i)
+        images += QStringLiteral("<image><orderid>%1,%2,0,0</orderid><filename>%3</filename></image>")
+                      .arg(i % 12)
+                      .arg(i / 12)
+                      .arg(QFileInfo(files.at(i)).fileName());
+    const QString file = QDir(folder).filePath(QStringLiteral("processed.rtvx"));
+    QFile project(file);
+    if (!project.open(QIODevice::WriteOnly))
+        return {};
+    project.write(QStringLiteral(
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\"><object>"
+                      "<input><images>%1</images><columns>12</columns><rows>2</rows><states>1</states>"
+                      "<animations>1</animations></input>"
+                      "<imageprocessing><crop><enable>1</enable><width>32</width><height>24</height></crop>"
+                      "<levels><enable>1</enable></levels><sharpen><enable>1</enable></sharpen>"
+                      "<transform><enable>1</enable><individualtransform><column>0</column><row>0</row><state>0</state>"
+                      "<offx>6</offx><offy>4</offy></individualtransform></transform></imageprocessing>"
+                      "<output><htmlcss><filename>output/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                      "<html><filename>output/index.html</filename></html></htmlcss></output></object>"
+                      "</rotavistaconfig>\n")
+                      .arg(images)
+                      .toUtf8());
+    return file;
+}
+
+// Where a widget stands beyond its window's right or bottom edge, in pixels; empty when it stands whole.
+QString cutOff(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const QRect available = window->screen()->availableGeometry();
+    const QRect onScreen = place.translated(window->mapToGlobal(QPoint(0, 0)));
+    if (window->rect().contains(place) && available.contains(onScreen))
+        return {};
+    return QStringLiteral("%1 at %2,%3 %4x%5 in a window of %6x%7 on a screen of %8x%9")
+        .arg(widget->objectName().isEmpty() ? QLatin1String(widget->metaObject()->className()) : widget->objectName())
+        .arg(onScreen.x())
+        .arg(onScreen.y())
+        .arg(onScreen.width())
+        .arg(onScreen.height())
+        .arg(window->width())
+        .arg(window->height())
+        .arg(available.width())
+        .arg(available.height());
+}
 
 constexpr int ScreenSettleMs = 300;
 // One pass of painting after the windows are exposed.
@@ -270,6 +326,61 @@ QStringList clippedTexts(QWidget *root, const QScrollArea *area)
 }
 
 } // namespace
+
+// A processed project opened with the transformation on: the viewer's warning about the crop
+// wraps instead of widening the window, which stays on the screen with every tool bar button.
+void TestMainWindowScreen::processedProjectFitsTheScreen()
+{
+    const QString project = writeProcessedProject(m_dir.filePath(QStringLiteral("processed")));
+    QVERIFY(!project.isEmpty());
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    m_window->project()->waitForThumbnailJobs();
+    m_window->viewer()->toolButton(TransformationTool)->click();
+    QLabel *warning = nullptr;
+    for (QLabel *label : m_window->viewer()->findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1String("auto-crop")))
+            warning = label;
+    }
+    QVERIFY(warning);
+    QTRY_VERIFY(warning->isVisible());
+
+    // Across the screen, as a window manager shows the maximised window of a first start (this
+    // X server has none).
+    const QRect available = m_window->screen()->availableGeometry();
+    m_window->setGeometry(available);
+    QVERIFY2(m_window->minimumSizeHint().width() <= available.width(),
+             qPrintable(QStringLiteral("the window asks for %1 px of %2")
+                            .arg(m_window->minimumSizeHint().width())
+                            .arg(available.width())));
+    const auto placement = [this, available] {
+        const QRect frame = m_window->frameGeometry();
+        return QStringLiteral("window at %1,%2 %3x%4 on a screen of %5x%6")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(available.width())
+            .arg(available.height());
+    };
+    QTRY_VERIFY2(available.contains(m_window->frameGeometry()), qPrintable(placement()));
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("processed"));
+    QVERIFY2(cutOff(warning).isEmpty(), qPrintable(cutOff(warning)));
+    QStringList hidden;
+    for (QAction *action : m_window->toolBar()->actions()) {
+        QWidget *button = m_window->toolBar()->widgetForAction(action);
+        if (!action->isVisible() || action->isSeparator() || !button)
+            continue;
+        if (!button->isVisible())
+            hidden << action->text() + QStringLiteral(": not in the tool bar");
+        else if (!cutOff(button).isEmpty())
+            hidden << action->text() + QStringLiteral(": ") + cutOff(button);
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+}
 
 // The edit-then-look loop: "Edit Skin" in the output dock opens the editor on the output's skin;
 // a text changed in the property panel reaches the output with "Generate Output", and a later
