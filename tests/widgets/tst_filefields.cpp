@@ -45,6 +45,8 @@ private slots:
     void labelContextMenus();
     void lineEditContextMenu();
     void clickableLabelReportsClicks();
+    void narrowLabelKeepsTheFileName_data();
+    void narrowLabelKeepsTheFileName();
     void editDialog_data();
     void editDialog();
     void folderDialogStoresTheBaseAsDot();
@@ -324,6 +326,32 @@ void TestFileFields::lineEditContextMenu()
     QCoreApplication::processEvents(); // the standard menu pops up without blocking
     QVERIFY(seen.size() > 1);
     QVERIFY(!seen.contains(QStringLiteral("Show in File Manager")));
+}
+
+void TestFileFields::narrowLabelKeepsTheFileName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("missing"); // pixels fewer than the text needs
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a little short") << "output/index.wzpkg" << 2 << "/index.wzpkg";
+    QTest::newRow("much shorter") << "projects/mug/outputs/web/index.html" << 80 << "/index.html";
+    QTest::newRow("no folder") << "a-very-long-file-name-of-an-output.wzpkg" << 40 << ".wzpkg";
+}
+
+// A label too narrow for its path gives up folders before the file's name: a user reads which
+// file it is.
+void TestFileFields::narrowLabelKeepsTheFileName()
+{
+    QFETCH(QString, text);
+    QFETCH(int, missing);
+    QFETCH(QString, end);
+    WzFileLabel label(text);
+    label.resize(label.fontMetrics().horizontalAdvance(text) - missing, 20);
+    const QString shown = label.shownText();
+    QVERIFY2(shown.endsWith(end) && shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(label.fontMetrics().horizontalAdvance(shown) <= label.width(), qPrintable(shown));
+    label.resize(label.fontMetrics().horizontalAdvance(text) + 1, 20);
+    QCOMPARE(label.shownText(), text);
 }
 
 void TestFileFields::clickableLabelReportsClicks()
