@@ -455,6 +455,24 @@ void WzEditTable::setColumnNeeds(const QList<int> &needs)
     update();
 }
 
+int WzEditTable::cellNeed(int row, int column)
+{
+    int need = fontMetrics().horizontalAdvance(cellText(row, column)) + 2 * cellMargin;
+    if (cellCheckState(row, column) != -1 && isCellCheckable(row, column))
+        need += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + cellMargin;
+    return need;
+}
+
+void WzEditTable::fitColumnsToCells()
+{
+    QList<int> needs(columnCount, 0);
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column)
+            needs[column] = qMax(needs.at(column), cellNeed(row, column));
+    }
+    setColumnNeeds(needs);
+}
+
 void WzEditTable::layoutColumns()
 {
     if (columns.isEmpty())
