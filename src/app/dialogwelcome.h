@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMainWindow;
@@ -84,7 +85,11 @@ public slots:
     void openProject() override;
     void openRecentProject(QListWidgetItem *item) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QPointer<QWidget> m_mainWindow;
     QListWidget *m_recentList = nullptr;
+    QLabel *m_header = nullptr;
 };

@@ -3,6 +3,7 @@
 // without a camera, and the skin editor opened from the output dock, from an edit to the
 // regenerated output. The screens are saved as mainwindow-, capture- and skineditor-<width>x<height>.png
 // in RTV_SCREENSHOTS when that names a folder.
+#include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "capture/camera/base/wzcameralist.h"
 #include "capture/camera/wzcameras.h"
@@ -79,6 +80,7 @@ private slots:
     void cleanup();
     void firstStartFitsTheScreen();
     void processedProjectFitsTheScreen();
+    void welcomeDialogFitsTheScreen();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
     void twelveShotCapture_data();
@@ -380,6 +382,37 @@ void TestMainWindowScreen::processedProjectFitsTheScreen()
             hidden << action->text() + QStringLiteral(": ") + cutOff(button);
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+}
+
+// The welcome dialog of a first start shows whole on the screen, its Close button in sight.
+void TestMainWindowScreen::welcomeDialogFitsTheScreen()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    DialogObjectWelcome welcome(m_window);
+    welcome.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&welcome));
+    QPushButton *close = nullptr;
+    for (QPushButton *button : welcome.findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Close"))
+            close = button;
+    }
+    QVERIFY(close);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("welcome"));
+    const QRect available = welcome.screen()->availableGeometry();
+    const QRect closeOnScreen(close->mapToGlobal(QPoint(0, 0)), close->size());
+    QVERIFY2(available.contains(welcome.frameGeometry()) && available.contains(closeOnScreen),
+             qPrintable(QStringLiteral("the dialog at %1,%2 %3x%4, Close at %5,%6 on a screen of %7x%8")
+                            .arg(welcome.frameGeometry().x())
+                            .arg(welcome.frameGeometry().y())
+                            .arg(welcome.frameGeometry().width())
+                            .arg(welcome.frameGeometry().height())
+                            .arg(closeOnScreen.x())
+                            .arg(closeOnScreen.y())
+                            .arg(available.width())
+                            .arg(available.height())));
 }
 
 // The edit-then-look loop: "Edit Skin" in the output dock opens the editor on the output's skin;
