@@ -128,14 +128,8 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
             continue;
         }
         auto *entry = new ZipEntry;
+        static_cast<ZipFormat::EntryRecord &>(*entry) = stored;
         entry->name = stored.name;
-        entry->crc32 = stored.crc;
-        entry->localHeaderOffset = stored.localHeaderOffset;
-        entry->uncompressedSize = stored.uncompressedSize;
-        entry->compressedSize = stored.compressedSize;
-        entry->method = stored.method;
-        entry->date = stored.date;
-        entry->time = stored.time;
         // The entry shares the archive bytes (no copy) until its data is asked for.
         entry->source = reader;
         entry->sourceIndex = i;
@@ -246,14 +240,7 @@ bool ZipArchive::write(QIODevice *device, QString *error)
             *error = writer.errorString();
             return false;
         }
-        const ZipStreamWriter::Entry &written = writer.entries().last();
-        entry->crc32 = written.crc;
-        entry->localHeaderOffset = written.offset;
-        entry->uncompressedSize = written.uncompressedSize;
-        entry->compressedSize = written.compressedSize;
-        entry->method = written.method;
-        entry->date = written.date;
-        entry->time = written.time;
+        static_cast<ZipFormat::EntryRecord &>(*entry) = writer.entries().last();
     }
     if (!writer.finish()) {
         *error = writer.errorString();

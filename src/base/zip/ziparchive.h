@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "base/zip/zipformat.h"
+
 #include <memory>
 
 class QIODevice;
@@ -12,17 +14,10 @@ class ZipFileReader;
 
 // One file or folder of a ZipArchive. save() recomputes every number from data and
 // name, so a caller that replaces data needs to touch nothing else.
-struct ZipEntry
+struct ZipEntry : ZipFormat::EntryRecord
 {
     QByteArray data; // uncompressed content; empty for a folder (and for an entry not read yet)
     QString name;    // path inside the archive, "/" separated; a folder's ends in "/"
-    quint32 crc32 = 0;
-    quint64 localHeaderOffset = 0;
-    quint64 uncompressedSize = 0;
-    quint64 compressedSize = 0;
-    quint16 method = 0; // 0 stored, 8 deflated
-    quint16 date = 0;   // MS-DOS date
-    quint16 time = 0;   // MS-DOS time
 
     // An entry that load() found but nobody asked for yet: the archive it is read from, and its
     // place in that archive's directory. Null once data is read.

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "base/zip/zipformat.h"
+
 #include <memory>
 
 class QIODevice;
@@ -23,17 +25,9 @@ public:
     static constexpr qint64 MaxDirectorySize = qint64(64) << 20;
 
     // One entry as the central directory gives it.
-    struct Entry
+    struct Entry : ZipFormat::EntryRecord
     {
         QString name;
-        quint16 flags = 0;
-        quint16 method = 0;
-        quint16 time = 0; // MS-DOS time
-        quint16 date = 0; // MS-DOS date
-        quint32 crc = 0;
-        quint64 compressedSize = 0;
-        quint64 uncompressedSize = 0;
-        quint64 localHeaderOffset = 0;
     };
     // How a whole read of an entry ended.
     enum class ReadResult {

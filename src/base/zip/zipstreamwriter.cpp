@@ -119,7 +119,7 @@ bool ZipStreamWriter::startEntry(const QString &name, const QDateTime &modified,
         return fail(
             QCoreApplication::translate("ZipStreamWriter", "The name '%1' cannot stand in a ZIP archive.").arg(name));
     dosDateTime(modified, &entry->date, &entry->time);
-    entry->offset = quint64(position());
+    entry->localHeaderOffset = quint64(position());
     return true;
 }
 
@@ -248,13 +248,13 @@ bool ZipStreamWriter::completeLocalHeader(const Entry &entry)
         put32(fields, quint32(entry.compressedSize));
         put32(fields, quint32(entry.uncompressedSize));
     }
-    if (!m_device->seek(m_start + qint64(entry.offset) + 14) || !writeAll(fields))
+    if (!m_device->seek(m_start + qint64(entry.localHeaderOffset) + 14) || !writeAll(fields))
         return fail(m_device->errorString());
     if (entry.zip64Local) {
         QByteArray sizes;
         put64(sizes, entry.uncompressedSize);
         put64(sizes, entry.compressedSize);
-        const qint64 extra = m_start + qint64(entry.offset) + LocalHeaderSize + entry.name.size() + 4;
+        const qint64 extra = m_start + qint64(entry.localHeaderOffset) + LocalHeaderSize + entry.name.size() + 4;
         if (!m_device->seek(extra) || !writeAll(sizes))
             return fail(m_device->errorString());
     }
@@ -268,8 +268,8 @@ QByteArray ZipStreamWriter::centralHeader(const Entry &entry) const
         put64(extra, entry.uncompressedSize);
     if (beyond32(entry.compressedSize))
         put64(extra, entry.compressedSize);
-    if (beyond32(entry.offset))
-        put64(extra, entry.offset);
+    if (beyond32(entry.localHeaderOffset))
+        put64(extra, entry.localHeaderOffset);
     if (!extra.isEmpty()) {
         QByteArray field;
         put16(field, Zip64ExtraId);
@@ -296,7 +296,7 @@ QByteArray ZipStreamWriter::centralHeader(const Entry &entry) const
     put16(header, 0); // disk number start
     put16(header, 0); // internal attributes
     put32(header, 0); // external attributes
-    put32(header, field32(entry.offset));
+    put32(header, field32(entry.localHeaderOffset));
     header += entry.name;
     header += extra;
     return header;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "base/zip/zipformat.h"
+
 class QIODevice;
 
 // Writes a ZIP archive entry by entry to a seekable device, holding no more of it than a buffer of
@@ -26,17 +28,9 @@ public:
         Store,               // as they are
     };
     // One entry as it was written.
-    struct Entry
+    struct Entry : ZipFormat::EntryRecord
     {
         QByteArray name;
-        quint16 flags = 0;
-        quint16 method = 0;
-        quint16 date = 0;
-        quint16 time = 0;
-        quint32 crc = 0;
-        quint64 compressedSize = 0;
-        quint64 uncompressedSize = 0;
-        quint64 offset = 0;
         bool zip64Local = false;
     };
 
