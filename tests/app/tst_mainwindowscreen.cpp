@@ -21,6 +21,7 @@
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
 #include "panels/hotspotpropertieswidget.h"
+#include "panels/objectpropertieswidget.h"
 #include "panels/outputpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
@@ -64,7 +65,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -88,6 +91,7 @@ private slots:
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
     void propertyPanelsFitTheirDock();
+    void dockTitleKeepsItsButtons();
     void longSkinNamesKeepTheOutputDockWhole();
 
 private:
@@ -754,6 +758,56 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
             sections << header->title() + QStringLiteral(": ") + problem;
     }
     QVERIFY2(sections.isEmpty(), qPrintable(sections.join(QStringLiteral("; "))));
+}
+
+// The properties dock with its longest title ("Properties - Viewing Parameters", chosen by its
+// tab): the title gives way, the dock's maximise, detach and close buttons stay in the dock.
+void TestMainWindowScreen::dockTitleKeepsItsButtons()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->loadDroppedImages(writeImages(m_dir.filePath(QStringLiteral("images")), 3), -1);
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    properties->raise();
+    auto *general = properties->findChild<ObjectPropertiesWidget *>();
+    QVERIFY(general);
+    QTRY_VERIFY(general->isVisible());
+    QTabBar *tabs = general->tabWidget()->tabBar();
+    int viewing = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabToolTip(i) == QLatin1String("Viewing Parameters"))
+            viewing = i;
+    }
+    QVERIFY(viewing >= 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(viewing).center());
+    QCOMPARE(general->currentPanel(), PanelViewingParameters);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("viewingparameters"));
+
+    // The title never makes the dock wider than its panels need, and at that width the
+    // buttons keep their places.
+    QWidget *titleBar = properties->titleBarWidget();
+    QVERIFY(titleBar);
+    const int panels = std::max(properties->widget()->minimumWidth(), properties->widget()->minimumSizeHint().width());
+    QVERIFY2(titleBar->minimumSizeHint().width() <= panels,
+             qPrintable(QStringLiteral("the title asks for %1 px, the panels for %2")
+                            .arg(titleBar->minimumSizeHint().width())
+                            .arg(panels)));
+    m_window->resizeDocks({properties}, {panels}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    const QList<QPushButton *> buttons = titleBar->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 3);
+    QStringList outside;
+    for (const QPushButton *button : buttons) {
+        const QRect place(button->mapTo(properties, QPoint(0, 0)), button->size());
+        if (!button->isVisible() || !properties->rect().contains(place))
+            outside << QStringLiteral("%1..%2").arg(place.left()).arg(place.right());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("buttons at %1 in a dock of %2 px")
+                                               .arg(outside.join(QStringLiteral(", ")))
+                                               .arg(properties->width())));
 }
 
 // A skin saved beside the built-in one under a long name, "(your changes)", leaves the skin list
