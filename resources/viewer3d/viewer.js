@@ -105,7 +105,6 @@
   function start() {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       state.callback = channel.objects.callback;
-      state.callback.uhhh('viewer ready', function (answer) { window.rtvPreview.handshake = answer; });
       setupScene();
       state.callback.modelFileNameChanged.connect(loadModel);
       loadModel(state.callback.modelFileName);

@@ -32,17 +32,6 @@ bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, 
     return false;
 }
 
-QString WzThreeCallback::uhhh(const QString &s)
-{
-    qCDebug(lcViewer) << s;
-    return QStringLiteral("YEAH: ") + s;
-}
-
-QString WzThreeCallback::uhhh()
-{
-    return uhhh(QString());
-}
-
 QString WzThreeCallback::modelData() const
 {
     if (m_absolutePath.isEmpty())

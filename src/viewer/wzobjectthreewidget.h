@@ -35,8 +35,6 @@ public:
     {
     }
 
-    Q_INVOKABLE QString uhhh(const QString &s);
-    Q_INVOKABLE QString uhhh();
     // The model file as base64, read here so that the page needs no file access; empty when
     // the file cannot be read or its gate refuses it.
     Q_INVOKABLE QString modelData() const;

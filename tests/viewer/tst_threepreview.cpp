@@ -130,9 +130,8 @@ void TestThreePreview::pageAnswersOverChannel()
     QCOMPARE(loaded.first().first().toBool(), true);
     QCOMPARE(widget.page()->url(), QUrl(QStringLiteral("qrc:/resources/three/viewer.html")));
 
-    // The page greets the program over the channel and shows the answer it got.
+    // The page reaches the program over the channel.
     QVERIFY(waitForScript(widget.page(), QStringLiteral("!!(window.rtvPreview && window.rtvPreview.ready)")));
-    QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.handshake === 'YEAH: viewer ready'")));
     const bool webgl = evaluate(widget.page(), QStringLiteral("window.rtvPreview.webgl")).toBool();
     qInfo() << "WebGL in this environment:" << webgl;
 
