@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -98,11 +99,19 @@ QPushButton *WzShareUrlDialog::iconButton(const QIcon &icon, const QString &tool
 
 QString WzShareUrlDialog::embedCode(const QString &link)
 {
+    // Pasted into someone's page: only a web address, and one that cannot end the attribute or
+    // the element it stands in. A "javascript:" frame would run in the page that embeds it.
+    const QUrl url(link.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QString();
+    const QString source =
+        QString::fromLatin1(url.toEncoded()).toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
     return QStringLiteral(
                "<iframe src='%1' frameborder='0' width='640' height='480' allow='accelerometer; magnetometer; "
                "gyroscope; fullscreen; autoplay; clipboard-write; encrypted-media; xr-spatial-tracking; "
                "gamepad;' allowfullscreen></iframe>")
-        .arg(link);
+        .arg(source);
 }
 
 void WzShareUrlDialog::urlEdited(const QString &text)
