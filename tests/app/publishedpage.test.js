@@ -1,8 +1,8 @@
 'use strict';
 /* What a received skin can do in the page the user publishes: "rotavista -x" exports a project
  * whose skin came from someone else, the program's own server serves the output, and headless
- * Chromium opens it as a visitor does. The skin's PDF element brings the output's PDF viewer,
- * whose address anyone can write. */
+ * Chromium opens it as a visitor does. The skin's Lottie animation holds an expression (script);
+ * its PDF element brings the output's PDF viewer, whose address anyone can write. */
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -61,6 +61,21 @@ after(async () => {
   if (served) await served.stop();
   if (browser) await browser.close();
   if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test("an animation's expression does not run in the published page, which plays the animation", async () => {
+  const page = await browser.context.newPage();
+  try {
+    await page.goto(served.url + 'index.html');
+    await page.waitForFunction(() => {
+      const el = [...document.querySelectorAll('.wzskin')].find((e) => e.wzId === 'spin');
+      return el && el.wzLottie && el.wzLottie.isLoaded && el.wzLottie.currentFrame > 5
+        && el.querySelector('svg path') !== null;
+    }, null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.rtvExpressionRan), undefined);
+  } finally {
+    await page.close();
+  }
 });
 
 /* opens the output's PDF viewer with that "file" and waits until it shows pages or a message */

@@ -1,6 +1,7 @@
 #include "skineditor/model/skinmodel2.h"
 
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementresizable.h"
@@ -552,6 +553,10 @@ void SkinModel2::collectElementWarnings()
         }
         if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.data()); pdf && noSuchFile(pdf->pdfFile))
             addElementWarning(element, MissingPdfFile);
+        // An animation shows no sign of the script it holds: the user hears of it as it comes in.
+        if (const auto *lottie = dynamic_cast<const SkinElementLottie *>(element.data());
+            lottie && lottie->carriesExpressions())
+            addElementWarning(element, LottieExpressions);
     }
 }
 

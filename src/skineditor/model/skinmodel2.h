@@ -178,6 +178,7 @@ public:
         MissingVideoFile = 9,
         MissingPosterFile = 10,
         MissingPdfFile = 11,
+        LottieExpressions = 12,
     };
     static constexpr int NoWarningDetail = 100;
     QMap<SkinElementSPtr, QList<int>> elementWarnings;

@@ -188,6 +188,8 @@ void CreateElementUndoCommand::applyChange(const SkinModel2SPtr &m)
         m->deselectAll();
         m->setActiveElement(m_element);
         m->selectElement(m_element);
+        // What it brings may call for a warning (an animation that holds script).
+        m->collectElementWarnings();
     }
 }
 
@@ -201,6 +203,7 @@ void CreateElementUndoCommand::revertChange(const SkinModel2SPtr &m)
         m->deselectElement(m_element);
         if (!m->activeElement() && !m->selection.isEmpty())
             m->setActiveElement(m->selection.first());
+        m->collectElementWarnings();
     }
 }
 
