@@ -3,6 +3,7 @@
 #include "app/wzapplog.h"
 #include "app/wzwebsites.h"
 #include "base/wzreplycap.h"
+#include "base/wzwebenginesandbox.h"
 #include "widgets/wzmessagebox.h"
 
 #include <QApplication>
@@ -172,25 +173,16 @@ void WzAutoUpdater::showOffer()
 
     auto *scroll = new QScrollArea(window);
     scroll->setWidgetResizable(true);
-    auto *view = new QWebEngineView(scroll);
-    auto *page = new UpdaterWebPage(view);
-    // Release notes come from outside: no scripts, and no reaching from them into local files.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    page->setBackgroundColor(window->palette().color(QPalette::Base));
-    view->setPage(page);
-    if (!m_releaseNotesLink.isEmpty() && WzWebSites::isFetchable(m_releaseNotesLink)) {
-        view->load(m_releaseNotesLink);
+    // Without its sandbox the web engine would end the program, and the user's unsaved work.
+    if (const QString refusal = WzWebEngineSandbox::refusal(); !refusal.isEmpty()) {
+        auto *notes = new QLabel(tr("The release notes cannot be shown here. %1").arg(refusal), scroll);
+        notes->setObjectName(QStringLiteral("releaseNotesRefusal"));
+        notes->setTextFormat(Qt::PlainText);
+        notes->setWordWrap(true);
+        scroll->setWidget(notes);
     } else {
-        const QPalette palette = window->palette();
-        view->setHtml(
-            QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
-                    .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
-                + m_description,
-            m_feedUrl);
+        scroll->setWidget(releaseNotesView(window, scroll));
     }
-    scroll->setWidget(view);
     column->addWidget(scroll);
 
     auto *buttons = new QDialogButtonBox(window);
@@ -208,6 +200,29 @@ void WzAutoUpdater::showOffer()
 
     window->resize(600, 400);
     window->show();
+}
+
+QWidget *WzAutoUpdater::releaseNotesView(QWidget *window, QWidget *parent)
+{
+    auto *view = new QWebEngineView(parent);
+    auto *page = new UpdaterWebPage(view);
+    // Release notes come from outside: no scripts, and no reaching from them into local files.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page->setBackgroundColor(window->palette().color(QPalette::Base));
+    view->setPage(page);
+    if (!m_releaseNotesLink.isEmpty() && WzWebSites::isFetchable(m_releaseNotesLink)) {
+        view->load(m_releaseNotesLink);
+    } else {
+        const QPalette palette = window->palette();
+        view->setHtml(
+            QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
+                    .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
+                + m_description,
+            m_feedUrl);
+    }
+    return view;
 }
 
 void WzAutoUpdater::downloadVersion()

@@ -53,6 +53,8 @@ public slots:
 private:
     void finishWithoutOffer(const QString &message);
     void showOffer();
+    // The release notes in a web view of their own, without scripts.
+    QWidget *releaseNotesView(QWidget *window, QWidget *parent);
 
     QUrl m_releaseNotesLink;
     QUrl m_downloadUrl;

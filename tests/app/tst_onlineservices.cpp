@@ -5,6 +5,7 @@
 #include "app/wzapphelpredirect.h"
 #include "app/wzautoupdater.h"
 #include "app/wzwebsites.h"
+#include "base/wzwebenginesandbox.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserver.h"
 
@@ -19,11 +20,14 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,6 +120,7 @@ private slots:
 
     void updateOffer_data();
     void updateOffer();
+    void updateOfferWindowShowsFeedTextsAsText_data();
     void updateOfferWindowShowsFeedTextsAsText();
     void skipAndDownload();
     void automaticCheckInterval_data();
@@ -337,8 +342,21 @@ void TestOnlineServices::updateOffer()
     QCOMPARE(answerer.texts, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
+// Where the web engine finds no sandbox it would end the program with the offer window: the
+// window says why in place of the release notes, and the offer stands.
+void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText_data()
+{
+    QTest::addColumn<bool>("sandbox");
+    QTest::newRow("with a sandbox") << true;
+    QTest::newRow("as root, without one") << false;
+}
+
 void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText()
 {
+    QFETCH(bool, sandbox);
+    if (!sandbox)
+        WzWebEngineSandbox::setFactsSource([] { return WzWebEngineSandbox::Facts{true, false, true}; });
+    const auto restore = qScopeGuard([] { WzWebEngineSandbox::setFactsSource({}); });
     FeedServer server;
     server.body = appcast(item("New", enclosure("windows64", 20600, "&lt;b&gt;4.1&lt;/b&gt;")));
     WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
@@ -360,6 +378,16 @@ void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText()
     buttons.sort();
     QCOMPARE(buttons, (QStringList{QStringLiteral("Download Update"), QStringLiteral("Remind Me Later"),
                                    QStringLiteral("Skip This Version")}));
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    QCOMPARE(std::count_if(widgets.cbegin(), widgets.cend(),
+                           [](const QWidget *widget) {
+                               return qstrcmp(widget->metaObject()->className(), "QWebEngineView") == 0;
+                           }),
+             sandbox ? 1 : 0);
+    auto *refusal = window->findChild<QLabel *>(QStringLiteral("releaseNotesRefusal"));
+    QCOMPARE(refusal != nullptr, !sandbox);
+    if (refusal)
+        QVERIFY2(refusal->text().contains(QStringLiteral("runs as root")), qPrintable(refusal->text()));
 }
 
 void TestOnlineServices::skipAndDownload()
