@@ -1,12 +1,12 @@
 #include "viewer/wzobjectthreewidget.h"
 
-#include "viewer/wzviewerlog.h"
+#include "base/wzwebenginesandbox.h"
 #include "widgets/controls/wzlinks.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineView>
 
@@ -17,8 +17,8 @@ constexpr qint64 maximumModelBytes = 256 * 1024 * 1024;
 
 } // namespace
 
-WzThreeModelPage::WzThreeModelPage(QObject *parent)
-    : QWebEnginePage(parent)
+WzThreeModelPage::WzThreeModelPage(QWebEngineProfile *profile, QObject *parent)
+    : WzConfinedWebPage(profile, parent)
 {
 }
 
@@ -58,20 +58,33 @@ WzObjectThreeWidget::WzObjectThreeWidget(const WzObjectProjectSPtr &project, QWi
 {
     // The page lives in a static library's resources, which nothing else would pull in.
     Q_INIT_RESOURCE(viewer3d);
-    m_page = new WzThreeModelPage(this);
     m_pageUrl = QUrl(QStringLiteral("qrc:/resources/three/viewer.html"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QWebEngineView(this);
-    m_view->setPage(m_page);
     m_channel = new QWebChannel(this);
     m_callback = new WzThreeCallback(m_channel);
+    // Without its sandbox the web engine would end the program, and the user's unsaved work.
+    if (const QString refusal = WzWebEngineSandbox::refusal(); !refusal.isEmpty()) {
+        m_refusal = new QLabel(tr("The 3D preview cannot be shown. %1").arg(refusal), this);
+        m_refusal->setWordWrap(true);
+        m_refusal->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_refusal);
+        return;
+    }
+    // The page's own files and the model it is handed, whose parts come inside it (data and blob
+    // addresses): nothing a model names elsewhere.
+    m_page = new WzThreeModelPage(newConfinedProfile({"qrc", "data", "blob"}, this), this);
+    m_view = new QWebEngineView(this);
+    m_view->setPage(m_page);
     m_channel->registerObject(QStringLiteral("callback"), m_callback);
     m_page->setWebChannel(m_channel, 0);
     m_view->load(m_pageUrl);
     m_view->show();
     layout->addWidget(m_view);
+    auto *notes = new WzWebPageNotes(this);
+    notes->follow(m_page);
+    layout->addWidget(notes);
 }
 
 void WzObjectThreeWidget::setModelFileName(const QString &fileName)

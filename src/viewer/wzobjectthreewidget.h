@@ -3,22 +3,25 @@
 #include "base/wzfilegate.h"
 #include "project/wzobjectproject.h"
 
+#include "widgets/web/wzconfinedwebpage.h"
+
 #include <QObject>
 #include <QUrl>
 #include <QWeakPointer>
-#include <QWebEnginePage>
 #include <QWidget>
 
+class QLabel;
 class QWebChannel;
 class QWebEngineView;
 
-// The page of the 3D model preview: it stays on the program's own resources. Links to web
-// addresses open in the desktop's browser; every other address is refused.
-class WzThreeModelPage : public QWebEnginePage
+// The page of the 3D model preview: it stays on the program's own resources, and loads nothing
+// else, not even what a model names on the web (its profile's requests are confined to them).
+// Links to web addresses open in the desktop's browser; every other address is refused.
+class WzThreeModelPage : public WzConfinedWebPage
 {
     Q_OBJECT
 public:
-    explicit WzThreeModelPage(QObject *parent = nullptr);
+    explicit WzThreeModelPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -54,7 +57,8 @@ private:
     WzFileGate m_gate;
 };
 
-// The 3D model preview: a web view showing our page, which renders the project's model.
+// The 3D model preview: a web view showing our page, which renders the project's model. Where
+// the web engine cannot keep its pages in a sandbox it shows why instead, and no page.
 class WzObjectThreeWidget : public QWidget
 {
     Q_OBJECT
@@ -64,15 +68,18 @@ public:
     // The input's model file; relative names are taken against the project's base folder.
     void setModelFileName(const QString &fileName);
 
+    // Null where the web engine cannot run.
     WzThreeModelPage *page() const { return m_page; }
     WzThreeCallback *callback() const { return m_callback; }
     QWebEngineView *view() const { return m_view; }
+    QLabel *refusalLabel() const { return m_refusal; }
 
 private:
     QWeakPointer<WzObjectProject> m_project;
     QUrl m_pageUrl;
     QWebEngineView *m_view = nullptr;
     WzThreeModelPage *m_page = nullptr;
+    QLabel *m_refusal = nullptr;
     QWebChannel *m_channel = nullptr;
     WzThreeCallback *m_callback = nullptr;
 };

@@ -2,15 +2,20 @@
 // over the web channel, receives the model's file name and keeps web links out of the program.
 #include "viewertestsupport.h"
 
+#include "support/listeningserver.h"
+
 #include "config/configenumerations.h"
 #include "project/wzinputcommands.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectthreewidget.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace {
@@ -52,7 +57,22 @@ class ProbePage : public WzThreeModelPage
 {
 public:
     using WzThreeModelPage::acceptNavigationRequest;
+    using WzThreeModelPage::WzThreeModelPage;
 };
+
+// A glTF model whose buffer and texture lie on a server: a received project's model may name any
+// address, on this machine or on the network.
+QByteArray modelNamingAServer(quint16 port)
+{
+    const QByteArray server = "http://127.0.0.1:" + QByteArray::number(port);
+    return R"({"asset":{"version":"2.0"},"buffers":[{"uri":")" + server
+           + R"(/remote.bin","byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+             R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","max":[1,1,0],"min":[0,0,0]}],)"
+             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],)"
+             R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],)"
+             R"("images":[{"uri":")"
+           + server + R"(/texture.png"}],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})";
+}
 
 // Runs a script in the page and returns its result once the page has answered.
 QVariant evaluate(QWebEnginePage *page, const QString &script)
@@ -102,6 +122,8 @@ private slots:
     void navigationFilter_data();
     void navigationFilter();
     void modelFollowsTheInput();
+    void modelReachesNothingItNames();
+    void pageDialogsAreNotes();
 
 private:
     FakeOpener m_opener;
@@ -169,7 +191,8 @@ void TestThreePreview::navigationFilter()
     QFETCH(QString, url);
     QFETCH(bool, accepted);
     QFETCH(bool, toBrowser);
-    ProbePage page;
+    QWebEngineProfile profile;
+    ProbePage page(&profile);
     m_opener.clear();
     QCOMPARE(page.acceptNavigationRequest(QUrl(url), QWebEnginePage::NavigationTypeLinkClicked, true), accepted);
     // The opener runs on its own: wait until it has been, or would have been, called.
@@ -196,6 +219,66 @@ void TestThreePreview::modelFollowsTheInput()
     QVERIFY(pageShowsModel(preview->page(), second));
     fixture.undoStack()->undo();
     QVERIFY(pageShowsModel(preview->page(), first));
+}
+
+// The loader of the page would fetch the parts a model names; the page's requests stay on its
+// own resources, so no server hears of it, and the model says it cannot be shown.
+void TestThreePreview::modelReachesNothingItNames()
+{
+    ListeningServer server;
+    QVERIFY(server.isListening());
+    WzObjectProjectController controller;
+    WzObjectThreeWidget widget(controller.project());
+    widget.resize(640, 480);
+    widget.show();
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("!!(window.rtvPreview && window.rtvPreview.ready)")));
+
+    const QString model = QString::fromLatin1(modelNamingAServer(server.serverPort()).toBase64());
+    evaluate(widget.page(), QStringLiteral("window.probe = '';"
+                                           "new THREE.GLTFLoader().parse(Uint8Array.from(atob('%1'), function (c) {"
+                                           "  return c.charCodeAt(0); }).buffer, '',"
+                                           "  function () { window.probe = 'shown'; },"
+                                           "  function (e) { window.probe = 'refused'; });"
+                                           "fetch('http://127.0.0.1:%2/direct').then(function () {"
+                                           "  window.fetched = 'read'; }, function () { window.fetched = 'refused'; });"
+                                           "true")
+                                .arg(model)
+                                .arg(server.serverPort()));
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("window.probe !== '' && window.fetched !== undefined")));
+    QCOMPARE(evaluate(widget.page(), QStringLiteral("window.probe")).toString(), QStringLiteral("refused"));
+    QCOMPARE(evaluate(widget.page(), QStringLiteral("window.fetched")).toString(), QStringLiteral("refused"));
+    QTest::qWait(500);
+    QCOMPARE(server.connections, 0);
+}
+
+// What the page would show in dialogs is a note in the preview: nothing modal, however often.
+void TestThreePreview::pageDialogsAreNotes()
+{
+    WzObjectProjectController controller;
+    WzObjectThreeWidget widget(controller.project());
+    widget.resize(640, 480);
+    widget.show();
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("!!(window.rtvPreview && window.rtvPreview.ready)")));
+    QList<QString> modal;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            modal.append(box->windowTitle());
+            box->close();
+        }
+    });
+    watch.start(20);
+    const QString answers =
+        evaluate(widget.page(), QStringLiteral("for (var i = 0; i < 50; ++i) alert('again ' + i);"
+                                               "JSON.stringify([confirm('sure?'), prompt('name?', 'x')])"))
+            .toString();
+    QCOMPARE(answers, QStringLiteral("[false,null]"));
+    auto *notes = widget.findChild<WzWebPageNotes *>();
+    QVERIFY(notes);
+    QTRY_COMPARE(notes->count(), 52);
+    QVERIFY(notes->isVisible());
+    QVERIFY2(notes->text().contains(QStringLiteral("name?")), qPrintable(notes->text()));
+    QCOMPARE(modal, QList<QString>());
 }
 
 QTEST_MAIN(TestThreePreview)
