@@ -315,12 +315,7 @@ void DockWidgetOutput::openOutput()
         const QString served = servedOutputFolder(output);
         const QString prefix = server ? server->addBasePath(served) : QString();
         if (server && !prefix.isEmpty()) {
-            QUrl url;
-            url.setScheme(QStringLiteral("http"));
-            url.setHost(QStringLiteral("localhost"));
-            url.setPort(server->serverPort());
-            url.setPath(QStringLiteral("/%1/%2").arg(prefix, QDir(served).relativeFilePath(page.absoluteFilePath())));
-            openInBrowser(url);
+            openInBrowser(server->itemUrl(prefix, QDir(served).relativeFilePath(page.absoluteFilePath())));
             return;
         }
     }

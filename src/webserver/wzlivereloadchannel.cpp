@@ -43,16 +43,20 @@ QHostAddress WzLiveReloadChannel::address() const
     return webSocketServer->serverAddress();
 }
 
-bool WzLiveReloadChannel::isAllowedOrigin(const QString &origin) const
+int WzLiveReloadChannel::originPort(const QString &origin)
 {
     const QUrl url(origin, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return false;
-    const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : 80;
-    if (!m_pagePorts.contains(url.port(defaultPort)))
+        return -1;
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool WzLiveReloadChannel::isAllowedOrigin(const QString &origin) const
+{
+    if (!m_prefixByPort.contains(originPort(origin)))
         return false;
     // A page opened from another device comes through one of this machine's own addresses.
-    return WzHttpHost::isThisMachine(url.host().toLower(), !webSocketServer->serverAddress().isLoopback());
+    return WzHttpHost::isThisMachine(QUrl(origin).host().toLower(), !webSocketServer->serverAddress().isLoopback());
 }
 
 bool WzLiveReloadChannel::namesThisChannel(QWebSocket *socket) const
@@ -118,7 +122,8 @@ void WzLiveReloadChannel::wsNewConnection()
         socket->setMaxAllowedIncomingFrameSize(maxIncomingSize);
         socket->setMaxAllowedIncomingMessageSize(maxIncomingSize);
         socket->setParent(this);
-        if (!namesThisChannel(socket)) {
+        const int port = originPort(socket->origin());
+        if (!namesThisChannel(socket) || !m_prefixByPort.contains(port)) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
             socket->deleteLater();
             continue;
@@ -142,6 +147,7 @@ void WzLiveReloadChannel::wsNewConnection()
                 drop(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         });
         wsClients.append(socket);
+        m_originPorts.insert(socket, port);
     }
 }
 
@@ -161,6 +167,7 @@ void WzLiveReloadChannel::drop(QWebSocket *socket, int closeCode)
     wsClients.removeAll(socket);
     wsPrefixes.remove(socket);
     m_unsentEcho.remove(socket);
+    m_originPorts.remove(socket);
     socket->disconnect(this);
     socket->close(QWebSocketProtocol::CloseCode(closeCode));
     socket->deleteLater();
@@ -173,8 +180,12 @@ void WzLiveReloadChannel::wsProcessTextMessage(QString message)
     if (!socket)
         return;
     const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
-    if (object.value(QLatin1String("action")) == QLatin1String("register"))
-        wsPrefixes.insert(socket, object.value(QLatin1String("folder")).toVariant().toString());
+    if (object.value(QLatin1String("action")) != QLatin1String("register"))
+        return;
+    // A page registers under its own item only: another's commands are not its to receive.
+    const QString folder = object.value(QLatin1String("folder")).toVariant().toString();
+    if (folder == m_prefixByPort.value(m_originPorts.value(socket)))
+        wsPrefixes.insert(socket, folder);
 }
 
 void WzLiveReloadChannel::wsProcessBinaryMessage(QByteArray message)
@@ -202,6 +213,7 @@ void WzLiveReloadChannel::wsSocketDisconnected()
     wsClients.removeAll(socket);
     wsPrefixes.remove(socket);
     m_unsentEcho.remove(socket);
+    m_originPorts.remove(socket);
     socket->deleteLater();
 }
 

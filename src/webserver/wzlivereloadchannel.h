@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class QWebSocket;
@@ -23,8 +22,9 @@ public:
     // Listens on the address of the HTTP servers; port 0 lets the system choose.
     bool listen(const QHostAddress &address, quint16 port);
     QHostAddress address() const;
-    // Ports of the HTTP servers whose pages may connect; any other origin is refused.
-    void setPagePorts(const QSet<int> &ports) { m_pagePorts = ports; }
+    // The ports of the served items' pages, each with its item's prefix: a page of any other
+    // origin is refused, and a page registers under its own item's prefix only.
+    void setPageOrigins(const QHash<int, QString> &prefixByPort) { m_prefixByPort = prefixByPort; }
     bool isAllowedOrigin(const QString &origin) const;
 
     // Sockets at once. A socket that has not registered within the registration time is closed,
@@ -56,6 +56,8 @@ private:
     int sendText(const QString &prefix, const QString &text);
     // Whether the socket's Host header names this channel (see WzHttpHost).
     bool namesThisChannel(QWebSocket *socket) const;
+    // The port of a page's origin; -1 for none.
+    static int originPort(const QString &origin);
     // Closes the socket that has waited longest without registering; false when there is none.
     bool dropOldestUnregistered();
     // Forgets the socket and closes it with that close code (QWebSocketProtocol::CloseCode).
@@ -65,6 +67,7 @@ private:
     QList<QWebSocket *> wsClients; // in the order they connected
     QHash<QWebSocket *, QString> wsPrefixes;
     QHash<QWebSocket *, qint64> m_unsentEcho;
-    QSet<int> m_pagePorts;
+    QHash<QWebSocket *, int> m_originPorts;
+    QHash<int, QString> m_prefixByPort;
     int m_registrationMs = defaultRegistrationMs;
 };

@@ -341,8 +341,9 @@ void TestOutputDock::generateAsksOnceAndServesThePage()
     QCOMPARE(m_host->opened.size(), 1);
     const QUrl url = m_host->opened.first();
     QCOMPARE(url.scheme(), QStringLiteral("http"));
-    QCOMPARE(url.port(), m_host->server->serverPort());
-    QVERIFY(url.path().endsWith(QLatin1String("/index.html")));
+    const QString prefix = url.path().section(QLatin1Char('/'), 1, 1).section(QLatin1Char('~'), 0, 0);
+    QCOMPARE(url, m_host->server->itemUrl(prefix, QStringLiteral("index.html")));
+    QVERIFY(url.port() != m_host->server->serverPort());
     QCOMPARE(m_host->server->plainServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
     const RawResponse page =
         rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
@@ -626,15 +627,17 @@ void TestOutputDock::generatingReloadsTheOpenPages()
     m_dock->outputsList()->setCurrentIndex(0);
     QVERIFY(m_dock->generateCurrentOutput());
     WzWebServerDialog *server = m_host->server.get();
-    const QString prefix = m_host->opened.value(0).path().section(QLatin1Char('/'), 1, 1);
+    const QString prefix =
+        m_host->opened.value(0).path().section(QLatin1Char('/'), 1, 1).section(QLatin1Char('~'), 0, 0);
     QVERIFY(!prefix.isEmpty());
 
     // A page of the output and a page of the served project folder, as the live-reload script
-    // registers them.
+    // registers them, each from its own item's origin.
     const QString otherPrefix = server->addBasePath(m_dir->path());
     QList<std::shared_ptr<QWebSocket>> pages;
     for (const QString &folder : {prefix, otherPrefix}) {
-        auto page = std::make_shared<QWebSocket>(QStringLiteral("http://127.0.0.1:%1").arg(server->serverPort()));
+        auto page =
+            std::make_shared<QWebSocket>(QStringLiteral("http://127.0.0.1:%1").arg(server->itemUrl(folder).port()));
         QSignalSpy connected(page.get(), &QWebSocket::connected);
         page->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server->wsPort())));
         QVERIFY(connected.wait(10000));
@@ -772,7 +775,7 @@ void TestOutputDock::openingRules()
             const RawResponse response =
                 rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
             QCOMPARE(response.status, 200);
-            const QString prefix = url.path().section(u'/', 1, 1);
+            const QString prefix = url.path().section(u'/', 1, 1).section(u'~', 0, 0);
             QCOMPARE(m_host->server->addBasePath(projectPath(QStringLiteral("output"))), prefix);
         } else {
             QVERIFY(url.isLocalFile());

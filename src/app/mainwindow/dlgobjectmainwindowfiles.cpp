@@ -247,8 +247,7 @@ void DlgObjectMainWindow::openPackage(const QString &path)
     const QString prefix = server->addPackage(QFileInfo(path).absoluteFilePath());
     if (prefix.isEmpty())
         return;
-    openOrShowAddress(QUrl(QStringLiteral("http://localhost:%1/%2/").arg(server->serverPort()).arg(prefix)),
-                      tr("Open Package"), tr("The package"), this);
+    openOrShowAddress(server->itemUrl(prefix), tr("Open Package"), tr("The package"), this);
 }
 
 void DlgObjectMainWindow::newFile()
