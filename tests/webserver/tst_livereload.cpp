@@ -99,8 +99,10 @@ private slots:
     void oversizedMessagesEndOnlyTheirSocket_data();
     void oversizedMessagesEndOnlyTheirSocket();
     void unreadEchoesEndTheSocket();
+    void unreadPongsEndTheSocket();
     void socketsThatNeverRegisterAreClosed();
     void aFullChannelStillLetsPagesIn();
+    void registeredPagesLockNoPageOut();
 
 private:
     // A page's socket, of the item of that prefix: connected and, unless told otherwise,
@@ -417,6 +419,29 @@ void TestLiveReload::unreadEchoesEndTheSocket()
     QTRY_VERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("flood")));
 }
 
+// Pings are answered whether or not the answers are read: a client that pings on and never reads
+// would have the answers pile up in the program without end. Its socket is closed; other pages go on.
+void TestLiveReload::unreadPongsEndTheSocket()
+{
+    auto other = page(QStringLiteral("other pings"));
+    RawWebSocket client;
+    QVERIFY(openRegistered(client, QStringLiteral("pings")));
+    client.socket.setReadBufferSize(4096); // reads no more than this
+    // Frames of the largest ping, many to a write.
+    QByteArray pings;
+    const QByteArray payload(125, 'p');
+    for (int i = 0; i < 512; ++i)
+        pings += QByteArray("\x89\xfd\0\0\0\0", 6) + payload;
+    qint64 sent = 0;
+    for (; !client.closed() && sent < (qint64(256) << 20); sent += pings.size()) {
+        client.socket.write(pings);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(client.closed(), qPrintable(QStringLiteral("still open after %1 bytes of pings").arg(sent)));
+    QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("pings")));
+    QCOMPARE(m_channel.wsSendAction(QStringLiteral("other pings"), QStringLiteral("reload")), 1);
+}
+
 void TestLiveReload::socketsThatNeverRegisterAreClosed()
 {
     const auto channel = newChannel(2000);
@@ -440,7 +465,8 @@ void TestLiveReload::aFullChannelStillLetsPagesIn()
     // they need to fill the channel.
     std::vector<std::unique_ptr<QWebSocket>> silent;
     for (int i = 0; i < WzLiveReloadChannel::maxClients; ++i) {
-        silent.push_back(page(QStringLiteral("silent %1").arg(i / 32), false, channel->wsPort()));
+        silent.push_back(page(QStringLiteral("silent %1").arg(i / WzLiveReloadChannel::maxClientsPerOrigin), false,
+                              channel->wsPort()));
         QCOMPARE(silent.back()->state(), QAbstractSocket::ConnectedState);
     }
     QSignalSpy oldestGone(silent.front().get(), &QWebSocket::disconnected);
@@ -449,6 +475,41 @@ void TestLiveReload::aFullChannelStillLetsPagesIn()
     QTRY_VERIFY(channel->wsIsPrefixOpen(QStringLiteral("late")));
     QTRY_COMPARE(oldestGone.size(), 1);
     QCOMPARE(silent.back()->state(), QAbstractSocket::ConnectedState);
+}
+
+// Registered pages fill every place: pages still come in, each taking the place of the oldest of
+// an item that holds the most. And one item holds no more than its share, however many it opens.
+void TestLiveReload::registeredPagesLockNoPageOut()
+{
+    const auto channel = newChannel(600000);
+    QVERIFY(channel);
+    std::vector<std::unique_ptr<QWebSocket>> pages;
+    for (int i = 0; i < WzLiveReloadChannel::maxClients; ++i) {
+        pages.push_back(page(QStringLiteral("crowd %1").arg(i / WzLiveReloadChannel::maxClientsPerOrigin), true,
+                             channel->wsPort()));
+        QCOMPARE(pages.back()->state(), QAbstractSocket::ConnectedState);
+    }
+    const auto stillOpen = [&pages] {
+        return std::count_if(pages.cbegin(), pages.cend(), [](const std::unique_ptr<QWebSocket> &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    auto late = page(QStringLiteral("late page"), true, channel->wsPort());
+    QCOMPARE(late->state(), QAbstractSocket::ConnectedState);
+    QTRY_VERIFY(channel->wsIsPrefixOpen(QStringLiteral("late page")));
+    QTRY_COMPARE(stillOpen(), WzLiveReloadChannel::maxClients - 1);
+
+    const auto alone = newChannel(600000);
+    QVERIFY(alone);
+    std::vector<std::unique_ptr<QWebSocket>> own;
+    for (int i = 0; i <= WzLiveReloadChannel::maxClientsPerOrigin; ++i)
+        own.push_back(page(QStringLiteral("one item"), true, alone->wsPort()));
+    QTRY_COMPARE(own.front()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(own.back()->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(alone->wsSendAction(QStringLiteral("one item"), QStringLiteral("noop")),
+             WzLiveReloadChannel::maxClientsPerOrigin);
+    auto another = page(QStringLiteral("another item"), true, alone->wsPort());
+    QTRY_VERIFY(alone->wsIsPrefixOpen(QStringLiteral("another item")));
 }
 
 QTEST_GUILESS_MAIN(TestLiveReload)
