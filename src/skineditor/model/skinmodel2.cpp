@@ -492,6 +492,13 @@ bool testsMissingVariable(const SkinElementLogicExpressionSPtr &expression, Miss
                        });
 }
 
+// An animation shows no sign of the script it holds: the user hears of it as it comes in.
+bool holdsScriptedAnimation(const SkinElement &element)
+{
+    const auto *lottie = dynamic_cast<const SkinElementLottie *>(&element);
+    return lottie && lottie->carriesExpressions();
+}
+
 } // namespace
 
 void SkinModel2::collectElementWarnings()
@@ -553,10 +560,24 @@ void SkinModel2::collectElementWarnings()
         }
         if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.data()); pdf && noSuchFile(pdf->pdfFile))
             addElementWarning(element, MissingPdfFile);
-        // An animation shows no sign of the script it holds: the user hears of it as it comes in.
-        if (const auto *lottie = dynamic_cast<const SkinElementLottie *>(element.data());
-            lottie && lottie->carriesExpressions())
+        if (holdsScriptedAnimation(*element))
             addElementWarning(element, LottieExpressions);
+    }
+}
+
+void SkinModel2::collectNewElementWarnings(const SkinElementSPtr &element)
+{
+    for (const SkinElementSPtr &each : breadthFirstFrom(element)) {
+        if (holdsScriptedAnimation(*each))
+            addElementWarning(each, LottieExpressions);
+    }
+}
+
+void SkinModel2::forgetElementWarnings(const SkinElementSPtr &element)
+{
+    for (const SkinElementSPtr &each : breadthFirstFrom(element)) {
+        elementWarnings.remove(each);
+        elementLogicWarnings.remove(each);
     }
 }
 

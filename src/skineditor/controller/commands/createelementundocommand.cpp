@@ -189,7 +189,7 @@ void CreateElementUndoCommand::applyChange(const SkinModel2SPtr &m)
         m->setActiveElement(m_element);
         m->selectElement(m_element);
         // What it brings may call for a warning (an animation that holds script).
-        m->collectElementWarnings();
+        m->collectNewElementWarnings(m_element);
     }
 }
 
@@ -203,7 +203,7 @@ void CreateElementUndoCommand::revertChange(const SkinModel2SPtr &m)
         m->deselectElement(m_element);
         if (!m->activeElement() && !m->selection.isEmpty())
             m->setActiveElement(m->selection.first());
-        m->collectElementWarnings();
+        m->forgetElementWarnings(m_element);
     }
 }
 
