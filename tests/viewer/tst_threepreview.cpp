@@ -4,6 +4,7 @@
 
 #include "support/listeningserver.h"
 
+#include "base/wzwebenginesandbox.h"
 #include "config/configenumerations.h"
 #include "project/wzinputcommands.h"
 #include "project/wzobjectprojectcontroller.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +127,7 @@ private slots:
     void modelFollowsTheInput();
     void modelReachesNothingItNames();
     void pageDialogsAreNotes();
+    void withoutSandboxTheReasonShows();
 
 private:
     FakeOpener m_opener;
@@ -279,6 +283,23 @@ void TestThreePreview::pageDialogsAreNotes()
     QVERIFY(notes->isVisible());
     QVERIFY2(notes->text().contains(QStringLiteral("name?")), qPrintable(notes->text()));
     QCOMPARE(modal, QList<QString>());
+}
+
+// Where the web engine would find no sandbox (as root) it would end the program as the page is
+// made: the preview shows why instead, and follows the input as ever.
+void TestThreePreview::withoutSandboxTheReasonShows()
+{
+    WzWebEngineSandbox::setFactsSource([] { return WzWebEngineSandbox::Facts{true, false, true}; });
+    const auto restore = qScopeGuard([] { WzWebEngineSandbox::setFactsSource({}); });
+    WzObjectProjectController controller;
+    WzObjectThreeWidget widget(controller.project());
+    widget.show();
+    QVERIFY(!widget.page() && !widget.view());
+    QVERIFY(widget.refusalLabel() && widget.refusalLabel()->isVisible());
+    QVERIFY2(widget.refusalLabel()->text().contains(QStringLiteral("runs as root")),
+             qPrintable(widget.refusalLabel()->text()));
+    widget.setModelFileName(QStringLiteral("/nonexistent/model.glb"));
+    QCOMPARE(widget.callback()->modelFileName(), QStringLiteral("/nonexistent/model.glb"));
 }
 
 QTEST_MAIN(TestThreePreview)
