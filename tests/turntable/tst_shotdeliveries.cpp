@@ -4,12 +4,16 @@
 // its seeds are kept here (more can be given in RTV_DELIVERY_SEEDS, separated by commas).
 #include "sequencerig.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,75 @@ bool retime(const QString &path)
     return file.open(QIODevice::ReadOnly)
            && file.setFileTime(QDateTime::fromSecsSinceEpoch(coarse), QFileDevice::FileModificationTime);
 }
+
+// The bytes of a photograph tagged anew: the horizontal density of its JFIF segment changed,
+// the size kept.
+QByteArray retagged(QByteArray bytes, int variant = 1)
+{
+    // SOI, then APP0: marker, length, "JFIF\0", version, units, then the density at 14.
+    constexpr int densityAt = 14;
+    if (bytes.mid(2, 2) != QByteArray("\xff\xe0", 2) || bytes.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return {};
+    bytes[densityAt + 1] = char(uchar(bytes.at(densityAt + 1)) ^ variant);
+    return bytes;
+}
+
+// Writes bytes over the file in place, keeping its modification time: a tagging tool that
+// writes the same number of bytes and puts the time back. No test macros: the tests also call it
+// on a capture's reading thread.
+bool overwriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    return file.write(bytes) == bytes.size() && file.resize(bytes.size())
+           && file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// Writes bytes under a temporary name outside the watched folder and renames the file over path,
+// as a transfer program does; no test macros, as above.
+bool renameOver(const QString &path, const QString &staging, const QByteArray &bytes)
+{
+    QFile file(staging);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Changes a file once, on the capture's reading thread, right after its bytes were read.
+class ChangeWhileRead
+{
+public:
+    void arm(const QString &path, std::function<void()> change)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_path = path;
+        m_change = std::move(change);
+    }
+    bool done() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return !m_change;
+    }
+    void operator()(const QString &path)
+    {
+        std::function<void()> change;
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (path == m_path)
+                change = std::exchange(m_change, {});
+        }
+        if (change)
+            change();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QString m_path;
+    std::function<void()> m_change;
+};
 
 // What the log says became of a file, or of the watched folder: "filed", "not filed", "ignored",
 // "skipped", "gone" or "back", with the path it names first.
@@ -88,7 +161,12 @@ private slots:
     void aShotUsedWhereItIsThatIsWrittenOverIsTold();
     void theSamePictureIsFiledOnce_data();
     void theSamePictureIsFiledOnce();
-    void earlierFilesAreReadByTheirBytes();
+    void earlierFilesAreReadByTheirPictures();
+    void earlierFilesAreReadOnAPoolOfTheirOwn();
+    void aShotIsFiledFromTheBytesThatWereRead_data();
+    void aShotIsFiledFromTheBytesThatWereRead();
+    void taggingMakesNoNewShot_data();
+    void taggingMakesNoNewShot();
     void randomDeliveries_data();
     void randomDeliveries();
 };
@@ -239,10 +317,10 @@ void TestShotDeliveries::theSamePictureIsFiledOnce()
     QCOMPARE(sequence->currentState() == WzTurntableSequence::Aborted, false);
 }
 
-// The files from before a run are read on a thread of their own, a moment after the run began:
-// one renamed meanwhile is still known by its bytes, one written over meanwhile is not taken for
+// The files from before a run are read on threads of their own, a moment after the run began:
+// one renamed meanwhile is still known by its picture, one written over meanwhile is not taken for
 // what it holds now.
-void TestShotDeliveries::earlierFilesAreReadByTheirBytes()
+void TestShotDeliveries::earlierFilesAreReadByTheirPictures()
 {
     QTemporaryDir dir;
     const QString renamed = dir.filePath(QStringLiteral("A.JPG"));
@@ -259,12 +337,209 @@ void TestShotDeliveries::earlierFilesAreReadByTheirBytes()
     QVERIFY(!registry.isReady());
     QTRY_VERIFY(registry.isReady());
     QCOMPARE(ready.size(), 1);
-    const auto digest = [](int number) {
-        return QCryptographicHash::hash(picture(number), QCryptographicHash::Blake2b_256);
+    QCOMPARE(registry.earlierFilesRead(), 2);
+    const auto holder = [&dir, &registry](int number) {
+        const QString path = dir.filePath(QStringLiteral("probe.jpg"));
+        writeWholeFile(path, picture(number));
+        const std::optional<WzShotContent> content = readShotContent(path, *WzFileStamp::of(path));
+        const std::optional<WzShotRegistry::Holder> found = content ? registry.holderOf(*content) : std::nullopt;
+        return found ? found->path : QString();
     };
-    QCOMPARE(registry.holderOf(digest(1)), renamed);
-    QCOMPARE(registry.holderOf(digest(2)), QString());
-    QCOMPARE(registry.holderOf(digest(3)), QString());
+    QCOMPARE(holder(1), renamed);
+    QCOMPARE(holder(2), QString());
+    QCOMPARE(holder(3), QString());
+}
+
+// The window paints on Qt's global pool, among others: reading the files from before the run
+// never waits for it, however busy it is.
+void TestShotDeliveries::earlierFilesAreReadOnAPoolOfTheirOwn()
+{
+    SequenceRig rig(2, 1);
+    for (int i = 1; i <= 3; ++i)
+        writeWholeFile(rig.watchDir.filePath(QStringLiteral("EARLIER_%1.JPG").arg(i)), picture(i));
+    QThreadPool *global = QThreadPool::globalInstance();
+    QSemaphore release;
+    QList<QFuture<void>> busy;
+    for (int i = 0; i < global->maxThreadCount(); ++i)
+        busy << QtConcurrent::run(global, [&release] { release.acquire(); });
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    QVERIFY(rig.messageTexts().contains(
+        QStringLiteral("Reading the files that were in the watched folder before the run (3): new files are filed "
+                       "once they are known")));
+    const bool known = QTest::qWaitFor([sequence] { return sequence->knowsEarlierFiles(); });
+    release.release(int(busy.size()));
+    for (QFuture<void> &future : busy)
+        future.waitForFinished();
+    QVERIFY(known);
+    QVERIFY(sequence->readingText().isEmpty());
+    QTRY_VERIFY(rig.messageTexts().contains(
+        QStringLiteral("The files that were in the watched folder before the run are known")));
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("COPY.JPG")), picture(2));
+    QTRY_VERIFY(rig.messageTexts().contains(QStringLiteral("Not filed: '%1': it holds the same picture as '%2'")
+                                                .arg(rig.watchDir.filePath(QStringLiteral("COPY.JPG")),
+                                                     rig.watchDir.filePath(QStringLiteral("EARLIER_2.JPG")))));
+}
+
+enum class Change { WrittenAnew, RenamedOver, TaggedInPlace };
+Q_DECLARE_METATYPE(Change)
+
+void TestShotDeliveries::aShotIsFiledFromTheBytesThatWereRead_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QList<int>>("cells"); // the pictures the cells get, in order
+    QTest::addColumn<QString>("notFiled"); // what the log says of the version read, when not filed
+    const int copy = WzTurntableSequence::CopyToCaptureFolder;
+    const int inPlace = WzTurntableSequence::UseInPlace;
+    const int move = WzTurntableSequence::MoveToCaptureFolder;
+    // Written anew: the version read is gone; the new one is filed once it stands still.
+    QTest::newRow("written anew while it was read") << Change::WrittenAnew << copy << QList<int>{2} << "";
+    QTest::newRow("written anew while it was read, used in place")
+        << Change::WrittenAnew << inPlace << QList<int>{2} << "";
+    // Renamed over: the version read is whole, and filed; the new one after it.
+    QTest::newRow("another file renamed over it while it was read")
+        << Change::RenamedOver << copy << QList<int>{1, 2} << "";
+    QTest::newRow("another file renamed over it while it was read, moved")
+        << Change::RenamedOver << move << QList<int>{1, 2} << "";
+    QTest::newRow("another file renamed over it while it was read, used in place")
+        << Change::RenamedOver << inPlace << QList<int>{2}
+        << "Not filed: '%1': it changed before it could be used where it is";
+    // Tagged in place, keeping its size and time: the tagged version is the shot.
+    QTest::newRow("tagged anew in place while it was read") << Change::TaggedInPlace << copy << QList<int>{-1} << "";
+}
+
+// A shot's file changes right after the capture has read it, before it knows whether it read one
+// version: the cell gets exactly the bytes of a version that stood still, never a mix, never the
+// bytes of one version under the check of another, and every picture fills one cell.
+void TestShotDeliveries::aShotIsFiledFromTheBytesThatWereRead()
+{
+    QFETCH(Change, change);
+    QFETCH(int, folderMode);
+    QFETCH(QList<int>, cells);
+    QFETCH(QString, notFiled);
+    SequenceRig rig(3, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder(folderMode);
+    const auto hook = std::make_shared<ChangeWhileRead>();
+    sequence->setReadHook([hook](const QString &path) { (*hook)(path); });
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    QTRY_VERIFY(sequence->knowsEarlierFiles());
+
+    const QString path = rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG"));
+    const QString staging = rig.scriptDir.filePath(QStringLiteral("incoming.jpg"));
+    QMap<int, QByteArray> versions{{1, picture(1)}, {2, picture(2)}, {-1, retagged(picture(1))}};
+    QVERIFY(!versions.value(-1).isEmpty());
+    hook->arm(path, [=] {
+        switch (change) {
+        case Change::WrittenAnew:
+            overwriteInPlace(path, versions.value(2));
+            break;
+        case Change::RenamedOver:
+            renameOver(path, staging, versions.value(2));
+            break;
+        case Change::TaggedInPlace:
+            overwriteInPlace(path, versions.value(-1));
+            break;
+        }
+    });
+    writeWholeFile(path, versions.value(1));
+    QTRY_COMPARE(rig.undoSteps(), int(cells.size()));
+    QVERIFY(hook->done());
+    if (!notFiled.isEmpty())
+        QVERIFY2(rig.messageTexts().contains(notFiled.arg(path)), qPrintable(rig.messageTexts().join(u'\n')));
+    // A while later still the same: nothing is filed twice.
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0009.JPG")), picture(9));
+    QTRY_COMPARE(rig.undoSteps(), int(cells.size()) + 1);
+    for (int cell = 0; cell < cells.size(); ++cell)
+        QCOMPARE(fileBytes(rig.cellFile(cell)), versions.value(cells.at(cell)));
+    QCOMPARE(fileBytes(rig.cellFile(int(cells.size()))), picture(9));
+    QCOMPARE(rig.messageTexts().filter(QStringLiteral("Filed (")).size(), cells.size() + 1);
+    // Two copies of one name: the second gets a name of its own.
+    const QString clash = QStringLiteral("The file '%1' exists already; the image was written as '%2'")
+                              .arg(rig.captureDir.filePath(QStringLiteral("DSC_0001.JPG")),
+                                   rig.captureDir.filePath(QStringLiteral("DSC_0001_2.JPG")));
+    const bool copies = folderMode != WzTurntableSequence::UseInPlace && cells.size() == 2;
+    QCOMPARE(rig.errorTexts(), copies ? QStringList{clash} : QStringList());
+    // Nothing of ours in the watched folder, and no copy left behind.
+    for (const QString &name : QDir(rig.watchDir.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.startsWith(u'.'), qPrintable(name));
+    for (const QString &name : QDir(rig.captureDir.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.startsWith(u'.'), qPrintable(name));
+    sequence->abort();
+}
+
+enum class Tagging { InPlace, Appended, ByATemporaryFile };
+Q_DECLARE_METATYPE(Tagging)
+
+void TestShotDeliveries::taggingMakesNoNewShot_data()
+{
+    QTest::addColumn<Tagging>("tagging");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("told");
+    const int copy = WzTurntableSequence::CopyToCaptureFolder;
+    const int inPlace = WzTurntableSequence::UseInPlace;
+    const QString tags = QStringLiteral("Not filed: '%1': it holds the picture it held before; only its tags differ");
+    const QString end =
+        QStringLiteral("Not filed: '%1': it holds the picture it held before; only the bytes after its end differ");
+    QTest::newRow("tags written in place, size and time kept") << Tagging::InPlace << copy << tags;
+    QTest::newRow("tags written in place, used in place") << Tagging::InPlace << inPlace << tags;
+    QTest::newRow("bytes appended after the end") << Tagging::Appended << copy << end;
+    QTest::newRow("bytes appended after the end, used in place") << Tagging::Appended << inPlace << end;
+    QTest::newRow("tagged by a tool's temporary file") << Tagging::ByATemporaryFile << copy << tags;
+    QTest::newRow("tagged by a tool's temporary file, used in place") << Tagging::ByATemporaryFile << inPlace << tags;
+}
+
+// A tether tool tags each shot once it is there: the log says that only its tags (or the bytes
+// after its end) changed, and the next shot fills the next cell.
+void TestShotDeliveries::taggingMakesNoNewShot()
+{
+    QFETCH(Tagging, tagging);
+    QFETCH(int, folderMode);
+    QFETCH(QString, told);
+    SequenceRig rig(3, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder(folderMode);
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QDir watched(rig.watchDir.path());
+    const QString path = watched.filePath(QStringLiteral("DSC_0001.JPG"));
+    writeWholeFile(path, picture(1));
+    QTRY_COMPARE(rig.undoSteps(), 1);
+    const QByteArray filed = fileBytes(rig.cellFile(0));
+    switch (tagging) {
+    case Tagging::InPlace:
+        QVERIFY(overwriteInPlace(path, retagged(picture(1))));
+        break;
+    case Tagging::Appended: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("eighteen bytes ...", 18), 18);
+        break;
+    }
+    case Tagging::ByATemporaryFile: {
+        const QString temporary = path + QStringLiteral("_exiftool_tmp");
+        writeWholeFile(temporary, retagged(picture(1)));
+        QTRY_VERIFY2(
+            rig.messageTexts().contains(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(temporary)),
+            qPrintable(rig.messageTexts().join(u'\n')));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(temporary, path));
+        break;
+    }
+    }
+    QTRY_VERIFY2(rig.messageTexts().contains(told.arg(path)), qPrintable(rig.messageTexts().join(u'\n')));
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_0002.JPG")), picture(2));
+    QTRY_COMPARE(rig.undoSteps(), 2);
+    QCOMPARE(fileBytes(rig.cellFile(1)), picture(2));
+    if (folderMode != WzTurntableSequence::UseInPlace)
+        QCOMPARE(fileBytes(rig.cellFile(0)), filed);
+    QCOMPARE(rig.cellFile(2), QStringLiteral("2"));
+    QCOMPARE(rig.errorTexts(), QStringList());
+    sequence->abort();
 }
 
 void TestShotDeliveries::randomDeliveries_data()

@@ -768,8 +768,8 @@ void TestTurntableSequence::fullDiskIsToldWithItsReason()
         QVERIFY(limit.active());
         QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
     }
-    QCOMPARE(sequence->abortReason(), QStringLiteral("Error copying file '%1' to '%2': File too large")
-                                          .arg(shot, rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG"))));
+    QCOMPARE(sequence->abortReason(),
+             QStringLiteral("Error copying file '%1' into '%2': File too large").arg(shot, rig.captureDir.path()));
     QCOMPARE(rig.capturedFiles(), QStringList());
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
 }

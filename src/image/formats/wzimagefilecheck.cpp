@@ -47,6 +47,13 @@ WzImageFileCheck WzImageFileCheck::of(const QString &path)
     return {Complete, QString()};
 }
 
+WzImageFileCheck WzImageFileCheck::ofCopy(const QString &copy, const QString &path)
+{
+    WzImageFileCheck check = of(copy);
+    check.problem.replace(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path));
+    return check;
+}
+
 QString WzImageFileCheck::unreadableReason(const QString &path, const QString &readerError)
 {
     if (!readerError.isEmpty())

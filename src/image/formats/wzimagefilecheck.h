@@ -22,6 +22,9 @@ struct WzImageFileCheck
     QString problem;
 
     static WzImageFileCheck of(const QString &path);
+    // The check of copy, a copy of the file at path whose name ends as path's: the problem names
+    // the file at path.
+    static WzImageFileCheck ofCopy(const QString &copy, const QString &path);
     enum class Start { AsImage, TooShort, NotAsImage };
     // Whether the file begins as an image of the format its suffix names does; TooShort while
     // too few bytes are there to tell. Reads only those first bytes.
