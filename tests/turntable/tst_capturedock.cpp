@@ -138,6 +138,7 @@ private slots:
     void returnAtTheFolderQuestionSavesNothing();
     void imagesThatStayInAWatchedFolderNotSetYet();
     void longTextsKeepTheDockWidth();
+    void readingTheEarlierFilesIsShown();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -1155,6 +1156,34 @@ void TestCaptureDock::longTextsKeepTheDockWidth()
     QVERIFY(QDir(watched).removeRecursively());
     QTRY_VERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
     QVERIFY2(rig.dock->minimumSizeHint().width() <= width, qPrintable(rig.dock->startHint()->text()));
+}
+
+// Beside many files from earlier sessions, the dock says that it reads them (no new file is filed
+// meanwhile), and shows the state alone once they are known.
+void TestCaptureDock::readingTheEarlierFilesIsShown()
+{
+    QTemporaryDir watchDir;
+    constexpr int earlier = 40;
+    for (int i = 0; i < earlier; ++i)
+        writeWholeFile(QDir(watchDir.path()).filePath(QStringLiteral("OLD_%1.JPG").arg(i)), noisyJpeg(i));
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue("capture/watchedfolder", watchDir.path());
+    CaptureRig rig(4, 1);
+    rig.loadTable(QStringLiteral("manual"));
+    rig.dock->startButton()->click();
+    QVERIFY(rig.sequence());
+    QCOMPARE(rig.dock->statusLabel()->text(),
+             QStringLiteral("Start\nReading the files that were in the watched folder: 0 of %1").arg(earlier));
+    QVERIFY(
+        rig.log.contains(QStringLiteral("Reading the files that were in the watched folder before the run (%1): new "
+                                        "files are filed once they are known")
+                             .arg(earlier)));
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Download Image (1/1)"));
+    QVERIFY(rig.log.contains(QStringLiteral("The files that were in the watched folder before the run are known")));
+    rig.dock->abortButton()->click();
 }
 
 QTEST_MAIN(TestCaptureDock)

@@ -152,7 +152,8 @@ void WzTurntableSequence::stopTakingFiles()
     dropSettledVersions();
     for (const PendingFile &file : std::as_const(m_pendingFiles)) {
         emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(file.path));
-        m_shots.setLookedAt(QFileInfo(file.path).fileName(), file.stamp);
+        // Told once, as the file is now: it may have changed since the last look.
+        m_shots.setLookedAt(QFileInfo(file.path).fileName(), WzFileStamp::of(file.path).value_or(file.stamp));
     }
     m_pendingFiles.clear();
 }
@@ -403,9 +404,10 @@ void WzTurntableSequence::versionTaken(const std::shared_ptr<WzShotCopy> &copy)
 {
     const QString path = copy->source();
     PendingFile *file = pendingFile(path);
-    // Whether the name still shows the version taken; otherwise what it shows is judged in its
-    // own turn.
-    const bool current = file && file->handed && *file->handed == copy->stamp();
+    const bool handed = file && file->handed && *file->handed == copy->stamp();
+    // Whether the name still shows the version taken; otherwise what it shows now is judged in
+    // its own turn.
+    const bool current = handed && WzFileStamp::of(path) == copy->stamp();
     const auto tellGone = [this, file, &path] {
         if (!file)
             emit messageLog(QStringLiteral("Ignored '%1': it went away before it was complete").arg(path));
@@ -423,7 +425,7 @@ void WzTurntableSequence::versionTaken(const std::shared_ptr<WzShotCopy> &copy)
     case WzShotCopy::Changed:
         emit debugLog(QStringLiteral("'%1' changed while it was read: it is looked at again").arg(path));
         tellGone();
-        if (current) {
+        if (handed) {
             file->handed.reset();
             file->checked = false;
         }

@@ -926,6 +926,10 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     updateRowsColumns();
 
     auto *sequence = new WzTurntableSequence(controller(), cameras(), m_table, this);
+    // Before the watch begins: it tells what it finds.
+    connect(sequence, &WzTurntableSequence::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
+    connect(sequence, &WzTurntableSequence::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
+    connect(sequence, &WzTurntableSequence::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
     sequence->setRenamePattern(renamePatternSetting());
     sequence->setRenameFiles(settings.value(QStringLiteral("capture/renamefiles"), false).toBool());
     int startRow = 0;
@@ -948,12 +952,10 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     }
     sequence->setPreTriggerDelay(delayMs("capture/pretriggerdelay", 1));
     sequence->setPostTriggerDelay(delayMs("capture/posttriggerdelay", 0));
-    connect(sequence, &WzTurntableSequence::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
-    connect(sequence, &WzTurntableSequence::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
-    connect(sequence, &WzTurntableSequence::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
     connect(sequence, &WzTurntableSequence::currentImageChanged, this, &DockWidgetCapture::currentImageChanged);
     connect(sequence, &WzTurntableSequence::imageFiled, this, &DockWidgetCapture::showFiledImage);
     connect(sequence, &WzTurntableSequence::stateChanged, this, &DockWidgetCapture::sequenceStateChanged);
+    connect(sequence, &WzTurntableSequence::readingChanged, this, &DockWidgetCapture::sequenceStateChanged);
     connect(sequence, &WzTurntableSequence::currentImageChanged, m_view, &WzTurnTableView2::currentImageChanged);
     connect(sequence, &WzTurntableSequence::currentTableChanged, m_view, &WzTurnTableView2::currentTableChanged);
     replaceCaptureSequence(sequence);
@@ -1121,8 +1123,14 @@ void DockWidgetCapture::showStatus(const QString &text, const QString &toolTip)
 
 void DockWidgetCapture::sequenceStateChanged()
 {
-    if (WzTurntableSequence *sequence = captureSequence())
-        showStatus(sequence->stateText());
+    const WzTurntableSequence *sequence = captureSequence();
+    // A run that stopped by itself shows why (sequenceFinished).
+    if (!sequence || !sequence->abortReason().isEmpty())
+        return;
+    // While the files that were in the watched folder are read, no new file is filed: said below
+    // the state.
+    const QString reading = sequence->readingText();
+    showStatus(reading.isEmpty() ? sequence->stateText() : sequence->stateText() + u'\n' + reading);
 }
 
 void DockWidgetCapture::currentImageChanged(int column, int row, int state)
