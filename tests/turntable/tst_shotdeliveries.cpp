@@ -220,7 +220,8 @@ void TestShotDeliveries::aNewPictureOverAKnownNameIsFiled()
 }
 
 // Files used where they are: a camera's counter that restarts writes over the file of a filed
-// cell. The new picture fills the next cell, and the log says that the earlier cell lost its own.
+// cell. The new picture fills the next cell, the log says that the earlier cell lost its own,
+// and that cell's thumbnail is made anew.
 void TestShotDeliveries::aShotUsedWhereItIsThatIsWrittenOverIsTold()
 {
     SequenceRig rig(3, 1);
@@ -232,9 +233,16 @@ void TestShotDeliveries::aShotUsedWhereItIsThatIsWrittenOverIsTold()
     const QString name = rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG"));
     writeWholeFile(name, picture(1));
     QTRY_COMPARE(rig.undoSteps(), 1);
+    // The first cell shows its picture, as the light table made it.
+    const WzObjectImageSPtr first = rig.project()->imageAt(0);
+    first->setThumbnail(QImage(4, 4, QImage::Format_RGB32));
+    first->setThumbnailTime(QDateTime::currentDateTime().addSecs(60));
+    QVERIFY(!first->isThumbnailStale());
     writeWholeFile(name, picture(2));
     QTRY_COMPARE(rig.undoSteps(), 2);
     QCOMPARE(rig.cellFile(1), name);
+    // Its file holds the new picture now, which its thumbnail shows next.
+    QVERIFY(first->isThumbnailStale());
     QCOMPARE(rig.errorTexts(),
              QStringList{
                  QStringLiteral("The shot of cell (1/1) was written over: '%1' holds another picture now").arg(name)});

@@ -50,6 +50,7 @@ private slots:
     void nameClashes_data();
     void nameClashes();
     void onlyImageFilesAreShots();
+    void aFileThatIsNoShotIsToldOnce();
     void fileAppendedAfterItWasClosed_data();
     void fileAppendedAfterItWasClosed();
     void everyFileFillsTheNextCell();
@@ -561,6 +562,39 @@ void TestTurntableSequence::onlyImageFilesAreShots()
         QVERIFY2(log.contains(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(skipped))),
                  qPrintable(log.join(u'\n')));
     QCOMPARE(rig.errorTexts(), QStringList());
+}
+
+// A transfer program writes its temporary file in pieces, a tool rewrites a sidecar, and a file
+// keeps growing after the run has finished: the log tells of each file once, not of each change.
+void TestTurntableSequence::aFileThatIsNoShotIsToldOnce()
+{
+    SequenceRig rig(1, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QDir watched(rig.watchDir.path());
+    const auto pieces = [](const QString &path, const QByteArray &bytes, bool inPlace) {
+        for (int piece = 0; piece < 3; ++piece) {
+            QFile file(path);
+            QVERIFY(file.open(inPlace ? QIODevice::ReadWrite : QIODevice::Append));
+            const qsizetype from = piece * bytes.size() / 3;
+            QVERIFY(file.write(bytes.mid(from, (piece + 1) * bytes.size() / 3 - from)) > 0);
+            file.close();
+            QTest::qWait(3 * SequenceRig::fileCheckMs);
+        }
+    };
+    const QString part = watched.filePath(QStringLiteral("IMG_0001.JPG.part"));
+    const QString sidecar = watched.filePath(QStringLiteral("IMG_0001.xmp"));
+    pieces(part, noisyJpeg(1), false);
+    pieces(sidecar, QByteArray(300, 'x'), true);
+    QVERIFY(QFile::rename(part, watched.filePath(QStringLiteral("IMG_0001.JPG"))));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    const QString late = watched.filePath(QStringLiteral("IMG_0002.JPG"));
+    pieces(late, noisyJpeg(2), false);
+    const QStringList log = rig.messageTexts();
+    QCOMPARE(log.count(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(part)), 1);
+    QCOMPARE(log.count(QStringLiteral("Skipped '%1': not an image file").arg(sidecar)), 1);
+    QCOMPARE(log.count(QStringLiteral("Not filed: '%1': the run has finished").arg(late)), 1);
+    QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(1));
 }
 
 void TestTurntableSequence::fileAppendedAfterItWasClosed_data()

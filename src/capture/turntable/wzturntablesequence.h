@@ -283,6 +283,8 @@ private:
     // Looks at a name of the watched folder whose file is new or has changed: waits for an image
     // file, names any other in the log.
     void noteNewFile(const QString &path, const WzFileStamp &stamp);
+    // Tells text (%1 the path) of a file that is no shot, unless it was told of that file.
+    void tellOnce(const QString &path, const WzFileStamp &stamp, const QString &text);
     // Looks at the new files of the watched folder: those gone, no plain files or no images are
     // told and dropped. The indexes of those that stood still since the last look.
     QList<qsizetype> lookAtPendingFiles();
@@ -347,6 +349,8 @@ private:
     bool m_toldReading = false;
     // Files of the watched folder that cells of this run use where they are, with their cells.
     QHash<QString, CellInPlace> m_filedInPlace;
+    // Per path of a file that is no shot: the file (its inode) and what the log said of it.
+    QHash<QString, std::pair<quint64, QString>> m_toldFiles;
     QString m_watchedFolder;
     QString m_renamePattern;
     bool m_renameFiles = false;

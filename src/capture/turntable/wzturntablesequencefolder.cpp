@@ -104,6 +104,7 @@ void WzTurntableSequence::watch()
     m_pendingFiles.clear();
     dropSettledVersions();
     m_filedInPlace.clear();
+    m_toldFiles.clear();
     takeEarlierFiles(folderFiles());
     m_toldReading = !m_shots.isReady();
     if (m_toldReading) {
@@ -151,9 +152,10 @@ void WzTurntableSequence::stopTakingFiles()
     m_fileTimer.stop();
     dropSettledVersions();
     for (const PendingFile &file : std::as_const(m_pendingFiles)) {
-        emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(file.path));
         // Told once, as the file is now: it may have changed since the last look.
-        m_shots.setLookedAt(QFileInfo(file.path).fileName(), WzFileStamp::of(file.path).value_or(file.stamp));
+        const WzFileStamp now = WzFileStamp::of(file.path).value_or(file.stamp);
+        tellOnce(file.path, now, QStringLiteral("Not filed: '%1': the run has finished"));
+        m_shots.setLookedAt(QFileInfo(file.path).fileName(), now);
     }
     m_pendingFiles.clear();
 }
@@ -226,25 +228,36 @@ void WzTurntableSequence::noteNewFile(const QString &path, const WzFileStamp &st
     // Every file is looked at once as it is; the log says what became of those that are no shot.
     const QString name = QFileInfo(path).fileName();
     if (!m_watching) {
-        emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(path));
+        tellOnce(path, stamp, QStringLiteral("Not filed: '%1': the run has finished"));
         return;
     }
     if (!stamp.regular) {
-        emit messageLog(QStringLiteral("Ignored '%1': not a plain file").arg(path));
+        tellOnce(path, stamp, QStringLiteral("Ignored '%1': not a plain file"));
         return;
     }
     if (isTemporaryName(name)) {
-        emit messageLog(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(path));
+        tellOnce(path, stamp, QStringLiteral("Ignored '%1': a hidden or temporary file"));
         return;
     }
     if (!WzImageFileCheck::hasImageName(name)) {
-        emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(path));
+        tellOnce(path, stamp, QStringLiteral("Skipped '%1': not an image file"));
         return;
     }
     qCDebug(lcCapture) << "New File " << path;
     m_pendingFiles.append(PendingFile(path, stamp));
     if (!m_fileTimer.isActive())
         m_fileTimer.start();
+}
+
+void WzTurntableSequence::tellOnce(const QString &path, const WzFileStamp &stamp, const QString &text)
+{
+    // A file that is written in many pieces (a temporary file, a sidecar) is told of once, not
+    // at each change; another file under its name again.
+    const auto told = m_toldFiles.constFind(path);
+    if (told != m_toldFiles.cend() && told->first == stamp.inode && told->second == text)
+        return;
+    m_toldFiles.insert(path, {stamp.inode, text});
+    emit messageLog(text.arg(path));
 }
 
 void WzTurntableSequence::directoryChanged(const QString &)
@@ -298,7 +311,7 @@ QList<qsizetype> WzTurntableSequence::lookAtPendingFiles()
             continue;
         }
         if (!now->regular) {
-            emit messageLog(QStringLiteral("Ignored '%1': not a plain file").arg(file.path));
+            tellOnce(file.path, *now, QStringLiteral("Ignored '%1': not a plain file"));
             m_shots.setLookedAt(name, *now);
             m_pendingFiles.removeAt(i);
             continue;
@@ -306,7 +319,7 @@ QList<qsizetype> WzTurntableSequence::lookAtPendingFiles()
         if (!(file.handed && *file.handed == *now)
             && WzImageFileCheck::startOf(file.path) == WzImageFileCheck::Start::NotAsImage) {
             // It will never decode, however long it is waited for.
-            emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(file.path));
+            tellOnce(file.path, *now, QStringLiteral("Skipped '%1': not an image file"));
             m_shots.setLookedAt(name, *now);
             m_pendingFiles.removeAt(i);
             continue;
