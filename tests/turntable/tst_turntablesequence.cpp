@@ -7,6 +7,7 @@
 
 #include "base/wzchosenfiles.h"
 #include "capture/turntable/wznewfile.h"
+#include "image/wztilecache.h"
 #include "support/filesizelimit.h"
 
 #include <QDirIterator>
@@ -51,6 +52,7 @@ private slots:
     void nameClashes();
     void onlyImageFilesAreShots();
     void aFileThatIsNoShotIsToldOnce();
+    void aShotTooLargeToReadStopsTheRunAtOnce();
     void fileAppendedAfterItWasClosed_data();
     void fileAppendedAfterItWasClosed();
     void everyFileFillsTheNextCell();
@@ -595,6 +597,31 @@ void TestTurntableSequence::aFileThatIsNoShotIsToldOnce()
     QCOMPARE(log.count(QStringLiteral("Skipped '%1': not an image file").arg(sidecar)), 1);
     QCOMPARE(log.count(QStringLiteral("Not filed: '%1': the run has finished").arg(late)), 1);
     QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(1));
+}
+
+// A whole PNG with more pixels than the readers may hold never becomes readable: the run stops at
+// once and says so, rather than waiting for the rest of a file that is there.
+void TestTurntableSequence::aShotTooLargeToReadStopsTheRunAtOnce()
+{
+    WzTileCache &cache = WzTileCache::instance();
+    const int hint = cache.memoryHint();
+    const auto restore = qScopeGuard([&] { cache.setMemoryHint(hint); });
+    cache.setMemoryHint(2);
+    SequenceRig rig(2, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    sequence->setIncompleteFileTimeout(60000);
+    const QString path = rig.watchDir.filePath(QStringLiteral("HUGE.png"));
+    QImage huge(1000, 1000, QImage::Format_RGB32);
+    huge.fill(Qt::gray);
+    QVERIFY(huge.save(path, "PNG"));
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+    QVERIFY2(
+        sequence->abortReason().startsWith(QStringLiteral("A shot is too large to be read: The image is too large")),
+        qPrintable(sequence->abortReason()));
+    QVERIFY(sequence->abortReason().contains(path));
+    QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+    QCOMPARE(rig.capturedFiles(), QStringList());
 }
 
 void TestTurntableSequence::fileAppendedAfterItWasClosed_data()

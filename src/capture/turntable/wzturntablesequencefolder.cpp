@@ -446,6 +446,10 @@ void WzTurntableSequence::versionTaken(const std::shared_ptr<WzShotCopy> &copy)
     case WzShotCopy::Copied:
         break;
     }
+    if (copy->check().result == WzImageFileCheck::TooLarge) {
+        abortWithError(QStringLiteral("A shot is too large to be read: %1").arg(copy->check().problem));
+        return;
+    }
     if (copy->check().result != WzImageFileCheck::Complete) {
         tellGone();
         if (!current)

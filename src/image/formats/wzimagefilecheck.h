@@ -13,6 +13,8 @@ struct WzImageFileCheck
         Damaged,
         // A name the readers take whose content they cannot decode (yet).
         Unreadable,
+        // More pixels than the readers may hold at once: it never becomes readable.
+        TooLarge,
         // A file the readers do not take at all (a sidecar, a raw file).
         NotAnImage,
     };
