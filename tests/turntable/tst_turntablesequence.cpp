@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using States = WzTurntableSequence::States;
 
@@ -53,6 +55,7 @@ private slots:
     void onlyImageFilesAreShots();
     void aFileThatIsNoShotIsToldOnce();
     void aShotTooLargeToReadStopsTheRunAtOnce();
+    void aNameInALegacyCodePageIsTold();
     void fileAppendedAfterItWasClosed_data();
     void fileAppendedAfterItWasClosed();
     void everyFileFillsTheNextCell();
@@ -622,6 +625,29 @@ void TestTurntableSequence::aShotTooLargeToReadStopsTheRunAtOnce()
     QVERIFY(sequence->abortReason().contains(path));
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
     QCOMPARE(rig.capturedFiles(), QStringList());
+}
+
+// A share mounted with a legacy code page lists "Über.jpg" in Latin-1: the log says why that file
+// is not taken, once.
+void TestTurntableSequence::aNameInALegacyCodePageIsTold()
+{
+    SequenceRig rig(1, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QByteArray latin1 = QFile::encodeName(rig.watchDir.path())
+                              + QByteArray("/\xdc"
+                                           "ber.jpg");
+    const int descriptor = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(descriptor >= 0);
+    const QByteArray bytes = noisyJpeg(1);
+    QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(descriptor);
+    const QString told =
+        QStringLiteral("Ignored '%1': its name is not valid UTF-8: rename it").arg(QFile::decodeName(latin1));
+    QTRY_VERIFY2(rig.messageTexts().contains(told), qPrintable(rig.messageTexts().join(u'\n')));
+    QTest::qWait(5 * SequenceRig::fileCheckMs);
+    QCOMPARE(rig.messageTexts().count(told), 1);
+    QCOMPARE(rig.errorTexts(), QStringList());
 }
 
 void TestTurntableSequence::fileAppendedAfterItWasClosed_data()

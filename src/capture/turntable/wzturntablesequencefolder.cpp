@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,24 @@ bool isTemporaryName(const QString &name)
            || std::any_of(temporaryEndings.cbegin(), temporaryEndings.cend(), endsLower);
 }
 
+// The entries of folder whose names are in another encoding than the system's (a share mounted
+// with a legacy code page), as paths with the bytes that do not decode replaced: the program's
+// listings pass over them, and they cannot be opened by such a path.
+QStringList namesInOtherEncodings(const QString &folder)
+{
+    QStringList paths;
+    DIR *entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries)
+        return paths;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (entry->d_type != DT_DIR && QFile::encodeName(QFile::decodeName(name)) != name)
+            paths.append(QDir(folder).filePath(QFile::decodeName(name)));
+    }
+    ::closedir(entries);
+    return paths;
+}
+
 // What the copy of a known picture holds around it, compared with its first holder's: how the
 // log words it.
 QString surroundingsText(const WzShotContent &content, const WzShotContent &holder)
@@ -60,17 +79,20 @@ QString surroundingsText(const WzShotContent &content, const WzShotContent &hold
 
 } // namespace
 
-QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles() const
+QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles(QStringList *misnamed) const
 {
     // Also what is no plain file (a FIFO): the log names it instead of passing over it.
     const QDir folder(m_watchedFolder);
-    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::Readable, QDir::Name);
+    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     QList<std::pair<QString, WzFileStamp>> files;
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
-        if (const std::optional<WzFileStamp> stamp = WzFileStamp::of(path))
+        const std::optional<WzFileStamp> stamp = WzFileStamp::of(path);
+        if (stamp && ::access(QFile::encodeName(path).constData(), R_OK) == 0)
             files.append({path, *stamp});
     }
+    if (misnamed)
+        *misnamed = namesInOtherEncodings(m_watchedFolder);
     // Several new files of one look are taken in the order they came, not by name (a counter
     // that restarts, a tool that names its files otherwise).
     std::stable_sort(files.begin(), files.end(),
@@ -264,7 +286,11 @@ void WzTurntableSequence::directoryChanged(const QString &)
 {
     if (m_aborted || !followFolder())
         return;
-    for (const auto &[path, stamp] : folderFiles()) {
+    QStringList misnamed;
+    const QList<std::pair<QString, WzFileStamp>> files = folderFiles(&misnamed);
+    for (const QString &path : std::as_const(misnamed))
+        tellOnce(path, WzFileStamp(), QStringLiteral("Ignored '%1': its name is not valid UTF-8: rename it"));
+    for (const auto &[path, stamp] : files) {
         // A name is looked at again whenever its file is another or has changed: written anew,
         // written in place, renamed over, given another time.
         const QString name = QFileInfo(path).fileName();
