@@ -23,6 +23,7 @@
 #include "app/capturefolderanswers.h"
 #include "support/modalanswerer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -139,6 +140,7 @@ private slots:
     void imagesThatStayInAWatchedFolderNotSetYet();
     void longTextsKeepTheDockWidth();
     void readingTheEarlierFilesIsShown();
+    void newTurntableScriptsAreOffered();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -1184,6 +1186,41 @@ void TestCaptureDock::readingTheEarlierFilesIsShown()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Download Image (1/1)"));
     QVERIFY(rig.log.contains(QStringLiteral("The files that were in the watched folder before the run are known")));
     rig.dock->abortButton()->click();
+}
+
+// A driver script copied into the scripts folder is offered at once, and one the user retitled
+// shows its new title when the list opens; the chosen script stays chosen.
+void TestCaptureDock::newTurntableScriptsAreOffered()
+{
+    QTemporaryDir scripts;
+    QVERIFY(QFile::copy(scriptsDir + QStringLiteral("/manual.qs"), scripts.filePath(QStringLiteral("manual.qs"))));
+    QVERIFY(QFile::copy(scriptsDir + QStringLiteral("/kaidan.qs"), scripts.filePath(QStringLiteral("kaidan.qs"))));
+    QSettings().setValue("General/turntable/dir", scripts.path());
+    QSettings().setValue("turntable/currentscript", scripts.filePath(QStringLiteral("kaidan.qs")));
+    CaptureRig rig(3, 1);
+    QComboBox *combo = rig.dock->scriptCombo();
+    const auto titles = [combo] {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i)
+            list << combo->itemText(i);
+        return list;
+    };
+    QCOMPARE(titles(), (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Kaidan")}));
+    writeWholeFile(scripts.filePath(QStringLiteral("bench.qs")), "// Title: Workbench rotator\n");
+    QTRY_COMPARE(titles(), (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Kaidan"),
+                                        QStringLiteral("Workbench rotator")}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Kaidan"));
+    {
+        QFile bench(scripts.filePath(QStringLiteral("bench.qs")));
+        QVERIFY(bench.open(QIODevice::ReadWrite));
+        QCOMPARE(bench.write("// Title: Bench   rotator\n"), qint64(26));
+    }
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(titles(), (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Bench   rotator"),
+                                    QStringLiteral("Kaidan")}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Kaidan"));
+    combo->hidePopup();
 }
 
 QTEST_MAIN(TestCaptureDock)

@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -59,6 +61,21 @@ const QString connectOnIcon = QStringLiteral(":/images/connect_on.png");
 const QString connectOffIcon = QStringLiteral(":/images/connect_off.png");
 const QString connectPendingIcon = QStringLiteral(":/images/connect_pending.png");
 const QString connectFailedIcon = QStringLiteral(":/images/warning.png");
+
+// The turntable scripts, read anew whenever the list opens.
+class ScriptComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
 
 QElapsedTimer &cameraSearchClock()
 {
@@ -262,15 +279,15 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
     m_cameraHint->hide();
     grid->addWidget(m_cameraHint, m_cameraCount, 0, 1, 5);
 
-    m_scriptCombo = new QComboBox(devices);
+    auto *scripts = new ScriptComboBox(devices);
+    m_scriptCombo = scripts;
     m_scriptCombo->setMinimumWidth(comboMinimumWidth);
-    // The manual table comes first and is the choice until the user picked another.
-    const QString current = QSettings().value(QStringLiteral("turntable/currentscript")).toString();
-    for (const TurntableScript &script : turntableScripts(turntableScriptsDir())) {
-        m_scriptCombo->addItem(script.title, script.path);
-        if (script.path == current)
-            m_scriptCombo->setCurrentIndex(m_scriptCombo->count() - 1);
-    }
+    fillScriptCombo(QSettings().value(QStringLiteral("turntable/currentscript")).toString());
+    // Scripts the user adds (or renames, or retitles) are offered without a restart.
+    scripts->beforePopup = [this] { fillScriptCombo(m_scriptCombo->currentData().toString()); };
+    auto *scriptFolder = new QFileSystemWatcher({turntableScriptsDir().absolutePath()}, this);
+    connect(scriptFolder, &QFileSystemWatcher::directoryChanged, this,
+            [this] { fillScriptCombo(m_scriptCombo->currentData().toString()); });
     m_tableConnectButton = deviceButton(connectOffIcon, tr("Connect Turntable"), devices);
     m_scriptCombo->setFixedHeight(m_tableConnectButton->sizeHint().height());
     connect(m_tableConnectButton, &QPushButton::clicked, this, &DockWidgetCapture::doLoadScript);
@@ -296,6 +313,18 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
         connect(p.data(), &WzObjectProject::dimensionsChanged, m_view, &WzTurnTableView2::updateRowsColumns);
         connect(p.data(), &WzObjectProject::dimensionsChanged, this, &DockWidgetCapture::updateRowsColumns);
         connect(p.data(), &WzObjectProject::basePathChanged, this, &DockWidgetCapture::updateTargetFolder);
+    }
+}
+
+void DockWidgetCapture::fillScriptCombo(const QString &chosen)
+{
+    const QSignalBlocker blocker(m_scriptCombo);
+    m_scriptCombo->clear();
+    // The manual table comes first and is the choice until the user picked another.
+    for (const TurntableScript &script : turntableScripts(turntableScriptsDir())) {
+        m_scriptCombo->addItem(script.title, script.path);
+        if (script.path == chosen)
+            m_scriptCombo->setCurrentIndex(m_scriptCombo->count() - 1);
     }
 }
 

@@ -101,6 +101,8 @@ public slots:
 
 private:
     void buildDevices(QWidget *content, class QVBoxLayout *layout);
+    // The scripts of the turntable script folder, chosen the one at that path when it is there.
+    void fillScriptCombo(const QString &chosen);
     void buildRowState(QWidget *content, class QVBoxLayout *layout);
     void buildCaptureControl(QWidget *content, class QVBoxLayout *layout);
     QPushButton *makeShootingButton(const QString &icon, const QString &tip, void (DockWidgetCapture::*slot)());
