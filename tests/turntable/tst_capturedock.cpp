@@ -451,8 +451,11 @@ void TestCaptureDock::turntableWhoseLineHangsUpEndsTheCapture()
     }
     QTRY_VERIFY_WITH_TIMEOUT(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted:")), 30000);
     const QString reason = rig.dock->statusLabel()->toolTip();
-    QVERIFY2(reason.contains(QStringLiteral("The turntable XY-Imager lost its port %1: ").arg(controller.portName())),
-             qPrintable(reason));
+    const QString lost =
+        QStringLiteral("The turntable XY-Imager lost its port %1: the line hung up").arg(controller.portName());
+    QVERIFY2(reason.endsWith(lost), qPrintable(reason));
+    // Said once in the log.
+    QCOMPARE(rig.errors.count(lost), 1);
     QVERIFY(!rig.dock->table()->isConnected());
     QTRY_VERIFY2(rig.dock->tableConnectButton()->toolTip().contains(QLatin1String("lost its port")),
                  qPrintable(rig.dock->tableConnectButton()->toolTip()));

@@ -101,7 +101,9 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
         });
     }
     if (table)
-        connect(table, &WzTurntableControl::failed, this, &WzTurntableSequence::deviceFailed);
+        // The table tells its own log why; the run only stops.
+        connect(table, &WzTurntableControl::failed, this,
+                [this](const QString &reason) { deviceFailed(reason, true); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WzTurntableSequence::directoryChanged);
     m_fileTimer.setSingleShot(true);
     m_fileTimer.setInterval(fileRetryMs);
@@ -294,23 +296,24 @@ void WzTurntableSequence::enterState(States s)
     }
 }
 
-void WzTurntableSequence::abortWithError(const QString &text)
+void WzTurntableSequence::abortWithError(const QString &text, bool told)
 {
     // The first reason stands: what fails after the stop is its consequence.
     if (m_aborted)
         return;
-    emit errorLog(text);
+    if (!told)
+        emit errorLog(text);
     // Set before the abort is announced, so that its receivers can tell the user why.
     m_abortReason = text;
     abort();
 }
 
-void WzTurntableSequence::deviceFailed(const QString &reason)
+void WzTurntableSequence::deviceFailed(const QString &reason, bool told)
 {
     // A resting sequence (the viewer's test shots) has no run to stop.
     if (m_state == Unknown || isOver())
         return;
-    abortWithError(reason);
+    abortWithError(reason, told);
 }
 
 QString WzTurntableSequence::tableFailure(const QString &text) const

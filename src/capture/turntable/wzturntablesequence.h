@@ -227,10 +227,11 @@ private:
     // A step that was waiting for its timer finds the run over: aborted, or finished meanwhile
     // (a watched folder that filled every cell before the table got there).
     bool isOver() const { return m_aborted || m_state == Finished; }
-    // Stops the run, saying why; nothing more once it was stopped.
-    void abortWithError(const QString &text);
+    // Stops the run, saying why (in the log too, unless it was told there already); nothing more
+    // once it was stopped.
+    void abortWithError(const QString &text, bool told = false);
     // A camera or the table can no longer be used: a run under way stops, saying why.
-    void deviceFailed(const QString &reason);
+    void deviceFailed(const QString &reason, bool told = false);
     // The text of a failed table call, with why the table can no longer be used when it knows.
     QString tableFailure(const QString &text) const;
     WzTurntablePosition *tablePosition() const;
