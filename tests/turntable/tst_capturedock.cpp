@@ -49,6 +49,16 @@ QStringList openFiles()
     return files;
 }
 
+// Capture settings of a user without a camera: shots by hand, files of a watched folder.
+void useWatchedFolder(const QString &folder, int folderMode = WzTurntableSequence::CopyToCaptureFolder)
+{
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", folderMode);
+    settings.setValue("capture/watchedfolder", folder);
+}
+
 // A dock on a project of columns x rows, with the turntable control dock it asks for and a log.
 struct CaptureRig
 {
@@ -732,10 +742,7 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
 {
     QTemporaryDir watched;
     QSettings settings;
-    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
-    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
-    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
-    settings.setValue("capture/watchedfolder", watched.path());
+    useWatchedFolder(watched.path());
     CaptureRig rig(3, 1);
     const WzObjectProjectSPtr project = rig.controller->project();
     project->config()->setBasePath(QString());
@@ -1065,9 +1072,12 @@ void TestCaptureDock::imagesThatStayInAWatchedFolderNotSetYet()
     settings.setValue("capture/foldermode", WzTurntableSequence::UseInPlace);
     settings.remove("capture/watchedfolder");
     CaptureRig rig(3, 1);
-    QCOMPARE(rig.dock->targetFolder()->text(), QStringLiteral("the watched folder, which is not set yet"));
+    QCOMPARE(rig.dock->targetCaption()->text(),
+             QStringLiteral("Images stay in the watched folder, which is not set yet."));
+    QVERIFY(!rig.dock->targetFolder()->isVisibleTo(rig.dock.get()));
     settings.setValue("capture/watchedfolder", m_watched.path());
     rig.dock->updateButtons();
+    QCOMPARE(rig.dock->targetCaption()->text(), QStringLiteral("Images stay in:"));
     QCOMPARE(rig.dock->targetFolder()->text(), QDir::toNativeSeparators(m_watched.path()));
 }
 
@@ -1171,11 +1181,7 @@ void TestCaptureDock::readingTheEarlierFilesIsShown()
     constexpr int earlier = 40;
     for (int i = 0; i < earlier; ++i)
         writeWholeFile(QDir(watchDir.path()).filePath(QStringLiteral("OLD_%1.JPG").arg(i)), noisyJpeg(i));
-    QSettings settings;
-    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
-    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
-    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
-    settings.setValue("capture/watchedfolder", watchDir.path());
+    useWatchedFolder(watchDir.path());
     CaptureRig rig(4, 1);
     rig.loadTable(QStringLiteral("manual"));
     rig.dock->startButton()->click();

@@ -427,14 +427,10 @@ void TestShotDeliveries::aShotIsFiledFromTheBytesThatWereRead()
     QFETCH(QList<int>, cells);
     QFETCH(QString, notFiled);
     SequenceRig rig(3, 1);
-    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    WzTurntableSequence *sequence = rig.makeSequence();
-    rig.watchFolder(folderMode);
+    WzTurntableSequence *sequence = rig.startFolderRun(folderMode);
+    QVERIFY(sequence);
     const auto hook = std::make_shared<ChangeWhileRead>();
     sequence->setReadHook([hook](const QString &path) { (*hook)(path); });
-    sequence->start();
-    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
-    QTRY_VERIFY(sequence->knowsEarlierFiles());
 
     const QString path = rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG"));
     const QString staging = rig.scriptDir.filePath(QStringLiteral("incoming.jpg"));
@@ -508,11 +504,8 @@ void TestShotDeliveries::taggingMakesNoNewShot()
     QFETCH(int, folderMode);
     QFETCH(QString, told);
     SequenceRig rig(3, 1);
-    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    WzTurntableSequence *sequence = rig.makeSequence();
-    rig.watchFolder(folderMode);
-    sequence->start();
-    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    WzTurntableSequence *sequence = rig.startFolderRun(folderMode);
+    QVERIFY(sequence);
     const QDir watched(rig.watchDir.path());
     const QString path = watched.filePath(QStringLiteral("DSC_0001.JPG"));
     writeWholeFile(path, picture(1));
