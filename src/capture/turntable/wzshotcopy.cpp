@@ -11,12 +11,15 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 // Shots are read and copied in pieces of this size.
 constexpr qint64 shotChunkBytes = 1 << 20;
+// How much nicer than the program a thread that reads shots runs.
+constexpr int readerNiceness = 10;
 constexpr auto shotHash = QCryptographicHash::Blake2b_256;
 
 // The copy of a shot. Unbuffered, so that every write is finished or fails with the system's
@@ -76,6 +79,17 @@ WzPictureDigest pictureOf(int descriptor, const QString &suffix)
 }
 
 } // namespace
+
+void giveWayToTheWindow()
+{
+    // A thread's own niceness (Linux): it still runs on a busy machine, only after the window.
+    static thread_local const bool lowered = [] {
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, 0);
+        return errno == 0 && ::setpriority(PRIO_PROCESS, id_t(::gettid()), now + readerNiceness) == 0;
+    }();
+    Q_UNUSED(lowered);
+}
 
 QByteArray WzShotContent::key() const
 {

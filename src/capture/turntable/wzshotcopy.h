@@ -44,6 +44,10 @@ private:
     WzFileStamp m_stamp;
 };
 
+// Lets the calling thread (one that reads shots) give way to the window's whenever both want a
+// processor; done once per thread.
+void giveWayToTheWindow();
+
 // Reads a file from before a run through one descriptor: what it holds, provided it is the
 // file of stamp from before the first byte was read until after the last; none otherwise.
 std::optional<WzShotContent> readShotContent(const QString &path, const WzFileStamp &stamp);

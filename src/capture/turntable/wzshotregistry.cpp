@@ -36,8 +36,6 @@ WzShotRegistry::WzShotRegistry(QObject *parent)
     , m_canceled(std::make_shared<std::atomic<bool>>(false))
 {
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, mostReadingThreads));
-    // Below the window's thread, also on a machine with one core.
-    m_pool.setThreadPriority(QThread::LowestPriority);
 }
 
 WzShotRegistry::~WzShotRegistry()
@@ -87,6 +85,7 @@ void WzShotRegistry::readAway(const Batch &batch)
 
 WzShotRegistry::Read WzShotRegistry::readBatch(const Batch &batch, const std::shared_ptr<std::atomic<bool>> &canceled)
 {
+    giveWayToTheWindow();
     Read read;
     for (const auto &[order, file] : batch) {
         if (*canceled)

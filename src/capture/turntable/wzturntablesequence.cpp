@@ -110,9 +110,8 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
     connect(&m_fileTimer, &QTimer::timeout, this, &WzTurntableSequence::slotFileTimer);
     connect(&m_shots, &WzShotRegistry::progress, this, &WzTurntableSequence::readingChanged);
     connect(&m_shots, &WzShotRegistry::ready, this, &WzTurntableSequence::earlierFilesKnown);
-    // One shot at a time, in the order they came, below the window's thread.
+    // One shot at a time, in the order they came.
     m_takingPool.setMaxThreadCount(1);
-    m_takingPool.setThreadPriority(QThread::LowPriority);
     if (const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr()) {
         if (WzTurntablePosition *position = tablePosition())
             position->setSize(project->columns(), project->rows(), project->states());

@@ -425,6 +425,7 @@ void WzTurntableSequence::takeNextVersion()
     const QString folder = takesFilesInPlace() ? QDir::tempPath() : m_captureFolder;
     QFuture<std::shared_ptr<WzShotCopy>> taking =
         QtConcurrent::run(&m_takingPool, [next, folder, hook = m_readHook, canceled = m_takingCanceled] {
+            giveWayToTheWindow();
             return WzShotCopy::take(next.path, next.version, folder, hook, *canceled);
         });
     auto *watcher = new QFutureWatcher<std::shared_ptr<WzShotCopy>>(this);
