@@ -56,6 +56,7 @@ private slots:
     void aFileThatIsNoShotIsToldOnce();
     void aShotTooLargeToReadStopsTheRunAtOnce();
     void aNameInALegacyCodePageIsTold();
+    void anUnreadableFileIsTold();
     void fileAppendedAfterItWasClosed_data();
     void fileAppendedAfterItWasClosed();
     void everyFileFillsTheNextCell();
@@ -648,6 +649,28 @@ void TestTurntableSequence::aNameInALegacyCodePageIsTold()
     QTest::qWait(5 * SequenceRig::fileCheckMs);
     QCOMPARE(rig.messageTexts().count(told), 1);
     QCOMPARE(rig.errorTexts(), QStringList());
+}
+
+// A shot the user may not read (written by another user, without rights for others) is named
+// with why, once, instead of passed over.
+void TestTurntableSequence::anUnreadableFileIsTold()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    SequenceRig rig(1, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QString path = rig.watchDir.filePath(QStringLiteral("IMG_0001.JPG"));
+    writeWholeFile(path, noisyJpeg(1));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const QString told = QStringLiteral("Ignored '%1': it cannot be read: Permission denied").arg(path);
+    QTRY_VERIFY2(rig.messageTexts().contains(told), qPrintable(rig.messageTexts().join(u'\n')));
+    QTest::qWait(5 * SequenceRig::fileCheckMs);
+    QCOMPARE(rig.messageTexts().count(told), 1);
+    // Made readable: it is a shot.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(1));
 }
 
 void TestTurntableSequence::fileAppendedAfterItWasClosed_data()

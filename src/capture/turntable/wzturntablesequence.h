@@ -263,10 +263,18 @@ private:
     // does; a move then deletes the watched file if it still is the version copied. False with the
     // system's reason, when it gives one, in reason.
     bool fileIntoPlace(WzShotCopy &copy, const QString &target, bool move, QString &reason) const;
+    // A file of the watched folder that cannot be taken at all, and what the log says of it (%1
+    // its path).
+    struct Untaken
+    {
+        QString path;
+        WzFileStamp stamp;
+        QString text;
+    };
     // The folder's readable entries with the file each names, in the order they came (by the time
-    // their file last changed, then by name); in misnamed, those whose names are in another
-    // encoding than the system's.
-    QList<std::pair<QString, WzFileStamp>> folderFiles(QStringList *misnamed = nullptr) const;
+    // their file last changed, then by name); in untaken, those that cannot be read and those
+    // whose names are in another encoding than the system's.
+    QList<std::pair<QString, WzFileStamp>> folderFiles(QList<Untaken> *untaken = nullptr) const;
     // Starts taking new files of the watched folder, unless it does so already; what the folder
     // holds now is no shot.
     void watch();

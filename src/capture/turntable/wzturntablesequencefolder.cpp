@@ -50,7 +50,7 @@ bool isTemporaryName(const QString &name)
 QStringList namesInOtherEncodings(const QString &folder)
 {
     QStringList paths;
-    DIR *entries = ::opendir(QFile::encodeName(folder).constData());
+    DIR *entries = folder.isEmpty() ? nullptr : ::opendir(QFile::encodeName(folder).constData());
     if (!entries)
         return paths;
     while (const dirent *entry = ::readdir(entries)) {
@@ -79,7 +79,7 @@ QString surroundingsText(const WzShotContent &content, const WzShotContent &hold
 
 } // namespace
 
-QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles(QStringList *misnamed) const
+QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles(QList<Untaken> *untaken) const
 {
     // Also what is no plain file (a FIFO): the log names it instead of passing over it.
     const QDir folder(m_watchedFolder);
@@ -88,11 +88,16 @@ QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles(QStringL
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
         const std::optional<WzFileStamp> stamp = WzFileStamp::of(path);
-        if (stamp && ::access(QFile::encodeName(path).constData(), R_OK) == 0)
+        if (!stamp)
+            continue;
+        if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
             files.append({path, *stamp});
+        else if (untaken)
+            untaken->append(
+                {path, *stamp, QStringLiteral("Ignored '%1': it cannot be read: ") + qt_error_string(errno)});
     }
-    if (misnamed)
-        *misnamed = namesInOtherEncodings(m_watchedFolder);
+    for (const QString &path : namesInOtherEncodings(untaken ? m_watchedFolder : QString()))
+        untaken->append({path, WzFileStamp(), QStringLiteral("Ignored '%1': its name is not valid UTF-8: rename it")});
     // Several new files of one look are taken in the order they came, not by name (a counter
     // that restarts, a tool that names its files otherwise).
     std::stable_sort(files.begin(), files.end(),
@@ -286,10 +291,10 @@ void WzTurntableSequence::directoryChanged(const QString &)
 {
     if (m_aborted || !followFolder())
         return;
-    QStringList misnamed;
-    const QList<std::pair<QString, WzFileStamp>> files = folderFiles(&misnamed);
-    for (const QString &path : std::as_const(misnamed))
-        tellOnce(path, WzFileStamp(), QStringLiteral("Ignored '%1': its name is not valid UTF-8: rename it"));
+    QList<Untaken> untaken;
+    const QList<std::pair<QString, WzFileStamp>> files = folderFiles(&untaken);
+    for (const Untaken &file : std::as_const(untaken))
+        tellOnce(file.path, file.stamp, file.text);
     for (const auto &[path, stamp] : files) {
         // A name is looked at again whenever its file is another or has changed: written anew,
         // written in place, renamed over, given another time.
