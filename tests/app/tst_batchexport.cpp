@@ -1757,7 +1757,7 @@ void TestBatchExport::photographBeyondThePlainBudget()
     QVERIFY(writeFile(huge, pngClaiming(QSize(30000, 30000))));
     QVERIFY(replaceInFile(QDir(folder).filePath(QStringLiteral("object.rtvx")), "img_1.jpg", "huge.png"));
     const WzImageFileCheck check = WzImageFileCheck::of(huge);
-    QCOMPARE(check.result, WzImageFileCheck::Unreadable);
+    QCOMPARE(check.result, WzImageFileCheck::TooLarge);
     QVERIFY2(check.problem.contains(QLatin1String("too large")), qPrintable(check.problem));
 
     QTemporaryDir home;

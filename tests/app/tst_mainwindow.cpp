@@ -672,7 +672,7 @@ void TestMainWindow::newProjectAsksForItsCaptureFolderAgain()
     QVERIFY(m_window->project()->fileName().isEmpty());
     QCOMPARE(capture->statusLabel()->text(), QString());
     QCOMPARE(capture->view()->progressText(), QStringLiteral("0.0 %"));
-    QCOMPARE(capture->targetFolder()->text(), QStringLiteral("the folder chosen at Start"));
+    QCOMPARE(capture->targetCaption()->text(), QStringLiteral("Images go to the folder chosen at Start."));
     m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("others")), columns), -1);
     {
         CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), chosen);

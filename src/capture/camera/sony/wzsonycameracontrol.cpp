@@ -129,7 +129,8 @@ QString WzSonyCameraControl::typeName() const
 
 QString WzSonyCameraControl::name() const
 {
-    return m_friendlyName;
+    // A description without a name: the camera goes by its address.
+    return m_friendlyName.isEmpty() ? m_host.toString() : m_friendlyName;
 }
 
 QString WzSonyCameraControl::serialNumber() const
@@ -224,8 +225,12 @@ QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, Failure *
 void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
 {
     QByteArray bytes;
-    if (!readReply(reply, &bytes))
+    Failure failure;
+    if (!readReply(reply, &bytes, &failure)) {
+        // Not offered without a name: it goes, and its next answer to a search is a new camera.
+        setLost(failure.reason);
         return;
+    }
     QDomDocument document;
     document.setContent(bytes);
     const QDomElement device = document.documentElement().firstChildElement(QStringLiteral("device"));
@@ -247,8 +252,15 @@ void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
         if (target && checkAddress(address))
             *target = address;
     }
-    if (m_list)
-        QMetaObject::invokeMethod(m_list, &WzCameraList::emitListUpdated, Qt::QueuedConnection);
+    if (m_list) {
+        QMetaObject::invokeMethod(
+            m_list,
+            [list = m_list, self = QPointer<WzSonyCameraControl>(this)] {
+                if (self)
+                    list->showCamera(self);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool WzSonyCameraControl::open()
