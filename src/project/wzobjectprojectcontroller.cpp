@@ -348,7 +348,8 @@ bool WzObjectProjectController::saveProjectAs()
 
 bool WzObjectProjectController::saveProjectAs(const QString &start)
 {
-    emit signalPendingEditsWanted();
+    if (m_commitPendingEdits && !m_commitPendingEdits())
+        return false;
     QString suggestion = start.isEmpty() ? m_project->fileName() : start;
     if (suggestion.isEmpty()) {
         QString baseName = m_project->projectName(false);
@@ -386,7 +387,8 @@ bool WzObjectProjectController::saveProjectAs(const QString &start)
 
 bool WzObjectProjectController::saveProject()
 {
-    emit signalPendingEditsWanted();
+    if (m_commitPendingEdits && !m_commitPendingEdits())
+        return false;
     if (m_project->fileName().isEmpty())
         return saveProjectAs();
     // Another window (another instance) saved the file since this one read or wrote it.

@@ -350,7 +350,8 @@ int DlgObjectMainWindow::saveAsFile()
 
 void DlgObjectMainWindow::saveAsTemplate()
 {
-    m_pendingEdits->commit();
+    if (!m_pendingEdits->commit())
+        return;
     bool ok = false;
     const QString name = askTemplateName(this, QString(), &ok);
     if (!ok)
@@ -368,7 +369,8 @@ void DlgObjectMainWindow::saveAsTemplate()
 
 void DlgObjectMainWindow::saveAsDefault()
 {
-    m_pendingEdits->commit();
+    if (!m_pendingEdits->commit())
+        return;
     project()->writeCopy(defaultProjectFilename());
 }
 

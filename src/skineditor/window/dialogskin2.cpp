@@ -546,6 +546,8 @@ void DialogSkin2::togglePane(FloatingPane &pane)
             pane.window->setAcceptDrops(pane.kind == FloatingDialog::TreeWindow);
             new QVBoxLayout(pane.window);
             pane.window->setWindowTitle(tr(pane.title));
+            // The editor's keys (Ctrl+S above all) work in the pane's window as in the editor.
+            pane.window->addActions(actions());
             watchTyping(pane.window);
             connect(pane.window, &QDialog::finished, this, [this, &pane] { togglePane(pane); });
         }
@@ -653,7 +655,7 @@ void DialogSkin2::updateRecentFilesMenu()
 void DialogSkin2::connectViews()
 {
     watchTyping(this);
-    connect(m_files, &SkinEditorFiles::pendingEditsWanted, m_properties, &SkinProperties::commitFocusedEditor);
+    m_files->setTypedText([this] { return isTyping(); }, [this] { return commitTyping(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchPanelField(now); });
     connect(m_controller.data(), &WzSkinController::signalDeselect, this, &DialogSkin2::deselect);
     connect(m_controller.data(), &WzSkinController::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
@@ -823,8 +825,17 @@ bool DialogSkin2::maybeSaveSkin()
 void DialogSkin2::watchTyping(QWidget *window)
 {
     auto *typing = new WzPendingEdits(window);
+    typing->setReporter([this](const QString &title, const QString &text) {
+        m_prompts->message(Skin::MessageKind::Warning, title, text);
+    });
     connect(typing, &WzPendingEdits::pendingChanged, this, &DialogSkin2::setSkinEditorTitle);
     m_typing.append(typing);
+}
+
+bool DialogSkin2::commitTyping()
+{
+    return std::all_of(m_typing.cbegin(), m_typing.cend(),
+                       [](const QPointer<WzPendingEdits> &typing) { return !typing || typing->commit(); });
 }
 
 bool DialogSkin2::isTyping() const

@@ -221,6 +221,9 @@ private:
     // Text typed into a field of the window (or of a floating pane) shows as unsaved.
     void watchTyping(QWidget *window);
     bool isTyping() const;
+    // Hands over the text typed in the window and its floating panes; false when a field's
+    // value was not taken (the user has been told), which stops the caller.
+    bool commitTyping();
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
     void createMenus();

@@ -220,7 +220,9 @@ void DialogSkin2::slotSkinColors()
 
 void DialogSkin2::slotLivePreview()
 {
-    m_properties->commitFocusedEditor();
+    // The preview shows what the fields hold.
+    if (!commitTyping())
+        return;
     if (!m_livePreview) {
         m_livePreview = new SkinPreview(QFileInfo(fileName()).fileName(), m_model,
                                         action("actionPreviewAsMobile")->isChecked(), m_project, this);
@@ -252,7 +254,8 @@ void DialogSkin2::slotPreviewSizeSelected(QAction *sizeAction)
     const int width = text.left(cross).trimmed().toInt();
     const int height = text.mid(cross + 1, dash < 0 ? -1 : dash - cross - 1).trimmed().toInt();
     slotLivePreview();
-    m_livePreview->resize(width, height);
+    if (m_livePreview)
+        m_livePreview->resize(width, height);
 }
 
 QString DialogSkin2::skinTranslationsDir(const QString &skinFileName)
@@ -263,6 +266,9 @@ QString DialogSkin2::skinTranslationsDir(const QString &skinFileName)
 
 void DialogSkin2::slotSkinTranslations()
 {
+    // The template takes the texts the fields hold.
+    if (!commitTyping())
+        return;
     WzTranslationsGeneratorDialogs generator(this);
     generator.createSkinTemplate(m_model);
 }
@@ -326,7 +332,6 @@ void DialogSkin2::slotEmitNewWindow()
 
 void DialogSkin2::slotEmitGenerateOutput()
 {
-    m_properties->commitFocusedEditor();
     // The output is made from the skin file: what the editor holds goes into it first; a
     // cancelled save generates nothing.
     if ((m_files->hasUnsavedChanges() || m_files->fileName().isEmpty()) && !m_files->saveFile())
