@@ -708,6 +708,7 @@ void DialogSkin2::connectViews()
         m_viewRefresh->request();
     });
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
+    connect(this, &WzSkinEditorWindow::outputNameChanged, this, &DialogSkin2::setSkinEditorTitle);
     connect(m_files, &SkinEditorFiles::savedAs, this, &WzSkinEditorWindow::skinSavedAs);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
         // The owner regenerates what uses this file, and only that.
@@ -848,7 +849,9 @@ void DialogSkin2::setSkinEditorTitle()
 {
     setWindowModified((m_undoStack && !m_undoStack->isClean()) || isTyping());
     setWindowFilePath(m_files->fileName());
-    setWindowTitle(m_files->title());
+    // Which output's skin this is, when the skin of several outputs could be meant.
+    setWindowTitle(outputName().isEmpty() ? m_files->title()
+                                          : tr("%1 - Output \"%2\"").arg(m_files->title(), outputName()));
     // New, Open and Save As change the file the open preview shows.
     if (m_livePreview)
         m_livePreview->setFileName(QFileInfo(m_files->fileName()).fileName());
