@@ -151,9 +151,13 @@ public:
 
     // The project file.
     int writeProjectFile(const QString &fileName);
-    // Writes the project with all its edits to another file (a template, the default project);
-    // the project keeps its own file name. 0 when written.
+    // Writes the project with all its edits to another file (a template, the default project),
+    // naming its photographs and skins from that file's folder; the project keeps its own file
+    // name and names. 0 when written.
     int writeCopy(const QString &fileName);
+    // Leaves the project without a file (a new project from a template, the default project)
+    // that still names the photographs and skins it named beside its file.
+    void becomeUntitled();
     // Whether the project's file holds another version than this project last read or wrote:
     // another program (another window) saved it meanwhile.
     bool isFileChangedOnDisk();
@@ -213,6 +217,20 @@ private:
     void normaliseForeignFileNames();
     // The outputs whose skin is named beside the project ("$d/…"), each with its file.
     QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skinsBesideProject() const;
+    // What a save into another folder changes: the file name, the base path and the names of
+    // the images and of the skins beside the project.
+    struct FileNames
+    {
+        QString fileName;
+        QString basePath;
+        QStringList images;
+        QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins;
+    };
+    FileNames fileNames() const;
+    // Names the images and the skins beside the project from that file's folder, as a save
+    // there does, and takes the file's name.
+    void rebaseNamesTo(const QString &fileName);
+    void restoreFileNames(const FileNames &names);
     // Runs once the last job of a bulk thumbnail load has finished, on that job's thread.
     void finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load);
 

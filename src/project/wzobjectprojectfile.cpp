@@ -148,60 +148,70 @@ void WzObjectProject::normaliseForeignFileNames()
     }
 }
 
+WzObjectProject::FileNames WzObjectProject::fileNames() const
+{
+    FileNames names{fileName(), storedBasePath(), {}, {}};
+    names.images.reserve(m_imageList.size());
+    for (const WzObjectImageSPtr &cell : std::as_const(m_imageList))
+        names.images.append(cell->fileName());
+    for (const auto &skin : skinsBesideProject())
+        names.skins.append({skin.first, skin.first->skinFile()});
+    return names;
+}
+
+void WzObjectProject::rebaseNamesTo(const QString &fileName)
+{
+    // Skins named beside the project stay where they are, as the images do: their names follow.
+    const QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins = skinsBesideProject();
+    const bool images = inputType() == 0;
+    if (images) {
+        for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+            if (!cell->fileName().isEmpty())
+                cell->setFileName(expandFilename(cell->fileName(), true));
+        }
+    }
+    const QString base = basePath(true);
+    const QFileInfo target(fileName);
+    const QString r = target.dir().relativeFilePath(base + target.fileName());
+    setBasePath(r.startsWith(QLatin1String("../..")) ? base : QFileInfo(r).path());
+    setFileName(fileName);
+    if (images) {
+        for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+            if (!cell->fileName().isEmpty())
+                cell->setFileName(relativePath(cell->fileName()));
+        }
+    }
+    for (const auto &[output, file] : skins)
+        output->setSkinFile(skinNameBesideProject(file));
+}
+
+void WzObjectProject::restoreFileNames(const FileNames &names)
+{
+    setFileName(names.fileName);
+    setBasePathField(names.basePath);
+    for (qsizetype i = 0; i < m_imageList.size() && i < names.images.size(); ++i)
+        m_imageList.at(i)->setFileName(names.images.at(i));
+    for (const auto &[output, name] : names.skins)
+        output->setSkinFile(name);
+    writeImagesToConfig();
+}
+
 int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
 {
     writeElementsToConfig();
-    const QString previousFileName = this->fileName();
-    const QString previousBasePath = storedBasePath();
-    QStringList previousNames;
-    previousNames.reserve(m_imageList.size());
-    for (const WzObjectImageSPtr &cell : std::as_const(m_imageList))
-        previousNames.append(cell->fileName());
-    // Skins named beside the project stay where they are, as the images do: their names follow.
-    const QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins = skinsBesideProject();
-    QStringList previousSkins;
-    for (const auto &skin : skins)
-        previousSkins.append(skin.first->skinFile());
-
-    if (!fileName.isEmpty()) {
-        const bool images = inputType() == 0;
-        if (images) {
-            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
-                if (!cell->fileName().isEmpty())
-                    cell->setFileName(expandFilename(cell->fileName(), true));
-            }
-        }
-        const QString base = basePath(true);
-        const QFileInfo target(fileName);
-        const QString r = target.dir().relativeFilePath(base + target.fileName());
-        setBasePath(r.startsWith(QLatin1String("../..")) ? base : QFileInfo(r).path());
-        setFileName(fileName);
-        if (images) {
-            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
-                if (!cell->fileName().isEmpty())
-                    cell->setFileName(relativePath(cell->fileName()));
-            }
-        }
-        for (const auto &[output, file] : skins)
-            output->setSkinFile(skinNameBesideProject(file));
-    }
-
+    const FileNames previous = fileNames();
+    if (!fileName.isEmpty())
+        rebaseNamesTo(fileName);
     const int result = writeProjectFile(this->fileName());
     if (result != 0) {
         // Nothing changes when the file could not be written: the project still belongs where
         // it was, with the names it had.
-        setFileName(previousFileName);
-        setBasePathField(previousBasePath);
-        for (qsizetype i = 0; i < m_imageList.size() && i < previousNames.size(); ++i)
-            m_imageList.at(i)->setFileName(previousNames.at(i));
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            skins.at(i).first->setSkinFile(previousSkins.at(i));
-        writeImagesToConfig();
+        restoreFileNames(previous);
         return result;
     }
     m_diskFile->setKnownFile(this->fileName());
-    if (!fileName.isEmpty() && fileName != previousFileName) {
-        emit savedAs(previousFileName);
+    if (!fileName.isEmpty() && fileName != previous.fileName) {
+        emit savedAs(previous.fileName);
         emit basePathChanged();
     }
     setSavedText(documentText());
@@ -212,7 +222,30 @@ int WzObjectProject::writeCopy(const QString &fileName)
 {
     // The elements live outside the document until a save writes them into it.
     writeElementsToConfig();
-    return writeProjectFile(fileName);
+    // The copy names the photographs and skins from its own folder, as a save there would; the
+    // project keeps its names.
+    const FileNames own = fileNames();
+    rebaseNamesTo(fileName);
+    const int result = writeProjectFile(fileName);
+    restoreFileNames(own);
+    return result;
+}
+
+void WzObjectProject::becomeUntitled()
+{
+    if (!fileName().isEmpty()) {
+        // Names read from the file's folder keep naming the files they named there.
+        if (inputType() == 0) {
+            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+                if (!cell->fileName().isEmpty())
+                    cell->setFileName(expandFilename(cell->fileName(), true));
+            }
+        }
+        for (const auto &[output, file] : skinsBesideProject())
+            output->setSkinFile(file);
+    }
+    setFileName(QString());
+    writeImagesToConfig();
 }
 
 bool WzObjectProject::isFileChangedOnDisk()

@@ -171,7 +171,7 @@ int DlgObjectMainWindow::openProjectFile(const QString &path, bool asTemplate)
     const int result = loadIntoProject(path);
     if (result == 0) {
         if (asTemplate)
-            proj->setFileName(QString());
+            proj->becomeUntitled();
         if (!path.startsWith(QLatin1String(":/")) || asTemplate) {
             m_controller->addToRecentFiles(path);
             if (WzWebServerDialog::instance)
@@ -264,13 +264,16 @@ void DlgObjectMainWindow::newFile()
             return;
         }
     }
+    const QString source = proj->fileName();
+    proj->becomeUntitled();
     proj->loadThumbnails(WzProgressSPtr());
-    proj->setFileName(QString());
     // Unsaved, it has no folder of its own, whatever the document it came from.
     emit proj->basePathChanged();
     proj->markSaved();
     updateLabels();
     m_controller->clearUndoStack();
+    if (!source.isEmpty())
+        reportMissingImages(source);
 }
 
 void DlgObjectMainWindow::newFileFromTemplate()
@@ -301,7 +304,8 @@ void DlgObjectMainWindow::newFileFromTemplate()
         templatePath = newProjectSource();
     if (loadIntoProject(templatePath) != 0)
         return;
-    proj->setFileName(QString());
+    const QString source = proj->fileName();
+    proj->becomeUntitled();
     proj->loadThumbnails(WzProgressSPtr());
 
     if (needsFolder) {
@@ -318,6 +322,8 @@ void DlgObjectMainWindow::newFileFromTemplate()
     }
     proj->expandUserdata();
     updateLabels();
+    if (!source.isEmpty())
+        reportMissingImages(source);
 }
 
 void DlgObjectMainWindow::openFile()
