@@ -529,13 +529,20 @@ void DockWidgetOutput::setNimbraOnlineStatus()
         m_cloudStatus->hide();
         return;
     }
-    const bool uploaded = !p->nimbraId().isEmpty();
+    const bool linked = !p->nimbraId().isEmpty();
+    // Linked is not uploaded: a publish that failed or was stopped left files behind.
+    const bool uploaded = linked && p->nimbraUploadComplete();
     m_cloudStatus->setPixmap(
         hiDpiPixmap(m_cloudStatus,
                     uploaded ? QStringLiteral(":/images/connect_on.png") : QStringLiteral(":/images/connect_off.png"),
                     QSize(34, 34)));
-    m_cloudStatus->setToolTip(uploaded ? tr("This project has been uploaded.")
-                                       : tr("This project has not been uploaded yet!"));
+    if (uploaded)
+        m_cloudStatus->setToolTip(tr("This project has been uploaded."));
+    else if (linked)
+        m_cloudStatus->setToolTip(tr("The upload of this project is not complete: publish it again to send what is "
+                                     "missing."));
+    else
+        m_cloudStatus->setToolTip(tr("This project has not been uploaded yet!"));
     m_cloudStatus->show();
 }
 

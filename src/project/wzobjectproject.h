@@ -56,6 +56,11 @@ public:
     void setNimbraId(const QString &id, const QString &account) override;
     void projectInfo(QJsonObject &info) const override;
     QString nimbraAccountId() const override;
+    // Whether every file of the project's last publish went online: false from the moment a
+    // publish starts sending until one ends with every file there. Announced with
+    // nimbraIdChanged.
+    bool nimbraUploadComplete() const;
+    void setNimbraUploadComplete(bool complete);
 
     RtvConfigObject *config() const { return m_config; }
 

@@ -78,6 +78,7 @@ signals:
     void savedAs(const QString &previousFileName);
     void outputSkinsChanged();
     void newSkinEditorWindow(bool newWindow);
+    // The cloud link changed, or whether the last upload through it is complete.
     void nimbraIdChanged(const QString &id, const QString &account);
 
 protected:
