@@ -3,6 +3,7 @@
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentpackage.h"
 
+#include "base/wzsystemutils.h"
 #include "base/zip/ziparchive.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
@@ -240,6 +241,22 @@ void SkinComponentLibrary::unlistWidget(SkinWidget *widget)
 {
     m_previewPixels -= qint64(widget->preview.width()) * widget->preview.height();
     widgets.removeAll(widget);
+}
+
+bool SkinComponentLibrary::copyIntoFolder(const QString &source, const QDir &folder, QStringList &failures)
+{
+    const QString name = QFileInfo(source).fileName();
+    const QString target = folder.absoluteFilePath(name);
+    QString reason;
+    QFile input(source);
+    if (QFileInfo::exists(target))
+        reason = tr("a file of this name is in the category already");
+    else if (!input.open(QIODevice::ReadOnly))
+        reason = input.errorString();
+    else if (writeFileInside(target, input, folder.absolutePath(), &reason) == WzConfinedWrite::Written)
+        return true;
+    failures << QStringLiteral("%1: %2").arg(name, reason);
+    return false;
 }
 
 void SkinComponentLibrary::reportUnreadable()
@@ -680,12 +697,17 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
     if (target.isEmpty())
         return;
     const QDir folder(target);
+    QStringList notAdded;
     for (const QString &path : files) {
         const QFileInfo file(path);
         const QString suffix = file.suffix().toLower();
         const QString copy = folder.absoluteFilePath(file.fileName());
         if (suffix == SkinComponentPackage::Suffix || suffix == QLatin1String("json")) {
-            if (file.size() > SkinComponentPackage::MaxPackageBytes || !QFile::copy(path, copy))
+            if (file.size() > SkinComponentPackage::MaxPackageBytes) {
+                notAdded << tr("%1: larger than a component may be").arg(file.fileName());
+                continue;
+            }
+            if (!copyIntoFolder(path, folder, notAdded))
                 continue;
             if (suffix == QLatin1String("json"))
                 addLottie(QFileInfo(copy), category);
@@ -697,13 +719,26 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
             continue;
         QString normal, over, active;
         stateImageFiles(file, normal, over, active);
-        if (!QFile::copy(normal, copy))
+        // An icon goes in with all its pictures or not at all.
+        QStringList copied;
+        bool whole = true;
+        for (const QString &picture : {normal, over, active}) {
+            if (picture.isEmpty())
+                continue;
+            whole = copyIntoFolder(picture, folder, notAdded);
+            if (!whole)
+                break;
+            copied << folder.absoluteFilePath(QFileInfo(picture).fileName());
+        }
+        if (!whole) {
+            for (const QString &picture : std::as_const(copied))
+                QFile::remove(picture);
             continue;
-        for (const QString &state : {over, active})
-            if (!state.isEmpty())
-                QFile::copy(state, folder.absoluteFilePath(QFileInfo(state).fileName()));
+        }
         addIcon(QFileInfo(copy), category);
     }
+    if (!notAdded.isEmpty())
+        m_host->notice(tr("These files could not be added:\n\n%1").arg(notAdded.join(u'\n')));
     reportUnreadable();
     updateTagList();
     emit widgetsChanged();

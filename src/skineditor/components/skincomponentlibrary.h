@@ -117,6 +117,9 @@ signals:
 private:
     // Tells the user, in one notice, which packages loadWidget left out since the last notice.
     void reportUnreadable();
+    // Copies a file the user adds into the folder, written whole through a temporary file,
+    // never over a file there; false, with "file: reason" added to failures, when it is not.
+    static bool copyIntoFolder(const QString &source, const QDir &folder, QStringList &failures);
     // The box a new preview fits into: what the library's count of components leaves each, and
     // no more than the budget has left; empty when nothing is left.
     QSize previewBox() const;
