@@ -155,7 +155,8 @@ public:
     void writeElementsToConfig();
 
     // The project file.
-    int writeProjectFile(const QString &fileName);
+    // The project file; written, the text it holds when asked for (the document as it is now).
+    int writeProjectFile(const QString &fileName, QString *writtenText = nullptr);
     // Writes the project with all its edits to another file (a template, the default project),
     // naming its photographs and skins from that file's folder; the project keeps its own file
     // name and names. 0 when written.

@@ -202,7 +202,8 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
     const FileNames previous = fileNames();
     if (!fileName.isEmpty())
         rebaseNamesTo(fileName);
-    const int result = writeProjectFile(this->fileName());
+    QString written;
+    const int result = writeProjectFile(this->fileName(), &written);
     if (result != 0) {
         // Nothing changes when the file could not be written: the project still belongs where
         // it was, with the names it had.
@@ -214,7 +215,8 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
         emit savedAs(previous.fileName);
         emit basePathChanged();
     }
-    setSavedText(documentText());
+    // The document as written: a second pass over thousands of hotspots would double the save.
+    setSavedText(written);
     return 0;
 }
 
@@ -284,7 +286,7 @@ QString WzObjectProject::skinNameBesideProject(const QString &file) const
     return QFileInfo(relative).isRelative() ? QStringLiteral("$d/") + relative : file;
 }
 
-int WzObjectProject::writeProjectFile(const QString &fileName)
+int WzObjectProject::writeProjectFile(const QString &fileName, QString *writtenText)
 {
     writeImagesToConfig();
     QDomElement root = document().documentElement();
@@ -296,7 +298,8 @@ int WzObjectProject::writeProjectFile(const QString &fileName)
     root.setAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
     // Where the user saves it; the file is replaced only once it is written whole.
     QString reason;
-    if (!writeChosenFile(fileName, documentText().toUtf8(), &reason)) {
+    const QString text = documentText();
+    if (!writeChosenFile(fileName, text.toUtf8(), &reason)) {
         // The old file stays as it was; so does the document.
         if (hadRev)
             root.setAttribute(QStringLiteral("rev"), oldRev);
@@ -311,6 +314,8 @@ int WzObjectProject::writeProjectFile(const QString &fileName)
                                            tr("The project could not be saved as '%1'.\n%2").arg(fileName, reason));
         return -1;
     }
+    if (writtenText)
+        *writtenText = text;
     return 0;
 }
 
