@@ -291,6 +291,8 @@ void TestOutputSkinEditor::saveAsOfASharedSkinAsks()
         for (const int index : {0, 2, 3})
             QVERIFY2(steps.texts.last().contains(name(index)), qPrintable(steps.texts.last()));
     }
+    // The title names the output while the editor holds what is to be its skin.
+    QCOMPARE(editor->windowTitle().contains(QStringLiteral("\"%1\"").arg(name(2))), answer != QLatin1String("none"));
     const int steps = f.window->controller()->undoStack()->count();
     closeEditor(editor);
     QTRY_VERIFY(!editor || !editor->isVisible());
@@ -335,6 +337,8 @@ void TestOutputSkinEditor::closingChangesOnlyASkinSavedAsForItsOutput()
         editor->action("SkinEditor_NewFile")->trigger();
         saveSkinAs(editor, path(QStringLiteral("made.wzsk")));
     }
+    // A skin saved under another name stays the output's; another skin is no output's.
+    QCOMPARE(editor->windowTitle().contains(QStringLiteral("Output")), change == QLatin1String("save as"));
     f.dock->outputsList()->setCurrentIndex(1);
     closeEditor(editor);
     QTRY_VERIFY(!editor || !editor->isVisible());

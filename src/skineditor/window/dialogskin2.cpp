@@ -708,7 +708,15 @@ void DialogSkin2::connectViews()
         m_viewRefresh->request();
     });
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
-    connect(this, &WzSkinEditorWindow::outputNameChanged, this, &DialogSkin2::setSkinEditorTitle);
+    connect(this, &WzSkinEditorWindow::outputNameChanged, this, [this] {
+        m_outputSkinFile = m_files->fileName();
+        setSkinEditorTitle();
+    });
+    // A skin opened or started in the editor is no output's; the same file read again still is.
+    connect(m_files, &SkinEditorFiles::documentReplaced, this, [this] {
+        if (!outputName().isEmpty() && m_files->fileName() != m_outputSkinFile)
+            setOutputName(QString());
+    });
     connect(m_files, &SkinEditorFiles::savedAs, this, &WzSkinEditorWindow::skinSavedAs);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
         // The owner regenerates what uses this file, and only that.

@@ -263,6 +263,8 @@ private:
     std::unique_ptr<SkinPropertiesHost> m_propertiesHost;
     SkinEditorPrompts *m_prompts;
     SkinEditorFiles *m_files = nullptr;
+    // The file the output named in the title had when it was named.
+    QString m_outputSkinFile;
     QList<QPointer<WzPendingEdits>> m_typing;
     QTimer *m_autobackupTimer = nullptr;
     // The last automatic backup failed, and the user was told.

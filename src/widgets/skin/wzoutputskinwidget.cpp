@@ -387,6 +387,9 @@ void WzOutputSkinWidget::skinEditorSavedAs(const QString &previousFile, const QS
         opened->renamedOutputs = chooseRenamedOutputs(*opened, file);
         opened->outputsChosen = true;
     }
+    // The title names the output while the skin the editor holds is, or becomes, its skin.
+    const bool stillItsSkin = !opened->outputsChosen || opened->renamedOutputs.contains(opened->outputFile);
+    opened->editor->setOutputName(stillItsSkin ? outputName(opened->outputFile) : QString());
 }
 
 QString WzOutputSkinWidget::outputName(const QString &outputFile) const
