@@ -229,9 +229,14 @@ private:
     {
         QString fileName;
         QString basePath;
+        // The folder of an image sequence as the configuration holds it.
+        QString sequenceFolder;
         QStringList images;
         QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins;
     };
+    // The folder of an image sequence, resolved, when the configuration names it from the
+    // project's file (beside it when empty); empty otherwise.
+    QString sequenceFolderBesideFile() const;
     FileNames fileNames() const;
     // Names the images and the skins beside the project from that file's folder, as a save
     // there does, and takes the file's name.

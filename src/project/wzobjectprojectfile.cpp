@@ -150,7 +150,7 @@ void WzObjectProject::normaliseForeignFileNames()
 
 WzObjectProject::FileNames WzObjectProject::fileNames() const
 {
-    FileNames names{fileName(), storedBasePath(), {}, {}};
+    FileNames names{fileName(), storedBasePath(), m_config ? m_config->basePath() : QString(), {}, {}};
     names.images.reserve(m_imageList.size());
     for (const WzObjectImageSPtr &cell : std::as_const(m_imageList))
         names.images.append(cell->fileName());
@@ -159,10 +159,18 @@ WzObjectProject::FileNames WzObjectProject::fileNames() const
     return names;
 }
 
+QString WzObjectProject::sequenceFolderBesideFile() const
+{
+    if (!m_config || inputType() != 3 || fileName().isEmpty() || QDir::isAbsolutePath(m_config->basePath()))
+        return QString();
+    return QDir::cleanPath(basePath(true));
+}
+
 void WzObjectProject::rebaseNamesTo(const QString &fileName)
 {
     // Skins named beside the project stay where they are, as the images do: their names follow.
     const QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins = skinsBesideProject();
+    const QString sequenceFolder = sequenceFolderBesideFile();
     const bool images = inputType() == 0;
     if (images) {
         for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
@@ -183,12 +191,18 @@ void WzObjectProject::rebaseNamesTo(const QString &fileName)
     }
     for (const auto &[output, file] : skins)
         output->setSkinFile(skinNameBesideProject(file));
+    if (!sequenceFolder.isEmpty()) {
+        const QString relative = target.dir().relativeFilePath(sequenceFolder);
+        m_config->setBasePath(relative.startsWith(QLatin1String("../..")) ? sequenceFolder : relative);
+    }
 }
 
 void WzObjectProject::restoreFileNames(const FileNames &names)
 {
     setFileName(names.fileName);
     setBasePathField(names.basePath);
+    if (m_config && m_config->basePath() != names.sequenceFolder)
+        m_config->setBasePath(names.sequenceFolder);
     for (qsizetype i = 0; i < m_imageList.size() && i < names.images.size(); ++i)
         m_imageList.at(i)->setFileName(names.images.at(i));
     for (const auto &[output, name] : names.skins)
@@ -245,6 +259,8 @@ void WzObjectProject::becomeUntitled()
         }
         for (const auto &[output, file] : skinsBesideProject())
             output->setSkinFile(file);
+        if (const QString sequenceFolder = sequenceFolderBesideFile(); !sequenceFolder.isEmpty())
+            m_config->setBasePath(sequenceFolder);
     }
     setFileName(QString());
     writeImagesToConfig();

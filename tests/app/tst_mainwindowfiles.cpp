@@ -152,6 +152,7 @@ private slots:
     void saveAsTemplate();
     void copiesKeepTheirPhotographs_data();
     void copiesKeepTheirPhotographs();
+    void sequenceCopyKeepsItsFolder();
     void copiesHoldUnsavedHotspotEdits_data();
     void copiesHoldUnsavedHotspotEdits();
     void twoWindowsOnOneProject_data();
@@ -778,6 +779,37 @@ void TestMainWindowFiles::copiesKeepTheirPhotographs()
     QVERIFY2(m_host->warnings.first().contains(QStringLiteral("3 images")), qPrintable(m_host->warnings.first()));
     QVERIFY2(m_host->warnings.first().contains(QDir::toNativeSeparators(photographs.first())),
              qPrintable(m_host->warnings.first()));
+}
+
+// An image sequence whose folder the project names beside itself, saved as the default: a new
+// project from it, in a program started elsewhere, reads the sequence from that folder.
+void TestMainWindowFiles::sequenceCopyKeepsItsFolder()
+{
+    const QString file = m_dir->filePath(QStringLiteral("sequence.rtvx"));
+    {
+        WzObjectProject project;
+        QCOMPARE(project.load(QStringLiteral(":/resources/new_project.rtvx"), WzProgressSPtr()), 0);
+        project.config()->input()->setInputType(3);
+        project.config()->input()->setSequencePattern(QStringLiteral("'img_0' + column + '.png'"));
+        project.config()->setBasePath(QStringLiteral("shots"));
+        project.setDimensions(3, 1, 1, 1);
+        QCOMPARE(project.save(file, WzProgressSPtr()), 0);
+    }
+    writeImages(m_dir->filePath(QStringLiteral("shots")), 3);
+    QCOMPARE(m_window->openProjectFile(file, false), 0);
+    QCOMPARE(m_window->project()->imageAt(1)->absoluteFileName(), m_dir->filePath(QStringLiteral("shots/img_01.png")));
+    action(*m_window, "Main_SaveDefault")->trigger();
+    writeImages(m_dir->filePath(QStringLiteral("elsewhere/shots")), 3);
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->filePath(QStringLiteral("elsewhere"))));
+    const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
+    DlgObjectMainWindow fresh;
+    QVERIFY(fresh.projectFileName().isEmpty());
+    QCOMPARE(fresh.project()->imageAt(1)->absoluteFileName(), m_dir->filePath(QStringLiteral("shots/img_01.png")));
+    QCOMPARE(m_host->warnings, QStringList());
+    // Read again (a changed pattern), the sequence still comes from its folder.
+    fresh.project()->applySequencePattern();
+    QCOMPARE(fresh.project()->imageAt(2)->absoluteFileName(), m_dir->filePath(QStringLiteral("shots/img_02.png")));
 }
 
 void TestMainWindowFiles::copiesHoldUnsavedHotspotEdits_data()
