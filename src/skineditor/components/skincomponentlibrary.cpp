@@ -49,17 +49,6 @@ QString freeTargetName(const QDir &folder, const QFileInfo &file)
     return name;
 }
 
-// Moves a file by copying it and deleting the source; the target path, or empty when the copy
-// failed (a file of that name is there already, say).
-QString moveFile(const QString &source, const QDir &folder, const QString &targetName)
-{
-    const QString target = folder.absoluteFilePath(targetName);
-    if (!QFile::copy(source, target))
-        return QString();
-    QFile::remove(source);
-    return target;
-}
-
 template <typename T>
 void takeOut(QList<T *> &list, const QList<T *> &gone)
 {
@@ -243,20 +232,47 @@ void SkinComponentLibrary::unlistWidget(SkinWidget *widget)
     widgets.removeAll(widget);
 }
 
-bool SkinComponentLibrary::copyIntoFolder(const QString &source, const QDir &folder, QStringList &failures)
+bool SkinComponentLibrary::copyIntoFolder(const QStringList &sources, const QDir &folder, QStringList &failures,
+                                          const QString &firstName)
 {
-    const QString name = QFileInfo(source).fileName();
-    const QString target = folder.absoluteFilePath(name);
-    QString reason;
-    QFile input(source);
-    if (QFileInfo::exists(target))
-        reason = tr("a file of this name is in the category already");
-    else if (!input.open(QIODevice::ReadOnly))
-        reason = input.errorString();
-    else if (writeFileInside(target, input, folder.absolutePath(), &reason) == WzConfinedWrite::Written)
-        return true;
-    failures << QStringLiteral("%1: %2").arg(name, reason);
-    return false;
+    QStringList copied;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString &source = sources.at(i);
+        if (source.isEmpty())
+            continue;
+        const QString target =
+            folder.absoluteFilePath(i == 0 && !firstName.isEmpty() ? firstName : QFileInfo(source).fileName());
+        QString reason;
+        QFile input(source);
+        if (QFileInfo::exists(target))
+            reason = tr("a file of this name is in the category already");
+        else if (!input.open(QIODevice::ReadOnly))
+            reason = input.errorString();
+        else if (writeFileInside(target, input, folder.absolutePath(), &reason) == WzConfinedWrite::Written)
+            reason.clear();
+        if (!reason.isEmpty()) {
+            failures << QStringLiteral("%1: %2").arg(QFileInfo(source).fileName(), reason);
+            for (const QString &made : std::as_const(copied))
+                QFile::remove(made);
+            return false;
+        }
+        copied << target;
+    }
+    return true;
+}
+
+bool SkinComponentLibrary::moveIntoFolder(const QStringList &sources, const QDir &folder, const QString &firstName)
+{
+    QStringList failures;
+    if (!copyIntoFolder(sources, folder, failures, firstName)) {
+        m_host->notice(tr("These files could not be moved:\n\n%1").arg(failures.join(u'\n')));
+        return false;
+    }
+    for (const QString &source : sources) {
+        if (!source.isEmpty())
+            QFile::remove(source);
+    }
+    return true;
 }
 
 void SkinComponentLibrary::reportUnreadable()
@@ -650,10 +666,10 @@ bool SkinComponentLibrary::moveWidget(const QString &fileName, const QString &ca
     for (SkinWidget *widget : std::as_const(widgets)) {
         if (widget->filePath != fileName)
             continue;
-        const QString moved = moveFile(fileName, folder, freeTargetName(folder, QFileInfo(fileName)));
-        if (moved.isEmpty())
+        const QString name = freeTargetName(folder, QFileInfo(fileName));
+        if (!moveIntoFolder({fileName}, folder, name))
             return false;
-        widget->filePath = moved;
+        widget->filePath = folder.absoluteFilePath(name);
         widget->category = category;
         emit widgetsChanged();
         return true;
@@ -663,27 +679,25 @@ bool SkinComponentLibrary::moveWidget(const QString &fileName, const QString &ca
             continue;
         QString normal, over, active;
         stateImageFiles(QFileInfo(fileName), normal, over, active);
-        const QString moved = moveFile(normal, folder, QFileInfo(normal).fileName());
-        if (moved.isEmpty())
+        // With all its pictures, or not at all.
+        if (!moveIntoFolder({normal, over, active}, folder))
             return false;
-        icon->filePath = moved;
+        const auto moved = [&folder](const QString &file) {
+            return file.isEmpty() ? QString() : folder.absoluteFilePath(QFileInfo(file).fileName());
+        };
+        icon->filePath = moved(normal);
         icon->category = category;
-        icon->overFilePath.clear();
-        icon->activeFilePath.clear();
-        if (!over.isEmpty())
-            icon->overFilePath = moveFile(over, folder, QFileInfo(over).fileName());
-        if (!active.isEmpty())
-            icon->activeFilePath = moveFile(active, folder, QFileInfo(active).fileName());
+        icon->overFilePath = moved(over);
+        icon->activeFilePath = moved(active);
         emit iconsChanged();
         return true;
     }
     for (SkinLottie *lottie : std::as_const(lotties)) {
         if (lottie->filePath != fileName)
             continue;
-        const QString moved = moveFile(fileName, folder, lottie->fileName);
-        if (moved.isEmpty())
+        if (!moveIntoFolder({fileName}, folder, lottie->fileName))
             return false;
-        lottie->filePath = moved;
+        lottie->filePath = folder.absoluteFilePath(lottie->fileName);
         lottie->category = category;
         emit lottiesChanged();
         return true;
@@ -707,7 +721,7 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
                 notAdded << tr("%1: larger than a component may be").arg(file.fileName());
                 continue;
             }
-            if (!copyIntoFolder(path, folder, notAdded))
+            if (!copyIntoFolder({path}, folder, notAdded))
                 continue;
             if (suffix == QLatin1String("json"))
                 addLottie(QFileInfo(copy), category);
@@ -720,22 +734,8 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
         QString normal, over, active;
         stateImageFiles(file, normal, over, active);
         // An icon goes in with all its pictures or not at all.
-        QStringList copied;
-        bool whole = true;
-        for (const QString &picture : {normal, over, active}) {
-            if (picture.isEmpty())
-                continue;
-            whole = copyIntoFolder(picture, folder, notAdded);
-            if (!whole)
-                break;
-            copied << folder.absoluteFilePath(QFileInfo(picture).fileName());
-        }
-        if (!whole) {
-            for (const QString &picture : std::as_const(copied))
-                QFile::remove(picture);
-            continue;
-        }
-        addIcon(QFileInfo(copy), category);
+        if (copyIntoFolder({normal, over, active}, folder, notAdded))
+            addIcon(QFileInfo(copy), category);
     }
     if (!notAdded.isEmpty())
         m_host->notice(tr("These files could not be added:\n\n%1").arg(notAdded.join(u'\n')));

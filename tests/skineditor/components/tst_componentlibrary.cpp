@@ -94,6 +94,7 @@ private slots:
     void importDroppedFiles();
     void iconGoesInWithAllItsPictures_data();
     void iconGoesInWithAllItsPictures();
+    void movedIconTakesAllItsPictures();
     void unreadableComponentsAreLeftOut();
     void previewBeyondThePixelsIsLeftOut();
     void previewsShareOneBudget();
@@ -421,6 +422,26 @@ void TestComponentLibrary::iconGoesInWithAllItsPictures()
     }
     QVERIFY(m_library->icons.isEmpty() || fileNames(m_library->icons) != QStringList{QStringLiteral("star.png")});
     QCOMPARE(QDir(path(QStringLiteral("Mine"))).entryList(QDir::Files), before);
+    QCOMPARE(m_host->notices.size(), 1);
+    QVERIFY2(m_host->notices.first().contains(QLatin1String("star_o.png")), qPrintable(m_host->notices.first()));
+}
+
+// An icon moved into a category that holds a file of its mouse-over picture's name: nothing
+// moves, the icon keeps its pictures where they are, and the user is told which file.
+void TestComponentLibrary::movedIconTakesAllItsPictures()
+{
+    touch(path(QStringLiteral("Source/star.png")));
+    touch(path(QStringLiteral("Source/star_o.png")));
+    touch(path(QStringLiteral("Target/star_o.png")), "theirs");
+    load();
+    // A state picture alone is no icon.
+    QCOMPARE(m_library->icons.size(), 1);
+    SkinIcon *icon = m_library->icons.first();
+    QVERIFY(!m_library->moveWidget(icon->filePath, QStringLiteral("Target")));
+    QCOMPARE(icon->filePath, path(QStringLiteral("Source/star.png")));
+    QCOMPARE(icon->overFilePath, path(QStringLiteral("Source/star_o.png")));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("Source/star_o.png"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Target/star.png"))));
     QCOMPARE(m_host->notices.size(), 1);
     QVERIFY2(m_host->notices.first().contains(QLatin1String("star_o.png")), qPrintable(m_host->notices.first()));
 }
