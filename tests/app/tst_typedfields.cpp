@@ -196,7 +196,7 @@ public:
     void walkTables(QWidget *panel, const QString &where)
     {
         for (WzEditTable *table : panel->findChildren<WzEditTable *>()) {
-            if (!shown(table) || !table->inherits("CellEditorTable"))
+            if (!shown(table))
                 continue;
             const QStringList titles = table->columnTitles();
             int widths = 0;
@@ -205,11 +205,12 @@ public:
             // The rows' drag handles on the left, the delete buttons on the right.
             constexpr int deleteButton = 16;
             int x = std::max(1, table->width() - deleteButton - widths);
-            const int records = table->height() / std::max(1, rowHeightOf(table)) - 2;
+            // A header, the records and an add row.
+            const int records = (table->height() - 2) / rowHeight - 2;
             if (records < 1)
                 continue;
             for (int column = 0; column < titles.size(); ++column) {
-                const QPoint cell(x + table->columnWidth(column) / 2, rowHeightOf(table) * 3 / 2);
+                const QPoint cell(x + table->columnWidth(column) / 2, rowHeight * 3 / 2);
                 x += table->columnWidth(column);
                 table->window()->activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(table->window()));
@@ -249,12 +250,8 @@ public:
     }
 
 private:
-    // The row height of a table, from its fixed height: a header, the records and an add row.
-    static int rowHeightOf(const WzEditTable *table)
-    {
-        // Every table of the skin editor lists one record here.
-        return (table->height() - 2) / 3;
-    }
+    // The height of every table row.
+    static constexpr int rowHeight = 24;
 
     static QString name(const QWidget *field)
     {
@@ -613,6 +610,7 @@ void TestTypedFields::everyTextFieldIsSaved()
         QVERIFY(shownPanel);
         QTRY_VERIFY(shownPanel->isVisible());
         walk.walk(shownPanel, QString::number(int(panel)));
+        walk.walkTables(shownPanel, QString::number(int(panel)));
     }
     walk.walk(m_window->dock(DlgObjectMainWindow::DockOutput), QStringLiteral("output dock"));
     QVERIFY2(walk.missing.isEmpty(), qPrintable(walk.missing.join(QStringLiteral(",\n"))));
