@@ -3,9 +3,11 @@
 #include "base/wzsystemutils.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLockFile>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
@@ -28,6 +30,9 @@
 namespace {
 
 const char hexDigits[] = "0123456789ABCDEF";
+
+// How long a change of a value waits for another program's change of one.
+constexpr int changeLockWaitMs = 5000;
 
 bool isHexDigit(char16_t c)
 {
@@ -564,6 +569,28 @@ void WzSettingsFormat::makeDefault()
     QSettings::setDefaultFormat(format());
 }
 
+void WzSettingsFormat::changeValue(const QString &key, const std::function<QVariant(const QVariant &)> &change)
+{
+    QSettings settings;
+    // Beside the file, apart from the lock QSettings takes while it writes, which this one holds
+    // across a write of its own.
+    QLockFile lock(settings.fileName() + QStringLiteral(".change.lock"));
+    // Without the lock (a folder that takes no file) the change is still made, from the file.
+    const bool locked = lock.tryLock(changeLockWaitMs);
+    QVariant stored = settings.value(key);
+    QFile file(settings.fileName());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QSettings::SettingsMap onDisk = parsedIni(file.readAll());
+        // What this program set and could not write yet counts where the file holds nothing.
+        if (onDisk.contains(key))
+            stored = onDisk.value(key);
+    }
+    settings.setValue(key, change(stored));
+    settings.sync();
+    if (locked)
+        lock.unlock();
+}
+
 QByteArray WzSettingsFormat::iniText(const QSettings::SettingsMap &map)
 {
     // By section, as QSettings groups them: the part of the key before its first "/".
@@ -637,14 +664,33 @@ void WzSettingsWrites::check()
     settings.sync();
     if (settings.status() != QSettings::AccessError)
         return;
-    // QSettings gives no reason when it could not start writing: a file of a few bytes beside
-    // the settings fails the same way, and its failure says why.
-    QTemporaryFile probe(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
-    errno = 0;
+    // QSettings gives no reason when it could not start writing. A file that may not be written
+    // says so when opened for writing (which changes nothing in it); otherwise a file of a few
+    // bytes beside the settings fails the same way, and its failure says why.
     QString reason;
-    if (!probe.open() || probe.write(QByteArray(256, '\n')) != 256 || !probe.flush())
-        reason = saveFileError(probe);
+    QFile existing(settings.fileName());
+    errno = 0;
+    if (existing.exists() && !existing.open(QIODevice::ReadWrite)) {
+        reason = saveFileError(existing);
+    } else {
+        existing.close();
+        QTemporaryFile probe(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
+        errno = 0;
+        if (!probe.open() || probe.write(QByteArray(256, '\n')) != 256 || !probe.flush())
+            reason = saveFileError(probe);
+    }
     failed(settings.fileName(), reason);
+}
+
+QList<WzSettingsWrites::Failure> WzSettingsWrites::failures()
+{
+    const QMutexLocker locker(&m_mutex);
+    QList<Failure> failures;
+    for (auto it = m_failing.begin(); it != m_failing.end(); ++it) {
+        failures.append({it.key(), it->reason});
+        it->told = true;
+    }
+    return failures;
 }
 
 QList<WzSettingsWrites::Failure> WzSettingsWrites::untold()

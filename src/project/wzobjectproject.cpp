@@ -144,6 +144,20 @@ void WzObjectProject::setNimbraId(const QString &id, const QString &account)
     emit nimbraIdChanged(id, account);
 }
 
+bool WzObjectProject::nimbraUploadComplete() const
+{
+    return !m_config || !m_config->projectSettings()->cloudUploadIncomplete();
+}
+
+void WzObjectProject::setNimbraUploadComplete(bool complete)
+{
+    // A project that never had an incomplete upload keeps its file as it was.
+    if (!m_config || complete == nimbraUploadComplete())
+        return;
+    m_config->projectSettings()->setCloudUploadIncomplete(!complete);
+    emit nimbraIdChanged(nimbraId(), nimbraAccountId());
+}
+
 void WzObjectProject::projectInfo(QJsonObject &info) const
 {
     QString name = m_config ? m_config->userdata()->title() : QString();

@@ -7,13 +7,17 @@
 #include "cloud/nimbraapi.h"
 
 #include "cloudtestsupport.h"
+#include "support/filesizelimit.h"
 #include "support/modalanswerer.h"
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +46,7 @@ private slots:
     void shareDialogEmbedCodeHoldsOnlyTheAddress_data();
     void shareDialogEmbedCodeHoldsOnlyTheAddress();
     void shareDialogCopiesAndSaves();
+    void shareDialogSaveKeepsTheUsersFile();
     void shareDialogCopyIconsShowOnTheDarkTheme();
     void screenshots();
 };
@@ -273,6 +278,39 @@ void TestCloudWidgets::shareDialogEmbedCodeHoldsOnlyTheAddress()
     QTextDocument text;
     text.setHtml(match.captured(1));
     QCOMPARE(text.toPlainText(), source);
+}
+
+// Saving the QR code over a file of the user's: on a disk that takes only part of it, the file
+// keeps what it held; saved, it is replaced, not written through, so another name of the same
+// file (a hard link) keeps the old content.
+void TestCloudWidgets::shareDialogSaveKeepsTheUsersFile()
+{
+    const auto fileContents = [](const QString &path) {
+        QFile read(path);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qrcode.png"));
+    const QString other = dir.filePath(QStringLiteral("other-name.png"));
+    const QByteArray old(4096, 'k');
+    {
+        QFile user(file);
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write(old);
+    }
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    WzShareUrlDialog dialog(nullptr, QStringLiteral("https://view.nimbra.cloud/p/abc/"), true);
+    {
+        ModalAnswerer answerer;
+        const FileSizeLimit full(64);
+        QVERIFY(full.active());
+        QVERIFY(!dialog.saveQrCodeAs(file));
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QCOMPARE(fileContents(file), old);
+    QVERIFY(dialog.saveQrCodeAs(file));
+    QVERIFY(QImage(file).size() == dialog.exportImage().size());
+    QCOMPARE(fileContents(other), old);
 }
 
 // The copy pictures take the buttons' text colour: light on the dark theme.

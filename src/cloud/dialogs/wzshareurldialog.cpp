@@ -3,9 +3,11 @@
 #include "base/wzsystemutils.h"
 #include "image/wzimageutils.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -169,12 +171,21 @@ void WzShareUrlDialog::saveQrCode()
 
 bool WzShareUrlDialog::saveQrCodeAs(const QString &fileName)
 {
-    QImageWriter writer(fileName);
-    if (writer.write(exportImage()))
+    // Encoded in memory, in the format the name asks for, then written whole: a failed write
+    // leaves the user's file as it was.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    QImageWriter writer(&buffer, format.isEmpty() ? QByteArrayLiteral("png") : format);
+    QString reason;
+    if (!writer.write(exportImage()))
+        reason = writer.errorString();
+    else if (writeChosenFile(fileName, bytes, &reason))
         return true;
     // The dialog stays open, so the user can choose another place.
     QMessageBox::warning(
         this, tr("Save as Image"),
-        tr("The QR code could not be saved as '%1': %2").arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+        tr("The QR code could not be saved as '%1': %2").arg(QDir::toNativeSeparators(fileName), reason));
     return false;
 }

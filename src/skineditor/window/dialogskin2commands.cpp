@@ -221,7 +221,9 @@ void DialogSkin2::slotSkinColors()
 
 void DialogSkin2::slotLivePreview()
 {
-    m_properties->commitFocusedEditor();
+    // The preview shows what the fields hold.
+    if (!commitTyping())
+        return;
     if (!m_livePreview) {
         // Without its sandbox the web engine would end the program, and the user's unsaved work.
         if (const QString refusal = WzWebEngineSandbox::refusal(); !refusal.isEmpty()) {
@@ -271,6 +273,9 @@ QString DialogSkin2::skinTranslationsDir(const QString &skinFileName)
 
 void DialogSkin2::slotSkinTranslations()
 {
+    // The template takes the texts the fields hold.
+    if (!commitTyping())
+        return;
     WzTranslationsGeneratorDialogs generator(this);
     generator.createSkinTemplate(m_model);
 }
@@ -334,7 +339,6 @@ void DialogSkin2::slotEmitNewWindow()
 
 void DialogSkin2::slotEmitGenerateOutput()
 {
-    m_properties->commitFocusedEditor();
     // The output is made from the skin file: what the editor holds goes into it first; a
     // cancelled save generates nothing.
     if ((m_files->hasUnsavedChanges() || m_files->fileName().isEmpty()) && !m_files->saveFile())

@@ -218,11 +218,16 @@ void DialogSkin2::slotAddDragDropMarker(const SkinElementSPtr &, const QString &
 
 void DialogSkin2::widgetFromSkin()
 {
+    // A component is written from what the fields hold.
+    if (!commitTyping())
+        return;
     openCreateComponentDialog(SkinComponentDocument::fromSkin(*m_model), m_canvas->renderPreview(false));
 }
 
 void DialogSkin2::widgetFromSelection()
 {
+    if (!commitTyping())
+        return;
     openCreateComponentDialog(SkinComponentDocument::fromSelection(*m_model, m_controller->variablesUsedBySelection()),
                               m_canvas->renderPreview(true));
 }
