@@ -1,6 +1,8 @@
 #include "viewer/wzobjectthreewidget.h"
 
 #include "viewer/wzviewerlog.h"
+
+#include "base/wzcappedread.h"
 #include "widgets/controls/wzlinks.h"
 
 #include <QDebug>
@@ -9,13 +11,6 @@
 #include <QHBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineView>
-
-namespace {
-
-// A model larger than this is not handed to the page in one piece.
-constexpr qint64 maximumModelBytes = 256 * 1024 * 1024;
-
-} // namespace
 
 WzThreeModelPage::WzThreeModelPage(QObject *parent)
     : QWebEnginePage(parent)
@@ -43,14 +38,29 @@ QString WzThreeCallback::uhhh()
     return uhhh(QString());
 }
 
-QString WzThreeCallback::modelData() const
+QVariantMap WzThreeCallback::modelFile()
 {
+    m_modelBytes.clear();
     if (m_absolutePath.isEmpty())
-        return QString();
+        return {{QStringLiteral("error"), tr("No model file.")}};
     WzGatedFile file = m_gate.openFile(m_absolutePath);
-    bool complete = false;
-    const QByteArray bytes = file.read(maximumModelBytes, &complete);
-    return complete ? QString::fromLatin1(bytes.toBase64()) : QString();
+    WzCappedRead read = readCapped(file, MaxModelBytes);
+    if (!read.isRead())
+        return {{QStringLiteral("error"), read.refusal}};
+    m_modelBytes = std::move(read.bytes);
+    return {{QStringLiteral("size"), m_modelBytes.size()},
+            {QStringLiteral("pieces"), (m_modelBytes.size() + PieceBytes - 1) / PieceBytes}};
+}
+
+QString WzThreeCallback::modelPiece(int index)
+{
+    const qint64 start = qint64(index) * PieceBytes;
+    if (index < 0 || start >= m_modelBytes.size())
+        return {};
+    const QString piece = QString::fromLatin1(m_modelBytes.mid(start, PieceBytes).toBase64());
+    if (start + PieceBytes >= m_modelBytes.size())
+        m_modelBytes.clear();
+    return piece;
 }
 
 void WzThreeCallback::setModelFile(const QString &fileName, const QString &absolutePath, const WzFileGate &gate)
