@@ -122,6 +122,7 @@ private slots:
     void automaticCheckInterval();
     void automaticCheckReadsTheChannelOfThisBuild();
     void oversizedFeedIsNotRead();
+    void deeplyNestedFeedIsRefused();
     void unreachableServerIsNamed();
 
     void newsPage_data();
@@ -487,6 +488,26 @@ void TestOnlineServices::oversizedFeedIsNotRead()
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(!updater.offerWindow());
     QCOMPARE(answerer.texts, QStringList{QStringLiteral("The update feed %1 was not read: it is larger than 4 MB.")
+                                             .arg(server.url(QStringLiteral("/feed")))});
+}
+
+// A feed of nesting without end (3.9 MB, within the size a feed may have) is refused by the
+// bounded reader, beside the window's thread, and the user who asked hears why.
+void TestOnlineServices::deeplyNestedFeedIsRefused()
+{
+    FeedServer server;
+    server.body = "<rss><channel>" + QByteArray("<x>").repeated(550000) + QByteArray("</x>").repeated(550000)
+                  + "</channel></rss>";
+    QVERIFY(server.body.size() < (4 << 20));
+    ModalAnswerer answerer;
+    WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
+    updater.setInteractive(true);
+    QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
+    updater.checkForUpdates();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("The update feed %1 was not read: Elements are nested deeper "
+                                                        "than 32 levels.")
                                              .arg(server.url(QStringLiteral("/feed")))});
 }
 
