@@ -25,6 +25,10 @@ void makeDefault();
 
 // The INI text of the settings, as QSettings' IniFormat writes it.
 QByteArray iniText(const QSettings::SettingsMap &map);
+// The settings an INI text holds, read as the format reads its file (a file the user hands in:
+// exported shortcuts). Values streamed by Qt are read within their bytes, of the kinds settings
+// hold; others are left invalid.
+QSettings::SettingsMap settingsOf(const QByteArray &text);
 
 } // namespace WzSettingsFormat
 
