@@ -259,9 +259,11 @@ void ShortcutsSettingsWidget::loadShortcuts()
 
 void ShortcutsSettingsWidget::importShortcuts(const QString &fileName)
 {
-    // Read as the settings are, within what a file of shortcuts holds.
+    // Read as the settings are, within what a file of shortcuts holds; a file that is not there
+    // holds no shortcuts.
     WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
-    const WzCappedRead read = readCapped(file, MaxShortcutsFileBytes);
+    const WzCappedRead read =
+        file.refusal() == WzGatedFile::Refusal::Missing ? WzCappedRead() : readCapped(file, MaxShortcutsFileBytes);
     if (!read.isRead()) {
         warn(tr("The shortcuts could not be loaded.\n%1").arg(read.refusal));
         return;

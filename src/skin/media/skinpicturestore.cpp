@@ -464,8 +464,10 @@ void SkinPictureStore::paintSvg(const QByteArray &svg, QPainter &painter, const 
     const double sy = target.height() / placement.image.height();
     const QRectF shown(target.x() + placement.target.x() * sx, target.y() + placement.target.y() * sy,
                        placement.target.width() * sx, placement.target.height() * sy);
+    // Smoothed where the drawing is made smaller, the cheap case; a drawing stretched beyond the
+    // largest one kept is shown as the canvas always showed it.
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.width() <= source.width());
     painter.drawImage(shown, drawing, source);
     painter.restore();
 }

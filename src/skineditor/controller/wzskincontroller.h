@@ -75,6 +75,10 @@ public:
     // within maxBytes; nothing, and the user told why in a message of that title, when it cannot
     // be read or holds more. Nothing without a name.
     QByteArray pickedFileBytes(const QString &fileName, qint64 maxBytes, const QString &title);
+    // pickedFileBytes() for a Lottie animation, which is refused beyond its bounds too.
+    QByteArray pickedAnimation(const QString &fileName, const QString &title);
+    // Inserts a Lottie element of the animation read from the file, as a drop of it does.
+    void addLottie(const SkinElementSPtr &parent, const QByteArray &bytes, const QString &lottieFilename, int x, int y);
 
 signals:
     // The window clears the selection, the active element and the selected sound.
@@ -233,8 +237,6 @@ public slots:
 
 private:
     SkinModel2SPtr lockedModel() const { return m_model.toStrongRef(); }
-    // pickedFileBytes() for a Lottie animation, which is refused beyond its bounds too.
-    QByteArray pickedAnimation(const QString &fileName, const QString &title);
     // Tells the user why a file was not taken.
     void refuseFile(const QString &title, const QString &reason);
     // admitPictures() for the pictures a carrier element brings, when the property is a picture.

@@ -442,7 +442,15 @@ void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, cons
     if (!model)
         return;
     const QByteArray bytes = pickedAnimation(lottieFilename, tr("Insert Lottie"));
-    if (bytes.isEmpty())
+    if (!bytes.isEmpty())
+        addLottie(parent, bytes, lottieFilename, x, y);
+}
+
+void WzSkinController::addLottie(const SkinElementSPtr &parent, const QByteArray &bytes, const QString &lottieFilename,
+                                 int x, int y)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
         return;
     beginMacro(tr("Insert Lottie"));
     // An animation without a size of its own gets the size of a new element.
