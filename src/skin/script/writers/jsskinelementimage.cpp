@@ -34,9 +34,9 @@ void JsSkinElementImage::imageSourceCode(const QString &baseName, QStringList &l
     } else {
         const JavaScriptSkin::Encoding encoding =
             encodedPicture(picture, image->imageFormat == 1 ? image->quality : PngPicture);
-        // A picture that could not be encoded fails the export, which names the element: the
-        // script shows nothing in its place rather than an empty picture.
-        if (!picture.isNull() && encoding.bytes.isEmpty()) {
+        // An element without a picture, or one whose picture could not be encoded (which fails
+        // the export and is named): the script shows nothing there, never an empty picture.
+        if (encoding.bytes.isEmpty()) {
             lines << QStringLiteral("hs='';");
             return;
         }
