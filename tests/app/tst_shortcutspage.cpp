@@ -207,8 +207,8 @@ void TestShortcutsPage::exportAndImport()
     QVERIFY(m_registry->storedShortcuts().isEmpty());
 }
 
-// A shortcuts file of 121 bytes whose streamed value claims half a billion points loads as a file
-// without shortcuts, taking none of the memory it claims; one far larger than a file of shortcuts is
+// A shortcuts file whose streamed value nests lists 40,000 deep, which Qt's reader would follow
+// by calling itself, loads as a file without shortcuts; one far larger than a file of shortcuts is
 // refused by name.
 void TestShortcutsPage::loadedFileIsReadWithinItsBytes()
 {
@@ -216,10 +216,11 @@ void TestShortcutsPage::loadedFileIsReadWithinItsBytes()
     const QString claiming = dir.filePath(QStringLiteral("claiming.ini"));
     QFile file(claiming);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    // A map of one shortcut whose value is Qt 4's polygon (71) of 0x20000000 points.
-    file.write("[General]\nshortcuts=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x4\\0M\\0\\x61\\0\\0\\0G "
-               "\\0\\0\\0)\n");
+    // Qt 4's list of values (9) of one value, again and again, and at the bottom the number 7.
+    file.write("[General]\nshortcuts=@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(40000)
+               + "\\0\\0\\0\\x2\\0\\0\\0\\a)\n");
     file.close();
+    QVERIFY(file.size() < (1 << 20));
     ShortcutsSettingsWidget page(nullptr, m_registry.get());
     m_registry->setShortcut(QStringLiteral("Main_Help"), QKeySequence(Qt::Key_F2));
     {
