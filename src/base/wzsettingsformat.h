@@ -28,6 +28,10 @@ void makeDefault();
 
 // The INI text of the settings, as QSettings' IniFormat writes it.
 QByteArray iniText(const QSettings::SettingsMap &map);
+// The settings an INI text holds, read as the format reads its file (a file the user hands in:
+// exported shortcuts). Values streamed by Qt are read within their bytes, of the kinds settings
+// hold; others are left invalid.
+QSettings::SettingsMap settingsOf(const QByteArray &text);
 
 // Changes one value of the program's settings from what their file holds now, not from what
 // this program read earlier, and writes it, under a lock that every program changing a value

@@ -102,6 +102,8 @@ protected:
     void addWarning(const QString &warning) { m_warnings.append(warning); }
     // The project's image size, from the first image there is when the first one is missing.
     QSize outputImageSize() const;
+    // The first few names, and how many more there are.
+    static QString listedNames(const QStringList &names);
 
 private:
     void writeHotspot(class RtvConfigObjectHotspotItem *item, QDomElement hotspots);
@@ -116,10 +118,10 @@ private:
     // Whether no photograph is hidden (reported when one is); those from outside the project's
     // folder are noted as published.
     bool photographsMayBePublished();
-    // The first few names, and how many more there are.
-    static QString listedNames(const QStringList &names);
     // Notes every image of the grid whose file is not there.
     void noteAllMissingImages();
+    // The files of the grid that are there and gave no size when read, quoted.
+    QStringList unreadableImageFiles() const;
     // The message names the first few; a grid of missing photographs makes no readable line.
     static constexpr int maxListedNames = 5;
 

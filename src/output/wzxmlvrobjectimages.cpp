@@ -16,6 +16,7 @@
 #include "project/wzprocessingsettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -175,6 +176,21 @@ void WzXmlVrObject::writeImages(const WzProgressSPtr &progress)
         writeImageFiles(progress);
 }
 
+QStringList WzXmlVrObject::unreadableImageFiles() const
+{
+    QStringList files;
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return files;
+    for (const WzObjectImageSPtr &image : project->imageList()) {
+        const QString file = image->isEmpty() ? QString() : image->absoluteFileName();
+        const QString named = QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file));
+        if (!file.isEmpty() && QFileInfo(file).isFile() && image->size().width() <= 0 && !files.contains(named))
+            files << named;
+    }
+    return files;
+}
+
 void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFiles)
 {
     m_tiledImages = 0;
@@ -199,14 +215,20 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     const QString pattern = confinedPath(outputPath(outputConfig->levelTileFilename()));
     if (levels.isEmpty() || pattern.isEmpty()) {
         if (levels.isEmpty()) {
-            // No image gives a size when none is there: the user is told which ones to find.
+            // No image gives a size when none is there or none can be read: the user is told which
+            // ones to find, or which could not be read (too large, damaged).
             noteAllMissingImages();
-            addError(m_missingImages.isEmpty()
-                         ? exportText("The images have no size to cut into tiles.")
-                         : QCoreApplication::translate(
+            const QStringList unreadable = m_missingImages.isEmpty() ? unreadableImageFiles() : QStringList();
+            addError(!m_missingImages.isEmpty()
+                         ? QCoreApplication::translate(
                                "Export", "The images have no size to cut into tiles: %n image file(s) not found: %1",
                                nullptr, int(m_missingImages.size()))
-                               .arg(listedNames(m_missingImages)));
+                               .arg(listedNames(m_missingImages))
+                     : unreadable.isEmpty()
+                         ? exportText("The images have no size to cut into tiles.")
+                         : exportText("The images have no size to cut into tiles: their files could not be read (too "
+                                      "large or damaged): %1")
+                               .arg(listedNames(unreadable)));
         }
         return;
     }

@@ -10,6 +10,7 @@
 #include "project/wzthreadhandoff.h"
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
@@ -160,7 +161,16 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         if (!result)
             result = WzImageSPtr(new WzImage(outputSize.width(), outputSize.height(), 1, WzRgbaF{}));
         qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
-        cell->setCache(jpeg, jpeg ? encodeJpegBytes(result, quality) : imageToPng(result), key);
+        const QByteArray encoded = jpeg ? encodeJpegBytes(result, quality) : imageToPng(result);
+        // Short of memory, say: the photograph is named, never published as an empty picture.
+        if (encoded.isEmpty()) {
+            cell->setLoadError(tr("'%1' could not be encoded as %2 for the output.")
+                                   .arg(QDir::toNativeSeparators(settings.absoluteFileName),
+                                        jpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
+            cell->setCache(jpeg, QByteArray(), QByteArray());
+            continue;
+        }
+        cell->setCache(jpeg, encoded, key);
     }
     return !cancelled;
 }

@@ -1,5 +1,6 @@
 #include "viewer/wzobjectthreewidget.h"
 
+#include "base/wzcappedread.h"
 #include "base/wzwebenginesandbox.h"
 #include "widgets/controls/wzlinks.h"
 
@@ -9,13 +10,6 @@
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineView>
-
-namespace {
-
-// A model larger than this is not handed to the page in one piece.
-constexpr qint64 maximumModelBytes = 256 * 1024 * 1024;
-
-} // namespace
 
 WzThreeModelPage::WzThreeModelPage(QWebEngineProfile *profile, QObject *parent)
     : WzConfinedWebPage(profile, parent)
@@ -32,14 +26,29 @@ bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, 
     return false;
 }
 
-QString WzThreeCallback::modelData() const
+QVariantMap WzThreeCallback::modelFile()
 {
+    m_modelBytes.clear();
     if (m_absolutePath.isEmpty())
-        return QString();
+        return {{QStringLiteral("error"), tr("No model file.")}};
     WzGatedFile file = m_gate.openFile(m_absolutePath);
-    bool complete = false;
-    const QByteArray bytes = file.read(maximumModelBytes, &complete);
-    return complete ? QString::fromLatin1(bytes.toBase64()) : QString();
+    WzCappedRead read = readCapped(file, MaxModelBytes);
+    if (!read.isRead())
+        return {{QStringLiteral("error"), read.refusal}};
+    m_modelBytes = std::move(read.bytes);
+    return {{QStringLiteral("size"), m_modelBytes.size()},
+            {QStringLiteral("pieces"), (m_modelBytes.size() + PieceBytes - 1) / PieceBytes}};
+}
+
+QString WzThreeCallback::modelPiece(int index)
+{
+    const qint64 start = qint64(index) * PieceBytes;
+    if (index < 0 || start >= m_modelBytes.size())
+        return {};
+    const QString piece = QString::fromLatin1(m_modelBytes.mid(start, PieceBytes).toBase64());
+    if (start + PieceBytes >= m_modelBytes.size())
+        m_modelBytes.clear();
+    return piece;
 }
 
 void WzThreeCallback::setModelFile(const QString &fileName, const QString &absolutePath, const WzFileGate &gate)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <QVariantMap>
 #include <QWeakPointer>
 #include <QWidget>
 
@@ -38,9 +39,20 @@ public:
     {
     }
 
-    // The model file as base64, read here so that the page needs no file access; empty when
-    // the file cannot be read or its gate refuses it.
-    Q_INVOKABLE QString modelData() const;
+    // Most bytes of a model file: the page holds the model's bytes and what its loader makes of
+    // them, many times as much.
+    static constexpr qint64 MaxModelBytes = qint64(64) << 20;
+    // Bytes of the model one piece brings to the page.
+    static constexpr qint64 PieceBytes = qint64(4) << 20;
+
+    // The model file, read here (through the project's gate, within MaxModelBytes) so that the
+    // page needs no file access: {"size": bytes, "pieces": count}, or {"error": why not}. The page
+    // then asks for each piece, as base64, and puts them together: the model costs the file's
+    // bytes once on either side, not a base64 text of all of it in several copies.
+    Q_INVOKABLE QVariantMap modelFile();
+    // Piece index of the model modelFile() read; empty past its end. The bytes are let go once
+    // the last piece is taken.
+    Q_INVOKABLE QString modelPiece(int index);
 
     QString modelFileName() const { return m_modelFileName; }
     // The model the project names, read through the project's gate.
@@ -55,6 +67,7 @@ private:
     QString m_modelFileName;
     QString m_absolutePath;
     WzFileGate m_gate;
+    QByteArray m_modelBytes;
 };
 
 // The 3D model preview: a web view showing our page, which renders the project's model. Where

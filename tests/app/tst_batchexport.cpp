@@ -1673,10 +1673,10 @@ void TestBatchExport::newStepCountsFromNothing()
     QVERIFY2(shown.mid(counted + 1).contains("\033[KTile Images"), terminal.data().constData());
 }
 
-// Pictures that many elements show cost once in "rotavista -x": the SVG document is parsed once
-// (the SVG renderer names the paint it cannot resolve at each parse) and drawn at each element's
-// size from that parse, and each picture is written once, every element naming that file; a
-// small picture is embedded in the script once.
+// Pictures that many elements show cost once in "rotavista -x": the SVG document is written as it
+// is, never parsed for a drawing unless the output asks for PNG (the SVG renderer names the paint
+// it cannot resolve at each parse), and each picture is written once, every element naming that
+// file; a small picture is embedded in the script once.
 void TestBatchExport::sharedPicturesCostOnce()
 {
     constexpr int Elements = 10;
@@ -1725,7 +1725,7 @@ void TestBatchExport::sharedPicturesCostOnce()
     QCOMPARE(process.exitCode(), 0);
     QFile log(work.filePath(QStringLiteral("rotavista.log")));
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Could not resolve property")), 1);
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Could not resolve property")), 0);
 
     QMap<QByteArray, QStringList> written; // by content
     QDirIterator files(folder + QStringLiteral("/output/images"), QDir::Files);

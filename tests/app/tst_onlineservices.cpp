@@ -126,7 +126,8 @@ private slots:
     void automaticCheckInterval_data();
     void automaticCheckInterval();
     void automaticCheckReadsTheChannelOfThisBuild();
-    void oversizedFeedIsNotRead();
+    void feedBeyondItsBoundsIsNotRead_data();
+    void feedBeyondItsBoundsIsNotRead();
     void unreachableServerIsNamed();
 
     void newsPage_data();
@@ -500,12 +501,29 @@ void TestOnlineServices::unreachableServerIsNamed()
     QVERIFY(answerer.widths.first() > QFontMetrics(bold).horizontalAdvance(QStringLiteral("Software Update")) + 100);
 }
 
-// An answer far larger than any feed is refused as it comes, never read whole (an endless one
-// would take all memory), and the user who asked hears why.
-void TestOnlineServices::oversizedFeedIsNotRead()
+void TestOnlineServices::feedBeyondItsBoundsIsNotRead_data()
 {
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("reason");
+    // An answer far larger than any feed is refused as it comes, never read whole (an endless one
+    // would take all memory).
+    QTest::newRow("larger than a feed may be")
+        << QByteArray(5 << 20, ' ') + appcast(item("New", enclosure("windows64", 20600, "4.1")))
+        << "it is larger than 4 MB.";
+    // Nesting without end (3.9 MB, within the size a feed may have) is refused by the bounded
+    // reader, beside the window's thread.
+    QTest::newRow("nested without end") << "<rss><channel>" + QByteArray("<x>").repeated(550000)
+                                               + QByteArray("</x>").repeated(550000) + "</channel></rss>"
+                                        << "Elements are nested deeper than 32 levels.";
+}
+
+// A feed beyond what one may hold is not read, and the user who asked hears why.
+void TestOnlineServices::feedBeyondItsBoundsIsNotRead()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, reason);
     FeedServer server;
-    server.body = QByteArray(5 << 20, ' ') + appcast(item("New", enclosure("windows64", 20600, "4.1")));
+    server.body = feed;
     ModalAnswerer answerer;
     WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
     updater.setInteractive(true);
@@ -514,8 +532,10 @@ void TestOnlineServices::oversizedFeedIsNotRead()
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(!updater.offerWindow());
-    QCOMPARE(answerer.texts, QStringList{QStringLiteral("The update feed %1 was not read: it is larger than 4 MB.")
-                                             .arg(server.url(QStringLiteral("/feed")))});
+    QCOMPARE(
+        answerer.texts,
+        QStringList{
+            QStringLiteral("The update feed %1 was not read: %2").arg(server.url(QStringLiteral("/feed")), reason)});
 }
 
 void TestOnlineServices::newsPage_data()

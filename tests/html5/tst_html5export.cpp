@@ -8,9 +8,11 @@
 #include "output/wzobjectexport.h"
 #include "output/wztilerecord.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skin/elements/skinelementimage.h"
 #include "skin/skin.h"
 #include "support/exportfixture.h"
 #include "support/foldercontents.h"
+#include "support/hostilepictures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -149,6 +151,8 @@ private slots:
     void tilesFollowTheirPhotographsProcessing_data();
     void tilesFollowTheirPhotographsProcessing();
     void failedPageIsToldOnceTakenBack();
+    void photographsWithoutSizeAreNamed();
+    void skinPictureThatCannotBeEncodedFailsTheExport();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -693,6 +697,45 @@ void TestHtml5Export::failedPageIsToldOnceTakenBack()
              qPrintable(progress->reports.first()));
     QCOMPARE(progress->folderWhenTold, before);
     QCOMPARE(folderContents(out), before);
+}
+
+// Photographs larger than the program reads leave the tiles without a size: the export says which
+// files, not only that there is none.
+void TestHtml5Export::photographsWithoutSizeAreNamed()
+{
+    const Project fixture = tiledProject();
+    for (const char *name : {"img_0_0.jpg", "img_1_0.jpg"})
+        writeFile(fixture.path(QString::fromLatin1(name)), pngClaiming(QSize(60000, 60000)));
+    WzObjectExport job(fixture.project, fixture.output());
+    QVERIFY(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)) != 0);
+    const QString errors = job.errors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("no size to cut into tiles"))
+                 && errors.contains(QStringLiteral("img_0_0.jpg")) && errors.contains(QStringLiteral("img_1_0.jpg")),
+             qPrintable(errors));
+}
+
+// A skin whose picture the JPEG writer cannot encode (wider than JPEG allows) fails the export,
+// which names the element, and nothing of the run is left in the folder.
+void TestHtml5Export::skinPictureThatCannotBeEncodedFailsTheExport()
+{
+    const QSharedPointer<Skin> skin = Skin::create();
+    auto image = QSharedPointer<SkinElementImage>::create(skin);
+    image->setSharedThis(image);
+    image->setId(QStringLiteral("banner"));
+    QImage wide(70000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    image->images.first()->setImage(wide);
+    image->imageFormat = 1;
+    skin->root()->appendChild(image);
+    QCOMPARE(skin->save(QDir(m_dir->path()).filePath(QStringLiteral("wide.wzsk")), false), 0);
+    const Project fixture =
+        make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(QStringLiteral("<skinfile>$d/wide.wzsk</skinfile>")));
+    WzObjectExport job(fixture.project, fixture.output());
+    QVERIFY(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)) != 0);
+    const QString errors = job.errors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("could not be encoded")) && errors.contains(QStringLiteral("banner")),
+             qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/page/skin.js"))));
 }
 
 QTEST_MAIN(TestHtml5Export)

@@ -56,6 +56,24 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The model as the page puts it together: its pieces, one after the other; a null array with
+// the callback's reason when it is refused.
+QByteArray modelAsThePageReadsIt(WzThreeCallback &callback, QString *refusal = nullptr)
+{
+    const QVariantMap file = callback.modelFile();
+    if (file.contains(QStringLiteral("error"))) {
+        if (refusal)
+            *refusal = file.value(QStringLiteral("error")).toString();
+        return {};
+    }
+    QByteArray bytes("");
+    for (int piece = 0; piece < file.value(QStringLiteral("pieces")).toInt(); ++piece)
+        bytes += QByteArray::fromBase64(callback.modelPiece(piece).toLatin1());
+    if (bytes.size() != file.value(QStringLiteral("size")).toLongLong())
+        return {};
+    return bytes;
+}
+
 class ProbePage : public WzThreeModelPage
 {
 public:
@@ -128,6 +146,8 @@ private slots:
     void modelReachesNothingItNames();
     void pageDialogsAreNotes();
     void withoutSandboxTheReasonShows();
+    void modelComesInPiecesWithinItsCap_data();
+    void modelComesInPiecesWithinItsCap();
 
 private:
     FakeOpener m_opener;
@@ -166,7 +186,7 @@ void TestThreePreview::pageAnswersOverChannel()
     if (webgl) // the model is read through the channel and shown
         QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.modelShown === true")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(widget.callback()->modelData(), QString::fromLatin1(file.readAll().toBase64()));
+    QCOMPARE(modelAsThePageReadsIt(*widget.callback()), file.readAll());
 
     // A link to the web goes to the browser; the page stays on our content.
     m_opener.clear();
@@ -300,6 +320,56 @@ void TestThreePreview::withoutSandboxTheReasonShows()
              qPrintable(widget.refusalLabel()->text()));
     widget.setModelFileName(QStringLiteral("/nonexistent/model.glb"));
     QCOMPARE(widget.callback()->modelFileName(), QStringLiteral("/nonexistent/model.glb"));
+}
+
+
+void TestThreePreview::modelComesInPiecesWithinItsCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("empty") << qint64(0) << false;
+    QTest::newRow("one piece") << qint64(1000) << false;
+    QTest::newRow("three pieces") << 2 * WzThreeCallback::PieceBytes + 5 << false;
+    QTest::newRow("the most a model may hold") << WzThreeCallback::MaxModelBytes << false;
+    QTest::newRow("one byte more") << WzThreeCallback::MaxModelBytes + 1 << true;
+    // A received project's model of zeros: refused before a byte of it is read.
+    QTest::newRow("250 MB of zeros") << (qint64(250) << 20) << true;
+}
+
+// The page receives the model piece by piece, as the file holds it; a model larger than a model
+// may be is refused by name, and nothing of it is read.
+void TestThreePreview::modelComesInPiecesWithinItsCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString model = dir.filePath(QStringLiteral("big.obj"));
+    QFile file(model);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (size < (qint64(1) << 20)) {
+        for (qint64 i = 0; i < size; ++i)
+            file.putChar(char('a' + i % 26));
+    } else {
+        QVERIFY(file.resize(size)); // sparse: zeros that take no room on the disk
+        QVERIFY(file.seek(size / 2));
+        file.write("v 0 0 0\n");
+    }
+    file.close();
+
+    WzThreeCallback callback;
+    callback.setModelFile(QStringLiteral("big.obj"), model, WzFileGate::unconfined());
+    QString refusal;
+    const QByteArray bytes = modelAsThePageReadsIt(callback, &refusal);
+    if (refused) {
+        QVERIFY(bytes.isNull());
+        QVERIFY2(refusal.contains(QStringLiteral("big.obj")) && refusal.contains(QStringLiteral("64 MB")),
+                 qPrintable(refusal));
+        return;
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(bytes, file.readAll());
+    // Taken whole: nothing of it stays behind.
+    QCOMPARE(callback.modelPiece(0), QString());
 }
 
 QTEST_MAIN(TestThreePreview)

@@ -2,6 +2,7 @@
 
 #include "base/wzreplycap.h"
 #include "capture/camera/base/wzcameralist.h"
+#include "config/wzxmllimits.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -231,8 +232,9 @@ void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
         setLost(failure.reason);
         return;
     }
+    // The camera's description comes from the network: read by the bounded reader.
     QDomDocument document;
-    document.setContent(bytes);
+    parseBoundedXml(bytes, OutsideReplyXmlLimits, &document, nullptr, nullptr, nullptr);
     const QDomElement device = document.documentElement().firstChildElement(QStringLiteral("device"));
     if (!device.isNull()) {
         m_friendlyName = device.firstChildElement(QStringLiteral("friendlyName")).text();

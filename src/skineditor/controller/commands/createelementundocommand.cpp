@@ -181,10 +181,16 @@ SkinElementSPtr CreateElementUndoCommand::build(const SkinModel2SPtr &model) con
 
 void CreateElementUndoCommand::applyChange(const SkinModel2SPtr &m)
 {
-    if (!m_element)
+    const bool again = m_element != nullptr;
+    if (!m_element) {
         m_element = build(m);
+        // The element holds the picture from now on.
+        m_image.releasePixels();
+    }
     if (m_element) {
         m_parentElement->appendChild(m_element);
+        if (again)
+            putBackInTree(*m, {m_element});
         m->deselectAll();
         m->setActiveElement(m_element);
         m->selectElement(m_element);
@@ -197,6 +203,7 @@ void CreateElementUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
     if (m_element) {
         m_parentElement->removeDescendant(m_element);
+        keepOutOfTree(*m, {m_element});
         if (m->expandedElement() == m_element)
             m->setExpandedElement({});
         m->setActiveElement(m_previousActiveElement);
