@@ -289,10 +289,11 @@ WzImageSPtr cropAndLevels(const WzProcessingSettings &settings, const WzImageSPt
     if (settings.levelsEnabled) {
         qCDebug(lcProject) << "levels on" << cropped->size();
         const WzImageSPtr work = newZeroImageLike(*cropped);
-        // Float images are left as they are by the engine; keep their pixels then.
+        // Float images are left as they are by the engine; keep their pixels then. The new
+        // pixels are taken as they are: an image kept in tiles shares no pixel block.
         if (cropped->levels(work, settings.blackPoint, settings.gamma, settings.whitePoint, settings.neutralRed,
                             settings.neutralGreen, settings.neutralBlue))
-            cropped->shareDataFrom(work);
+            cropped = work;
     }
     cropped->copyMetadataFrom(image);
     return cropped;
@@ -337,13 +338,14 @@ WzImageSPtr sharpenAndMask(const WzProcessingSettings &settings, const WzImageSP
 {
     if (!cropped)
         return WzImageSPtr();
-    WzImageSPtr result = newImageLike(*cropped);
-    result->shareDataFrom(cropped);
+    // The stages write new pixels, or paint the masks into the cut's own (which the caller hands
+    // over): no pixel block is shared, which an image kept in tiles does not have.
+    WzImageSPtr result = cropped;
     if (settings.sharpenEnabled && settings.amount != 0.0 && settings.radius != 0.0) {
         const WzImageSPtr work = newZeroImageLike(*cropped);
         if (cropped->unsharpMask(work, float(settings.amount / 100.0), float(settings.radius),
                                  float(settings.threshold / 256.0)))
-            result->shareDataFrom(work);
+            result = work;
     }
     if (settings.masksEnabled && settings.column >= 0 && result->width() > 0 && result->height() > 0) {
         WzMaskDistanceMap distances;
