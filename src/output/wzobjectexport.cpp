@@ -96,14 +96,18 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     }
 
     // A run that does not finish is undone: the files it replaced come back, the files and
-    // folders it made go, and nothing else in the folders is touched. Taking a run back is
-    // shown as it goes: one of thousands of tiles takes a while.
-    QString undoLabel = tr("Taking back an earlier export that was stopped");
-    const auto showUndo = [progress, &undoLabel](qsizetype done, qsizetype total) {
+    // folders it made go, and nothing else in the folders is touched. Taking a run back, or
+    // finishing one that was stopped once complete, is shown as it goes: thousands of tiles
+    // take a while.
+    const auto showJournal = [progress](WzWriteJournal::Work work, qsizetype done, qsizetype total) {
         if (!progress)
             return;
         if (done == 0) {
-            progress->setLabel(undoLabel);
+            progress->setLabel(work == WzWriteJournal::Work::FinishingEarlierRun
+                                   ? tr("Finishing an earlier export that was stopped")
+                               : work == WzWriteJournal::Work::TakingBackEarlierRun
+                                   ? tr("Taking back an earlier export that was stopped")
+                                   : tr("Taking back what this export wrote"));
             progress->setMaximum(int(std::min<qsizetype>(total, INT_MAX)));
         }
         progress->setValue(int(std::min<qsizetype>(done, INT_MAX)));
@@ -120,8 +124,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
                 return WriteFailed;
             }
         }
-        journal.emplace(folders.first(), folders.mid(1), showUndo);
-        undoLabel = tr("Taking back what this export wrote");
+        journal.emplace(folders.first(), folders.mid(1), showJournal);
         if (progress) {
             progress->setLabel(tr("HTML5 export"));
             progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
