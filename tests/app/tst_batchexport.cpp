@@ -1564,6 +1564,7 @@ void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets_data()
     QTest::newRow("a killed run, its journal removed, its edit undone") << "killed, journal removed";
     QTest::newRow("a hotspot picture put back from a backup") << "picture from a backup";
     QTest::newRow("a backup of hard links, then single pictures") << "hard links";
+    QTest::newRow("single pictures, then tiles") << "tiles after pictures";
     QTest::newRow("another tile pattern") << "tile pattern";
     QTest::newRow("the project's folder renamed") << "folder renamed";
     QTest::newRow("the photographs made read-only") << "read-only";
@@ -1592,6 +1593,8 @@ void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets()
                           "</output><hotspots><hotspot><id>Detail</id><linktype>image</linktype><url>detail.png</url>"
                           "<type>point</type><pointitem><column>0</column><xpos>10</xpos><ypos>10</ypos></pointitem>"
                           "</hotspot></hotspots>"));
+    if (change == QLatin1String("tiles after pictures"))
+        QVERIFY(replaceInFile(project, "<leveltilesize>32</leveltilesize>", "<leveltileenabled>0</leveltileenabled>"));
     if (change == QLatin1String("two outputs")) {
         // The second output as one added before the project was first saved: the same folder.
         QVERIFY(replaceInFile(project, "</output>",
@@ -1658,6 +1661,8 @@ void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets()
                    {QStringLiteral("-al"), output, QDir(folder).filePath(QStringLiteral("backup"))});
         QVERIFY(copy.waitForFinished(60000) && copy.exitCode() == 0);
         QVERIFY(replaceInFile(project, "<leveltilesize>32</leveltilesize>", "<leveltileenabled>0</leveltileenabled>"));
+    } else if (change == QLatin1String("tiles after pictures")) {
+        QVERIFY(replaceInFile(project, "<leveltileenabled>0</leveltileenabled>", "<leveltilesize>32</leveltilesize>"));
     } else if (change == QLatin1String("tile pattern")) {
         QVERIFY(replaceInFile(project, "<leveltilesize>32</leveltilesize>",
                               "<leveltilesize>32</leveltilesize><leveltilefilename>levels/%l/c%c_%y_%x.jpg"
