@@ -19,8 +19,8 @@ namespace {
 
 constexpr qsizetype readBlock = qsizetype(1) << 20;
 // Far more than the files of the largest output and its photographs: past it, the known digests
-// start afresh rather than grow without end.
-constexpr qsizetype maxKnown = 1 << 20;
+// start afresh rather than grow without end (some 50 MB).
+constexpr qsizetype maxKnown = 1 << 18;
 
 struct KnownDigests
 {

@@ -29,6 +29,8 @@ public:
     QString named(QString text) const;
 
 private:
+    static bool readsByDescriptor();
+
     QString m_path;
     WzGatedFile m_file;
     struct stat m_status
