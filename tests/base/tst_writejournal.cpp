@@ -47,6 +47,17 @@ bool journaledWrite(WzWriteJournal &journal, const QString &path, const QByteArr
     return writeFile(temporary, content) && ::rename(QFile::encodeName(temporary), QFile::encodeName(path)) == 0;
 }
 
+// Runs a journal's work in a child process that then ends as a killed one does: nothing undone,
+// nothing cleaned up. Whether the work was done.
+bool killedAfter(const std::function<bool()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 class TestWriteJournal : public QObject
@@ -410,20 +421,14 @@ void TestWriteJournal::killedRunIsTakenBackWhereverItWrote()
     QVERIFY(writeFile(package, "old package"));
     QVERIFY(writeFile(project + QStringLiteral("/notes.txt"), "the user's"));
     const QMap<QString, QByteArray> before = folderContents(project);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output, {project});
         QString reason;
         const QString partial = project + QStringLiteral("/.project.wzpkg.1234abcd.part");
-        const bool written = journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
-                             && journal->aboutToWrite(partial, &reason) && writeFile(partial, "a partial package")
-                             && journaledWrite(*journal, package, "new package");
-        ::_exit(written ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
+               && journal->aboutToWrite(partial, &reason) && writeFile(partial, "a partial package")
+               && journaledWrite(*journal, package, "new package");
+    }));
     QString now = project;
     if (moved) {
         now = dir.filePath(QStringLiteral("renamed"));
@@ -457,15 +462,10 @@ void TestWriteJournal::journalThatCannotBeTakenBackSaysWhatToDo()
                           "F - " + QFile::encodeName(output + QStringLiteral("/a.js"))
                               + " 0123456789abcdef0123456789abcdef\n"));
     } else {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
+        QVERIFY(killedAfter([&] {
             auto *journal = new WzWriteJournal(output);
-            ::_exit(journaledWrite(*journal, output + QStringLiteral("/a.js"), "made") ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return journaledWrite(*journal, output + QStringLiteral("/a.js"), "made");
+        }));
         QVERIFY(writeFile(journalFolder + QStringLiteral("/k77"), "put there"));
     }
     WzWriteJournal journal(output);
@@ -485,19 +485,14 @@ void TestWriteJournal::finishingACompleteRunIsShown()
     const QString output = dir.filePath(QStringLiteral("output"));
     for (int i = 0; i < 600; ++i)
         QVERIFY(writeFile(output + QStringLiteral("/tiles/t%1.jpg").arg(i), "old tile"));
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output);
         for (int i = 0; i < 600; ++i) {
             if (!journaledWrite(*journal, output + QStringLiteral("/tiles/t%1.jpg").arg(i), "new tile"))
-                ::_exit(1);
+                return false;
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return true;
+    }));
     // Its last line says it was complete, as commit writes it before the kept files go.
     {
         QFile log(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log"));
