@@ -1,7 +1,7 @@
 #include "webserver/wzwebcientthread.h"
 
+#include "base/wzoutputrecords.h"
 #include "base/wzsystemutils.h"
-#include "base/wzwritejournal.h"
 #include "base/zip/zipfilereader.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzservedpackage.h"
@@ -344,8 +344,8 @@ void WzWebCientThread::serveFolderEntry(const QString &path, const QString &pref
                      + "<br>\n"
                        "<a href='/'>index</a></pre></body></html>\n");
     };
-    // An export's journal holds earlier files of the output, which the output no longer shows.
-    if (WzWriteJournal::isJournalPath(rest)) {
+    // An export's journal and records tell how the folder came about, not what it shows.
+    if (isOutputRecordPath(rest)) {
         notFound();
         return;
     }

@@ -151,6 +151,8 @@ void TestHttpServer::initTestCase()
     // An export's journal in the output: the earlier page it keeps while the export writes.
     writeFile(m_base + QStringLiteral("/.rotavista-journal/k1"), "earlier page");
     writeFile(m_base + QStringLiteral("/.rotavista-journal/index.html"), "<html>earlier page</html>");
+    // And its record of what it wrote.
+    writeFile(m_base + QStringLiteral("/.rotavista-written"), "rotavista-written 2");
     writeFile(root + QStringLiteral("/secret.txt"), "secret");
     writeFile(root + QStringLiteral("/out-sibling/secret.txt"), "sibling secret");
     QVERIFY(QFile::link(root, m_base + QStringLiteral("/uplink")));
@@ -221,6 +223,10 @@ void TestHttpServer::serve_data()
           QByteArray("/%2Erotavista-journal/index.html"), QByteArray("/sub/../.rotavista-journal/index.html")}) {
         QTest::newRow(("journal " + kept).constData())
             << getRequest(p + kept) << 404 << QByteArray("File not found") << QByteArray();
+    }
+    for (const QByteArray &record : {QByteArray("/.rotavista-written"), QByteArray("/%2Erotavista-written")}) {
+        QTest::newRow(("record " + record).constData())
+            << getRequest(p + record) << 404 << QByteArray("File not found") << QByteArray();
     }
     QTest::newRow("unknown prefix") << getRequest("/nopefix/hello.txt") << 403 << QByteArray("unknown prefix 'nopefix'")
                                     << QByteArray();
