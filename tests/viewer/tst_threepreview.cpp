@@ -322,7 +322,6 @@ void TestThreePreview::withoutSandboxTheReasonShows()
     QCOMPARE(widget.callback()->modelFileName(), QStringLiteral("/nonexistent/model.glb"));
 }
 
-
 void TestThreePreview::modelComesInPiecesWithinItsCap_data()
 {
     QTest::addColumn<qint64>("size");
