@@ -180,7 +180,7 @@ int DlgObjectMainWindow::openProjectFile(const QString &path, bool asTemplate)
     const int result = loadIntoProject(path);
     if (result == 0) {
         if (asTemplate)
-            proj->setFileName(QString());
+            proj->becomeUntitled();
         if (!path.startsWith(QLatin1String(":/")) || asTemplate) {
             m_controller->addToRecentFiles(path);
             if (WzWebServerDialog::instance)
@@ -256,8 +256,7 @@ void DlgObjectMainWindow::openPackage(const QString &path)
     const QString prefix = server->addPackage(QFileInfo(path).absoluteFilePath());
     if (prefix.isEmpty())
         return;
-    openOrShowAddress(QUrl(QStringLiteral("http://localhost:%1/%2/").arg(server->serverPort()).arg(prefix)),
-                      tr("Open Package"), tr("The package"), this);
+    openOrShowAddress(server->itemUrl(prefix), tr("Open Package"), tr("The package"), this);
 }
 
 void DlgObjectMainWindow::newFile()
@@ -273,13 +272,16 @@ void DlgObjectMainWindow::newFile()
             return;
         }
     }
+    const QString source = proj->fileName();
+    proj->becomeUntitled();
     proj->loadThumbnails(WzProgressSPtr());
-    proj->setFileName(QString());
     // Unsaved, it has no folder of its own, whatever the document it came from.
     emit proj->basePathChanged();
     proj->markSaved();
     updateLabels();
     m_controller->clearUndoStack();
+    if (!source.isEmpty())
+        reportMissingImages(source);
 }
 
 void DlgObjectMainWindow::newFileFromTemplate()
@@ -310,7 +312,8 @@ void DlgObjectMainWindow::newFileFromTemplate()
         templatePath = newProjectSource();
     if (loadIntoProject(templatePath) != 0)
         return;
-    proj->setFileName(QString());
+    const QString source = proj->fileName();
+    proj->becomeUntitled();
     proj->loadThumbnails(WzProgressSPtr());
 
     if (needsFolder) {
@@ -327,6 +330,8 @@ void DlgObjectMainWindow::newFileFromTemplate()
     }
     proj->expandUserdata();
     updateLabels();
+    if (!source.isEmpty())
+        reportMissingImages(source);
 }
 
 void DlgObjectMainWindow::openFile()
@@ -370,7 +375,8 @@ int DlgObjectMainWindow::saveAsFile()
 
 void DlgObjectMainWindow::saveAsTemplate()
 {
-    m_pendingEdits->commit();
+    if (!m_pendingEdits->commit())
+        return;
     bool ok = false;
     const QString name = askTemplateName(this, QString(), &ok);
     if (!ok)
@@ -388,7 +394,8 @@ void DlgObjectMainWindow::saveAsTemplate()
 
 void DlgObjectMainWindow::saveAsDefault()
 {
-    m_pendingEdits->commit();
+    if (!m_pendingEdits->commit())
+        return;
     project()->writeCopy(defaultProjectFilename());
 }
 
