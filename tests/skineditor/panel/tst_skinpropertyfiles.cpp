@@ -34,6 +34,9 @@
 
 namespace {
 
+// The renderer may take up to its own time limit on a busy machine.
+constexpr int RendererWaitMs = (SkinLottiePreview::WallSeconds + 30) * 1000;
+
 QString writePng(const QDir &dir, const QString &name, QColor color, QSize size = QSize(8, 6))
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -362,7 +365,8 @@ void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
     lottie->lottieData = redSquareLottie;
     lottie->lottieSourceFile = QStringLiteral("/animations/spinner.json");
     f.select({lottie});
-    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(),
+                              qPrintable(f.panel->lottieWarning->toolTip()), RendererWaitMs);
     QVERIFY(hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
     QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QStringLiteral("Refresh from '/animations/spinner.json'"));
     QVERIFY(f.panel->lottieWarning->isHidden());
@@ -429,7 +433,8 @@ void TestSkinPropertyFiles::lottieBeyondBoundsIsNotPreviewed()
     own->lottieData = redSquareLottie;
     f.select({own});
     QVERIFY(f.panel->lottieWarning->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(),
+                              qPrintable(f.panel->lottieWarning->toolTip()), RendererWaitMs);
 }
 
 // An animation whose first frame shows nothing is not previewed, and the panel says so.
@@ -439,7 +444,7 @@ void TestSkinPropertyFiles::blankAnimationSaysWhyItIsNotPreviewed()
     auto blank = f.add<SkinElementLottie>(QStringLiteral("blank"));
     blank->lottieData = R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[]})";
     f.select({blank});
-    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieWarning->isHidden(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieWarning->isHidden(), RendererWaitMs);
     QVERIFY2(f.panel->lottieWarning->toolTip().contains(QStringLiteral("shows nothing")),
              qPrintable(f.panel->lottieWarning->toolTip()));
     QVERIFY(f.panel->lottieThumbnail->pixmap().isNull());
@@ -463,7 +468,7 @@ void TestSkinPropertyFiles::lottieFrameAfterTheSelectionMovedOn()
                                                  [](const WzLimitedProcess *renderer) {
                                                      return renderer->outcome() != WzLimitedProcess::Outcome::Running;
                                                  }),
-                             (SkinLottiePreview::WallSeconds + 30) * 1000);
+                             RendererWaitMs);
     QCOMPARE(rendered.size(), 0);
     QVERIFY(f.panel->lottieThumbnail->pixmap().isNull());
 }
@@ -488,9 +493,8 @@ void TestSkinPropertyFiles::lottieShowsNoPictureOfThisComputer()
     auto received = f.add<SkinElementLottie>(QStringLiteral("received"));
     received->lottieData = animation;
     f.select({received});
-    // The renderer may take up to its own time limit on a busy machine.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(),
-                             (SkinLottiePreview::WallSeconds + 30) * 1000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(),
+                              qPrintable(f.panel->lottieWarning->toolTip()), RendererWaitMs);
     QVERIFY(!hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
 }
 
