@@ -33,8 +33,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QShowEvent>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
