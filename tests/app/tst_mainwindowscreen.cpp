@@ -422,14 +422,18 @@ void TestMainWindowScreen::welcomeDialogFitsTheScreen()
 // The edit-then-look loop: "Edit Skin" in the output dock opens the editor on the output's skin;
 // a text changed in the property panel reaches the output with "Generate Output", and a later
 // change with a save alone. The editor fits the screen with a text element selected: the tree
-// shows the IDs, the panel every label and button whole.
+// shows the IDs of the built-in skin's nested elements, the panel every label and button whole.
 void TestMainWindowScreen::skinEditorGeneratesItsOutput()
 {
     QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
     const QString folder = m_dir.filePath(QStringLiteral("edited"));
     const QString project = writeProjectWithSkin(folder, QStringLiteral("made.wzsk"));
     QVERIFY(!project.isEmpty());
-    QCOMPARE(SkinModel2::create()->save(QDir(folder).filePath(QStringLiteral("made.wzsk")), false), 0);
+    // The built-in control bar, whose nested IDs are long.
+    QVERIFY(QFile::copy(QStringLiteral(":/resources/skins/rotavista_controlbar.wzsk"),
+                        QDir(folder).filePath(QStringLiteral("made.wzsk"))));
+    QVERIFY(QFile::setPermissions(QDir(folder).filePath(QStringLiteral("made.wzsk")),
+                                  QFile::ReadOwner | QFile::WriteOwner));
     m_window = new DlgObjectMainWindow;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -478,8 +482,15 @@ void TestMainWindowScreen::skinEditorGeneratesItsOutput()
     editor->activateWindow();
     QTRY_VERIFY(panel->isVisible());
     auto *tree = editor->findChild<SkinTree *>();
-    for (const SkinElementSPtr &element : editor->model()->root()->children)
-        QCOMPARE(tree->rowTexts(element, 1, false).id, element->id());
+    const auto showsWholeIds = [&](const auto &self, const SkinElementSPtr &parent, int depth) -> void {
+        for (const SkinElementSPtr &element : parent->children) {
+            QCOMPARE(tree->rowTexts(element, depth, editor->model()->elementWarnings.contains(element)).id,
+                     element->id());
+            self(self, element, depth + 1);
+        }
+    };
+    QVERIFY(!editor->model()->root()->children.isEmpty());
+    showsWholeIds(showsWholeIds, editor->model()->root(), 1);
     auto *panelArea = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
     QVERIFY(panelArea);
     const QStringList clipped = clippedTexts(panel, panelArea);

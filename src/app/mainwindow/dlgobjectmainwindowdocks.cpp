@@ -377,7 +377,9 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     const QRect inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    const QSize wanted = size.expandedTo(minimumSizeHint());
+    // A first start on a small screen gives the docks what they ask, up to the whole screen.
+    const QSize asked = stored ? size : size.expandedTo(sizeHint().boundedTo(available.marginsRemoved(frame).size()));
+    const QSize wanted = asked.expandedTo(minimumSizeHint());
     setGeometry(fittedGeometry(QRect(target ? position : available.topLeft() + defaultPosition, wanted),
                                available.marginsRemoved(frame)));
     if (!stored || settings.value(maximizedKey, false).toBool())

@@ -72,6 +72,8 @@ public:
         QString position;
     };
     RowTexts rowTexts(const SkinElementSPtr &element, int depth, bool warned) const;
+    // The width at which the ID of every element, opened branches or not, shows whole.
+    int widthShowingWholeIds() const;
     // The text of the level after a sound's ID.
     static QString soundLevelText(const SkinSound &sound);
 

@@ -32,6 +32,9 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int StateIconSize = 16;
@@ -162,6 +165,27 @@ SkinTree::RowTexts SkinTree::rowTexts(const SkinElementSPtr &e, int depth, bool 
     // that both ends stay; the tool tip has the whole ID.
     texts.id = metrics.elidedText(texts.id, Qt::ElideMiddle, textSpace);
     return texts;
+}
+
+int SkinTree::widthShowingWholeIds() const
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model)
+        return 0;
+    // Eliding measures the text unrounded.
+    const QFontMetricsF metrics(font());
+    int widest = 0;
+    const auto measure = [&](const auto &self, const SkinElementSPtr &parent, int depth) -> void {
+        for (const SkinElementSPtr &e : parent->children) {
+            const int warningSpace = model->elementWarnings.contains(e) ? warningIconSize + WarningGap : 0;
+            const int idWidth = int(std::ceil(metrics.horizontalAdvance(e->id())));
+            widest = std::max(widest,
+                              Indent * depth + PictureLeft + iconSize + TextGap + idWidth + warningSpace + rightMargin);
+            self(self, e, depth + 1);
+        }
+    };
+    measure(measure, model->root(), 1);
+    return widest;
 }
 
 QString SkinTree::soundLevelText(const SkinSound &sound)

@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
@@ -51,6 +52,8 @@ namespace {
 constexpr int MainLayoutSpacing = 3;
 constexpr int TreeMinimumWidth = 180;
 constexpr int TreeDefaultWidth = 280;
+// What the canvas keeps when the tree widens for long IDs.
+constexpr int CanvasFirstMinimumWidth = 300;
 constexpr int PaneCount = 3; // tree, canvas and properties side by side
 constexpr int PropertiesMinimumWidth = 420;
 // Room in the action table for a source and an action of common length side by side, such as
@@ -341,7 +344,8 @@ void DialogSkin2::createPanes()
     m_canvasScrollArea->setBackgroundRole(QPalette::Dark);
     m_canvas = new SkinEditor2(m_controller, m_model, this);
     m_canvasScrollArea->setWidget(m_canvas);
-    m_splitter->addWidget(framedPane(tr("Canvas"), m_canvasScrollArea));
+    m_canvasPane = framedPane(tr("Canvas"), m_canvasScrollArea);
+    m_splitter->addWidget(m_canvasPane);
 
     auto *propertiesScrollArea = new QScrollArea;
     // A section wider than the pane scrolls instead of being cut off.
@@ -741,6 +745,9 @@ void DialogSkin2::readSettings()
         // canvas the rest.
         const int panel = std::max(PropertiesDefaultWidth, m_propertiesPane.container->minimumWidth());
         m_splitter->setSizes({TreeDefaultWidth, width() - TreeDefaultWidth - panel, panel});
+        m_paneWidthsFirst = true;
+        connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_paneWidthsFirst = false; });
+        connect(m_files, &SkinEditorFiles::documentReplaced, this, &DialogSkin2::widenTreeForIds);
     }
     updateRecentFilesMenu();
 
@@ -770,6 +777,29 @@ void DialogSkin2::readSettings()
     action("SkinEditor_LiveUpdateOnSave")
         ->setChecked(settings.value(QStringLiteral("skineditor/liveupdateonsave"), true).toBool());
     m_files->setLiveUpdateOnSave(action("SkinEditor_LiveUpdateOnSave")->isChecked());
+}
+
+void DialogSkin2::showEvent(QShowEvent *event)
+{
+    WzSkinEditorWindow::showEvent(event);
+    if (!event->spontaneous())
+        widenTreeForIds();
+}
+
+void DialogSkin2::widenTreeForIds()
+{
+    const int tree = m_splitter->indexOf(m_treePane.container);
+    const int canvas = m_splitter->indexOf(m_canvasPane);
+    if (!m_paneWidthsFirst || !isVisible() || tree < 0 || canvas < 0)
+        return;
+    QList<int> sizes = m_splitter->sizes();
+    const int missing = m_tree->widthShowingWholeIds() - m_tree->width();
+    const int taken = std::min(missing, sizes.at(canvas) - CanvasFirstMinimumWidth);
+    if (taken <= 0)
+        return;
+    sizes[tree] += taken;
+    sizes[canvas] -= taken;
+    m_splitter->setSizes(sizes);
 }
 
 void DialogSkin2::writeSettings()

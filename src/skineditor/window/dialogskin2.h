@@ -196,6 +196,7 @@ protected:
     // Undo and redo keys in a panel field run the skin's commands, as everywhere else.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // A pane that can leave the splitter for a window of its own.
@@ -238,6 +239,9 @@ private:
     void selectZoom(double factor);
     void connectViews();
     void readSettings();
+    // While the panes have their first widths, the tree takes from the canvas what the IDs of
+    // the skin need to show whole.
+    void widenTreeForIds();
     void writeSettings();
     void updateRecentFilesMenu();
     void toggleEditorFlag(bool hide);
@@ -320,7 +324,9 @@ private:
                                   QStringLiteral("skineditor/propertiesfloating")};
     TreeScrollArea *m_treeScrollArea = nullptr;
     SkinTree *m_tree = nullptr;
+    bool m_paneWidthsFirst = false;
     EditorScrollArea *m_canvasScrollArea = nullptr;
+    QWidget *m_canvasPane = nullptr;
     SkinEditor2 *m_canvas = nullptr;
     SkinProperties *m_properties = nullptr;
     BreadcrumbsWidget *m_breadcrumbs = nullptr;
