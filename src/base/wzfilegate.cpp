@@ -284,7 +284,13 @@ QStringList WzGatedFile::entryNames() const
 }
 
 WzFileGate::WzFileGate(const QStringList &folders, WzChosenFiles::Use use)
-    : m_use(use)
+    : WzFileGate(folders, WzChosenFiles(), use)
+{
+}
+
+WzFileGate::WzFileGate(const QStringList &folders, const WzChosenFiles &choices, WzChosenFiles::Use use)
+    : m_choices(choices)
+    , m_use(use)
 {
     for (const QString &folder : folders) {
         if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
@@ -337,6 +343,12 @@ WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
 {
     const QString absolute =
         absoluteAsWritten(file, m_folders.isEmpty() ? QDir::currentPath() : m_folders.constFirst());
+    // A file the user chose to save (a save dialog's answer) may be written wherever it lies,
+    // into a folder that exists; what else its folder holds is no choice.
+    if (!m_unconfined && m_choices.contains(absolute, m_use)) {
+        const WzGatedFile folder = openUnconfined(QFileInfo(absolute).absolutePath(), Kind::Folder);
+        return refused(absolute, folder.isOpen() ? WzGatedFile::Refusal::None : folder.refusal(), folder.error());
+    }
     const QString name = QFileInfo(absolute).fileName();
     WzGatedFile folder = checkFolderForWriting(QFileInfo(absolute).path());
     folder.m_path = absolute;
@@ -387,7 +399,7 @@ std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute) const
             break;
         }
     }
-    for (const QString &chosen : WzChosenFiles::holding(absolute, m_use)) {
+    for (const QString &chosen : m_choices.holding(absolute, m_use)) {
         if (chosen == absolute || chosen == canonical) {
             const QFileInfo itself(chosen);
             found.push_back({itself.absolutePath(), itself.fileName(), true});

@@ -84,10 +84,13 @@ private:
 class WzFileGate
 {
 public:
-    // A gate that lets through only what the user chose.
+    // A gate that lets through nothing but the program's built-in resources.
     WzFileGate() = default;
     // folders: absolute folders the document may reach for use.
     explicit WzFileGate(const QStringList &folders, WzChosenFiles::Use use = WzChosenFiles::Use::Read);
+    // The same, with what the user chose for the document.
+    WzFileGate(const QStringList &folders, const WzChosenFiles &choices,
+               WzChosenFiles::Use use = WzChosenFiles::Use::Read);
     // A gate for what the user made in this session (a project never saved): any regular file
     // or folder, anywhere.
     static WzFileGate unconfined();
@@ -98,6 +101,8 @@ public:
     void allowFiles(const QStringList &files);
 
     QStringList folders() const { return m_folders; }
+    // What the user chose for the document.
+    const WzChosenFiles &choices() const { return m_choices; }
     bool isUnconfined() const { return m_unconfined; }
 
     // Opens a regular file for reading; a relative path is taken from the first folder. The
@@ -109,8 +114,18 @@ public:
     // hidden name or ".." on the way, and what of it exists is a folder. The folders missing are
     // the writer's to make. Refusal::None when it may (the folder is not kept open).
     WzGatedFile checkFolderForWriting(const QString &folder) const;
-    // The same for a file to write: its folder as above, its name not hidden.
+    // The same for a file to write: its folder as above, its name not hidden; or a file the user
+    // chose to write (a package saved where the user said).
     WzGatedFile checkFileForWriting(const QString &file) const;
+
+    // Whether an export may write a file of this name into its output folder: the one rule for
+    // every name an export writes (its page and the template's files, the player configuration,
+    // the skin script and its pictures, images and tiles, media, assets, libraries). It lies
+    // inside the folder as written and as the links on the way and in its place lead, and no name
+    // below the folder is hidden (".htaccess", ".git/..."). Without a folder, for an entry of a
+    // package: a relative name, no "..", no drive, nothing hidden. Refusal::None when it may (what
+    // else keeps it from being written, the system's reason, is the writer's to tell).
+    static WzGatedFile checkOutputName(const QString &name, const QString &folder);
 
 private:
     // A way to the path: a folder to start from and the rest of the path below it.
@@ -135,6 +150,7 @@ private:
     QStringList m_folders;
     QStringList m_canonicalFolders;
     QSet<QString> m_files;
+    WzChosenFiles m_choices;
     WzChosenFiles::Use m_use = WzChosenFiles::Use::Read;
     bool m_unconfined = false;
 };

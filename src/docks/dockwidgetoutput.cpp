@@ -202,8 +202,12 @@ void DockWidgetOutput::buildWidgets()
     m_folderLabel = new WzFileLabelEdit;
     m_folderLabel->dialogCaption = tr("Output Folder");
     m_folderLabel->selectFolder = true;
-    // The folder the user picks here may take this project's outputs wherever it lies.
+    // The folder the user picks here, and keeps, may take this project's outputs wherever it lies.
     m_folderLabel->chosenFor = WzChosenFiles::Use::Write;
+    m_folderLabel->documentChoices = [this] {
+        const WzObjectProjectSPtr p = project();
+        return p ? p->choices() : WzChosenFiles();
+    };
     m_folderLabel->clearable = false;
     m_folderLabel->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
     m_folderLabel->openButton->setText(QString());

@@ -53,7 +53,7 @@ QString refusedAsset(const QString &entry, const WzFileGate &gate, const QString
                               "published.")
                 .arg(shown);
         }
-        const bool chosen = !WzChosenFiles::holding(entry, WzChosenFiles::Use::Read).isEmpty();
+        const bool chosen = !gate.choices().holding(entry, WzChosenFiles::Use::Read).isEmpty();
         QSet<QString> entered;
         const QString held = firstRefusedEntry(folder, entry, gate, chosen, entered);
         if (held.isEmpty())
@@ -93,11 +93,12 @@ QStringList refusedAssets(const QStringList &entries, const WzFileGate &gate, co
     return refused;
 }
 
-WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder)
+WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder,
+                                      const WzChosenFiles &choices)
 {
     WzPhotographSources sources;
     for (const QString &file : files) {
-        if (!WzChosenFiles::holding(file, WzChosenFiles::Use::Read).isEmpty())
+        if (!choices.holding(file, WzChosenFiles::Use::Read).isEmpty())
             continue;
         if (WzFilePlace::isHidden(file, projectFolder))
             sources.hidden << file;

@@ -24,7 +24,8 @@ struct WzPhotographSources
     QStringList hidden;
     QStringList outside;
 };
-WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder);
+WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder,
+                                      const WzChosenFiles &choices);
 
 // The folders outside a project's folder whose photographs its exports published, as far as the
 // user was told of them: a project kept beside its photographs' folder is named with that folder

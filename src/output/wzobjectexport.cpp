@@ -113,8 +113,13 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     if (!output->filename().isEmpty()) {
         // The project names where its output goes: where it may not, nothing is written, not
         // even a folder or the journal.
+        // The package goes where the user saved it: that file, not what else its folder holds.
+        const QString package = packageFileName.isEmpty() ? QString() : project->expandFilename(packageFileName, true);
         for (const QString &folder : folders) {
-            if (const QString refused = refusedOutputFolder(*project, folder); !refused.isEmpty()) {
+            const QString refused = !package.isEmpty() && folder == QFileInfo(package).absolutePath()
+                                        ? refusedOutputFile(*project, package)
+                                        : refusedOutputFolder(*project, folder);
+            if (!refused.isEmpty()) {
                 m_errors.append(refused);
                 reportFailure(progress);
                 return WriteFailed;

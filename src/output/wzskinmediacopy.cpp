@@ -113,7 +113,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
 {
     const QString folder = QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/media/");
     const QDir base(baseFolder);
-    const WzFileGate gate(baseFolder.isEmpty() ? QStringList() : QStringList{base.absolutePath()});
+    const WzFileGate gate(baseFolder.isEmpty() ? QStringList() : QStringList{base.absolutePath()}, skin.choices());
     QList<MediaCopy> copies;
     QStringList unchosen;
     for (const WzSkinMediaFile &file : skinMediaFiles(skin)) {
@@ -122,7 +122,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
             continue;
         }
         MediaCopy copy{file, base.absoluteFilePath(file.source)};
-        copy.chosen = !WzChosenFiles::holding(copy.source, WzChosenFiles::Use::Read).isEmpty();
+        copy.chosen = !skin.choices().holding(copy.source, WzChosenFiles::Use::Read).isEmpty();
         if (const QString refused = refusal(copy, gate, base.absolutePath()); !refused.isEmpty()) {
             writer.addError(refused);
             continue;
@@ -139,8 +139,8 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
                     exportText("The media file '%1' was not published: you declined.").arg(copy.file.source));
                 continue;
             }
-            // The user agreed: this file counts as chosen from now on.
-            WzChosenFiles::remember(copy.source);
+            // The user agreed: this file counts as chosen for the skin from now on.
+            skin.choices().remember(copy.source);
         }
         // The script names the file by its name alone: a second file of that name cannot follow.
         const QString target = writer.uniqueTarget(folder, copy.source);

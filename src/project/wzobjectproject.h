@@ -150,7 +150,7 @@ public:
     void writeElementsToConfig();
 
     // The project file.
-    int writeProjectFile(const QString &fileName);
+    int writeProjectFile(const QString &fileName, QByteArray *written = nullptr);
     // Writes the project with all its edits to another file (a template, the default project);
     // the project keeps its own file name. 0 when written.
     int writeCopy(const QString &fileName);

@@ -102,6 +102,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     writeImagesToConfig();
     if (this->fileName().startsWith(QLatin1String(":/")))
         setFileName(QString());
+    // Exactly the bytes read: a file anyone else wrote has no choices of the user's.
+    setChoices(this->fileName().isEmpty() ? WzChosenFiles() : WzChosenFiles::ofDocument(text));
     m_diskFile->setKnownFile(this->fileName());
     emit objectProjectChanged();
     setSavedText(documentText());
@@ -186,11 +188,14 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
             output->setSkinFile(skinNameBesideProject(file));
     }
 
-    const int result = writeProjectFile(this->fileName());
+    QByteArray written;
+    const int result = writeProjectFile(this->fileName(), &written);
     if (result != 0) {
         // Nothing changes when the file could not be written: the project still belongs where
-        // it was, with the names it had.
+        // it was, with the names it had and what the user chose for it.
+        const WzChosenFiles kept = choices();
         setFileName(previousFileName);
+        setChoices(kept);
         setBasePathField(previousBasePath);
         for (qsizetype i = 0; i < m_imageList.size() && i < previousNames.size(); ++i)
             m_imageList.at(i)->setFileName(previousNames.at(i));
@@ -200,6 +205,8 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
         return result;
     }
     m_diskFile->setKnownFile(this->fileName());
+    // Saved under another name, the file it was read from keeps its own choices.
+    choices().documentWritten(written, previousFileName.isEmpty() || this->fileName() == previousFileName);
     if (!fileName.isEmpty() && fileName != previousFileName) {
         emit savedAs(previousFileName);
         emit basePathChanged();
@@ -251,7 +258,7 @@ QString WzObjectProject::skinNameBesideProject(const QString &file) const
     return QFileInfo(relative).isRelative() ? QStringLiteral("$d/") + relative : file;
 }
 
-int WzObjectProject::writeProjectFile(const QString &fileName)
+int WzObjectProject::writeProjectFile(const QString &fileName, QByteArray *written)
 {
     writeImagesToConfig();
     QDomElement root = document().documentElement();
@@ -263,7 +270,8 @@ int WzObjectProject::writeProjectFile(const QString &fileName)
     root.setAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
     // Where the user saves it; the file is replaced only once it is written whole.
     QString reason;
-    if (!writeChosenFile(fileName, documentText().toUtf8(), &reason)) {
+    const QByteArray text = documentText().toUtf8();
+    if (!writeChosenFile(fileName, text, &reason)) {
         // The old file stays as it was; so does the document.
         if (hadRev)
             root.setAttribute(QStringLiteral("rev"), oldRev);
@@ -278,6 +286,8 @@ int WzObjectProject::writeProjectFile(const QString &fileName)
                                            tr("The project could not be saved as '%1'.\n%2").arg(fileName, reason));
         return -1;
     }
+    if (written)
+        *written = text;
     return 0;
 }
 

@@ -202,7 +202,7 @@ void TestHtmlTemplateStep::chosenFilesAreRead()
     HtmlTemplateStep s =
         step(QStringLiteral("t.wzt"), QStringLiteral("<?wzs document.addfile('%1', 'a.txt'); ?>").arg(chosen));
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Failed));
-    WzChosenFiles::remember(chosen);
+    m_project->choices().remember(chosen);
     s = step(QStringLiteral("t.wzt"));
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("project/out/a.txt"))), QByteArray("picked"));

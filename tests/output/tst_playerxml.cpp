@@ -879,11 +879,11 @@ void TestPlayerXml::skinMediaRefused()
     writeFile(m_dir->filePath(QStringLiteral("outside.pdf")), pdfBytes + "outside");
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.pdf")), fixture.path(QStringLiteral("docs/link.pdf"))));
     writeFile(m_dir->filePath(QStringLiteral("chosen.pdf")), pdfBytes + "chosen");
-    WzChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.pdf")));
     writeFile(m_dir->filePath(QStringLiteral("chosen.txt")), "a text the user picked for a PDF field");
-    WzChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.txt")));
     installHost(true);
     QSharedPointer<Skin> skin = Skin::create();
+    skin->choices().remember(m_dir->filePath(QStringLiteral("chosen.pdf")));
+    skin->choices().remember(m_dir->filePath(QStringLiteral("chosen.txt")));
     for (QString document : documents)
         addPdf(skin, document.replace(QStringLiteral("@/"), m_dir->path() + QLatin1Char('/')));
 
@@ -1052,7 +1052,7 @@ void TestPlayerXml::assets()
     writeFile(fixture.path(QStringLiteral("notes/.env")), "PASSWORD=secret");
     if (chosen) {
         for (const QString &entry : std::as_const(entries))
-            WzChosenFiles::remember(QDir(projectFolder).absoluteFilePath(entry));
+            fixture.project->choices().remember(QDir(projectFolder).absoluteFilePath(entry));
     }
 
     WzObjectExport job(fixture.project, fixture.output());

@@ -419,7 +419,7 @@ QByteArray ZipArchive::toByteArray()
     return out;
 }
 
-int ZipArchive::save(const QString &fileName)
+int ZipArchive::save(const QString &fileName, QByteArray *savedBytes)
 {
     m_saveError.clear();
     const QByteArray bytes = toByteArray();
@@ -448,5 +448,7 @@ int ZipArchive::save(const QString &fileName)
         file.cancelWriting();
         return 2;
     }
+    if (savedBytes)
+        *savedBytes = bytes;
     return 0;
 }

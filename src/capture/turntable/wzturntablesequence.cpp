@@ -523,9 +523,9 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
         }
         if (written) {
             m_writtenFiles.insert(target);
-            // Shot into the folder the user gave the capture: published wherever it lies, also
-            // after the program has started again.
-            WzChosenFiles::remember(QFileInfo(target).absolutePath());
+            // Shot into the folder the user gave the capture: the project publishes it wherever it
+            // lies, also after the program has started again.
+            project->choices().remember(QFileInfo(target).absolutePath());
             // Only a file that is complete on disk becomes the cell's image. The command has the
             // cell's thumbnail made anew; a file replaced in place keeps its name and needs it here.
             if (!inPlace)
@@ -962,9 +962,10 @@ void WzTurntableSequence::newImageFile(const QString &path)
                               .arg(downloadCell().x())
                               .arg(downloadCell().y())
                               .arg(path, filed));
-    // Shot into the folders the user gave the capture: published wherever it lies, also after
-    // the program has started again.
-    WzChosenFiles::remember(QFileInfo(filed).absolutePath());
+    // Shot into the folders the user gave the capture: the project publishes it wherever it
+    // lies, also after the program has started again.
+    if (const WzObjectProjectSPtr project = controller->project())
+        project->choices().remember(QFileInfo(filed).absolutePath());
     // The command also has the cell's thumbnail made anew.
     controller->slotReplaceInputImage(image, filed);
     emit imageFiled(image->column(), image->row(), image->state());

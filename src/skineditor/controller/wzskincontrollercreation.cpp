@@ -89,35 +89,42 @@ SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const Skin
     return block;
 }
 
-// A file the user picked or dropped: it counts as chosen from now on, here and when the skin is
-// published, and is read as such (never a pipe). Not open when it cannot be read.
-WzGatedFile pickedFile(const QString &fileName)
+// What a file the user picked or dropped is read through: from now on it counts as chosen for
+// the skin, here and when the skin is published, and it is read as such (never a pipe).
+WzFileGate pickedFileGate(const Skin *skin, const QString &fileName)
+{
+    if (!skin)
+        return {};
+    skin->choices().remember(fileName);
+    return skin->fileGate();
+}
+
+// A file the user picked or dropped; not open when it cannot be read.
+WzGatedFile pickedFile(const Skin *skin, const QString &fileName)
 {
     if (fileName.isEmpty())
         return {};
-    WzChosenFiles::remember(fileName);
-    return WzFileGate().openFile(fileName);
+    return pickedFileGate(skin, fileName).openFile(fileName);
 }
 
-QByteArray fileBytes(const QString &fileName)
+QByteArray fileBytes(const Skin *skin, const QString &fileName)
 {
-    return pickedFile(fileName).read();
+    return pickedFile(skin, fileName).read();
 }
 
 // A picture the user picked or dropped.
-WzSkinImage pickedImage(const QString &fileName)
+WzSkinImage pickedImage(const Skin *skin, const QString &fileName)
 {
     WzSkinImage image;
-    WzChosenFiles::remember(fileName);
-    image.load(fileName, WzFileGate());
+    image.load(fileName, pickedFileGate(skin, fileName));
     return image;
 }
 
 // The bytes of an SVG file, up to one more than a picture may hold (which the store refuses);
 // empty when it is no plain file that can be read.
-QByteArray svgFileBytes(const QString &fileName)
+QByteArray svgFileBytes(const Skin *skin, const QString &fileName)
 {
-    return pickedFile(fileName).read(MaxSkinPictureBytes + 1);
+    return pickedFile(skin, fileName).read(MaxSkinPictureBytes + 1);
 }
 
 template <typename Kind>
@@ -252,7 +259,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
         const float cy = float(y + CascadeStep * i);
         CreateElementUndoCommand *command = nullptr;
         if (tool == Tools::ToolImage || tool == Tools::ToolButton) {
-            const WzSkinImage image = pickedImage(fileName);
+            const WzSkinImage image = pickedImage(model.get(), fileName);
             // Unreadable; one beyond what a picture may be is refused below, as such.
             if (image.data().isEmpty())
                 continue;
@@ -261,7 +268,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
                                                    float(image.image().height()), parentElement);
             command->setImage(image);
         } else if (tool == Tools::ToolSvg) {
-            const QByteArray bytes = svgFileBytes(fileName);
+            const QByteArray bytes = svgFileBytes(model.get(), fileName);
             if (bytes.isEmpty())
                 continue;
             std::optional<QByteArray> svg;
@@ -274,7 +281,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
                                                    parentElement);
             command->setSvgData(*svg);
         } else {
-            WzGatedFile file = pickedFile(fileName);
+            WzGatedFile file = pickedFile(model.get(), fileName);
             if (!file.isOpen())
                 continue;
             const QByteArray bytes = file.read();
@@ -357,7 +364,7 @@ void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const
 
 void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const QString &sourceFilename, int x, int y)
 {
-    slotAddDragDropImage(parent, pickedImage(sourceFilename), x, y, sourceFilename);
+    slotAddDragDropImage(parent, pickedImage(lockedModel().get(), sourceFilename), x, y, sourceFilename);
 }
 
 void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const QString &filename, QSize videoSize,
@@ -373,8 +380,8 @@ void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const
                                       float(videoSize.height()), parent));
     auto source = detached<SkinElementVideo>(model);
     source->setFileOrUrl(filename);
-    // The user dropped this file: it may go into an output wherever it lies.
-    WzChosenFiles::remember(filename);
+    // The user dropped this file: it may go into an output of this skin wherever it lies.
+    model->choices().remember(filename);
     // The creation has left the new video the only selected element.
     push(new ModifyElementsUndoCommand(model, source, Ids::PropVideoFileOrUrl));
     endMacro();
@@ -426,7 +433,7 @@ void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, cons
     if (!model)
         return;
     beginMacro(tr("Insert Lottie"));
-    WzGatedFile file = pickedFile(lottieFilename);
+    WzGatedFile file = pickedFile(model.get(), lottieFilename);
     if (file.isOpen()) {
         const QByteArray bytes = file.read();
         // An animation without a size of its own gets the size of a new element.
@@ -451,7 +458,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         return;
     const Tools::ElementTool tool =
         overFilename.isEmpty() && activeFilename.isEmpty() ? Tools::ToolImage : Tools::ToolButton;
-    const WzSkinImage normal = pickedImage(normalFilename);
+    const WzSkinImage normal = pickedImage(model.get(), normalFilename);
     auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(normal.image().width()),
                                                  float(normal.image().height()), parent);
     command->setImage(normal);
@@ -467,7 +474,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         if (fileName.isEmpty())
             return;
         auto carrier = detached<SkinElementButton>(model);
-        *carrier->images.at(look) = pickedImage(fileName);
+        *carrier->images.at(look) = pickedImage(model.get(), fileName);
         carrier->images.at(look)->setName(fileName);
         if (admitCarriedPictures(*carrier, property, tr("Insert Icon")))
             push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
@@ -483,7 +490,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    const QByteArray bytes = svgFileBytes(normalFilename);
+    const QByteArray bytes = svgFileBytes(model.get(), normalFilename);
     std::optional<QByteArray> svg;
     if (bytes.isEmpty()
         || !admitPictures([&](SkinPictureStore &store) { return (svg = store.admitSvg(bytes)).has_value(); },
@@ -498,7 +505,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     command->setSourceFilename(normalFilename);
     push(command);
     const auto addLook = [&](const QString &fileName, bool over) {
-        const QByteArray look = svgFileBytes(fileName);
+        const QByteArray look = svgFileBytes(model.get(), fileName);
         if (look.isEmpty())
             return;
         auto carrier = detached<SkinElementSvg>(model);
@@ -602,7 +609,7 @@ void WzSkinController::slotAddOneSound(const QString &filename)
     for (int n = 1; taken(id); ++n)
         id = QStringLiteral("%1_%2").arg(base).arg(n);
     auto *command = new CreateSoundUndoCommand(model, id);
-    command->setData(fileBytes(filename));
+    command->setData(fileBytes(model.get(), filename));
     push(command, tr("Add Sound"));
 }
 

@@ -121,6 +121,16 @@ QImage loadImageFile(const QString &fileName, const WzFileGate &gate)
     return readRasterImage(fileName, gate);
 }
 
+// What a file the user picked in the panel is read through: it counts as chosen for the skin
+// from now on, so that it may be refreshed and published from where it lies.
+WzFileGate pickedFileGate(const SkinModel2SPtr &model, const QString &fileName)
+{
+    if (!model)
+        return {};
+    model->choices().remember(fileName);
+    return model->fileGate();
+}
+
 // Calls onSvg or onImage for each graphic that a target element has among the rows.
 template <typename OnSvg, typename OnImage>
 void visitLinkedGraphics(const QList<SkinElementSPtr> &targets, const QList<const SkinProperties::ImageRow *> &rows,
@@ -382,7 +392,7 @@ void SkinProperties::commitImageState(const ImageRow &row)
     const WzSkinImageSPtr &record = carrier->images.at(state);
     if (!name.isEmpty()) {
         // A file the user picked (setImageFromFilename).
-        if (!record->load(name, WzFileGate()))
+        if (!record->load(name, model->fileGate()))
             return;
     } else if (state != NormalState) {
         record->setImage(state == OverState ? overImage : activeImage);
@@ -401,12 +411,11 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
     const ImageRow *row = imageRowOf(senderButton);
     if (fn.isEmpty() || !QFileInfo::exists(fn) || !row)
         return;
-    // The user picked it: it may be refreshed and published from where it lies.
-    WzChosenFiles::remember(fn);
+    const WzFileGate gate = pickedFileGate(m_model.toStrongRef(), fn);
     QImage image;
     QByteArray data;
     // A file that cannot be read leaves the element as it is and says why.
-    WzGatedFile file = WzFileGate().openFile(fn);
+    WzGatedFile file = gate.openFile(fn);
     if (!file.isOpen()) {
         m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read: %2").arg(fn, file.reason()));
         return;
@@ -421,7 +430,7 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
         data = file.read(MaxSkinPictureBytes);
         image = renderSvgToImage(data, QSize());
     } else {
-        image = loadImageFile(fn, WzFileGate());
+        image = loadImageFile(fn, gate);
         if (image.isNull()) {
             m_host->warning(tr("Warning"), tr("The file \"%1\" is not an image that can be read, or larger than %2 "
                                               "megapixels.")
@@ -890,9 +899,7 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller || fn.isEmpty())
         return;
-    // The user picked it: it may be refreshed from where it lies.
-    WzChosenFiles::remember(fn);
-    WzGatedFile file = WzFileGate().openFile(fn);
+    WzGatedFile file = pickedFileGate(model, fn).openFile(fn);
     if (!file.isOpen())
         return;
     auto carrier = QSharedPointer<SkinElementLottie>::create(model);
