@@ -165,6 +165,7 @@ WzGatedFile &WzGatedFile::operator=(WzGatedFile &&other) noexcept
     m_refusal = other.m_refusal;
     m_error = other.m_error;
     m_folder = other.m_folder;
+    m_otherNames = other.m_otherNames;
     m_size = other.m_size;
     m_modifiedMs = other.m_modifiedMs;
     m_path = std::move(other.m_path);
@@ -191,6 +192,9 @@ QString WzGatedFile::reason() const
     case Refusal::None:
         return {};
     case Refusal::Outside:
+        if (m_otherNames)
+            return gateText("it has more than one name (a hard link), so it may be a file from outside the folders "
+                            "it may be taken from, and you did not choose it");
         return gateText("it lies outside the folders it may be taken from, and you did not choose it");
     case Refusal::Hidden:
         return gateText("it is hidden or lies in a hidden folder");
@@ -373,7 +377,9 @@ WzGatedFile WzFileGate::open(const QString &path, Kind kind) const
         WzGatedFile attempt = openAt(place, absolute, kind);
         if (attempt.refusal() == WzGatedFile::Refusal::None)
             return attempt;
-        if (weight(attempt.refusal()) > weight(best.refusal()))
+        // Of equal refusals, a second name of the file says more than the folder it lies in.
+        if (weight(attempt.refusal()) > weight(best.refusal())
+            || (attempt.refusal() == best.refusal() && attempt.hasOtherNames()))
             best = std::move(attempt);
     }
     return best;
@@ -447,6 +453,8 @@ WzGatedFile WzFileGate::openAt(const Place &place, const QString &path, Kind kin
     // A link inside the folder may lead to a hidden name in it.
     const QString resolvedRoot = descriptorPath(root.value);
     if (!place.chosenItself) {
+        if (result.hasOtherNames())
+            return hardLinked(path);
         const std::optional<QString> below = relativeBelow(result.resolvedPath(), resolvedRoot);
         if (!below)
             return refused(path, WzGatedFile::Refusal::Outside);
@@ -491,6 +499,13 @@ WzGatedFile WzFileGate::refused(const QString &path, WzGatedFile::Refusal refusa
     return result;
 }
 
+WzGatedFile WzFileGate::hardLinked(const QString &path)
+{
+    WzGatedFile result = refused(path, WzGatedFile::Refusal::Outside);
+    result.m_otherNames = true;
+    return result;
+}
+
 WzGatedFile WzFileGate::failed(const QString &path, Kind kind, int error)
 {
     switch (error) {
@@ -527,6 +542,7 @@ WzGatedFile WzFileGate::checked(const QString &path, Kind kind, int &descriptor)
     if (result.m_resolved.isEmpty())
         return failed(path, kind, EIO);
     result.m_folder = S_ISDIR(status.st_mode);
+    result.m_otherNames = S_ISREG(status.st_mode) && status.st_nlink > 1;
     result.m_size = status.st_size;
     result.m_modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     if (kind != Kind::WritableFolder)

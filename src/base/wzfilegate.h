@@ -45,6 +45,9 @@ public:
     qint64 size() const { return m_size; }
     qint64 lastModifiedMs() const { return m_modifiedMs; }
     int descriptor() const { return m_descriptor; }
+    // Whether the file has more names than the one it was opened by (a hard link): its other
+    // name may lie anywhere on the file system.
+    bool hasOtherNames() const { return m_otherNames; }
     // Why it was not opened, as the end of a sentence that names the path: "it is hidden or lies
     // in a hidden folder". Empty when it was.
     QString reason() const;
@@ -67,6 +70,7 @@ private:
     Refusal m_refusal = Refusal::Outside;
     int m_error = 0;
     bool m_folder = false;
+    bool m_otherNames = false;
     qint64 m_size = 0;
     qint64 m_modifiedMs = 0;
     QString m_path;
@@ -79,8 +83,10 @@ private:
 // RESOLVE_BENEATH: neither "..", an absolute path nor a link gets out of the folder), refuses a
 // hidden name on the way below that folder, and opens without waiting and checks what it opened:
 // a pipe, a device or a socket is refused, and what is read is what was checked, whatever takes
-// the path's place meanwhile. Besides its folders, it lets through what the user chose for its
-// use (WzChosenFiles): a chosen folder like one of its own, a chosen file as it is.
+// the path's place meanwhile. A file of more than one name (a hard link, which unpacking a
+// received archive can make) counts as lying outside: its other name may be anywhere. Besides its
+// folders, it lets through what the user chose for the document (WzChosenFiles) for its use: a
+// chosen folder like one of its own, a chosen file as it is, whatever names it has.
 class WzFileGate
 {
 public:
@@ -146,6 +152,7 @@ private:
     static WzGatedFile failed(const QString &path, Kind kind, int error);
     // Checks what the descriptor opened, and takes it over when it is kept.
     static WzGatedFile checked(const QString &path, Kind kind, int &descriptor);
+    static WzGatedFile hardLinked(const QString &path);
 
     QStringList m_folders;
     QStringList m_canonicalFolders;

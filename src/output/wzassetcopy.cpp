@@ -102,7 +102,7 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
             continue;
         if (WzFilePlace::isHidden(file, projectFolder))
             sources.hidden << file;
-        else if (!WzFilePlace::liesInside(file, projectFolder))
+        else if (!WzFilePlace::liesInside(file, projectFolder) || WzFilePlace::hasOtherNames(file))
             sources.outside << file;
     }
     return sources;

@@ -14,11 +14,12 @@
 // are absolute paths, projectFolder the project's folder, named in the messages.
 QStringList refusedAssets(const QStringList &entries, const WzFileGate &gate, const QString &projectFolder);
 
-// The photographs of an output, by their own rule: one outside the project's folder is
-// published (a project's photographs often lie elsewhere), but named. A hidden one, below the
+// The photographs of an output, by their own rule: one outside the project's folder, or with a
+// name elsewhere too (a hard link), is published (a project's photographs often lie elsewhere),
+// but named. A hidden one, below the
 // project's folder or, outside it, past the folders both lie in, is refused unless the user
-// chose it or a folder holding it (the folder of a capture). Files are absolute paths of
-// existing files; each list in the order given.
+// chose it or a folder holding it for the project (the folder of a capture). Files are absolute
+// paths of existing files; each list in the order given.
 struct WzPhotographSources
 {
     QStringList hidden;

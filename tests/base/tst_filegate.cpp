@@ -70,6 +70,8 @@ private slots:
     void recordReadStrictly();
     void recordWrittenWholeOrNotAtAll();
     void fileChosenToSave();
+    void secondNamesLieOutside_data();
+    void secondNamesLieOutside();
     void outputFolders_data();
     void outputFolders();
     void unconfinedRefusesOnlyWhatNeverEnds();
@@ -389,6 +391,50 @@ void TestFileGate::fileChosenToSave()
     QCOMPARE(outputs.checkFileForWriting(package).refusal(), Refusal::None);
     QCOMPARE(outputs.checkFileForWriting(path(QStringLiteral("outside/notes.txt"))).refusal(), Refusal::Outside);
     QCOMPARE(outputs.checkFolderForWriting(path(QStringLiteral("outside"))).refusal(), Refusal::Outside);
+}
+
+void TestFileGate::secondNamesLieOutside_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<Refusal>("refusal");
+    QTest::newRow("in the document's folder") << "@/doc/key.txt" << QString() << Refusal::Outside;
+    QTest::newRow("in a folder the user chose") << "@/picked/key.txt"
+                                                << "@/picked" << Refusal::Outside;
+    QTest::newRow("through a link inside") << "@/doc/link-to-key" << QString() << Refusal::Outside;
+    QTest::newRow("chosen itself") << "@/picked/key.txt"
+                                   << "@/picked/key.txt" << Refusal::None;
+}
+
+// A file of more than one name (a hard link, as unpacking a received archive makes them) may be
+// anyone's: it counts as lying outside, unless the user chose that very file.
+void TestFileGate::secondNamesLieOutside()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, chosen);
+    QFETCH(Refusal, refusal);
+    const QString key = path(QStringLiteral("home/.ssh/id_rsa"));
+    if (!QFileInfo::exists(key)) {
+        QVERIFY(writeFile(key, "private key"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("picked"))));
+        QCOMPARE(::link(QFile::encodeName(key).constData(),
+                        QFile::encodeName(path(QStringLiteral("doc/key.txt"))).constData()),
+                 0);
+        QCOMPARE(::link(QFile::encodeName(key).constData(),
+                        QFile::encodeName(path(QStringLiteral("picked/key.txt"))).constData()),
+                 0);
+        QVERIFY(makeLink(QStringLiteral("key.txt"), path(QStringLiteral("doc/link-to-key"))));
+    }
+    WzChosenFiles choices;
+    if (!chosen.isEmpty())
+        choices.remember(chosen.replace(u'@', m_dir.path()));
+    WzGatedFile file = WzFileGate({path(QStringLiteral("doc"))}, choices).openFile(named.replace(u'@', m_dir.path()));
+    QCOMPARE(file.refusal(), refusal);
+    QCOMPARE(file.read(), refusal == Refusal::None ? QByteArray("private key") : QByteArray());
+    if (refusal != Refusal::None)
+        QVERIFY2(file.reason().contains(QStringLiteral("more than one name")), qPrintable(file.reason()));
+    // Who made the document chose every file of it: a second name is no reason to refuse.
+    QCOMPARE(WzFileGate::unconfined().openFile(named).read(), QByteArray("private key"));
 }
 
 void TestFileGate::outputFolders_data()
