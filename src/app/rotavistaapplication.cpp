@@ -19,6 +19,7 @@
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/skin/wzoutputskinwidget.h"
+#include "widgets/wzrichtextguard.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -84,6 +85,8 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setupTheme();
     setupLanguage();
     installEventFilter(new WzDisableWheelOnControls(this));
+    // A box quoting a document's text shows it as it is; a tool tip loads nothing it names.
+    WzRichTextGuard::install();
 
     m_shortcuts->loadSettings();
     m_shortcuts->registerDefaults();
