@@ -1,5 +1,7 @@
 #include "base/wzfilegate.h"
 
+#include "base/wzsystemutils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -363,6 +365,37 @@ WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
     if (name.startsWith(QLatin1Char('.')))
         return refused(absolute, WzGatedFile::Refusal::Hidden);
     return folder;
+}
+
+WzGatedFile WzFileGate::checkOutputName(const QString &name, const QString &folder)
+{
+    // A name a system would read otherwise (Windows' separator, the end of a C string).
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return refused(name, WzGatedFile::Refusal::Outside);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // A name alone: nothing on the way can lead elsewhere yet.
+        const QString relative = folder.isEmpty() ? name
+                                                  : relativeBelow(absoluteAsWritten(name, folder),
+                                                                  absoluteAsWritten(folder, QDir::currentPath()))
+                                                        .value_or(QStringLiteral(".."));
+        // In a package, a drive letter is a way out on the systems that unpack it.
+        if (relative.isEmpty() || QDir::isAbsolutePath(relative) || namesOf(relative).contains(QLatin1String(".."))
+            || (folder.isEmpty() && relative.contains(QLatin1Char(':'))))
+            return refused(name, WzGatedFile::Refusal::Outside);
+        return refused(name, hasHiddenName(relative) ? WzGatedFile::Refusal::Hidden : WzGatedFile::Refusal::None);
+    }
+    const QString root = absoluteAsWritten(folder, QDir::currentPath());
+    const QString path = absoluteAsWritten(name, root);
+    WzGatedFile checked = WzFileGate({root}, WzChosenFiles::Use::Write).checkFileForWriting(path);
+    if (checked.refusal() == WzGatedFile::Refusal::Outside || checked.refusal() == WzGatedFile::Refusal::Hidden)
+        return checked;
+    // A save follows a link in the file's place: it must lead to no other name.
+    if (!writesInsideFolder(path, root))
+        return refused(path, WzGatedFile::Refusal::Outside);
+    if (isHiddenBelow(resolvedForWriting(path), resolvedForWriting(root)))
+        return refused(path, WzGatedFile::Refusal::Hidden);
+    // A file in the way, a folder without permission: the writer names the system's reason.
+    return refused(path, WzGatedFile::Refusal::None);
 }
 
 WzGatedFile WzFileGate::open(const QString &path, Kind kind) const

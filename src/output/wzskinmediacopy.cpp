@@ -1,6 +1,7 @@
 #include "output/wzskinmediacopy.h"
 
 #include "base/wzchosenfiles.h"
+#include "base/wzrefusaltext.h"
 #include "base/wzsystemutils.h"
 #include "base/wztextutils.h"
 #include "output/exporttext.h"
@@ -68,22 +69,17 @@ QString refusal(const MediaCopy &copy, const WzFileGate &gate, const QString &ba
     case WzGatedFile::Refusal::None:
         if (fileHoldsMedia(opened, copy.file.kind))
             return {};
-        break;
+        return exportText("The media file '%1' is not %2 and was not copied.")
+            .arg(copy.file.source, mediaKindText(copy.file.kind));
     case WzGatedFile::Refusal::Missing:
         return {};
     case WzGatedFile::Refusal::Outside:
-        return exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
-            .arg(copy.file.source, baseFolder);
     case WzGatedFile::Refusal::Hidden:
-        return exportText("The media file '%1' is hidden or lies in a hidden folder and was not copied.")
-            .arg(copy.file.source);
     case WzGatedFile::Refusal::NotRegular:
-        break;
     case WzGatedFile::Refusal::Failed:
-        return exportText("The media file '%1' cannot be read: %2").arg(copy.file.source, opened.reason());
+        break;
     }
-    return exportText("The media file '%1' is not %2 and was not copied.")
-        .arg(copy.file.source, mediaKindText(copy.file.kind));
+    return refusalText(exportText("media file"), opened, WzFileUse::Publish, {baseFolder});
 }
 
 // Asks once whether the files the user did not pick may be published; true for yes. Where

@@ -368,7 +368,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
         addError(QCoreApplication::translate("Tiling", "The tiles could not be written to disk: %1").arg(reason));
     record.keepOnly(describedImages);
     if (generateFiles && !m_canceled && record.text() != recordBefore)
-        writeOutputFile(record.filePath(), record.text());
+        writeOwnFile(record.filePath(), record.text());
     if (progress)
         progress->finish();
     if (levelProgress)

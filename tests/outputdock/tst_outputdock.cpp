@@ -1016,7 +1016,7 @@ void TestOutputDock::outputElsewhereNeedsTheUsersFolder()
 
     const QStringList refused = clickGenerate();
     QCOMPARE(refused.size(), 1);
-    for (const QString &part : {QStringLiteral("lies outside the project's folder"), site,
+    for (const QString &part : {QStringLiteral("was not written: it lies outside"), site,
                                 QStringLiteral("choose its folder in the window (the output's Output Folder)")})
         QVERIFY2(refused.first().contains(part), qPrintable(refused.first()));
     QVERIFY(!QFileInfo::exists(site));
