@@ -415,7 +415,7 @@ void DockWidgetOutput::updateOutput()
     const QString file = output->html()->enabled() ? p->expandFilename(output->html()->filename(), true)
                                                    : p->expandFilename(output->filename(), true);
     m_openButton->setEnabled(!file.isEmpty() && QFileInfo::exists(file));
-    m_folderLabel->setFile(QFileInfo(output->filename()).path());
+    showOutputFolder(*p, *output);
     m_skinChooser->setSkinFileText(QDir::toNativeSeparators(output->skinFile()));
     if (!previous || previousSkin != output->skinFile())
         m_skinChooser->outputSkinsChanged();
@@ -471,6 +471,21 @@ void DockWidgetOutput::takeSkinSavedAs(const QString &outputFile, const QString 
     if (output == m_activeOutput)
         setActiveOutput(copy, true);
     c->slotModifyOutput(output, copy, OutputSkinFile, tr("Modify Web Output"));
+}
+
+void DockWidgetOutput::showOutputFolder(const WzObjectProject &p, const RtvConfigObjectOutputHtmlCss &output)
+{
+    const QString folder = QFileInfo(output.filename()).path();
+    m_folderLabel->setFile(folder);
+    // The page may go elsewhere than the player's files: the label names where it goes too.
+    const QString pageFolder = QFileInfo(output.html()->filename()).path();
+    if (!output.html()->enabled()
+        || QDir::cleanPath(p.expandFilename(pageFolder, true)) == QDir::cleanPath(p.expandFilename(folder, true)))
+        return;
+    const QString shown =
+        tr("%1 (the page: %2)").arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(pageFolder));
+    m_folderLabel->setText(shown);
+    m_folderLabel->setToolTip(shown);
 }
 
 void DockWidgetOutput::outputFolderChanged()

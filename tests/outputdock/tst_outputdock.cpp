@@ -151,6 +151,7 @@ private slots:
     void generatingReloadsTheOpenPages();
     void altClickGeneratesEveryOutput();
     void choosingTheOutputFolder();
+    void folderLabelNamesWhereThePageGoes();
     void outputElsewhereNeedsTheUsersFolder();
     void openingRules_data();
     void openingRules();
@@ -723,6 +724,20 @@ void TestOutputDock::choosingTheOutputFolder()
     QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("output/index.html"))));
     stack->undo();
     QCOMPARE(output(0)->filename(), QStringLiteral("output/object.xml"));
+}
+
+// The page of an output may go elsewhere than its player's files: the Output Folder says where.
+void TestOutputDock::folderLabelNamesWhereThePageGoes()
+{
+    open();
+    m_dock->webAction()->trigger();
+    WzFileLabelEdit *label = m_dock->folderLabel();
+    QCOMPARE(label->text(), QStringLiteral("output"));
+    output(0)->html()->setFilename(QStringLiteral("site/index.html"));
+    m_dock->projectChanged();
+    QCOMPARE(label->storedFile(), QStringLiteral("output"));
+    QVERIFY2(label->text().contains(QStringLiteral("site")), qPrintable(label->text()));
+    QVERIFY2(label->toolTip().contains(QStringLiteral("site")), qPrintable(label->toolTip()));
 }
 
 void TestOutputDock::openingRules_data()
