@@ -114,9 +114,6 @@ def queries():
     ]
 
 
-IDENTIFIER = re.compile(r"(~?[A-Za-z_]\w*|operator\s*(?:\(\)|[^\s(]+))\s*$")
-
-
 def function_name(path, line, column):
     """The qualified name of the function whose declaration starts there, as its source writes it:
     "WzXmlCommon::copyFile", "(anonymous)::readRecordFile" stays "readRecordFile"."""
