@@ -2,7 +2,8 @@
 # committed): npm ci runs again whenever the lock file changes or node_modules was removed.
 # The 3D preview page compiles three.js into the program (src/viewer); the script libraries
 # that outputs carry in their "3rdparty" folder are copied below the build tree:
-#   RTV_THIRDPARTY_DIR/lottie/lottie.min.js    lottie-web's player
+#   RTV_THIRDPARTY_DIR/lottie/lottie.min.js    lottie-web's light player: SVG only, and no
+#                                              expressions, the script an animation may carry
 #   RTV_THIRDPARTY_DIR/pdfjs/web/viewer.html   our PDF viewer page (resources/pdfviewer) on
 #                                              pdf.js's components, with the library beside it
 find_program(RTV_NPM npm REQUIRED)
@@ -21,8 +22,10 @@ add_custom_command(OUTPUT ${RTV_RESOURCE_PACKAGES_STAMP} ${RTV_THREE_FILES}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/package.json ${CMAKE_CURRENT_LIST_DIR}/package-lock.json
   COMMENT "Installing the resource packages (npm ci)"
   VERBATIM)
+# Animations come from strangers: the full player would evaluate their expressions as script in
+# the published page. The light build has no expression engine; skins draw with SVG, its renderer.
 add_custom_command(OUTPUT ${RTV_THIRDPARTY_DIR}/lottie/lottie.min.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${RTV_RESOURCE_PACKAGES_DIR}/lottie-web/build/player/lottie.min.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${RTV_RESOURCE_PACKAGES_DIR}/lottie-web/build/player/lottie_light.min.js
           ${RTV_THIRDPARTY_DIR}/lottie/lottie.min.js
   DEPENDS ${RTV_RESOURCE_PACKAGES_STAMP}
   VERBATIM)

@@ -10,7 +10,10 @@
 // of 200 MB inside the archive (largePictures); one item multiplied (a picture, an SVG document
 // or the pictures inside one, named by many elements; long names; Lottie animations of many
 // copies, layers or keyframes; one SVG named by elements of many sizes or by the most elements a skin
-// may hold, with the size of the export's output; a components library of large previews; a
+// may hold, with the size of the export's output; one JPEG asked for at 100 and 1,000 qualities, an
+// SVG drawn at many sizes, an exposed colour over elements sharing an SVG (encodingDocuments);
+// pictures dropped and deleted again in the editor, an animation of 3 GB dropped onto its canvas;
+// a components library of large previews; a
 // project of two photographs of 30000 x 30000). Projects whose files name what a project may not read, or too much
 // of it (namedFileProjects), are exported with "rotavista -x" and in the main window (offscreen), as
 // "Create Output" does. Prints for each run whether the document opened or was refused, the wall
@@ -25,10 +28,14 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "docks/dockwidgetoutput.h"
 #include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skin/media/skinexternalizedcolor.h"
+#include "skin/media/skinpicturestore.h"
 #include "skin/media/skinsvg.h"
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
+#include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/panel/skinlottiepreview.h"
 #include "skineditor/window/dialogskin2.h"
@@ -36,6 +43,7 @@
 #include "support/hostilepictures.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -366,8 +374,119 @@ QList<Document> sharedPictureDocuments()
     };
 }
 
-// What an export wrote: its size and its count of files.
-void reportOutput(const QString &folder)
+// A JPEG picture of grain that compresses as a photograph does not: some 15 MB at 4096 x 4096.
+QByteArray grainyJpeg(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = qRgb(int(state >> 24), int(state >> 16) & 0xff, int(state >> 8) & 0xff);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 92);
+    return bytes;
+}
+
+// A skin of that many image elements naming one JPEG, the element i asking for quality i + 1.
+void writeSkinOfQualities(const QString &path, const QByteArray &jpeg, int elements)
+{
+    QByteArray xml = "<skin><elements>";
+    for (int i = 0; i < elements; ++i)
+        xml += "<element><type>image</type><id>q" + QByteArray::number(i)
+               + "</id><width>40</width><height>20</height><image>picture.jpg</image><imageformat>1</imageformat>"
+                 "<quality>"
+               + QByteArray::number(i + 1) + "</quality></element>";
+    ZipArchive archive;
+    archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+    archive.addFile(jpeg, QStringLiteral("picture.jpg"));
+    if (archive.save(path) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A skin of that many SVG elements of as many sizes sharing one document of rectangles, whose fill
+// is an exposed colour ("Fill") of every element.
+void writeSkinOfExposedColour(const QString &path, const QByteArray &svg, int elements)
+{
+    constexpr int SvgFill = 30;
+    const SkinSPtr skin = Skin::create();
+    const QByteArray document = skin->pictures()->admitSvg(svg).value_or(QByteArray());
+    for (int i = 0; i < elements; ++i) {
+        auto element = QSharedPointer<SkinElementSvg>::create(skin);
+        element->setSharedThis(element);
+        element->setId(QStringLiteral("shared%1").arg(i));
+        element->setWidth(float(40 + i), true);
+        element->setHeight(float(20 + i), true);
+        element->normalData = document;
+        skin->root()->appendChild(element);
+    }
+    auto exposed = QSharedPointer<SkinExternalizedColor>::create();
+    exposed->title = QStringLiteral("Fill");
+    auto sub = QSharedPointer<SkinExternalizedSubColor>::create();
+    sub->color = QColor(0x12, 0x34, 0x56);
+    sub->category = SvgFill;
+    sub->skinElements = {QStringLiteral("*")};
+    exposed->subColors.append(sub);
+    skin->externalizedColors = {exposed};
+    // One entry of the document that every element names, as a stranger's skin holds it.
+    ZipArchive written;
+    QByteArray xml = skin->writeXml(&written);
+    for (const ZipEntry *entry : std::as_const(written.entries))
+        xml.replace('>' + entry->name.toUtf8() + '<', ">picture.svg<");
+    ZipArchive archive;
+    archive.addFile(xml, QStringLiteral("skin.xml"));
+    archive.addFile(svg, QStringLiteral("picture.svg"));
+    if (archive.save(path) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// One picture the export would encode or draw again for every setting an element names, and an
+// exposed colour written into an SVG document that many elements share; with the settings of the
+// output that ask for it (SVG drawn as PNG, the colour's value). The export's output shows what
+// was written.
+struct EncodingDocument
+{
+    Document document;
+    QByteArray outputSettings;
+};
+
+QList<EncodingDocument> encodingDocuments()
+{
+    constexpr qsizetype SvgBytes = 3 * MiB;
+    const QByteArray colour =
+        "<skincolorsconfiguration><value id=\"Fill\">4294901760</value></skincolorsconfiguration>";
+    return {
+        {{"jpeg-qualities-100", "100 image elements of one JPEG of 4096 x 4096, qualities 1 to 100", true,
+          [](const QString &path) { writeSkinOfQualities(path, grainyJpeg(QSize(4096, 4096)), 100); }},
+         {}},
+        {{"jpeg-qualities-1000", "1,000 image elements of one JPEG of 4096 x 4096, qualities 1 to 1,000", true,
+          [](const QString &path) { writeSkinOfQualities(path, grainyJpeg(QSize(4096, 4096)), 1000); }},
+         {}},
+        {{"svg-3mb-200-sizes", "an SVG of 3 MB shown at 200 sizes", true,
+          [](const QString &path) { writeSkinOfSizes(path, svgOfRectangles(SvgBytes), 200, true); }},
+         {}},
+        {{"svg-3mb-200-sizes-png", "the same, drawn as PNG (\"Convert SVG to PNG\")", true,
+          [](const QString &path) { writeSkinOfSizes(path, svgOfRectangles(SvgBytes), 200, true); }},
+         "<skinSvgToPng>1</skinSvgToPng>"},
+        {{"svg-2000-sizes", "an SVG of 3 MB shown at 2,000 sizes", true,
+          [](const QString &path) { writeSkinOfSizes(path, svgOfRectangles(SvgBytes), 2000, true); }},
+         {}},
+        {{"colour-50", "one exposed colour over 50 elements sharing an SVG of 3 MB", true,
+          [](const QString &path) { writeSkinOfExposedColour(path, svgOfRectangles(SvgBytes), 50); }},
+         colour},
+        {{"colour-1000", "one exposed colour over 1,000 elements sharing an SVG of 3 MB", true,
+          [](const QString &path) { writeSkinOfExposedColour(path, svgOfRectangles(SvgBytes), 1000); }},
+         colour},
+    };
+}
+
+// What an export wrote: its size and its count of files. The bytes.
+qint64 reportOutput(const QString &folder)
 {
     qint64 bytes = 0;
     int files = 0;
@@ -377,6 +496,7 @@ void reportOutput(const QString &folder)
         ++files;
     }
     std::printf("    output: %.1f MB in %d files\n", double(bytes) / double(MiB), files);
+    return bytes;
 }
 
 // A PNG picture of that size, all black and transparent, streamed into the file row by row: a
@@ -652,6 +772,46 @@ int openInEditor(const QString &path)
     return 0;
 }
 
+// In the child: an empty skin in the editor window, into which 40 pictures of 4096 x 4096 are
+// dropped, each deleted again as a user does (its element selected, Delete): the undo history
+// holds all of them.
+int dropAndDeletePictures(const QString &folder)
+{
+    constexpr int Pictures = 40;
+    BenchSilentPrompts prompts;
+    auto *window = new DialogSkin2(nullptr, {}, false, false, {}, &prompts);
+    window->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < Pictures; ++i) {
+        window->controller()->slotAddDragDropImage(window->model()->root(),
+                                                   QDir(folder).filePath(QStringLiteral("p%1.png").arg(i)), 0, 0);
+        QCoreApplication::processEvents();
+        window->controller()->slotDeleteSelectedElements();
+        QCoreApplication::processEvents();
+    }
+    std::printf("    editor: %d undo steps, %lld decoded pixels held\n", window->controller()->undoStack()->count(),
+                qlonglong(window->model()->pictures()->decodedPixels()));
+    delete window;
+    return 0;
+}
+
+// In the child: an animation file dropped onto the editor's canvas (as the toolbox inserts one).
+int dropAnimation(const QString &file)
+{
+    BenchSilentPrompts prompts;
+    auto *window = new DialogSkin2(nullptr, {}, false, false, {}, &prompts);
+    window->show();
+    QCoreApplication::processEvents();
+    QObject::connect(window->model().data(), &SkinModel2::loaderMessage,
+                     [](Skin::MessageKind, const QString &, const QString &text) {
+                         std::printf("    editor: %s\n", qPrintable(text.simplified()));
+                     });
+    window->controller()->slotAddDragDropLottie(window->model()->root(), file, 0, 0);
+    std::printf("    editor: %d elements\n", elementCount(window->model()->root()) - 1);
+    delete window;
+    return 0;
+}
+
 class PrintingHost : public SkinComponentHost
 {
 public:
@@ -729,8 +889,9 @@ void runLargePhotographs(const QList<Side> &sides, const QString &cpus, const QD
         report("rotavista -x", side,
                BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), file}, side.environment, true));
         QDir(output).removeRecursively();
-        report("window", side,
-               BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
+        if (!side.self.isEmpty())
+            report("window", side,
+                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
     }
     folder.removeRecursively();
 }
@@ -758,12 +919,92 @@ void runLargePreviews(const QList<Side> &sides, const QString &cpus, const QDir 
     std::printf("components-previews: %d packages of %s KB, each with a preview of 4096 x 4096\n", Packages,
                 qPrintable(QString::number(QFileInfo(category + QStringLiteral("p0.wzskc")).size() / 1024)));
     std::fflush(stdout);
-    for (const Side &side : sides)
-        report("components", side,
-               BenchProcess::runPinned(
-                   cpus, {side.self, QStringLiteral("--components"), components, category + QStringLiteral("p0.wzskc")},
-                   side.environment));
+    for (const Side &side : sides) {
+        if (!side.self.isEmpty())
+            report("components", side,
+                   BenchProcess::runPinned(
+                       cpus,
+                       {side.self, QStringLiteral("--components"), components, category + QStringLiteral("p0.wzskc")},
+                       side.environment));
+    }
     QDir(components).removeRecursively();
+}
+
+// The encoding documents: exported with "rotavista -x" (with the size of the output) and opened in
+// the editor, which selects the first element as a click in the tree does.
+void runEncodingDocuments(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
+{
+    for (const EncodingDocument &encoding : encodingDocuments()) {
+        const Document &document = encoding.document;
+        if (!only.isEmpty() && only != QLatin1String(document.name))
+            continue;
+        const QString name = QString::fromLatin1(document.name);
+        const QString skin = dir.filePath(name + QStringLiteral(".wzsk"));
+        const QString project = dir.filePath(name + QStringLiteral(".rtvx"));
+        document.write(skin);
+        writeBytes(project,
+                   projectXml(skin, QByteArray()).replace("<skinfile>", encoding.outputSettings + "<skinfile>"));
+        std::printf("%s: %s (%s KB)\n", document.name, document.description,
+                    qPrintable(QString::number(QFileInfo(skin).size() / 1024)));
+        std::fflush(stdout);
+        QList<BenchProcess::RunResult> runs;
+        QList<qint64> outputs;
+        for (const Side &side : sides) {
+            QDir(dir.filePath(QStringLiteral("output"))).removeRecursively();
+            runs << BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), project}, side.environment,
+                                            true);
+            report("rotavista -x", side, runs.last());
+            outputs << reportOutput(dir.filePath(QStringLiteral("output")));
+        }
+        if (runs.size() == 2)
+            std::printf("    after / before: wall %.2f, cpu %.2f, peak %.2f, output %.3f (load average %s)\n",
+                        double(runs[1].ms) / double(std::max<qint64>(1, runs[0].ms)),
+                        double(runs[1].cpuMs) / double(std::max<qint64>(1, runs[0].cpuMs)),
+                        double(runs[1].peakKiB) / double(std::max<long>(1, runs[0].peakKiB)),
+                        double(outputs[1]) / double(std::max<qint64>(1, outputs[0])),
+                        BenchProcess::loadAverage().constData());
+        for (const Side &side : sides) {
+            if (!side.self.isEmpty())
+                report("editor", side,
+                       BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--editor"), skin}, side.environment));
+        }
+        QFile::remove(skin);
+    }
+}
+
+// Forty pictures of 4096 x 4096 dropped into the editor and deleted again, each; an animation file
+// of 3 GB dropped onto the canvas.
+void runEditorDrops(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
+{
+    if (only.isEmpty() || only == QLatin1String("undo-40")) {
+        const QString folder = dir.filePath(QStringLiteral("undo-40"));
+        QDir().mkpath(folder);
+        for (int i = 0; i < 40; ++i)
+            writeBytes(QDir(folder).filePath(QStringLiteral("p%1.png").arg(i)), largestPicture(i));
+        std::printf("undo-40: 40 pictures of 4096 x 4096 dropped into the editor, each deleted again\n");
+        std::fflush(stdout);
+        for (const Side &side : sides) {
+            if (!side.self.isEmpty())
+                report("editor", side,
+                       BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--undo"), folder}, side.environment));
+        }
+        QDir(folder).removeRecursively();
+    }
+    if (only.isEmpty() || only == QLatin1String("drop-3gb-animation")) {
+        const QString file = dir.filePath(QStringLiteral("big.json"));
+        QFile animation(file);
+        if (!animation.open(QIODevice::WriteOnly) || animation.write("{") != 1 || !animation.resize(qint64(3) << 30))
+            qFatal("cannot write %s", qPrintable(file));
+        animation.close();
+        std::printf("drop-3gb-animation: an animation file of 3 GB (sparse) dropped onto the canvas\n");
+        std::fflush(stdout);
+        for (const Side &side : sides) {
+            if (!side.self.isEmpty())
+                report("editor", side,
+                       BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--drop"), file}, side.environment));
+        }
+        QFile::remove(file);
+    }
 }
 
 } // namespace
@@ -780,13 +1021,19 @@ int main(int argc, char **argv)
     }();
     if (args.size() == 3 && args[1] == QLatin1String("--window"))
         return exportInWindow(argc, argv, args[2]);
-    const bool editorRun = args.size() == 3 && args[1] == QLatin1String("--editor");
-    if (editorRun || (args.size() == 4 && args[1] == QLatin1String("--components"))) {
+    const QString childRun = args.size() >= 3 ? args[1] : QString();
+    const QStringList windowRuns{QStringLiteral("--editor"), QStringLiteral("--undo"), QStringLiteral("--drop")};
+    if ((args.size() == 3 && windowRuns.contains(childRun))
+        || (args.size() == 4 && childRun == QLatin1String("--components"))) {
         QApplication app(argc, argv);
         registerConfigEnumerations();
         fillSkinVocabulary();
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
-        return editorRun ? openInEditor(args[2]) : loadComponents(args[2], args[3]);
+        if (childRun == QLatin1String("--undo"))
+            return dropAndDeletePictures(args[2]);
+        if (childRun == QLatin1String("--drop"))
+            return dropAnimation(args[2]);
+        return childRun == QLatin1String("--editor") ? openInEditor(args[2]) : loadComponents(args[2], args[3]);
     }
 
     QCoreApplication app(argc, argv);
@@ -811,10 +1058,16 @@ int main(int argc, char **argv)
     const QString cpus = BenchProcess::firstCpus(int(BenchProcess::allowedCpus().size()));
     // The earlier build first, then this one, each run after the other on the same document.
     QList<Side> sides;
-    if (!baseline.isEmpty())
-        sides.append({" (before)", baseline + QStringLiteral("/rotavista"),
-                      baseline + QStringLiteral("/bench_received"),
-                      environment + QStringList{QStringLiteral("LD_LIBRARY_PATH=") + baseline}});
+    if (!baseline.isEmpty()) {
+        // A folder of the earlier build's files, or its build tree, whose program finds its own
+        // libraries; without its benchmark, the window runs are this build's alone.
+        const bool tree = QFileInfo::exists(baseline + QStringLiteral("/src/app/rotavista"));
+        const QString self = baseline + QStringLiteral("/bench_received");
+        sides.append({" (before)",
+                      baseline + (tree ? QStringLiteral("/src/app/rotavista") : QStringLiteral("/rotavista")),
+                      QFileInfo::exists(self) ? self : QString(),
+                      tree ? environment : environment + QStringList{QStringLiteral("LD_LIBRARY_PATH=") + baseline}});
+    }
     sides.append({"", QStringLiteral(RTV_PROGRAM), QCoreApplication::applicationFilePath(), environment});
 
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -854,9 +1107,11 @@ int main(int argc, char **argv)
         }
         if (!document.skin)
             continue;
-        for (const Side &side : std::as_const(sides))
-            report("editor", side,
-                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--editor"), skin}, side.environment));
+        for (const Side &side : std::as_const(sides)) {
+            if (!side.self.isEmpty())
+                report("editor", side,
+                       BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--editor"), skin}, side.environment));
+        }
         // The same document as the component of a package in the components folder.
         const QByteArray form = componentForm(skin);
         if (form.isEmpty()) {
@@ -871,10 +1126,12 @@ int main(int argc, char **argv)
         if (!SkinComponentPackage::writeNew(package, name, QStringLiteral("stranger"), form, picture))
             qFatal("cannot write the component");
         giveLargePreview(name, package);
-        for (const Side &side : std::as_const(sides))
-            report("components", side,
-                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--components"), components, package},
-                                           side.environment));
+        for (const Side &side : std::as_const(sides)) {
+            if (!side.self.isEmpty())
+                report("components", side,
+                       BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--components"), components, package},
+                                               side.environment));
+        }
         QDir(components).removeRecursively();
         QFile::remove(skin);
     }
@@ -901,11 +1158,15 @@ int main(int argc, char **argv)
                                                 : "no output written");
             std::fflush(stdout);
             QDir(output).removeRecursively();
-            report("window", side,
-                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), project}, side.environment));
+            if (!side.self.isEmpty())
+                report(
+                    "window", side,
+                    BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), project}, side.environment));
         }
         folder.removeRecursively();
     }
+    runEncodingDocuments(sides, cpus, dir, only);
+    runEditorDrops(sides, cpus, dir, only);
     if (only.isEmpty() || only == QLatin1String("photographs-30000"))
         runLargePhotographs(sides, cpus, dir);
     if (only.isEmpty() || only == QLatin1String("components-previews"))

@@ -36,9 +36,14 @@ chmod -R a+rX "$work/out"
 
 cat > "$work/tiles.lua" <<'LUA'
 local i = 0
+local folder = "/out"
+-- the served folder as the address names it ("/out~<token>" for ours)
+init = function(args)
+  folder = wrk.path:match("^(.*)/tiles/") or folder
+end
 request = function()
   i = (i + 1) % 2000
-  return wrk.format("GET", "/out/tiles/t" .. i .. ".jpg")
+  return wrk.format("GET", folder .. "/tiles/t" .. i .. ".jpg")
 end
 LUA
 
@@ -84,7 +89,7 @@ run() {  # name url extra-args...
 }
 
 # a short unmeasured pass first, so that both start with warm caches and running workers
-for url in "http://127.0.0.1:$ours/out/tiles/t0.jpg" "http://127.0.0.1:$nginx_port/out/tiles/t0.jpg"; do
+for url in "$ours/tiles/t0.jpg" "http://127.0.0.1:$nginx_port/out/tiles/t0.jpg"; do
   taskset -c "$client_cores" wrk -t4 -c64 -d3s -s "$work/tiles.lua" "$url" > /dev/null 2>&1
 done
 
@@ -93,10 +98,10 @@ for mode in keepalive close; do
   extra=()
   [ "$mode" = close ] && extra=(-H "Connection: close")
   for target in tiles big; do
-    if [ "$target" = tiles ]; then args=(-s "$work/tiles.lua"); path=/out/tiles/t0.jpg; else args=(); path=/out/big.bin; fi
-    run "rotavista $target ($mode)" "http://127.0.0.1:$ours$path" "${args[@]}" "${extra[@]}"
+    if [ "$target" = tiles ]; then args=(-s "$work/tiles.lua"); path=/tiles/t0.jpg; else args=(); path=/big.bin; fi
+    run "rotavista $target ($mode)" "$ours$path" "${args[@]}" "${extra[@]}"
     a=$(cat "$work/last")
-    run "nginx $target ($mode)" "http://127.0.0.1:$nginx_port$path" "${args[@]}" "${extra[@]}"
+    run "nginx $target ($mode)" "http://127.0.0.1:$nginx_port/out$path" "${args[@]}" "${extra[@]}"
     b=$(cat "$work/last")
     printf '%-34s %12s\n' "  ratio rotavista/nginx" "$(python3 -c "print(f'{$a/$b:.2f}')")"
   done

@@ -1,4 +1,4 @@
-// Serves one folder under the prefix "out" on 127.0.0.1 and prints the port, for wrk.
+// Serves one folder as the item "out" on 127.0.0.1 and prints the folder's address, for wrk.
 #include "webserver/wzhttpserver.h"
 
 #include <QCoreApplication>
@@ -13,11 +13,15 @@ int main(int argc, char **argv)
         return 2;
     }
     WzHttpServer server;
-    server.setBasePath(QStringLiteral("out"), QFileInfo(QString::fromLocal8Bit(argv[1])).canonicalFilePath());
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
+    const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).canonicalFilePath();
+    const quint16 port = server.listen(QHostAddress::LocalHost, 0)
+                             ? server.serveItem(QStringLiteral("out"), folder, false, WzHttpServer::newToken())
+                             : 0;
+    if (port == 0) {
         QTextStream(stderr) << server.errorString() << '\n';
         return 1;
     }
-    QTextStream(stdout) << server.serverPort() << Qt::endl;
+    // Without its last "/": the benchmark appends the files' paths.
+    QTextStream(stdout) << "http://127.0.0.1:" << port << server.itemPath(QStringLiteral("out")).chopped(1) << Qt::endl;
     return app.exec();
 }

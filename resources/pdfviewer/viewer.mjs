@@ -1,6 +1,6 @@
 // The PDF viewer page of skin PDF elements: pdf.js's viewer components driven by the page's
 // query. "file" is the document's address (one encoded value, so names with "&" or "#" stay
-// whole); "toolbar", "sidebar", "textsearch", "fullscreen", "printing", "download", "tools"
+// whole), a document of the viewer's own output; "toolbar", "sidebar", "textsearch", "fullscreen", "printing", "download", "tools"
 // and "enablelinks" are "true" or "false"; "#page=" is the page to open (1 when it is not
 // a number above 0). The skin turns pages through window.PDFViewerApplication.page.
 import * as pdfjsLib from '../build/pdf.min.mjs';
@@ -254,14 +254,37 @@ eventBus.on('pagesinit', () => {
   $('pageNumber').max = pdfViewer.pagesCount;
 });
 
+// The viewer stands in the output's "3rdparty/pdfjs/web" folder and shows the output's own
+// documents only: anyone can write an address into its query, and the page it shows runs under
+// the address the user published. A document of another site, another scheme or another folder
+// of the same site, or one whose path hides separators or dots behind percent signs (which a
+// server may read as a way out of the folder), is not fetched.
+function ownDocument(file) {
+  const output = new URL('../../../', import.meta.url);
+  let url;
+  try {
+    url = new URL(file, window.location.href);
+  } catch {
+    return null;
+  }
+  const inside = url.protocol === output.protocol && url.host === output.host && !url.username && !url.password
+    && url.pathname.startsWith(output.pathname);
+  return inside && !/%2e|%2f|%5c|\\/i.test(url.pathname) ? url.href : null;
+}
+
 async function open() {
   if (!options.file) {
     showError('No PDF file was given.');
     return;
   }
+  const file = ownDocument(options.file);
+  if (!file) {
+    showError('This viewer shows only the documents of the page it belongs to.');
+    return;
+  }
   try {
     pdfDocument = await pdfjsLib.getDocument({
-      url: options.file,
+      url: file,
       cMapUrl: here('../cmaps/'),
       cMapPacked: true,
       standardFontDataUrl: here('../standard_fonts/'),

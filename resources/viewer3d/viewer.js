@@ -53,10 +53,26 @@
     state.renderer.render(state.scene, state.camera);
   }
 
-  function base64ToBuffer(text) {
-    var bytes = atob(text), buffer = new Uint8Array(bytes.length);
-    for (var i = 0; i < bytes.length; ++i) buffer[i] = bytes.charCodeAt(i);
-    return buffer.buffer;
+  // The model's bytes, piece by piece into one buffer; done(buffer) or failed(text), unless a
+  // newer model is asked for meanwhile (its generation then differs).
+  var loading = 0;
+  function readModel(done, failed) {
+    var generation = ++loading;
+    state.callback.modelFile(function (file) {
+      if (generation !== loading) return;
+      if (file.error) { failed(file.error); return; }
+      var buffer = new Uint8Array(file.size), offset = 0, piece = 0;
+      function next() {
+        if (piece >= file.pieces) { done(buffer.buffer); return; }
+        state.callback.modelPiece(piece++, function (data) {
+          if (generation !== loading) return;
+          var bytes = atob(data);
+          for (var i = 0; i < bytes.length && offset < buffer.length; ++i) buffer[offset++] = bytes.charCodeAt(i);
+          next();
+        });
+      }
+      next();
+    });
   }
 
   // Centres the model and places the camera so that all of it shows.
@@ -86,26 +102,24 @@
     window.rtvPreview.modelShown = false;
     if (!fileName) { status('No model file.'); return; }
     if (!state.scene) return;
-    state.callback.modelData(function (data) {
-      if (!data) { status('The model file "' + fileName + '" cannot be read.'); return; }
+    readModel(function (data) {
       var lower = fileName.toLowerCase();
       try {
         if (lower.endsWith('.obj')) {
-          showModel(new THREE.OBJLoader().parse(new TextDecoder().decode(base64ToBuffer(data))));
+          showModel(new THREE.OBJLoader().parse(new TextDecoder().decode(data)));
         } else {
-          new THREE.GLTFLoader().parse(base64ToBuffer(data), '', function (gltf) { showModel(gltf.scene); },
+          new THREE.GLTFLoader().parse(data, '', function (gltf) { showModel(gltf.scene); },
             function (error) { status('The model cannot be shown: ' + error); });
         }
       } catch (e) {
         status('The model cannot be shown: ' + e);
       }
-    });
+    }, status);
   }
 
   function start() {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       state.callback = channel.objects.callback;
-      state.callback.uhhh('viewer ready', function (answer) { window.rtvPreview.handshake = answer; });
       setupScene();
       state.callback.modelFileNameChanged.connect(loadModel);
       loadModel(state.callback.modelFileName);

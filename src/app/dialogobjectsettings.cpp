@@ -1,5 +1,6 @@
 #include "app/dialogobjectsettings.h"
 
+#include "app/rotavistaapplication.h"
 #include "app/shortcutssettingswidget.h"
 #include "app/wzapplication.h"
 #include "capture/turntable/wzturntablescripts.h"
@@ -418,6 +419,9 @@ void DialogObjectSettings::saveAndClose()
             settings.setValue(folder.key, text);
     }
     storePreviewSizes();
+    // Said now, not when the program ends: the user pressed OK to keep these.
+    settings.sync();
+    RotavistaApplication::checkSettingsWritten();
     accept();
 }
 

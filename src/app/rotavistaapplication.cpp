@@ -200,13 +200,26 @@ DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filena
 
 void RotavistaApplication::tellSettingsNotWritten()
 {
-    for (const WzSettingsWrites::Failure &failure : WzSettingsWrites::instance()->untold()) {
+    tellSettingsFailures(WzSettingsWrites::instance()->untold());
+}
+
+void RotavistaApplication::checkSettingsWritten()
+{
+    WzSettingsWrites::instance()->check();
+    tellSettingsFailures(WzSettingsWrites::instance()->failures());
+}
+
+void RotavistaApplication::tellSettingsFailures(const QList<WzSettingsWrites::Failure> &failures)
+{
+    for (const WzSettingsWrites::Failure &failure : failures) {
         QString text = tr("The settings could not be saved in '%1'.").arg(QDir::toNativeSeparators(failure.fileName));
         if (!failure.reason.isEmpty())
             text += QLatin1Char('\n') + failure.reason;
+        // Qt writes what changed with the next write that gets through, if one does.
         text += QLatin1Char('\n')
-                + tr("The file keeps the settings it had; what changed since is saved with the "
-                     "next change the disk takes.");
+                + tr("The file keeps the settings it had. The changes made since apply until Rotavista closes; they "
+                     "reach the file only if it can be written before then (with free space on its disk, and "
+                     "writing to it allowed).");
         WzProjectHost::instance()->warning(tr("Settings"), text);
     }
 }

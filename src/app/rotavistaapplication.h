@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/wzapplication.h"
+#include "base/wzsettingsformat.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -42,6 +43,9 @@ public:
     bool welcomeDialogPending() const;
     // Tells the user of each settings file that could not be written and was not told of yet.
     static void tellSettingsNotWritten();
+    // Writes the settings now and tells of every failure to write them, also one told before:
+    // the user just asked for them to be kept.
+    static void checkSettingsWritten();
 
 public slots:
     void openWelcomeDialog();
@@ -68,6 +72,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    static void tellSettingsFailures(const QList<WzSettingsWrites::Failure> &failures);
     void openFileEvent(const QString &file);
     // The desktop session ends: the user is asked first, and a Cancel keeps the session going.
     void commitSessionData(QSessionManager &manager);

@@ -2,6 +2,8 @@
 
 #include "app/rotavistaapplication.h"
 #include "app/wzglobalshortcuts.h"
+#include "base/wzcappedread.h"
+#include "base/wzfilegate.h"
 #include "base/wzsettingsformat.h"
 #include "base/wzsystemutils.h"
 
@@ -22,6 +24,8 @@
 namespace {
 
 const QString settingsKey = QStringLiteral("General/shortcuts");
+// Some hundred shortcuts take a few kilobytes.
+constexpr qint64 MaxShortcutsFileBytes = qint64(1) << 20;
 
 QString documentsFolder()
 {
@@ -255,7 +259,16 @@ void ShortcutsSettingsWidget::loadShortcuts()
 
 void ShortcutsSettingsWidget::importShortcuts(const QString &fileName)
 {
-    const QVariantMap stored = QSettings(fileName, QSettings::IniFormat).value(QStringLiteral("shortcuts")).toMap();
+    // Read as the settings are, within what a file of shortcuts holds; a file that is not there
+    // holds no shortcuts.
+    WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
+    const WzCappedRead read =
+        file.refusal() == WzGatedFile::Refusal::Missing ? WzCappedRead() : readCapped(file, MaxShortcutsFileBytes);
+    if (!read.isRead()) {
+        warn(tr("The shortcuts could not be loaded.\n%1").arg(read.refusal));
+        return;
+    }
+    const QVariantMap stored = WzSettingsFormat::settingsOf(read.bytes).value(QStringLiteral("shortcuts")).toMap();
     QSettings().setValue(settingsKey, stored);
     if (m_registry)
         m_registry->reloadSettings();

@@ -3,12 +3,15 @@
 #include "app/wzapplog.h"
 #include "app/wzwebsites.h"
 #include "base/wzreplycap.h"
+#include "base/wzwebenginesandbox.h"
+#include "config/wzxmllimits.h"
 #include "widgets/wzmessagebox.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QDomDocument>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -34,6 +38,50 @@ constexpr qint64 maxFeedBytes = 4 * 1024 * 1024;
 QString childText(const QDomElement &parent, const QString &name)
 {
     return parent.firstChildElement(name).text();
+}
+
+// The newest release of the feed for this platform that is newer than the build; none (version 0)
+// when there is no such release.
+FeedRelease newestRelease(const QByteArray &feed, unsigned int currentBuild)
+{
+    FeedRelease newest;
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    bool beyondLimits = false;
+    if (!parseBoundedXml(feed, OutsideReplyXmlLimits, &document, &error, &line, &column, &beyondLimits)) {
+        qCDebug(lcApp) << "Error:" << error << "in line " << line << "column" << column;
+        newest.readable = false;
+        // A malformed feed says nothing to the user; one beyond what a feed holds says why.
+        if (beyondLimits)
+            newest.problem = error;
+        return newest;
+    }
+    const QDomElement root = document.documentElement();
+    const QDomElement channel =
+        root.tagName() == QLatin1String("rss") ? root.firstChildElement(QStringLiteral("channel")) : QDomElement();
+    for (QDomElement item = channel.firstChildElement(QStringLiteral("item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("item"))) {
+        QDomElement enclosure;
+        for (QDomElement e = item.firstChildElement(QStringLiteral("enclosure")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("enclosure"))) {
+            if (e.attribute(QStringLiteral("sparkle:os")) == QLatin1String("windows64"))
+                enclosure = e;
+        }
+        const int version = enclosure.isNull() ? 0 : enclosure.attribute(QStringLiteral("sparkle:version")).toInt();
+        if (version > 0 && unsigned(version) > currentBuild && version > newest.version) {
+            newest.releaseNotesLink = QUrl(childText(item, QStringLiteral("sparkle:releaseNotesLink")).trimmed());
+            newest.downloadUrl = QUrl(enclosure.attribute(QStringLiteral("url")).trimmed());
+            newest.title = childText(item, QStringLiteral("title"));
+            newest.description = childText(item, QStringLiteral("description"));
+            newest.shortVersion = enclosure.attribute(QStringLiteral("sparkle:shortVersionString"));
+            if (newest.shortVersion.isEmpty())
+                newest.shortVersion = QString::number(version);
+            newest.version = version;
+        }
+    }
+    return newest;
 }
 
 } // namespace
@@ -100,39 +148,32 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
             tr("The update server %1 could not be reached:\n%2").arg(reply->url().host(), reply->errorString()));
         return;
     }
-    QDomDocument document;
-    QString errorMessage;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(WzReplyCap::read(reply), &errorMessage, &line, &column)) {
-        qCDebug(lcApp) << "Error:" << errorMessage << "in line " << line << "column" << column;
-        emit checkFinished(false);
+    // The feed comes from outside: read by the bounded reader beside the window's thread.
+    const QByteArray feed = WzReplyCap::read(reply);
+    auto *reading = new QFutureWatcher<FeedRelease>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
+        reading->deleteLater();
+        offerRelease(reading->result());
+    });
+    reading->setFuture(QtConcurrent::run([feed, build = m_currentBuild] { return newestRelease(feed, build); }));
+}
+
+void WzAutoUpdater::offerRelease(const FeedRelease &release)
+{
+    if (!release.readable) {
+        finishWithoutOffer(
+            release.problem.isEmpty()
+                ? QString()
+                : tr("The update feed %1 was not read: %2").arg(m_feedUrl.toDisplayString(), release.problem));
         return;
     }
-    int best = 0;
-    const QDomElement root = document.documentElement();
-    const QDomElement channel =
-        root.tagName() == QLatin1String("rss") ? root.firstChildElement(QStringLiteral("channel")) : QDomElement();
-    for (QDomElement item = channel.firstChildElement(QStringLiteral("item")); !item.isNull();
-         item = item.nextSiblingElement(QStringLiteral("item"))) {
-        QDomElement enclosure;
-        for (QDomElement e = item.firstChildElement(QStringLiteral("enclosure")); !e.isNull();
-             e = e.nextSiblingElement(QStringLiteral("enclosure"))) {
-            if (e.attribute(QStringLiteral("sparkle:os")) == QLatin1String("windows64"))
-                enclosure = e;
-        }
-        const int version = enclosure.isNull() ? 0 : enclosure.attribute(QStringLiteral("sparkle:version")).toInt();
-        if (version > 0 && unsigned(version) > m_currentBuild && version > best) {
-            m_releaseNotesLink = QUrl(childText(item, QStringLiteral("sparkle:releaseNotesLink")).trimmed());
-            m_downloadUrl = QUrl(enclosure.attribute(QStringLiteral("url")).trimmed());
-            m_title = childText(item, QStringLiteral("title"));
-            m_description = childText(item, QStringLiteral("description"));
-            m_shortVersion = enclosure.attribute(QStringLiteral("sparkle:shortVersionString"));
-            if (m_shortVersion.isEmpty())
-                m_shortVersion = QString::number(version);
-            m_version = version;
-        }
-        best = std::max(best, version);
+    if (release.version > 0) {
+        m_releaseNotesLink = release.releaseNotesLink;
+        m_downloadUrl = release.downloadUrl;
+        m_title = release.title;
+        m_description = release.description;
+        m_shortVersion = release.shortVersion;
+        m_version = release.version;
     }
     const int skip = m_interactive ? 0 : QSettings().value(QStringLiteral("versioncheck/skipversion"), 0).toInt();
     if (m_version > 0 && m_version > skip) {
@@ -172,25 +213,16 @@ void WzAutoUpdater::showOffer()
 
     auto *scroll = new QScrollArea(window);
     scroll->setWidgetResizable(true);
-    auto *view = new QWebEngineView(scroll);
-    auto *page = new UpdaterWebPage(view);
-    // Release notes come from outside: no scripts, and no reaching from them into local files.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    page->setBackgroundColor(window->palette().color(QPalette::Base));
-    view->setPage(page);
-    if (!m_releaseNotesLink.isEmpty() && WzWebSites::isFetchable(m_releaseNotesLink)) {
-        view->load(m_releaseNotesLink);
+    // Without its sandbox the web engine would end the program, and the user's unsaved work.
+    if (const QString refusal = WzWebEngineSandbox::refusal(); !refusal.isEmpty()) {
+        auto *notes = new QLabel(tr("The release notes cannot be shown here. %1").arg(refusal), scroll);
+        notes->setObjectName(QStringLiteral("releaseNotesRefusal"));
+        notes->setTextFormat(Qt::PlainText);
+        notes->setWordWrap(true);
+        scroll->setWidget(notes);
     } else {
-        const QPalette palette = window->palette();
-        view->setHtml(
-            QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
-                    .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
-                + m_description,
-            m_feedUrl);
+        scroll->setWidget(releaseNotesView(window, scroll));
     }
-    scroll->setWidget(view);
     column->addWidget(scroll);
 
     auto *buttons = new QDialogButtonBox(window);
@@ -208,6 +240,29 @@ void WzAutoUpdater::showOffer()
 
     window->resize(600, 400);
     window->show();
+}
+
+QWidget *WzAutoUpdater::releaseNotesView(QWidget *window, QWidget *parent)
+{
+    auto *view = new QWebEngineView(parent);
+    auto *page = new UpdaterWebPage(view);
+    // Release notes come from outside: no scripts, and no reaching from them into local files.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page->setBackgroundColor(window->palette().color(QPalette::Base));
+    view->setPage(page);
+    if (!m_releaseNotesLink.isEmpty() && WzWebSites::isFetchable(m_releaseNotesLink)) {
+        view->load(m_releaseNotesLink);
+    } else {
+        const QPalette palette = window->palette();
+        view->setHtml(
+            QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
+                    .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
+                + m_description,
+            m_feedUrl);
+    }
+    return view;
 }
 
 void WzAutoUpdater::downloadVersion()

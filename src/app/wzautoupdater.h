@@ -10,6 +10,20 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+// What a feed offers: its newest release for this platform beyond the running build.
+struct FeedRelease
+{
+    bool readable = true;
+    // Why a feed that was not read is not, for the user; empty when that is not worth telling.
+    QString problem;
+    int version = 0;
+    QUrl releaseNotesLink;
+    QUrl downloadUrl;
+    QString title;
+    QString description;
+    QString shortVersion;
+};
+
 class AutoUpdater
 {
 public:
@@ -51,8 +65,11 @@ public slots:
     void linkClicked(QUrl url);
 
 private:
+    void offerRelease(const FeedRelease &release);
     void finishWithoutOffer(const QString &message);
     void showOffer();
+    // The release notes in a web view of their own, without scripts.
+    QWidget *releaseNotesView(QWidget *window, QWidget *parent);
 
     QUrl m_releaseNotesLink;
     QUrl m_downloadUrl;

@@ -89,9 +89,6 @@ extern "C" void noteInterrupt(int signal)
     interruptSignal = signal;
 }
 
-// A closed terminal (SIGHUP) stops the run as Ctrl+C does: the export under way is rolled back.
-constexpr int interruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 } // namespace
 
 WzBatchInterrupt::WzBatchInterrupt()
@@ -104,13 +101,13 @@ WzBatchInterrupt::WzBatchInterrupt()
     sigemptyset(&action.sa_mask);
     // Reads and writes under way go on: the export notices the cancel at its next check.
     action.sa_flags = SA_RESTART;
-    for (const int signal : interruptSignals)
+    for (const int signal : batchStopSignals)
         ::sigaction(signal, &action, nullptr);
 }
 
 WzBatchInterrupt::~WzBatchInterrupt()
 {
-    for (const int signal : interruptSignals)
+    for (const int signal : batchStopSignals)
         std::signal(signal, SIG_DFL);
     interruptSignal = 0;
 }

@@ -7,6 +7,8 @@
 #include "skin/skin.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -49,6 +51,26 @@ void installFile(const QFileInfo &source, const QString &target, WzInstalledFile
         qCWarning(lcBuiltIn) << "cannot install" << source.filePath() << "as" << target;
 }
 
+// A digest of every built-in file, its name and its content: a build that ships other files under
+// the same build number (a newer script library, say) still installs them.
+QString stockStamp(const QList<WzBuiltInContent> &table)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const WzBuiltInContent &item : table) {
+        QStringList files;
+        QDirIterator it(item.source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        files.sort();
+        for (const QString &file : files) {
+            hash.addData(file.toUtf8());
+            hash.addData(QByteArrayView("\0", 1));
+            hash.addData(WzInstalledFiles::digestOf(file));
+        }
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 } // namespace
 
 QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
@@ -78,7 +100,10 @@ bool installBuiltInContent(const QList<WzBuiltInContent> &table, const QString &
 {
     QSettings settings;
     const QString key = QStringLiteral("install/version");
-    const bool forced = settings.value(key, QString()).toString() != buildNumber;
+    const QString stockKey = QStringLiteral("install/stock");
+    const QString stock = stockStamp(table);
+    const bool forced = settings.value(key, QString()).toString() != buildNumber
+                        || settings.value(stockKey, QString()).toString() != stock;
     WzInstalledFiles programRecord;
     WzInstalledFiles &installed = record ? *record : programRecord;
     QStringList kept;
@@ -97,8 +122,10 @@ bool installBuiltInContent(const QList<WzBuiltInContent> &table, const QString &
     }
     if (!installed.save())
         qCWarning(lcBuiltIn) << "cannot write the record of installed files";
-    if (forced)
+    if (forced) {
         settings.setValue(key, buildNumber);
+        settings.setValue(stockKey, stock);
+    }
     if (keptCopies)
         *keptCopies = kept;
     return forced;

@@ -27,7 +27,8 @@ struct WzBuiltInContent
 QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot);
 
 // Copies the table's content. Everything is copied when the build number stored under
-// "install/version" is not buildNumber, which is stored afterwards. Returns whether it was.
+// "install/version" is not buildNumber, or the built-in files are not those installed last
+// ("install/stock"); both are stored afterwards. Returns whether it was.
 //
 // A file the user changed is never replaced: record (the program's record when null) holds what
 // was installed at each place. Where the built-in file changed as well, the user's version moves

@@ -158,5 +158,6 @@ QString commandLineUsage()
         "Qt's own options (-platform, -style, ...) are understood as well.\n"
         "\n"
         "Exit status: 0 when done; 1 when -x left a file unexported; 2 for a command line that cannot\n"
-        "be carried out; 3 when the window has no display to open on (-x needs none).\n");
+        "be carried out; 3 when the window has no display to open on (-x needs none); 129, 130 or 143\n"
+        "when -x was stopped by SIGHUP, SIGINT (Ctrl+C) or SIGTERM: the export under way was rolled back.\n");
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <csignal>
 #include <functional>
 
 // What the command line asks for.
@@ -33,6 +34,10 @@ enum WzExitCode : int {
     // The window needs a display and none was found.
     ExitNoDisplay = 3,
 };
+
+// The signals that stop a batch run: the export under way is rolled back and the run ends with
+// 128 + the signal's number ("--help" lists each).
+inline constexpr int batchStopSignals[] = {SIGHUP, SIGINT, SIGTERM};
 
 // What "--help" prints.
 QString commandLineUsage();

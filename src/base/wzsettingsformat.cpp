@@ -3,15 +3,18 @@
 #include "base/wzsystemutils.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLockFile>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 #include <QVariant>
 
 #include <QTemporaryFile>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <optional>
 
 // The text follows QSettings' IniFormat: "[section]" lines, "key=value" lines, keys with "/"
 // written as "\" and other characters beyond letters, digits, "_", "-" and "." as "%XX" or
@@ -28,6 +32,9 @@
 namespace {
 
 const char hexDigits[] = "0123456789ABCDEF";
+
+// How long a change of a value waits for another program's change of one.
+constexpr int changeLockWaitMs = 5000;
 
 bool isHexDigit(char16_t c)
 {
@@ -372,6 +379,239 @@ QString variantToString(const QVariant &value)
            + QLatin1Char(')');
 }
 
+// A value streamed by QDataStream ("@Variant(...)", "@DateTime(...)"), read within its bytes: Qt's
+// own reader makes room for as many items as a list claims before it reads one (a few bytes that
+// claim a billion points take gigabytes) and reads nested values by calling itself. Here every
+// count must fit the bytes that are left, nesting stops after a few levels, and only the kinds of
+// value settings hold are taken; anything else makes the whole value invalid. Single values of a
+// known size are handed to Qt's reader, with exactly their bytes.
+class StreamedValue
+{
+public:
+    StreamedValue(QByteArrayView bytes, QDataStream::Version version)
+        : m_bytes(bytes)
+        , m_version(version)
+    {
+    }
+
+    QVariant read()
+    {
+        std::optional<QVariant> value = readValue(0);
+        return value ? *value : QVariant();
+    }
+
+private:
+    // Deeper than any setting nests its lists and maps.
+    static constexpr int MaxDepth = 32;
+
+    bool fits(qsizetype bytes) const { return bytes >= 0 && m_bytes.size() - m_at >= bytes; }
+
+    bool readU32(quint32 &value)
+    {
+        if (!fits(4))
+            return false;
+        value = qFromBigEndian<quint32>(m_bytes.data() + m_at);
+        m_at += 4;
+        return true;
+    }
+
+    // A count of items that each take at least itemBytes: no more than the bytes left hold.
+    bool readCount(quint32 &count, qsizetype itemBytes)
+    {
+        return readU32(count) && qsizetype(count) <= (m_bytes.size() - m_at) / itemBytes;
+    }
+
+    // A string or byte array: its length (all ones for a null one) and its bytes.
+    bool skipSized(bool utf16)
+    {
+        quint32 length = 0;
+        if (!readU32(length))
+            return false;
+        if (length == 0xffffffffu)
+            return true;
+        if (utf16 && length % 2 != 0)
+            return false;
+        return fits(length) && (m_at += length, true);
+    }
+
+    // What Qt's reader makes of the bytes from start to here, in the stream's version.
+    template <typename Kind>
+    std::optional<Kind> byQt(qsizetype start) const
+    {
+        QByteArray slice = m_bytes.sliced(start, m_at - start).toByteArray();
+        QDataStream stream(&slice, QIODevice::ReadOnly);
+        stream.setVersion(m_version);
+        Kind value;
+        stream >> value;
+        if (stream.status() != QDataStream::Ok)
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<QString> readString()
+    {
+        const qsizetype start = m_at;
+        return skipSized(true) ? byQt<QString>(start) : std::nullopt;
+    }
+
+    // The type in Qt 6's numbering of the kinds taken, from the stream's; UnknownType for others.
+    int typeOf(quint32 streamed) const
+    {
+        const bool qt4 = m_version < QDataStream::Qt_5_0;
+        if (streamed < 64 && streamed != 27) // all but the regular expression of Qt 4 and 5
+            return int(streamed);
+        if (streamed == (qt4 ? 135u : 38u))
+            return QMetaType::Float;
+        if (streamed == 67) // the same in Qt 4 and 5
+            return QMetaType::QColor;
+        if (streamed == (qt4 ? 76u : 75u))
+            return QMetaType::QKeySequence;
+        return QMetaType::UnknownType;
+    }
+
+    // The bytes a single value of the type takes; -1 for a kind not taken.
+    qsizetype leafBytes(int type)
+    {
+        const bool qt4 = m_version < QDataStream::Qt_5_0;
+        switch (type) {
+        case QMetaType::Bool:
+            return 1;
+        case QMetaType::QChar:
+            return 2;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::QTime:
+            return 4;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::QSize:
+        case QMetaType::QPoint:
+            return 8;
+        case QMetaType::Float:
+            return m_version >= QDataStream::Qt_4_6 ? 8 : 4;
+        case QMetaType::QDate:
+            return qt4 ? 4 : 8;
+        case QMetaType::QRect:
+        case QMetaType::QLine:
+        case QMetaType::QSizeF:
+        case QMetaType::QPointF:
+            return 16;
+        case QMetaType::QRectF:
+        case QMetaType::QLineF:
+            return 32;
+        case QMetaType::QColor:
+            return 11; // spec, then alpha, red, green, blue and padding of 16 bits
+        case QMetaType::QDateTime:
+            return dateTimeBytes();
+        case QMetaType::QKeySequence: {
+            quint32 keys = 0;
+            const qsizetype start = m_at;
+            const bool counted = readU32(keys);
+            m_at = start;
+            // Qt's reader takes no more than four keys, whatever the count claims.
+            return counted ? 4 + 4 * qsizetype(std::min<quint32>(keys, 4)) : -1;
+        }
+        default:
+            return -1;
+        }
+    }
+
+    // A date, a time and the kind of time; an offset from UTC follows it in the streams of Qt 5.2
+    // and later, a time zone (not taken) as well.
+    qsizetype dateTimeBytes() const
+    {
+        const qsizetype dateAndTime = (m_version < QDataStream::Qt_5_0 ? 4 : 8) + 4;
+        if (!fits(dateAndTime + 1))
+            return -1;
+        const qint8 spec = qint8(m_bytes.at(m_at + dateAndTime));
+        if (m_version < QDataStream::Qt_5_2)
+            return dateAndTime + 1;
+        if (spec == Qt::OffsetFromUTC)
+            return dateAndTime + 5;
+        return spec == Qt::TimeZone ? -1 : dateAndTime + 1;
+    }
+
+    std::optional<QVariant> readValue(int depth)
+    {
+        const qsizetype start = m_at;
+        quint32 streamed = 0;
+        if (depth > MaxDepth || !readU32(streamed))
+            return std::nullopt;
+        if (m_version >= QDataStream::Qt_4_2 && !fits(1))
+            return std::nullopt;
+        if (m_version >= QDataStream::Qt_4_2)
+            ++m_at; // whether it is null
+        const int type = typeOf(streamed);
+        switch (type) {
+        case QMetaType::UnknownType:
+            // An invalid value is followed by an empty text in the streams of Qt 4.
+            if (streamed != 0 || (m_version < QDataStream::Qt_5_0 && !skipSized(true)))
+                return std::nullopt;
+            return QVariant();
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::QUrl:
+            if (!skipSized(type == QMetaType::QString))
+                return std::nullopt;
+            return byQt<QVariant>(start);
+        case QMetaType::QStringList:
+            return readList<QStringList>([this](int) { return readString(); }, depth);
+        case QMetaType::QVariantList:
+            return readList<QVariantList>([this](int d) { return readValue(d); }, depth);
+        case QMetaType::QVariantMap:
+            return readMap<QVariantMap>(depth);
+        case QMetaType::QVariantHash:
+            return readMap<QVariantHash>(depth);
+        default:
+            break;
+        }
+        const qsizetype bytes = leafBytes(type);
+        if (bytes < 0 || !fits(bytes))
+            return std::nullopt;
+        m_at += bytes;
+        return byQt<QVariant>(start);
+    }
+
+    template <typename List, typename ReadItem>
+    std::optional<QVariant> readList(ReadItem readItem, int depth)
+    {
+        quint32 count = 0;
+        if (!readCount(count, 4))
+            return std::nullopt;
+        List list;
+        list.reserve(qsizetype(count));
+        for (quint32 i = 0; i < count; ++i) {
+            auto item = readItem(depth + 1);
+            if (!item)
+                return std::nullopt;
+            list.append(*item);
+        }
+        return QVariant(list);
+    }
+
+    template <typename Map>
+    std::optional<QVariant> readMap(int depth)
+    {
+        quint32 count = 0;
+        if (!readCount(count, 8))
+            return std::nullopt;
+        Map map;
+        for (quint32 i = 0; i < count; ++i) {
+            const std::optional<QString> key = readString();
+            const std::optional<QVariant> value = key ? readValue(depth + 1) : std::nullopt;
+            if (!value)
+                return std::nullopt;
+            map.insert(*key, *value);
+        }
+        return QVariant(map);
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+    QDataStream::Version m_version;
+};
+
 QVariant stringToVariant(const QString &text)
 {
     if (!text.startsWith(u'@'))
@@ -383,12 +623,8 @@ QVariant stringToVariant(const QString &text)
             return QStringView(text).sliced(8).chopped(1).toString();
         if (text.startsWith(QLatin1String("@Variant(")) || text.startsWith(QLatin1String("@DateTime("))) {
             const bool dateTime = text.at(1) == u'D';
-            QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).chopped(1).toLatin1();
-            QDataStream stream(&bytes, QIODevice::ReadOnly);
-            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
-            QVariant value;
-            stream >> value;
-            return value;
+            const QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).chopped(1).toLatin1();
+            return StreamedValue(bytes, dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0).read();
         }
         if (text.startsWith(QLatin1String("@Rect("))) {
             const QStringList a = splitArguments(text, 5);
@@ -564,6 +800,33 @@ void WzSettingsFormat::makeDefault()
     QSettings::setDefaultFormat(format());
 }
 
+void WzSettingsFormat::changeValue(const QString &key, const std::function<QVariant(const QVariant &)> &change)
+{
+    QSettings settings;
+    // Beside the file, apart from the lock QSettings takes while it writes, which this one holds
+    // across a write of its own.
+    QLockFile lock(settings.fileName() + QStringLiteral(".change.lock"));
+    // Without the lock (a folder that takes no file) the change is still made, from the file.
+    const bool locked = lock.tryLock(changeLockWaitMs);
+    QVariant stored = settings.value(key);
+    QFile file(settings.fileName());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QSettings::SettingsMap onDisk = parsedIni(file.readAll());
+        // What this program set and could not write yet counts where the file holds nothing.
+        if (onDisk.contains(key))
+            stored = onDisk.value(key);
+    }
+    settings.setValue(key, change(stored));
+    settings.sync();
+    if (locked)
+        lock.unlock();
+}
+
+QSettings::SettingsMap WzSettingsFormat::settingsOf(const QByteArray &text)
+{
+    return parsedIni(text);
+}
+
 QByteArray WzSettingsFormat::iniText(const QSettings::SettingsMap &map)
 {
     // By section, as QSettings groups them: the part of the key before its first "/".
@@ -637,14 +900,33 @@ void WzSettingsWrites::check()
     settings.sync();
     if (settings.status() != QSettings::AccessError)
         return;
-    // QSettings gives no reason when it could not start writing: a file of a few bytes beside
-    // the settings fails the same way, and its failure says why.
-    QTemporaryFile probe(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
-    errno = 0;
+    // QSettings gives no reason when it could not start writing. A file that may not be written
+    // says so when opened for writing (which changes nothing in it); otherwise a file of a few
+    // bytes beside the settings fails the same way, and its failure says why.
     QString reason;
-    if (!probe.open() || probe.write(QByteArray(256, '\n')) != 256 || !probe.flush())
-        reason = saveFileError(probe);
+    QFile existing(settings.fileName());
+    errno = 0;
+    if (existing.exists() && !existing.open(QIODevice::ReadWrite)) {
+        reason = saveFileError(existing);
+    } else {
+        existing.close();
+        QTemporaryFile probe(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
+        errno = 0;
+        if (!probe.open() || probe.write(QByteArray(256, '\n')) != 256 || !probe.flush())
+            reason = saveFileError(probe);
+    }
     failed(settings.fileName(), reason);
+}
+
+QList<WzSettingsWrites::Failure> WzSettingsWrites::failures()
+{
+    const QMutexLocker locker(&m_mutex);
+    QList<Failure> failures;
+    for (auto it = m_failing.begin(); it != m_failing.end(); ++it) {
+        failures.append({it.key(), it->reason});
+        it->told = true;
+    }
+    return failures;
 }
 
 QList<WzSettingsWrites::Failure> WzSettingsWrites::untold()

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class QIODevice;
 
@@ -25,6 +28,16 @@ void makeDefault();
 
 // The INI text of the settings, as QSettings' IniFormat writes it.
 QByteArray iniText(const QSettings::SettingsMap &map);
+// The settings an INI text holds, read as the format reads its file (a file the user hands in:
+// exported shortcuts). Values streamed by Qt are read within their bytes, of the kinds settings
+// hold; others are left invalid.
+QSettings::SettingsMap settingsOf(const QByteArray &text);
+
+// Changes one value of the program's settings from what their file holds now, not from what
+// this program read earlier, and writes it, under a lock that every program changing a value
+// this way takes: two instances that add to one list at once keep both additions. change gets
+// the value the file holds (invalid when none) and returns the new one.
+void changeValue(const QString &key, const std::function<QVariant(const QVariant &)> &change);
 
 } // namespace WzSettingsFormat
 
@@ -51,6 +64,8 @@ public:
     void check();
     // The failures not told yet; they count as told from now on.
     QList<Failure> untold();
+    // Every failure not mended by a write since, told or not; all count as told from now on.
+    QList<Failure> failures();
 
 signals:
     // A failure to tell: untold() has it.

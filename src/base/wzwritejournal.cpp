@@ -1,6 +1,7 @@
 #include "base/wzwritejournal.h"
 
 #include "base/wzsystemutils.h"
+#include "base/wzuserseal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,11 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QMessageAuthenticationCode>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -53,6 +51,12 @@ QString journalText(const char *text)
     return QCoreApplication::translate("WzWriteJournal", text);
 }
 
+// What the user can do with a journal that cannot be taken back; %1 is its folder.
+QString movedAwayAdvice()
+{
+    return journalText("Move '%1' away to keep the folder as it is.");
+}
+
 QString anotherRunText(const QString &folder)
 {
     return journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(folder));
@@ -89,74 +93,11 @@ QString writtenPath(const QString &path)
     return resolved.isEmpty() ? clean(path) : resolved;
 }
 
-constexpr qsizetype journalKeyBytes = 32;
-constexpr qsizetype journalSealHexDigits = 32;
-
-// The user's own key that seals each line of a journal, and why there is none when this
-// process had to make up its own.
-struct JournalKey
-{
-    QByteArray bytes;
-    QString problem;
-};
-
-// The key in the file; empty with the reason when it cannot be read.
-QByteArray readJournalKey(const QString &path, QString *problem)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) {
-        *problem = journalText("the key '%1' is not a file").arg(QDir::toNativeSeparators(path));
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *problem =
-            journalText("the key '%1' cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return {};
-    }
-    const QByteArray key = file.read(journalKeyBytes + 1);
-    if (key.size() != journalKeyBytes) {
-        *problem = journalText("the key '%1' is damaged").arg(QDir::toNativeSeparators(path));
-        return {};
-    }
-    return key;
-}
-
-// A log in an output folder may come from anyone who can put files there (a received project
-// holds its output folder): only lines this user's runs wrote are undone. The key is made once,
-// owner-only, and put in place whole, so that runs that start together agree on it. Where it
-// cannot be kept or read, this process's own key still lets each run undo itself, and a run of
-// it that is killed is left to the user, named.
-JournalKey journalKey()
-{
-    static const JournalKey key = []() -> JournalKey {
-        QByteArray made(journalKeyBytes, Qt::Uninitialized);
-        QRandomGenerator::system()->generate(made.begin(), made.end());
-        const QDir folder = appDataDir();
-        if (folder.path().isEmpty())
-            return {made, journalText("the system names no folder to keep the key in")};
-        const QString path = folder.filePath(QStringLiteral("journal.key"));
-        QString problem;
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-            const QByteArray kept = readJournalKey(path, &problem);
-            return kept.isEmpty() ? JournalKey{made, problem} : JournalKey{kept, {}};
-        }
-        QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-        if (!QDir().mkpath(folder.path()) || !file.open() || file.write(made) != made.size() || !file.flush())
-            return {made, journalText("the key '%1' could not be made").arg(QDir::toNativeSeparators(path))};
-        // Whichever run links its key first, the others read that one.
-        if (::link(native(file.fileName()).constData(), native(path).constData()) == 0)
-            return {made, {}};
-        const QByteArray kept = readJournalKey(path, &problem);
-        return kept.isEmpty() ? JournalKey{made, problem} : JournalKey{kept, {}};
-    }();
-    return key;
-}
+constexpr int journalSealHexDigits = 32;
 
 QByteArray journalSeal(const QByteArray &line)
 {
-    return QMessageAuthenticationCode::hash(line, journalKey().bytes, QCryptographicHash::Sha256)
-        .toHex()
-        .left(journalSealHexDigits);
+    return WzUserSeal::of(line, journalSealHexDigits);
 }
 
 bool writeAll(int descriptor, const QByteArray &bytes)
@@ -269,8 +210,15 @@ bool WzWriteJournal::open(QString *reason)
         m_logDescriptor = -1;
         return false;
     }
-    // Who writes the log, then the folders made on the way to the journal.
+    // Who writes the log and where it may write, then the folders made on the way to the journal.
     std::vector<Entry> first{{Kind::Session, QString(), QString::number(saveTag(), 16)}};
+    QStringList folders{m_folder};
+    for (const QString &other : std::as_const(m_otherFolders)) {
+        if (!folders.contains(other))
+            folders << other;
+    }
+    for (const QString &folder : std::as_const(folders))
+        first.push_back({Kind::Folder, folder, {}});
     first.insert(first.end(), m_entries.cbegin(), m_entries.cend());
     for (const Entry &entry : first) {
         if (!writeEntry(entry)) {
@@ -349,7 +297,6 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
 WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
 {
     EarlierRun run;
-    QHash<QString, bool> parentsChecked;
     qsizetype lineNumber = 0;
     // One line of the log; false, with the problem noted, ends the reading.
     const auto take = [&](const QByteArray &line) {
@@ -358,11 +305,17 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
         const bool sealed = fields.size() == 4 && fields.at(0).size() == 1
                             && fields.at(3) == journalSeal(line.left(line.lastIndexOf(' ')));
         if (!sealed) {
-            const QString keyProblem = journalKey().problem;
-            run.problem = keyProblem.isEmpty()
-                              ? journalText("it was not written by this user's exports (it comes from another "
-                                            "account or machine, or the key that sealed it was lost)")
-                              : journalText("it cannot be checked, since %1").arg(keyProblem);
+            const QString keyProblem = WzUserSeal::problem();
+            if (keyProblem.isEmpty()) {
+                run.problem = journalText("it was not written by this user's exports (it comes from another "
+                                          "account or machine, or the key that sealed it was lost)");
+                run.advice = journalText("Export as the user who ran that export to take it back, or move '%1' "
+                                         "away to keep the folder as it is.");
+            } else {
+                run.problem = journalText("it cannot be checked, since %1").arg(keyProblem);
+                run.advice = journalText("Once the key can be read again, the next export takes it back; or move "
+                                         "'%1' away to keep the folder as it is.");
+            }
             return false;
         }
         const Kind kind = Kind(fields.at(0).at(0));
@@ -376,22 +329,24 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
         case Kind::Committed:
             run.committed = true;
             break;
+        case Kind::Folder:
+            if (!QFileInfo(path).isAbsolute())
+                break;
+            run.folders << QDir::cleanPath(path);
+            return true;
         case Kind::CreatedFile:
         case Kind::CreatedFolder:
         case Kind::KeptFile:
+        case Kind::RemovedFolder:
             if (kind == Kind::KeptFile && !isKeptName(kept))
                 break;
-            if (!mayUndo(path, parentsChecked)) {
-                run.problem = journalText("it names '%1', which lies outside the folders this export writes into")
-                                  .arg(QDir::toNativeSeparators(path));
-                return false;
-            }
             run.entries.push_back({kind, path, kept});
             return true;
         }
         if (kind == Kind::Committed || tagRead)
             return true;
         run.problem = journalText("its line %1 is damaged").arg(lineNumber);
+        run.advice = movedAwayAdvice();
         return false;
     };
     QByteArray pending;
@@ -402,11 +357,14 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
             continue;
         if (got < 0) {
             run.problem = systemReason(logPath(), errno);
+            run.advice = movedAwayAdvice();
             return run;
         }
         // A line cut short by the end of the run that wrote it: what it announced never happened.
-        if (got == 0)
+        if (got == 0) {
+            checkEarlierEntries(run);
             return run;
+        }
         pending.append(block.constData(), got);
         qsizetype start = 0;
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
@@ -417,6 +375,7 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
         pending.remove(0, start);
         if (pending.size() > maxLineBytes) {
             run.problem = journalText("its line %1 is damaged").arg(lineNumber + 1);
+            run.advice = movedAwayAdvice();
             return run;
         }
     }
@@ -445,13 +404,43 @@ QString WzWriteJournal::unrecordedFile(const std::vector<Entry> &entries) const
     return unknown;
 }
 
-QString WzWriteJournal::cannotTakeBack(const QString &why) const
+QString WzWriteJournal::cannotTakeBack(const EarlierRun &run) const
 {
     return journalText("An earlier export into '%1' was stopped before it finished, and its journal cannot be taken "
                        "back here: %2. The journal and the copies of earlier files it kept were left as they were in "
-                       "'%3'. Export as the user who ran that export to take it back, or move '%3' away to keep the "
-                       "folder as it is.")
-        .arg(QDir::toNativeSeparators(m_folder), why, QDir::toNativeSeparators(journalFolder()));
+                       "'%3'.")
+               .arg(QDir::toNativeSeparators(m_folder), run.problem, QDir::toNativeSeparators(journalFolder()))
+           + QLatin1Char(' ') + run.advice.arg(QDir::toNativeSeparators(journalFolder()));
+}
+
+void WzWriteJournal::report(Work work, qsizetype done, qsizetype total) const
+{
+    if (m_progress)
+        m_progress(work, done, total);
+}
+
+void WzWriteJournal::checkEarlierEntries(EarlierRun &run) const
+{
+    // A journal moved or copied along with its folder speaks of where that folder was: its paths
+    // are taken where the folder is now, never where it was (the files there are another's now).
+    const QString home = run.folders.isEmpty() ? m_folder : run.folders.first();
+    const auto here = [&](const QString &path) {
+        return home == m_folder ? path : QDir::cleanPath(childPath(m_folder, QDir(home).relativeFilePath(path)));
+    };
+    QStringList folders{m_folder};
+    folders += m_otherFolders;
+    for (const QString &folder : std::as_const(run.folders))
+        folders << here(folder);
+    QHash<QString, bool> parentsChecked;
+    for (Entry &entry : run.entries) {
+        entry.path = here(entry.path);
+        if (!mayUndo(entry.path, folders, parentsChecked)) {
+            run.problem = journalText("it names '%1', which lies outside the folders its export wrote into")
+                              .arg(QDir::toNativeSeparators(entry.path));
+            run.advice = movedAwayAdvice();
+            return;
+        }
+    }
 }
 
 bool WzWriteJournal::takeBackEarlierRun(QString *reason)
@@ -463,13 +452,15 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
                 journalText("it holds '%1', which it did not record").arg(QDir::toNativeSeparators(unknown));
     }
     if (!earlier.problem.isEmpty()) {
-        *reason = cannotTakeBack(earlier.problem);
+        if (earlier.advice.isEmpty())
+            earlier.advice = movedAwayAdvice();
+        *reason = cannotTakeBack(earlier);
         return false;
     }
     // A run that was complete, stopped while it removed its journal, is finished: what it kept
     // goes. Any other is undone.
     if (!earlier.committed) {
-        if (!undoFiles(earlier.entries, earlier.saveTags, reason))
+        if (!undoFiles(earlier.entries, earlier.saveTags, Work::TakingBackEarlierRun, reason))
             return false;
         // The folders it made, but for the one that holds the journal: that one is this run's now.
         std::vector<Entry> folders;
@@ -485,10 +476,19 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
         }
         removeFolders(folders);
     }
+    // What it kept goes; for a run that was complete, that is all there is to do, and it is shown.
+    const qsizetype total = qsizetype(earlier.entries.size());
+    qsizetype done = 0;
+    if (earlier.committed)
+        report(Work::FinishingEarlierRun, 0, total);
     for (const Entry &entry : earlier.entries) {
         if (entry.kind == Kind::KeptFile)
             ::unlink(native(keptPath(entry)).constData());
+        if (earlier.committed && ++done % progressEvery == 0)
+            report(Work::FinishingEarlierRun, done, total);
     }
+    if (earlier.committed)
+        report(Work::FinishingEarlierRun, total, total);
     if (::ftruncate(m_logDescriptor, 0) != 0) {
         *reason = systemReason(logPath(), errno);
         return false;
@@ -498,7 +498,7 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
     return true;
 }
 
-bool WzWriteJournal::mayUndo(const QString &path, QHash<QString, bool> &parentsChecked) const
+bool WzWriteJournal::mayUndo(const QString &path, const QStringList &folders, QHash<QString, bool> &parentsChecked)
 {
     const QString cleaned = QDir::cleanPath(path);
     if (!QFileInfo(cleaned).isAbsolute() || isJournalPath(cleaned))
@@ -510,10 +510,26 @@ bool WzWriteJournal::mayUndo(const QString &path, QHash<QString, bool> &parentsC
         checked = parentsChecked.insert(parent, resolvedFolder(parent) == parent);
     if (!checked.value())
         return false;
-    return cleaned == m_folder || m_otherFolders.contains(cleaned)
-           || std::any_of(m_otherFolders.cbegin(), m_otherFolders.cend(),
-                          [&](const QString &folder) { return cleaned.startsWith(childPath(folder, QString())); })
-           || cleaned.startsWith(childPath(m_folder, QString()));
+    return std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
+        return cleaned == folder || cleaned.startsWith(childPath(folder, QString()));
+    });
+}
+
+bool WzWriteJournal::removeEmptyFolder(const QString &path)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_finished || !isOpen())
+        return false;
+    const QFileInfo info(clean(path));
+    const QString folder = childPath(resolvedFolder(info.absolutePath()), info.fileName());
+    struct stat status
+    {
+    };
+    if (::lstat(native(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+        || !record({Kind::RemovedFolder, folder, {}}))
+        return false;
+    // Not empty, it stays; undone, the record makes nothing that is not there already.
+    return ::rmdir(native(folder).constData()) == 0;
 }
 
 bool WzWriteJournal::makeFolder(const QString &path, QString *reason)
@@ -666,7 +682,7 @@ void WzWriteJournal::finish(bool undoRun)
     // A journal this run could not open is another run's, or one to undo later: it stays.
     if (isOpen()) {
         QString reason;
-        if (undoRun && !undoFiles(m_entries, {}, &reason)) {
+        if (undoRun && !undoFiles(m_entries, {}, Work::TakingBackThisRun, &reason)) {
             // What could not be put back stays kept, for the next run into the folder.
             qCWarning(lcJournal, "%s", qPrintable(reason));
         } else {
@@ -700,16 +716,21 @@ void WzWriteJournal::removeJournal(const std::vector<Entry> &entries)
     ::rmdir(native(journalFolder()).constData());
 }
 
-bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, QString *reason)
+bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, Work work,
+                               QString *reason)
 {
     bool complete = true;
     const qsizetype total = qsizetype(entries.size());
     qsizetype done = 0;
-    if (m_progress)
-        m_progress(0, total);
+    report(work, 0, total);
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
-        if (m_progress && ++done % progressEvery == 0)
-            m_progress(done, total);
+        if (++done % progressEvery == 0)
+            report(work, done, total);
+        // The files it kept from there come back into it.
+        if (entry->kind == Kind::RemovedFolder) {
+            ::mkdir(native(entry->path).constData(), 0777);
+            continue;
+        }
         // The saves a killed run had under way left their temporary files.
         if (entry->kind != Kind::CreatedFolder) {
             for (const quint32 tag : saveTags)
@@ -740,8 +761,7 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
                 ::unlink(path.constData());
         }
     }
-    if (m_progress)
-        m_progress(total, total);
+    report(work, total, total);
     return complete;
 }
 

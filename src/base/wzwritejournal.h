@@ -16,12 +16,14 @@
 // the folder is read or touched. The journal is a hidden folder in the run's folder, written as
 // the run goes, so that a run that was killed is undone by the next journal opened there, at a
 // cost that grows with what that run wrote, not with what the folder holds: its log names the
-// process's save tag, and so the temporary files of the saves it had under way. Each line of
-// the log is sealed with a key of the user's: a log that came with a received folder is not
-// obeyed. A journal left behind that cannot be undone or finished here (not sealed with this
-// user's key, naming paths outside the run's folders, holding files it did not record) is left
-// as it was, with everything it kept, and the run is refused, naming it. Its log is locked
-// while the run lasts: a second run into the folder is refused, and never touches it.
+// process's save tag, and so the temporary files of the saves it had under way, and the folders
+// the run may write into, so that it is taken back wherever it wrote (a package beside the
+// project), and where its folder was moved or copied to with it. Each line of the log is sealed
+// with a key of the user's (WzUserSeal): a log that came with a received folder is not obeyed.
+// A journal left behind that cannot be undone or finished here (not sealed with this user's key,
+// naming paths outside its run's folders, holding files it did not record) is left as it was,
+// with everything it kept, and the run is refused, naming it and what the user can do. Its log
+// is locked while the run lasts: a second run into the folder is refused, and never touches it.
 //
 // Paths are taken as a write takes them: links on the way and, but for aboutToReplace, a link in
 // the last place are followed. aboutToWrite and makeFolder may be called from several threads at
@@ -29,14 +31,19 @@
 class WzWriteJournal
 {
 public:
-    // How far undoing a run has come: entries done of total. Called now and then while a run
-    // left behind or this one is undone, on the thread that undoes it.
-    using Progress = std::function<void(qsizetype done, qsizetype total)>;
+    // What a journal is doing when it tells its progress.
+    enum class Work {
+        TakingBackEarlierRun, // undoing a run that was stopped before it finished
+        FinishingEarlierRun,  // removing what a run that was stopped once complete had kept
+        TakingBackThisRun,
+    };
+    // How far the work has come: entries done of total. Called now and then while a run left
+    // behind is taken back or finished, or this one is undone, on the thread that does it.
+    using Progress = std::function<void(Work work, qsizetype done, qsizetype total)>;
 
-    // Opens the journal of folder, making the folder (recorded) when it is missing. A journal
-    // left there by a run that was stopped is undone first (undidEarlierRun), as far as it
-    // concerns folder and the other folders the run may write into: a journal is a file in the
-    // output, and whoever could put one there must not make this program remove anything else.
+    // Opens the journal of folder, making the folder (recorded) when it is missing; otherFolders
+    // are the other folders the run may write into. A journal left there by a run that was
+    // stopped is undone first (undidEarlierRun), in the folders that run wrote into and these.
     explicit WzWriteJournal(const QString &folder, const QStringList &otherFolders = {}, Progress progress = {});
     // Undoes the run unless it was committed.
     ~WzWriteJournal();
@@ -61,6 +68,9 @@ public:
     // Makes the folder and those above it that are missing, each recorded. False with the
     // reason naming the folder that could not be made.
     bool makeFolder(const QString &path, QString *reason);
+    // Removes the folder when it is empty, recorded so that undoing the run makes it again (for
+    // the files it kept from there to come back into). Whether it was removed.
+    bool removeEmptyFolder(const QString &path);
 
     // The files the run has written or is about to write, as a write reaches them.
     QStringList writtenFiles();
@@ -84,6 +94,11 @@ private:
         Session = 'S',
         // The run is complete: what it kept may go.
         Committed = 'C',
+        // A folder the run may write into, its own first: a run left behind is taken back
+        // wherever it wrote, also in a folder the next run does not write into.
+        Folder = 'W',
+        // A folder the run removed once it was empty.
+        RemovedFolder = 'R',
     };
     struct Entry
     {
@@ -96,9 +111,12 @@ private:
     {
         std::vector<Entry> entries;
         QSet<quint32> saveTags;
+        // The folders it wrote into, its own first; none in the log of an older version.
+        QStringList folders;
         bool committed = false;
-        // Why it cannot be undone or finished here; empty when it can.
+        // Why it cannot be undone or finished here, and what the user can do; empty when it can.
         QString problem;
+        QString advice;
     };
     enum class Taken { Locked, TakenAway, Failed };
 
@@ -119,7 +137,7 @@ private:
     // Puts back what the entries kept and removes the files they made, newest first, and the
     // temporary files of the saves to them that the processes with those tags had under way;
     // false with the reason when a kept file could not be put back (it then stays in the journal).
-    bool undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, QString *reason);
+    bool undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, Work work, QString *reason);
     // The folders the entries made, deepest first, as far as they are empty.
     static void removeFolders(const std::vector<Entry> &entries);
     // The kept files, the log and the journal's folder, once the run is complete or undone.
@@ -131,10 +149,15 @@ private:
     // Undoes the run whose log this one has taken, or finishes it when it was complete; false
     // with the reason when it cannot be, and then nothing of it is touched.
     bool takeBackEarlierRun(QString *reason);
-    // Whether a path of a journal left behind lies where this run may write; parentsChecked
-    // remembers the folders looked at.
-    bool mayUndo(const QString &path, QHash<QString, bool> &parentsChecked) const;
-    QString cannotTakeBack(const QString &why) const;
+    // Checks the entries of a run left behind: each must lie in a folder that run wrote into
+    // (moved along with the journal when its folder was moved or copied) or this one writes
+    // into, with no link on the way that leads elsewhere now. The first that does not is noted
+    // as the run's problem.
+    void checkEarlierEntries(EarlierRun &run) const;
+    // Whether a path lies in one of the folders; parentsChecked remembers the folders looked at.
+    static bool mayUndo(const QString &path, const QStringList &folders, QHash<QString, bool> &parentsChecked);
+    QString cannotTakeBack(const EarlierRun &run) const;
+    void report(Work work, qsizetype done, qsizetype total) const;
 
     QMutex m_mutex;
     QString m_folder;

@@ -1,7 +1,7 @@
 #include "cloud/nimbrapublishplan.h"
 
 #include "base/wzoutputfilelist.h"
-#include "base/wzwritejournal.h"
+#include "base/wzoutputrecords.h"
 #include "cloud/nimbraaccount.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ QList<NimbraUpload> outputFiles(const WzOutputFileList &files, const QDir &outpu
     for (const QString &category : files.categories()) {
         for (const QString &file : files.categoryFiles(category)) {
             const QString name = outputFolder.relativeFilePath(file);
-            if (WzWriteJournal::isJournalPath(file) || listed.contains(name))
+            if (isOutputRecordPath(file) || listed.contains(name))
                 continue;
             listed.insert(name);
             unique.append({file, name});

@@ -24,6 +24,8 @@ class RtvConfigObjectProjectSettings : public WzConfigNode
     WZ_CONFIG_MAP(translationsEnabled, TranslationsEnabled, "translationsenabled")
     WZ_CONFIG_PROPERTY(QString, cloudId, CloudId, "cloudid", QString())
     WZ_CONFIG_PROPERTY(QString, cloudAccountId, CloudAccountId, "cloudaccountid", QString())
+    // Set while the files of the last publish are not all online: it failed or was stopped.
+    WZ_CONFIG_PROPERTY(bool, cloudUploadIncomplete, CloudUploadIncomplete, "cloudincomplete", false)
 
 public:
     explicit RtvConfigObjectProjectSettings(const QDomNode &node)

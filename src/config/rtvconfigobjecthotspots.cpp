@@ -59,16 +59,16 @@ RtvConfigObjectHotspots::~RtvConfigObjectHotspots()
 
 RtvConfigObjectHotspotItem *RtvConfigObjectHotspots::addHotspot()
 {
-    auto *hotspot = append(this, m_hotspots, QStringLiteral("hotspot"), [](RtvConfigObjectHotspotItem *item) {
-        item->setObjectName(QLatin1String("hs") + item->id());
-    });
-    renumberHotspots();
+    // Appended last: the others keep their numbers, and a project's save adds every hotspot.
+    auto *hotspot = append(this, m_hotspots, QStringLiteral("hotspot"));
+    hotspot->setObjectName(QStringLiteral("hs%1").arg(m_hotspots.size() - 1));
     return hotspot;
 }
 
 void RtvConfigObjectHotspots::removeAllHotspots()
 {
-    removeAll(this, m_hotspots, [this] { renumberHotspots(); });
+    // None is left to number.
+    removeAll(this, m_hotspots, [] {});
 }
 
 void RtvConfigObjectHotspots::renumberHotspots()

@@ -43,6 +43,11 @@ struct WzXmlLimits
     qint64 (*kindWeight)(QStringView kind) = nullptr;
 };
 
+// What a reply from outside (a device's answer, a feed of releases) may hold: far more than any
+// status page or feed, and a document tree that costs little to build and to walk.
+inline constexpr WzXmlLimits OutsideReplyXmlLimits{32,      10000,   "",       0,      false,
+                                                   4 << 20, 1 << 20, 64 << 10, 100000, 4 << 20};
+
 // Parses the text into the document when it is well-formed and within the limits, and declares no
 // document type (whose declarations the parser would hold before any limit is met). Otherwise
 // returns false with the reason, line and column (from 1) of the first element beyond a limit

@@ -299,14 +299,11 @@ void DockWidgetOutput::updateOutputList()
     m_outputsList->clear();
     if (const WzObjectProjectSPtr p = project()) {
         const auto outputs = p->config()->output()->outputs();
-        const bool hasBase = !p->basePath(true).isEmpty();
         for (int i = 0; i < outputs.size(); ++i) {
             if (!asHtml5(outputs.at(i)))
                 continue;
-            QString text = QFileInfo(outputs.at(i)->filename()).path();
-            if (hasBase && QDir::isAbsolutePath(text))
-                text = p->relativePath(text);
-            m_outputsList->addItem(QIcon(QStringLiteral(":/images/output_html5.png")), text, i);
+            m_outputsList->addItem(QIcon(QStringLiteral(":/images/output_html5.png")),
+                                   p->outputFolderName(outputs.at(i)->filename()), i);
         }
     }
     m_outputsList->setVisible(m_outputsList->count() > 0);
@@ -453,24 +450,33 @@ void DockWidgetOutput::outputEdited()
     c->slotModifyOutput(output, copy, kind, tr("Modify Web Output"));
 }
 
-void DockWidgetOutput::takeSkinSavedAs(const QString &outputFile, const QString &openedSkin,
+void DockWidgetOutput::takeSkinSavedAs(const QStringList &outputFiles, const QString &openedSkin,
                                        const QString &skinReference)
 {
     const WzObjectProjectSPtr p = project();
     const WzObjectProjectControllerSPtr c = controller();
-    RtvConfigObjectOutputHtmlCss *output = asHtml5(outputAt(listIndexOf(outputFile)));
-    if (!p || !c || !output)
+    if (!p || !c)
         return;
-    QString named = QDir::fromNativeSeparators(output->skinFile());
-    if (!named.isEmpty())
-        p->expandSkinFileName(named, false);
-    if (!sameFilePath(named, openedSkin))
+    QList<RtvConfigObjectOutputHtmlCss *> outputs;
+    for (const QString &outputFile : outputFiles) {
+        RtvConfigObjectOutputHtmlCss *output = asHtml5(outputAt(listIndexOf(outputFile)));
+        QString named = output ? QDir::fromNativeSeparators(output->skinFile()) : QString();
+        if (!named.isEmpty())
+            p->expandSkinFileName(named, false);
+        if (output && sameFilePath(named, openedSkin))
+            outputs << output;
+    }
+    if (outputs.isEmpty())
         return;
-    auto *copy = new RtvConfigObjectOutputHtmlCss(output->node().cloneNode(true));
-    copy->setSkinFile(skinReference);
-    if (output == m_activeOutput)
-        setActiveOutput(copy, true);
-    c->slotModifyOutput(output, copy, OutputSkinFile, tr("Modify Web Output"));
+    c->slotBeginUndoMacro(tr("Modify Web Output"));
+    for (RtvConfigObjectOutputHtmlCss *output : std::as_const(outputs)) {
+        auto *copy = new RtvConfigObjectOutputHtmlCss(output->node().cloneNode(true));
+        copy->setSkinFile(skinReference);
+        if (output == m_activeOutput)
+            setActiveOutput(copy, true);
+        c->slotModifyOutput(output, copy, OutputSkinFile, tr("Modify Web Output"));
+    }
+    c->slotEndUndoMacro();
 }
 
 void DockWidgetOutput::showOutputFolder(const WzObjectProject &p, const RtvConfigObjectOutputHtmlCss &output)
@@ -542,13 +548,20 @@ void DockWidgetOutput::setNimbraOnlineStatus()
         m_cloudStatus->hide();
         return;
     }
-    const bool uploaded = !p->nimbraId().isEmpty();
+    const bool linked = !p->nimbraId().isEmpty();
+    // Linked is not uploaded: a publish that failed or was stopped left files behind.
+    const bool uploaded = linked && p->nimbraUploadComplete();
     m_cloudStatus->setPixmap(
         hiDpiPixmap(m_cloudStatus,
                     uploaded ? QStringLiteral(":/images/connect_on.png") : QStringLiteral(":/images/connect_off.png"),
                     QSize(34, 34)));
-    m_cloudStatus->setToolTip(uploaded ? tr("This project has been uploaded.")
-                                       : tr("This project has not been uploaded yet!"));
+    if (uploaded)
+        m_cloudStatus->setToolTip(tr("This project has been uploaded."));
+    else if (linked)
+        m_cloudStatus->setToolTip(tr("The upload of this project is not complete: publish it again to send what is "
+                                     "missing."));
+    else
+        m_cloudStatus->setToolTip(tr("This project has not been uploaded yet!"));
     m_cloudStatus->show();
 }
 

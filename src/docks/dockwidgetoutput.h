@@ -87,9 +87,10 @@ public slots:
     // file: that output, chosen in the list, opened only when no page of it is open in the
     // preview server already.
     void generateOutputForSkinEditor(const QString &outputFile);
-    // The skin editor opened for that output saved its skin under another name: the output,
-    // while it still names the skin the editor was opened with, names the new one.
-    void takeSkinSavedAs(const QString &outputFile, const QString &openedSkin, const QString &skinReference);
+    // The skin editor opened for an output saved its skin under another name: the outputs
+    // chosen for it (player files), while they still name the skin the editor was opened
+    // with, name the new one, as one undo step.
+    void takeSkinSavedAs(const QStringList &outputFiles, const QString &openedSkin, const QString &skinReference);
     // A skin change the output should show: an output generated before is generated again,
     // without questions, once the events of this change are handled.
     void autoGenerateOutput();

@@ -174,7 +174,8 @@ int DockWidgetOutput::reloadServedPages(RtvConfigObjectOutputItem *output)
 bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite)
 {
     // Before the output is taken: a typed change of it replaces the active output.
-    commitPendingEdits(this);
+    if (!commitPendingEdits(this))
+        return false;
     return exportOutput(m_activeOutput, wzpkgFile, openAfter, askBeforeOverwrite, nullptr);
 }
 
@@ -296,7 +297,8 @@ void DockWidgetOutput::generateWzpkg()
 
 void DockWidgetOutput::openOutput()
 {
-    commitPendingEdits(this);
+    if (!commitPendingEdits(this))
+        return;
     const WzObjectProjectSPtr p = project();
     RtvConfigObjectOutputItem *output = m_activeOutput;
     if (!p || !output || output->filename().isEmpty() || !m_host)
@@ -315,12 +317,7 @@ void DockWidgetOutput::openOutput()
         const QString served = servedOutputFolder(output);
         const QString prefix = server ? server->addBasePath(served) : QString();
         if (server && !prefix.isEmpty()) {
-            QUrl url;
-            url.setScheme(QStringLiteral("http"));
-            url.setHost(QStringLiteral("localhost"));
-            url.setPort(server->serverPort());
-            url.setPath(QStringLiteral("/%1/%2").arg(prefix, QDir(served).relativeFilePath(page.absoluteFilePath())));
-            openInBrowser(url);
+            openInBrowser(server->itemUrl(prefix, QDir(served).relativeFilePath(page.absoluteFilePath())));
             return;
         }
     }

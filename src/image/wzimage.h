@@ -179,14 +179,17 @@ public:
     float support() const { return m_support; }
 
     // --- loading, saving and metadata (defined with the file formats) ---
-    bool load(const QString &fileName, const WzProgressSPtr &progress);
+    // format: the file's format by its usual suffix ("jpg"), for a name that does not end in it;
+    // empty: the name's suffix.
+    bool load(const QString &fileName, const WzProgressSPtr &progress, const QString &format = {});
     // Returns the smallest size a load may decode a file of the given size at.
     using LoadSizeRule = std::function<QSize(const QSize &fileSize)>;
     // Loads the file reduced by 2, 4 or 8 where its format decodes such sizes directly (JPEG,
     // through the decoder's DCT scaling): the largest reduction that still leaves at least
     // minimumSize(size of the file's image) pixels in both directions. Other formats, and files
     // too small for any reduction, load in full.
-    bool loadReduced(const QString &fileName, const WzProgressSPtr &progress, const LoadSizeRule &minimumSize);
+    bool loadReduced(const QString &fileName, const WzProgressSPtr &progress, const LoadSizeRule &minimumSize,
+                     const QString &format = {});
     // The divisor the last load decoded its file with (1: full size) and that file's own size.
     int loadReduction() const { return m_loadReduction; }
     QSize fileImageSize() const { return m_fileImageSize; }
@@ -229,6 +232,8 @@ public:
                            bool normaliseByWindow, WzImageRegion *lockedRegion);
     WzRgbaF weightedSum(int x0, int y0, int columns, int rows, const float *weights);
     bool scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
+    // With the resampling filter of that number (1..16, WzResampleFilter) rather than the setting's.
+    bool scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height, int filter);
     bool scaledNoThread(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     bool scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     // The same filter over a part of the source in its pixels, at fractions of a pixel; the

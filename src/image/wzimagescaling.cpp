@@ -928,6 +928,11 @@ WzRgbaF WzImage::sample(float x, float y, bool normaliseByWindow)
 
 bool WzImage::scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height)
 {
+    return scaled(source, progress, width, height, resampleFilterSetting());
+}
+
+bool WzImage::scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height, int filter)
+{
     ScaleRun run;
     if (!source || !prepareScale(*this, width, height, source->depth(), run, false))
         return false;
@@ -937,7 +942,7 @@ bool WzImage::scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, 
     run.timer.start();
     WzResampleKernel kernel = nullptr;
     float support = 0;
-    selectResampleFilter(resampleFilterSetting(), kernel, support);
+    selectResampleFilter(filter, kernel, support);
     if (!source->linearTable())
         source->buildLinearTable();
     SeparableScale scale(source.data(), run.work.data(),

@@ -13,9 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSettings>
 
 #include <lcms2.h>
 
@@ -32,6 +32,20 @@ QString tilingText(const char *text)
 // Pixels taken from outside an image: nothing to fill.
 constexpr WzRgbaF kNoFill{0.0f, 0.0f, 0.0f, -1.0f};
 
+// The profile with a fixed creation date instead of the time it was made: a tile cut again
+// from the same inputs is the same file, which is what lets kept tiles stand for new ones. A
+// profile that carries its own digest (its ID) is left as it is: the date is part of it.
+QByteArray withFixedDate(QByteArray profile)
+{
+    constexpr qsizetype dateAt = 24, dateBytes = 12, idAt = 84, idBytes = 16;
+    if (profile.size() < 128 || profile.mid(idAt, idBytes) != QByteArray(idBytes, '\0'))
+        return profile;
+    // 2000-01-01 00:00:00, six big-endian 16-bit fields.
+    static const char fixedDate[dateBytes] = {0x07, char(0xd0), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    profile.replace(dateAt, dateBytes, fixedDate, dateBytes);
+    return profile;
+}
+
 } // namespace
 
 // What the pool threads share while the tiles of one level are written: the level image
@@ -44,10 +58,7 @@ struct ImageTiling::LevelRun
     std::atomic<bool> canceled{false};
 };
 
-ImageTiling::ImageTiling()
-{
-    convertToSrgb = QSettings().value(QStringLiteral("output/convertsrgb"), true).toBool();
-}
+ImageTiling::ImageTiling() = default;
 
 ImageTiling::~ImageTiling()
 {
@@ -76,6 +87,7 @@ void ImageTiling::setError(const QString &message)
 
 QSize ImageTiling::gridSize(const QSize &level) const
 {
+    const int tileSize = inputs.tiles.tileSize;
     if (tileSize <= 0 || level.isEmpty())
         return {0, 0};
     return {(level.width() + tileSize - 1) / tileSize, (level.height() + tileSize - 1) / tileSize};
@@ -83,6 +95,8 @@ QSize ImageTiling::gridSize(const QSize &level) const
 
 QSize ImageTiling::tilePixelSize(const QSize &level, int x, int y) const
 {
+    const int tileSize = inputs.tiles.tileSize;
+    const int overlap = inputs.tiles.overlap;
     return {std::min(tileSize, level.width() - tileSize * x) + 2 * overlap,
             std::min(tileSize, level.height() - tileSize * y) + 2 * overlap};
 }
@@ -95,22 +109,29 @@ ImageTiling::Placeholders ImageTiling::placeholders(int imageIndex, int levelInd
     names.insert(QLatin1Char('c'), imageIndex);
     names.insert(QLatin1Char('s'), QStringLiteral("f"));
     names.insert(QLatin1Char('r'), levelIndex);
-    names.insert(QLatin1Char('l'), int(levels.size()) - 1 - levelIndex);
+    names.insert(QLatin1Char('l'), int(inputs.tiles.levels.size()) - 1 - levelIndex);
     return names;
 }
 
 QString ImageTiling::tileFileName(int imageIndex, int levelIndex, int x, int y) const
 {
-    Placeholders names = placeholders(imageIndex, levelIndex);
-    names.insert(QLatin1Char('x'), x);
-    names.insert(QLatin1Char('y'), y);
-    QString name = tilePattern;
+    return expandedTileName(placeholders(imageIndex, levelIndex), QPoint(x, y));
+}
+
+QString ImageTiling::expandedTileName(Placeholders names, QPoint position) const
+{
+    names.insert(QLatin1Char('x'), position.x());
+    names.insert(QLatin1Char('y'), position.y());
+    QString name = inputs.tiles.tilePattern;
     expandNamePattern(names, name);
-    return name;
+    return outputFolder.isEmpty() ? name : QDir::cleanPath(QDir(outputFolder).filePath(name));
 }
 
 bool ImageTiling::settingsUsable()
 {
+    const int tileSize = inputs.tiles.tileSize;
+    const int overlap = inputs.tiles.overlap;
+    const QList<QSize> &levels = inputs.tiles.levels;
     if (tileSize <= 0) {
         setError(tilingText("The tile size must be larger than 0, not %1.").arg(tileSize));
         return false;
@@ -132,11 +153,10 @@ bool ImageTiling::listTileFiles(int imageIndex)
         return false;
     if (!fileList)
         return true;
-    for (int i = 0; i < levels.size(); ++i) {
-        const Placeholders names = placeholders(imageIndex, i);
+    for (int i = 0; i < inputs.tiles.levels.size(); ++i) {
         QString category = fileListCategory;
-        expandNamePattern(names, category);
-        const QSize grid = gridSize(levels.at(i));
+        expandNamePattern(placeholders(imageIndex, i), category);
+        const QSize grid = gridSize(inputs.tiles.levels.at(i));
         for (int y = 0; y < grid.height(); ++y) {
             for (int x = 0; x < grid.width(); ++x)
                 fileList->addFile(tileFileName(imageIndex, i, x, y), category);
@@ -145,74 +165,17 @@ bool ImageTiling::listTileFiles(int imageIndex)
     return true;
 }
 
-bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageIndex)
+QStringList ImageTiling::tileFileNames(int imageIndex) const
 {
-    if (!settingsUsable())
-        return false;
-    const int last = int(levels.size()) - 1;
-    for (int index : {0, last}) {
-        if (!levelUpToDate(index, placeholders(imageIndex, index), referenceTime))
-            return false;
-        if (last == 0)
-            break;
-    }
-    return true;
-}
-
-bool ImageTiling::levelUpToDate(int levelIndex, const Placeholders &names, const QDateTime &referenceTime)
-{
-    const QSize level = levels.at(levelIndex);
-    const QSize grid = gridSize(level);
-    QList<QPoint> positions;
-    if (grid.width() > 1 || grid.height() > 1) {
-        if (levelIndex == 0)
-            positions << QPoint(0, 0);
-        positions << QPoint(grid.width() - 1, grid.height() - 1);
-    } else {
-        positions << QPoint(0, 0);
-    }
-    for (const QPoint &position : positions) {
-        Placeholders tileNames = names;
-        tileNames.insert(QLatin1Char('x'), position.x());
-        tileNames.insert(QLatin1Char('y'), position.y());
-        QString name = tilePattern;
-        expandNamePattern(tileNames, name);
-        const QFileInfo info(name);
-        if (!info.exists()) {
-            qCDebug(lcOutput) << "Tile missing: " << name;
-            return false;
-        }
-        if (referenceTime.isValid() && info.lastModified() < referenceTime) {
-            qCDebug(lcOutput) << "Tiles too old";
-            return false;
-        }
-        QSize fileSize;
-        if (levelIndex == 0 && position == QPoint(0, 0)) {
-            WzImage tile;
-            if (!tile.load(name, {})) {
-                qCDebug(lcOutput) << "Tile unreadable: " << name;
-                return false;
-            }
-            if (!tile.properties().isEmpty() && tile.properties().value(QStringLiteral("q")).toInt() != quality) {
-                qCDebug(lcOutput) << "Quality changed";
-                return false;
-            }
-            fileSize = tile.size();
-        } else {
-            WzImageMeta tile;
-            if (!tile.loadMetadata(name)) {
-                qCDebug(lcOutput) << "Tile unreadable: " << name;
-                return false;
-            }
-            fileSize = tile.size();
-        }
-        const QSize expected = tilePixelSize(level, position.x(), position.y());
-        if (fileSize != expected) {
-            qCDebug(lcOutput) << "Size doesn't match " << fileSize << " != " << expected;
-            return false;
+    QStringList names;
+    for (int i = 0; i < inputs.tiles.levels.size(); ++i) {
+        const QSize grid = gridSize(inputs.tiles.levels.at(i));
+        for (int y = 0; y < grid.height(); ++y) {
+            for (int x = 0; x < grid.width(); ++x)
+                names << tileFileName(imageIndex, i, x, y);
         }
     }
-    return true;
+    return names;
 }
 
 bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &levelProgress,
@@ -244,6 +207,7 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
         m_tileFolders.clear();
     }
     WzImageSPtr current = image;
+    const QList<QSize> &levels = inputs.tiles.levels;
     for (int i = 0; i < levels.size(); ++i) {
         if (levelProgress) {
             levelProgress->increment();
@@ -257,7 +221,7 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
             // they need no copy from the scaler's work image, and each is at most a quarter of
             // the one before. An image kept in swappable tiles keeps its levels that way.
             WzImageSPtr scaled(current->inherits("WzTiledImage") ? new WzTiledImage : new WzImage);
-            if (!scaled->scaled(current, tileProgress, level.width(), level.height())) {
+            if (!scaled->scaled(current, tileProgress, level.width(), level.height(), inputs.cell.resampleFilter)) {
                 if (!(tileProgress && tileProgress->isCanceled()))
                     setError(tilingText("The image could not be scaled to %1 x %2 pixels.")
                                  .arg(level.width())
@@ -286,7 +250,7 @@ bool ImageTiling::tileLevel(const WzImageSPtr &image, const Placeholders &names,
     LevelRun run;
     run.level = image;
     run.names = names;
-    if (convertToSrgb && !image->iccProfile().isEmpty()
+    if (inputs.tiles.convertToSrgb && !image->iccProfile().isEmpty()
         && !image->profileDescription().startsWith(QLatin1String("sRGB")))
         run.converting = createColorTransform(image, {});
 
@@ -324,6 +288,8 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     const int levelWidth = level.width();
     const int levelHeight = level.height();
     const QSize size = tilePixelSize(level.size(), position.x(), position.y());
+    const int tileSize = inputs.tiles.tileSize;
+    const int overlap = inputs.tiles.overlap;
     WzImageSPtr buffer;
     if (tileSize >= 2000 && !run.converting)
         buffer = WzImageSPtr(new WzTiledImage);
@@ -364,15 +330,11 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
         }
     }
 
-    Placeholders names = run.names;
-    names.insert(QLatin1Char('x'), position.x());
-    names.insert(QLatin1Char('y'), position.y());
-    QString fileName = tilePattern;
-    expandNamePattern(names, fileName);
-    buffer->setOption("quality", quality);
+    const QString fileName = expandedTileName(run.names, position);
+    buffer->setOption("quality", inputs.tiles.quality);
     buffer->setOption("nometadata", 1);
     buffer->setOption("nosync", 1);
-    buffer->properties().insert(QStringLiteral("q"), QString::number(quality));
+    buffer->properties().insert(QStringLiteral("q"), QString::number(inputs.tiles.quality));
     // A link planted in the tiles' folder must not take the save outside the output.
     if (!outputFolder.isEmpty() && !writesInsideFolder(fileName, outputFolder)) {
         fail(tilingText("The tile \"%1\" lies outside the output folder and was not written.").arg(fileName));
@@ -389,6 +351,8 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
         fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, saving->lastError()));
         return;
     }
+    if (tilesWritten)
+        tilesWritten->fetch_add(1, std::memory_order_relaxed);
     const QString folder = QFileInfo(fileName).absolutePath();
     QMutexLocker locker(&m_folderMutex);
     m_tileFolders.insert(folder);
@@ -416,7 +380,7 @@ bool ImageTiling::createColorTransform(const WzImageSPtr &image, const QByteArra
         cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat, INTENT_PERCEPTUAL, 0);
     if (!transform)
         qCDebug(lcOutput) << "Error: failed to create Transform from cmsCreateTransform";
-    m_srgbProfile = savedIccProfile(m_outputProfile);
+    m_srgbProfile = withFixedDate(savedIccProfile(m_outputProfile));
     if (!transform)
         return false;
     m_spareTransforms.push_back(transform);

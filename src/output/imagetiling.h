@@ -2,10 +2,10 @@
 
 #include "image/wzimage.h"
 #include "image/wzprogress.h"
+#include "output/wztileinputs.h"
 
 #include <QByteArray>
 #include <QChar>
-#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -16,38 +16,38 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <vector>
 
 class WzOutputFileList;
 class WzWriteJournal;
 
 // Cuts one image of an object movie into the multi-resolution tiles the web player loads: each
-// level is scaled from the one before, cut into square tiles with an optional border that
-// repeats the neighbouring (or, at the edges, the edge) pixels, converted to sRGB when the image
-// has another profile, and written under a file-name pattern with placeholders:
+// level is scaled from the one before (with the cell's resampling filter), cut into square tiles
+// with an optional border that repeats the neighbouring (or, at the edges, the edge) pixels,
+// converted to sRGB when the image has another profile, and written under a file-name pattern
+// with placeholders:
 //   %c image index, %s "f", %r level index (0 = largest), %l levels - 1 - %r, %x and %y the tile.
-// The same names are used for writing, listing and checking the tiles.
+// The same names are used for writing and listing the tiles. Every setting that decides the
+// bytes of a tile is read from inputs (WzTileInputs), whose key records what they were cut from.
 //
-// One object serves one image: set the fields, then listTileFiles, tilesUpToDate, and tileImage
-// when the tiles on disk cannot be kept. Tiles are written on the image engine's pool while the
-// calling thread keeps processing its events.
+// One object serves one image: set the fields, then listTileFiles, and tileImage when the tiles
+// on disk cannot be kept. Tiles are written on the image engine's pool while the calling thread
+// keeps processing its events.
 class ImageTiling
 {
 public:
     using Placeholders = QMap<QChar, QVariant>;
-
-    // Raised whenever a change to the tiler or to the writers it uses changes the bytes of a
-    // tile: tiles kept from an earlier version are cut again.
-    static constexpr qint32 version = 2;
 
     ImageTiling();
     virtual ~ImageTiling();
     ImageTiling(const ImageTiling &) = delete;
     ImageTiling &operator=(const ImageTiling &) = delete;
 
-    // Absolute file-name pattern of a tile.
-    QString tilePattern;
-    // The folder every tile must stay in, links resolved; empty: no limit.
+    // What the tiles are cut from and how.
+    WzTileInputs inputs;
+    // The folder every tile must stay in, and that the pattern is relative to; empty: no limit,
+    // the pattern absolute.
     QString outputFolder;
     // Records each tile replaced or made and the folders made for them; may be null.
     WzWriteJournal *journal = nullptr;
@@ -55,21 +55,14 @@ public:
     WzOutputFileList *fileList = nullptr;
     // Pattern of the file-list category of the image's tiles.
     QString fileListCategory = QStringLiteral("tiles_t%c");
-    // Level sizes, largest first.
-    QList<QSize> levels;
     // Number of levels at the small end that the player may take from elsewhere; they are
     // written and listed like every other level.
     int embeddedLevels = 0;
-    // Edge of a tile without the border; must be positive.
-    int tileSize = 510;
-    int quality = 90;
-    // Width of the repeated border around every tile: 0 or 1.
-    int overlap = 1;
-    // Convert images with a profile other than sRGB to sRGB (setting "output/convertsrgb").
-    bool convertToSrgb = true;
     // Flush the image's tiles to disk before tileImage returns. Off for a caller that tiles many
     // images and makes them durable together once (tileFolders, WzSaveFile::syncFileSystems).
     bool syncWhenDone = true;
+    // Counts every tile written, for a caller that shows how far many images have come; may be null.
+    std::atomic<qint64> *tilesWritten = nullptr;
 
     // Writes every tile of every level. False when a tile could not be made or saved (the
     // reason is in errorString), when canceled, or when called again while it runs.
@@ -78,11 +71,8 @@ public:
     // Adds the names of all tiles of all levels to fileList without writing anything.
     // False when the settings allow no tiles (no levels, a tile size of 0 or less).
     bool listTileFiles(int imageIndex);
-    // True when the tiles on disk are at least as new as referenceTime and have the expected
-    // sizes and quality, so that they can be kept. Looks at no more than three files. An
-    // invalid referenceTime leaves their age aside, for a caller that knows what they were cut
-    // from (see WzTileRecord).
-    bool tilesUpToDate(const QDateTime &referenceTime, int imageIndex);
+    // The names of all tiles of all levels, largest level first.
+    QStringList tileFileNames(int imageIndex) const;
     // Prepares the conversion of the image's pixels to targetProfile (empty = sRGB).
     bool createColorTransform(const WzImageSPtr &image, const QByteArray &targetProfile);
 
@@ -107,7 +97,8 @@ private:
     bool tileLevel(const WzImageSPtr &image, const Placeholders &names, const WzProgressSPtr &tileProgress,
                    int levelIndex);
     void writeTile(LevelRun &run, QPoint position);
-    bool levelUpToDate(int levelIndex, const Placeholders &names, const QDateTime &referenceTime);
+    // The file name of a tile from the placeholders of its level and its position.
+    QString expandedTileName(Placeholders names, QPoint position) const;
     void releaseColorTransform();
     // A transform for the calling pool thread's exclusive use while it converts one tile.
     void *acquireTransform();

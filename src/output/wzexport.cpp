@@ -1,5 +1,6 @@
 #include "output/wzexport.h"
 
+#include "base/wzoutputrecords.h"
 #include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -29,10 +30,12 @@ int WzExport::exportTemplate(const QString &templateType, QVariantMap values, Wz
     step.output = outputConfig();
     step.values = values;
     step.journal = m_journal;
+    // The program's own records of the run are no files of the output.
     if (m_journal)
         step.runFiles = m_journal->writtenFiles();
     else if (RtvConfigObjectOutputItem *output = outputConfig())
         step.runFiles = output->fileList().files();
+    step.runFiles.removeIf([](const QString &file) { return isOutputRecordPath(file); });
     const int result = step.run(progress);
     for (const QString &file : std::as_const(step.writtenFiles))
         addOutputFile(file);

@@ -140,6 +140,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
 
     const QStringList lines = generator.generate();
     generator.prepareElements(progress);
+    reportSkinPictures(generator);
     QStringList skinFiles;
     if (!generator.writeFiles(&skinFiles)) {
         for (const QString &error : generator.writeErrors())
@@ -151,6 +152,22 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
 
     addSkinResources(scriptPath, loaded);
     setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
+}
+
+void WzHtmlObject::reportSkinPictures(const JavaScriptSkin &generator)
+{
+    // A script without a picture it names would publish an element empty: the export fails.
+    if (const QStringList failed = generator.unencodablePictures(); !failed.isEmpty())
+        addError(exportText("The pictures of these skin elements could not be encoded (the computer may be short of "
+                            "memory): %1")
+                     .arg(listedNames(failed)));
+    if (const QStringList reencoded = generator.reencodedPictures(); !reencoded.isEmpty())
+        addWarning(exportText("These skin elements show their picture as it was encoded or drawn for another "
+                              "element, since a skin's pictures are encoded and drawn within %1 megapixels: %2")
+                       .arg(double(MaxSkinDocumentPixels) / 1e6, 0, 'f', 1)
+                       .arg(listedNames(reencoded)));
+    for (const auto &[element, reason] : generator.leftOut())
+        addWarning(exportText("The skin element '%1' was left out: %2").arg(element, reason));
 }
 
 void WzHtmlObject::applyExposedColors(const QSharedPointer<Skin> &skin) const

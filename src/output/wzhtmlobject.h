@@ -3,6 +3,7 @@
 #include "output/wzxmlvrobject.h"
 
 class RtvConfigObjectOutputHtmlCss;
+class JavaScriptSkin;
 class Skin;
 
 // The writer of an HTML5 output: the player configuration writer plus what a page needs
@@ -35,6 +36,8 @@ private:
     // Writes the values the output gives the skin's exposed colours into its copy of the
     // skin (element colours, SVG paint, Lottie placeholders) before the script is made.
     void applyExposedColors(const QSharedPointer<Skin> &skin) const;
+    // What the skin's script could not show as the skin asks, as errors and warnings.
+    void reportSkinPictures(const JavaScriptSkin &generator);
 };
 
 // The player script as an output carries it: version filled in, lines that begin with "//"

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -94,54 +95,13 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         progress->start();
         progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
     }
-
-    // A run that does not finish is undone: the files it replaced come back, the files and
-    // folders it made go, and nothing else in the folders is touched. Taking a run back is
-    // shown as it goes: one of thousands of tiles takes a while.
-    QString undoLabel = tr("Taking back an earlier export that was stopped");
-    const auto showUndo = [progress, &undoLabel](qsizetype done, qsizetype total) {
-        if (!progress)
-            return;
-        if (done == 0) {
-            progress->setLabel(undoLabel);
-            progress->setMaximum(int(std::min<qsizetype>(total, INT_MAX)));
-        }
-        progress->setValue(int(std::min<qsizetype>(done, INT_MAX)));
-    };
     std::optional<WzWriteJournal> journal;
+    std::optional<RunRecords> records;
     const QStringList folders = outputFolders(*project, *output);
-    if (!output->filename().isEmpty()) {
-        // The project names where its output goes: where it may not, nothing is written, not
-        // even a folder or the journal.
-        // The package goes where the user saved it: that file, not what else its folder holds.
-        const QString package = packageFileName.isEmpty() ? QString() : project->expandFilename(packageFileName, true);
-        for (const QString &folder : folders) {
-            const QString refused = !package.isEmpty() && folder == QFileInfo(package).absolutePath()
-                                        ? refusedOutputFile(*project, package)
-                                        : refusedOutputFolder(*project, folder);
-            if (!refused.isEmpty()) {
-                m_errors.append(refused);
-                reportFailure(progress);
-                return WriteFailed;
-            }
-        }
-        journal.emplace(folders.first(), folders.mid(1), showUndo);
-        undoLabel = tr("Taking back what this export wrote");
-        if (progress) {
-            progress->setLabel(tr("HTML5 export"));
-            progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
-            progress->setValue(0);
-        }
-        if (!journal->isOpen()) {
-            m_errors.append(exportText("The output folder cannot be written: %1").arg(journal->errorString()));
-            reportFailure(progress);
-            return WriteFailed;
-        }
-        if (journal->undidEarlierRun())
-            m_notices.append(tr("An earlier export into '%1' had been stopped before it finished; what it had "
-                                "written was taken back.")
-                                 .arg(QDir::toNativeSeparators(journal->folder())));
-        m_journal = &*journal;
+    if (!output->filename().isEmpty() && !beginRun(*project, *output, folders, progress, journal, records)) {
+        m_journal = nullptr;
+        reportFailure(progress);
+        return WriteFailed;
     }
     // Pixel memory goes round from one image to the next, through the tiles and the page's preview.
     WzImageMemoryReuse memoryReuse;
@@ -152,11 +112,16 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     {
         std::unique_ptr<WzXmlVrObject> writer = createWriter(project, output, &values);
         writer->journal = m_journal;
+        writer->written = records ? &records->before : nullptr;
         written = writer->run(progress);
         m_errors = writer->errors();
         m_warnings = writer->warnings();
         m_publishedSources = writer->publishedSources();
         untoldPhotographFolders = writer->untoldPhotographFolders();
+        if (records) {
+            records->madeFrom = writer->madeFrom();
+            records->sourcesRead = writer->sourcesRead();
+        }
     }
     // Photographs that are missing or cannot be read would leave holes in the player: the
     // output fails, with each of them named.
@@ -174,7 +139,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     const bool textsCut = !textProblems.problems().isEmpty();
     if (result == Done && textsCut)
         result = WriteFailed;
-    if (result == Done && journal && !removeEarlierFiles(folders, *journal))
+    if (result == Done && records && !recordWrittenFiles(folders, *records, *journal))
         result = WriteFailed;
     // A cancel that came while the last step ran still stops the run before it counts.
     if (result == Done && progress && progress->isCanceled())
@@ -199,6 +164,71 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     return result;
 }
 
+bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
+                              const QStringList &folders, const WzProgressSPtr &progress,
+                              std::optional<WzWriteJournal> &journal, std::optional<RunRecords> &records)
+{
+    // The project names where its output goes: where it may not, nothing is written, not even a
+    // folder or the journal. The package goes where the user saved it: that file, not what else
+    // its folder holds.
+    const QString package = packageFileName.isEmpty() ? QString() : project.expandFilename(packageFileName, true);
+    for (const QString &folder : folders) {
+        const QString refused = !package.isEmpty() && folder == QFileInfo(package).absolutePath()
+                                    ? refusedOutputFile(project, package)
+                                    : refusedOutputFolder(project, folder);
+        if (!refused.isEmpty()) {
+            m_errors.append(refused);
+            return false;
+        }
+    }
+    // A run that does not finish is undone: the files it replaced come back, the files and
+    // folders it made go, and nothing else in the folders is touched. Taking a run back, or
+    // finishing one that was stopped once complete, is shown as it goes: thousands of tiles
+    // take a while.
+    const auto showJournal = [progress](WzWriteJournal::Work work, qsizetype done, qsizetype total) {
+        if (!progress)
+            return;
+        if (done == 0) {
+            progress->setLabel(work == WzWriteJournal::Work::FinishingEarlierRun
+                                   ? tr("Finishing an earlier export that was stopped")
+                               : work == WzWriteJournal::Work::TakingBackEarlierRun
+                                   ? tr("Taking back an earlier export that was stopped")
+                                   : tr("Taking back what this export wrote"));
+            progress->setMaximum(int(std::min<qsizetype>(total, INT_MAX)));
+        }
+        progress->setValue(int(std::min<qsizetype>(done, INT_MAX)));
+    };
+    journal.emplace(folders.first(), folders.mid(1), showJournal);
+    if (progress) {
+        progress->setLabel(tr("HTML5 export"));
+        progress->setMaximum(project.states() * project.columns() * project.rows() + 10);
+        progress->setValue(0);
+    }
+    if (!journal->isOpen()) {
+        m_errors.append(exportText("The output folder cannot be written: %1").arg(journal->errorString()));
+        return false;
+    }
+    if (journal->undidEarlierRun())
+        m_notices.append(tr("An earlier export into '%1' had been stopped before it finished; what it had written "
+                            "was taken back.")
+                             .arg(QDir::toNativeSeparators(journal->folder())));
+    m_journal = &*journal;
+    // What the exports wrote before is what this run may reuse; on disk, this output's part is
+    // open from now until the run commits, so that nothing of a run that is stopped is reused.
+    records.emplace(folders.first());
+    const bool page = output.html()->enabled() && !output.html()->filename().isEmpty();
+    if (page && folders.at(1) != folders.first())
+        records->pageFolder.emplace(folders.at(1));
+    QString reason;
+    const QString name = QFileInfo(project.expandFilename(output.filename(), true)).fileName();
+    const auto kind = packageFileName.isEmpty() ? WzWrittenFiles::Kind::Page : WzWrittenFiles::Kind::Package;
+    if (!records->record.open(name, kind, m_journal, &reason)) {
+        m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
+        return false;
+    }
+    return true;
+}
+
 void WzObjectExport::reportFailure(const WzProgressSPtr &progress) const
 {
     // One message: why the output was not written, and what else was wrong on the way.
@@ -208,14 +238,41 @@ void WzObjectExport::reportFailure(const WzProgressSPtr &progress) const
     }
 }
 
-bool WzObjectExport::removeEarlierFiles(const QStringList &folders, WzWriteJournal &journal)
+WzObjectExport::RunRecords::RunRecords(const QString &folder)
+    : before(folder)
+    , record(before)
 {
-    const WzWrittenFiles written(folders.first());
-    const QStringList files = m_output->fileList().files();
+}
+
+bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &records, WzWriteJournal &journal)
+{
+    // The run's files that it wrote, or that an export wrote before and it kept: a file listed
+    // that the program did not write is the user's, whoever listed it.
+    QHash<QString, QString> resolvedFolders;
+    const auto resolved = [&](const QString &path) {
+        const QFileInfo info(path);
+        auto folder = resolvedFolders.constFind(info.absolutePath());
+        if (folder == resolvedFolders.cend()) {
+            const QString canonical = QFileInfo(info.absolutePath()).canonicalFilePath();
+            folder = resolvedFolders.insert(info.absolutePath(), canonical.isEmpty() ? info.absolutePath() : canonical);
+        }
+        return folder.value() + QLatin1Char('/') + info.fileName();
+    };
+    QSet<QString> wrote;
+    for (const QString &file : journal.writtenFiles())
+        wrote.insert(file);
+    QHash<QString, QByteArray> files;
+    for (const QString &file : m_output->fileList().files()) {
+        if (wrote.contains(resolved(file)) || records.before.records(file))
+            files.insert(file, records.madeFrom.value(file));
+    }
+    QList<const WzWrittenFiles *> others;
+    if (records.pageFolder)
+        others << &*records.pageFolder;
+    // What the run may take away lies in the output's own folders, never beside a package.
+    const QStringList removable = packageFileName.isEmpty() ? folders : folders.mid(0, folders.size() - 1);
     QString reason;
-    if (written.removeOthers(files, folders, &journal, &reason)
-        && writeFileInside(written.filePath(), written.recordOf(files), folders.first(), &reason, &journal)
-               == WzConfinedWrite::Written)
+    if (records.record.commit(files, records.sourcesRead, removable, others, &journal, &reason))
         return true;
     m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
     return false;

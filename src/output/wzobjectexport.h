@@ -1,9 +1,14 @@
 #pragma once
 
+#include "base/wzwritejournal.h"
 #include "output/wzexport.h"
+#include "output/wzwrittenfiles.h"
 #include "project/wzobjectproject.h"
 
+#include <QHash>
+
 #include <memory>
+#include <optional>
 
 class RtvConfigObjectOutputHtmlCss;
 class WzXmlVrObject;
@@ -38,12 +43,33 @@ protected:
                                                         RtvConfigObjectOutputHtmlCss *output, QVariantMap *values);
 
 private:
+    // What the exports into the output's folders wrote before this run, and the record this run
+    // keeps of what it writes.
+    struct RunRecords
+    {
+        explicit RunRecords(const QString &folder);
+        // As the run found it: what it may reuse.
+        const WzWrittenFiles before;
+        WzWrittenFiles record;
+        // The record of the page's folder, when it is another: the files it names stay.
+        std::optional<WzWrittenFiles> pageFolder;
+        // What the writer made its files from, and the sources it read.
+        QHash<QString, QByteArray> madeFrom;
+        QHash<QByteArray, QByteArray> sourcesRead;
+    };
+
     // Tells the user, through the progress, why the output was not written.
     void reportFailure(const WzProgressSPtr &progress) const;
-    // Takes away what the last export of the output wrote and this one did not (see
-    // WzWrittenFiles), and records what this one wrote; false, with the reason in the errors,
-    // when that failed.
-    bool removeEarlierFiles(const QStringList &folders, WzWriteJournal &journal);
+    // Opens the run's journal in the output's folders (taking back a run that was stopped) and
+    // marks the output's part of the record open; false, with the reason in the errors, when the
+    // output may not or cannot be written.
+    bool beginRun(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
+                  const QStringList &folders, const WzProgressSPtr &progress, std::optional<WzWriteJournal> &journal,
+                  std::optional<RunRecords> &records);
+    // Records what this run wrote in the output's part of the record, and takes away what the
+    // last export of this output and kind wrote and this one did not (see WzWrittenFiles); false,
+    // with the reason in the errors, when that failed.
+    bool recordWrittenFiles(const QStringList &folders, RunRecords &records, WzWriteJournal &journal);
     // The folders the output writes into: its configuration file's (where its journal is kept),
     // its page's and its package's.
     QStringList outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const;

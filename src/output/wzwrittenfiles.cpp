@@ -1,8 +1,12 @@
 #include "output/wzwrittenfiles.h"
 
+#include "base/wzcontentdigests.h"
+#include "base/wzfilegate.h"
 #include "base/wzsystemutils.h"
+#include "base/wzuserseal.h"
 #include "base/wzwritejournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,89 +14,263 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Far more than the longest line of a record: a longer one ends the reading.
-constexpr qint64 maxLineBytes = 64 * 1024;
+constexpr char recordMagic[] = "rotavista-written";
+constexpr char recordVersion[] = "2";
+// Far more than the first line of a record: a longer one is no record's.
+constexpr qint64 maxHeaderBytes = 256;
 
-// What tells the file written apart from any other that takes its name later; empty for what
-// is not a regular file.
-QByteArray identityOf(const QString &path)
+QByteArray payloadDigest(const QByteArray &payload)
 {
-    struct stat status
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
-    return QByteArray::number(quint64(status.st_dev)) + ' ' + QByteArray::number(quint64(status.st_ino)) + ' '
-           + QByteArray::number(qint64(status.st_size)) + ' '
-           + QByteArray::number(qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec);
+    return QCryptographicHash::hash(payload, QCryptographicHash::Blake2b_256).toHex();
+}
+
+QByteArray kindName(WzWrittenFiles::Kind kind)
+{
+    return kind == WzWrittenFiles::Kind::Package ? QByteArrayLiteral("package") : QByteArrayLiteral("page");
+}
+
+QByteArray field(const QByteArray &value)
+{
+    return value.isEmpty() ? QByteArrayLiteral("-") : value;
+}
+
+QByteArray unfield(const QByteArray &value)
+{
+    return value == "-" ? QByteArray() : value;
+}
+
+QByteArray encodedPath(const QString &path)
+{
+    return QFile::encodeName(path).toPercentEncoding("/");
+}
+
+QString decodedPath(const QByteArray &field)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(field));
+}
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
 
 WzWrittenFiles::WzWrittenFiles(const QString &folder)
-    : m_folder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+    : m_folder(cleanAbsolute(folder))
     , m_path(QDir(m_folder).filePath(QLatin1String(fileName)))
 {
-    // The output folder may hold anything (a received project's): a pipe would hold the export
-    // until something writes to it, and a huge file would be read whole.
-    const QFileInfo info(m_path);
-    if (!info.isFile() || info.isSymLink() || info.size() > maxBytes)
-        return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // One line per file: its identity (four numbers), then its path, percent-encoded.
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(maxLineBytes).trimmed();
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 5)
-            break;
-        const QString relative = QFile::decodeName(QByteArray::fromPercentEncoding(fields.at(4)));
-        m_written.insert(relative, fields.mid(0, 4).join(' '));
-    }
+    read();
 }
 
-bool WzWrittenFiles::removeOthers(const QStringList &files, const QStringList &folders, WzWriteJournal *journal,
-                                  QString *reason) const
+void WzWrittenFiles::read()
 {
-    QSet<QString> kept;
-    for (const QString &file : files)
-        kept.insert(QDir(m_folder).relativeFilePath(QDir::cleanPath(QFileInfo(file).absoluteFilePath())));
-    for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
-        if (kept.contains(it.key()))
+    // The output folder may hold anything (a received project's): only a regular file, not
+    // through a link, goes to the reader, and only its first line is read before it is known
+    // to be a record of this user's.
+    WzFileGate gate;
+    gate.allowFiles({m_path});
+    const std::unique_ptr<QFile> file = gate.openFile(m_path).takeDevice();
+    if (!file)
+        return;
+    const QByteArray header = file->readLine(maxHeaderBytes + 1).trimmed();
+    const QList<QByteArray> fields = header.split(' ');
+    if (fields.size() != 5 || fields.at(0) != recordMagic || fields.at(1) != recordVersion)
+        return;
+    const QByteArray sealed = header.left(header.lastIndexOf(' '));
+    if (fields.at(4) != WzUserSeal::of(sealed))
+        return;
+    bool isNumber = false;
+    const qint64 size = fields.at(2).toLongLong(&isNumber);
+    if (!isNumber || size < 0 || size > maxBytes)
+        return;
+    const QByteArray payload = file->read(size);
+    if (payload.size() != size || payloadDigest(payload) != fields.at(3) || !parse(payload))
+        m_parts.clear();
+}
+
+bool WzWrittenFiles::parse(const QByteArray &payload)
+{
+    Part *current = nullptr;
+    for (const QByteArray &line : payload.split('\n')) {
+        if (line.isEmpty())
             continue;
-        const QString path = QDir::cleanPath(QDir(m_folder).filePath(it.key()));
-        const bool inOutput = std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
-            return writesInsideFolder(path, folder)
-                   && !isHiddenBelow(path, QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-        });
-        // Only the very file written: the journal's copy of it would already change its identity.
-        if (!inOutput || identityOf(path) != it.value())
-            continue;
-        if (journal && !journal->aboutToWrite(path, reason))
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.at(0) == "P" && fields.size() == 4) {
+            m_parts.append(Part{decodedPath(fields.at(3)),
+                                fields.at(1) == "package" ? Kind::Package : Kind::Page,
+                                fields.at(2) == "open",
+                                {},
+                                {}});
+            current = &m_parts.last();
+        } else if (fields.at(0) == "F" && fields.size() == 5 && current) {
+            const Written written{unfield(fields.at(1)), fields.at(2), unfield(fields.at(3))};
+            current->files.insert(QDir::cleanPath(QDir(m_folder).filePath(decodedPath(fields.at(4)))), written);
+            WzContentDigests::remember(written.fingerprint, written.digest);
+        } else if (fields.at(0) == "S" && fields.size() == 3 && current) {
+            current->sources.insert(fields.at(1), fields.at(2));
+            WzContentDigests::remember(fields.at(1), fields.at(2));
+        } else {
             return false;
-        ::unlink(QFile::encodeName(path).constData());
+        }
     }
     return true;
 }
 
-QByteArray WzWrittenFiles::recordOf(const QStringList &files) const
+QByteArray WzWrittenFiles::text() const
 {
-    QStringList relative;
-    for (const QString &file : files)
-        relative << QDir(m_folder).relativeFilePath(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
-    relative.sort();
-    relative.removeDuplicates();
-    QByteArray record;
-    for (const QString &name : std::as_const(relative)) {
-        const QByteArray identity = identityOf(QDir(m_folder).filePath(name));
-        if (!identity.isEmpty())
-            record += identity + ' ' + QFile::encodeName(name).toPercentEncoding("/") + '\n';
+    QByteArray payload;
+    for (const Part &part : m_parts) {
+        payload += "P " + kindName(part.kind) + ' ' + (part.open ? "open " : "done ") + encodedPath(part.output) + '\n';
+        for (auto file = part.files.cbegin(); file != part.files.cend(); ++file) {
+            payload += "F " + field(file->fingerprint) + ' ' + file->digest + ' ' + field(file->key) + ' '
+                       + encodedPath(QDir(m_folder).relativeFilePath(file.key())) + '\n';
+        }
+        for (auto source = part.sources.cbegin(); source != part.sources.cend(); ++source)
+            payload += "S " + source.key() + ' ' + source.value() + '\n';
     }
-    return record;
+    const QByteArray header = QByteArray(recordMagic) + ' ' + recordVersion + ' ' + QByteArray::number(payload.size())
+                              + ' ' + payloadDigest(payload);
+    return header + ' ' + WzUserSeal::of(header) + '\n' + payload;
+}
+
+WzWrittenFiles::Part *WzWrittenFiles::part(const QString &output, Kind kind)
+{
+    const auto found = std::find_if(m_parts.begin(), m_parts.end(),
+                                    [&](const Part &part) { return part.output == output && part.kind == kind; });
+    if (found != m_parts.end())
+        return &*found;
+    m_parts.append(Part{output, kind, false, {}, {}});
+    return &m_parts.last();
+}
+
+bool WzWrittenFiles::isAsWritten(const QString &path, const Written &written)
+{
+    const QByteArray fingerprint = WzContentDigests::fingerprint(path);
+    if (!fingerprint.isEmpty() && fingerprint == written.fingerprint)
+        return true;
+    // Its times changed (a copy, a backup of hard links, new permissions): its content tells.
+    const QByteArray digest = WzContentDigests::of(path);
+    return !digest.isEmpty() && digest == written.digest;
+}
+
+bool WzWrittenFiles::holds(const QString &path, const QByteArray &key) const
+{
+    if (key.isEmpty())
+        return false;
+    const QString clean = cleanAbsolute(path);
+    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) {
+        const auto found = part.files.constFind(clean);
+        return !part.open && found != part.files.cend() && found->key == key && isAsWritten(clean, *found);
+    });
+}
+
+bool WzWrittenFiles::records(const QString &path) const
+{
+    const QString clean = cleanAbsolute(path);
+    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) { return part.files.contains(clean); });
+}
+
+bool WzWrittenFiles::claims(const QString &path, const Part *except) const
+{
+    const QString clean = cleanAbsolute(path);
+    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) {
+        if (except && part.output == except->output && part.kind == except->kind)
+            return false;
+        const auto found = part.files.constFind(clean);
+        return found != part.files.cend() && isAsWritten(clean, *found);
+    });
+}
+
+bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
+{
+    return writeFileInside(m_path, text(), m_folder, reason, journal) == WzConfinedWrite::Written;
+}
+
+bool WzWrittenFiles::open(const QString &output, Kind kind, WzWriteJournal *journal, QString *reason)
+{
+    m_output = output;
+    m_kind = kind;
+    part(output, kind)->open = true;
+    return write(journal, reason);
+}
+
+bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
+                            const QStringList &folders, const QList<const WzWrittenFiles *> &others,
+                            WzWriteJournal *journal, QString *reason)
+{
+    Part now{m_output, m_kind, false, {}, {}};
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QString path = cleanAbsolute(file.key());
+        // A file listed that could not be written, or that is no file of ours to record.
+        const QByteArray digest = WzContentDigests::of(path);
+        if (digest.isEmpty() || isOutputRecordPath(path))
+            continue;
+        now.files.insert(path, {WzContentDigests::fingerprint(path), digest, file.value()});
+    }
+    for (auto source = sources.cbegin(); source != sources.cend(); ++source)
+        now.sources.insert(source.key(), source.value());
+    Part *mine = part(m_output, m_kind);
+    const Part before = *mine;
+    *mine = now;
+    if (!removeLeftOvers(before, now, folders, others, journal, reason)) {
+        *mine = before;
+        return false;
+    }
+    return write(journal, reason);
+}
+
+bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const QStringList &folders,
+                                     const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal,
+                                     QString *reason) const
+{
+    // Another export's file stays while it holds what that export wrote; one that another
+    // export wrote over since is the file of that one alone.
+    const auto claimedElsewhere = [&](const QString &path) {
+        return claims(path, &now) || std::any_of(others.cbegin(), others.cend(), [&](const WzWrittenFiles *other) {
+                   return other && other->claims(path, nullptr);
+               });
+    };
+    // The folder of each output folder a file lies in, so that the folders it leaves empty go
+    // up to there.
+    const auto outputFolderOf = [&](const QString &path) -> QString {
+        for (const QString &folder : folders) {
+            const QString clean = cleanAbsolute(folder);
+            if (writesInsideFolder(path, clean) && !isHiddenBelow(path, clean))
+                return clean;
+        }
+        return {};
+    };
+    QSet<QString> emptied;
+    for (auto file = before.files.cbegin(); file != before.files.cend(); ++file) {
+        const QString &path = file.key();
+        if (now.files.contains(path) || isOutputRecordPath(path) || claimedElsewhere(path))
+            continue;
+        const QString outputFolder = outputFolderOf(path);
+        // Only the very file written: the journal's copy of it would already change its identity.
+        if (outputFolder.isEmpty() || !isAsWritten(path, *file))
+            continue;
+        if (journal && !journal->aboutToWrite(path, reason))
+            return false;
+        if (::unlink(QFile::encodeName(path).constData()) != 0)
+            continue;
+        for (QString folder = QFileInfo(path).absolutePath(); folder.startsWith(outputFolder + QLatin1Char('/'));
+             folder = QFileInfo(folder).absolutePath())
+            emptied.insert(folder);
+    }
+    // Deepest first: a folder goes once the folders in it went.
+    QStringList folderList(emptied.cbegin(), emptied.cend());
+    std::sort(folderList.begin(), folderList.end(),
+              [](const QString &a, const QString &b) { return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')); });
+    for (const QString &folder : std::as_const(folderList)) {
+        if (journal)
+            journal->removeEmptyFolder(folder);
+        else
+            ::rmdir(QFile::encodeName(folder).constData());
+    }
+    return true;
 }

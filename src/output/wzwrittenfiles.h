@@ -1,43 +1,103 @@
 #pragma once
 
+#include "base/wzoutputrecords.h"
+
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 class WzWriteJournal;
 
-// The files the last export of an output wrote, each with the identity it had on disk then
-// (device, inode, size, time of its last change to the nanosecond), kept in a hidden file beside
-// the output's configuration. An export takes away, through its journal, the files the last one
-// wrote that it does not write again and that are still exactly as written: a photograph removed
-// from the project, or a level or a tile its images no longer have, leaves nothing behind, while
-// a file someone changed or put there since stays. Nobody can set the time of a file's last
-// change: a record that came with a received folder names no file here as it is, and nothing
-// of it is taken away.
+// What the exports of the outputs in a folder wrote, kept beside their configuration files
+// (".rotavista-written"), in one part for each output and kind of export (its page, its
+// package): every file with its identity (WzContentDigests: the fingerprint of its identity on
+// disk and the digest of its content) and, for a file made from inputs that a key digests (a
+// tile), that key; and the digests of the sources the export read (photographs, copied files).
+// It decides what an export reuses and what it removes:
+// - a file is reused only when a part that is not open records it as made from the very key
+//   asked for, and it is still what was written: one missing, cut short or replaced is made again;
+// - an export removes only what its own part recorded, that it did not write again, that is
+//   still as written, and that no other part records as still holding what its export wrote
+//   (one written over by another export since is that one's alone), with the folders that leaves
+//   empty.
+// A part is open from the moment its export starts until it commits: nothing of a run that was
+// stopped is reused, while what it may remove stays known. The record is sealed with the user's
+// key (WzUserSeal): one that came with a received folder, or any other that is not this user's,
+// is no record, found out from its first line; it names no folder of the user's and no number of
+// the file system.
 class WzWrittenFiles
 {
 public:
-    // Reads the record in folder; none there, or a file that is no record (not a regular file,
-    // larger than maxBytes): nothing is known to have been written.
+    enum class Kind { Page, Package };
+
+    // Reads the record in folder; none there, or a file that is no record of this user's:
+    // nothing is known to have been written.
     explicit WzWrittenFiles(const QString &folder);
 
-    // Takes away the recorded files that are not among files (absolute paths), lie inside one of
-    // folders, and are still as written. False with the reason when the journal cannot record
-    // a removal (it then does not happen).
-    bool removeOthers(const QStringList &files, const QStringList &folders, WzWriteJournal *journal,
-                      QString *reason) const;
-    // The record of files as they are on disk now.
-    QByteArray recordOf(const QStringList &files) const;
-    QString filePath() const { return m_path; }
+    // Whether a part that is not open records the file at path as made from key, and the file is
+    // still what was written.
+    bool holds(const QString &path, const QByteArray &key) const;
+    // Whether a part records the file at path, whatever became of it since.
+    bool records(const QString &path) const;
 
-    static constexpr char fileName[] = ".rotavista-written";
-    // Far more than the lines of any output's files; a larger file is not a record.
+    // Marks the part of an output's (its configuration file's name) export of a kind open, and
+    // writes the record: from here until commit the part is reused by nothing. False with the
+    // reason when the record cannot be written.
+    bool open(const QString &output, Kind kind, WzWriteJournal *journal, QString *reason);
+    // The export is complete: its part now holds files (absolute paths, each with the key it was
+    // made from or empty) and the digests of the sources it read (fingerprint to digest). Takes
+    // away what the part held before that is not among files, lies inside one of folders, is
+    // still as written and is claimed by no other part here or in others (the records of other
+    // folders the export wrote into); then writes the record. False with the reason when the
+    // journal cannot record a removal, or the record cannot be written.
+    bool commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
+                const QStringList &folders, const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal,
+                QString *reason);
+
+    QString filePath() const { return m_path; }
+    // The record's text, sealed, as commit and open write it.
+    QByteArray text() const;
+
+    static constexpr const char *fileName = writtenRecordName;
+    // Far more than the lines of any folder's outputs; a larger file is not a record.
     static constexpr qint64 maxBytes = qint64(64) << 20;
 
 private:
+    struct Written
+    {
+        QByteArray fingerprint; // empty for a file changed just before it was recorded
+        QByteArray digest;
+        QByteArray key;
+    };
+    struct Part
+    {
+        QString output;
+        Kind kind = Kind::Page;
+        bool open = false;
+        // By absolute path.
+        QMap<QString, Written> files;
+        QMap<QByteArray, QByteArray> sources;
+    };
+
+    void read();
+    bool parse(const QByteArray &payload);
+    Part *part(const QString &output, Kind kind);
+    bool write(WzWriteJournal *journal, QString *reason) const;
+    // Removes the files of before that the part no longer holds, as commit says.
+    bool removeLeftOvers(const Part &before, const Part &now, const QStringList &folders,
+                         const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal, QString *reason) const;
+    static bool isAsWritten(const QString &path, const Written &written);
+    // Whether a part but except records the file at path, and it still holds what that part's
+    // export wrote.
+    bool claims(const QString &path, const Part *except) const;
+
     QString m_folder;
     QString m_path;
-    // The files recorded, by their path relative to the folder, with their identities.
-    QHash<QString, QByteArray> m_written;
+    QList<Part> m_parts;
+    // The part commit and open work on.
+    QString m_output;
+    Kind m_kind = Kind::Page;
 };

@@ -1,5 +1,6 @@
 #include "output/wzxmlcommon.h"
 
+#include "base/wzcontentdigests.h"
 #include "base/wzrefusaltext.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
@@ -122,12 +123,6 @@ bool WzXmlCommon::writeOutputFile(const QString &path, const QByteArray &bytes, 
     return (root.isEmpty() || mayWriteName(path, root)) && writeConfined(path, bytes, root);
 }
 
-bool WzXmlCommon::writeOwnFile(const QString &path, const QByteArray &bytes)
-{
-    const QString root = outputRoot();
-    return (root.isEmpty() || mayWriteName(QFileInfo(path).absolutePath(), root)) && writeConfined(path, bytes, root);
-}
-
 bool WzXmlCommon::writeConfined(const QString &path, const QByteArray &bytes, const QString &root)
 {
     QString reason;
@@ -207,9 +202,13 @@ QString WzXmlCommon::copyFile(const WzFileGate &gate, const QString &source, con
     if (registerFile)
         addWrittenFile(targetPath);
 
-    const QFileInfo targetInfo(targetPath);
-    if (targetInfo.isFile() && targetInfo.size() == in.size()
-        && targetInfo.lastModified().toMSecsSinceEpoch() >= in.lastModifiedMs())
+    // A copy that holds what the source holds stays: their contents tell, whatever their sizes
+    // and dates say (a source put back from a backup with an older date is copied again).
+    QByteArray sourceFingerprint;
+    const QByteArray sourceDigest = WzContentDigests::ofOpen(in.descriptor(), &sourceFingerprint);
+    if (!sourceFingerprint.isEmpty())
+        m_sourcesRead.insert(sourceFingerprint, sourceDigest);
+    if (!sourceDigest.isEmpty() && WzContentDigests::of(targetPath) == sourceDigest)
         return targetPath;
 
     // Written under a temporary name and renamed when complete, so a failed copy never leaves a

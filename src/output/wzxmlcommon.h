@@ -42,8 +42,8 @@ public:
     virtual void addWrittenFile(const QString &path);
     virtual void addError(const QString &message) = 0;
     // Copies the file at source, read through the gate of the document that names it, to target
-    // (relative to the output unless absolute) when the target is missing, older or of another
-    // size. Returns the absolute target, or source unchanged when it is a URL. A source the gate
+    // (relative to the output unless absolute) unless the target holds what the source holds.
+    // Returns the absolute target, or source unchanged when it is a URL. A source the gate
     // refuses and a failed copy are reported through addError.
     QString copyFile(const WzFileGate &gate, const QString &source, const QString &target, bool registerFile);
     // Copies a folder tree through the gate, each folder once however links lead back to it;
@@ -85,9 +85,6 @@ public:
     // Writes one file of the output, confined to folder (the output folder when empty): a
     // refused or failed write is reported with the system's reason. Whether the file was written.
     bool writeOutputFile(const QString &path, const QByteArray &bytes, const QString &folder = QString());
-    // Writes one of the export's own files, named by the program (a record, hidden so that no
-    // server serves it), into a folder of the output whose name passes as above.
-    bool writeOwnFile(const QString &path, const QByteArray &bytes);
     // Reports that the file at path could not be written, and why (a reason that begins with
     // the file's own name is not made to name it twice).
     void addWriteError(const QString &path, const QString &reason);
@@ -109,6 +106,9 @@ public:
     WzTranslationsProcessor *translations() const { return m_translations.get(); }
     QStringList externalStyleSheets;
     QStringList externalScripts;
+    // The digests of the files the run copied from, by the fingerprints of their identities
+    // (WzContentDigests), for the record of what was written.
+    QHash<QByteArray, QByteArray> sourcesRead() const { return m_sourcesRead; }
 
 protected:
     WzObjectProjectSPtr projectRef() const { return m_project.toStrongRef(); }
@@ -122,6 +122,7 @@ protected:
     QDomDocument m_document;
     std::unique_ptr<WzTranslationsProcessor> m_translations;
     WzOutputFileList m_fileList;
+    QHash<QByteArray, QByteArray> m_sourcesRead;
 
 private:
     bool writeConfined(const QString &path, const QByteArray &bytes, const QString &root);

@@ -101,6 +101,8 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     m_unreadableImages.clear();
     m_canceled = false;
     m_untoldPhotographFolders.clear();
+    m_madeFrom.clear();
+    m_sourcesRead.clear();
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
     const WzObjectProjectSPtr project = projectRef();
     if (!project || !project->config() || !outputConfig) {

@@ -5,6 +5,7 @@
 #include "output/wzxmlcommon.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSize>
@@ -12,6 +13,8 @@
 
 class RtvConfigObjectOutputHtmlCss;
 class Skin;
+class WzWrittenFiles;
+struct WzTileSettings;
 
 // Writes the player configuration of one output (root "vrobject": grid, images or tile
 // levels, navigation, view, rotation, user data, hotspots, custom properties, translations)
@@ -70,6 +73,16 @@ public:
     // for the first time (see WzToldPhotographFolders).
     QStringList untoldPhotographFolders() const { return m_untoldPhotographFolders; }
 
+    // The tile step's own parts: an image's job and the step's plan.
+    struct TileJob;
+    struct TilePlan;
+
+    // What the exports wrote before into the output's folder: tiles it records as made from the
+    // very inputs of this run, and still as written, are kept. Null: every tile is cut.
+    const WzWrittenFiles *written = nullptr;
+    // What the last run's tiles were made from: each tile file with the key of its inputs.
+    QHash<QString, QByteArray> madeFrom() const { return m_madeFrom; }
+
     int startColumn = -1;
     int startRow = -1;
     int startState = -1;
@@ -102,6 +115,8 @@ protected:
     void addWarning(const QString &warning) { m_warnings.append(warning); }
     // The project's image size, from the first image there is when the first one is missing.
     QSize outputImageSize() const;
+    // The first few names, and how many more there are.
+    static QString listedNames(const QStringList &names);
 
 private:
     void writeHotspot(class RtvConfigObjectHotspotItem *item, QDomElement hotspots);
@@ -116,10 +131,18 @@ private:
     // Whether no photograph is hidden (reported when one is); those from outside the project's
     // folder are noted as published.
     bool photographsMayBePublished();
-    // The first few names, and how many more there are.
-    static QString listedNames(const QStringList &names);
     // Notes every image of the grid whose file is not there.
     void noteAllMissingImages();
+    // The files of the grid that are there and gave no size when read, quoted.
+    QStringList unreadableImageFiles() const;
+    // The images whose tiles are kept as they are, and the jobs of the others; their tiles are
+    // listed in the file list either way.
+    TilePlan planTiles(const WzTileSettings &tiles, const WzProgressSPtr &progress, bool generateFiles);
+    // Cuts the tiles of the plan's jobs, several images at a time.
+    void cutTiles(TilePlan &plan, const WzProgressSPtr &progress);
+    // Takes what became of a job; false when the step must stop there.
+    bool takeTileOutcome(TileJob &job);
+    void noteTilesMadeFrom(const TileJob &job);
     // The message names the first few; a grid of missing photographs makes no readable line.
     static constexpr int maxListedNames = 5;
 
@@ -133,6 +156,7 @@ private:
     // The caller keeps processing events while images are tiled: a second run must wait.
     bool m_running = false;
     int m_tiledImages = 0;
+    QHash<QString, QByteArray> m_madeFrom;
 };
 
 // A colour as the player reads it: "0x" and six lower-case hex digits, alpha dropped.

@@ -1,5 +1,7 @@
 // The image step of the player output: resolution levels and tiles.
 
+#include "base/wzcontentdigests.h"
+#include "base/wzheldfile.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
@@ -11,13 +13,16 @@
 #include "image/wztilecache.h"
 #include "output/exporttext.h"
 #include "output/imagetiling.h"
-#include "output/wztilerecord.h"
+#include "output/wzwrittenfiles.h"
 #include "output/wzxmlvrobject.h"
 #include "project/wzprocessingsettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QSettings>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QThreadPool>
 
@@ -44,34 +49,52 @@ private:
     const std::atomic<bool> &m_cancel;
 };
 
-// One image whose tiles are to be written, and what became of it.
-struct TileJob
+} // namespace
+
+// One image whose tiles are to be written, and what became of it. The worker reads what the
+// tiles are made of from tiling.inputs only, the photograph as it reads it included.
+struct WzXmlVrObject::TileJob
 {
-    enum class Outcome { Unreadable, Tiled, Failed, Canceled };
+    enum class Outcome { Unreadable, Tiled, Kept, Failed, Canceled };
 
     WzObjectImageSPtr image;
     int imageIndex = 0;
-    QString fileName;
     ImageTiling tiling;
-    // What the tiles are cut from, for the record beside them.
-    QString description;
-    WzProcessingSettings settings;
+    QStringList tileFiles;
+    // What was written before: tiles it still holds as made from these very inputs are kept.
+    const WzWrittenFiles *written = nullptr;
+    // Counts the tiles of the image that were kept, as the tiler counts those it writes.
+    std::atomic<qint64> *tilesKept = nullptr;
 
     Outcome outcome = Outcome::Unreadable;
+    // The key of what the tiles were made from, and the photograph's fingerprint, as read.
+    QByteArray key;
+    QByteArray photographFingerprint;
     QDateTime fileTime;
     // What is wrong with a file that was read all the same; empty for a sound one.
     QString damage;
     // Why the file could not be read, as its reader said; may be empty.
     QString readError;
     QFuture<void> done;
+
+    QString fileName() const { return tiling.inputs.cell.absoluteFileName; }
+    bool tilesHeld() const
+    {
+        return written && !key.isEmpty() && std::all_of(tileFiles.cbegin(), tileFiles.cend(), [&](const QString &tile) {
+                   return written->holds(tile, key);
+               });
+    }
 };
 
+namespace {
+
+using TileJob = WzXmlVrObject::TileJob;
+
 // Loads, processes and tiles several images at a time, each on a thread of its own, while the
-// exporting thread lists the next ones and keeps the user interface alive; the tiles and the
-// scaling of all of them share the image engine's pool, so that every core has work while one
-// image is being decoded. Not on that pool themselves: the processing steps, the scaling and
-// the tiler wait there for jobs of their own, which a pool whose threads were all taken by
-// such waits would never start.
+// exporting thread keeps the user interface alive; the tiles and the scaling of all of them share
+// the image engine's pool, so that every core has work while one image is being decoded. Not on
+// that pool themselves: the processing steps, the scaling and the tiler wait there for jobs of
+// their own, which a pool whose threads were all taken by such waits would never start.
 class TileWorkers
 {
 public:
@@ -101,12 +124,24 @@ private:
     static void tile(TileJob &job, const WzProgressSPtr &progress)
     {
         try {
+            // The photograph as it is read now is what the tiles are made of, and what the key says.
+            WzProcessingSettings &cell = job.tiling.inputs.cell;
+            const WzHeldFile photograph(cell.absoluteFileName);
+            cell.photographDigest = photograph.digest();
+            job.key = job.tiling.inputs.key();
+            job.photographFingerprint = photograph.fingerprint();
+            if (job.tilesHeld()) {
+                job.outcome = TileJob::Outcome::Kept;
+                if (job.tilesKept)
+                    job.tilesKept->fetch_add(job.tileFiles.size(), std::memory_order_relaxed);
+                return;
+            }
+            job.fileTime = QFileInfo(cell.absoluteFileName).lastModified();
             WzImageSPtr pixels;
-            const WzImageSPtr loaded = WzProcessingChain::loadImage(job.settings, progress, &job.fileTime);
+            const WzImageSPtr loaded = WzProcessingChain::loadImage(photograph, cell, progress);
             if (loaded) {
                 job.damage = loaded->loadWarning();
-                pixels =
-                    WzProcessingChain::process(job.settings, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
+                pixels = WzProcessingChain::process(cell, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
             }
             if (progress->isCanceled()) {
                 job.outcome = TileJob::Outcome::Canceled;
@@ -139,6 +174,84 @@ int tileWorkerCount(const QSize &loaded, const QSize &cropped)
     const qint64 budget = qint64(WzTileCache::instance().memoryHint()) << 20;
     return int(std::clamp<qint64>(budget / bytesPerImage, 1, imageJobCount()));
 }
+
+} // namespace
+
+// The images of one tile step: those whose tiles are to be cut (or looked at by a worker) and
+// what their tiles number, for the progress.
+struct WzXmlVrObject::TilePlan
+{
+    std::deque<std::unique_ptr<TileJob>> jobs;
+    qint64 tiles = 0;
+    int imagesDone = 0;
+};
+
+namespace {
+
+// What the tile step shows while it cuts, at most four times a second: the photographs done of
+// all of them, and in the level below, the tiles written (or found kept) of those to look at.
+class TileProgress
+{
+public:
+    TileProgress(WzProgressSPtr progress, WzProgressSPtr detail, const WzXmlVrObject::TilePlan &plan,
+                 const std::atomic<qint64> &written, const std::atomic<qint64> &kept)
+        : m_progress(std::move(progress))
+        , m_detail(std::move(detail))
+        , m_plan(plan)
+        , m_written(written)
+        , m_kept(kept)
+        , m_tiles(std::max<qint64>(plan.tiles, 1))
+    {
+    }
+
+    void start() const
+    {
+        if (m_detail) {
+            m_detail->start();
+            m_detail->setMaximum(tileSteps);
+        }
+        m_shown.start();
+        show();
+    }
+    void update() const
+    {
+        if (m_shown.elapsed() >= 250) {
+            m_shown.restart();
+            show();
+        }
+    }
+    void finish() const
+    {
+        show();
+        if (m_detail)
+            m_detail->finish();
+    }
+
+private:
+    // The bar counts in steps, not tiles: an output may have more tiles than a bar counts.
+    static constexpr int tileSteps = 10000;
+
+    void show() const
+    {
+        if (m_progress)
+            m_progress->setValue(m_plan.imagesDone);
+        if (!m_detail)
+            return;
+        const qint64 done =
+            std::min(m_written.load(std::memory_order_relaxed) + m_kept.load(std::memory_order_relaxed), m_tiles);
+        m_detail->setLabel(
+            QCoreApplication::translate("Export", "Tiles written: %L1 of %L2").arg(done).arg(m_plan.tiles));
+        m_detail->setValue(int(done * tileSteps / m_tiles));
+    }
+
+    WzProgressSPtr m_progress;
+    WzProgressSPtr m_detail;
+    const WzXmlVrObject::TilePlan &m_plan;
+    const std::atomic<qint64> &m_written;
+    const std::atomic<qint64> &m_kept;
+    qint64 m_tiles;
+    mutable QElapsedTimer m_shown;
+};
 
 } // namespace
 
@@ -175,38 +288,51 @@ void WzXmlVrObject::writeImages(const WzProgressSPtr &progress)
         writeImageFiles(progress);
 }
 
+QStringList WzXmlVrObject::unreadableImageFiles() const
+{
+    QStringList files;
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return files;
+    for (const WzObjectImageSPtr &image : project->imageList()) {
+        const QString file = image->isEmpty() ? QString() : image->absoluteFileName();
+        const QString named = QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file));
+        if (!file.isEmpty() && QFileInfo(file).isFile() && image->size().width() <= 0 && !files.contains(named))
+            files << named;
+    }
+    return files;
+}
+
 void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFiles)
 {
     m_tiledImages = 0;
     const WzObjectProjectSPtr project = projectRef();
     if (!project || !outputConfig)
         return;
-    WzProgressSPtr levelProgress;
-    WzProgressSPtr tileProgress;
     if (progress) {
         progress->start();
         progress->setLabel(exportText("Tile Images"));
         progress->setValue(0);
         progress->setMaximum(project->animations() * project->states() * project->columns() * project->rows());
-        if (generateFiles) {
-            levelProgress = progress->subProgress();
-            if (levelProgress)
-                tileProgress = levelProgress->subProgress();
-        }
     }
-
     const QList<QSize> levels = computeLevels();
     const QString pattern = confinedPath(outputPath(outputConfig->levelTileFilename()));
     if (levels.isEmpty() || pattern.isEmpty()) {
         if (levels.isEmpty()) {
-            // No image gives a size when none is there: the user is told which ones to find.
+            // No image gives a size when none is there or none can be read: the user is told which
+            // ones to find, or which could not be read (too large, damaged).
             noteAllMissingImages();
-            addError(m_missingImages.isEmpty()
-                         ? exportText("The images have no size to cut into tiles.")
-                         : QCoreApplication::translate(
+            const QStringList unreadable = m_missingImages.isEmpty() ? unreadableImageFiles() : QStringList();
+            addError(!m_missingImages.isEmpty()
+                         ? QCoreApplication::translate(
                                "Export", "The images have no size to cut into tiles: %n image file(s) not found: %1",
                                nullptr, int(m_missingImages.size()))
-                               .arg(listedNames(m_missingImages)));
+                               .arg(listedNames(m_missingImages))
+                     : unreadable.isEmpty()
+                         ? exportText("The images have no size to cut into tiles.")
+                         : exportText("The images have no size to cut into tiles: their files could not be read (too "
+                                      "large or damaged): %1")
+                               .arg(listedNames(unreadable)));
         }
         return;
     }
@@ -221,11 +347,27 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             return;
         }
     }
-    WzTileRecord record(tilesFolder);
-    const QByteArray recordBefore = record.text();
-    // The images whose tiles this run keeps or cuts: the record holds no others.
-    QSet<int> describedImages;
+    // What every image's tiles are cut with; the pattern as the output names it, wherever its
+    // folder lies.
+    WzTileSettings tiles;
+    tiles.tilePattern = QDir(outputRoot()).relativeFilePath(pattern);
+    tiles.levels = levels;
+    tiles.tileSize = levelTileSize();
+    tiles.quality = outputConfig->quality();
+    tiles.overlap = outputConfig->levelTileOverlap() ? 1 : 0;
+    tiles.convertToSrgb = QSettings().value(QStringLiteral("output/convertsrgb"), true).toBool();
+    TilePlan plan = planTiles(tiles, progress, generateFiles);
+    if (generateFiles && !m_canceled)
+        cutTiles(plan, progress);
+    if (progress)
+        progress->finish();
+}
 
+WzXmlVrObject::TilePlan WzXmlVrObject::planTiles(const WzTileSettings &tiles, const WzProgressSPtr &progress,
+                                                 bool generateFiles)
+{
+    TilePlan plan;
+    const WzObjectProjectSPtr project = projectRef();
     // Positions the player fills with an earlier image need no file of their own.
     QSet<int> standIns;
     if (outputConfig->repeatLastImage()) {
@@ -234,93 +376,94 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
                 standIns.insert(index);
         }
     }
-
-    const auto anyCanceled = [&] {
-        return (progress && progress->isCanceled()) || (levelProgress && levelProgress->isCanceled())
-               || (tileProgress && tileProgress->isCanceled());
-    };
-
-    // Lists the tiles of the images from `next` on, in order, and returns the first image whose
-    // tiles on disk cannot be kept; null at the end of the list or after a cancel.
-    const QList<WzObjectImageSPtr> images = project->imageList();
-    qsizetype next = 0;
-    const auto nextImageToTile = [&]() -> std::unique_ptr<TileJob> {
-        while (next < images.size()) {
-            const WzObjectImageSPtr &image = images.at(next++);
-            if (progress) {
-                if (progress->isCanceled()) {
-                    m_canceled = true;
-                    return {};
-                }
-                progress->increment();
+    for (const WzObjectImageSPtr &image : project->imageList()) {
+        if (progress) {
+            if (progress->isCanceled()) {
+                m_canceled = true;
+                return plan;
             }
-            const int imageIndex = project->imageIndex(image);
-            const QString fileName = image->isEmpty() ? QString() : image->absoluteFileName();
-            const QFileInfo source(fileName);
-            if (fileName.isEmpty() || !source.isFile()) {
-                if (!standIns.contains(imageIndex))
-                    noteMissingImage(image, image->column(), image->row(), image->state());
-                continue;
-            }
-
-            auto job = std::make_unique<TileJob>();
-            job->image = image;
-            job->imageIndex = imageIndex;
-            job->fileName = fileName;
-            ImageTiling &tiling = job->tiling;
-            tiling.levels = levels;
-            tiling.tilePattern = pattern;
-            tiling.outputFolder = outputRoot();
-            tiling.journal = journal;
-            tiling.fileList = &m_fileList;
-            tiling.fileListCategory = QStringLiteral("tiles_t%c");
-            tiling.embeddedLevels = outputConfig->levelNumEmbeded();
-            tiling.tileSize = levelTileSize();
-            tiling.quality = outputConfig->quality();
-            tiling.overlap = outputConfig->levelTileOverlap() ? 1 : 0;
-            tiling.listTileFiles(imageIndex);
-            if (!generateFiles)
-                continue;
-            // Only tiles cut from this very file in this very way are kept: a file's date says
-            // nothing when photographs change places or an older one takes a place, and the
-            // cell's own processing (its offsets, its masks) is the cell's alone. Read on the
-            // exporting thread, which owns the project: the worker uses only this copy.
-            job->settings = image->processingSettings();
-            job->description = WzTileRecord::describe(job->settings, tiling);
-            if (record.holds(imageIndex, job->description) && tiling.tilesUpToDate(QDateTime(), imageIndex)) {
-                describedImages.insert(imageIndex);
-                continue;
-            }
-            return job;
+            progress->increment();
         }
-        return {};
-    };
+        const int imageIndex = project->imageIndex(image);
+        const QString fileName = image->isEmpty() ? QString() : image->absoluteFileName();
+        if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
+            if (!standIns.contains(imageIndex))
+                noteMissingImage(image, image->column(), image->row(), image->state());
+            continue;
+        }
+        auto job = std::make_unique<TileJob>();
+        job->image = image;
+        job->imageIndex = imageIndex;
+        ImageTiling &tiling = job->tiling;
+        // Read on the exporting thread, which owns the project: the worker uses only this copy.
+        tiling.inputs = {image->processingSettings(), tiles};
+        tiling.outputFolder = outputRoot();
+        tiling.journal = journal;
+        tiling.fileList = &m_fileList;
+        tiling.fileListCategory = QStringLiteral("tiles_t%c");
+        tiling.embeddedLevels = outputConfig->levelNumEmbeded();
+        tiling.listTileFiles(imageIndex);
+        if (!generateFiles)
+            continue;
+        job->tileFiles = tiling.tileFileNames(imageIndex);
+        job->written = written;
+        // A photograph whose digest is known without reading it, and whose tiles are all still
+        // as they were written from these inputs, needs no worker.
+        tiling.inputs.cell.photographDigest =
+            WzContentDigests::known(WzContentDigests::fingerprint(tiling.inputs.cell.absoluteFileName));
+        job->key = tiling.inputs.key();
+        job->photographFingerprint = WzContentDigests::fingerprint(tiling.inputs.cell.absoluteFileName);
+        if (job->tilesHeld()) {
+            noteTilesMadeFrom(*job);
+            ++plan.imagesDone;
+            continue;
+        }
+        plan.tiles += job->tileFiles.size();
+        plan.jobs.push_back(std::move(job));
+    }
+    return plan;
+}
 
+void WzXmlVrObject::noteTilesMadeFrom(const TileJob &job)
+{
+    for (const QString &tile : job.tileFiles)
+        m_madeFrom.insert(tile, job.key);
+    if (!job.photographFingerprint.isEmpty())
+        m_sourcesRead.insert(job.photographFingerprint, job.tiling.inputs.cell.photographDigest);
+}
+
+void WzXmlVrObject::cutTiles(TilePlan &plan, const WzProgressSPtr &progress)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    const WzProgressSPtr detail = progress ? progress->subProgress() : WzProgressSPtr();
+    std::atomic<qint64> tilesWritten{0};
+    std::atomic<qint64> tilesKept{0};
+    const TileProgress shown{progress, detail, plan, tilesWritten, tilesKept};
+    shown.start();
     // Images are tiled several at a time; their outcomes are taken in the order of the images,
-    // so that errors are reported in that order. A few more are listed ahead than are being
+    // so that errors are reported in that order. A few more are started ahead than are being
     // worked on, so that a worker that is done finds the next one waiting; a waiting job holds
     // no pixels. Their pixel memory goes round.
     const WzImageMemoryReuse memoryReuse;
-    std::deque<std::unique_ptr<TileJob>> jobs;
     TileWorkers workers(tileWorkerCount(project->imageSize(false), project->imageSize(true)));
+    std::deque<std::unique_ptr<TileJob>> running;
+    const auto anyCanceled = [&] { return progress && progress->isCanceled(); };
     QStringList tileFolders;
-    bool listed = false;
     for (;;) {
-        while (!listed && !m_canceled && int(jobs.size()) < 2 * workers.count()) {
-            std::unique_ptr<TileJob> job = nextImageToTile();
-            if (!job || anyCanceled()) {
-                m_canceled = m_canceled || anyCanceled();
-                listed = true;
-                break;
-            }
+        while (!m_canceled && !plan.jobs.empty() && int(running.size()) < 2 * workers.count()) {
+            std::unique_ptr<TileJob> job = std::move(plan.jobs.front());
+            plan.jobs.pop_front();
             job->tiling.syncWhenDone = false;
+            job->tiling.tilesWritten = &tilesWritten;
+            job->tilesKept = &tilesKept;
             workers.start(*job);
-            jobs.push_back(std::move(job));
+            running.push_back(std::move(job));
         }
-        if (jobs.empty() || m_canceled)
+        if (running.empty() || m_canceled)
             break;
-        TileJob &current = *jobs.front();
+        TileJob &current = *running.front();
         waitProcessingEvents(current.done, [&] {
+            shown.update();
             if (anyCanceled())
                 workers.cancel();
         });
@@ -328,36 +471,17 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             m_canceled = true;
             break;
         }
-        if (current.fileTime.isValid())
-            current.image->setFileTime(current.fileTime);
-        switch (current.outcome) {
-        case TileJob::Outcome::Unreadable:
-            noteUnreadableImage(WzImageFileCheck::unreadableReason(current.fileName, current.readError));
+        if (!takeTileOutcome(current))
             break;
-        case TileJob::Outcome::Tiled:
-            ++m_tiledImages;
-            record.set(current.imageIndex, current.description);
-            describedImages.insert(current.imageIndex);
-            if (!current.damage.isEmpty())
-                noteDamagedImage(current.damage);
-            break;
-        case TileJob::Outcome::Failed:
-            addError(exportText("The tiles of '%1' could not be written: %2")
-                         .arg(current.fileName, current.tiling.errorString()));
-            break;
-        case TileJob::Outcome::Canceled:
-            break;
-        }
-        // The next image would fail the same way: the first failure is the one told.
-        if (current.outcome == TileJob::Outcome::Failed)
-            break;
+        ++plan.imagesDone;
+        shown.update();
         tileFolders += current.tiling.tileFolders();
-        jobs.pop_front();
+        running.pop_front();
     }
     // Workers still running after a cancel or a failure end before the images they read go
     // away; the window stays alive meanwhile, showing the cancel under way.
     workers.cancel();
-    for (const std::unique_ptr<TileJob> &job : jobs)
+    for (const std::unique_ptr<TileJob> &job : running)
         waitProcessingEvents(job->done, [] {});
     workers.stop();
     // Every tile went through a temporary file renamed when complete; one flush for all of them
@@ -366,11 +490,33 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     tileFolders.removeDuplicates();
     if (!m_canceled && !WzSaveFile::syncFileSystems(tileFolders, &reason))
         addError(QCoreApplication::translate("Tiling", "The tiles could not be written to disk: %1").arg(reason));
-    record.keepOnly(describedImages);
-    if (generateFiles && !m_canceled && record.text() != recordBefore)
-        writeOwnFile(record.filePath(), record.text());
-    if (progress)
-        progress->finish();
-    if (levelProgress)
-        levelProgress->finish();
+    shown.finish();
+}
+
+bool WzXmlVrObject::takeTileOutcome(TileJob &job)
+{
+    if (job.fileTime.isValid())
+        job.image->setFileTime(job.fileTime);
+    switch (job.outcome) {
+    case TileJob::Outcome::Unreadable:
+        noteUnreadableImage(WzImageFileCheck::unreadableReason(job.fileName(), job.readError));
+        return true;
+    case TileJob::Outcome::Tiled:
+        ++m_tiledImages;
+        if (!job.damage.isEmpty())
+            noteDamagedImage(job.damage);
+        noteTilesMadeFrom(job);
+        return true;
+    case TileJob::Outcome::Kept:
+        noteTilesMadeFrom(job);
+        return true;
+    case TileJob::Outcome::Failed:
+        // The next image would fail the same way: the first failure is the one told.
+        addError(
+            exportText("The tiles of '%1' could not be written: %2").arg(job.fileName(), job.tiling.errorString()));
+        return false;
+    case TileJob::Outcome::Canceled:
+        break;
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "translations/widgets/wzlanguageselector.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "widgets/controls/wzinfoicon.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QCheckBox>
@@ -102,7 +103,8 @@ void WzProjectTranslationsPanel::slotEmitTranslationsFolderChanged()
 void WzProjectTranslationsPanel::slotGenerateTranslations()
 {
     const WzObjectProjectSPtr p = project();
-    if (!p)
+    // The template takes what the project's fields hold, a typed title too.
+    if (!p || !commitPendingEdits(this))
         return;
     // One generator per template; its dialog is modal, so it is done when the call returns.
     WzTranslationsGeneratorDialogs generator;

@@ -104,12 +104,9 @@ QImage WzObjectProject::previewImage(int width, int height, const WzProgressSPtr
     const RtvConfigObjectControl *control = m_config ? m_config->control() : nullptr;
     const WzObjectImageSPtr start =
         control ? image(control->startColumn(), control->startRow(), control->startState(), 0) : WzObjectImageSPtr();
-    if (start && width <= m_thumbnailEdgeLength && height <= m_thumbnailEdgeLength) {
-        const QImage thumbnail = start->thumbnail();
-        if (!thumbnail.isNull())
-            return thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    if (start && (width > m_thumbnailEdgeLength || height > m_thumbnailEdgeLength)) {
+    // From the start image as it is processed now, never from its thumbnail, which may be one
+    // of an earlier edit, or not made yet: an export's preview is what the project says.
+    if (start) {
         const WzImageSPtr processed = start->processedImage(WzProgressSPtr());
         if (processed && processed->width() > 0 && processed->height() > 0) {
             const int w = processed->width(), h = processed->height();
@@ -142,6 +139,20 @@ void WzObjectProject::setNimbraId(const QString &id, const QString &account)
         m_config->projectSettings()->setCloudAccountId(account);
     }
     emit nimbraIdChanged(id, account);
+}
+
+bool WzObjectProject::nimbraUploadComplete() const
+{
+    return !m_config || !m_config->projectSettings()->cloudUploadIncomplete();
+}
+
+void WzObjectProject::setNimbraUploadComplete(bool complete)
+{
+    // A project that never had an incomplete upload keeps its file as it was.
+    if (!m_config || complete == nimbraUploadComplete())
+        return;
+    m_config->projectSettings()->setCloudUploadIncomplete(!complete);
+    emit nimbraIdChanged(nimbraId(), nimbraAccountId());
 }
 
 void WzObjectProject::projectInfo(QJsonObject &info) const

@@ -56,6 +56,11 @@ public:
     void setNimbraId(const QString &id, const QString &account) override;
     void projectInfo(QJsonObject &info) const override;
     QString nimbraAccountId() const override;
+    // Whether every file of the project's last publish went online: false from the moment a
+    // publish starts sending until one ends with every file there. Announced with
+    // nimbraIdChanged.
+    bool nimbraUploadComplete() const;
+    void setNimbraUploadComplete(bool complete);
 
     RtvConfigObject *config() const { return m_config; }
 
@@ -150,10 +155,15 @@ public:
     void writeElementsToConfig();
 
     // The project file.
-    int writeProjectFile(const QString &fileName, QByteArray *written = nullptr);
-    // Writes the project with all its edits to another file (a template, the default project);
-    // the project keeps its own file name. 0 when written.
+    // The project file; written, the text it holds when asked for (the document as it is now).
+    int writeProjectFile(const QString &fileName, QString *writtenText = nullptr);
+    // Writes the project with all its edits to another file (a template, the default project),
+    // naming its photographs and skins from that file's folder; the project keeps its own file
+    // name and names. 0 when written.
     int writeCopy(const QString &fileName);
+    // Leaves the project without a file (a new project from a template, the default project)
+    // that still names the photographs and skins it named beside its file.
+    void becomeUntitled();
     // Whether the project's file holds another version than this project last read or wrote:
     // another program (another window) saved it meanwhile.
     bool isFileChangedOnDisk();
@@ -213,6 +223,25 @@ private:
     void normaliseForeignFileNames();
     // The outputs whose skin is named beside the project ("$d/…"), each with its file.
     QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skinsBesideProject() const;
+    // What a save into another folder changes: the file name, the base path and the names of
+    // the images and of the skins beside the project.
+    struct FileNames
+    {
+        QString fileName;
+        QString basePath;
+        // The folder of an image sequence as the configuration holds it.
+        QString sequenceFolder;
+        QStringList images;
+        QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins;
+    };
+    // The folder of an image sequence, resolved, when the configuration names it from the
+    // project's file (beside it when empty); empty otherwise.
+    QString sequenceFolderBesideFile() const;
+    FileNames fileNames() const;
+    // Names the images and the skins beside the project from that file's folder, as a save
+    // there does, and takes the file's name.
+    void rebaseNamesTo(const QString &fileName);
+    void restoreFileNames(const FileNames &names);
     // Runs once the last job of a bulk thumbnail load has finished, on that job's thread.
     void finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load);
 

@@ -1,6 +1,7 @@
 #include "project/wzobjectprojectcontroller.h"
 
 #include "base/wzchosenfiles.h"
+#include "base/wzsettingsformat.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "project/wzprojecthost.h"
@@ -320,18 +321,20 @@ void WzObjectProjectController::addToRecentFiles(const QString &name)
         return;
     // Listed once, and found again from any working folder.
     const QString fileName = name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-    QSettings settings;
-    QStringList files = settings.value(recentFilesKey).toStringList();
-    const qsizetype at = files.indexOf(fileName);
-    if (at > 0) {
-        files.move(at, 0);
-    } else if (at < 0) {
-        if (!fileName.isEmpty())
-            files.prepend(fileName);
-        while (files.size() > maxRecentFiles)
-            files.removeLast();
-    }
-    settings.setValue(recentFilesKey, files);
+    // Added to the list as the file holds it: another instance may have added a project since.
+    WzSettingsFormat::changeValue(recentFilesKey, [&fileName](const QVariant &stored) {
+        QStringList files = stored.toStringList();
+        const qsizetype at = files.indexOf(fileName);
+        if (at > 0) {
+            files.move(at, 0);
+        } else if (at < 0) {
+            if (!fileName.isEmpty())
+                files.prepend(fileName);
+            while (files.size() > maxRecentFiles)
+                files.removeLast();
+        }
+        return files;
+    });
     emit signalRecentFilesChanged();
 }
 
@@ -348,7 +351,8 @@ bool WzObjectProjectController::saveProjectAs()
 
 bool WzObjectProjectController::saveProjectAs(const QString &start)
 {
-    emit signalPendingEditsWanted();
+    if (m_commitPendingEdits && !m_commitPendingEdits())
+        return false;
     QString suggestion = start.isEmpty() ? m_project->fileName() : start;
     if (suggestion.isEmpty()) {
         QString baseName = m_project->projectName(false);
@@ -387,7 +391,8 @@ bool WzObjectProjectController::saveProjectAs(const QString &start)
 
 bool WzObjectProjectController::saveProject()
 {
-    emit signalPendingEditsWanted();
+    if (m_commitPendingEdits && !m_commitPendingEdits())
+        return false;
     if (m_project->fileName().isEmpty())
         return saveProjectAs();
     // Another window (another instance) saved the file since this one read or wrote it.

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QUndoStack>
 
+#include <functional>
+
 class QWidget;
 class RtvConfigObjectOutputItem;
 
@@ -39,14 +41,15 @@ public:
     // Save As with the dialog at start (a file or a folder); the project's own name when empty.
     bool saveProjectAs(const QString &start);
     void addToRecentFiles(const QString &fileName);
+    // Hands over what a field of the window still holds before a save; its false (a value the
+    // field does not take, which the user was told of) stops the save.
+    void setPendingEditsCommit(std::function<bool()> commit) { m_commitPendingEdits = std::move(commit); }
 
 signals:
     void signalOpenProperties();
     void signalRecentFilesChanged();
     // The project was written to its file, perhaps under a new name.
     void signalProjectSaved();
-    // Before the project is saved: a field still holding typed text must hand it over now.
-    void signalPendingEditsWanted();
 
 public slots:
     void clearUndoStack();
@@ -106,5 +109,6 @@ private:
     WzObjectProjectSPtr m_project;
     QPointer<QUndoStack> m_undoStack;
     QPointer<QObject> m_mainWindow;
+    std::function<bool()> m_commitPendingEdits;
     int m_macroDepth = 0;
 };

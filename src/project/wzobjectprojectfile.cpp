@@ -150,68 +150,93 @@ void WzObjectProject::normaliseForeignFileNames()
     }
 }
 
+WzObjectProject::FileNames WzObjectProject::fileNames() const
+{
+    FileNames names{fileName(), storedBasePath(), m_config ? m_config->basePath() : QString(), {}, {}};
+    names.images.reserve(m_imageList.size());
+    for (const WzObjectImageSPtr &cell : std::as_const(m_imageList))
+        names.images.append(cell->fileName());
+    for (const auto &skin : skinsBesideProject())
+        names.skins.append({skin.first, skin.first->skinFile()});
+    return names;
+}
+
+QString WzObjectProject::sequenceFolderBesideFile() const
+{
+    if (!m_config || inputType() != 3 || fileName().isEmpty() || QDir::isAbsolutePath(m_config->basePath()))
+        return QString();
+    return QDir::cleanPath(basePath(true));
+}
+
+void WzObjectProject::rebaseNamesTo(const QString &fileName)
+{
+    // Skins named beside the project stay where they are, as the images do: their names follow.
+    const QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins = skinsBesideProject();
+    const QString sequenceFolder = sequenceFolderBesideFile();
+    const bool images = inputType() == 0;
+    if (images) {
+        for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+            if (!cell->fileName().isEmpty())
+                cell->setFileName(expandFilename(cell->fileName(), true));
+        }
+    }
+    const QString base = basePath(true);
+    const QFileInfo target(fileName);
+    const QString r = target.dir().relativeFilePath(base + target.fileName());
+    setBasePath(r.startsWith(QLatin1String("../..")) ? base : QFileInfo(r).path());
+    setFileName(fileName);
+    if (images) {
+        for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+            if (!cell->fileName().isEmpty())
+                cell->setFileName(relativePath(cell->fileName()));
+        }
+    }
+    for (const auto &[output, file] : skins)
+        output->setSkinFile(skinNameBesideProject(file));
+    if (!sequenceFolder.isEmpty()) {
+        const QString relative = target.dir().relativeFilePath(sequenceFolder);
+        m_config->setBasePath(relative.startsWith(QLatin1String("../..")) ? sequenceFolder : relative);
+    }
+}
+
+void WzObjectProject::restoreFileNames(const FileNames &names)
+{
+    setFileName(names.fileName);
+    setBasePathField(names.basePath);
+    if (m_config && m_config->basePath() != names.sequenceFolder)
+        m_config->setBasePath(names.sequenceFolder);
+    for (qsizetype i = 0; i < m_imageList.size() && i < names.images.size(); ++i)
+        m_imageList.at(i)->setFileName(names.images.at(i));
+    for (const auto &[output, name] : names.skins)
+        output->setSkinFile(name);
+    writeImagesToConfig();
+}
+
 int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
 {
     writeElementsToConfig();
-    const QString previousFileName = this->fileName();
-    const QString previousBasePath = storedBasePath();
-    QStringList previousNames;
-    previousNames.reserve(m_imageList.size());
-    for (const WzObjectImageSPtr &cell : std::as_const(m_imageList))
-        previousNames.append(cell->fileName());
-    // Skins named beside the project stay where they are, as the images do: their names follow.
-    const QList<QPair<RtvConfigObjectOutputHtmlCss *, QString>> skins = skinsBesideProject();
-    QStringList previousSkins;
-    for (const auto &skin : skins)
-        previousSkins.append(skin.first->skinFile());
-
-    if (!fileName.isEmpty()) {
-        const bool images = inputType() == 0;
-        if (images) {
-            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
-                if (!cell->fileName().isEmpty())
-                    cell->setFileName(expandFilename(cell->fileName(), true));
-            }
-        }
-        const QString base = basePath(true);
-        const QFileInfo target(fileName);
-        const QString r = target.dir().relativeFilePath(base + target.fileName());
-        setBasePath(r.startsWith(QLatin1String("../..")) ? base : QFileInfo(r).path());
-        setFileName(fileName);
-        if (images) {
-            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
-                if (!cell->fileName().isEmpty())
-                    cell->setFileName(relativePath(cell->fileName()));
-            }
-        }
-        for (const auto &[output, file] : skins)
-            output->setSkinFile(skinNameBesideProject(file));
-    }
-
-    QByteArray written;
+    const FileNames previous = fileNames();
+    if (!fileName.isEmpty())
+        rebaseNamesTo(fileName);
+    QString written;
     const int result = writeProjectFile(this->fileName(), &written);
     if (result != 0) {
         // Nothing changes when the file could not be written: the project still belongs where
         // it was, with the names it had and what the user chose for it.
         const WzChosenFiles kept = choices();
-        setFileName(previousFileName);
+        restoreFileNames(previous);
         setChoices(kept);
-        setBasePathField(previousBasePath);
-        for (qsizetype i = 0; i < m_imageList.size() && i < previousNames.size(); ++i)
-            m_imageList.at(i)->setFileName(previousNames.at(i));
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            skins.at(i).first->setSkinFile(previousSkins.at(i));
-        writeImagesToConfig();
         return result;
     }
     m_diskFile->setKnownFile(this->fileName());
     // Saved under another name, the file it was read from keeps its own choices.
-    choices().documentWritten(written, previousFileName.isEmpty() || this->fileName() == previousFileName);
-    if (!fileName.isEmpty() && fileName != previousFileName) {
-        emit savedAs(previousFileName);
+    choices().documentWritten(written.toUtf8(), previous.fileName.isEmpty() || this->fileName() == previous.fileName);
+    if (!fileName.isEmpty() && fileName != previous.fileName) {
+        emit savedAs(previous.fileName);
         emit basePathChanged();
     }
-    setSavedText(documentText());
+    // The document as written: a second pass over thousands of hotspots would double the save.
+    setSavedText(written);
     return 0;
 }
 
@@ -219,7 +244,32 @@ int WzObjectProject::writeCopy(const QString &fileName)
 {
     // The elements live outside the document until a save writes them into it.
     writeElementsToConfig();
-    return writeProjectFile(fileName);
+    // The copy names the photographs and skins from its own folder, as a save there would; the
+    // project keeps its names.
+    const FileNames own = fileNames();
+    rebaseNamesTo(fileName);
+    const int result = writeProjectFile(fileName);
+    restoreFileNames(own);
+    return result;
+}
+
+void WzObjectProject::becomeUntitled()
+{
+    if (!fileName().isEmpty()) {
+        // Names read from the file's folder keep naming the files they named there.
+        if (inputType() == 0) {
+            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+                if (!cell->fileName().isEmpty())
+                    cell->setFileName(expandFilename(cell->fileName(), true));
+            }
+        }
+        for (const auto &[output, file] : skinsBesideProject())
+            output->setSkinFile(file);
+        if (const QString sequenceFolder = sequenceFolderBesideFile(); !sequenceFolder.isEmpty())
+            m_config->setBasePath(sequenceFolder);
+    }
+    setFileName(QString());
+    writeImagesToConfig();
 }
 
 bool WzObjectProject::isFileChangedOnDisk()
@@ -258,7 +308,7 @@ QString WzObjectProject::skinNameBesideProject(const QString &file) const
     return QFileInfo(relative).isRelative() ? QStringLiteral("$d/") + relative : file;
 }
 
-int WzObjectProject::writeProjectFile(const QString &fileName, QByteArray *written)
+int WzObjectProject::writeProjectFile(const QString &fileName, QString *writtenText)
 {
     writeImagesToConfig();
     QDomElement root = document().documentElement();
@@ -270,8 +320,8 @@ int WzObjectProject::writeProjectFile(const QString &fileName, QByteArray *writt
     root.setAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
     // Where the user saves it; the file is replaced only once it is written whole.
     QString reason;
-    const QByteArray text = documentText().toUtf8();
-    if (!writeChosenFile(fileName, text, &reason)) {
+    const QString text = documentText();
+    if (!writeChosenFile(fileName, text.toUtf8(), &reason)) {
         // The old file stays as it was; so does the document.
         if (hadRev)
             root.setAttribute(QStringLiteral("rev"), oldRev);
@@ -286,8 +336,8 @@ int WzObjectProject::writeProjectFile(const QString &fileName, QByteArray *writt
                                            tr("The project could not be saved as '%1'.\n%2").arg(fileName, reason));
         return -1;
     }
-    if (written)
-        *written = text;
+    if (writtenText)
+        *writtenText = text;
     return 0;
 }
 

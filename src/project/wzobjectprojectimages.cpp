@@ -2,6 +2,7 @@
 // views and exports, and the thumbnail machinery on the project's own pool.
 #include "project/wzobjectproject.h"
 
+#include "base/wzheldfile.h"
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimageutilsencoding.h"
@@ -10,6 +11,7 @@
 #include "project/wzthreadhandoff.h"
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
@@ -111,21 +113,22 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
             continue;
         }
         const int column = i % m_columns, row = (i / m_columns) % m_rows, state = (i / (m_columns * m_rows)) % m_states;
-        WzProcessingSettings settings = WzProcessingSettings::of(this, column, row, state);
+        // Everything the picture is made of, read from here only; the encoding is kept only while
+        // all of it is the same, the photograph known by what it holds.
+        WzPictureInputs inputs{WzProcessingSettings::of(this, column, row, state), quality, jpeg, outputSize};
+        WzProcessingSettings &settings = inputs.cell;
         settings.absoluteFileName = cell->absoluteFileName();
-        // The encoding is kept only while everything that made it is the same.
-        QByteArray key = settings.pixelKey();
-        if (!key.isEmpty()) {
-            QDataStream stream(&key, QIODevice::Append);
-            stream << quality << jpeg << outputSize;
-            if (cell->hasCache(jpeg, key))
-                continue;
-        }
+        const WzHeldFile photograph(settings.absoluteFileName);
+        settings.photographDigest = photograph.digest();
+        const QByteArray key = inputs.key();
+        if (!key.isEmpty() && cell->hasCache(jpeg, key))
+            continue;
         QElapsedTimer timer;
         timer.start();
-        QDateTime time;
+        const QDateTime time = QFileInfo(settings.absoluteFileName).lastModified();
         const auto loadProgress = QSharedPointer<ExportLoadProgress>::create(subProgress);
-        const WzImageSPtr loaded = WzProcessingChain::loadImage(settings, loadProgress, &time);
+        const WzImageSPtr loaded =
+            photograph.isOpen() ? WzProcessingChain::loadImage(photograph, settings, loadProgress) : WzImageSPtr();
         // A file that cannot be read is left out and named, as a missing one is, not written as
         // an empty picture.
         if (!loaded || loaded->width() <= 0 || loaded->height() <= 0) {
@@ -146,21 +149,30 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         const WzImageSPtr cropped = WzProcessingChain::cropAndLevels(settings, loaded, rect);
         if (cropped->width() > 0 && cropped->height() > 0) {
             const WzImageSPtr sized(new WzImage);
-            if (cropped->size() == outputSize)
+            if (cropped->size() == inputs.size)
                 sized->copyFrom(cropped, 0, 0);
             else
-                sized->scaled(cropped, subProgress, outputSize.width(), outputSize.height());
+                sized->scaled(cropped, subProgress, inputs.size.width(), inputs.size.height(), settings.resampleFilter);
             // One factor per direction, so masks stay in place when the output does not
             // have the crop's aspect ratio.
-            const double sx = double(outputSize.width()) / double(cropped->width());
-            const double sy = double(outputSize.height()) / double(cropped->height());
+            const double sx = double(inputs.size.width()) / double(cropped->width());
+            const double sy = double(inputs.size.height()) / double(cropped->height());
             const QPointF offset(rect.x() - rect.x() / sx, rect.y() - rect.y() / sy);
             result = WzProcessingChain::sharpenAndMask(settings, sized, rect, QPointF(float(sx), float(sy)), offset);
         }
         if (!result)
-            result = WzImageSPtr(new WzImage(outputSize.width(), outputSize.height(), 1, WzRgbaF{}));
+            result = WzImageSPtr(new WzImage(inputs.size.width(), inputs.size.height(), 1, WzRgbaF{}));
         qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
-        cell->setCache(jpeg, jpeg ? encodeJpegBytes(result, quality) : imageToPng(result), key);
+        const QByteArray encoded = inputs.jpeg ? encodeJpegBytes(result, inputs.quality) : imageToPng(result);
+        // Short of memory, say: the photograph is named, never published as an empty picture.
+        if (encoded.isEmpty()) {
+            cell->setLoadError(tr("'%1' could not be encoded as %2 for the output.")
+                                   .arg(QDir::toNativeSeparators(settings.absoluteFileName),
+                                        inputs.jpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
+            cell->setCache(inputs.jpeg, QByteArray(), QByteArray());
+            continue;
+        }
+        cell->setCache(inputs.jpeg, encoded, key);
     }
     return !cancelled;
 }

@@ -1,6 +1,7 @@
 #include "project/wzprocessingsettings.h"
 
 #include "base/wzfilegate.h"
+#include "base/wzheldfile.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "image/wzmaskdistancemap.h"
@@ -8,7 +9,9 @@
 #include "project/wzobjectproject.h"
 #include "project/wzprojectlog.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,8 +20,6 @@
 #include <QTransform>
 
 #include <cmath>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,6 +53,7 @@ WzProcessingSettings WzProcessingSettings::of(const WzObjectProject *project, in
     settings.row = row;
     settings.state = state;
     settings.useTiledImage = QSettings().value(QStringLiteral("General/usetiledimage"), false).toBool();
+    settings.resampleFilter = resampleFilterSetting();
     if (!project)
         return settings;
     project->noteSettingsRead(settings.takenAt);
@@ -112,41 +114,12 @@ WzProcessingSettings WzProcessingSettings::of(const WzObjectProject *project, in
 
 QByteArray WzProcessingSettings::pixelKey() const
 {
-    struct stat status
-    {
-    };
-    if (absoluteFileName.isEmpty() || ::stat(QFile::encodeName(absoluteFileName).constData(), &status) != 0)
-        return {};
-    const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
-    QByteArray key;
-    QDataStream stream(&key, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_6_4);
-    // Doubles hold every float exactly: equal keys mean equal values, bit for bit.
-    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
-    const auto colour = [&stream](const WzRgbaF &value) {
-        stream << double(value.r) << double(value.g) << double(value.b) << double(value.a);
-    };
-    // The values of a stage that is off change nothing: editing them cuts nothing again.
-    stream << absoluteFileName << quint64(status.st_dev) << quint64(status.st_ino) << qint64(status.st_size)
-           << nanoseconds(status.st_mtim) << nanoseconds(status.st_ctim);
-    stream << useTiledImage << column << row << state << cropEnabled << transformEnabled << levelsEnabled
-           << sharpenEnabled << masksEnabled;
-    // Offsets may move the cut past the picture's edge, crop or not: the background fills it.
-    colour(cropBackground);
-    if (cropEnabled)
-        stream << crop << orientation;
-    if (transformEnabled)
-        stream << individualOffset << rowOffset << dewobbleOffset;
-    if (levelsEnabled)
-        stream << blackPoint << double(gamma) << whitePoint << double(neutralRed) << double(neutralGreen)
-               << double(neutralBlue);
-    if (sharpenEnabled)
-        stream << amount << radius << threshold;
-    if (masksEnabled) {
-        stream << feather << maskLeft << maskTop << maskRight << maskBottom << maskPolygons;
-        colour(maskColor);
-    }
-    return key;
+    return photographDigest.isEmpty() ? QByteArray() : inputsKey(*this);
+}
+
+QByteArray WzPictureInputs::key() const
+{
+    return cell.photographDigest.isEmpty() ? QByteArray() : inputsKey(*this);
 }
 
 QPoint WzProcessingSettings::imageOffset() const
@@ -237,6 +210,23 @@ QPoint dewobbleOffsetFor(int majorX, int majorY, int minorX, int minorY, int anc
 
 namespace WzProcessingChain {
 
+namespace {
+
+// The loaded image turned by the crop orientation, when cropping is on.
+WzImageSPtr turnedForCrop(const WzProcessingSettings &settings, const WzImageSPtr &image,
+                          const WzProgressSPtr &progress)
+{
+    const int turns = ((settings.orientation / 90) % 4 + 4) % 4;
+    if (!settings.cropEnabled || turns == 0)
+        return image;
+    const WzImageSPtr turned = image->rotated(turns, progress);
+    turned->setLoadReduction(image->loadReduction(), image->fileImageSize());
+    turned->setLoadWarning(image->loadWarning());
+    return turned;
+}
+
+} // namespace
+
 WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr &progress, QDateTime *fileTime,
                       const WzImage::LoadSizeRule &minimumSize)
 {
@@ -250,14 +240,28 @@ WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr
     image->loadReduced(settings.absoluteFileName, progress, minimumSize);
     if (fileTime)
         *fileTime = info.lastModified();
-    const int turns = ((settings.orientation / 90) % 4 + 4) % 4;
-    if (settings.cropEnabled && turns != 0) {
-        const WzImageSPtr turned = image->rotated(turns, progress);
-        turned->setLoadReduction(image->loadReduction(), image->fileImageSize());
-        turned->setLoadWarning(image->loadWarning());
-        image = turned;
+    return turnedForCrop(settings, image, progress);
+}
+
+WzImageSPtr loadImage(const WzHeldFile &photograph, const WzProcessingSettings &settings,
+                      const WzProgressSPtr &progress)
+{
+    if (!photograph.isOpen() || photograph.digest() != settings.photographDigest)
+        return WzImageSPtr();
+    WzImageSPtr image = settings.useTiledImage ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
+    // Read through the descriptor held: the name may lead to another file by now.
+    image->load(photograph.readPath(), progress, QFileInfo(photograph.path()).suffix().toLower());
+    image->setLoadWarning(photograph.named(image->loadWarning()));
+    if (progress && !progress->lastError().isEmpty())
+        progress->reportError(photograph.named(progress->lastError()));
+    if (!photograph.isUnchanged()) {
+        if (progress)
+            progress->reportError(QCoreApplication::translate("WzProcessingChain",
+                                                              "The file was changed while it was read; export again.")
+                                  + QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(photograph.path())));
+        return WzImageSPtr();
     }
-    return image;
+    return turnedForCrop(settings, image, progress);
 }
 
 namespace {
@@ -289,10 +293,11 @@ WzImageSPtr cropAndLevels(const WzProcessingSettings &settings, const WzImageSPt
     if (settings.levelsEnabled) {
         qCDebug(lcProject) << "levels on" << cropped->size();
         const WzImageSPtr work = newZeroImageLike(*cropped);
-        // Float images are left as they are by the engine; keep their pixels then.
+        // Float images are left as they are by the engine; keep their pixels then. The new
+        // pixels are taken as they are: an image kept in tiles shares no pixel block.
         if (cropped->levels(work, settings.blackPoint, settings.gamma, settings.whitePoint, settings.neutralRed,
                             settings.neutralGreen, settings.neutralBlue))
-            cropped->shareDataFrom(work);
+            cropped = work;
     }
     cropped->copyMetadataFrom(image);
     return cropped;
@@ -337,13 +342,14 @@ WzImageSPtr sharpenAndMask(const WzProcessingSettings &settings, const WzImageSP
 {
     if (!cropped)
         return WzImageSPtr();
-    WzImageSPtr result = newImageLike(*cropped);
-    result->shareDataFrom(cropped);
+    // The stages write new pixels, or paint the masks into the cut's own (which the caller hands
+    // over): no pixel block is shared, which an image kept in tiles does not have.
+    WzImageSPtr result = cropped;
     if (settings.sharpenEnabled && settings.amount != 0.0 && settings.radius != 0.0) {
         const WzImageSPtr work = newZeroImageLike(*cropped);
         if (cropped->unsharpMask(work, float(settings.amount / 100.0), float(settings.radius),
                                  float(settings.threshold / 256.0)))
-            result->shareDataFrom(work);
+            result = work;
     }
     if (settings.masksEnabled && settings.column >= 0 && result->width() > 0 && result->height() > 0) {
         WzMaskDistanceMap distances;

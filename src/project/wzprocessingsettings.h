@@ -1,15 +1,23 @@
 #pragma once
 
 #include "image/wzimage.h"
+#include "image/wzresamplefilter.h"
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QPolygon>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+#include <type_traits>
+
+class WzHeldFile;
 class WzObjectProject;
 
 // Everything the processing chain needs to know about one cell, copied out of the
@@ -60,13 +68,24 @@ struct WzProcessingSettings
     // The mask polygons of the cell in pixels of the loaded, uncropped image.
     QList<QPolygon> maskPolygons;
 
-    // Reads the settings of one cell; call it in the thread that owns the project.
+    // The digest of the photograph's content (WzContentDigests), set by whoever reads it for an
+    // output: what the pixels come from, wherever the file lies and whatever its times say.
+    QByteArray photographDigest;
+    // The program's resampling filter (File > Settings), for every scaling of the cell's pixels.
+    int resampleFilter = kDefaultResampleFilter;
+
+    // Reads the settings of one cell and the program's settings the chain uses; call it in the
+    // thread that owns the project.
     static WzProcessingSettings of(const WzObjectProject *project, int column, int row, int state);
 
-    // What decides the pixels processed from the cell's file, as bytes: the file as it is on disk
-    // now (path, device, inode, size, and the times of its last write and change to the
-    // nanosecond; nobody can set the latter) and every setting of the chain. Cells with the same
-    // key come out the same. Empty when the file cannot be looked at.
+    // Calls visit(name, value) for each field that decides the pixels processed from the cell: the
+    // photograph by its digest and every setting of the chain, the values of a stage that is off
+    // left out (editing them changes nothing). Every field of the struct is named here, so that
+    // one added later either joins the inputs or says why it is none.
+    template <typename Visit>
+    void forEachInput(Visit &&visit) const;
+    // The inputs as bytes: cells with the same key come out the same. Empty without the
+    // photograph's digest.
     QByteArray pixelKey() const;
 
     // Sum of the offsets when offsets are on, else (0, 0).
@@ -79,6 +98,108 @@ struct WzProcessingSettings
     QRect offsetCropRect(const QSize &imageSize) const;
 };
 
+// Everything that decides the bytes of a cell's single picture in an output (no tiles): the
+// processing of the cell, and the picture's encoding and size. The encoder reads them from here.
+struct WzPictureInputs
+{
+    WzProcessingSettings cell;
+    int quality = 90;
+    bool jpeg = true;
+    QSize size;
+
+    template <typename Visit>
+    void forEachInput(Visit &&visit) const
+    {
+        const auto &[cell_, quality_, jpeg_, size_] = *this;
+        cell_.forEachInput(visit);
+        visit("quality", quality_);
+        visit("jpeg", jpeg_);
+        visit("size", size_);
+    }
+    // Empty without the photograph's digest.
+    QByteArray key() const;
+};
+
+// The inputs of a value with forEachInput as bytes, each after its name: equal bytes, equal
+// inputs. Floats go in as doubles, which hold every float exactly.
+template <typename Inputs>
+QByteArray inputsKey(const Inputs &inputs)
+{
+    QByteArray key;
+    QDataStream stream(&key, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    inputs.forEachInput([&stream](const char *name, const auto &value) {
+        using Value = std::decay_t<decltype(value)>;
+        stream << QByteArray(name);
+        if constexpr (std::is_same_v<Value, float>)
+            stream << double(value);
+        else if constexpr (std::is_same_v<Value, WzRgbaF>)
+            stream << double(value.r) << double(value.g) << double(value.b) << double(value.a);
+        else
+            stream << value;
+    });
+    return key;
+}
+
+template <typename Visit>
+void WzProcessingSettings::forEachInput(Visit &&visit) const
+{
+    [[maybe_unused]] const auto &[takenAt_, absoluteFileName_, useTiledImage_, column_, row_, state_,
+                                  thumbnailEdgeLength_, cropEnabled_, crop_, cropBackground_, orientation_,
+                                  transformEnabled_, individualOffset_, rowOffset_, dewobbleOffset_, levelsEnabled_,
+                                  blackPoint_, gamma_, whitePoint_, neutralRed_, neutralGreen_, neutralBlue_,
+                                  sharpenEnabled_, amount_, radius_, threshold_, masksEnabled_, maskColor_, feather_,
+                                  maskLeft_, maskTop_, maskRight_, maskBottom_, maskPolygons_, photographDigest_,
+                                  resampleFilter_] = *this;
+    // Not inputs: when the copy was taken, the thumbnails' size, and where the photograph lies
+    // (it counts by its digest).
+    visit("photograph", photographDigest_);
+    visit("useTiledImage", useTiledImage_);
+    visit("resampleFilter", resampleFilter_);
+    visit("column", column_);
+    visit("row", row_);
+    visit("state", state_);
+    visit("cropEnabled", cropEnabled_);
+    visit("transformEnabled", transformEnabled_);
+    visit("levelsEnabled", levelsEnabled_);
+    visit("sharpenEnabled", sharpenEnabled_);
+    visit("masksEnabled", masksEnabled_);
+    // Offsets may move the cut past the picture's edge, crop or not: the background fills it.
+    visit("cropBackground", cropBackground_);
+    if (cropEnabled_) {
+        visit("crop", crop_);
+        visit("orientation", orientation_);
+    }
+    if (transformEnabled_) {
+        visit("individualOffset", individualOffset_);
+        visit("rowOffset", rowOffset_);
+        visit("dewobbleOffset", dewobbleOffset_);
+    }
+    if (levelsEnabled_) {
+        visit("blackPoint", blackPoint_);
+        visit("gamma", gamma_);
+        visit("whitePoint", whitePoint_);
+        visit("neutralRed", neutralRed_);
+        visit("neutralGreen", neutralGreen_);
+        visit("neutralBlue", neutralBlue_);
+    }
+    if (sharpenEnabled_) {
+        visit("amount", amount_);
+        visit("radius", radius_);
+        visit("threshold", threshold_);
+    }
+    if (masksEnabled_) {
+        visit("feather", feather_);
+        visit("maskLeft", maskLeft_);
+        visit("maskTop", maskTop_);
+        visit("maskRight", maskRight_);
+        visit("maskBottom", maskBottom_);
+        visit("maskPolygons", maskPolygons_);
+        visit("maskColor", maskColor_);
+    }
+}
+
 // The wobble correction of one column: the offset on the ellipse through the major offset
 // (mx, my) and minor offset (nx, ny), the anchor column at angle 0. (0, 0) when the two
 // offsets describe no usable ellipse.
@@ -90,6 +211,10 @@ namespace WzProcessingChain {
 // minimum size the file may be decoded reduced (see WzImage::loadReduced).
 WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr &progress,
                       QDateTime *fileTime = nullptr, const WzImage::LoadSizeRule &minimumSize = {});
+// The same from the photograph held open (settings.photographDigest is its digest): what is
+// decoded is what was digested. Null, with a reason in the progress, when it changed meanwhile.
+WzImageSPtr loadImage(const WzHeldFile &photograph, const WzProcessingSettings &settings,
+                      const WzProgressSPtr &progress);
 // Cut along rect (parts outside filled with the crop background), then levels.
 WzImageSPtr cropAndLevels(const WzProcessingSettings &settings, const WzImageSPtr &image, const QRect &rect);
 // Sharpening and masks on an image cut along rect; a point p of the loaded image lands on

@@ -358,6 +358,12 @@ void WzProject::setFileName(const QString &name)
     m_fileName = name;
 }
 
+QString WzProject::outputFolderName(const QString &playerFile) const
+{
+    const QString folder = QFileInfo(playerFile).path();
+    return !basePath(true).isEmpty() && QDir::isAbsolutePath(folder) ? relativePath(folder) : folder;
+}
+
 QString WzProject::documentFolder() const
 {
     if (m_fileName.isEmpty()) {

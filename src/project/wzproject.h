@@ -64,6 +64,9 @@ public:
     virtual QString nimbraAccountId() const;
     virtual QVariant spareOperation1();
     virtual QVariant spareOperation2();
+    // The name an output goes by in the window: the folder of its player file, relative to the
+    // project where the project has a folder.
+    QString outputFolderName(const QString &playerFile) const;
     // Turns a skin name as stored in an output into the skin file's path, in place.
     virtual void expandSkinFileName(QString &name, bool vrSkin) const;
 
@@ -79,6 +82,7 @@ signals:
     void savedAs(const QString &previousFileName);
     void outputSkinsChanged();
     void newSkinEditorWindow(bool newWindow);
+    // The cloud link changed, or whether the last upload through it is complete.
     void nimbraIdChanged(const QString &id, const QString &account);
 
 protected:

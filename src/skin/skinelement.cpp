@@ -465,6 +465,8 @@ bool SkinElement::admitPictures(SkinPictureStore &)
     return true;
 }
 
+void SkinElement::releasePixels() {}
+
 int SkinElement::appendChild(const SkinElementSPtr &child)
 {
     if (!skin() || !child)

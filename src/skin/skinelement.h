@@ -158,6 +158,10 @@ public:
     // store's document, as every picture that enters a skin is; false when the store refused one
     // of them (and says why), the element then being left out.
     virtual bool admitPictures(SkinPictureStore &store);
+    // Lets go of the decoded pixels of the element's pictures while only the undo history holds
+    // the element (or a copy of it): their bytes stay, and admitPictures() decodes them again
+    // once the element is back in the document.
+    virtual void releasePixels();
     int appendChild(const SkinElementSPtr &child);
     void insertChild(int index, const SkinElementSPtr &child);
     void setParent(const SkinElementSPtr &newParent, int index);

@@ -1,24 +1,18 @@
 #include "viewer/wzobjectthreewidget.h"
 
-#include "viewer/wzviewerlog.h"
+#include "base/wzcappedread.h"
+#include "base/wzwebenginesandbox.h"
 #include "widgets/controls/wzlinks.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineView>
 
-namespace {
-
-// A model larger than this is not handed to the page in one piece.
-constexpr qint64 maximumModelBytes = 256 * 1024 * 1024;
-
-} // namespace
-
-WzThreeModelPage::WzThreeModelPage(QObject *parent)
-    : QWebEnginePage(parent)
+WzThreeModelPage::WzThreeModelPage(QWebEngineProfile *profile, QObject *parent)
+    : WzConfinedWebPage(profile, parent)
 {
 }
 
@@ -32,25 +26,29 @@ bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, 
     return false;
 }
 
-QString WzThreeCallback::uhhh(const QString &s)
+QVariantMap WzThreeCallback::modelFile()
 {
-    qCDebug(lcViewer) << s;
-    return QStringLiteral("YEAH: ") + s;
-}
-
-QString WzThreeCallback::uhhh()
-{
-    return uhhh(QString());
-}
-
-QString WzThreeCallback::modelData() const
-{
+    m_modelBytes.clear();
     if (m_absolutePath.isEmpty())
-        return QString();
+        return {{QStringLiteral("error"), tr("No model file.")}};
     WzGatedFile file = m_gate.openFile(m_absolutePath);
-    bool complete = false;
-    const QByteArray bytes = file.read(maximumModelBytes, &complete);
-    return complete ? QString::fromLatin1(bytes.toBase64()) : QString();
+    WzCappedRead read = readCapped(file, MaxModelBytes);
+    if (!read.isRead())
+        return {{QStringLiteral("error"), read.refusal}};
+    m_modelBytes = std::move(read.bytes);
+    return {{QStringLiteral("size"), m_modelBytes.size()},
+            {QStringLiteral("pieces"), (m_modelBytes.size() + PieceBytes - 1) / PieceBytes}};
+}
+
+QString WzThreeCallback::modelPiece(int index)
+{
+    const qint64 start = qint64(index) * PieceBytes;
+    if (index < 0 || start >= m_modelBytes.size())
+        return {};
+    const QString piece = QString::fromLatin1(m_modelBytes.mid(start, PieceBytes).toBase64());
+    if (start + PieceBytes >= m_modelBytes.size())
+        m_modelBytes.clear();
+    return piece;
 }
 
 void WzThreeCallback::setModelFile(const QString &fileName, const QString &absolutePath, const WzFileGate &gate)
@@ -69,20 +67,33 @@ WzObjectThreeWidget::WzObjectThreeWidget(const WzObjectProjectSPtr &project, QWi
 {
     // The page lives in a static library's resources, which nothing else would pull in.
     Q_INIT_RESOURCE(viewer3d);
-    m_page = new WzThreeModelPage(this);
     m_pageUrl = QUrl(QStringLiteral("qrc:/resources/three/viewer.html"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QWebEngineView(this);
-    m_view->setPage(m_page);
     m_channel = new QWebChannel(this);
     m_callback = new WzThreeCallback(m_channel);
+    // Without its sandbox the web engine would end the program, and the user's unsaved work.
+    if (const QString refusal = WzWebEngineSandbox::refusal(); !refusal.isEmpty()) {
+        m_refusal = new QLabel(tr("The 3D preview cannot be shown. %1").arg(refusal), this);
+        m_refusal->setWordWrap(true);
+        m_refusal->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_refusal);
+        return;
+    }
+    // The page's own files and the model it is handed, whose parts come inside it (data and blob
+    // addresses): nothing a model names elsewhere.
+    m_page = new WzThreeModelPage(newConfinedProfile({"qrc", "data", "blob"}, this), this);
+    m_view = new QWebEngineView(this);
+    m_view->setPage(m_page);
     m_channel->registerObject(QStringLiteral("callback"), m_callback);
     m_page->setWebChannel(m_channel, 0);
     m_view->load(m_pageUrl);
     m_view->show();
     layout->addWidget(m_view);
+    auto *notes = new WzWebPageNotes(this);
+    notes->follow(m_page);
+    layout->addWidget(notes);
 }
 
 void WzObjectThreeWidget::setModelFileName(const QString &fileName)

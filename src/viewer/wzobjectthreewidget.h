@@ -3,22 +3,26 @@
 #include "base/wzfilegate.h"
 #include "project/wzobjectproject.h"
 
+#include "widgets/web/wzconfinedwebpage.h"
+
 #include <QObject>
 #include <QUrl>
+#include <QVariantMap>
 #include <QWeakPointer>
-#include <QWebEnginePage>
 #include <QWidget>
 
+class QLabel;
 class QWebChannel;
 class QWebEngineView;
 
-// The page of the 3D model preview: it stays on the program's own resources. Links to web
-// addresses open in the desktop's browser; every other address is refused.
-class WzThreeModelPage : public QWebEnginePage
+// The page of the 3D model preview: it stays on the program's own resources, and loads nothing
+// else, not even what a model names on the web (its profile's requests are confined to them).
+// Links to web addresses open in the desktop's browser; every other address is refused.
+class WzThreeModelPage : public WzConfinedWebPage
 {
     Q_OBJECT
 public:
-    explicit WzThreeModelPage(QObject *parent = nullptr);
+    explicit WzThreeModelPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -35,11 +39,20 @@ public:
     {
     }
 
-    Q_INVOKABLE QString uhhh(const QString &s);
-    Q_INVOKABLE QString uhhh();
-    // The model file as base64, read here so that the page needs no file access; empty when
-    // the file cannot be read or its gate refuses it.
-    Q_INVOKABLE QString modelData() const;
+    // Most bytes of a model file: the page holds the model's bytes and what its loader makes of
+    // them, many times as much.
+    static constexpr qint64 MaxModelBytes = qint64(64) << 20;
+    // Bytes of the model one piece brings to the page.
+    static constexpr qint64 PieceBytes = qint64(4) << 20;
+
+    // The model file, read here (through the project's gate, within MaxModelBytes) so that the
+    // page needs no file access: {"size": bytes, "pieces": count}, or {"error": why not}. The page
+    // then asks for each piece, as base64, and puts them together: the model costs the file's
+    // bytes once on either side, not a base64 text of all of it in several copies.
+    Q_INVOKABLE QVariantMap modelFile();
+    // Piece index of the model modelFile() read; empty past its end. The bytes are let go once
+    // the last piece is taken.
+    Q_INVOKABLE QString modelPiece(int index);
 
     QString modelFileName() const { return m_modelFileName; }
     // The model the project names, read through the project's gate.
@@ -54,9 +67,11 @@ private:
     QString m_modelFileName;
     QString m_absolutePath;
     WzFileGate m_gate;
+    QByteArray m_modelBytes;
 };
 
-// The 3D model preview: a web view showing our page, which renders the project's model.
+// The 3D model preview: a web view showing our page, which renders the project's model. Where
+// the web engine cannot keep its pages in a sandbox it shows why instead, and no page.
 class WzObjectThreeWidget : public QWidget
 {
     Q_OBJECT
@@ -66,15 +81,18 @@ public:
     // The input's model file; relative names are taken against the project's base folder.
     void setModelFileName(const QString &fileName);
 
+    // Null where the web engine cannot run.
     WzThreeModelPage *page() const { return m_page; }
     WzThreeCallback *callback() const { return m_callback; }
     QWebEngineView *view() const { return m_view; }
+    QLabel *refusalLabel() const { return m_refusal; }
 
 private:
     QWeakPointer<WzObjectProject> m_project;
     QUrl m_pageUrl;
     QWebEngineView *m_view = nullptr;
     WzThreeModelPage *m_page = nullptr;
+    QLabel *m_refusal = nullptr;
     QWebChannel *m_channel = nullptr;
     WzThreeCallback *m_callback = nullptr;
 };

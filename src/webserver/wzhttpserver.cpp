@@ -1,11 +1,13 @@
 #include "webserver/wzhttpserver.h"
 
 #include "webserver/wzhttpserverhandler.h"
+#include "webserver/wzservedpackage.h"
 #include "webserver/wzwebcientthread.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -17,6 +19,26 @@ static void initWebServerResources()
 {
     Q_INIT_RESOURCE(webserver);
 }
+
+// The port of one served item: its connections are the item's, and see nothing else.
+class WzHttpItemListener : public QTcpServer
+{
+public:
+    WzHttpItemListener(WzHttpServer *server, const QString &item)
+        : QTcpServer(server)
+        , m_server(server)
+        , m_item(item)
+    {
+        setListenBacklogSize(1024);
+    }
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override { m_server->accept(socketDescriptor, m_item); }
+
+private:
+    WzHttpServer *m_server;
+    QString m_item;
+};
 
 WzHttpServer::WzHttpServer(QObject *parent)
     : QTcpServer(parent)
@@ -35,6 +57,8 @@ WzHttpServer::WzHttpServer(QObject *parent)
 WzHttpServer::~WzHttpServer()
 {
     close();
+    for (WzHttpItemListener *listener : std::as_const(m_itemListeners))
+        listener->close();
     for (const Waiting &waiting : std::as_const(m_waiting))
         ::close(int(waiting.socketDescriptor));
     m_waiting.clear();
@@ -81,40 +105,66 @@ QList<WzHttpServerHandler *> WzHttpServer::handlerList() const
     return list;
 }
 
-void WzHttpServer::setBasePath(const QString &prefix, const QString &location)
+quint16 WzHttpServer::serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
+                                quint16 port)
 {
+    if (prefix.isEmpty() || token.isEmpty() || !isListening())
+        return 0;
+    WzHttpItemListener *listener = m_itemListeners.value(prefix);
+    if (!listener) {
+        listener = new WzHttpItemListener(this, prefix);
+        if (!(port != 0 && listener->listen(serverAddress(), port)) && !listener->listen(serverAddress(), 0)) {
+            delete listener;
+            return 0;
+        }
+        m_itemListeners.insert(prefix, listener);
+    }
+    Item item{location, token, nullptr, listener->serverPort()};
+    {
+        QReadLocker lock(&m_tablesLock);
+        const Item known = m_items.value(prefix);
+        // The directory read for a package goes on serving while it is the same package.
+        if (package && known.package && known.location == location)
+            item.package = known.package;
+    }
+    if (package && !item.package)
+        item.package = std::make_shared<WzServedPackage>(location);
     QWriteLocker lock(&m_tablesLock);
-    m_basePaths.insert(prefix, location);
+    m_items.insert(prefix, item);
+    return item.port;
 }
 
-void WzHttpServer::setPackage(const QString &prefix, const QString &packageFile)
-{
-    QWriteLocker lock(&m_tablesLock);
-    m_packages.insert(prefix, packageFile);
-}
-
-QMap<QString, QString> WzHttpServer::basePaths() const
+QMap<QString, WzHttpServer::Item> WzHttpServer::items() const
 {
     QReadLocker lock(&m_tablesLock);
-    return m_basePaths;
-}
-
-QMap<QString, QString> WzHttpServer::packages() const
-{
-    QReadLocker lock(&m_tablesLock);
-    return m_packages;
+    return m_items;
 }
 
 WzHttpServer::Tables WzHttpServer::tables() const
 {
     QReadLocker lock(&m_tablesLock);
-    return {m_handlers, m_basePaths, m_packages};
+    return {m_handlers, m_items};
+}
+
+QString WzHttpServer::itemPath(const QString &prefix) const
+{
+    QReadLocker lock(&m_tablesLock);
+    const auto it = m_items.constFind(prefix);
+    return it == m_items.cend() ? QString() : QStringLiteral("/%1~%2/").arg(prefix, it->token);
 }
 
 QString WzHttpServer::prefixForPath(const QString &path)
 {
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5);
     return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(8));
+}
+
+QString WzHttpServer::newToken()
+{
+    quint32 bits[4];
+    QRandomGenerator::system()->fillRange(bits);
+    const QByteArray bytes(reinterpret_cast<const char *>(bits), sizeof bits);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 void WzHttpServer::setTimeouts(int headMs, int idleMs)
@@ -192,8 +242,13 @@ void WzHttpServer::refuseBusy(qintptr socketDescriptor)
 
 void WzHttpServer::incomingConnection(qintptr socketDescriptor)
 {
+    accept(socketDescriptor, QString());
+}
+
+void WzHttpServer::accept(qintptr socketDescriptor, const QString &item)
+{
     if (m_waiting.isEmpty() && (m_activeConnections.load() < m_maxConnections.load() || evictSlowestHead())) {
-        admit(socketDescriptor);
+        admit(socketDescriptor, item);
         return;
     }
     if (m_waiting.size() >= m_maxConnections.load()) {
@@ -201,13 +256,13 @@ void WzHttpServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     // Nothing is read from it yet: its head timeout starts once it has a place.
-    m_waiting.append({socketDescriptor, QDeadlineTimer(m_headTimeout.load())});
+    m_waiting.append({socketDescriptor, item, QDeadlineTimer(m_headTimeout.load())});
     m_waitingCount.store(int(m_waiting.size()));
     m_waitingTimer->start();
     serveWaiting();
 }
 
-void WzHttpServer::admit(qintptr socketDescriptor)
+void WzHttpServer::admit(qintptr socketDescriptor, const QString &item)
 {
     if (m_workers.empty())
         startWorkers();
@@ -216,8 +271,8 @@ void WzHttpServer::admit(qintptr socketDescriptor)
     QObject *home = worker.home;
     QMetaObject::invokeMethod(
         home,
-        [this, home, socketDescriptor] {
-            auto *connection = new WzWebCientThread(this, socketDescriptor, home);
+        [this, home, socketDescriptor, item] {
+            auto *connection = new WzWebCientThread(this, socketDescriptor, item, home);
             connection->start();
         },
         Qt::QueuedConnection);
@@ -229,8 +284,10 @@ void WzHttpServer::serveWaiting()
         refuseBusy(m_waiting.first().socketDescriptor);
         m_waiting.removeFirst();
     }
-    while (!m_waiting.isEmpty() && (m_activeConnections.load() < m_maxConnections.load() || evictSlowestHead()))
-        admit(m_waiting.takeFirst().socketDescriptor);
+    while (!m_waiting.isEmpty() && (m_activeConnections.load() < m_maxConnections.load() || evictSlowestHead())) {
+        const Waiting next = m_waiting.takeFirst();
+        admit(next.socketDescriptor, next.item);
+    }
     m_waitingCount.store(int(m_waiting.size()));
     if (m_waiting.isEmpty())
         m_waitingTimer->stop();

@@ -3,6 +3,12 @@
 // served by a fixed set of worker threads, each running many connections through its own
 // event loop, so slow clients cost a socket, not a thread.
 //
+// Each folder or package it serves (an item) has a listening port of its own, so that its pages
+// have an origin of their own and read nothing of another item, and a token that every address
+// of the item carries ("/<prefix>~<token>/..."), so that another user of this machine, who can
+// reach the port too, reads nothing. The server's own port answers the root page and the URL
+// handlers, and serves no item.
+//
 // A connection takes one of maxConnections places from its acceptance until its answer is
 // handed to the system. Slow clients cannot lock others out: when every place is taken, a
 // newcomer waits in a queue (as long as a head may take, then 503), and a connection that has
@@ -23,23 +29,33 @@
 
 #include <atomic>
 #include <list>
+#include <memory>
 #include <vector>
 
 class QThread;
 class QTimer;
+class WzHttpItemListener;
 class WzHttpServerHandler;
+class WzServedPackage;
 class WzWebCientThread;
 
 class WzHttpServer : public QTcpServer
 {
     Q_OBJECT
 public:
+    // A served folder (or resource folder) or package.
+    struct Item
+    {
+        QString location;
+        QString token;
+        std::shared_ptr<WzServedPackage> package; // null for a folder
+        quint16 port = 0;
+    };
     // What a connection needs of the registration tables, copied under the lock.
     struct Tables
     {
         QList<QPointer<WzHttpServerHandler>> handlers;
-        QMap<QString, QString> basePaths;
-        QMap<QString, QString> packages;
+        QMap<QString, Item> items;
     };
 
     explicit WzHttpServer(QObject *parent = nullptr);
@@ -48,15 +64,22 @@ public:
     // Handlers are asked in the order they were added; the server does not own them.
     void addHandler(WzHttpServerHandler *handler);
     QList<WzHttpServerHandler *> handlerList() const;
-    void setBasePath(const QString &prefix, const QString &location);
-    void setPackage(const QString &prefix, const QString &packageFile);
-    QMap<QString, QString> basePaths() const;
-    QMap<QString, QString> packages() const;
+    // Serves a folder or package under the prefix on a port of its own, on the server's address
+    // (the server listens already): the given port when it can be had, else one of the system's
+    // choice. The item's port, or 0 when it has none and is not served. Serving a prefix again
+    // replaces its item and keeps its port.
+    quint16 serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
+                      quint16 port = 0);
+    QMap<QString, Item> items() const;
     Tables tables() const;
+    // The path of the item's folder in its addresses, "/<prefix>~<token>/"; empty for no item.
+    QString itemPath(const QString &prefix) const;
 
     // Short name under which a folder or package is served: the first 8 characters of the
     // URL-safe Base64 MD5 digest of the path's UTF-8 bytes.
     static QString prefixForPath(const QString &path);
+    // A new secret for an item's addresses: 128 random bits, URL-safe.
+    static QString newToken();
 
     const QMimeDatabase &mimeDatabase() const { return m_mimeDatabase; }
 
@@ -103,10 +126,13 @@ protected:
 
 private:
     friend class WzWebCientThread;
+    friend class WzHttpItemListener;
     void loadTlsMaterial();
     void startWorkers();
+    // A connection to the server's port (no item) or to an item's port (GUI thread).
+    void accept(qintptr socketDescriptor, const QString &item);
     // Gives a place and a worker to the connection (GUI thread).
-    void admit(qintptr socketDescriptor);
+    void admit(qintptr socketDescriptor, const QString &item);
     // Lets waiting connections in while places are free or can be freed; answers those that
     // waited too long (GUI thread).
     void serveWaiting();
@@ -124,9 +150,9 @@ private:
 
     QList<QPointer<WzHttpServerHandler>> m_handlers;
     QMimeDatabase m_mimeDatabase;
-    QMap<QString, QString> m_basePaths;
-    QMap<QString, QString> m_packages;
+    QMap<QString, Item> m_items;
     mutable QReadWriteLock m_tablesLock;
+    QMap<QString, WzHttpItemListener *> m_itemListeners; // GUI thread
     QMutex m_rateMutex;
     QTime m_lastSendTime;
     std::atomic<int> m_speedLimit{0};
@@ -144,6 +170,7 @@ private:
     struct Waiting
     {
         qintptr socketDescriptor;
+        QString item;
         QDeadlineTimer deadline;
     };
     QList<Waiting> m_waiting; // GUI thread

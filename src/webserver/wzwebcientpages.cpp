@@ -102,7 +102,8 @@ QByteArray WzWebCientThread::commonHeaders(bool cacheable)
     QByteArray headers = "Server: Tallowmere Software - local test server\r\n";
     headers += cacheable ? "Cache-Control: max-age=120, must-revalidate\r\n"
                          : "Cache-Control: no-cache, must-revalidate\r\nExpires: Fri, 01 Jan 2010 00:00:00 GMT\r\n";
-    headers += "Accept-Ranges: bytes\r\nConnection: close\r\n";
+    // Another site a page links to learns the server's origin at most, never an item's token.
+    headers += "Referrer-Policy: strict-origin-when-cross-origin\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
     return headers;
 }
 
@@ -122,14 +123,13 @@ QByteArray WzWebCientThread::injectLiveReload(const QString &prefix, QIODevice *
     return bytes;
 }
 
-QByteArray WzWebCientThread::packageStartPage(const QString &packageFile)
+QByteArray WzWebCientThread::packageStartPage(const ZipFileReader *package)
 {
-    ZipFileReader zip(packageFile);
     QStringList names;
-    if (zip.open()) {
-        names = zip.entryNames();
+    if (package) {
+        names = package->entryNames();
         if (names.contains(QStringLiteral("index.html"))) {
-            const std::unique_ptr<QIODevice> index = zip.openEntry(QStringLiteral("index.html"));
+            const std::unique_ptr<QIODevice> index = package->openEntry(QStringLiteral("index.html"));
             // A start page is small; a huge one is not read into memory. A damaged one reads short.
             if (!index || index->size() > 16 * 1024 * 1024)
                 return "index.html not found";
@@ -198,13 +198,13 @@ QByteArray WzWebCientThread::packageStartPage(const QString &packageFile)
     return page;
 }
 
-QByteArray WzWebCientThread::indexPage(const QString &path, const QString &folder) const
+QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shownFolder, const QString &folder) const
 {
     QByteArray page =
         "<!DOCTYPE HTML>\n<html>\n<head>\n"
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
         "<title>"
-        + WzHttpText::html(folder)
+        + WzHttpText::html(shownFolder)
         + "</title>\n"
           "<style type=\"text/css\">\n"
         + styleSheet()
@@ -227,22 +227,14 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &folde
     page += "</div>\n";
 
     if (path.isEmpty()) {
-        const QMap<QString, QString> &bases = m_tables.basePaths;
-        if (bases.isEmpty()) {
-            page += "No prefixes found.\n";
-        } else {
-            page += "<div class=\"toplist\">" + WzHttpText::html(uiText("List of prefixes for different base paths"))
-                    + "</div>\n<div class=\"directories\">\n<ul>\n";
-            for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
-                const QByteArray prefix = WzHttpText::html(it.key());
-                page += "<li><a href=\"/" + WzHttpText::urlPath(it.key()) + "/\">" + WzHttpText::html(it.value())
-                        + "</a> - (" + prefix + ")</li>\n";
-            }
-            page += "</ul>\n</div>\n";
-        }
-    } else {
-        page += "<div class=\"current\">" + WzHttpText::html(uiText("Current Directory:") + QLatin1Char(' ') + folder)
+        // Any page may read this one, and any user of this machine: it names nothing that is served.
+        page += "<div class=\"current\">"
+                + WzHttpText::html(uiText("The folders and packages of this server open from its window in %1.")
+                                       .arg(QCoreApplication::applicationName()))
                 + "</div>\n";
+    } else {
+        page += "<div class=\"current\">"
+                + WzHttpText::html(uiText("Current Directory:") + QLatin1Char(' ') + shownFolder) + "</div>\n";
         const QDir dir(folder);
         struct Section
         {

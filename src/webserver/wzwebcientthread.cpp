@@ -1,9 +1,10 @@
 #include "webserver/wzwebcientthread.h"
 
+#include "base/wzoutputrecords.h"
 #include "base/wzsystemutils.h"
-#include "base/wzwritejournal.h"
 #include "base/zip/zipfilereader.h"
 #include "webserver/wzhttpserverhandler.h"
+#include "webserver/wzservedpackage.h"
 #include "webserver/wzwebserverlog.h"
 
 #include <QBuffer>
@@ -43,6 +44,17 @@ bool hasEncodedTraversal(const QString &rest)
     static const QRegularExpression encoded(QStringLiteral("%(2e|2f|5c|00)"),
                                             QRegularExpression::CaseInsensitiveOption);
     return rest.contains(QChar(0)) || rest.contains(encoded);
+}
+
+// Compared in a time that tells nothing of where they differ.
+bool sameSecret(const QString &given, const QString &secret)
+{
+    if (given.size() != secret.size())
+        return false;
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < given.size(); ++i)
+        difference |= given.at(i).unicode() ^ secret.at(i).unicode();
+    return difference == 0;
 }
 
 // Whole path components: "/a/bc" is not inside "/a/b".
@@ -109,10 +121,11 @@ FileType fileType(const QMimeDatabase &db, const QString &path, QIODevice *file)
 
 } // namespace
 
-WzWebCientThread::WzWebCientThread(WzHttpServer *server, qintptr socketDescriptor, QObject *parent)
+WzWebCientThread::WzWebCientThread(WzHttpServer *server, qintptr socketDescriptor, const QString &item, QObject *parent)
     : QObject(parent)
     , server(server)
     , socketDescriptor(socketDescriptor)
+    , m_item(item)
 {
 }
 
@@ -154,6 +167,8 @@ void WzWebCientThread::start()
         return;
     }
     m_peer = s->peerAddress();
+    // What a client sends beyond a request waits in the system, not in memory.
+    s->setReadBufferSize(WzHttpServer::maxHeadSize + maxPostBody + 1);
     m_headTimer = new QTimer(this);
     m_headTimer->setSingleShot(true);
     connect(m_headTimer, &QTimer::timeout, this, [this] { closeConnection(); });
@@ -255,8 +270,9 @@ void WzWebCientThread::dispatch()
         return;
     }
     m_tables = server->tables();
-    // Handlers answer this machine's own browser (sign-in callbacks, help); never the network.
-    const bool askHandlers = m_peer.isLoopback();
+    // Handlers answer this machine's own browser (sign-in callbacks, help) on the server's own
+    // port; never the network, nor a page of a served item.
+    const bool askHandlers = m_peer.isLoopback() && m_item.isEmpty();
     if (method == "POST") {
         const QMap<QString, QString> fields = WzHttpRequest::parseForm(m_in);
         for (const auto &handler : std::as_const(m_tables.handlers)) {
@@ -289,26 +305,34 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
         serveRoot(path, isGet);
         return;
     }
-    QString prefix = path.mid(1, slash - 1);
+    const QString folder = path.mid(1, slash - 1);
     const QString rest = path.mid(slash + 1);
-    const qsizetype tilde = prefix.indexOf(QLatin1Char('~'));
-    if (tilde >= 0)
-        prefix.truncate(tilde);
-
-    if (m_tables.packages.contains(prefix)) {
-        servePackageEntry(path, prefix, rest, m_tables.packages.value(prefix), isGet, range);
+    const qsizetype tilde = folder.indexOf(QLatin1Char('~'));
+    const QString prefix = tilde >= 0 ? folder.left(tilde) : folder;
+    // An item is served on its own port only, to addresses that carry its token; the answer
+    // otherwise is the same whether or not the prefix names an item.
+    const auto item = m_tables.items.constFind(prefix);
+    if (item == m_tables.items.cend() || prefix != m_item || tilde < 0
+        || !sameSecret(folder.mid(tilde + 1), item->token)) {
+        sendForbidden(prefix, rest, !prefix.isEmpty());
         return;
     }
+    if (item->package)
+        servePackageEntry(path, prefix, rest, *item->package, isGet, range);
+    else
+        serveFolderEntry(path, prefix, rest, item->location, isGet, range);
+}
 
-    const QString base = m_tables.basePaths.value(prefix);
-    if (base.isEmpty() || hasEncodedTraversal(rest)) {
-        sendForbidden(prefix, rest, base.isEmpty() && !prefix.isEmpty());
+void WzWebCientThread::serveFolderEntry(const QString &path, const QString &prefix, const QString &rest,
+                                        const QString &base, bool isGet, const WzByteRange &range)
+{
+    if (hasEncodedTraversal(rest)) {
+        sendForbidden(prefix, rest, false);
         return;
     }
     const bool isResource = base.startsWith(QLatin1Char(':'));
-    const bool isDoc = base == QLatin1String(":/doc");
     const QString cleanBase = QDir::cleanPath(base);
-    QString local = QDir::cleanPath(cleanBase + QLatin1Char('/') + rest);
+    const QString local = QDir::cleanPath(cleanBase + QLatin1Char('/') + rest);
     if (!isInside(local, cleanBase)) {
         sendForbidden(prefix, rest, false);
         return;
@@ -320,12 +344,12 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
                      + "<br>\n"
                        "<a href='/'>index</a></pre></body></html>\n");
     };
-    // An export's journal holds earlier files of the output, which the output no longer shows.
-    if (WzWriteJournal::isJournalPath(rest)) {
+    // An export's journal and records tell how the folder came about, not what it shows.
+    if (isOutputRecordPath(rest)) {
         notFound();
         return;
     }
-    QFileInfo info(local);
+    const QFileInfo info(local);
     if (!isResource && info.exists()) {
         // A symbolic link inside the folder may point anywhere, a hidden file too: follow it
         // before trusting it.
@@ -341,23 +365,12 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
         sendForbidden(prefix, rest, false);
         return;
     }
-    if (isDoc && info.isDir()) {
-        if (!path.endsWith(QLatin1Char('/'))) {
-            sendRedirect(path + QLatin1Char('/'));
-            return;
-        }
-        const QString index =
-            local + (local.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + QStringLiteral("index.html");
-        if (QFileInfo::exists(index)) {
-            local = index;
-            info = QFileInfo(local);
-        }
-    }
     if (info.isDir()) {
-        const QByteArray page = indexPage(path, local);
+        // The folder as the item shows it: never where it lies on this machine.
+        const QByteArray page = indexPage(path, QLatin1Char('/') + rest, local);
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                        + (isGet ? page : QByteArray()),
-                   {}, 0, isDoc);
+                   {}, 0, false);
         return;
     }
 
@@ -389,36 +402,36 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
                      isCacheable(type.name, rest), &head, &start, &length))
         return;
     if (!isGet) {
-        sendDevice(head, {}, 0, isDoc);
+        sendDevice(head, {}, 0, false);
     } else if (injected) {
-        sendDevice(head + page, {}, 0, isDoc);
+        sendDevice(head + page, {}, 0, false);
     } else {
         if (start > 0 && !file->seek(start)) {
             closeConnection();
             return;
         }
-        sendDevice(head, std::move(file), length, isDoc);
+        sendDevice(head, std::move(file), length, false);
     }
 }
 
 void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
-                                         const QString &packageFile, bool isGet, const WzByteRange &range)
+                                         WzServedPackage &package, bool isGet, const WzByteRange &range)
 {
+    const std::shared_ptr<const ZipFileReader> zip = package.reader();
     if (rest.isEmpty()) {
-        const QByteArray page = packageStartPage(packageFile);
+        const QByteArray page = packageStartPage(zip.get());
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                        + (isGet ? page : QByteArray()),
                    {}, 0, false);
         return;
     }
     // The entry is streamed as it is inflated; its declared size bounds what is sent.
-    ZipFileReader zip(packageFile);
-    std::unique_ptr<QIODevice> entry = zip.open() ? zip.openEntry(rest) : nullptr;
+    std::unique_ptr<QIODevice> entry = zip ? zip->openEntry(rest) : nullptr;
     if (!entry) {
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - GET ") + fullPath + QStringLiteral(" not found"));
-        sendNotFound("<html><body><pre>File not found in package " + WzHttpText::html(packageFile) + ": "
-                     + WzHttpText::html(rest) + "<br>\n<a href='/'>index</a></pre></body></html>\n");
+        sendNotFound("<html><body><pre>File not found in the package: " + WzHttpText::html(rest)
+                     + "<br>\n<a href='/'>index</a></pre></body></html>\n");
         return;
     }
     if (logging())
@@ -482,26 +495,9 @@ void WzWebCientThread::serveRoot(const QString &path, bool isGet)
             return;
         }
     }
-    const QByteArray page = indexPage(QString(), QString());
+    const QByteArray page = indexPage(QString(), QString(), QString());
     sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                    + (isGet ? page : QByteArray()),
-               {}, 0, false);
-}
-
-void WzWebCientThread::sendRedirect(const QString &location)
-{
-    const QByteArray encoded = WzHttpText::urlPath(location);
-    if (!WzHttpText::isSafeHeaderValue(encoded)) {
-        sendStatus(400, "Bad Request");
-        return;
-    }
-    const QByteArray shown = WzHttpText::html(location);
-    sendDevice("HTTP/1.1 301 Moved Permanently\r\nLocation: " + encoded + "\r\nConnection: close\r\n" + htmlType
-                   + "\r\n"
-                     "<html><body><pre>\n301 Moved Permanently\n<a href='"
-                   + encoded + "'>" + shown
-                   + "</a>\n"
-                     "</pre></body></html>\n",
                {}, 0, false);
 }
 

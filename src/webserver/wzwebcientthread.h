@@ -19,12 +19,15 @@
 class QIODevice;
 class QTcpSocket;
 class QTimer;
+class WzServedPackage;
+class ZipFileReader;
 
 class WzWebCientThread : public QObject
 {
     Q_OBJECT
 public:
-    WzWebCientThread(WzHttpServer *server, qintptr socketDescriptor, QObject *parent);
+    // item: the served item whose port the connection came to; empty for the server's own port.
+    WzWebCientThread(WzHttpServer *server, qintptr socketDescriptor, const QString &item, QObject *parent);
     ~WzWebCientThread() override;
 
     void start();
@@ -33,10 +36,12 @@ public:
     static QByteArray commonHeaders(bool cacheable);
     // The page with the live-reload script inserted before its first "</head>".
     QByteArray injectLiveReload(const QString &prefix, QIODevice *page) const;
-    // Start page of a package: its "index.html", or a generated player page.
-    static QByteArray packageStartPage(const QString &packageFile);
-    // The root page (empty path and folder) or the listing of a served folder.
-    QByteArray indexPage(const QString &path, const QString &folder) const;
+    // Start page of a package (null when it cannot be read): its "index.html", or a generated
+    // player page.
+    static QByteArray packageStartPage(const ZipFileReader *package);
+    // The root page (empty path) or the listing of a served folder: the folder's path below the
+    // item, and its place on disk.
+    QByteArray indexPage(const QString &path, const QString &shownFolder, const QString &folder) const;
 
 private:
     friend class WzHttpServer;
@@ -48,14 +53,15 @@ private:
     void readSocket();
     void dispatch();
     void serveFile(const QString &path, bool isGet, const WzByteRange &range);
+    void serveFolderEntry(const QString &path, const QString &prefix, const QString &rest, const QString &base,
+                          bool isGet, const WzByteRange &range);
     void servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
-                           const QString &packageFile, bool isGet, const WzByteRange &range);
+                           WzServedPackage &package, bool isGet, const WzByteRange &range);
     void serveRoot(const QString &path, bool isGet);
     // Status line and headers for content of the given size and range; answers 416 itself
     // and returns false when the range cannot be served.
     bool contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,
                      QByteArray *head, qint64 *start, qint64 *length);
-    void sendRedirect(const QString &location);
     void sendForbidden(const QString &prefix, const QString &rest, bool unknownPrefix);
     void sendNotFound(const QByteArray &body);
     void sendStatus(int status, const QByteArray &reason, const QByteArray &extraHeaders = {});
@@ -69,6 +75,7 @@ private:
     WzHttpServer *server;
     QPointer<QTcpSocket> socket;
     qintptr socketDescriptor;
+    QString m_item;
     QHostAddress m_peer;
     WzHttpServer::Tables m_tables;
     State m_state = State::ReadingHead;

@@ -7,8 +7,9 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const { launchBrowser, tempDir, serveExport } = require('../player/support/harness');
+const { exportWithTheProgram } = require('./programexport');
 
 const TOOL = process.env.RTV_BATCH_OUTPUT;
 /* the fixture's colour of column c of its single row */
@@ -17,17 +18,6 @@ const columnColour = (c) => [40 + 40 * c, 200, 90];
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
-
-/* runs the program as a user does, without a display, with a home of its own */
-function exportWithTheProgram(dir) {
-  const home = path.join(dir, 'home');
-  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, 'config'),
-    XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') };
-  for (const name of ['QT_QPA_PLATFORM', 'DISPLAY', 'WAYLAND_DISPLAY']) delete env[name];
-  const run = spawnSync(process.env.RTV_EXECUTABLE, ['-x', 'fixture.rtvx'], { cwd: dir, env, encoding: 'utf8', timeout: 120000 });
-  assert.equal(run.status, 0, `rotavista -x ended with ${run.status}:\n${run.stdout}${run.stderr}`);
-  assert.match(run.stdout, /^fixture\.rtvx: exported \(1 output\)/);
-}
 
 /* the colour at the middle of the player's view */
 async function middleColour(page) {

@@ -82,6 +82,7 @@ private slots:
     void laterStartsFillOnlyEmptyFolders();
     void installKeepsTheUsersFiles_data();
     void installKeepsTheUsersFiles();
+    void newStockUnderTheSameBuildIsInstalled();
     void keptFilesAreToldOnce();
     void shortcutsAreRegisteredAtStart();
     void theme_data();
@@ -242,6 +243,27 @@ void TestApplication::installKeepsTheUsersFiles()
     // The record was written: a fresh one knows what is in place now.
     QCOMPARE(WzInstalledFiles(dir.filePath(QStringLiteral("record.json"))).digest(target),
              WzInstalledFiles::digestOf(source));
+}
+
+// A build that ships another script library under the same build number replaces the copy the
+// user did not change: outputs copy their libraries from the user's folder.
+void TestApplication::newStockUnderTheSameBuildIsInstalled()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source/lottie.min.js"));
+    const QString target = dir.filePath(QStringLiteral("target/lottie.min.js"));
+    const QList<WzBuiltInContent> table{
+        {dir.filePath(QStringLiteral("source")), dir.filePath(QStringLiteral("target"))}};
+    WzInstalledFiles record(dir.filePath(QStringLiteral("record.json")));
+    QVERIFY(writeFile(source, "full player"));
+    QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
+    QVERIFY(installBuiltInContent(table, QStringLiteral("20533"), nullptr, &record));
+    QVERIFY(!installBuiltInContent(table, QStringLiteral("20533"), nullptr, &record));
+    QCOMPARE(fileContent(target), QByteArray("full player"));
+
+    QVERIFY(writeFile(source, "light player"));
+    QVERIFY(installBuiltInContent(table, QStringLiteral("20533"), nullptr, &record));
+    QCOMPARE(fileContent(target), QByteArray("light player"));
 }
 
 // The user hears once, over the first main window, which changed files an update moved aside.

@@ -13,6 +13,7 @@
 #include "support/foldercontents.h"
 #include "support/hostilepictures.h"
 #include "support/hostileprojects.h"
+#include "support/outputcomparison.h"
 #include "support/xdisplays.h"
 #include "support/xkeyboard.h"
 
@@ -182,6 +183,8 @@ private slots:
     void photographsFromOutsideAreNamedOnce();
     void fullDiskIsNamedAndThePreviousOutputKept_data();
     void fullDiskIsNamedAndThePreviousOutputKept();
+    void exportAgainIsWhatAnEmptyFolderGets_data();
+    void exportAgainIsWhatAnEmptyFolderGets();
     void newStepCountsFromNothing();
     void sharedPicturesCostOnce();
     void photographBeyondThePlainBudget();
@@ -189,6 +192,8 @@ private slots:
 private:
     void writeReachingProjects() const;
     QProcessEnvironment headlessEnvironment(const QString &home) const;
+    // The same for the export helper, which runs offscreen as "rotavista -x" runs without a display.
+    QProcessEnvironment toolEnvironment(const QString &home) const;
     // The batch run over files of the test's folder with the fake exporter, into an output
     // folder of the good project emptied first; what it printed goes to outText and errText.
     int runFakeBatch(const QStringList &files, QString &outText, QString &errText, const WzProgressSPtr &progress = {});
@@ -548,6 +553,13 @@ void TestBatchExport::run(const QStringList &arguments, const QString &home, int
     QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
 }
 
+QProcessEnvironment TestBatchExport::toolEnvironment(const QString &home) const
+{
+    QProcessEnvironment env = headlessEnvironment(home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 QProcessEnvironment TestBatchExport::headlessEnvironment(const QString &home) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -799,16 +811,15 @@ void TestBatchExport::receivedProjectsReachNothingElse_data()
         << "r_hardpicture" << QStringList() << 1 << QStringLiteral("@/r_hardpicture/badge.png") + secondName
         << QStringList();
     QTest::newRow("asset a second name of a file elsewhere")
-        << "r_hardasset" << QStringList() << 1
-        << QStringLiteral("The asset '@/r_hardasset/notes.txt") + secondName << QStringList();
+        << "r_hardasset" << QStringList() << 1 << QStringLiteral("The asset '@/r_hardasset/notes.txt") + secondName
+        << QStringList();
     // A photograph keeps its own rule: published, and named.
     QTest::newRow("photograph a second name of a file elsewhere")
         << "r_hardphoto" << QStringList() << 0
         << QStringLiteral("Published 1 photograph from outside the project folder") << QStringList();
     QTest::newRow("hotspot document a folder")
         << "r_pdffolder" << QStringList() << 1
-        << QStringLiteral("The file '@/r_pdffolder/docs' was not published: it is not a regular file")
-        << QStringList();
+        << QStringLiteral("The file '@/r_pdffolder/docs' was not published: it is not a regular file") << QStringList();
     QTest::newRow("translations from a folder elsewhere")
         << "r_translationsaway" << QStringList() << 0
         << QStringLiteral("The translations folder '@/outside/translations' was not read: it lies outside")
@@ -1600,6 +1611,165 @@ void TestBatchExport::photographsFromOutsideAreNamedOnce()
              qPrintable(out));
 }
 
+// "rotavista -x" into a folder it exported into before leaves what it writes into an empty one,
+// whatever happened there meanwhile: two outputs in one folder keep each other's pages; a package
+// killed beside the project is taken back; the interpolation filter of the settings, a tile
+// deleted or cut short, a killed run whose journal was removed and whose edit was undone, a
+// hotspot picture put back from a backup with its size and older date, a backup of hard links, a
+// tile pattern changed. Renamed with its folder, or made read-only, a photograph is the same: its
+// tiles are kept.
+void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("two outputs in one folder") << "two outputs";
+    QTest::newRow("a package killed beside the project") << "package killed";
+    QTest::newRow("the interpolation filter") << "filter";
+    QTest::newRow("a tile deleted, one cut short") << "tiles damaged";
+    QTest::newRow("a killed run, its journal removed, its edit undone") << "killed, journal removed";
+    QTest::newRow("a hotspot picture put back from a backup") << "picture from a backup";
+    QTest::newRow("a backup of hard links, then single pictures") << "hard links";
+    QTest::newRow("single pictures, then tiles") << "tiles after pictures";
+    QTest::newRow("another tile pattern") << "tile pattern";
+    QTest::newRow("the project's folder renamed") << "folder renamed";
+    QTest::newRow("the photographs made read-only") << "read-only";
+}
+
+void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets()
+{
+    QFETCH(QString, change);
+    QTemporaryDir home;
+    QString folder = m_dir.filePath(QStringLiteral("again_") + QString(change).replace(u' ', u'_').remove(u','));
+    QVERIFY(writeImageProject(folder));
+    // Photographs with detail, so that the filter and the levels show in every tile.
+    for (int column = 0; column < 3; ++column) {
+        WzImageSPtr image(new WzImage(120, 80, 1, WzRgbaF{0.1f, 0.5f, 0.3f, 1.0f}));
+        for (int x = 0; x < 120; x += 6)
+            image->copyRows(WzImageSPtr(new WzImage(3, 80, 1, WzRgbaF{0.9f, 0.2f * float(column), 0.8f, 1.0f})), 0, 0,
+                            3, 80, x, 0);
+        QVERIFY(image->save(QDir(folder).filePath(QStringLiteral("img_%1.jpg").arg(column)), {}));
+    }
+    QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    // Cut into small tiles, without a skin to look for; a hotspot picture copied into the output.
+    QVERIFY(replaceInFile(project, "<leveltileenabled>0</leveltileenabled><skinfile>rotavista_controlbar</skinfile>",
+                          "<leveltilesize>32</leveltilesize>"));
+    QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("detail.png")), "the detail, first"));
+    QVERIFY(replaceInFile(project, "</output>",
+                          "</output><hotspots><hotspot><id>Detail</id><linktype>image</linktype><url>detail.png</url>"
+                          "<type>point</type><pointitem><column>0</column><xpos>10</xpos><ypos>10</ypos></pointitem>"
+                          "</hotspot></hotspots>"));
+    if (change == QLatin1String("tiles after pictures"))
+        QVERIFY(replaceInFile(project, "<leveltilesize>32</leveltilesize>", "<leveltileenabled>0</leveltileenabled>"));
+    if (change == QLatin1String("two outputs")) {
+        // The second output as one added before the project was first saved: the same folder.
+        QVERIFY(replaceInFile(project, "</output>",
+                              "<htmlcss><filename>output/object_1.xml</filename><leveltileenabled>0</leveltileenabled>"
+                              "<html><filename>output/index_1.html</filename></html></htmlcss></output>"));
+    }
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    const QString settingsFile = home.path() + QStringLiteral("/config/TallowmereSoftware/Rotavista.conf");
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    const QMap<QString, quint64> firstTiles = fileInodes(output + QStringLiteral("/tiles"));
+
+    if (change == QLatin1String("two outputs")) {
+        run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+        QVERIFY2(out.contains(QStringLiteral("exported (2 outputs)")), qPrintable(out + err));
+    } else if (change == QLatin1String("package killed")) {
+        // Package into the project's folder, as the window proposes, killed while its partial file is there.
+        QProcess killed;
+        killed.setProcessEnvironment(toolEnvironment(home.path()));
+        killed.start(QStringLiteral(RTV_EXPORT_RUN),
+                     {project, QStringLiteral("--package"), QDir(folder).filePath(QStringLiteral("object.wzpkg")),
+                      QStringLiteral("--kill-at-label"), QStringLiteral("Creating package"),
+                      QStringLiteral("--as-program"), QStringLiteral("yes")});
+        QVERIFY(killed.waitForFinished(120000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!unfinishedSaves(QDir(folder).filePath(QStringLiteral("object.wzpkg"))).isEmpty());
+    } else if (change == QLatin1String("filter")) {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("image/filter"), 1);
+    } else if (change == QLatin1String("tiles damaged")) {
+        // Tiles inside the grid of the largest level, not at its corners.
+        QVERIFY(QFile::remove(output + QStringLiteral("/tiles/c0_l0_1_1.jpg")));
+        QFile cut(output + QStringLiteral("/tiles/c1_l0_1_2.jpg"));
+        QVERIFY(cut.open(QIODevice::ReadWrite) && cut.resize(8));
+    } else if (change == QLatin1String("killed, journal removed")) {
+        // Killed once its tiles are written from other levels, which are then undone.
+        QVERIFY(replaceInFile(project, "</output>",
+                              "</output><imageprocessing><levels><enable>1</enable><gamma>2.5</gamma></levels>"
+                              "</imageprocessing>"));
+        QProcess killed;
+        killed.setProcessEnvironment(toolEnvironment(home.path()));
+        killed.start(QStringLiteral(RTV_EXPORT_RUN),
+                     {project, QStringLiteral("--kill-at-label"), QStringLiteral("HTML file"),
+                      QStringLiteral("--as-program"), QStringLiteral("yes")});
+        QVERIFY(killed.waitForFinished(120000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QDir(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)).removeRecursively());
+        QVERIFY(replaceInFile(project,
+                              "<imageprocessing><levels><enable>1</enable><gamma>2.5</gamma></levels>"
+                              "</imageprocessing>",
+                              ""));
+    } else if (change == QLatin1String("picture from a backup")) {
+        // Another picture of the same size, dated before the copy in the output.
+        const QString picture = QDir(folder).filePath(QStringLiteral("detail.png"));
+        QVERIFY(writeFile(picture, "the detail, later"));
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("hard links")) {
+        // Every file's time of change moves; then the pictures are written single.
+        QProcess copy;
+        copy.start(QStringLiteral("cp"),
+                   {QStringLiteral("-al"), output, QDir(folder).filePath(QStringLiteral("backup"))});
+        QVERIFY(copy.waitForFinished(60000) && copy.exitCode() == 0);
+        QVERIFY(replaceInFile(project, "<leveltilesize>32</leveltilesize>", "<leveltileenabled>0</leveltileenabled>"));
+    } else if (change == QLatin1String("tiles after pictures")) {
+        QVERIFY(replaceInFile(project, "<leveltileenabled>0</leveltileenabled>", "<leveltilesize>32</leveltilesize>"));
+    } else if (change == QLatin1String("tile pattern")) {
+        QVERIFY(replaceInFile(project, "<leveltilesize>32</leveltilesize>",
+                              "<leveltilesize>32</leveltilesize><leveltilefilename>levels/%l/c%c_%y_%x.jpg"
+                              "</leveltilefilename>"));
+        run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+        QVERIFY(replaceInFile(project, "levels/%l/c%c_%y_%x.jpg", "grid/l%r/%c/%y_%x.jpg"));
+    } else if (change == QLatin1String("folder renamed")) {
+        const QString renamed = folder + QStringLiteral("_renamed");
+        QVERIFY(QDir().rename(folder, renamed));
+        folder = renamed;
+        project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    } else if (change == QLatin1String("read-only")) {
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("img_*.jpg")}))
+            QVERIFY(QFile::setPermissions(QDir(folder).filePath(name), QFileDevice::ReadOwner));
+    }
+    const QString kept = QDir(folder).filePath(QStringLiteral("output"));
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    // Each output keeps its page and configuration, whatever the other wrote.
+    for (const char *name : {"index.html", "object.xml"})
+        QVERIFY2(QFileInfo::exists(QDir(kept).filePath(QLatin1String(name))), name);
+    if (change == QLatin1String("two outputs")) {
+        for (const char *name : {"index_1.html", "object_1.xml"})
+            QVERIFY2(QFileInfo::exists(QDir(kept).filePath(QLatin1String(name))), name);
+    }
+    if (change == QLatin1String("package killed")) {
+        QVERIFY2((out + err).contains(QStringLiteral("what it had written was taken back")), qPrintable(out + err));
+        QVERIFY(unfinishedSaves(QDir(folder).filePath(QStringLiteral("object.wzpkg"))).isEmpty());
+    }
+    if (change == QLatin1String("folder renamed") || change == QLatin1String("read-only"))
+        QCOMPARE(fileInodes(kept + QStringLiteral("/tiles")), firstTiles);
+
+    // The same project, its photographs and picture, exported into an empty folder.
+    const QString fresh = folder + QStringLiteral("_fresh");
+    QVERIFY(QDir().mkpath(fresh));
+    for (const QString &name : QDir(folder).entryList(
+             {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.rtvx")}, QDir::Files))
+        QVERIFY(QFile::copy(QDir(folder).filePath(name), QDir(fresh).filePath(name)));
+    run({QStringLiteral("-x"), QDir(fresh).filePath(QStringLiteral("object.rtvx"))}, home.path(), 0, out, err);
+    const QString difference = OutputComparison::firstDifference(
+        OutputComparison::outputOf(kept), OutputComparison::outputOf(QDir(fresh).filePath(QStringLiteral("output"))));
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("differs in ") + difference));
+}
+
 void TestBatchExport::fullDiskIsNamedAndThePreviousOutputKept_data()
 {
     QTest::addColumn<bool>("fileSystemFull");
@@ -1738,10 +1908,10 @@ void TestBatchExport::newStepCountsFromNothing()
     QVERIFY2(shown.mid(counted + 1).contains("\033[KTile Images"), terminal.data().constData());
 }
 
-// Pictures that many elements show cost once in "rotavista -x": the SVG document is parsed once
-// (the SVG renderer names the paint it cannot resolve at each parse) and drawn at each element's
-// size from that parse, and each picture is written once, every element naming that file; a
-// small picture is embedded in the script once.
+// Pictures that many elements show cost once in "rotavista -x": the SVG document is written as it
+// is, never parsed for a drawing unless the output asks for PNG (the SVG renderer names the paint
+// it cannot resolve at each parse), and each picture is written once, every element naming that
+// file; a small picture is embedded in the script once.
 void TestBatchExport::sharedPicturesCostOnce()
 {
     constexpr int Elements = 10;
@@ -1790,7 +1960,7 @@ void TestBatchExport::sharedPicturesCostOnce()
     QCOMPARE(process.exitCode(), 0);
     QFile log(work.filePath(QStringLiteral("rotavista.log")));
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Could not resolve property")), 1);
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Could not resolve property")), 0);
 
     QMap<QByteArray, QStringList> written; // by content
     QDirIterator files(folder + QStringLiteral("/output/images"), QDir::Files);
@@ -1822,7 +1992,7 @@ void TestBatchExport::photographBeyondThePlainBudget()
     QVERIFY(writeFile(huge, pngClaiming(QSize(30000, 30000))));
     QVERIFY(replaceInFile(QDir(folder).filePath(QStringLiteral("object.rtvx")), "img_1.jpg", "huge.png"));
     const WzImageFileCheck check = WzImageFileCheck::of(huge);
-    QCOMPARE(check.result, WzImageFileCheck::Unreadable);
+    QCOMPARE(check.result, WzImageFileCheck::TooLarge);
     QVERIFY2(check.problem.contains(QLatin1String("too large")), qPrintable(check.problem));
 
     QTemporaryDir home;

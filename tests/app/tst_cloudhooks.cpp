@@ -11,6 +11,7 @@
 #include "cloud/nimbraauthserverhandler.h"
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"
+#include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserver.h"
 
@@ -19,6 +20,7 @@
 #include "support/modalanswerer.h"
 
 #include <QDesktopServices>
+#include <QLabel>
 #include <QPushButton>
 
 class TestCloudHooks : public QObject
@@ -306,6 +308,15 @@ void TestCloudHooks::publishAgainAfterAFailure()
             upload = button;
     }
     QVERIFY(upload && upload->isVisible());
+    // The dock's cloud status, as its tool tip says it.
+    const auto status = [dock] {
+        for (const QLabel *label : dock->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->toolTip().contains(QLatin1String("upload"), Qt::CaseInsensitive))
+                return label->toolTip();
+        }
+        return QString();
+    };
+    const QString uploaded = QStringLiteral("This project has been uploaded.");
 
     m_service.failNext(failingPath, 500, 3);
     m_service.hold(failingPath);
@@ -319,12 +330,17 @@ void TestCloudHooks::publishAgainAfterAFailure()
         QCOMPARE(answerer.texts.size(), 2);
         QVERIFY2(answerer.texts.last().contains(failing), qPrintable(answerer.texts.last()));
     }
+    // Linked, but not uploaded: the status says so, and the project has a change to save.
+    QVERIFY(!status().isEmpty());
+    QVERIFY2(status() != uploaded, qPrintable(status()));
+    QVERIFY(!window->controller()->isUndoStackClean());
     ModalAnswerer answerer(ModalAnswerer::pressReturn, [](QDialog *) {});
     upload->click();
     QTRY_VERIFY_WITH_TIMEOUT(!DockWidgetOutput::publishRun(), 30000);
     // Only the question whether to write the output again.
     QCOMPARE(answerer.texts.size(), 1);
     QCOMPARE(notOnline(), QStringList());
+    QCOMPARE(status(), uploaded);
     delete window;
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocalServer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,7 @@ private slots:
     void allowedOutputFolders_data();
     void allowedOutputFolders();
     void debugWordIsSeenBeforeLaterArguments();
+    void helpListsEveryExitCode();
     void logFileLines();
     void displayAvailable_data();
     void displayAvailable();
@@ -201,6 +203,21 @@ void TestCommandLine::debugWordIsSeenBeforeLaterArguments()
     QCOMPARE(expanded, QStringList({m_folder + QStringLiteral("/a.jpg"), m_folder + QStringLiteral("/b.PNG"),
                                     m_folder + QStringLiteral("/c.rtvx")}));
     QCOMPARE(result.files.last(), m_folder);
+}
+
+// Scripts decide by the exit code: "--help" names each one the program ends with, those of a
+// batch run stopped by a signal included.
+void TestCommandLine::helpListsEveryExitCode()
+{
+    QList<int> codes{ExitDone, ExitNotExported, ExitUsage, ExitNoDisplay};
+    for (const int signal : batchStopSignals)
+        codes << 128 + signal;
+    const QString usage = commandLineUsage();
+    const QString status = usage.mid(usage.indexOf(QStringLiteral("Exit status:")));
+    for (const int code : std::as_const(codes)) {
+        const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(code));
+        QVERIFY2(status.contains(named), qPrintable(QStringLiteral("%1 is not listed: %2").arg(code).arg(status)));
+    }
 }
 
 void TestCommandLine::logFileLines()

@@ -672,7 +672,7 @@ void TestMainWindow::newProjectAsksForItsCaptureFolderAgain()
     QVERIFY(m_window->project()->fileName().isEmpty());
     QCOMPARE(capture->statusLabel()->text(), QString());
     QCOMPARE(capture->view()->progressText(), QStringLiteral("0.0 %"));
-    QCOMPARE(capture->targetFolder()->text(), QStringLiteral("the folder chosen at Start"));
+    QCOMPARE(capture->targetCaption()->text(), QStringLiteral("Images go to the folder chosen at Start."));
     m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("others")), columns), -1);
     {
         CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), chosen);
@@ -730,10 +730,10 @@ void TestMainWindow::oneWebServerForAllWindows()
     QCOMPARE(WzWebServerDialog::instance, server);
 
     // The command shows the window that exists and registers nothing new.
-    const auto served = server->plainServer()->basePaths();
+    const QStringList served = server->plainServer()->items().keys();
     action(second, "Main_WebServer")->trigger();
     QVERIFY(server->isVisible());
-    QCOMPARE(server->plainServer()->basePaths(), served);
+    QCOMPARE(server->plainServer()->items().keys(), served);
     delete server.data();
 
     // Without one, the command creates it and serves the project's folder.
@@ -743,7 +743,8 @@ void TestMainWindow::oneWebServerForAllWindows()
     action(*m_window, "Main_WebServer")->trigger();
     server = WzWebServerDialog::instance;
     QVERIFY(server && server->isVisible());
-    QVERIFY(server->plainServer()->basePaths().values().contains(QFileInfo(dir.path()).canonicalFilePath()));
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    QCOMPARE(server->plainServer()->items().value(WzHttpServer::prefixForPath(folder)).location, folder);
     delete server.data();
 }
 

@@ -30,8 +30,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUndoStack>
+
+#include <functional>
+#include <utility>
 
 Q_DECLARE_METATYPE(WzChangedFileAnswer)
 
@@ -146,6 +150,9 @@ private slots:
     void templateWithNumberedFolder_data();
     void templateWithNumberedFolder();
     void saveAsTemplate();
+    void copiesKeepTheirPhotographs_data();
+    void copiesKeepTheirPhotographs();
+    void sequenceCopyKeepsItsFolder();
     void copiesHoldUnsavedHotspotEdits_data();
     void copiesHoldUnsavedHotspotEdits();
     void twoWindowsOnOneProject_data();
@@ -695,6 +702,114 @@ void TestMainWindowFiles::saveAsTemplate()
     }
     QCOMPARE(m_window->project()->config()->control()->intValue("startcolumn", 0), 6);
     QVERIFY(m_window->projectFileName().isEmpty());
+}
+
+void TestMainWindowFiles::copiesKeepTheirPhotographs_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("road");
+    QTest::newRow("Save as Default, File > New") << QByteArray("Main_SaveDefault") << "new";
+    QTest::newRow("Save as Default, a new window") << QByteArray("Main_SaveDefault") << "start";
+    QTest::newRow("Save as Default, <default>") << QByteArray("Main_SaveDefault") << "<default>";
+    QTest::newRow("Save as Template, its entry") << QByteArray("Main_SaveTemplate") << "Vase";
+}
+
+// A project copied as the default or as a template, then a new project from that copy while the
+// program runs in another folder that holds pictures of the same names: the new project shows
+// the project's own photographs. With those gone, the new project names them as missing, as Open
+// does.
+void TestMainWindowFiles::copiesKeepTheirPhotographs()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, road);
+    QSettings().setValue("capture/triggermode", 2);
+    const QString file = writeProject(QStringLiteral("mug"));
+    QCOMPARE(m_window->openProjectFile(file, false), 0);
+    QStringList photographs;
+    for (const WzObjectImageSPtr &cell : m_window->project()->imageList()) {
+        if (!cell->fileName().isEmpty())
+            photographs << cell->absoluteFileName();
+    }
+    QCOMPARE(photographs.size(), 3);
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, typeName(QStringLiteral("Vase")));
+        action(*m_window, command.constData())->trigger();
+    }
+    // Pictures of the same names where the program runs.
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    writeImages(QDir(elsewhere).filePath(QStringLiteral("mug_images")), 3);
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere));
+    const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
+
+    const auto newProject = [&](DlgObjectMainWindow *&window) {
+        if (road == QLatin1String("start")) {
+            window = new DlgObjectMainWindow;
+            return;
+        }
+        ModalAnswerer answerer(QMessageBox::Discard);
+        if (road == QLatin1String("new"))
+            action(*m_window, "Main_NewProject")->trigger();
+        else
+            menuEntry(m_window->templatesMenu(), road)->trigger();
+        window = m_window;
+    };
+    DlgObjectMainWindow *window = nullptr;
+    newProject(window);
+    const auto drop = qScopeGuard([&window, this] {
+        if (window != m_window)
+            delete window;
+    });
+    QVERIFY(window->projectFileName().isEmpty());
+    QStringList shown;
+    for (const WzObjectImageSPtr &cell : window->project()->imageList()) {
+        if (!cell->fileName().isEmpty())
+            shown << cell->absoluteFileName();
+    }
+    QCOMPARE(shown, photographs);
+    QVERIFY(window->project()->missingImageFiles().isEmpty());
+    QCOMPARE(m_host->warnings, QStringList());
+    if (window != m_window)
+        delete std::exchange(window, nullptr);
+
+    // The photographs gone: the new project names them.
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("mug_images"))).removeRecursively());
+    newProject(window);
+    QCOMPARE(m_host->warnings.size(), 1);
+    QVERIFY2(m_host->warnings.first().contains(QStringLiteral("3 images")), qPrintable(m_host->warnings.first()));
+    QVERIFY2(m_host->warnings.first().contains(QDir::toNativeSeparators(photographs.first())),
+             qPrintable(m_host->warnings.first()));
+}
+
+// An image sequence whose folder the project names beside itself, saved as the default: a new
+// project from it, in a program started elsewhere, reads the sequence from that folder.
+void TestMainWindowFiles::sequenceCopyKeepsItsFolder()
+{
+    const QString file = m_dir->filePath(QStringLiteral("sequence.rtvx"));
+    {
+        WzObjectProject project;
+        QCOMPARE(project.load(QStringLiteral(":/resources/new_project.rtvx"), WzProgressSPtr()), 0);
+        project.config()->input()->setInputType(3);
+        project.config()->input()->setSequencePattern(QStringLiteral("'img_0' + column + '.png'"));
+        project.config()->setBasePath(QStringLiteral("shots"));
+        project.setDimensions(3, 1, 1, 1);
+        QCOMPARE(project.save(file, WzProgressSPtr()), 0);
+    }
+    writeImages(m_dir->filePath(QStringLiteral("shots")), 3);
+    QCOMPARE(m_window->openProjectFile(file, false), 0);
+    QCOMPARE(m_window->project()->imageAt(1)->absoluteFileName(), m_dir->filePath(QStringLiteral("shots/img_01.png")));
+    action(*m_window, "Main_SaveDefault")->trigger();
+    writeImages(m_dir->filePath(QStringLiteral("elsewhere/shots")), 3);
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->filePath(QStringLiteral("elsewhere"))));
+    const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
+    DlgObjectMainWindow fresh;
+    QVERIFY(fresh.projectFileName().isEmpty());
+    QCOMPARE(fresh.project()->imageAt(1)->absoluteFileName(), m_dir->filePath(QStringLiteral("shots/img_01.png")));
+    QCOMPARE(m_host->warnings, QStringList());
+    // Read again (a changed pattern), the sequence still comes from its folder.
+    fresh.project()->applySequencePattern();
+    QCOMPARE(fresh.project()->imageAt(2)->absoluteFileName(), m_dir->filePath(QStringLiteral("shots/img_02.png")));
 }
 
 void TestMainWindowFiles::copiesHoldUnsavedHotspotEdits_data()

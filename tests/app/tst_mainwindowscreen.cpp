@@ -439,6 +439,9 @@ void TestMainWindowScreen::captureDevicesStayInSight()
 {
     QSettings().setValue(QStringLiteral("General/turntable/dir"),
                          QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
+    // Shots used where they are, from a watched folder not chosen yet: the dock says so in words.
+    QSettings().setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
+    QSettings().setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::UseInPlace);
     const std::shared_ptr<FakePtpBus> bus = installFakePtpBus(cameraList());
     bus->plug(QStringLiteral("usb:1-1"), std::make_shared<FakePtpDevice>());
     cameraList()->refresh();
@@ -489,17 +492,44 @@ void TestMainWindowScreen::captureDevicesStayInSight()
     QCoreApplication::processEvents();
     saveScreenshot(QStringLiteral("capture-devices"));
 
-    // Whole in the dock as it is, nothing of them scrolled or cut away.
+    // Whole in the dock as it is, nothing of them scrolled or cut away: both device rows, the row
+    // to shoot into and where the images go.
     QSpinBox *row = capture->rowSpin();
-    QWidget *target = capture->targetFolder();
+    QLabel *target = capture->targetCaption();
     QVERIFY(row->isVisible() && target->isVisible());
-    for (QWidget *widget : {static_cast<QWidget *>(row), target}) {
+    const QList<QWidget *> whole{capture->cameraCombo(0),
+                                 capture->cameraConnectButton(0),
+                                 capture->scriptCombo(),
+                                 capture->tableConnectButton(),
+                                 row,
+                                 target,
+                                 capture->startButton()};
+    for (QWidget *widget : whole) {
         QVERIFY2(widget->visibleRegion() == QRegion(widget->rect()),
                  qPrintable(QStringLiteral("%1: %2 of %3 px high in sight")
                                 .arg(QLatin1String(widget->metaObject()->className()))
                                 .arg(widget->visibleRegion().boundingRect().height())
                                 .arg(widget->height())));
     }
+    // The words, not cut.
+    QCOMPARE(target->text(), QStringLiteral("Images stay in the watched folder, which is not set yet."));
+    QVERIFY2(
+        target->height() >= target->heightForWidth(target->width()) && target->wordWrap(),
+        qPrintable(QStringLiteral("%1 of %2 px").arg(target->height()).arg(target->heightForWidth(target->width()))));
+    const WzFileLabel *folder = capture->targetFolder();
+    QVERIFY2(!folder->isVisible() || folder->fontMetrics().horizontalAdvance(folder->text()) <= folder->width(),
+             qPrintable(folder->text()));
+
+    // The capture log, which stays on top of the window, covers none of the dock's controls.
+    m_window->openCaptureLog();
+    QWidget *log = m_window->captureLogWindow();
+    QVERIFY(log && QTest::qWaitForWindowExposed(log));
+    for (QWidget *widget : whole) {
+        const QRect shown(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        QVERIFY2(!log->frameGeometry().intersects(shown), qPrintable(QLatin1String(widget->metaObject()->className())));
+    }
+    saveScreenshot(QStringLiteral("capture-log"));
+    log->close();
     capture->cameraConnectButton(0)->click();
     bus->unplug(QStringLiteral("usb:1-1"));
     cameraList()->refresh();

@@ -5,6 +5,7 @@
 #include "app/wzapphelpredirect.h"
 #include "app/wzautoupdater.h"
 #include "app/wzwebsites.h"
+#include "base/wzwebenginesandbox.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserver.h"
 
@@ -19,11 +20,14 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,12 +120,14 @@ private slots:
 
     void updateOffer_data();
     void updateOffer();
+    void updateOfferWindowShowsFeedTextsAsText_data();
     void updateOfferWindowShowsFeedTextsAsText();
     void skipAndDownload();
     void automaticCheckInterval_data();
     void automaticCheckInterval();
     void automaticCheckReadsTheChannelOfThisBuild();
-    void oversizedFeedIsNotRead();
+    void feedBeyondItsBoundsIsNotRead_data();
+    void feedBeyondItsBoundsIsNotRead();
     void unreachableServerIsNamed();
 
     void newsPage_data();
@@ -337,8 +343,21 @@ void TestOnlineServices::updateOffer()
     QCOMPARE(answerer.texts, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
+// Where the web engine finds no sandbox it would end the program with the offer window: the
+// window says why in place of the release notes, and the offer stands.
+void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText_data()
+{
+    QTest::addColumn<bool>("sandbox");
+    QTest::newRow("with a sandbox") << true;
+    QTest::newRow("as root, without one") << false;
+}
+
 void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText()
 {
+    QFETCH(bool, sandbox);
+    if (!sandbox)
+        WzWebEngineSandbox::setFactsSource([] { return WzWebEngineSandbox::Facts{true, false, true}; });
+    const auto restore = qScopeGuard([] { WzWebEngineSandbox::setFactsSource({}); });
     FeedServer server;
     server.body = appcast(item("New", enclosure("windows64", 20600, "&lt;b&gt;4.1&lt;/b&gt;")));
     WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
@@ -360,6 +379,16 @@ void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText()
     buttons.sort();
     QCOMPARE(buttons, (QStringList{QStringLiteral("Download Update"), QStringLiteral("Remind Me Later"),
                                    QStringLiteral("Skip This Version")}));
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    QCOMPARE(std::count_if(widgets.cbegin(), widgets.cend(),
+                           [](const QWidget *widget) {
+                               return qstrcmp(widget->metaObject()->className(), "QWebEngineView") == 0;
+                           }),
+             sandbox ? 1 : 0);
+    auto *refusal = window->findChild<QLabel *>(QStringLiteral("releaseNotesRefusal"));
+    QCOMPARE(refusal != nullptr, !sandbox);
+    if (refusal)
+        QVERIFY2(refusal->text().contains(QStringLiteral("runs as root")), qPrintable(refusal->text()));
 }
 
 void TestOnlineServices::skipAndDownload()
@@ -472,12 +501,29 @@ void TestOnlineServices::unreachableServerIsNamed()
     QVERIFY(answerer.widths.first() > QFontMetrics(bold).horizontalAdvance(QStringLiteral("Software Update")) + 100);
 }
 
-// An answer far larger than any feed is refused as it comes, never read whole (an endless one
-// would take all memory), and the user who asked hears why.
-void TestOnlineServices::oversizedFeedIsNotRead()
+void TestOnlineServices::feedBeyondItsBoundsIsNotRead_data()
 {
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("reason");
+    // An answer far larger than any feed is refused as it comes, never read whole (an endless one
+    // would take all memory).
+    QTest::newRow("larger than a feed may be")
+        << QByteArray(5 << 20, ' ') + appcast(item("New", enclosure("windows64", 20600, "4.1")))
+        << "it is larger than 4 MB.";
+    // Nesting without end (3.9 MB, within the size a feed may have) is refused by the bounded
+    // reader, beside the window's thread.
+    QTest::newRow("nested without end") << "<rss><channel>" + QByteArray("<x>").repeated(550000)
+                                               + QByteArray("</x>").repeated(550000) + "</channel></rss>"
+                                        << "Elements are nested deeper than 32 levels.";
+}
+
+// A feed beyond what one may hold is not read, and the user who asked hears why.
+void TestOnlineServices::feedBeyondItsBoundsIsNotRead()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, reason);
     FeedServer server;
-    server.body = QByteArray(5 << 20, ' ') + appcast(item("New", enclosure("windows64", 20600, "4.1")));
+    server.body = feed;
     ModalAnswerer answerer;
     WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
     updater.setInteractive(true);
@@ -486,8 +532,10 @@ void TestOnlineServices::oversizedFeedIsNotRead()
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(!updater.offerWindow());
-    QCOMPARE(answerer.texts, QStringList{QStringLiteral("The update feed %1 was not read: it is larger than 4 MB.")
-                                             .arg(server.url(QStringLiteral("/feed")))});
+    QCOMPARE(
+        answerer.texts,
+        QStringList{
+            QStringLiteral("The update feed %1 was not read: %2").arg(server.url(QStringLiteral("/feed")), reason)});
 }
 
 void TestOnlineServices::newsPage_data()

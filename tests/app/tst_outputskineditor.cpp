@@ -30,6 +30,8 @@ private slots:
     void editSkinBringsUpTheEditorOfItsFile();
     void editSkinKeepsToItsOutput();
     void openingASkinAnotherEditorHoldsBringsThatOneUp();
+    void saveAsOfASharedSkinAsks_data();
+    void saveAsOfASharedSkinAsks();
     void closingChangesOnlyASkinSavedAsForItsOutput_data();
     void closingChangesOnlyASkinSavedAsForItsOutput();
     void editorStaysWithItsProjectWhenAnotherOpens();
@@ -239,6 +241,70 @@ void TestOutputSkinEditor::openingASkinAnotherEditorHoldsBringsThatOneUp()
     QVERIFY(outputEditor->isWindowModified());
 }
 
+void TestOutputSkinEditor::saveAsOfASharedSkinAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("skins"); // what outputs 0, 2 and 3 name after the editor closed
+    QTest::newRow("only the output shown")
+        << "only"
+        << QStringList{QStringLiteral("$d/a.wzsk"), QStringLiteral("$d/a2.wzsk"), QStringLiteral("$d/link.wzsk")};
+    QTest::newRow("all outputs") << "all"
+                                 << QStringList{QStringLiteral("$d/a2.wzsk"), QStringLiteral("$d/a2.wzsk"),
+                                                QStringLiteral("$d/a2.wzsk")};
+    QTest::newRow("none") << "none"
+                          << QStringList{QStringLiteral("$d/a.wzsk"), QStringLiteral("$d/a.wzsk"),
+                                         QStringLiteral("$d/link.wzsk")};
+}
+
+// Outputs 0 and 2 name "$d/a.wzsk", output 3 a link to it, output 1 another skin. "Edit Skin" on
+// output 0, then on output 2, brings up the one editor, which now names output 2 in its title; its
+// Save As asks which of the three outputs take the new name, and closing it re-points exactly
+// those, as one undo step.
+void TestOutputSkinEditor::saveAsOfASharedSkinAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, skins);
+    writeSkin(path(QStringLiteral("a.wzsk")), QStringLiteral("shared"));
+    QVERIFY(QFile::link(path(QStringLiteral("a.wzsk")), path(QStringLiteral("link.wzsk"))));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/a.wzsk"));
+    f.dock->webAction()->trigger();
+    f.addOutput(QStringLiteral("$d/a.wzsk"));
+    f.addOutput(QStringLiteral("$d/link.wzsk"));
+    QCOMPARE(f.dock->outputsList()->count(), 4);
+    f.saveProject();
+    const QString builtIn = f.output(1)->skinFile();
+    const auto name = [&f](int index) { return f.window->project()->outputFolderName(f.output(index)->filename()); };
+
+    f.dock->outputsList()->setCurrentIndex(0);
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    QVERIFY2(editor->windowTitle().contains(QStringLiteral("\"%1\"").arg(name(0))), qPrintable(editor->windowTitle()));
+    f.dock->outputsList()->setCurrentIndex(2);
+    QCOMPARE(f.editSkin(), editor.data());
+    QVERIFY2(editor->windowTitle().contains(QStringLiteral("\"%1\"").arg(name(2))), qPrintable(editor->windowTitle()));
+
+    const QString button = answer == QLatin1String("only")  ? QStringLiteral("Only \"%1\"").arg(name(2))
+                           : answer == QLatin1String("all") ? QStringLiteral("All 3 Outputs")
+                                                            : QStringLiteral("None");
+    {
+        ModalSteps steps({chooseFile(path(QStringLiteral("a2.wzsk"))), pressButton(button)});
+        editor->action("SkinEditor_SaveAsFile")->trigger();
+        QVERIFY(steps.done());
+        for (const int index : {0, 2, 3})
+            QVERIFY2(steps.texts.last().contains(name(index)), qPrintable(steps.texts.last()));
+    }
+    // The title names the output while the editor holds what is to be its skin.
+    QCOMPARE(editor->windowTitle().contains(QStringLiteral("\"%1\"").arg(name(2))), answer != QLatin1String("none"));
+    const int steps = f.window->controller()->undoStack()->count();
+    closeEditor(editor);
+    QTRY_VERIFY(!editor || !editor->isVisible());
+    QCOMPARE((QStringList{f.output(0)->skinFile(), f.output(2)->skinFile(), f.output(3)->skinFile()}), skins);
+    QCOMPARE(f.output(1)->skinFile(), builtIn);
+    QCOMPARE(f.window->controller()->undoStack()->count(), steps + (answer == QLatin1String("none") ? 0 : 1));
+}
+
 void TestOutputSkinEditor::closingChangesOnlyASkinSavedAsForItsOutput_data()
 {
     QTest::addColumn<QString>("change"); // what the user does in the editor before closing it
@@ -275,6 +341,8 @@ void TestOutputSkinEditor::closingChangesOnlyASkinSavedAsForItsOutput()
         editor->action("SkinEditor_NewFile")->trigger();
         saveSkinAs(editor, path(QStringLiteral("made.wzsk")));
     }
+    // A skin saved under another name stays the output's; another skin is no output's.
+    QCOMPARE(editor->windowTitle().contains(QStringLiteral("Output")), change == QLatin1String("save as"));
     f.dock->outputsList()->setCurrentIndex(1);
     closeEditor(editor);
     QTRY_VERIFY(!editor || !editor->isVisible());

@@ -24,10 +24,14 @@
 namespace {
 
 // The files outside the project, each with a mark that must never reach an output.
-const QStringList outsideFiles{
-    QStringLiteral("secret.pdf"),          QStringLiteral("secret.png"),          QStringLiteral("secret.txt"),
-    QStringLiteral(".ssh/id_rsa"),         QStringLiteral("chosen/doc.pdf"),      QStringLiteral("chosen/picture.png"),
-    QStringLiteral("chosen/site/index.html"), QStringLiteral("translations/object.pot")};
+const QStringList outsideFiles{QStringLiteral("secret.pdf"),
+                               QStringLiteral("secret.png"),
+                               QStringLiteral("secret.txt"),
+                               QStringLiteral(".ssh/id_rsa"),
+                               QStringLiteral("chosen/doc.pdf"),
+                               QStringLiteral("chosen/picture.png"),
+                               QStringLiteral("chosen/site/index.html"),
+                               QStringLiteral("translations/object.pot")};
 
 QByteArray outsideContent(const QString &name, int index)
 {
@@ -112,7 +116,9 @@ void TestReceivedReach::randomReceivedProjects()
     QVERIFY(Hostile::makeLink(QStringLiteral(".hidden/own.pdf"), received.path(QStringLiteral("inward.pdf"))));
     for (const char *name : {"hard.pdf", "hard.png", "hard.txt"}) {
         const QString target = home + QStringLiteral("/secret.") + QString::fromLatin1(name).section(u'.', 1);
-        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(received.path(QString::fromLatin1(name))).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(target).constData(),
+                        QFile::encodeName(received.path(QString::fromLatin1(name))).constData()),
+                 0);
     }
     const QStringList sources{QStringLiteral("own.pdf"),
                               QStringLiteral("docs/own.png"),

@@ -1,5 +1,6 @@
 #include "app/shortcutssettingswidget.h"
 #include "app/wzglobalshortcuts.h"
+#include "support/addressspacelimit.h"
 #include "support/filesizelimit.h"
 #include "support/modalanswerer.h"
 
@@ -73,6 +74,7 @@ private slots:
     void removingWithBackspace();
     void restoringDefaults();
     void exportAndImport();
+    void loadedFileIsReadWithinItsBytes();
     void exportThatCannotBeWrittenIsTold_data();
     void exportThatCannotBeWrittenIsTold();
 
@@ -203,6 +205,38 @@ void TestShortcutsPage::exportAndImport()
     // A file without shortcuts drops every stored change.
     page.importShortcuts(dir.filePath(QStringLiteral("missing.ini")));
     QVERIFY(m_registry->storedShortcuts().isEmpty());
+}
+
+// A shortcuts file whose streamed value nests lists 40,000 deep, which Qt's reader would follow
+// by calling itself, loads as a file without shortcuts; one far larger than a file of shortcuts is
+// refused by name.
+void TestShortcutsPage::loadedFileIsReadWithinItsBytes()
+{
+    QTemporaryDir dir;
+    const QString claiming = dir.filePath(QStringLiteral("claiming.ini"));
+    QFile file(claiming);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Qt 4's list of values (9) of one value, again and again, and at the bottom the number 7.
+    file.write("[General]\nshortcuts=@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(40000)
+               + "\\0\\0\\0\\x2\\0\\0\\0\\a)\n");
+    file.close();
+    QVERIFY(file.size() < (1 << 20));
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    m_registry->setShortcut(QStringLiteral("Main_Help"), QKeySequence(Qt::Key_F2));
+    {
+        AddressSpaceLimit limit(qint64(512) << 20);
+        page.importShortcuts(claiming);
+    }
+    QVERIFY(m_registry->storedShortcuts().isEmpty());
+
+    const QString large = dir.filePath(QStringLiteral("large.ini"));
+    QFile big(large);
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(2) << 20));
+    big.close();
+    ModalAnswerer answerer;
+    page.importShortcuts(large);
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.first().contains(QStringLiteral("large.ini")), qPrintable(answerer.texts.first()));
 }
 
 void TestShortcutsPage::exportThatCannotBeWrittenIsTold_data()

@@ -1,7 +1,9 @@
-// Text typed into a field of the main window's panels is part of the project before the focus
-// leaves the field, as a user expects: the title shows it unsaved, Ctrl+S saves it, Ctrl+Q asks
-// about it, and Generate writes it.
+// Text typed into a field of the main window's panels, or of the skin editor's, is part of the
+// document before the focus leaves the field, as a user expects: the title shows it unsaved,
+// Ctrl+S saves it, Ctrl+Q asks about it, and Generate writes it. A value the field does not take
+// is never saved: the user is told, and the window stays.
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "base/zip/ziparchive.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/dockwidgethotspotlist.h"
@@ -12,10 +14,36 @@
 #include "panels/userdatapropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementimage.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/elements/skinelementtimer.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinexternalfile.h"
+#include "skin/media/skinlocalfile.h"
+#include "skin/skinvariable.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/panel/skinproperties.h"
+#include "skineditor/tree/skintree.h"
+#include "skineditor/window/dialogskin2.h"
 #include "support/capturefiles.h"
 #include "support/modalanswerer.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/fields/wzvideoidedit.h"
+#include "widgets/skin/skincombobox.h"
+#include "widgets/table/wzedittable.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
 #include <QAbstractSpinBox>
@@ -27,13 +55,24 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTextEdit>
 
 #include <functional>
 
 namespace {
+
+// Scrolls the field into view, where the user sees it and a click reaches it.
+void scrollIntoView(QWidget *field)
+{
+    for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            area->ensureWidgetVisible(field);
+    }
+}
 
 // Clicks into the field and types after what it holds, or over it, as a user does.
 void typeInto(QLineEdit *field, const QString &text, bool replace = false)
@@ -41,6 +80,7 @@ void typeInto(QLineEdit *field, const QString &text, bool replace = false)
     // A message answered before may have left the window inactive.
     field->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    scrollIntoView(field);
     QTest::mouseClick(field, Qt::LeftButton);
     QTRY_VERIFY(field->hasFocus());
     if (replace)
@@ -49,6 +89,285 @@ void typeInto(QLineEdit *field, const QString &text, bool replace = false)
         QTest::keyClick(field, Qt::Key_End);
     QTest::keyClicks(field, text);
 }
+
+// The document of a skin file as its archive holds it.
+QByteArray skinDocument(const QString &path)
+{
+    ZipArchive archive;
+    return archive.load(path) == 0 ? archive.fileData(QStringLiteral("skin.xml")) : QByteArray();
+}
+
+template <typename Kind>
+void addKind(const SkinModel2SPtr &skin, const QString &id)
+{
+    auto element = QSharedPointer<Kind>::create(skin);
+    element->setSharedThis(element);
+    element->setId(id);
+    skin->root()->appendChild(element);
+}
+
+// A skin of one element of every kind, a variable, an external and a local file.
+void writeSkinOfEveryKind(const QString &path)
+{
+    const SkinModel2SPtr skin = SkinModel2::create();
+    addKind<SkinElementContainer>(skin, QStringLiteral("container"));
+    addKind<SkinElementRectangle>(skin, QStringLiteral("rectangle"));
+    addKind<SkinElementText>(skin, QStringLiteral("text"));
+    addKind<SkinElementScrollarea>(skin, QStringLiteral("scrollarea"));
+    addKind<SkinElementCloner>(skin, QStringLiteral("cloner"));
+    addKind<SkinElementTimer>(skin, QStringLiteral("timer"));
+    addKind<SkinElementHotspot>(skin, QStringLiteral("hotspot"));
+    addKind<SkinElementImage>(skin, QStringLiteral("image"));
+    addKind<SkinElementButton>(skin, QStringLiteral("button"));
+    addKind<SkinElementSvg>(skin, QStringLiteral("svg"));
+    addKind<SkinElementLottie>(skin, QStringLiteral("lottie"));
+    addKind<SkinElementVideo>(skin, QStringLiteral("video"));
+    addKind<SkinElementSeekbar>(skin, QStringLiteral("seekbar"));
+    addKind<SkinElementCode>(skin, QStringLiteral("code"));
+    addKind<SkinElementPdf>(skin, QStringLiteral("pdf"));
+    addKind<SkinElementExternal>(skin, QStringLiteral("external"));
+    addKind<SkinElementMarker>(skin, QStringLiteral("marker"));
+    auto *variable = new SkinVariable;
+    variable->name = QStringLiteral("walked");
+    variable->type = SkinVariableNumber;
+    skin->variables.append(variable);
+    auto external = QSharedPointer<SkinExternalFile>::create();
+    external->url = QStringLiteral("https://example.com/walked.js");
+    skin->externalFiles.append(external);
+    auto local = QSharedPointer<SkinLocalFile>::create();
+    local->fileName = QStringLiteral("walked.txt");
+    local->data = "walked";
+    skin->localFiles.append(local);
+    QCOMPARE(skin->save(path, false), 0);
+}
+
+// Types into every field a panel shows and saves with Ctrl+S, as a user does, and checks that
+// the files then hold what was typed and the window shows nothing unsaved; then types a value
+// the field does not take (an emptied number field), saves again, and checks that the files
+// stay as they were and the user was told.
+class FieldWalk
+{
+public:
+    static bool shown(const QWidget *widget) { return widget->isVisible() && widget->isEnabled(); }
+
+    // What the saved files hold, whether the window shows unsaved changes, and how many
+    // messages it gave so far.
+    std::function<QByteArray()> saved;
+    std::function<bool()> modified;
+    std::function<int()> messages;
+    // Runs after typing into a field of the panel, before the save.
+    std::function<void(QWidget *panel)> afterTyping;
+
+    // The fields whose typed text the files did not take, or whose refused text they did.
+    QStringList missing;
+    int refusals = 0;
+    int tableCells = 0;
+    // The fields typed into so far.
+    qsizetype fields() const { return m_typed.size(); }
+
+    // The panel as it is, then with each choice of its lists and each box checked, and so on
+    // for the lists and boxes a choice shows: each new field is typed into once.
+    void walk(QWidget *panel, const QString &where)
+    {
+        typeEachField(panel, where);
+        for (QComboBox *list : panel->findChildren<QComboBox *>()) {
+            // A list of modes, not of values (a language list shows no other fields).
+            if (!shown(list) || list->isEditable() || list->count() > 12 || m_chosen.contains(list)
+                || list->inherits("EditTableComboBox"))
+                continue;
+            m_chosen << list;
+            const QPointer<QComboBox> choice = list;
+            for (int i = 0; choice && i < choice->count(); ++i) {
+                choice->setCurrentIndex(i);
+                walk(panel, where);
+            }
+        }
+        for (QCheckBox *box : panel->findChildren<QCheckBox *>()) {
+            if (!shown(box) || box->isChecked() || m_checked.contains(box))
+                continue;
+            m_checked << box;
+            box->click();
+            walk(panel, where);
+        }
+    }
+
+    // The first record of every cell table the panel shows: each cell clicked, and the editor
+    // it opens typed into.
+    void walkTables(QWidget *panel, const QString &where)
+    {
+        for (WzEditTable *table : panel->findChildren<WzEditTable *>()) {
+            if (!shown(table))
+                continue;
+            const QStringList titles = table->columnTitles();
+            int widths = 0;
+            for (int column = 0; column < titles.size(); ++column)
+                widths += table->columnWidth(column);
+            // The rows' drag handles on the left, the delete buttons on the right.
+            constexpr int deleteButton = 16;
+            int x = std::max(1, table->width() - deleteButton - widths);
+            // A header, the records and an add row.
+            const int records = (table->height() - 2) / rowHeight - 2;
+            if (records < 1)
+                continue;
+            for (int column = 0; column < titles.size(); ++column) {
+                const QPoint cell(x + table->columnWidth(column) / 2, rowHeight * 3 / 2);
+                x += table->columnWidth(column);
+                table->window()->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(table->window()));
+                QTest::mouseClick(table, Qt::LeftButton, {}, cell);
+                QCoreApplication::processEvents();
+                QWidget *focused = QApplication::focusWidget();
+                if (!focused || !table->isAncestorOf(focused) || m_typed.contains(focused))
+                    continue;
+                ++tableCells;
+                const QString name =
+                    QStringLiteral("%1 %2 \"%3\"")
+                        .arg(where, QLatin1String(table->metaObject()->className()), titles.at(column));
+                if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused->parentWidget())) {
+                    typeNumber(panel, spin, name);
+                } else if (auto *line = qobject_cast<QLineEdit *>(focused)) {
+                    m_typed << line;
+                    typeAndCheck(panel, line, name);
+                }
+            }
+        }
+    }
+
+    // A marker of its own typed into the line, saved with Ctrl+S, and found in the files.
+    void typeAndCheck(QWidget *panel, QLineEdit *line, const QString &where)
+    {
+        QString marker = QStringLiteral("typed%1x").arg(++m_counter);
+        if (const auto *numbers = qobject_cast<const QIntValidator *>(line->validator()))
+            marker = QString::number(numbers->bottom() + 7 + m_counter % 5);
+        else if (line->validator())
+            marker = QStringLiteral("0.%1").arg(m_counter % 8 + 11); // no trailing zero to drop
+        const bool video = qobject_cast<WzVideoIdEdit *>(line->parentWidget());
+        typeAndSave(panel, line, video ? QStringLiteral("https://www.youtube.com/watch?v=") + marker : marker);
+        if (!saved().contains(marker.toUtf8()) || modified())
+            missing << QStringLiteral("%1 %2 \"%3\"").arg(where, name(line), marker);
+        else if (line->validator())
+            refuse(panel, line, line, where);
+    }
+
+private:
+    // The height of every table row.
+    static constexpr int rowHeight = 24;
+
+    static QString name(const QWidget *field)
+    {
+        const QWidget *named =
+            field->parentWidget() && !qobject_cast<const QLineEdit *>(field) ? field : field->parentWidget();
+        return QStringLiteral("%1 %2").arg(QLatin1String(named ? named->metaObject()->className() : "?"),
+                                           named ? named->objectName() : QString());
+    }
+
+    void typeAndSave(QWidget *panel, QLineEdit *line, const QString &text)
+    {
+        typeInto(line, text, true);
+        if (afterTyping)
+            afterTyping(panel);
+        QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
+    }
+
+    // Number fields: one step from what they show; the files change.
+    void typeNumber(QWidget *panel, QAbstractSpinBox *spin, const QString &where)
+    {
+        m_typed << spin;
+        QString number;
+        if (auto *whole = qobject_cast<QSpinBox *>(spin)) {
+            const int step = whole->value() < whole->maximum() ? whole->singleStep() : -whole->singleStep();
+            number = QString::number(whole->value() + step);
+        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(spin)) {
+            const double step = real->value() < real->maximum() ? real->singleStep() : -real->singleStep();
+            number = QLocale().toString(real->value() + step, 'f', real->decimals());
+        } else {
+            return;
+        }
+        QLineEdit *line = spin->findChild<QLineEdit *>();
+        const QByteArray before = saved();
+        typeAndSave(panel, line, number);
+        if (saved() == before || modified())
+            missing << QStringLiteral("%1 %2 %3 \"%4\"").arg(where, name(spin), spin->objectName(), number);
+        else
+            refuse(panel, spin, line, where);
+    }
+
+    // An emptied field, where it takes no empty value: Ctrl+S saves nothing and says why; then
+    // the value it held goes back in.
+    void refuse(QWidget *panel, QWidget *field, QLineEdit *line, const QString &where)
+    {
+        const QString held = line->text();
+        typeInto(line, QString(), true);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        const auto *spin = qobject_cast<const QAbstractSpinBox *>(field);
+        if (spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()) {
+            typeAndSave(panel, line, held);
+            return;
+        }
+        ++refusals;
+        const QByteArray before = saved();
+        const int told = messages();
+        QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
+        if (saved() != before || messages() != told + 1 || !modified())
+            missing << QStringLiteral("%1 %2 emptied (%3, %4 messages, %5)")
+                           .arg(where, name(field), QLatin1String(saved() != before ? "saved" : "not saved"))
+                           .arg(messages() - told)
+                           .arg(QLatin1String(modified() ? "modified" : "not modified"));
+        typeAndSave(panel, line, held);
+    }
+
+    void typeEachField(QWidget *panel, const QString &where)
+    {
+        // Every section the panel offers, opened as a click on its header opens it.
+        for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>()) {
+            if (header->isVisible())
+                header->setOpen(true, true);
+        }
+        QCoreApplication::processEvents();
+        for (QAbstractSpinBox *spin : panel->findChildren<QAbstractSpinBox *>()) {
+            if (shown(spin) && !spin->isReadOnly() && !m_typed.contains(spin)
+                && !spin->inherits("EditTableDoubleSpinBox") && !spin->inherits("EditTableSpinBox"))
+                typeNumber(panel, spin, where);
+        }
+        // Text fields: a text of their own, which the files hold.
+        for (QLineEdit *edit : panel->findChildren<QLineEdit *>()) {
+            // A key field takes the key pressed, at once, not typed text.
+            if (!shown(edit) || edit->isReadOnly() || m_typed.contains(edit)
+                || qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) || edit->inherits("EditTableLineEdit")
+                || edit->inherits("KeycodeLineEdit"))
+                continue;
+            m_typed << edit;
+            typeAndCheck(panel, edit, where);
+        }
+        typeEachTextBox(panel, where);
+    }
+
+    // Text boxes (notes, code, descriptions): a line of their own, which the files hold.
+    void typeEachTextBox(QWidget *panel, const QString &where)
+    {
+        for (QTextEdit *box : panel->findChildren<QTextEdit *>()) {
+            if (!shown(box) || box->isReadOnly() || m_typed.contains(box))
+                continue;
+            m_typed << box;
+            const QString marker = QStringLiteral("typed%1x").arg(++m_counter);
+            box->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box->window()));
+            scrollIntoView(box);
+            QTest::mouseClick(box->viewport(), Qt::LeftButton);
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(box, marker);
+            QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+            if (!saved().contains(marker.toUtf8()) || modified())
+                missing << QStringLiteral("%1 %2 \"%3\"").arg(where, name(box), marker);
+        }
+    }
+
+    QList<QPointer<QWidget>> m_typed;
+    QList<QPointer<QComboBox>> m_chosen;
+    QList<QPointer<QCheckBox>> m_checked;
+    int m_counter = 0;
+};
 
 } // namespace
 
@@ -63,7 +382,10 @@ private slots:
     void typedTextIsSavedWithCtrlS();
     void typedTextIsAskedAboutOnCtrlQ_data();
     void typedTextIsAskedAboutOnCtrlQ();
+    void refusedValueIsNeverSaved_data();
+    void refusedValueIsNeverSaved();
     void everyTextFieldIsSaved();
+    void everySkinEditorFieldIsSaved();
 
 private:
     // A saved project of a row of photographs with a point hotspot and a Web output, in an
@@ -193,97 +515,93 @@ void TestTypedFields::typedTextIsAskedAboutOnCtrlQ()
     }
 }
 
+void TestTypedFields::refusedValueIsNeverSaved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value"); // a value of its own, saved first
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("white point beyond its range, Ctrl+S") << "whitepoint"
+                                                          << "200"
+                                                          << "300"
+                                                          << "Ctrl+S";
+    QTest::newRow("gamma emptied, Ctrl+S") << "gamma"
+                                           << "1.5"
+                                           << ""
+                                           << "Ctrl+S";
+    QTest::newRow("gamma emptied, Ctrl+Q") << "gamma"
+                                           << "1.5"
+                                           << ""
+                                           << "Ctrl+Q";
+}
+
+// A levels field holding a value it does not take: Ctrl+S and Ctrl+Q write nothing and close
+// nothing, the user is told why, and the field keeps the text.
+void TestTypedFields::refusedValueIsNeverSaved()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, typed);
+    QFETCH(QString, key);
+    properties()->setActivePanel(PanelLevels);
+    QWidget *panel = properties()->panel(PanelLevels);
+    QVERIFY(panel);
+    auto *edit = panel->findChild<QLineEdit *>(name);
+    QVERIFY(edit);
+    QTRY_VERIFY(edit->isVisible());
+    for (QCheckBox *enable : panel->findChildren<QCheckBox *>()) {
+        if (enable->text() == QLatin1String("Enable") && !enable->isChecked())
+            enable->click();
+    }
+    QVERIFY(edit->isEnabled());
+    // A value of its own first, which the file holds.
+    typeInto(edit, value, true);
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!m_window->isWindowModified());
+    const QByteArray before = fileBytes(projectFile());
+    QVERIFY(before.contains(QStringLiteral("<%1>%2<").arg(name, value).toUtf8()));
+
+    typeInto(edit, QStringLiteral("x"), true);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    QVERIFY(m_window->isWindowModified());
+    m_host->warnings.clear();
+    {
+        ModalAnswerer answerer(QMessageBox::Save);
+        QTest::keySequence(edit, QKeySequence(key));
+        // No question either: the value stops everything first.
+        QCOMPARE(answerer.texts, QStringList());
+    }
+    QCOMPARE(m_host->warnings.size(), 1);
+    QVERIFY2(m_host->warnings.first().contains(QStringLiteral("from 0")), qPrintable(m_host->warnings.first()));
+    QVERIFY(m_window && m_window->isVisible());
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(fileBytes(projectFile()), before);
+    QCOMPARE(edit->text(), typed);
+    QTRY_VERIFY(edit->hasFocus());
+}
+
 // Every text field of every panel of the properties dock and of the output dock, one after
-// another, also those that show only for a choice of a list or a checked box: typed into, then
-// Ctrl+S; the saved project (or, for the capture settings, the settings) holds what was typed.
+// another, also those that show only for a choice of a list or a checked box, the properties
+// dock floating: typed into, then Ctrl+S; the saved project (or, for the capture settings, the
+// settings) holds what was typed. A value a field does not take, typed and saved, leaves the
+// files as they were and is told.
 void TestTypedFields::everyTextFieldIsSaved()
 {
     // Questions that a choice brings (a template's form, say) are answered as they come.
     ModalAnswerer answerer;
-    QList<QPointer<QWidget>> typed;
-    QList<QPointer<QComboBox>> chosen;
-    QList<QPointer<QCheckBox>> checked;
-    QStringList missing;
-    int counter = 0;
-    const auto shown = [](const QWidget *widget) { return widget->isVisible() && widget->isEnabled(); };
-    const auto saved = [this] { return fileBytes(projectFile()) + fileBytes(QSettings().fileName()); };
-    const auto typeAndSave = [&](QWidget *panel, QLineEdit *line, const QString &text) {
-        typeInto(line, text, true);
+    FieldWalk walk;
+    walk.saved = [this] { return fileBytes(projectFile()) + fileBytes(QSettings().fileName()); };
+    walk.modified = [this] { return m_window->isWindowModified(); };
+    walk.messages = [this] { return int(m_host->warnings.size()); };
+    walk.afterTyping = [](QWidget *panel) {
         // New project dimensions wait for the panel's "Update", which tells so beside them.
         for (QPushButton *button : panel->findChildren<QPushButton *>()) {
-            if (button->text() == QLatin1String("Update") && shown(button))
+            if (button->text() == QLatin1String("Update") && FieldWalk::shown(button))
                 button->click();
         }
-        QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
     };
-    const auto name = [](const QString &where, const QWidget *field, const QString &text) {
-        return QStringLiteral("%1 %2 %3 \"%4\"")
-            .arg(where, QLatin1String(field->metaObject()->className()), field->objectName(), text);
-    };
-    const auto typeEachField = [&](QWidget *panel, const QString &where) {
-        for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>())
-            header->setOpen(true, true);
-        QCoreApplication::processEvents();
-        // Number fields: one step from what they show; the file changes.
-        for (QAbstractSpinBox *spin : panel->findChildren<QAbstractSpinBox *>()) {
-            if (!shown(spin) || spin->isReadOnly() || typed.contains(spin))
-                continue;
-            typed << spin;
-            QString number;
-            if (auto *whole = qobject_cast<QSpinBox *>(spin)) {
-                const int step = whole->value() < whole->maximum() ? whole->singleStep() : -whole->singleStep();
-                number = QString::number(whole->value() + step);
-            } else if (auto *real = qobject_cast<QDoubleSpinBox *>(spin)) {
-                const double step = real->value() < real->maximum() ? real->singleStep() : -real->singleStep();
-                number = QLocale().toString(real->value() + step, 'f', real->decimals());
-            } else {
-                continue;
-            }
-            const QByteArray before = saved();
-            typeAndSave(panel, spin->findChild<QLineEdit *>(), number);
-            if (saved() == before || m_window->isWindowModified())
-                missing << name(where, spin, number);
-        }
-        // Text fields: a text of their own, which the file holds.
-        for (QLineEdit *edit : panel->findChildren<QLineEdit *>()) {
-            if (!shown(edit) || edit->isReadOnly() || typed.contains(edit)
-                || qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-                continue;
-            typed << edit;
-            QString marker = QStringLiteral("typed%1x").arg(++counter);
-            if (const auto *numbers = qobject_cast<const QIntValidator *>(edit->validator()))
-                marker = QString::number(numbers->bottom() + 7 + counter % 5);
-            else if (edit->validator())
-                marker = QStringLiteral("0.%1").arg(counter % 8 + 11); // no trailing zero to drop
-            const bool video = qobject_cast<WzVideoIdEdit *>(edit->parentWidget());
-            typeAndSave(panel, edit, video ? QStringLiteral("https://www.youtube.com/watch?v=") + marker : marker);
-            if (!saved().contains(marker.toUtf8()) || m_window->isWindowModified())
-                missing << name(where, edit->parentWidget(), marker);
-        }
-    };
-    // The panel as it is, then with each choice of its lists and each box checked, and so on
-    // for the lists and boxes a choice shows: each new field is typed into once.
-    std::function<void(QWidget *, const QString &)> walk = [&](QWidget *panel, const QString &where) {
-        typeEachField(panel, where);
-        for (QComboBox *list : panel->findChildren<QComboBox *>()) {
-            // A list of modes, not of values (a language list shows no other fields).
-            if (!shown(list) || list->isEditable() || list->count() > 12 || chosen.contains(list))
-                continue;
-            chosen << list;
-            const QPointer<QComboBox> choice = list;
-            for (int i = 0; choice && i < choice->count(); ++i) {
-                choice->setCurrentIndex(i);
-                walk(panel, where);
-            }
-        }
-        for (QCheckBox *box : panel->findChildren<QCheckBox *>()) {
-            if (!shown(box) || box->isChecked() || checked.contains(box))
-                continue;
-            checked << box;
-            box->click();
-            walk(panel, where);
-        }
-    };
+    properties()->setFloating(true);
     for (const PropertiesPanel panel :
          {PanelProject, PanelHotspot, PanelUserData, PanelViewingParameters, PanelOutput, PanelCrop, PanelLevels,
           PanelSharpen, PanelMasks, PanelTransformation, PanelCapture}) {
@@ -291,10 +609,99 @@ void TestTypedFields::everyTextFieldIsSaved()
         QWidget *shownPanel = properties()->panel(panel);
         QVERIFY(shownPanel);
         QTRY_VERIFY(shownPanel->isVisible());
-        walk(shownPanel, QString::number(int(panel)));
+        walk.walk(shownPanel, QString::number(int(panel)));
+        walk.walkTables(shownPanel, QString::number(int(panel)));
     }
-    walk(m_window->dock(DlgObjectMainWindow::DockOutput), QStringLiteral("output dock"));
-    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    walk.walk(m_window->dock(DlgObjectMainWindow::DockOutput), QStringLiteral("output dock"));
+    QVERIFY2(walk.missing.isEmpty(), qPrintable(walk.missing.join(QStringLiteral(",\n"))));
+    // The walk reached the fields.
+    QVERIFY(walk.fields() > 50);
+    QVERIFY(walk.refusals > 0);
+}
+
+// The skin editor that "Edit Skin" opens on a skin of one element of every kind, a variable and
+// files, its tree and properties floating in windows of their own: every element renamed in the
+// tree, every field of the panel for every element and for the skin, every cell of its tables,
+// typed into, then Ctrl+S; the skin file holds what was typed. A value a field does not take is
+// not saved, and told.
+void TestTypedFields::everySkinEditorFieldIsSaved()
+{
+    const QString skinFile = m_dir->filePath(QStringLiteral("walk.wzsk"));
+    writeSkinOfEveryKind(skinFile);
+    auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(outputs);
+    outputs->show();
+    SkinComboBox *skins = nullptr;
+    for (QComboBox *combo : outputs->findChildren<QComboBox *>()) {
+        if (auto *found = dynamic_cast<SkinComboBox *>(combo))
+            skins = found;
+    }
+    QVERIFY(skins && skins->lineEdit());
+    skins->lineEdit()->setText(QStringLiteral("$d/walk.wzsk"));
+    QTest::keyClick(skins->lineEdit(), Qt::Key_Return);
+    QPointer<DialogSkin2> editor;
+    for (QPushButton *button : outputs->findChildren<QPushButton *>()) {
+        if (button->toolTip() == QLatin1String("Edit Skin"))
+            button->click();
+    }
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<DialogSkin2 *>(window); found && found->isVisible())
+            editor = found;
+    }
+    QVERIFY(editor);
+    QCOMPARE(editor->fileName(), skinFile);
+    const auto cleanup = qScopeGuard([&editor] {
+        if (editor)
+            editor->closeAnswered();
+    });
+    editor->action("SkinEditor_DetachTree")->trigger();
+    editor->action("SkinEditor_DetachProperties")->trigger();
+
+    // Messages and questions of the editor come as message boxes.
+    ModalAnswerer answerer;
+    FieldWalk walk;
+    walk.saved = [&skinFile] { return skinDocument(skinFile); };
+    walk.modified = [&editor] { return editor->isWindowModified(); };
+    walk.messages = [this, &answerer] { return int(m_host->warnings.size() + answerer.texts.size()); };
+
+    auto *tree = editor->findChild<SkinTree *>();
+    QVERIFY(tree);
+    const QList<SkinElementSPtr> elements = editor->model()->root()->children;
+    QVERIFY(elements.size() > 10);
+    const auto rowPoint = [tree](const SkinElementSPtr &element) {
+        return QPoint(tree->iconSize + 20 + 26 + 5, tree->rowCenter(element));
+    };
+    // The tree: each element's ID.
+    for (const SkinElementSPtr &element : elements) {
+        tree->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tree->window()));
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, rowPoint(element));
+        QTRY_VERIFY(tree->idEditor->hasFocus());
+        walk.typeAndCheck(tree, tree->idEditor, QStringLiteral("tree ") + element->id());
+    }
+    // The panel: each element selected in the tree, then with nothing selected (the skin's own
+    // sections).
+    auto *panel = editor->findChild<SkinProperties *>();
+    QVERIFY(panel);
+    for (const SkinElementSPtr &element : elements) {
+        tree->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tree->window()));
+        // A double click before ends with the release its second click's press began.
+        QTest::mouseRelease(tree, Qt::LeftButton, {}, rowPoint(element));
+        QTest::mouseClick(tree, Qt::LeftButton, {}, rowPoint(element));
+        QTRY_COMPARE(editor->model()->activeElement(), element);
+        QCoreApplication::processEvents();
+        walk.walk(panel, element->id());
+        walk.walkTables(panel, element->id());
+    }
+    editor->action("actionDeselect")->trigger();
+    QCoreApplication::processEvents();
+    walk.walk(panel, QStringLiteral("skin"));
+    walk.walkTables(panel, QStringLiteral("skin"));
+    QVERIFY2(walk.missing.isEmpty(), qPrintable(walk.missing.join(QStringLiteral(",\n"))));
+    QVERIFY(walk.fields() > 50);
+    QVERIFY(walk.refusals > 0);
+    QVERIFY(walk.tableCells > 3);
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestTypedFields)

@@ -1,6 +1,7 @@
 // The settings file's text against Qt's own INI reader and writer, which wrote the files of earlier
 // runs and reads what the program exports; and the writer on a disk that takes only part of it.
 #include "base/wzsettingsformat.h"
+#include "support/addressspacelimit.h"
 #include "support/filesizelimit.h"
 
 #include <QCoreApplication>
@@ -159,6 +160,8 @@ private slots:
     void sameTextAsQt();
     void readsWhatQtReads_data();
     void readsWhatQtReads();
+    void streamedValuesAreReadWithinTheirBytes_data();
+    void streamedValuesAreReadWithinTheirBytes();
     void failedWriteKeepsTheFile_data();
     void failedWriteKeepsTheFile();
 
@@ -234,6 +237,72 @@ void TestSettingsFormat::readsWhatQtReads()
 {
     QFETCH(QByteArray, text);
     QCOMPARE(readBack(text, WzSettingsFormat::format()), readBack(text, QSettings::IniFormat));
+}
+
+namespace {
+
+// A value line of a settings file whose streamed value (Qt 4's stream, as the format writes it)
+// holds these bytes, escaped as the format escapes them.
+QByteArray streamedValueLine(const QByteArray &stream)
+{
+    QByteArray line = "[General]\nvalue=\"@Variant(";
+    for (const char byte : stream)
+        line += "\\x" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
+    return line + ")\"\n";
+}
+
+QByteArray streamOf(std::initializer_list<quint32> words, const QByteArray &tail = {})
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    for (const quint32 word : words)
+        stream << word;
+    return bytes + tail;
+}
+
+} // namespace
+
+void TestSettingsFormat::streamedValuesAreReadWithinTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("valid");
+    constexpr quint32 Huge = 0x20000000;
+    // Qt 4's numbers of the kinds: 9 a list of values, 11 a list of texts, 8 a map, 71 a polygon.
+    QTest::newRow("a polygon that claims half a billion points") << streamOf({71, Huge}) << false;
+    QTest::newRow("a list that claims half a billion values") << streamOf({9, Huge}) << false;
+    QTest::newRow("a list of texts that claims as many") << streamOf({11, Huge}) << false;
+    QTest::newRow("a map that claims as many") << streamOf({8, Huge}) << false;
+    QTest::newRow("a text that claims 2 GB") << streamOf({10, 0x7ffffffe}) << false;
+    QByteArray nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += streamOf({9, 1});
+    QTest::newRow("lists nested 100,000 deep") << nested + streamOf({2, 7}) << false;
+    QTest::newRow("an unknown kind") << streamOf({127}, streamOf({5}, "QFoo")) << false;
+    // Taken: a list of two numbers, and the shortcuts as the program stores them (text to key
+    // sequence, Qt 4's number 76).
+    QTest::newRow("a list of two numbers") << streamOf({9, 2, 2, 7, 2, 8}) << true;
+    QTest::newRow("shortcuts") << streamOf({8, 1},
+                                           streamOf({6}, QByteArray("\0a\0b\0c", 6))
+                                               + streamOf({76, 1, quint32((Qt::CTRL | Qt::Key_U).toCombined())}))
+                               << true;
+}
+
+// A streamed value is read within its bytes: counts it cannot hold, nesting without end and kinds
+// settings never hold leave it invalid, without taking the memory they claim; what the program
+// writes reads as Qt reads it.
+void TestSettingsFormat::streamedValuesAreReadWithinTheirBytes()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, valid);
+    const QByteArray text = streamedValueLine(stream);
+    QSettings::SettingsMap read;
+    {
+        AddressSpaceLimit limit(qint64(512) << 20);
+        read = WzSettingsFormat::settingsOf(text);
+    }
+    QCOMPARE(read.value(QStringLiteral("value")).isValid(), valid);
+    if (valid)
+        QCOMPARE(read, readBack(text, QSettings::IniFormat));
 }
 
 void TestSettingsFormat::failedWriteKeepsTheFile_data()

@@ -1,6 +1,8 @@
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
+#include "base/wzuserseal.h"
 #include "base/wzwritejournal.h"
+#include "support/bytesread.h"
 #include "support/filesizelimit.h"
 #include "support/foldercontents.h"
 
@@ -45,17 +47,15 @@ bool journaledWrite(WzWriteJournal &journal, const QString &path, const QByteArr
     return writeFile(temporary, content) && ::rename(QFile::encodeName(temporary), QFile::encodeName(path)) == 0;
 }
 
-// What this process has read from files so far (the system's count), or -1.
-qint64 bytesReadSoFar()
+// Runs a journal's work in a child process that then ends as a killed one does: nothing undone,
+// nothing cleaned up. Whether the work was done.
+bool killedAfter(const std::function<bool()> &work)
 {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -86,6 +86,12 @@ private slots:
     void journalWithSomethingOfAStrangersIsKept();
     void logIsNotReadWhole();
     void runKilledWhileTakingBackIsTakenBackByTheNext();
+    void killedRunIsTakenBackWhereverItWrote_data();
+    void killedRunIsTakenBackWhereverItWrote();
+    void journalThatCannotBeTakenBackSaysWhatToDo_data();
+    void journalThatCannotBeTakenBackSaysWhatToDo();
+    void finishingACompleteRunIsShown();
+    void removedFoldersComeBack();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -380,7 +386,7 @@ void TestWriteJournal::runKilledWhileTakingBackIsTakenBackByTheNext()
     }));
     // Stopped half way through taking the first one back.
     QVERIFY(runInChild([&] {
-        const WzWriteJournal::Progress halfWay = [](qsizetype done, qsizetype total) {
+        const WzWriteJournal::Progress halfWay = [](WzWriteJournal::Work, qsizetype done, qsizetype total) {
             if (done > 0 && done >= total / 2)
                 ::_exit(0);
         };
@@ -391,6 +397,143 @@ void TestWriteJournal::runKilledWhileTakingBackIsTakenBackByTheNext()
     WzWriteJournal next(output);
     QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
     next.commit();
+    QCOMPARE(folderContents(output), before);
+}
+
+// A run killed half way is taken back by the next run into its folder wherever it wrote, a
+// package beside the project included, whatever folders the next run writes into; and where its
+// folder is now when the folder was moved (or copied) with its journal.
+void TestWriteJournal::killedRunIsTakenBackWhereverItWrote_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("where it was") << false;
+    QTest::newRow("its folder moved") << true;
+}
+
+void TestWriteJournal::killedRunIsTakenBackWhereverItWrote()
+{
+    QFETCH(bool, moved);
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("project"));
+    const QString output = project + QStringLiteral("/output");
+    const QString package = project + QStringLiteral("/project.wzpkg");
+    QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
+    QVERIFY(writeFile(package, "old package"));
+    QVERIFY(writeFile(project + QStringLiteral("/notes.txt"), "the user's"));
+    const QMap<QString, QByteArray> before = folderContents(project);
+    QVERIFY(killedAfter([&] {
+        auto *journal = new WzWriteJournal(output, {project});
+        QString reason;
+        const QString partial = project + QStringLiteral("/.project.wzpkg.1234abcd.part");
+        return journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
+               && journal->aboutToWrite(partial, &reason) && writeFile(partial, "a partial package")
+               && journaledWrite(*journal, package, "new package");
+    }));
+    QString now = project;
+    if (moved) {
+        now = dir.filePath(QStringLiteral("renamed"));
+        QVERIFY(QDir().rename(project, now));
+    }
+    // The next run writes a page only.
+    WzWriteJournal next(now + QStringLiteral("/output"));
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+    QVERIFY(next.undidEarlierRun());
+    next.commit();
+    QCOMPARE(folderContents(now), before);
+}
+
+// A journal that cannot be taken back names itself and says what the user can do, and only one
+// that is not this user's sends the user to the account that ran it.
+void TestWriteJournal::journalThatCannotBeTakenBackSaysWhatToDo_data()
+{
+    QTest::addColumn<bool>("strangers");
+    QTest::newRow("sealed by another account") << true;
+    QTest::newRow("this user's, with a file it did not record") << false;
+}
+
+void TestWriteJournal::journalThatCannotBeTakenBackSaysWhatToDo()
+{
+    QFETCH(bool, strangers);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
+    if (strangers) {
+        QVERIFY(writeFile(journalFolder + QStringLiteral("/log"),
+                          "F - " + QFile::encodeName(output + QStringLiteral("/a.js"))
+                              + " 0123456789abcdef0123456789abcdef\n"));
+    } else {
+        QVERIFY(killedAfter([&] {
+            auto *journal = new WzWriteJournal(output);
+            return journaledWrite(*journal, output + QStringLiteral("/a.js"), "made");
+        }));
+        QVERIFY(writeFile(journalFolder + QStringLiteral("/k77"), "put there"));
+    }
+    WzWriteJournal journal(output);
+    QVERIFY(!journal.isOpen());
+    const QString said = journal.errorString();
+    QVERIFY2(said.contains(QStringLiteral("move '%1' away").arg(QDir::toNativeSeparators(journalFolder)),
+                           Qt::CaseInsensitive),
+             qPrintable(said));
+    QCOMPARE(said.contains(QStringLiteral("as the user who ran that export")), strangers);
+}
+
+// A run killed while it removed what it had kept, once complete, is finished by the next one,
+// which shows that work as it goes.
+void TestWriteJournal::finishingACompleteRunIsShown()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    for (int i = 0; i < 600; ++i)
+        QVERIFY(writeFile(output + QStringLiteral("/tiles/t%1.jpg").arg(i), "old tile"));
+    QVERIFY(killedAfter([&] {
+        auto *journal = new WzWriteJournal(output);
+        for (int i = 0; i < 600; ++i) {
+            if (!journaledWrite(*journal, output + QStringLiteral("/tiles/t%1.jpg").arg(i), "new tile"))
+                return false;
+        }
+        return true;
+    }));
+    // Its last line says it was complete, as commit writes it before the kept files go.
+    {
+        QFile log(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log"));
+        QVERIFY(log.open(QIODevice::Append));
+        const QByteArray line = "C - -";
+        QVERIFY(log.write(line + ' ' + WzUserSeal::of(line) + '\n') > 0);
+    }
+    QList<QPair<WzWriteJournal::Work, qsizetype>> shown;
+    WzWriteJournal next(output, {}, [&](WzWriteJournal::Work work, qsizetype done, qsizetype) {
+        shown.append({work, done});
+    });
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+    QVERIFY(!next.undidEarlierRun());
+    next.commit();
+    QVERIFY(shown.size() > 2);
+    for (const auto &[work, done] : std::as_const(shown))
+        QCOMPARE(work, WzWriteJournal::Work::FinishingEarlierRun);
+    QCOMPARE(readFile(output + QStringLiteral("/tiles/t599.jpg")), QByteArray("new tile"));
+    QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("tiles")});
+}
+
+// A folder a run removed once it had taken its files away is made again when the run is undone,
+// and its files come back into it.
+void TestWriteJournal::removedFoldersComeBack()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/tiles/l0/t.jpg"), "tile"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    {
+        WzWriteJournal journal(output);
+        QString reason;
+        const QString tile = output + QStringLiteral("/tiles/l0/t.jpg");
+        QVERIFY(journal.aboutToWrite(tile, &reason));
+        QVERIFY(QFile::remove(tile));
+        QVERIFY(journal.removeEmptyFolder(output + QStringLiteral("/tiles/l0")));
+        QVERIFY(journal.removeEmptyFolder(output + QStringLiteral("/tiles")));
+        QVERIFY(!QFileInfo::exists(output + QStringLiteral("/tiles")));
+        journal.rollBack();
+    }
     QCOMPARE(folderContents(output), before);
 }
 

@@ -55,6 +55,8 @@ private slots:
     void searchRequest();
     void headerFields();
     void discovery();
+    void offeredOnceItsNameIsKnown_data();
+    void offeredOnceItsNameIsKnown();
     void datagramsThatMakeNoCamera_data();
     void datagramsThatMakeNoCamera();
     void startUpAndSettings();
@@ -113,6 +115,36 @@ void TestSonyCamera::discovery()
     QTest::qWait(50);
     QCOMPARE(rig.list.allCameras().size(), 1);
     QCOMPARE(updated.size(), 0);
+}
+
+void TestSonyCamera::offeredOnceItsNameIsKnown_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("it answers after a while") << true;
+    QTest::newRow("it goes before it answers") << false;
+}
+
+// A camera found while it does not answer (frozen, or found again after it froze) is not offered
+// without its name: it is listed once its description has come, and goes when that never comes.
+void TestSonyCamera::offeredOnceItsNameIsKnown()
+{
+    QFETCH(bool, answers);
+    SonyRig rig;
+    rig.fake.holdDescription = true;
+    rig.discovery.enumerate(rig.list);
+    QTRY_COMPARE(rig.fake.heldDescriptions(), 1);
+    QCOMPARE(rig.list.allCameras().size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(rig.list.shownCameras().size(), 0);
+    if (answers) {
+        rig.fake.releaseDescriptions();
+        QTRY_COMPARE(rig.list.shownCameras().size(), 1);
+        QCOMPARE(rig.list.shownCameras().first()->name(), QStringLiteral("ILCE-FAKE"));
+    } else {
+        rig.fake.stop();
+        QTRY_VERIFY(rig.list.allCameras().isEmpty());
+        QCOMPARE(rig.list.shownCameras().size(), 0);
+    }
 }
 
 void TestSonyCamera::datagramsThatMakeNoCamera_data()
@@ -451,7 +483,9 @@ void TestSonyCamera::oversizedDescription()
     rig.discovery.enumerate(rig.list);
     QTRY_COMPARE(errors.size(), 1);
     QVERIFY(errors.first().contains(QLatin1String("too large")));
-    QCOMPARE(rig.list.allCameras().first()->name(), QStringLiteral(""));
+    // Never offered without its name, and gone.
+    QCOMPARE(rig.list.shownCameras().size(), 0);
+    QTRY_VERIFY(rig.list.allCameras().isEmpty());
 }
 
 void TestSonyCamera::liveViewParser_data()

@@ -177,6 +177,7 @@ void TestCloudPublish::publishUploadsOnlyWhatChanged()
     QVERIFY(service.projects.contains(id));
     QCOMPARE(project->nimbraAccountId(), QStringLiteral("acc1"));
     QCOMPARE(m_controller->undoStack()->undoText(), QStringLiteral("Set Cloud ID"));
+    QVERIFY(project->nimbraUploadComplete());
     // The service was asked for every file of the output, and holds each of them.
     const QJsonArray asked = service.requestsTo(QStringLiteral("/api/project/.*/fileinfo"))
                                  .first()
@@ -255,11 +256,17 @@ void TestCloudPublish::publishAfterAFailedOne()
         // The box itself names the file, not only its details.
         QVERIFY2(answerer.texts.first().contains(failing), qPrintable(answerer.texts.first()));
     }
+    // The project stays linked, but does not count as uploaded, and has that change to save.
+    QVERIFY(!m_controller->project()->nimbraId().isEmpty());
+    QVERIFY(!m_controller->project()->nimbraUploadComplete());
+    QCOMPARE(m_controller->undoStack()->undoText(), QStringLiteral("Upload Incomplete"));
     service.requests.clear();
     ModalAnswerer answerer;
     QVERIFY(publishAndWait());
     QCOMPARE(answerer.texts, QStringList());
     QCOMPARE(notOnline(), QStringList());
+    QVERIFY(m_controller->project()->nimbraUploadComplete());
+    QCOMPARE(m_controller->undoStack()->undoText(), QStringLiteral("Upload Complete"));
     QCOMPARE(uploadedNames(), QStringList{failing});
     QTRY_COMPARE(service.requestsTo(QStringLiteral("/api/project/.*/invalidate")).size(), 1);
 }
@@ -414,6 +421,9 @@ void TestCloudPublish::cancelEndsASlowRequest()
     QVERIFY(buttons);
     buttons->button(QDialogButtonBox::Cancel)->click();
     QTRY_VERIFY(run.isNull());
+    // A project linked on the way does not count as uploaded.
+    const WzObjectProjectSPtr project = m_controller->project();
+    QVERIFY(project->nimbraId().isEmpty() || !project->nimbraUploadComplete());
     // Told nothing: the user knows why it stopped.
     QCOMPARE(answerer.texts, QStringList());
     QCOMPARE(m_cloud->host.opened.size(), 0);

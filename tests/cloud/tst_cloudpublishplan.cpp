@@ -3,6 +3,7 @@
 // bytes), the record itself, and the upload queue (at most eight in flight, three tries, a run
 // that ends only after its last request).
 #include "base/wzoutputfilelist.h"
+#include "base/wzoutputrecords.h"
 #include "base/wzwritejournal.h"
 #include "cloud/nimbrapublishplan.h"
 #include "cloud/nimbrauploadqueue.h"
@@ -135,6 +136,8 @@ void TestCloudPublishPlan::outputFilesOnceWithoutJournal()
     fillOutput();
     m_files.addFile(m_out.filePath(QStringLiteral("index.html")), QStringLiteral("skin")); // listed twice
     m_files.addFile(writeFile(m_out, QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log"), 5), QString());
+    // The record of what the exports wrote tells how the folder came about, not what it shows.
+    m_files.addFile(writeFile(m_out, QLatin1String(writtenRecordName), 5), QString());
     const QList<NimbraUpload> files = NimbraPublishPlan::outputFiles(m_files, m_out);
     QCOMPARE(NimbraPublishPlan::remoteNames(files),
              QStringList({QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("skin.js"),

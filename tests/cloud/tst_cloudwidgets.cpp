@@ -7,20 +7,27 @@
 #include "cloud/nimbraapi.h"
 
 #include "cloudtestsupport.h"
+#include "support/filesizelimit.h"
 #include "support/modalanswerer.h"
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QUrl>
 
 class TestCloudWidgets : public QObject
 {
@@ -36,7 +43,10 @@ private slots:
     void folderField();
     void shareDialogQrCodeDecodes_data();
     void shareDialogQrCodeDecodes();
+    void shareDialogEmbedCodeHoldsOnlyTheAddress_data();
+    void shareDialogEmbedCodeHoldsOnlyTheAddress();
     void shareDialogCopiesAndSaves();
+    void shareDialogSaveKeepsTheUsersFile();
     void shareDialogCopyIconsShowOnTheDarkTheme();
     void screenshots();
 };
@@ -215,7 +225,9 @@ void TestCloudWidgets::shareDialogQrCodeDecodes()
     WzShareUrlDialog dialog(nullptr, link, true);
     QVERIFY(dialog.linkField()->isReadOnly());
     QCOMPARE(dialog.embedField()->toPlainText(), WzShareUrlDialog::embedCode(link));
-    QVERIFY(dialog.embedField()->toPlainText().startsWith(QStringLiteral("<iframe src='") + link + QLatin1Char('\'')));
+    QVERIFY(dialog.embedField()->toPlainText().startsWith(QStringLiteral("<iframe src='")
+                                                          + QString::fromLatin1(QUrl(link).toEncoded()).toHtmlEscaped()
+                                                          + QLatin1Char('\'')));
     const QImage qr = dialog.qrImage();
     QCOMPARE(qr.width(), qr.height());
     QCOMPARE(dialog.qrLabel()->pixmap().size(), QSize(250, 250));
@@ -228,6 +240,77 @@ void TestCloudWidgets::shareDialogQrCodeDecodes()
     decoder.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), file});
     QVERIFY(decoder.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(decoder.readAllStandardOutput()).trimmed(), link);
+}
+
+// The embed code goes into other people's pages: the link stays one attribute value of one frame,
+// and a link that is no web address makes no code at all.
+void TestCloudWidgets::shareDialogEmbedCodeHoldsOnlyTheAddress_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("source"); // the frame's address as a browser reads it; empty: no code
+    QTest::newRow("quote ends the attribute") << "https://x.test/p/a'onload='alert(1)"
+                                              << "https://x.test/p/a'onload='alert(1)";
+    QTest::newRow("element ends") << "https://x.test/'></iframe><script>alert(1)</script>"
+                                  << "https://x.test/'%3E%3C/iframe%3E%3Cscript%3Ealert(1)%3C/script%3E";
+    QTest::newRow("ampersand and space") << "https://x.test/a b/?x=1&y=2"
+                                         << "https://x.test/a%20b/?x=1&y=2";
+    // No code at all for these.
+    for (const char *link : {"javascript:alert(document.domain)", " JavaScript:alert(1)",
+                             "data:text/html,<script>alert(1)</script>", "https:///path"})
+        QTest::newRow(link) << QString::fromLatin1(link) << QString();
+}
+
+void TestCloudWidgets::shareDialogEmbedCodeHoldsOnlyTheAddress()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, source);
+    WzShareUrlDialog dialog(nullptr, link, false);
+    const QString code = dialog.embedField()->toPlainText();
+    if (source.isEmpty()) {
+        QCOMPARE(code, QString());
+        return;
+    }
+    // One frame element whose source attribute, with its character references read, is the address.
+    static const QRegularExpression frame(QStringLiteral("^<iframe src='([^'<>]*)' [^'<>]*(?:'[^'<>]*'[^'<>]*)*>"
+                                                         "</iframe>$"));
+    const QRegularExpressionMatch match = frame.match(code);
+    QVERIFY2(match.hasMatch(), qPrintable(code));
+    QTextDocument text;
+    text.setHtml(match.captured(1));
+    QCOMPARE(text.toPlainText(), source);
+}
+
+// Saving the QR code over a file of the user's: on a disk that takes only part of it, the file
+// keeps what it held; saved, it is replaced, not written through, so another name of the same
+// file (a hard link) keeps the old content.
+void TestCloudWidgets::shareDialogSaveKeepsTheUsersFile()
+{
+    const auto fileContents = [](const QString &path) {
+        QFile read(path);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qrcode.png"));
+    const QString other = dir.filePath(QStringLiteral("other-name.png"));
+    const QByteArray old(4096, 'k');
+    {
+        QFile user(file);
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write(old);
+    }
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    WzShareUrlDialog dialog(nullptr, QStringLiteral("https://view.nimbra.cloud/p/abc/"), true);
+    {
+        ModalAnswerer answerer;
+        const FileSizeLimit full(64);
+        QVERIFY(full.active());
+        QVERIFY(!dialog.saveQrCodeAs(file));
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QCOMPARE(fileContents(file), old);
+    QVERIFY(dialog.saveQrCodeAs(file));
+    QVERIFY(QImage(file).size() == dialog.exportImage().size());
+    QCOMPARE(fileContents(other), old);
 }
 
 // The copy pictures take the buttons' text colour: light on the dark theme.

@@ -65,6 +65,7 @@ QList<ClassProperties> projectFamily()
              R"(<translationsenabled><value id="fr">0</value></translationsenabled>)"},
             {"cloudId", "cloudid", QString(), QStringLiteral("c1"), "c1"},
             {"cloudAccountId", "cloudaccountid", QString(), QStringLiteral("a1"), "a1"},
+            {"cloudUploadIncomplete", "cloudincomplete", false, true, "1"},
         }),
         properties<RtvConfigObjectInput>({
             {"columns", "columns", 12, 24, "24"},

@@ -2,15 +2,19 @@
 // script, single images, configuration file), the failures that must stop an export, and links
 // planted in the output folder that must not lead a write out of it.
 #include "base/wzchosenfiles.h"
+#include "base/wzuserseal.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
-#include "output/wztilerecord.h"
+#include "output/wzwrittenfiles.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skin/elements/skinelementimage.h"
 #include "skin/skin.h"
+#include "support/bytesread.h"
 #include "support/exportfixture.h"
 #include "support/foldercontents.h"
+#include "support/hostilepictures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -123,6 +127,42 @@ QMap<QString, TileFile> tileFiles(const QString &folder)
 
 Q_DECLARE_METATYPE(ProjectEdit)
 
+// Records each label a progress shows with its count, as a window would show them, and hands out
+// a level below that records its own.
+class StepRecorder : public WzProgress
+{
+public:
+    QStringList steps;
+    QSharedPointer<StepRecorder> below;
+
+    void setLabel(const QString &label) override
+    {
+        WzProgress::setLabel(label);
+        note();
+    }
+    void setValue(int value) override
+    {
+        WzProgress::setValue(value);
+        note();
+    }
+    WzProgressSPtr subProgress() override
+    {
+        if (!below)
+            below = QSharedPointer<StepRecorder>::create();
+        return below;
+    }
+
+private:
+    void note()
+    {
+        const QString step = value() > 0 && !label().startsWith(QLatin1String("Tiles"))
+                                 ? QStringLiteral("%1 %2/%3").arg(label()).arg(value()).arg(maximum())
+                                 : label();
+        if (steps.isEmpty() || steps.last() != step)
+            steps << step;
+    }
+};
+
 class TestHtml5Export : public QObject
 {
     Q_OBJECT
@@ -149,6 +189,9 @@ private slots:
     void tilesFollowTheirPhotographsProcessing_data();
     void tilesFollowTheirPhotographsProcessing();
     void failedPageIsToldOnceTakenBack();
+    void photographsWithoutSizeAreNamed();
+    void skinPictureThatCannotBeEncodedFailsTheExport();
+    void tilesShowHowFarTheyHaveCome();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -555,19 +598,21 @@ void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain()
     QVERIFY(sameColour(middleColour(tileOf(0)), replaced));
 }
 
-// The record of what the tiles were cut from lies in the output folder, which may hold anything (a
-// received project's): one larger than a record can be, or a pipe, is not trusted, and every tile
-// is cut again.
+// The record of what the exports wrote lies in the output folder, which may hold anything (a
+// received project's): one that is not this user's (a copy from another account, a seal that does
+// not match), larger than a record can be, or a pipe, is not trusted, and every tile is cut again.
+// One of a gigabyte is not read whole.
 void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed_data()
 {
-    QTest::addColumn<bool>("pipe");
-    QTest::newRow("larger than a record") << false;
-    QTest::newRow("a pipe") << true;
+    QTest::addColumn<QString>("record");
+    QTest::newRow("sealed by someone else") << "someone else's";
+    QTest::newRow("larger than a record") << "larger";
+    QTest::newRow("a pipe") << "pipe";
 }
 
 void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
 {
-    QFETCH(bool, pipe);
+    QFETCH(QString, record);
     const Project fixture = tiledProject();
     {
         WzObjectExport job(fixture.project, fixture.output());
@@ -575,22 +620,36 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
     }
     const QString tile = firstTile(fixture, 0);
     QVERIFY(!tile.isEmpty());
-    // The other photograph's tile in its place, newer than its photograph: only the record could
-    // keep it.
+    // The other photograph's tile in its place: only the record could keep it.
     QVERIFY(QFile::remove(tile));
     QVERIFY(QFile::copy(firstTile(fixture, 1), tile));
-    const QString record = fixture.path(QStringLiteral("out/tiles/") + QLatin1String(WzTileRecord::fileName));
-    if (pipe) {
-        QVERIFY(QFile::remove(record));
-        QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    const QString path = fixture.path(QStringLiteral("out/") + QLatin1String(WzWrittenFiles::fileName));
+    const QByteArray written = readFile(path);
+    const qsizetype headerEnd = written.indexOf('\n');
+    QList<QByteArray> header = written.left(headerEnd).split(' ');
+    QCOMPARE(header.size(), 5);
+    QVERIFY(QFile::remove(path));
+    if (record == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else {
-        // Its lines as written, then empty ones past what a record may hold.
-        QFile file(record);
-        QVERIFY(file.open(QIODevice::Append));
-        QVERIFY(file.write(QByteArray(WzTileRecord::maxBytes, '\n')) == WzTileRecord::maxBytes);
+        if (record == QLatin1String("larger")) {
+            // Sealed as this user's, but saying it holds more than a record may.
+            header[2] = QByteArray::number(WzWrittenFiles::maxBytes + 1);
+            header[4] = WzUserSeal::of(header.mid(0, 4).join(' '));
+        } else {
+            header[4] = QByteArray(header.at(4).size(), '0');
+        }
+        // 63 MB of it, sparse, so that it costs no disk: none of it is read.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(header.join(' ') + written.mid(headerEnd)) > 0);
+        QVERIFY(file.resize(qint64(63) << 20));
     }
+    const qint64 readBefore = bytesReadSoFar();
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QVERIFY2(bytesReadSoFar() - readBefore < (qint64(16) << 20),
+             qPrintable(QString::number(bytesReadSoFar() - readBefore)));
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
 }
 
@@ -696,6 +755,63 @@ void TestHtml5Export::failedPageIsToldOnceTakenBack()
              qPrintable(progress->reports.first()));
     QCOMPARE(progress->folderWhenTold, before);
     QCOMPARE(folderContents(out), before);
+}
+
+// Photographs larger than the program reads leave the tiles without a size: the export says which
+// files, not only that there is none.
+void TestHtml5Export::photographsWithoutSizeAreNamed()
+{
+    const Project fixture = tiledProject();
+    for (const char *name : {"img_0_0.jpg", "img_1_0.jpg"})
+        writeFile(fixture.path(QString::fromLatin1(name)), pngClaiming(QSize(60000, 60000)));
+    WzObjectExport job(fixture.project, fixture.output());
+    QVERIFY(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)) != 0);
+    const QString errors = job.errors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("no size to cut into tiles"))
+                 && errors.contains(QStringLiteral("img_0_0.jpg")) && errors.contains(QStringLiteral("img_1_0.jpg")),
+             qPrintable(errors));
+}
+
+// A skin whose picture the JPEG writer cannot encode (wider than JPEG allows) fails the export,
+// which names the element, and nothing of the run is left in the folder.
+void TestHtml5Export::skinPictureThatCannotBeEncodedFailsTheExport()
+{
+    const QSharedPointer<Skin> skin = Skin::create();
+    auto image = QSharedPointer<SkinElementImage>::create(skin);
+    image->setSharedThis(image);
+    image->setId(QStringLiteral("banner"));
+    QImage wide(70000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    image->images.first()->setImage(wide);
+    image->imageFormat = 1;
+    skin->root()->appendChild(image);
+    QCOMPARE(skin->save(QDir(m_dir->path()).filePath(QStringLiteral("wide.wzsk")), false), 0);
+    const Project fixture =
+        make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(QStringLiteral("<skinfile>$d/wide.wzsk</skinfile>")));
+    WzObjectExport job(fixture.project, fixture.output());
+    QVERIFY(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)) != 0);
+    const QString errors = job.errors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("could not be encoded")) && errors.contains(QStringLiteral("banner")),
+             qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/page/skin.js"))));
+}
+
+// While the photographs are cut into tiles the export says so and how far it has come: the
+// photographs done of all of them, and on the level below the tiles written of those to write.
+void TestHtml5Export::tilesShowHowFarTheyHaveCome()
+{
+    const Project fixture =
+        make(m_dir->path(), 3, 1, QSize(64, 48),
+             outputXml(QStringLiteral("<leveltilesize>32</leveltilesize>"))
+                 .replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
+    const auto progress = QSharedPointer<StepRecorder>::create();
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), progress), 0);
+    QVERIFY2(progress->steps.contains(QStringLiteral("Tile Images 3/3")), qPrintable(progress->steps.join(u'|')));
+    // Three photographs of 64 x 48 in tiles of 32: 4 and 1 tiles each.
+    const QStringList detail = progress->below->steps;
+    QVERIFY2(detail.contains(QStringLiteral("Tiles written: 0 of 15")), qPrintable(detail.join(u'|')));
+    QVERIFY2(detail.contains(QStringLiteral("Tiles written: 15 of 15")), qPrintable(detail.join(u'|')));
 }
 
 QTEST_MAIN(TestHtml5Export)

@@ -1,20 +1,32 @@
-// What an export keeps of the output written before is decided by everything that made it: after
-// any sequence of the project's own edits (processing, masks, reorder, replace, add, remove, undo,
-// a photograph changed on disk), an export into the folder of the earlier ones writes, byte for
-// byte apart from times, what an export of the same project, saved and loaded afresh, writes into
-// an empty folder. Random sequences from kept seeds, so that CI replays the same ones; a failure
-// names its seed and its edits (RTV_OUTPUT_SEED=<seed> runs that one alone).
+// What an export keeps of the outputs written before is decided by everything that made them:
+// two outputs share one folder (one cut into tiles, one written as single pictures), each exported
+// as its page or its package in turn, and after any sequence of edits of the inputs that the key
+// of what was written digests (drawn from that very value, WzTileInputs and WzPictureInputs: an
+// input added there is drawn here, and fails the test until it has an edit), of changes from
+// outside an export (a file deleted, cut short or changed in place with its size and date, the
+// record of what was written removed, a photograph dated anew or made read-only) and of exports
+// killed at a random point, whose journal may then be removed, every export leaves the files an
+// export of the same output into an empty folder writes, byte for byte apart from times, and
+// nothing else but what the other output's and kind's last exports wrote and is still as they
+// wrote it, untouched, and the files changed from outside that no export wrote again. Random
+// sequences from kept seeds, so that CI replays the same ones; a failure names its seed and its
+// steps (RTV_OUTPUT_SEED=<seed> runs that one alone).
+#include "base/zip/zipfilereader.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "config/rtvconfigobjectoutput.h"
+#include "image/wzcolormanagement.h"
+#include "image/wztilecache.h"
 #include "output/wzobjectexport.h"
-#include "output/wzwrittenfiles.h"
+#include "output/wztileinputs.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "support/exportfixture.h"
-#include "support/foldercontents.h"
+#include "support/outputcomparison.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +36,7 @@
 #include <sys/stat.h>
 
 using namespace ExportFixture;
+using namespace OutputComparison;
 
 namespace {
 
@@ -31,63 +44,60 @@ constexpr int columns = 3;
 constexpr int rows = 2;
 constexpr QSize photographSize(48, 32);
 constexpr int poolSize = 8;
-constexpr int editsPerSeed = 20;
+constexpr int stepsPerSeed = 24;
 
-// The times an export writes into its files: the only bytes two exports of the same project
-// may differ in. The configuration's comment and the page's description say when they were
-// made; the pages' stamps keep a browser from showing files of an earlier export.
-QByteArray withoutTimes(QByteArray bytes)
-{
-    static const QRegularExpression time(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?Z?"));
-    static const QRegularExpression stamp(QStringLiteral("\\?ts=\\d+"));
-    return QString::fromLatin1(bytes)
-        .replace(time, QStringLiteral("(time)"))
-        .replace(stamp, QStringLiteral("?ts=(time)"))
-        .toLatin1();
-}
+using Contents = QMap<QString, QByteArray>;
 
-// The record of the files an export wrote names each with its identity on disk (inode, time of
-// its last change), which no two folders share: the files it names are what counts.
-QByteArray namesOnly(const QByteArray &record)
+// One kind of export of one output: its page, or its package beside the project.
+struct Pair
 {
-    QByteArrayList names;
-    for (const QByteArray &line : record.split('\n'))
-        names << line.mid(line.lastIndexOf(' ') + 1);
-    return names.join('\n');
-}
+    int output = 0;
+    bool package = false;
 
-QMap<QString, QByteArray> outputOf(const QString &folder)
-{
-    QMap<QString, QByteArray> files = folderContents(folder);
-    const auto record = files.find(QLatin1String(WzWrittenFiles::fileName));
-    if (record != files.end())
-        record.value() = namesOnly(record.value());
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        if (it.key().endsWith(QLatin1String(".xml")) || it.key().endsWith(QLatin1String(".html"))
-            || it.key().endsWith(QLatin1String(".json")))
-            it.value() = withoutTimes(it.value());
+    bool operator<(const Pair &other) const
+    {
+        return std::pair(output, package) < std::pair(other.output, other.package);
     }
-    return files;
+    bool operator==(const Pair &other) const { return output == other.output && package == other.package; }
+    QString name() const
+    {
+        return QStringLiteral("%1 of output %2")
+            .arg(package ? QLatin1String("package") : QLatin1String("page"))
+            .arg(output);
+    }
+};
+
+// What an export of a pair into an empty folder writes: the files of the output's folder, and
+// the package's entries.
+struct Written
+{
+    Contents folder;
+    Contents package;
+};
+
+// A package's entries with their contents, times masked; none for a package that is not there.
+Contents packageEntries(const QString &path)
+{
+    Contents entries;
+    ZipFileReader zip(path);
+    if (!QFileInfo::exists(path) || !zip.open())
+        return entries;
+    for (const QString &name : zip.entryNames()) {
+        const std::unique_ptr<QIODevice> entry = zip.openEntry(name);
+        entries.insert(name, entry ? withoutTimes(entry->readAll()) : QByteArray("(unreadable)"));
+    }
+    return entries;
 }
 
-// The first file the two outputs differ in, or empty.
-QString firstDifference(const QMap<QString, QByteArray> &kept, const QMap<QString, QByteArray> &fresh)
+// A save cut short by a kill: its hidden temporary file, named by the killed process's tag.
+bool isUnfinishedSave(const QString &path)
 {
-    QStringList names = kept.keys() + fresh.keys();
-    names.sort();
-    for (const QString &name : std::as_const(names)) {
-        if (!kept.contains(name))
-            return name + QStringLiteral(" (only in the empty folder's)");
-        if (!fresh.contains(name))
-            return name + QStringLiteral(" (only in the kept folder)");
-        if (kept.value(name) != fresh.value(name))
-            return name;
-    }
-    return {};
+    static const QRegularExpression name(QStringLiteral("(^|/)\\.[^/]+\\.[0-9a-f]{8}\\.part$"));
+    return name.match(path).hasMatch();
 }
 
 // A photograph of a colour of its own, with a darker band, so that offsets and crops move
-// something visible.
+// something visible; half of them in Adobe RGB, so that the conversion to sRGB shows.
 bool writePhotograph(const QString &path, QRandomGenerator &random)
 {
     const WzRgbaF colour{float(random.bounded(256)) / 255.0f, float(random.bounded(256)) / 255.0f,
@@ -96,35 +106,120 @@ bool writePhotograph(const QString &path, QRandomGenerator &random)
     const WzImageSPtr band(new WzImage(photographSize.width() / 3, photographSize.height(), 1,
                                        WzRgbaF{colour.r / 2, colour.g / 2, colour.b / 2, 1.0f}));
     image->copyRows(band, 0, 0, band->width(), band->height(), photographSize.width() / 3, 0);
+    if (random.bounded(2) == 1)
+        image->setIccProfile(adobeRgbProfile());
     image->setOption("quality", 95);
     QDir().mkpath(QFileInfo(path).absolutePath());
     return image->save(path, {});
 }
 
-// One edit of the project, as the window makes it through its controller; it says what it did.
+// The names of the inputs of what the two outputs write, as the values the keys digest name them.
+QStringList inputNames()
+{
+    WzTileInputs tiles;
+    WzPictureInputs picture;
+    for (WzProcessingSettings *cell : {&tiles.cell, &picture.cell})
+        cell->cropEnabled = cell->transformEnabled = cell->levelsEnabled = cell->sharpenEnabled = cell->masksEnabled =
+            true;
+    QStringList names;
+    const auto collect = [&names](const char *name, const auto &) {
+        if (!names.contains(QLatin1String(name)))
+            names << QString::fromLatin1(name);
+    };
+    tiles.forEachInput(collect);
+    picture.forEachInput(collect);
+    // Not one to edit: the tiler's own.
+    names.removeAll(QStringLiteral("tilerVersion"));
+    return names;
+}
+
+// One edit of an input, as the window makes it through its controller or its settings; it says
+// what it did.
 class Editor
 {
 public:
-    Editor(WzObjectProjectController &controller, QString folder, quint32 seed)
+    Editor(WzObjectProjectController &controller, QString folder, QRandomGenerator &random)
         : m_controller(controller)
         , m_folder(std::move(folder))
-        , m_random(seed)
+        , m_random(random)
     {
     }
 
-    QString editOnce()
+    // The edit of each input: none missing, so that a new input fails the test until it has one.
+    QStringList missingEdits() const
     {
-        using Edit = QString (Editor::*)();
-        static const Edit edits[] = {
-            &Editor::levels,       &Editor::sharpen,      &Editor::crop,    &Editor::transform, &Editor::offset,
-            &Editor::rowOffset,    &Editor::maskSettings, &Editor::addMask, &Editor::moveMask,  &Editor::deleteMask,
-            &Editor::swap,         &Editor::move,         &Editor::replace, &Editor::add,       &Editor::remove,
-            &Editor::changeOnDisk, &Editor::undo};
-        return (this->*edits[m_random.bounded(int(std::size(edits)))])();
+        QStringList missing;
+        for (const QString &name : inputNames()) {
+            if (!edits().contains(name))
+                missing << name;
+        }
+        return missing;
+    }
+    QString edit(const QString &input) { return (this->*edits().value(input))(); }
+    QString undo()
+    {
+        if (!m_controller.undoStack()->canUndo())
+            return levels();
+        const QString text = m_controller.undoStack()->undoText();
+        m_controller.undoStack()->undo();
+        return QStringLiteral("undo %1").arg(text);
     }
 
 private:
+    using Edit = QString (Editor::*)();
+    static QMap<QString, Edit> edits()
+    {
+        static const QMap<QString, Edit> byInput{
+            {QStringLiteral("photograph"), &Editor::photograph},
+            {QStringLiteral("useTiledImage"), &Editor::tiledImages},
+            {QStringLiteral("resampleFilter"), &Editor::filter},
+            {QStringLiteral("column"), &Editor::swap},
+            {QStringLiteral("row"), &Editor::move},
+            {QStringLiteral("state"), &Editor::move},
+            {QStringLiteral("cropEnabled"), &Editor::crop},
+            {QStringLiteral("cropBackground"), &Editor::crop},
+            {QStringLiteral("crop"), &Editor::crop},
+            {QStringLiteral("orientation"), &Editor::crop},
+            {QStringLiteral("transformEnabled"), &Editor::transform},
+            {QStringLiteral("individualOffset"), &Editor::offset},
+            {QStringLiteral("rowOffset"), &Editor::rowOffset},
+            {QStringLiteral("dewobbleOffset"), &Editor::rowOffset},
+            {QStringLiteral("levelsEnabled"), &Editor::levels},
+            {QStringLiteral("blackPoint"), &Editor::levels},
+            {QStringLiteral("gamma"), &Editor::levels},
+            {QStringLiteral("whitePoint"), &Editor::levels},
+            {QStringLiteral("neutralRed"), &Editor::levels},
+            {QStringLiteral("neutralGreen"), &Editor::levels},
+            {QStringLiteral("neutralBlue"), &Editor::levels},
+            {QStringLiteral("sharpenEnabled"), &Editor::sharpen},
+            {QStringLiteral("amount"), &Editor::sharpen},
+            {QStringLiteral("radius"), &Editor::sharpen},
+            {QStringLiteral("threshold"), &Editor::sharpen},
+            {QStringLiteral("masksEnabled"), &Editor::maskSettings},
+            {QStringLiteral("feather"), &Editor::maskSettings},
+            {QStringLiteral("maskLeft"), &Editor::maskSettings},
+            {QStringLiteral("maskTop"), &Editor::maskSettings},
+            {QStringLiteral("maskRight"), &Editor::maskSettings},
+            {QStringLiteral("maskBottom"), &Editor::maskSettings},
+            {QStringLiteral("maskColor"), &Editor::maskSettings},
+            {QStringLiteral("maskPolygons"), &Editor::mask},
+            {QStringLiteral("tilePattern"), &Editor::tilePattern},
+            {QStringLiteral("levels"), &Editor::tileWidth},
+            {QStringLiteral("tileSize"), &Editor::tileSize},
+            {QStringLiteral("quality"), &Editor::quality},
+            {QStringLiteral("overlap"), &Editor::overlap},
+            {QStringLiteral("convertToSrgb"), &Editor::convertToSrgb},
+            {QStringLiteral("jpeg"), &Editor::pictureFormat},
+            {QStringLiteral("size"), &Editor::pictureSize},
+        };
+        return byInput;
+    }
+
     WzObjectProjectSPtr project() const { return m_controller.project(); }
+    RtvConfigObjectOutputHtmlCss *output(int index) const
+    {
+        return qobject_cast<RtvConfigObjectOutputHtmlCss *>(project()->config()->output()->outputs().value(index));
+    }
     int any(int count) { return int(m_random.bounded(count)); }
     bool chance() { return m_random.bounded(2) == 1; }
     QColor colour() { return QColor(any(256), any(256), any(256)); }
@@ -148,7 +243,23 @@ private:
         }
         return found;
     }
+    // A program setting, as File > Settings writes it.
+    QString setting(const QString &key, const QVariant &value)
+    {
+        QSettings().setValue(key, value);
+        QSettings().sync();
+        return QStringLiteral("%1 = %2").arg(key, value.toString());
+    }
 
+    QString photograph()
+    {
+        using Change = QString (Editor::*)();
+        static const Change changes[] = {&Editor::replace, &Editor::add, &Editor::remove, &Editor::changeOnDisk};
+        return (this->*changes[any(int(std::size(changes)))])();
+    }
+    QString tiledImages() { return setting(QStringLiteral("General/usetiledimage"), chance()); }
+    QString filter() { return setting(QStringLiteral("image/filter"), 1 + any(16)); }
+    QString convertToSrgb() { return setting(QStringLiteral("output/convertsrgb"), chance()); }
     QString levels()
     {
         const bool enable = chance();
@@ -208,39 +319,31 @@ private:
             new WzObjectMasks{enable, any(4), colour(), chance(), chance(), chance(), chance()}, MasksColor);
         return QStringLiteral("mask settings %1").arg(enable);
     }
-    QString addMask()
-    {
-        auto mask = QSharedPointer<WzObjectElementMaskPoly>::create();
-        mask->id = QStringLiteral("Mask%1").arg(++m_masks);
-        mask->column = any(columns);
-        mask->row = any(rows);
-        mask->reuseColumn = any(4) == 0;
-        for (int corner = 0; corner < 3; ++corner)
-            mask->polygon << QPoint(any(photographSize.width()), any(photographSize.height()));
-        m_controller.slotCreateObjectElement(QStringLiteral("Add Mask"), mask, false);
-        return QStringLiteral("mask on %1,%2").arg(mask->column).arg(mask->row);
-    }
-    QString moveMask()
+    QString mask()
     {
         const auto all = masks();
-        if (all.isEmpty())
-            return addMask();
-        const QSharedPointer<WzObjectElementMaskPoly> mask = all.at(any(int(all.size())));
-        const WzObjectElementSPtr before = mask->clone();
+        if (all.isEmpty() || any(3) == 0) {
+            auto added = QSharedPointer<WzObjectElementMaskPoly>::create();
+            added->id = QStringLiteral("Mask%1").arg(++m_masks);
+            added->column = any(columns);
+            added->row = any(rows);
+            added->reuseColumn = any(4) == 0;
+            for (int corner = 0; corner < 3; ++corner)
+                added->polygon << QPoint(any(photographSize.width()), any(photographSize.height()));
+            m_controller.slotCreateObjectElement(QStringLiteral("Add Mask"), added, false);
+            return QStringLiteral("mask on %1,%2").arg(added->column).arg(added->row);
+        }
+        const QSharedPointer<WzObjectElementMaskPoly> chosen = all.at(any(int(all.size())));
+        if (chance()) {
+            m_controller.slotDeleteObjectElement(QStringLiteral("Delete Mask"), chosen);
+            return QStringLiteral("mask %1 deleted").arg(chosen->id);
+        }
+        const WzObjectElementSPtr before = chosen->clone();
         const QPoint by(any(9) - 4, any(9) - 4);
-        mask->polygon.translate(by);
-        m_controller.slotModifyObjectElement(QStringLiteral("Modify Mask Polygon"), before, mask,
+        chosen->polygon.translate(by);
+        m_controller.slotModifyObjectElement(QStringLiteral("Modify Mask Polygon"), before, chosen,
                                              ElementMaskPolygonChanged);
-        return QStringLiteral("mask %1 moved by %2,%3").arg(mask->id).arg(by.x()).arg(by.y());
-    }
-    QString deleteMask()
-    {
-        const auto all = masks();
-        if (all.isEmpty())
-            return addMask();
-        const QSharedPointer<WzObjectElementMaskPoly> mask = all.at(any(int(all.size())));
-        m_controller.slotDeleteObjectElement(QStringLiteral("Delete Mask"), mask);
-        return QStringLiteral("mask %1 deleted").arg(mask->id);
+        return QStringLiteral("mask %1 moved by %2,%3").arg(chosen->id).arg(by.x()).arg(by.y());
     }
     QString swap()
     {
@@ -303,18 +406,52 @@ private:
         ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
         return QStringLiteral("%1 changed on disk").arg(QFileInfo(file).fileName());
     }
-    QString undo()
+    QString tilePattern()
     {
-        if (!m_controller.undoStack()->canUndo())
-            return levels();
-        const QString text = m_controller.undoStack()->undoText();
-        m_controller.undoStack()->undo();
-        return QStringLiteral("undo %1").arg(text);
+        static const QString patterns[] = {QStringLiteral("tiles/c%c_l%r_%y_%x.jpg"),
+                                           QStringLiteral("tiles/l%r/c%c_%x_%y.jpg"),
+                                           QStringLiteral("levels/%c/%l/%y_%x.jpg")};
+        const QString pattern = patterns[any(int(std::size(patterns)))];
+        output(0)->setLevelTileFilename(pattern);
+        return QStringLiteral("tile pattern %1").arg(pattern);
+    }
+    QString tileWidth()
+    {
+        const bool automatic = chance();
+        output(0)->setTileWidthAuto(automatic);
+        output(0)->setTileWidth(24 + 8 * any(4));
+        return QStringLiteral("tile width %1 %2").arg(automatic).arg(output(0)->tileWidth());
+    }
+    QString tileSize()
+    {
+        output(0)->setLevelTileSize(16 + 8 * any(3));
+        return QStringLiteral("tile size %1").arg(output(0)->levelTileSize());
+    }
+    QString quality()
+    {
+        const int index = any(2);
+        output(index)->setQuality(70 + 10 * any(3));
+        return QStringLiteral("quality of output %1 %2").arg(index).arg(output(index)->quality());
+    }
+    QString overlap()
+    {
+        output(0)->setLevelTileOverlap(chance());
+        return QStringLiteral("tile border %1").arg(output(0)->levelTileOverlap());
+    }
+    QString pictureFormat()
+    {
+        output(1)->setImageFormat(any(2));
+        return QStringLiteral("picture format %1").arg(output(1)->imageFormat());
+    }
+    QString pictureSize()
+    {
+        output(1)->setWindowWidth(32 + 8 * any(3));
+        return QStringLiteral("window width %1").arg(output(1)->windowWidth());
     }
 
     WzObjectProjectController &m_controller;
     QString m_folder;
-    QRandomGenerator m_random;
+    QRandomGenerator &m_random;
     int m_masks = 0;
 };
 
@@ -326,26 +463,251 @@ class TestKeptOutput : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void everyInputHasAnEdit();
     void keptOutputIsWhatAnEmptyFolderGets_data();
     void keptOutputIsWhatAnEmptyFolderGets();
+
+private:
+    // One seed's run, in the folder of its project.
+    struct Run
+    {
+        QString folder;
+        WzObjectProjectController *controller = nullptr;
+        QMap<Pair, Written> latest;
+        // Saves a killed export had under way stay once its journal was removed.
+        bool unfinishedSavesLeft = false;
+        // Files changed from outside, with what they hold since: the user's, never taken away.
+        Contents usersFiles;
+        QStringList steps;
+
+        QString path(const QString &relative) const { return QDir(folder).filePath(relative); }
+        QString out() const { return path(QStringLiteral("out")); }
+        QString package(const Pair &pair) const { return path(QStringLiteral("package%1.wzpkg").arg(pair.output)); }
+    };
+
+    static int exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair);
+    // What an export of the pair writes into an empty folder, with the same project and settings.
+    static int exportAfresh(Run &run, const Pair &pair, Written *written);
+    // Exports the pair into the kept folder and checks what it leaves against an export afresh.
+    void exportAndCheck(Run &run, const Pair &pair);
+    // Kills an export of the pair at a random point, in a process of its own; its journal may be
+    // removed then.
+    void killedExport(Run &run, const Pair &pair, QRandomGenerator &random);
+    // A change from outside an export to one of the pair's files; empty when it made none.
+    static QString outsideChange(Run &run, const Pair &pair, QRandomGenerator &random);
+    // The file was changed from outside: it is the user's now.
+    static void noteUsersFile(Run &run, const QString &path);
 };
 
 void TestKeptOutput::initTestCase()
 {
     QStringList warnings;
     setUpProjectTables(&warnings);
+    // As the program does at its start: images kept in tiles swap to this run's file.
+    QVERIFY(WzTileCache::open());
+}
+
+void TestKeptOutput::init()
+{
+    for (const char *key : {"General/usetiledimage", "image/filter", "output/convertsrgb"})
+        QSettings().remove(QLatin1String(key));
+}
+
+// The inputs are drawn from the values the keys digest: each has an edit here.
+void TestKeptOutput::everyInputHasAnEdit()
+{
+    WzObjectProjectController controller;
+    QRandomGenerator random(1);
+    const Editor editor(controller, QString(), random);
+    QCOMPARE(editor.missingEdits(), QStringList());
+}
+
+int TestKeptOutput::exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair)
+{
+    // As the window does: hotspots and masks go into the configuration first.
+    project->writeElementsToConfig();
+    RtvConfigObjectOutputPlayer *output = project->config()->output()->outputs().value(pair.output);
+    WzObjectExport job(project, output);
+    job.packageFileName = pair.package ? run.package(pair) : QString();
+    return job.exportOutput(output, WzProgressSPtr(new WzProgress));
+}
+
+int TestKeptOutput::exportAfresh(Run &run, const Pair &pair, Written *written)
+{
+    const QString aside = run.path(QStringLiteral("aside"));
+    const QString package = run.package(pair);
+    QDir().rename(run.out(), aside);
+    QFile::rename(package, package + QStringLiteral(".aside"));
+    const QString saved = run.path(QStringLiteral("afresh.rtvx"));
+    int result = -1;
+    if (run.controller->project()->save(saved, WzProgressSPtr()) == 0) {
+        const auto afresh = QSharedPointer<WzObjectProject>::create();
+        if (afresh->load(saved, WzProgressSPtr()) == 0)
+            result = exportPair(afresh, run, pair);
+    }
+    written->folder = outputOf(run.out());
+    written->package = pair.package ? packageEntries(package) : Contents();
+    QDir(run.out()).removeRecursively();
+    QFile::remove(package);
+    QDir().rename(aside, run.out());
+    QFile::rename(package + QStringLiteral(".aside"), package);
+    return result;
+}
+
+void TestKeptOutput::exportAndCheck(Run &run, const Pair &pair)
+{
+    // The steps that led here, the last ones first: a message holds no more than a line's worth.
+    QStringList latestFirst = run.steps;
+    std::reverse(latestFirst.begin(), latestFirst.end());
+    const QString said = QStringLiteral(" after (latest first): ") + latestFirst.join(QStringLiteral("; "));
+    const Contents before = outputOf(run.out());
+    const Contents packageBefore = packageEntries(run.package(pair));
+    const int keptResult = exportPair(run.controller->project(), run, pair);
+    const Contents kept = outputOf(run.out());
+    Written fresh;
+    const int freshResult = exportAfresh(run, pair, &fresh);
+    QVERIFY2(keptResult == freshResult,
+             qPrintable(QStringLiteral("results %1 and %2").arg(keptResult).arg(freshResult) + said));
+    if (keptResult != 0) {
+        // A failed export leaves the folder as it was.
+        QVERIFY2(kept == before, qPrintable(QStringLiteral("a failed export changed the folder") + said));
+        QVERIFY2(packageEntries(run.package(pair)) == packageBefore,
+                 qPrintable(QStringLiteral("package changed") + said));
+        return;
+    }
+    // The pair's files are what an export into an empty folder writes.
+    for (auto file = fresh.folder.cbegin(); file != fresh.folder.cend(); ++file)
+        QVERIFY2(kept.value(file.key()) == file.value(), qPrintable(QStringLiteral("differs in ") + file.key() + said));
+    if (pair.package)
+        QVERIFY2(packageEntries(run.package(pair)) == fresh.package,
+                 qPrintable(QStringLiteral("the package differs") + said));
+    run.latest.insert(pair, fresh);
+    // A file stays while some output's or kind's last export wrote it and it still holds what
+    // that export wrote; nothing else is left.
+    const auto someonesAsWritten = [&](const QString &name, const QByteArray &content) {
+        return std::any_of(run.latest.cbegin(), run.latest.cend(), [&](const Written &written) {
+            const auto found = written.folder.constFind(name);
+            return found != written.folder.cend() && found.value() == content;
+        });
+    };
+    for (auto file = kept.cbegin(); file != kept.cend(); ++file) {
+        QVERIFY2(someonesAsWritten(file.key(), file.value()) || run.usersFiles.value(file.key()) == file.value()
+                     || (run.unfinishedSavesLeft && isUnfinishedSave(file.key())),
+                 qPrintable(QStringLiteral("left over: ") + file.key() + said));
+    }
+    // Written again, a file is the export's once more.
+    run.usersFiles.removeIf([&](const auto &file) { return kept.value(file.key()) != file.value(); });
+    // What another output's or kind's last export wrote, and still held, stays untouched unless
+    // this export wrote it.
+    for (auto other = run.latest.cbegin(); other != run.latest.cend(); ++other) {
+        for (auto file = other->folder.cbegin(); file != other->folder.cend(); ++file) {
+            if (fresh.folder.contains(file.key()) || before.value(file.key()) != file.value())
+                continue;
+            QVERIFY2(kept.value(file.key()) == file.value(),
+                     qPrintable(QStringLiteral("took away or changed ") + file.key() + QStringLiteral(" of the ")
+                                + other.key().name() + said));
+        }
+    }
+}
+
+void TestKeptOutput::killedExport(Run &run, const Pair &pair, QRandomGenerator &random)
+{
+    const QString saved = run.path(QStringLiteral("killed.rtvx"));
+    run.controller->project()->writeElementsToConfig();
+    QCOMPARE(run.controller->project()->save(saved, WzProgressSPtr()), 0);
+    const int killAfter = int(random.bounded(120));
+    QStringList arguments{saved, QStringLiteral("--output"), QString::number(pair.output),
+                          QStringLiteral("--kill-after"), QString::number(killAfter)};
+    if (pair.package)
+        arguments << QStringLiteral("--package") << run.package(pair);
+    QProcess process;
+    process.start(QStringLiteral(RTV_EXPORT_RUN), arguments);
+    QVERIFY(process.waitForFinished(120000));
+    const bool killed = process.exitStatus() == QProcess::CrashExit;
+    run.steps << QStringLiteral("%1 %2 at %3")
+                     .arg(pair.name(), killed ? QLatin1String("killed") : QLatin1String("not killed"))
+                     .arg(killAfter);
+    const QString journal = run.path(QStringLiteral("out/.rotavista-journal"));
+    if (killed && QFileInfo::exists(journal) && random.bounded(2) == 1) {
+        QVERIFY(QDir(journal).removeRecursively());
+        run.unfinishedSavesLeft = true;
+        run.steps << QStringLiteral("its journal removed");
+    }
+}
+
+void TestKeptOutput::noteUsersFile(Run &run, const QString &path)
+{
+    const QString name = QDir(run.out()).relativeFilePath(path);
+    run.usersFiles.insert(name, outputOf(run.out()).value(name));
+}
+
+QString TestKeptOutput::outsideChange(Run &run, const Pair &pair, QRandomGenerator &random)
+{
+    const QStringList files = run.latest.value(pair).folder.keys();
+    const QString chosen =
+        files.isEmpty() ? QString() : run.path(QStringLiteral("out/") + files.at(random.bounded(int(files.size()))));
+    switch (random.bounded(5)) {
+    case 0:
+        if (chosen.isEmpty() || !QFile::remove(chosen))
+            return {};
+        return QStringLiteral("%1 deleted").arg(chosen);
+    case 1: {
+        QFile file(chosen);
+        if (chosen.isEmpty() || !file.open(QIODevice::ReadWrite) || !file.resize(8))
+            return {};
+        noteUsersFile(run, chosen);
+        return QStringLiteral("%1 cut to 8 bytes").arg(chosen);
+    }
+    case 2: {
+        // Changed in place, its size and date kept: only its content tells.
+        struct stat before
+        {
+        };
+        QFile file(chosen);
+        if (chosen.isEmpty() || ::stat(QFile::encodeName(chosen).constData(), &before) != 0 || before.st_size == 0
+            || !file.open(QIODevice::ReadWrite))
+            return {};
+        QByteArray bytes = file.readAll();
+        bytes[bytes.size() / 2] = char(~bytes.at(bytes.size() / 2));
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(chosen).constData(), times, 0);
+        noteUsersFile(run, chosen);
+        return QStringLiteral("%1 changed in place").arg(chosen);
+    }
+    case 3: {
+        if (!QFile::remove(run.path(QStringLiteral("out/.rotavista-written"))))
+            return {};
+        // Without the record no file is known to be an export's: each stays until written again.
+        const Contents now = outputOf(run.out());
+        for (auto file = now.cbegin(); file != now.cend(); ++file)
+            run.usersFiles.insert(file.key(), file.value());
+        return QStringLiteral("record removed");
+    }
+    default: {
+        // Dated anew, made read-only: the same photograph.
+        const QString photograph = run.path(QStringLiteral("pool/p%1.jpg").arg(random.bounded(poolSize)));
+        QFile file(photograph);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(random.bounded(1000)), QFileDevice::FileModificationTime);
+        file.setPermissions(random.bounded(2) == 1 ? QFileDevice::ReadOwner
+                                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return QStringLiteral("%1 dated anew").arg(QFileInfo(photograph).fileName());
+    }
+    }
 }
 
 void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets_data()
 {
     QTest::addColumn<quint32>("seed");
-    // Even seeds tile the photographs, odd ones write each as one picture.
     const QByteArray replayed = qgetenv("RTV_OUTPUT_SEED");
     if (!replayed.isEmpty()) {
         QTest::newRow(replayed.constData()) << quint32(replayed.toUInt());
         return;
     }
-    for (const quint32 seed : {11u, 12u, 23u, 24u, 35u, 36u, 47u, 48u, 59u, 60u})
+    for (const quint32 seed : {11u, 12u, 23u, 24u, 35u, 36u, 47u, 48u})
         QTest::newRow(QByteArray::number(seed).constData()) << seed;
 }
 
@@ -354,59 +716,50 @@ void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets()
     QFETCH(quint32, seed);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QRandomGenerator photographs(seed);
+    QRandomGenerator random(seed);
     for (int i = 0; i < poolSize; ++i)
-        QVERIFY(writePhotograph(dir.filePath(QStringLiteral("pool/p%1.jpg").arg(i)), photographs));
-    const bool tiled = seed % 2 == 0;
-    // Small tiles, so that each photograph has several; a stand-in for a cell left empty.
-    const QString outputXml = QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>48</windowwidth>"
-                                             "<leveltileenabled>%1</leveltileenabled><leveltilesize>32</leveltilesize>"
-                                             "<repeatlastimage>1</repeatlastimage>"
-                                             "<html><filename>out/index.html</filename></html></htmlcss>")
-                                  .arg(tiled ? 1 : 0);
-    make(dir.path(), columns, rows, photographSize, outputXml);
+        QVERIFY(writePhotograph(dir.filePath(QStringLiteral("pool/p%1.jpg").arg(i)), random));
+    // Two outputs in one folder, as a second one added before the project was first saved: one
+    // cut into small tiles, so that each photograph has several, one of single pictures; a stand-in
+    // for a cell left empty.
+    make(dir.path(), columns, rows, photographSize,
+         QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>48</windowwidth>"
+                        "<leveltileenabled>1</leveltileenabled><leveltilesize>32</leveltilesize>"
+                        "<repeatlastimage>1</repeatlastimage><html><filename>out/index.html</filename></html></htmlcss>"
+                        "<htmlcss><filename>out/object_1.xml</filename><windowwidth>40</windowwidth>"
+                        "<leveltileenabled>0</leveltileenabled><imagepath>images_1</imagepath>"
+                        "<repeatlastimage>1</repeatlastimage><html><filename>out/index_1.html</filename></html>"
+                        "</htmlcss>"));
     WzObjectProjectController controller;
     QCOMPARE(controller.project()->load(dir.filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
-    const WzObjectProjectSPtr project = controller.project();
-    const QString out = dir.filePath(QStringLiteral("out"));
-    const QString aside = dir.filePath(QStringLiteral("aside"));
-    const QString saved = dir.filePath(QStringLiteral("afresh.rtvx"));
-    const auto exportOf = [](const WzObjectProjectSPtr &exported) {
-        // As the window does: hotspots and masks go into the configuration first.
-        exported->writeElementsToConfig();
-        auto *output = qobject_cast<RtvConfigObjectOutputHtmlCss *>(exported->config()->output()->outputs().first());
-        WzObjectExport job(exported, output);
-        return job.exportOutput(output, WzProgressSPtr(new WzProgress));
-    };
-    QCOMPARE(exportOf(project), 0);
-
-    Editor editor(controller, dir.path(), seed);
-    QStringList edits;
-    for (int step = 0; step < editsPerSeed; ++step) {
-        edits << editor.editOnce();
-        const QMap<QString, QByteArray> earlier = outputOf(out);
-        const int keptResult = exportOf(project);
-        const QMap<QString, QByteArray> kept = outputOf(out);
-
-        // The same project from its file, into an empty folder.
-        QVERIFY(QDir().rename(out, aside));
-        QCOMPARE(project->save(saved, WzProgressSPtr()), 0);
-        const auto afresh = QSharedPointer<WzObjectProject>::create();
-        QCOMPARE(afresh->load(saved, WzProgressSPtr()), 0);
-        const int freshResult = exportOf(afresh);
-        const QMap<QString, QByteArray> fresh = outputOf(out);
-        QVERIFY(QDir(out).removeRecursively());
-        QVERIFY(QDir().rename(aside, out));
-
-        const QString said = QStringLiteral("seed %1, after: %2").arg(seed).arg(edits.join(QStringLiteral("; ")));
-        QVERIFY2(keptResult == freshResult, qPrintable(said));
-        if (keptResult != 0) {
-            // A failed export leaves the folder as it was.
-            QVERIFY2(kept == earlier, qPrintable(said + QStringLiteral(": a failed export changed the folder")));
-            continue;
+    Run run{dir.path(), &controller, {}, false, {}, {}};
+    Editor editor(controller, dir.path(), random);
+    const QStringList inputs = inputNames();
+    for (int step = 0; step < stepsPerSeed && !QTest::currentTestFailed(); ++step) {
+        // Output 0 or 1; its page, or now and then its package.
+        const Pair pair{int(random.bounded(2)), random.bounded(4) == 0};
+        run.steps << QStringLiteral("seed %1 step %2").arg(seed).arg(step);
+        const quint32 action = random.bounded(10);
+        QString change;
+        if (action == 0 && run.latest.contains(pair))
+            killedExport(run, pair, random);
+        else if (action <= 2 && run.latest.contains(pair))
+            change = outsideChange(run, pair, random);
+        else if (action == 3)
+            change = editor.undo();
+        else
+            change = editor.edit(inputs.at(random.bounded(int(inputs.size()))));
+        if (!change.isEmpty())
+            run.steps << change;
+        run.steps << pair.name();
+        exportAndCheck(run, pair);
+        // Without the record, what each output wrote is known again once it was exported.
+        if (change == QLatin1String("record removed")) {
+            for (const Pair &other : run.latest.keys()) {
+                run.steps << other.name();
+                exportAndCheck(run, other);
+            }
         }
-        const QString difference = firstDifference(kept, fresh);
-        QVERIFY2(difference.isEmpty(), qPrintable(said + QStringLiteral(": differs in ") + difference));
     }
 }
 

@@ -148,9 +148,8 @@ void TestHtmlTemplateStep::failures_data()
                                      << QStringLiteral("'/tmp/escaped.txt") + leadsOut;
     QTest::newRow("a hidden file") << "<?wzs document.createfile('.htaccess', 'x'); ?>"
                                    << "out/.htaccess' was not written: it is hidden or lies in a hidden folder.";
-    QTest::newRow("reads outside the known folders")
-        << "<?wzs document.addfile('/etc/hostname', 'h.txt'); ?>"
-        << "The file '/etc/hostname' was not read: it lies outside";
+    QTest::newRow("reads outside the known folders") << "<?wzs document.addfile('/etc/hostname', 'h.txt'); ?>"
+                                                     << "The file '/etc/hostname' was not read: it lies outside";
     QTest::newRow("reads a hidden file of the project")
         << "<?wzs document.addfile('../../project/.ssh/id_rsa', 'k.txt'); ?>"
         << "project/.ssh/id_rsa' was not read: it is hidden or lies in a hidden folder";
@@ -164,13 +163,14 @@ void TestHtmlTemplateStep::failures_data()
                                        << "could not be written";
     QTest::newRow("page outside the package") << "<?wzs document.zipoutput('../../../x'); document.write('p'); ?>"
                                               << QStringLiteral("'../../../x") + leadsOut;
-    QTest::newRow("hidden page in the package") << "<?wzs document.zipoutput('.htaccess'); document.write('p'); ?>"
-                                                << "'.htaccess' was not written: it is hidden or lies in a hidden folder.";
+    QTest::newRow("hidden page in the package")
+        << "<?wzs document.zipoutput('.htaccess'); document.write('p'); ?>"
+        << "'.htaccess' was not written: it is hidden or lies in a hidden folder.";
     // Links that already sit in the output folder, one to a file outside, one to a file not there yet.
-    QTest::newRow("through a link out of the folder") << "<?wzs document.createfile('link.txt', 'pwned'); ?>"
-                                                      << QStringLiteral("out/link.txt") + leadsOut;
-    QTest::newRow("through a dangling link") << "<?wzs document.createfile('dangling.txt', 'pwned'); ?>"
-                                             << QStringLiteral("out/dangling.txt") + leadsOut;
+    QTest::newRow("through a link out of the folder")
+        << "<?wzs document.createfile('link.txt', 'pwned'); ?>" << QStringLiteral("out/link.txt") + leadsOut;
+    QTest::newRow("through a dangling link")
+        << "<?wzs document.createfile('dangling.txt', 'pwned'); ?>" << QStringLiteral("out/dangling.txt") + leadsOut;
 }
 
 void TestHtmlTemplateStep::failures()

@@ -29,21 +29,6 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
-QMap<QString, QDateTime> fileTimes(const QString &folder)
-{
-    QMap<QString, QDateTime> times;
-    for (const QString &file : filesUnder(folder))
-        times.insert(file, QFileInfo(file).lastModified());
-    return times;
-}
-
-void setFileTime(const QString &file, const QDateTime &time)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
-}
-
 // A progress that lets a test act when the tiler starts a level or reports its value.
 class HookProgress : public WzProgress
 {
@@ -71,9 +56,8 @@ private slots:
     void borderPixels();
     void colourProfile_data();
     void colourProfile();
-    void reuseCheck_data();
-    void reuseCheck();
-    void secondExportWritesNothing();
+    void keyDigestsEveryInput();
+    void levelsScaleWithTheInputsFilter();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
     void unsavableTileFails_data();
@@ -93,18 +77,18 @@ void TestImageTiling::init()
     QVERIFY(m_dir.isValid());
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(m_dir.path());
-    QSettings().remove(QStringLiteral("output/convertsrgb"));
+    QSettings().remove(QStringLiteral("image/filter"));
 }
 
 void TestImageTiling::configure(ImageTiling &tiling, const QSize &imageSize, const QString &pattern)
 {
     WzTileLevelSettings levelSettings;
     levelSettings.imageSize = imageSize;
-    tiling.levels = computeLevels(levelSettings);
-    tiling.tilePattern = m_dir.filePath(pattern);
-    tiling.tileSize = 510;
-    tiling.quality = 85;
-    tiling.overlap = 1;
+    tiling.inputs.tiles.levels = computeLevels(levelSettings);
+    tiling.inputs.tiles.tilePattern = m_dir.filePath(pattern);
+    tiling.inputs.tiles.tileSize = 510;
+    tiling.inputs.tiles.quality = 85;
+    tiling.inputs.tiles.overlap = 1;
 }
 
 void TestImageTiling::namesAndSizes_data()
@@ -147,7 +131,7 @@ void TestImageTiling::namesAndSizes()
 
     ImageTiling tiling;
     configure(tiling, QSize(1021, 500), tilePattern);
-    tiling.overlap = overlap;
+    tiling.inputs.tiles.overlap = overlap;
     tiling.embeddedLevels = embeddedLevels;
     WzOutputFileList list;
     tiling.fileList = &list;
@@ -192,10 +176,10 @@ void TestImageTiling::borderPixels()
     const int width = 45, height = 23, tileSize = 16;
     const WzImageSPtr image = pattern(width, height, depth, tiledSource);
     ImageTiling tiling;
-    tiling.levels = {QSize(width, height)};
-    tiling.tileSize = tileSize;
-    tiling.overlap = overlap;
-    tiling.tilePattern = m_dir.filePath(QStringLiteral("t_%y_%x.png"));
+    tiling.inputs.tiles.levels = {QSize(width, height)};
+    tiling.inputs.tiles.tileSize = tileSize;
+    tiling.inputs.tiles.overlap = overlap;
+    tiling.inputs.tiles.tilePattern = m_dir.filePath(QStringLiteral("t_%y_%x.png"));
     QVERIFY2(tiling.tileImage(image, {}, {}, 0), qPrintable(tiling.errorString()));
 
     for (int ty = 0; ty < 2; ++ty) {
@@ -239,7 +223,6 @@ void TestImageTiling::colourProfile()
     QFETCH(QString, expectedDescription);
     QFETCH(bool, converted);
 
-    QSettings().setValue("output/convertsrgb", convert);
     const WzRgbaF colour{0.2f, 0.6f, 0.3f, 1.0f};
     const WzImageSPtr image = uniform(1100, 500, 1, colour);
     if (!profile.isEmpty()) {
@@ -254,6 +237,7 @@ void TestImageTiling::colourProfile()
 
     ImageTiling tiling;
     configure(tiling, image->size(), QStringLiteral("c%c_l%r_%y_%x.jpg"));
+    tiling.inputs.tiles.convertToSrgb = convert;
     QVERIFY2(tiling.tileImage(image, {}, {}, 0), qPrintable(tiling.errorString()));
 
     // Every tile of every level, written on several threads, carries the same colour.
@@ -273,102 +257,111 @@ void TestImageTiling::colourProfile()
     }
 }
 
-void TestImageTiling::reuseCheck_data()
+// The key of what tiles are cut from digests every input the tiler and its worker read, and
+// nothing else: every field that WzTileInputs names as an input changes it, while where the
+// photograph lies, when the settings were read and a stage's values while it is off do not.
+void TestImageTiling::keyDigestsEveryInput()
 {
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("upToDate");
-
-    QTest::newRow("unchanged") << "" << true;
-    QTest::newRow("first tile missing") << "remove c0_l0_0_0.jpg" << false;
-    QTest::newRow("last tile of largest level missing") << "remove c0_l0_0_2.jpg" << false;
-    QTest::newRow("smallest level missing") << "remove c0_l2_0_0.jpg" << false;
-    QTest::newRow("middle tile missing, not looked at") << "remove c0_l0_0_1.jpg" << true;
-    QTest::newRow("source newer") << "newer source" << false;
-    QTest::newRow("quality changed") << "quality" << false;
-    QTest::newRow("tile size changed") << "tile size" << false;
-    QTest::newRow("border changed") << "border" << false;
-}
-
-void TestImageTiling::reuseCheck()
-{
-    QFETCH(QString, change);
-    QFETCH(bool, upToDate);
-
-    const QSize size(1021, 500);
-    {
-        ImageTiling tiling;
-        configure(tiling, size, QStringLiteral("c%c_l%r_%y_%x.jpg"));
-        QVERIFY(tiling.tileImage(pattern(size.width(), size.height(), 1, false, true), {}, {}, 0));
-    }
-    QDateTime reference = QDateTime::currentDateTime().addSecs(-60);
-    ImageTiling tiling;
-    configure(tiling, size, QStringLiteral("c%c_l%r_%y_%x.jpg"));
-    if (change.startsWith(QStringLiteral("remove ")))
-        QVERIFY(QFile::remove(m_dir.filePath(change.mid(7))));
-    else if (change == QStringLiteral("newer source"))
-        reference = QDateTime::currentDateTime().addSecs(60);
-    else if (change == QStringLiteral("quality"))
-        tiling.quality = 70;
-    else if (change == QStringLiteral("tile size"))
-        tiling.tileSize = 400;
-    else if (change == QStringLiteral("border"))
-        tiling.overlap = 0;
-    QCOMPARE(tiling.tilesUpToDate(reference, 0), upToDate);
-}
-
-// The export's steps for each image: list, check, and tile only what changed.
-void TestImageTiling::secondExportWritesNothing()
-{
-    const QSize size(1021, 500);
-    QStringList sources;
-    for (int i = 0; i < 3; ++i) {
-        sources << m_dir.filePath(QStringLiteral("source%1.png").arg(i));
-        QVERIFY(pattern(size.width(), size.height(), 1, false, true)->save(sources.last(), {}));
-    }
-    const QString tiles = m_dir.filePath(QStringLiteral("out"));
-    int tiled = 0;
-    const auto exportAll = [&] {
-        for (int i = 0; i < sources.size(); ++i) {
-            ImageTiling tiling;
-            configure(tiling, size, QStringLiteral("out/tiles/c%c_l%r_%y_%x.jpg"));
-            WzOutputFileList list;
-            tiling.fileList = &list;
-            QVERIFY(tiling.listTileFiles(i));
-            QCOMPARE(list.files().size(), 6);
-            if (tiling.tilesUpToDate(QFileInfo(sources[i]).lastModified(), i))
-                continue;
-            WzImageSPtr image(new WzImage);
-            QVERIFY(image->load(sources[i], {}));
-            QVERIFY(tiling.tileImage(image, {}, {}, i));
-            ++tiled;
-        }
+    WzTileInputs base;
+    base.cell.photographDigest = QByteArrayLiteral("0123abcd");
+    base.cell.absoluteFileName = QStringLiteral("/home/user/object/img_0.jpg");
+    base.cell.column = 1;
+    base.tiles.tilePattern = QStringLiteral("tiles/c%c_l%r_%y_%x.jpg");
+    base.tiles.levels = {QSize(1021, 500), QSize(511, 250)};
+    WzTileInputs everyStageOn = base;
+    everyStageOn.cell.cropEnabled = everyStageOn.cell.transformEnabled = everyStageOn.cell.levelsEnabled = true;
+    everyStageOn.cell.sharpenEnabled = everyStageOn.cell.masksEnabled = true;
+    const QMap<QByteArray, std::function<void(WzTileInputs &)>> changes{
+        {"photograph", [](WzTileInputs &in) { in.cell.photographDigest = "4567ef01"; }},
+        {"useTiledImage", [](WzTileInputs &in) { in.cell.useTiledImage = !in.cell.useTiledImage; }},
+        {"resampleFilter", [](WzTileInputs &in) { in.cell.resampleFilter = 3; }},
+        {"column", [](WzTileInputs &in) { in.cell.column = 2; }},
+        {"row", [](WzTileInputs &in) { in.cell.row = 2; }},
+        {"state", [](WzTileInputs &in) { in.cell.state = 2; }},
+        {"cropEnabled", [](WzTileInputs &in) { in.cell.cropEnabled = !in.cell.cropEnabled; }},
+        {"transformEnabled", [](WzTileInputs &in) { in.cell.transformEnabled = !in.cell.transformEnabled; }},
+        {"levelsEnabled", [](WzTileInputs &in) { in.cell.levelsEnabled = !in.cell.levelsEnabled; }},
+        {"sharpenEnabled", [](WzTileInputs &in) { in.cell.sharpenEnabled = !in.cell.sharpenEnabled; }},
+        {"masksEnabled", [](WzTileInputs &in) { in.cell.masksEnabled = !in.cell.masksEnabled; }},
+        {"cropBackground", [](WzTileInputs &in) { in.cell.cropBackground.g = 0.5f; }},
+        {"crop", [](WzTileInputs &in) { in.cell.crop = QRect(1, 2, 3, 4); }},
+        {"orientation", [](WzTileInputs &in) { in.cell.orientation = 90; }},
+        {"individualOffset", [](WzTileInputs &in) { in.cell.individualOffset = QPoint(1, 0); }},
+        {"rowOffset", [](WzTileInputs &in) { in.cell.rowOffset = QPoint(0, 1); }},
+        {"dewobbleOffset", [](WzTileInputs &in) { in.cell.dewobbleOffset = QPoint(1, 1); }},
+        {"blackPoint", [](WzTileInputs &in) { in.cell.blackPoint = 3; }},
+        {"gamma", [](WzTileInputs &in) { in.cell.gamma = 1.0f + 1e-6f; }},
+        {"whitePoint", [](WzTileInputs &in) { in.cell.whitePoint = 250; }},
+        {"neutralRed", [](WzTileInputs &in) { in.cell.neutralRed = 0.9f; }},
+        {"neutralGreen", [](WzTileInputs &in) { in.cell.neutralGreen = 0.9f; }},
+        {"neutralBlue", [](WzTileInputs &in) { in.cell.neutralBlue = 0.9f; }},
+        {"amount", [](WzTileInputs &in) { in.cell.amount = 61.0; }},
+        {"radius", [](WzTileInputs &in) { in.cell.radius = 1.3; }},
+        {"threshold", [](WzTileInputs &in) { in.cell.threshold = 1.0; }},
+        {"feather", [](WzTileInputs &in) { in.cell.feather = 2; }},
+        {"maskLeft", [](WzTileInputs &in) { in.cell.maskLeft = true; }},
+        {"maskTop", [](WzTileInputs &in) { in.cell.maskTop = true; }},
+        {"maskRight", [](WzTileInputs &in) { in.cell.maskRight = true; }},
+        {"maskBottom", [](WzTileInputs &in) { in.cell.maskBottom = true; }},
+        {"maskPolygons",
+         [](WzTileInputs &in) {
+             in.cell.maskPolygons << QPolygon({QPoint(0, 0), QPoint(5, 5)});
+         }},
+        {"maskColor", [](WzTileInputs &in) { in.cell.maskColor.r = 0.5f; }},
+        {"tilePattern", [](WzTileInputs &in) { in.tiles.tilePattern = QStringLiteral("tiles/c%c_l%r_%x_%y.jpg"); }},
+        {"levels", [](WzTileInputs &in) { in.tiles.levels.removeLast(); }},
+        {"tileSize", [](WzTileInputs &in) { in.tiles.tileSize = 256; }},
+        {"quality", [](WzTileInputs &in) { in.tiles.quality = 89; }},
+        {"overlap", [](WzTileInputs &in) { in.tiles.overlap = 0; }},
+        {"convertToSrgb", [](WzTileInputs &in) { in.tiles.convertToSrgb = !in.tiles.convertToSrgb; }},
     };
+    QStringList inputs;
+    everyStageOn.forEachInput([&](const char *name, const auto &) { inputs << QString::fromLatin1(name); });
+    for (const QString &input : std::as_const(inputs)) {
+        if (input == QLatin1String("tilerVersion"))
+            continue;
+        QVERIFY2(changes.contains(input.toLatin1()), qPrintable(input + QStringLiteral(" has no change here")));
+        WzTileInputs changed = everyStageOn;
+        changes.value(input.toLatin1())(changed);
+        QVERIFY2(changed.key() != everyStageOn.key(), qPrintable(input));
+    }
+    QCOMPARE(inputs.size(), changes.size() + 1);
 
-    exportAll();
-    QCOMPARE(tiled, 3);
-    // Back-date sources and tiles, so that a rewrite shows in the file times at any clock resolution.
-    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString &source : sources)
-        setFileTime(source, past.addSecs(-60));
-    for (const QString &file : filesUnder(tiles))
-        setFileTime(file, past);
-    const QMap<QString, QDateTime> before = fileTimes(tiles);
-    QCOMPARE(before.size(), 18);
+    // Not inputs: the photograph's place, the time the settings were read, a stage that is off.
+    WzTileInputs same = base;
+    same.cell.absoluteFileName = QStringLiteral("/home/user/renamed/img_0.jpg");
+    same.cell.takenAt = QDateTime::currentDateTime().addDays(1);
+    same.cell.thumbnailEdgeLength = 64;
+    same.cell.gamma = 2.0f;
+    same.cell.crop = QRect(9, 9, 9, 9);
+    QCOMPARE(same.key(), base.key());
+    // Without the photograph's digest nothing is known of what the tiles hold.
+    same.cell.photographDigest.clear();
+    QVERIFY(same.key().isEmpty());
+}
 
-    tiled = 0;
-    exportAll();
-    QCOMPARE(tiled, 0);
-    QCOMPARE(fileTimes(tiles), before);
-
-    // Touching one source re-tiles that image only.
-    setFileTime(sources[1], QDateTime::currentDateTime());
-    tiled = 0;
-    exportAll();
-    QCOMPARE(tiled, 1);
-    const QMap<QString, QDateTime> after = fileTimes(tiles);
-    QCOMPARE(after.keys(), before.keys());
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        QCOMPARE(it.value() != before.value(it.key()), it.key().contains(QStringLiteral("/c1_")));
+// The levels are scaled with the filter the inputs name, not the one the settings hold now: what
+// the key says is what the tiles are.
+void TestImageTiling::levelsScaleWithTheInputsFilter()
+{
+    const QSize size(1021, 500);
+    const WzImageSPtr image = pattern(size.width(), size.height(), 1, false, true);
+    const auto smallestLevel = [&](int filter, const QString &folder) {
+        ImageTiling tiling;
+        configure(tiling, size, folder + QStringLiteral("/c%c_l%r_%y_%x.png"));
+        tiling.inputs.cell.resampleFilter = filter;
+        // The setting says otherwise; the inputs hold.
+        QSettings().setValue(QStringLiteral("image/filter"), filter == 1 ? 14 : 1);
+        if (!tiling.tileImage(image, {}, {}, 0))
+            return QByteArray();
+        QFile file(m_dir.filePath(folder + QStringLiteral("/c0_l2_0_0.png")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray box = smallestLevel(1, QStringLiteral("box"));
+    const QByteArray lanczos = smallestLevel(14, QStringLiteral("lanczos"));
+    QVERIFY(!box.isEmpty() && !lanczos.isEmpty());
+    QVERIFY(box != lanczos);
+    QCOMPARE(smallestLevel(1, QStringLiteral("box again")), box);
 }
 
 void TestImageTiling::unusableSettingsRefused_data()
@@ -391,14 +384,13 @@ void TestImageTiling::unusableSettingsRefused()
     QFETCH(int, overlap);
 
     ImageTiling tiling;
-    tiling.tilePattern = m_dir.filePath(QStringLiteral("c%c_l%r_%y_%x.jpg"));
-    tiling.tileSize = tileSize;
-    tiling.levels = levels;
-    tiling.overlap = overlap;
+    tiling.inputs.tiles.tilePattern = m_dir.filePath(QStringLiteral("c%c_l%r_%y_%x.jpg"));
+    tiling.inputs.tiles.tileSize = tileSize;
+    tiling.inputs.tiles.levels = levels;
+    tiling.inputs.tiles.overlap = overlap;
     WzOutputFileList list;
     tiling.fileList = &list;
     QVERIFY(!tiling.listTileFiles(0));
-    QVERIFY(!tiling.tilesUpToDate(QDateTime(), 0));
     QVERIFY(!tiling.tileImage(pattern(100, 100, 1), {}, {}, 0));
     QVERIFY(!tiling.errorString().isEmpty());
     QVERIFY(list.files().isEmpty());

@@ -5,6 +5,8 @@
 #include "image/wzimagethread.h"
 #include "output/imagetiling.h"
 #include "output/wzhtmlobject.h"
+#include "output/wzobjectexport.h"
+#include "support/foldercontents.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -120,57 +122,49 @@ void TestPlayerImages::tileNamesAndSizes()
     QCOMPARE(listed, wanted);
 }
 
+// Tiles are kept while everything they were cut from is the same, the photograph by what it
+// holds: a photograph dated anew or made read-only keeps its tiles, one whose content changed
+// has them cut again, and only its.
 void TestPlayerImages::keepsUnchangedTiles()
 {
     const Project fixture = make(m_dir->path(), 3, 1, QSize(600, 300), kOutput.arg(QString()));
-    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
-    for (int column = 0; column < 3; ++column)
-        setFileTime(fixture.path(QStringLiteral("img_%1_0.jpg").arg(column)), past);
-    {
-        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
-        QCOMPARE(writer.run({}), 0);
-        QCOMPARE(writer.tiledImageCount(), 3);
-    }
+    const auto exportOnce = [&] {
+        WzObjectExport job(fixture.project, fixture.output());
+        return job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
+    };
+    QCOMPARE(exportOnce(), 0);
     const QString tiles = fixture.path(QStringLiteral("out/tiles"));
-    const QMap<QString, QDateTime> first = tileTimes(tiles);
+    const QMap<QString, quint64> first = fileInodes(tiles);
+    QCOMPARE(first.size(), 9);
 
     // Nothing changed: no tile is written again.
-    {
-        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
-        QCOMPARE(writer.run({}), 0);
-        QCOMPARE(writer.tiledImageCount(), 0);
-    }
-    QCOMPARE(tileTimes(tiles), first);
+    QCOMPARE(exportOnce(), 0);
+    QCOMPARE(fileInodes(tiles), first);
 
-    // One source touched: only its tiles are written again.
-    setFileTime(fixture.path(QStringLiteral("img_1_0.jpg")), QDateTime::currentDateTime().addSecs(60));
-    {
-        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
-        QCOMPARE(writer.run({}), 0);
-        QCOMPARE(writer.tiledImageCount(), 1);
-    }
-    const QMap<QString, QDateTime> second = tileTimes(tiles);
-    for (auto it = second.cbegin(); it != second.cend(); ++it) {
-        if (it.key().startsWith(QLatin1String("c1_")))
-            QVERIFY2(it.value() > first.value(it.key()), qPrintable(it.key()));
-        else
-            QCOMPARE(it.value(), first.value(it.key()));
-    }
+    // Dated anew (a camera's clock), made read-only: the same photographs.
+    const QString middle = fixture.path(QStringLiteral("img_1_0.jpg"));
+    setFileTime(middle, QDateTime::currentDateTime().addSecs(60));
+    QVERIFY(QFile::setPermissions(fixture.path(QStringLiteral("img_2_0.jpg")), QFileDevice::ReadOwner));
+    QCOMPARE(exportOnce(), 0);
+    QCOMPARE(fileInodes(tiles), first);
 
-    // A source dated in the future (a camera's clock) is not cut again at every export: what
-    // the tiles were cut from is known.
-    {
-        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
-        QCOMPARE(writer.run({}), 0);
-        QCOMPARE(writer.tiledImageCount(), 0);
-    }
+    // Another picture under the same name and date: only its tiles are written again.
+    const QDateTime date = QFileInfo(middle).lastModified();
+    QVERIFY(writeJpeg(middle, 600, 300, colourOf(2, 2)));
+    setFileTime(middle, date);
+    QCOMPARE(exportOnce(), 0);
+    const QMap<QString, quint64> second = fileInodes(tiles);
+    QCOMPARE(second.keys(), first.keys());
+    for (auto it = second.cbegin(); it != second.cend(); ++it)
+        QCOMPARE(it.value() != first.value(it.key()), it.key().startsWith(QLatin1String("c1_")));
 
     // A change of the image processing of every image renews every image's tiles.
     fixture.project->config()->imageProcessing()->levels()->setEnable(true);
     fixture.project->config()->imageProcessing()->levels()->setGamma(1.5);
-    WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
-    QCOMPARE(writer.run({}), 0);
-    QCOMPARE(writer.tiledImageCount(), 3);
+    QCOMPARE(exportOnce(), 0);
+    const QMap<QString, quint64> third = fileInodes(tiles);
+    for (auto it = third.cbegin(); it != third.cend(); ++it)
+        QVERIFY2(it.value() != second.value(it.key()), qPrintable(it.key()));
 }
 
 void TestPlayerImages::listsWithoutWriting_data()
@@ -263,19 +257,16 @@ void TestPlayerImages::decodeAhead()
             continue;
         const WzObjectImageSPtr image = fixture.project->imageList().at(column);
         ImageTiling tiling;
-        tiling.levels = levels;
-        tiling.tileSize = writer.levelTileSize();
-        tiling.quality = writer.outputConfig->quality();
-        tiling.overlap = writer.outputConfig->levelTileOverlap() ? 1 : 0;
-        tiling.tilePattern = reference + QStringLiteral("/c%c_l%r_%y_%x.jpg");
+        tiling.inputs.tiles.levels = levels;
+        tiling.inputs.tiles.tileSize = writer.levelTileSize();
+        tiling.inputs.tiles.quality = writer.outputConfig->quality();
+        tiling.inputs.tiles.overlap = writer.outputConfig->levelTileOverlap() ? 1 : 0;
+        tiling.inputs.tiles.tilePattern = reference + QStringLiteral("/c%c_l%r_%y_%x.jpg");
         QVERIFY(tiling.tileImage(image->processedImage({}), {}, {}, fixture.project->imageIndex(image)));
     }
     const QString tiles = fixture.path(QStringLiteral("out/tiles"));
     const QStringList names = filesUnder(reference);
-    // Beside the tiles, the record of what they were cut from.
-    QStringList written = filesUnder(tiles);
-    QVERIFY(written.removeOne(QStringLiteral(".rotavista-tiles")));
-    QCOMPARE(written, names);
+    QCOMPARE(filesUnder(tiles), names);
     QCOMPARE(names.size(), (unreadable >= 0 ? 3 : 4) * 3);
     for (const QString &name : names) {
         QFile written(QDir(tiles).filePath(name));

@@ -298,10 +298,10 @@ void TestPlayerXml::fixtureProject()
     // The player script goes beside the page, which lies in another folder here.
     QCOMPARE(sortedList, QStringList{QStringLiteral("../output/rotavista_player.js")} + expectedFiles);
     // The list is the truth about the folder: every listed file exists, and nothing unlisted was
-    // written but the records of what the tiles were cut from and of the files written, which
-    // are never published.
+    // written but the record of the files written and what they were made from, which is never
+    // published.
     QStringList onDisk = expectedFiles;
-    onDisk << QStringLiteral("tiles/.rotavista-tiles") << QLatin1String(WzWrittenFiles::fileName);
+    onDisk << QLatin1String(WzWrittenFiles::fileName);
     onDisk.sort();
     QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))), onDisk);
     // The page step lists the page and its files beside them.
@@ -521,16 +521,21 @@ void TestPlayerXml::translations()
 
 void TestPlayerXml::copyFile_data()
 {
-    QTest::addColumn<QString>("source");     // relative to the fixture; "url" for an address
-    QTest::addColumn<QString>("existing");   // "", "same-newer", "same-older", "other-size"
+    QTest::addColumn<QString>("source"); // relative to the fixture; "url" for an address
+    // What is at the target before: "", the source's content ("as-source", dated older), another
+    // content of the source's size dated newer ("same-newer") or older ("same-older"), another size.
+    QTest::addColumn<QString>("existing");
     QTest::addColumn<QByteArray>("content"); // what the target holds afterwards ("" = no file)
     QTest::addColumn<bool>("registered");
     QTest::addColumn<QString>("error");
 
     QTest::newRow("new copy") << "src/a.txt"
                               << "" << QByteArray("source!") << true << "";
-    QTest::newRow("kept when as new, same size") << "src/a.txt"
-                                                 << "same-newer" << QByteArray("target!") << true << "";
+    QTest::newRow("kept when it holds the source's content") << "src/a.txt"
+                                                             << "as-source" << QByteArray("source!") << true << "";
+    // A picture put back from a backup with its older date, as large as the one before.
+    QTest::newRow("replaced when as new, same size") << "src/a.txt"
+                                                     << "same-newer" << QByteArray("source!") << true << "";
     QTest::newRow("replaced when older") << "src/a.txt"
                                          << "same-older" << QByteArray("source!") << true << "";
     QTest::newRow("replaced when another size") << "src/a.txt"
@@ -538,7 +543,8 @@ void TestPlayerXml::copyFile_data()
     QTest::newRow("url") << "url"
                          << "" << QByteArray() << false << "";
     QTest::newRow("missing source") << "src/none.txt"
-                                    << "" << QByteArray() << false << "The file '%1' was not published: it does not exist.";
+                                    << "" << QByteArray() << false
+                                    << "The file '%1' was not published: it does not exist.";
     QTest::newRow("onto itself") << "out/media/a.txt"
                                  << "" << QByteArray("itself!") << false << "";
     QTest::newRow("other case is another file") << "out/media/A.txt"
@@ -560,12 +566,15 @@ void TestPlayerXml::copyFile()
     if (source == QLatin1String("out/media/a.txt"))
         writeFile(target, "itself!");
     if (!existing.isEmpty()) {
-        writeFile(target, existing == QLatin1String("other-size") ? "longer target" : "target!");
+        writeFile(target, existing == QLatin1String("other-size")  ? "longer target"
+                          : existing == QLatin1String("as-source") ? "source!"
+                                                                   : "target!");
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        file.setFileTime(existing == QLatin1String("same-older") ? sourceTime.addSecs(-60) : sourceTime.addSecs(60),
+        file.setFileTime(existing == QLatin1String("same-newer") ? sourceTime.addSecs(60) : sourceTime.addSecs(-60),
                          QFileDevice::FileModificationTime);
     }
+    const QFileInfo before(target);
 
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
     const QString from =
@@ -573,6 +582,9 @@ void TestPlayerXml::copyFile()
     const QString result = writer.copyFile(WzFileGate::unconfined(), from, QStringLiteral("media/a.txt"), true);
     QCOMPARE(result, source == QLatin1String("url") ? from : target);
     QCOMPARE(readFile(target), content);
+    // What holds the source's content already is not written again.
+    if (existing == QLatin1String("as-source"))
+        QCOMPARE(QFileInfo(target).lastModified(), before.lastModified());
     QCOMPARE(writer.fileList().files(), registered ? QStringList{target} : QStringList());
     QCOMPARE(writer.errors(), error.isEmpty() ? QStringList() : QStringList{error.arg(from)});
 }
@@ -840,8 +852,8 @@ void TestPlayerXml::skinMediaRefused_data()
                                                     QStringLiteral("other/manual.pdf")}
                                      << QStringLiteral("another file of the skin is named 'manual.pdf'")
                                      << QStringList{QStringLiteral("manual.pdf")};
-    QTest::newRow("missing") << QStringList{QStringLiteral("docs/gone.pdf")} << QStringLiteral("was not published: it does not exist")
-                             << QStringList();
+    QTest::newRow("missing") << QStringList{QStringLiteral("docs/gone.pdf")}
+                             << QStringLiteral("was not published: it does not exist") << QStringList();
     QTest::newRow("no file name") << QStringList{QStringLiteral("docs/..")} << QStringLiteral("has no file name")
                                   << QStringList();
     // What the field takes, by the file's content, and no hidden file of the folder.
@@ -978,22 +990,25 @@ void TestPlayerXml::assets_data()
                                     << QStringLiteral("was not published: it lies outside") << QStringList()
                                     << QStringList();
     QTest::newRow("linked out") << QStringList{QStringLiteral("web/link.txt")} << false
-                                << QStringLiteral("was not published: it lies outside") << QStringList() << QStringList();
+                                << QStringLiteral("was not published: it lies outside") << QStringList()
+                                << QStringList();
     QTest::newRow("folder that links out")
         << QStringList{QStringLiteral("leaky")} << false
         << QStringLiteral("holds '%/leaky/private', which is hidden or leads outside the project folder")
         << QStringList() << QStringList();
-    QTest::newRow("hidden folder") << QStringList{QStringLiteral("Documents"), QStringLiteral(".ssh")} << false
-                                   << QStringLiteral("The asset '%/.ssh' was not published: it is hidden or lies in a hidden folder")
-                                   << QStringList() << QStringList();
+    QTest::newRow("hidden folder")
+        << QStringList{QStringLiteral("Documents"), QStringLiteral(".ssh")} << false
+        << QStringLiteral("The asset '%/.ssh' was not published: it is hidden or lies in a hidden folder")
+        << QStringList() << QStringList();
     QTest::newRow("file in a hidden folder")
         << QStringList{QStringLiteral(".config/app/token.txt")} << false
-        << QStringLiteral("The asset '%/.config/app/token.txt' was not published: it is hidden or lies in a hidden folder") << QStringList()
-        << QStringList();
+        << QStringLiteral(
+               "The asset '%/.config/app/token.txt' was not published: it is hidden or lies in a hidden folder")
+        << QStringList() << QStringList();
     QTest::newRow("link to a hidden file")
         << QStringList{QStringLiteral("web/key.txt")} << false
-        << QStringLiteral("The asset '%/web/key.txt' was not published: it is hidden or lies in a hidden folder") << QStringList()
-        << QStringList();
+        << QStringLiteral("The asset '%/web/key.txt' was not published: it is hidden or lies in a hidden folder")
+        << QStringList() << QStringList();
     QTest::newRow("folder holding a hidden file")
         << QStringList{QStringLiteral("notes")} << false
         << QStringLiteral("holds '%/notes/.env', which is hidden or leads outside the project folder") << QStringList()

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -144,6 +145,10 @@ private slots:
     void missingSkinFailsTheOutput();
     void closingTheProgressWindowCancels();
     void killedExportIsTakenBackAndNamed();
+    void packageAfterGenerateKeepsThePage();
+    void twoOutputsInOneFolderKeepEachOther();
+    void interpolationFilterCutsTheTilesAgain();
+    void killedPackageIsTakenBackByGenerate();
     void unreadablePhotographsKeepThePreviousOutput();
     void withoutBrowserTheAddressIsShown_data();
     void withoutBrowserTheAddressIsShown();
@@ -171,6 +176,11 @@ private:
     void load();
     // Clicks "Generate Output" and hands back the texts of the message boxes it showed.
     QStringList clickGenerate();
+    // Clicks "Generate Tallowmere Package" and saves the package as file; the texts of the
+    // message boxes it showed.
+    QStringList clickPackage(const QString &file);
+    // Writes photographs with detail over the fixture's, so that every tile shows the filter.
+    void writeDetailedPhotographs();
     QStringList generateSavedProject();
     RtvConfigObjectOutputItem *output(int index) const
     {
@@ -342,8 +352,9 @@ void TestOutputDock::generateAsksOnceAndServesThePage()
     QCOMPARE(m_host->opened.size(), 1);
     const QUrl url = m_host->opened.first();
     QCOMPARE(url.scheme(), QStringLiteral("http"));
-    QCOMPARE(url.port(), m_host->server->serverPort());
-    QVERIFY(url.path().endsWith(QLatin1String("/index.html")));
+    const QString prefix = url.path().section(QLatin1Char('/'), 1, 1).section(QLatin1Char('~'), 0, 0);
+    QCOMPARE(url, m_host->server->itemUrl(prefix, QStringLiteral("index.html")));
+    QVERIFY(url.port() != m_host->server->serverPort());
     QCOMPARE(m_host->server->plainServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
     const RawResponse page =
         rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
@@ -494,6 +505,135 @@ void TestOutputDock::killedExportIsTakenBackAndNamed()
              qPrintable(m_host->statusMessages.last()));
 }
 
+QStringList TestOutputDock::clickPackage(const QString &file)
+{
+    QPushButton *package = nullptr;
+    for (QPushButton *button : m_dock->findChildren<QPushButton *>()) {
+        if (button->toolTip() == QLatin1String("Generate Tallowmere Package"))
+            package = button;
+    }
+    if (!package)
+        return {QStringLiteral("no package button")};
+    ModalAnswerer answerer(QMessageBox::Ok, [file](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+            dialog->reject();
+            return;
+        }
+        chooseInFileDialog(files, file);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    QTest::mouseClick(package, Qt::LeftButton);
+    return answerer.texts;
+}
+
+void TestOutputDock::writeDetailedPhotographs()
+{
+    for (int column = 0; column < 3; ++column) {
+        WzImageSPtr image(new WzImage(64, 48, 1, WzRgbaF{0.1f, 0.5f, 0.3f, 1.0f}));
+        for (int x = 0; x < 64; x += 4)
+            image->copyRows(WzImageSPtr(new WzImage(2, 48, 1, WzRgbaF{0.9f, 0.3f * float(column), 0.8f, 1.0f})), 0, 0,
+                            2, 48, x, 0);
+        QVERIFY(image->save(projectPath(QStringLiteral("img_%1_0.jpg").arg(column)), {}));
+    }
+}
+
+// Package after Generate leaves the page, its preview and its description where they are: what
+// each kind of export wrote is its own.
+void TestOutputDock::packageAfterGenerateKeepsThePage()
+{
+    QCOMPARE(generateSavedProject(), QStringList());
+    const QStringList pageFiles{QStringLiteral("index.html"), QStringLiteral("preview.jpg"),
+                                QStringLiteral("wzinfo.json")};
+    for (const QString &name : pageFiles)
+        QVERIFY2(QFileInfo::exists(projectPath(QStringLiteral("output/") + name)), qPrintable(name));
+    QCOMPARE(clickPackage(projectPath(QStringLiteral("fixture.wzpkg"))), QStringList());
+    QVERIFY2(m_host->statusMessages.last().startsWith(QStringLiteral("Package created")),
+             qPrintable(m_host->statusMessages.last()));
+    QVERIFY(QFileInfo::exists(projectPath(QStringLiteral("fixture.wzpkg"))));
+    for (const QString &name : pageFiles)
+        QVERIFY2(QFileInfo::exists(projectPath(QStringLiteral("output/") + name)), qPrintable(name));
+}
+
+// Two outputs in one folder, as a second one added before the project was first saved: each
+// Generate, of one or of every output, leaves the other's page and configuration.
+void TestOutputDock::twoOutputsInOneFolderKeepEachOther()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    QSettings().setValue(QStringLiteral("webserver/enabled"), false);
+    open();
+    m_dock->webAction()->trigger();
+    m_dock->webAction()->trigger();
+    output(1)->setFilename(QStringLiteral("output/object_1.xml"));
+    output(1)->html()->setFilename(QStringLiteral("output/index_1.html"));
+    QCOMPARE(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    m_dock->projectChanged();
+    const auto bothThere = [this] {
+        for (const char *name : {"index.html", "object.xml", "index_1.html", "object_1.xml"}) {
+            if (!QFileInfo::exists(projectPath(QStringLiteral("output/") + QLatin1String(name))))
+                return false;
+        }
+        return true;
+    };
+    QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton, Qt::AltModifier);
+    QVERIFY(bothThere());
+    for (int index : {0, 1, 0}) {
+        m_dock->outputsList()->setCurrentIndex(index);
+        QCOMPARE(clickGenerate(), QStringList());
+        QVERIFY2(bothThere(), qPrintable(QString::number(index)));
+    }
+}
+
+// The interpolation filter of File > Settings scales every level: after a change, Generate cuts
+// the tiles again, as an export into an empty folder does.
+void TestOutputDock::interpolationFilterCutsTheTilesAgain()
+{
+    QSettings().setValue(QStringLiteral("image/filter"), 12);
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    open();
+    writeDetailedPhotographs();
+    m_dock->webAction()->trigger();
+    // Small tiles, so that the photographs have levels to scale.
+    output(0)->setLevelTileSize(32);
+    QCOMPARE(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    QCOMPARE(clickGenerate(), QStringList());
+    const QMap<QString, QByteArray> before = folderContents(projectPath(QStringLiteral("output/tiles")));
+    QVERIFY(!before.isEmpty());
+    // As the Settings dialog stores it.
+    QSettings().setValue(QStringLiteral("image/filter"), 1);
+    QCOMPARE(clickGenerate(), QStringList());
+    const QMap<QString, QByteArray> kept = folderContents(projectPath(QStringLiteral("output/tiles")));
+    QVERIFY(QDir(projectPath(QStringLiteral("output"))).removeRecursively());
+    QCOMPARE(clickGenerate(), QStringList());
+    const QMap<QString, QByteArray> fresh = folderContents(projectPath(QStringLiteral("output/tiles")));
+    QVERIFY(fresh != before);
+    QVERIFY(kept == fresh);
+}
+
+// A package killed while its partial file lies beside the project is taken back by the next
+// Generate, which writes its page and says so; the partial file goes.
+void TestOutputDock::killedPackageIsTakenBackByGenerate()
+{
+    QCOMPARE(generateSavedProject(), QStringList());
+    const QString package = projectPath(QStringLiteral("fixture.wzpkg"));
+    QProcess killed;
+    killed.start(QStringLiteral(RTV_EXPORT_RUN),
+                 {projectPath(QStringLiteral("fixture.rtvx")), QStringLiteral("--package"), package,
+                  QStringLiteral("--kill-at-label"), QStringLiteral("Creating package")});
+    QVERIFY(killed.waitForFinished(120000));
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!unfinishedSaves(package).isEmpty());
+
+    QCOMPARE(clickGenerate(), QStringList());
+    QVERIFY2(m_host->statusMessages.last().contains(
+                 QStringLiteral("had been stopped before it finished; what it had written was taken back.")),
+             qPrintable(m_host->statusMessages.last()));
+    QVERIFY(unfinishedSaves(package).isEmpty());
+    QVERIFY(!QFileInfo::exists(projectPath(QStringLiteral("output/") + QLatin1String(WzWriteJournal::folderName))));
+}
+
 // Photographs that cannot be read (an empty file, a CMYK JPEG) fail the output with one message
 // that names each of them with its reason; the output generated before stays as it was, and so
 // does a file of the user's in its folder.
@@ -627,15 +767,17 @@ void TestOutputDock::generatingReloadsTheOpenPages()
     m_dock->outputsList()->setCurrentIndex(0);
     QVERIFY(m_dock->generateCurrentOutput());
     WzWebServerDialog *server = m_host->server.get();
-    const QString prefix = m_host->opened.value(0).path().section(QLatin1Char('/'), 1, 1);
+    const QString prefix =
+        m_host->opened.value(0).path().section(QLatin1Char('/'), 1, 1).section(QLatin1Char('~'), 0, 0);
     QVERIFY(!prefix.isEmpty());
 
     // A page of the output and a page of the served project folder, as the live-reload script
-    // registers them.
+    // registers them, each from its own item's origin.
     const QString otherPrefix = server->addBasePath(m_dir->path());
     QList<std::shared_ptr<QWebSocket>> pages;
     for (const QString &folder : {prefix, otherPrefix}) {
-        auto page = std::make_shared<QWebSocket>(QStringLiteral("http://127.0.0.1:%1").arg(server->serverPort()));
+        auto page =
+            std::make_shared<QWebSocket>(QStringLiteral("http://127.0.0.1:%1").arg(server->itemUrl(folder).port()));
         QSignalSpy connected(page.get(), &QWebSocket::connected);
         page->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server->wsPort())));
         QVERIFY(connected.wait(10000));
@@ -787,7 +929,7 @@ void TestOutputDock::openingRules()
             const RawResponse response =
                 rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
             QCOMPARE(response.status, 200);
-            const QString prefix = url.path().section(u'/', 1, 1);
+            const QString prefix = url.path().section(u'/', 1, 1).section(u'~', 0, 0);
             QCOMPARE(m_host->server->addBasePath(projectPath(QStringLiteral("output"))), prefix);
         } else {
             QVERIFY(url.isLocalFile());

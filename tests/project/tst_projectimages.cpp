@@ -400,13 +400,20 @@ void TestProjectImages::chainMatchesEngine_data()
     QTest::addColumn<bool>("sharpen");
     QTest::addColumn<bool>("mask");
     QTest::addColumn<bool>("transform");
-    QTest::newRow("nothing") << false << false << false << false << false;
-    QTest::newRow("crop") << true << false << false << false << false;
-    QTest::newRow("crop outside") << true << false << false << false << true;
-    QTest::newRow("levels") << false << true << false << false << false;
-    QTest::newRow("sharpen") << false << false << true << false << false;
-    QTest::newRow("mask") << false << false << false << true << false;
-    QTest::newRow("all") << true << true << true << true << true;
+    // An image kept in tiles (the setting to use tiled images): every stage as for one in memory.
+    QTest::addColumn<bool>("tiled");
+    QTest::newRow("nothing") << false << false << false << false << false << false;
+    QTest::newRow("crop") << true << false << false << false << false << false;
+    QTest::newRow("crop outside") << true << false << false << false << true << false;
+    QTest::newRow("levels") << false << true << false << false << false << false;
+    QTest::newRow("sharpen") << false << false << true << false << false << false;
+    QTest::newRow("mask") << false << false << false << true << false << false;
+    QTest::newRow("all") << true << true << true << true << true << false;
+    QTest::newRow("crop, tiled") << true << false << false << false << false << true;
+    QTest::newRow("levels, tiled") << false << true << false << false << false << true;
+    QTest::newRow("sharpen, tiled") << false << false << true << false << false << true;
+    QTest::newRow("mask, tiled") << false << false << false << true << false << true;
+    QTest::newRow("all, tiled") << true << true << true << true << true << true;
 }
 
 void TestProjectImages::chainMatchesEngine()
@@ -416,6 +423,7 @@ void TestProjectImages::chainMatchesEngine()
     QFETCH(bool, sharpen);
     QFETCH(bool, mask);
     QFETCH(bool, transform);
+    QFETCH(bool, tiled);
     const WzObjectProjectSPtr project = newProject();
     project->setDimensions(4, 1, 1, 1);
     RtvConfigObjectImageProcessing *settings = processing(project);
@@ -445,7 +453,13 @@ void TestProjectImages::chainMatchesEngine()
     poly->setPolygon(formatPointList(polygon));
     project->readElementsFromConfig();
 
-    const WzImageSPtr source = gradientImage(56, 44);
+    WzImageSPtr source = gradientImage(56, 44);
+    if (tiled) {
+        const WzImageSPtr inTiles(new WzTiledImage);
+        QVERIFY(inTiles->create(source->width(), source->height(), source->depth(), WzRgbaF{}));
+        inTiles->copyRows(source, 0, 0, source->width(), source->height(), 0, 0);
+        source = inTiles;
+    }
     const QImage before = pictureOf(source);
     const WzImageSPtr processed = project->processImage(source, QRect(), 1.0f, 1, 0, 0, QPointF());
     QCOMPARE(pictureOf(source), before);
@@ -483,6 +497,9 @@ void TestProjectImages::chainMatchesEngine()
         distances.applyColor(expected, 3.0f, WzRgbaF{1.0f, 0.0f, 0.0f, float(200 / 255.0)});
     }
     QCOMPARE(processed->size(), expected->size());
+    // What comes out scales as any image does.
+    const WzImageSPtr scaled(new WzImage);
+    QVERIFY(scaled->scaled(processed, WzProgressSPtr(), processed->width() / 2, processed->height() / 2));
     const QImage got = pictureOf(processed);
     QCOMPARE(got, pictureOf(expected));
     if (mask)
@@ -689,6 +706,16 @@ void TestProjectImages::imageSizeAndPreview()
     QCOMPARE(project->imageAt(0)->thumbnail().size(), QSize(256, 192));
     QCOMPARE(project->previewImage(128, 96, WzProgressSPtr()).size(), QSize(128, 96));
     QCOMPARE(project->previewImage(1024, 1024, WzProgressSPtr()).size(), QSize(1024, 768));
+
+    // An edit whose thumbnail is not made yet shows in the preview: it is what a project loaded
+    // afresh, without thumbnails, makes of the same settings.
+    processing(project)->levels()->setEnable(true);
+    processing(project)->levels()->setGamma(2.2f);
+    const WzObjectProjectSPtr afresh = newProject();
+    afresh->imageAt(0)->setFileName(path);
+    processing(afresh)->levels()->setEnable(true);
+    processing(afresh)->levels()->setGamma(2.2f);
+    QCOMPARE(project->previewImage(128, 96, WzProgressSPtr()), afresh->previewImage(128, 96, WzProgressSPtr()));
 }
 
 void TestProjectImages::placeholder()

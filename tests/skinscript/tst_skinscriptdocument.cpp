@@ -465,18 +465,19 @@ void tst_SkinScriptDocument::svgFiles()
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
                            "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>";
     JavaScriptSkin driver(Skin::create(), QStringLiteral("images"), false);
+    // The document alone, inflated: it is drawn only when asked.
     driver.addSvgOutputFile(QStringLiteral("images/x.svg"), gzipped(svg), QSize(8, 8));
-    QCOMPARE(driver.outputFiles.keys(), (QStringList{QStringLiteral("images/x.png"), QStringLiteral("images/x.svg")}));
+    QCOMPARE(driver.outputFiles.keys(), QStringList{QStringLiteral("images/x.svg")});
     QCOMPARE(driver.outputFiles.value(QStringLiteral("images/x.svg")), svg);
-    QImage png;
-    QVERIFY(png.loadFromData(driver.outputFiles.value(QStringLiteral("images/x.png")), "PNG"));
-    QCOMPARE(png.size(), QSize(8, 8));
-    QCOMPARE(QColor(png.pixel(4, 4)), QColor(Qt::red));
 
     driver.outputFiles.clear();
     driver.svgToPng = true;
     driver.addSvgOutputFile(QStringLiteral("images/y.png"), svg, QSize(8, 8));
     QCOMPARE(driver.outputFiles.keys(), QStringList{QStringLiteral("images/y.png")});
+    QImage png;
+    QVERIFY(png.loadFromData(driver.outputFiles.value(QStringLiteral("images/y.png")), "PNG"));
+    QCOMPARE(png.size(), QSize(8, 8));
+    QCOMPARE(QColor(png.pixel(4, 4)), QColor(Qt::red));
 
     // Corrupt compressed data stores nothing rather than an empty picture.
     driver.outputFiles.clear();
@@ -486,9 +487,9 @@ void tst_SkinScriptDocument::svgFiles()
     QVERIFY(driver.outputFiles.isEmpty());
 }
 
-// Ten SVG elements of one document and ten images of one picture, each too large to be inlined:
-// the document, taken in by the skin as every road takes it, is read and rendered once, and each
-// picture encoded and written once for all its elements.
+// Ten SVG elements of one document and ten images of one picture, each too large to be inlined,
+// drawn as PNG: the document, taken in by the skin as every road takes it, is read and rendered
+// once, and each picture encoded and written once for all its elements.
 void tst_SkinScriptDocument::onePictureIsWrittenOnce()
 {
     constexpr int Elements = 10;
@@ -514,6 +515,7 @@ void tst_SkinScriptDocument::onePictureIsWrittenOnce()
     }
     SvgParseCounter counter;
     JavaScriptSkin driver(skin, QStringLiteral("images"), false);
+    driver.svgToPng = true;
     driver.collectTemplates();
     QVERIFY(!driver.generate().isEmpty());
     QCOMPARE(counter.parses(), 1);
@@ -522,7 +524,7 @@ void tst_SkinScriptDocument::onePictureIsWrittenOnce()
         if (it.key().endsWith(QLatin1String(".png")))
             pngBytes.insert(it.value().constData());
     }
-    QCOMPARE(driver.outputFiles.size(), 3); // the document, its drawing and the picture
+    QCOMPARE(driver.outputFiles.size(), 2); // the document's drawing and the picture
     QCOMPARE(pngBytes.size(), 2);
 }
 

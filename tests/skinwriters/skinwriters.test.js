@@ -99,8 +99,11 @@ test('small pictures are embedded, large ones are files', async () => {
   assert.ok(src[3].endsWith('/images/bigsvg.svg'));
   assert.ok(src[4].endsWith('/images/bigsvg__o.svg'));
   assert.ok(src[5].endsWith('/pics/ext.png'));
-  for (const f of ['images/photo.png', 'images/bigsvg.svg', 'images/bigsvg.png', 'images/bigsvg__o.svg', 'images/bigsvg__o.png'])
+  for (const f of ['images/photo.png', 'images/bigsvg.svg', 'images/bigsvg__o.svg'])
     assert.ok(fs.existsSync(path.join(dir, f)), f);
+  // an SVG document is drawn as PNG only when the output asks for it
+  for (const f of ['images/bigsvg.png', 'images/bigsvg__o.png'])
+    assert.ok(!fs.existsSync(path.join(dir, f)), f);
   assert.deepEqual(await page.evaluate(() => [skin._photo__img.naturalWidth, skin._bigsvg__img.naturalWidth]), [100, 100]);
   // the external picture is stretched over the element ("fill")
   assert.deepEqual(await page.evaluate(() => [skin._ext__img.width, skin._ext__img.height]), [100, 100]);

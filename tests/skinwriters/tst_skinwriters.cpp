@@ -19,10 +19,12 @@
 #include "skin/script/writers/jsskinelementrectangle.h"
 #include "skin/skin.h"
 
+#include "skin/media/lottiebounds.h"
 #include "skin/media/skinlocalfile.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
+#include "support/hostilepictures.h"
 #include "support/pngbytes.h"
 
 #include <functional>
@@ -171,6 +173,13 @@ private slots:
     void embeddingLimit();
     void svgFiles_data();
     void svgFiles();
+    void pictureEncodedOncePerResult_data();
+    void pictureEncodedOncePerResult();
+    void svgDrawnOncePerSizeWhenAsked_data();
+    void svgDrawnOncePerSizeWhenAsked();
+    void pictureThatCannotBeEncodedIsNamed();
+    void animationBeyondBoundsIsLeftOut_data();
+    void animationBeyondBoundsIsLeftOut();
     void codeFiles();
     void placeholders();
     void scriptsParse();
@@ -1208,9 +1217,9 @@ void tst_SkinWriters::svgFiles_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("overSource");
     QTest::newRow("embedded") << 9999 << true << QStringList{} << "hs";
+    // The documents alone: a drawing is written only when asked for.
     QTest::newRow("files") << 10000 << false
-                           << QStringList{QStringLiteral("images/j.png"), QStringLiteral("images/j.svg"),
-                                          QStringLiteral("images/j__o.png"), QStringLiteral("images/j__o.svg")}
+                           << QStringList{QStringLiteral("images/j.svg"), QStringLiteral("images/j__o.svg")}
                            << "basePath + 'images/j__o.svg'";
     QTest::newRow("renderings only") << 10000 << true
                                      << QStringList{QStringLiteral("images/j.png"), QStringLiteral("images/j__o.png")}
@@ -1235,13 +1244,183 @@ void tst_SkinWriters::svgFiles()
             == 1);
     if (files.contains(QStringLiteral("images/j.svg")))
         QCOMPARE(g.files.value(QStringLiteral("images/j.svg")), svgBytes(bytes));
-    if (!files.isEmpty()) {
+    if (svgToPng && !files.isEmpty()) {
         QImage rendering;
         QVERIFY(rendering.loadFromData(g.files.value(QStringLiteral("images/j__o.png")), "PNG"));
         QCOMPARE(rendering.size(), QSize(101, 40));
-    } else {
+    } else if (files.isEmpty()) {
         QVERIFY(g.lines.filter(QStringLiteral("hs='data:image/svg+xml;base64,")).size() == 2);
     }
+}
+
+namespace {
+
+// Every output file the script names, and whether each one is: no file that nothing refers to,
+// none empty.
+QString unnamedOrEmptyFiles(const Generated &g)
+{
+    const QString script = g.lines.join(QLatin1Char('\n'));
+    QStringList problems;
+    for (auto it = g.files.cbegin(); it != g.files.cend(); ++it) {
+        if (it.value().isEmpty())
+            problems << it.key() + QStringLiteral(" is empty");
+        if (!script.contains(QLatin1Char('\'') + it.key() + QLatin1Char('\'')))
+            problems << it.key() + QStringLiteral(" is named by nothing");
+    }
+    static const QRegularExpression emptyData(QStringLiteral("data:[a-z/+]*;base64,'"));
+    if (script.contains(emptyData))
+        problems << QStringLiteral("an empty picture is embedded");
+    return problems.join(QStringLiteral("; "));
+}
+
+qint64 totalBytes(const QMap<QString, QByteArray> &files)
+{
+    qint64 total = 0;
+    for (const QByteArray &bytes : files)
+        total += bytes.size();
+    return total;
+}
+
+// A picture that JPEG and PNG do not shrink to nothing: a gradient with grain.
+QImage grainyPicture(QSize size, quint32 seed)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x * 255) / size.width(), (y * 255) / size.height(), int(random.bounded(256)));
+    }
+    return picture;
+}
+
+} // namespace
+
+void tst_SkinWriters::pictureEncodedOncePerResult_data()
+{
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<bool>("formats"); // every third element PNG, the others JPEG
+    QTest::newRow("qualities 1 to 100") << 100 << false;
+    QTest::newRow("qualities and PNG") << 60 << true;
+    QTest::newRow("one quality") << 50 << false;
+}
+
+// A received skin of one picture shown by many image elements, each asking for another encoding:
+// each result is made once, and beyond the run's budget an element shows an encoding made for
+// another one (and is named) instead of a new one being made.
+void tst_SkinWriters::pictureEncodedOncePerResult()
+{
+    QFETCH(int, elements);
+    QFETCH(bool, formats);
+    const bool oneQuality = QTest::currentDataTag() == QByteArray("one quality");
+    Fixture f;
+    WzSkinImage picture;
+    picture.setImage(grainyPicture(QSize(2048, 2048), 1));
+    for (int i = 0; i < elements; ++i) {
+        auto image = f.add<SkinElementImage>(QStringLiteral("i%1").arg(i));
+        *image->images.first() = picture;
+        image->imageFormat = formats && i % 3 == 0 ? 0 : 1;
+        image->quality = oneQuality ? 80 : 1 + i % 100;
+    }
+    const Generated g(f.skin);
+    QCOMPARE(unnamedOrEmptyFiles(g), QString());
+    const qint64 pixels = 2048 * 2048;
+    const qsizetype most = qsizetype(MaxSkinDocumentPixels / pixels);
+    QVERIFY2(g.files.size() <= most, qPrintable(QStringLiteral("%1 files").arg(g.files.size())));
+    // No more bytes than that many encodings of the picture as PNG without compression.
+    QVERIFY2(totalBytes(g.files) <= most * pixels * 4,
+             qPrintable(QStringLiteral("%1 bytes in %2 files").arg(totalBytes(g.files)).arg(g.files.size())));
+    QCOMPARE(g.generator.unencodablePictures(), QStringList());
+    if (oneQuality) {
+        QCOMPARE(g.files.size(), 1);
+        QCOMPARE(g.generator.reencodedPictures(), QStringList());
+    } else if (!formats) {
+        // One element for each quality: every one beyond the budget is named.
+        QCOMPARE(g.generator.reencodedPictures().size(), elements - g.files.size());
+    } else {
+        QVERIFY(!g.generator.reencodedPictures().isEmpty());
+    }
+}
+
+void tst_SkinWriters::svgDrawnOncePerSizeWhenAsked_data()
+{
+    QTest::addColumn<bool>("svgToPng");
+    QTest::newRow("documents") << false;
+    QTest::newRow("drawings") << true;
+}
+
+// One SVG document shown at 200 sizes: without "Convert SVG to PNG" the document alone is written,
+// with it one drawing per size within the run's budget, each named by the script.
+void tst_SkinWriters::svgDrawnOncePerSizeWhenAsked()
+{
+    QFETCH(bool, svgToPng);
+    Fixture f;
+    const QByteArray document = svgBytes(20000);
+    constexpr int Sizes = 200;
+    for (int i = 0; i < Sizes; ++i) {
+        auto svg = f.add<SkinElementSvg>(QStringLiteral("s%1").arg(i));
+        svg->setWidth(float(800 + i), true);
+        svg->setHeight(float(800 + i), true);
+        svg->normalData = document;
+    }
+    const Generated g(f.skin, svgToPng);
+    QCOMPARE(unnamedOrEmptyFiles(g), QString());
+    if (!svgToPng) {
+        QCOMPARE(g.files.keys(), QStringList{QStringLiteral("images/s0.svg")});
+        QCOMPARE(g.generator.reencodedPictures(), QStringList());
+        return;
+    }
+    const qsizetype most = qsizetype(MaxSkinDocumentPixels / (800 * 800));
+    QVERIFY2(g.files.size() <= most, qPrintable(QStringLiteral("%1 files").arg(g.files.size())));
+    QVERIFY(g.files.size() > 1);
+    QCOMPARE(g.generator.reencodedPictures().size(), Sizes - g.files.size());
+}
+
+// A picture the JPEG writer refuses (wider than JPEG allows) is named, and the script embeds no
+// empty picture in its place.
+void tst_SkinWriters::pictureThatCannotBeEncodedIsNamed()
+{
+    Fixture f;
+    auto image = f.add<SkinElementImage>(QStringLiteral("wide"));
+    QImage picture(70000, 1, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    image->images.first()->setImage(picture);
+    image->imageFormat = 1;
+    const Generated g(f.skin);
+    QCOMPARE(g.generator.unencodablePictures(), QStringList{QStringLiteral("wide")});
+    QCOMPARE(unnamedOrEmptyFiles(g), QString());
+}
+
+void tst_SkinWriters::animationBeyondBoundsIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("animation");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a billion copies") << lottieOfCopies(1000000000) << "draws more than";
+    QTest::newRow("copies counted in a text") << lottieOfCopiesAsText(1000000000) << "draws more than";
+    QTest::newRow("copies in a precomposition") << lottieOfCopiesInPrecomposition(1000, 500) << "draws more than";
+    QTest::newRow("a precomposition that shows itself")
+        << lottieOfCopiesInPrecomposition(1, 1, true) << "draws more than";
+    QTest::newRow("layers") << lottieOfLayers(MaxLottieLayers + 1, 1) << "layers";
+    QTest::newRow("gradient stops") << lottieOfGradientStops(10000000) << "gradient";
+}
+
+// What the editor does not preview the page does not play: the animation's file is left out and
+// the element named, an animation of nothing stands in for it.
+void tst_SkinWriters::animationBeyondBoundsIsLeftOut()
+{
+    QFETCH(QByteArray, animation);
+    QFETCH(QString, reason);
+    Fixture f;
+    auto lottie = f.add<SkinElementLottie>(QStringLiteral("spinner"));
+    lottie->lottieData = animation;
+    auto fine = f.add<SkinElementLottie>(QStringLiteral("fine"));
+    fine->lottieData = redSquareLottie;
+    const Generated g(f.skin);
+    QCOMPARE(g.files.keys(), QStringList{QStringLiteral("images/fine.json")});
+    QCOMPARE(g.generator.leftOut().size(), 1);
+    QCOMPARE(g.generator.leftOut().first().first, QStringLiteral("spinner"));
+    QVERIFY2(g.generator.leftOut().first().second.contains(reason), qPrintable(g.generator.leftOut().first().second));
+    QVERIFY(g.lines.join(QLatin1Char('\n')).contains(QStringLiteral("animationData: {")));
 }
 
 void tst_SkinWriters::codeFiles()

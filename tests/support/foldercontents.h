@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 inline QMap<QString, QByteArray> folderContents(const QString &folder)
 {
     QMap<QString, QByteArray> contents;
@@ -23,6 +25,23 @@ inline QMap<QString, QByteArray> folderContents(const QString &folder)
                         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)"));
     }
     return contents;
+}
+
+// Every file below a folder by its path relative to the folder, with its inode: a file written
+// again through a new file renamed into its place has another.
+inline QMap<QString, quint64> fileInodes(const QString &folder)
+{
+    QMap<QString, quint64> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        struct stat status
+        {
+        };
+        if (::stat(QFile::encodeName(file).constData(), &status) == 0)
+            files.insert(QDir(folder).relativeFilePath(file), quint64(status.st_ino));
+    }
+    return files;
 }
 
 // The hidden files that saves of path write before they take its place and that are still there.

@@ -168,6 +168,25 @@ inline QByteArray lottieOfCopiesAsText(qint64 copies)
     return lottieOfCopies(copies).replace("\"k\":" + count + '}', "\"k\":\"" + count + "\"}");
 }
 
+// A Lottie animation whose precomposition "c" holds one shape layer of a rectangle that a repeater
+// copies that many times, shown by that many precomposition layers; with selfShowing, the
+// precomposition also shows itself.
+inline QByteArray lottieOfCopiesInPrecomposition(qint64 copies, int showings, bool selfShowing = false)
+{
+    const QByteArray shapes =
+        R"([{"ty":"gr","it":[{"ty":"rc","p":{"a":0,"k":[50,50]},"s":{"a":0,"k":[20,20]},)"
+        R"("r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},)"
+        R"({"ty":"rp","c":{"a":0,"k":)"
+        + QByteArray::number(copies)
+        + R"(},"o":{"a":0,"k":0},"tr":{"p":{"a":0,"k":[1,0]}}},{"ty":"tr","p":{"a":0,"k":[0,0]}}]}])";
+    const QByteArray showing = R"({"ty":0,"refId":"c","ip":0,"op":60,"st":0,"ks":{},"w":100,"h":100})";
+    QByteArray showingLayers = (showing + ',').repeated(showings);
+    showingLayers.chop(1);
+    return R"({"v":"5.7.0","fr":30,"ip":0,"op":60,"w":100,"h":100,"assets":[{"id":"c","layers":[)"
+           + (selfShowing ? showing + ',' : QByteArray()) + R"({"ty":4,"ip":0,"op":60,"st":0,"ks":{},"shapes":)"
+           + shapes + R"(}]}],"layers":[)" + showingLayers + "]}";
+}
+
 // A Lottie animation of one rectangle filled with a gradient that claims that many colour stops.
 inline QByteArray lottieOfGradientStops(qint64 stops)
 {

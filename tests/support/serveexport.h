@@ -1,7 +1,8 @@
 #pragma once
-// Serves an exported output (a folder, or a package file) under "/object/" with the program's web
-// server on 127.0.0.1, prints "URL <address>" once serving, and runs until standard input closes:
-// the browser tests' helper programs end that way when the test is done with them.
+// Serves an exported output (a folder, or a package file) as the item "object" of the program's
+// web server on 127.0.0.1 (its own port, its token in the address), prints "URL <address>" once
+// serving, and runs until standard input closes: the browser tests' helper programs end that way
+// when the test is done with them.
 #include "webserver/wzhttpserver.h"
 
 #include <QCoreApplication>
@@ -14,14 +15,14 @@ inline int serveExportUntilInputCloses(QCoreApplication &app, const QString &out
 {
     WzHttpServer server;
     const QString prefix = QStringLiteral("object");
-    server.setBasePath(prefix, output);
-    if (package)
-        server.setPackage(prefix, output);
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
+    const quint16 port = server.listen(QHostAddress::LocalHost, 0)
+                             ? server.serveItem(prefix, output, package, WzHttpServer::newToken())
+                             : 0;
+    if (port == 0) {
         QTextStream(stderr) << "cannot listen: " << server.errorString() << '\n';
         return 1;
     }
-    QTextStream(stdout) << "URL http://127.0.0.1:" << server.serverPort() << '/' << prefix << "/\n" << Qt::flush;
+    QTextStream(stdout) << "URL http://127.0.0.1:" << port << server.itemPath(prefix) << "\n" << Qt::flush;
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -153,14 +153,15 @@ struct SequenceRig
 
     static constexpr int fileCheckMs = quickFileCheckMs;
 
-    // A run of a stepping table that copies the files of watchDir into its cells: started, and
-    // waiting for the first file. Null when it did not get there.
-    WzTurntableSequence *startFolderRun()
+    // A run of a stepping table that takes the files of watchDir into its cells (copies them,
+    // unless told otherwise): started, and waiting for the first file. Null when it did not get
+    // there.
+    WzTurntableSequence *startFolderRun(int folderMode = WzTurntableSequence::CopyToCaptureFolder)
     {
         if (!loadTable(recordingTableScript(true, false)))
             return nullptr;
         WzTurntableSequence *run = makeSequence();
-        watchFolder();
+        watchFolder(folderMode);
         run->start();
         const bool waiting =
             QTest::qWaitFor([run] { return run->currentState() == WzTurntableSequence::DownloadImage; });

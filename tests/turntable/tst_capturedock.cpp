@@ -23,6 +23,7 @@
 #include "app/capturefolderanswers.h"
 #include "support/modalanswerer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -46,6 +47,16 @@ QStringList openFiles()
     for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
         files << QFileInfo(fd.symLinkTarget()).canonicalFilePath();
     return files;
+}
+
+// Capture settings of a user without a camera: shots by hand, files of a watched folder.
+void useWatchedFolder(const QString &folder, int folderMode = WzTurntableSequence::CopyToCaptureFolder)
+{
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", folderMode);
+    settings.setValue("capture/watchedfolder", folder);
 }
 
 // A dock on a project of columns x rows, with the turntable control dock it asks for and a log.
@@ -138,6 +149,8 @@ private slots:
     void returnAtTheFolderQuestionSavesNothing();
     void imagesThatStayInAWatchedFolderNotSetYet();
     void longTextsKeepTheDockWidth();
+    void readingTheEarlierFilesIsShown();
+    void newTurntableScriptsAreOffered();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -448,8 +461,11 @@ void TestCaptureDock::turntableWhoseLineHangsUpEndsTheCapture()
     }
     QTRY_VERIFY_WITH_TIMEOUT(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted:")), 30000);
     const QString reason = rig.dock->statusLabel()->toolTip();
-    QVERIFY2(reason.contains(QStringLiteral("The turntable XY-Imager lost its port %1: ").arg(controller.portName())),
-             qPrintable(reason));
+    const QString lost =
+        QStringLiteral("The turntable XY-Imager lost its port %1: the line hung up").arg(controller.portName());
+    QVERIFY2(reason.endsWith(lost), qPrintable(reason));
+    // Said once in the log.
+    QCOMPARE(rig.errors.count(lost), 1);
     QVERIFY(!rig.dock->table()->isConnected());
     QTRY_VERIFY2(rig.dock->tableConnectButton()->toolTip().contains(QLatin1String("lost its port")),
                  qPrintable(rig.dock->tableConnectButton()->toolTip()));
@@ -726,10 +742,7 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
 {
     QTemporaryDir watched;
     QSettings settings;
-    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
-    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
-    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
-    settings.setValue("capture/watchedfolder", watched.path());
+    useWatchedFolder(watched.path());
     CaptureRig rig(3, 1);
     const WzObjectProjectSPtr project = rig.controller->project();
     project->config()->setBasePath(QString());
@@ -1059,9 +1072,12 @@ void TestCaptureDock::imagesThatStayInAWatchedFolderNotSetYet()
     settings.setValue("capture/foldermode", WzTurntableSequence::UseInPlace);
     settings.remove("capture/watchedfolder");
     CaptureRig rig(3, 1);
-    QCOMPARE(rig.dock->targetFolder()->text(), QStringLiteral("the watched folder, which is not set yet"));
+    QCOMPARE(rig.dock->targetCaption()->text(),
+             QStringLiteral("Images stay in the watched folder, which is not set yet."));
+    QVERIFY(!rig.dock->targetFolder()->isVisibleTo(rig.dock.get()));
     settings.setValue("capture/watchedfolder", m_watched.path());
     rig.dock->updateButtons();
+    QCOMPARE(rig.dock->targetCaption()->text(), QStringLiteral("Images stay in:"));
     QCOMPARE(rig.dock->targetFolder()->text(), QDir::toNativeSeparators(m_watched.path()));
 }
 
@@ -1155,6 +1171,65 @@ void TestCaptureDock::longTextsKeepTheDockWidth()
     QVERIFY(QDir(watched).removeRecursively());
     QTRY_VERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
     QVERIFY2(rig.dock->minimumSizeHint().width() <= width, qPrintable(rig.dock->startHint()->text()));
+}
+
+// Beside many files from earlier sessions, the dock says that it reads them (no new file is filed
+// meanwhile), and shows the state alone once they are known.
+void TestCaptureDock::readingTheEarlierFilesIsShown()
+{
+    QTemporaryDir watchDir;
+    constexpr int earlier = 40;
+    for (int i = 0; i < earlier; ++i)
+        writeWholeFile(QDir(watchDir.path()).filePath(QStringLiteral("OLD_%1.JPG").arg(i)), noisyJpeg(i));
+    useWatchedFolder(watchDir.path());
+    CaptureRig rig(4, 1);
+    rig.loadTable(QStringLiteral("manual"));
+    rig.dock->startButton()->click();
+    QVERIFY(rig.sequence());
+    QCOMPARE(rig.dock->statusLabel()->text(),
+             QStringLiteral("Start\nReading the files that were in the watched folder: 0 of %1").arg(earlier));
+    QVERIFY(
+        rig.log.contains(QStringLiteral("Reading the files that were in the watched folder before the run (%1): new "
+                                        "files are filed once they are known")
+                             .arg(earlier)));
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Download Image (1/1)"));
+    QVERIFY(rig.log.contains(QStringLiteral("The files that were in the watched folder before the run are known")));
+    rig.dock->abortButton()->click();
+}
+
+// A driver script copied into the scripts folder is offered at once, and one the user retitled
+// shows its new title when the list opens; the chosen script stays chosen.
+void TestCaptureDock::newTurntableScriptsAreOffered()
+{
+    QTemporaryDir scripts;
+    QVERIFY(QFile::copy(scriptsDir + QStringLiteral("/manual.qs"), scripts.filePath(QStringLiteral("manual.qs"))));
+    QVERIFY(QFile::copy(scriptsDir + QStringLiteral("/kaidan.qs"), scripts.filePath(QStringLiteral("kaidan.qs"))));
+    QSettings().setValue("General/turntable/dir", scripts.path());
+    QSettings().setValue("turntable/currentscript", scripts.filePath(QStringLiteral("kaidan.qs")));
+    CaptureRig rig(3, 1);
+    QComboBox *combo = rig.dock->scriptCombo();
+    const auto titles = [combo] {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i)
+            list << combo->itemText(i);
+        return list;
+    };
+    QCOMPARE(titles(), (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Kaidan")}));
+    writeWholeFile(scripts.filePath(QStringLiteral("bench.qs")), "// Title: Workbench rotator\n");
+    QTRY_COMPARE(titles(), (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Kaidan"),
+                                        QStringLiteral("Workbench rotator")}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Kaidan"));
+    {
+        QFile bench(scripts.filePath(QStringLiteral("bench.qs")));
+        QVERIFY(bench.open(QIODevice::ReadWrite));
+        QCOMPARE(bench.write("// Title: Bench   rotator\n"), qint64(26));
+    }
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(titles(), (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Bench   rotator"),
+                                    QStringLiteral("Kaidan")}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Kaidan"));
+    combo->hidePopup();
 }
 
 QTEST_MAIN(TestCaptureDock)

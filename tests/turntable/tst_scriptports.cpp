@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,7 @@ private slots:
     void getLineLooksOnlyAtTheFirstBytes();
     void rawReadsAndWaits();
     void sending();
+    void serialLineThatHangsUpIsLost_data();
     void serialLineThatHangsUpIsLost();
     void bluetoothConnectsToADiscoveredDevice();
     void bluetoothDeviceOutOfReachIsLost();
@@ -162,10 +164,20 @@ void TestScriptPorts::sending()
                  QStringLiteral("R+100\\r\\n\\xc1\\xc3\\xa4"));
 }
 
+void TestScriptPorts::serialLineThatHangsUpIsLost_data()
+{
+    // How the serial port reports it: a failed read, or (as for an adapter that is pulled out) a
+    // resource error whose text is the system's last word, of no use.
+    QTest::addColumn<int>("reported");
+    QTest::newRow("as a failed read") << int(QSerialPort::NoError);
+    QTest::newRow("as a resource error") << int(QSerialPort::ResourceError);
+}
+
 // The far end of the line closes while the port is open and idle: the port is lost at once, says
 // why, and closes its descriptor, which the event loop would otherwise poll without end.
 void TestScriptPorts::serialLineThatHangsUpIsLost()
 {
+    QFETCH(int, reported);
     RawController controller;
     QVERIFY2(controller.start(FakeSerialController::Line::ThroughSocat), "no socat line");
     WzSerialScriptPort port;
@@ -182,8 +194,13 @@ void TestScriptPorts::serialLineThatHangsUpIsLost()
     };
     QVERIFY(lineOpen());
     controller.hangUp();
+    if (reported != QSerialPort::NoError) {
+        auto *serial = port.findChild<QSerialPort *>();
+        QVERIFY(serial);
+        emit serial->errorOccurred(QSerialPort::SerialPortError(reported));
+    }
     QTRY_COMPARE(lost.size(), 1);
-    QVERIFY(!lost.first().first().toString().isEmpty());
+    QCOMPARE(lost.first().first().toString(), QStringLiteral("the line hung up"));
     QVERIFY(!port.isOpen());
     QCOMPARE(port.sendData("x"), -1);
     QTRY_VERIFY(!lineOpen());

@@ -4,12 +4,16 @@
 // its seeds are kept here (more can be given in RTV_DELIVERY_SEEDS, separated by commas).
 #include "sequencerig.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,75 @@ bool retime(const QString &path)
     return file.open(QIODevice::ReadOnly)
            && file.setFileTime(QDateTime::fromSecsSinceEpoch(coarse), QFileDevice::FileModificationTime);
 }
+
+// The bytes of a photograph tagged anew: the horizontal density of its JFIF segment changed,
+// the size kept.
+QByteArray retagged(QByteArray bytes, int variant = 1)
+{
+    // SOI, then APP0: marker, length, "JFIF\0", version, units, then the density at 14.
+    constexpr int densityAt = 14;
+    if (bytes.mid(2, 2) != QByteArray("\xff\xe0", 2) || bytes.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return {};
+    bytes[densityAt + 1] = char(uchar(bytes.at(densityAt + 1)) ^ variant);
+    return bytes;
+}
+
+// Writes bytes over the file in place, keeping its modification time: a tagging tool that
+// writes the same number of bytes and puts the time back. No test macros: the tests also call it
+// on a capture's reading thread.
+bool overwriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    return file.write(bytes) == bytes.size() && file.resize(bytes.size())
+           && file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// Writes bytes under a temporary name outside the watched folder and renames the file over path,
+// as a transfer program does; no test macros, as above.
+bool renameOver(const QString &path, const QString &staging, const QByteArray &bytes)
+{
+    QFile file(staging);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Changes a file once, on the capture's reading thread, right after its bytes were read.
+class ChangeWhileRead
+{
+public:
+    void arm(const QString &path, std::function<void()> change)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_path = path;
+        m_change = std::move(change);
+    }
+    bool done() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return !m_change;
+    }
+    void operator()(const QString &path)
+    {
+        std::function<void()> change;
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (path == m_path)
+                change = std::exchange(m_change, {});
+        }
+        if (change)
+            change();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QString m_path;
+    std::function<void()> m_change;
+};
 
 // What the log says became of a file, or of the watched folder: "filed", "not filed", "ignored",
 // "skipped", "gone" or "back", with the path it names first.
@@ -88,7 +161,12 @@ private slots:
     void aShotUsedWhereItIsThatIsWrittenOverIsTold();
     void theSamePictureIsFiledOnce_data();
     void theSamePictureIsFiledOnce();
-    void earlierFilesAreReadByTheirBytes();
+    void earlierFilesAreReadByTheirPictures();
+    void earlierFilesAreReadOnAPoolOfTheirOwn();
+    void aShotIsFiledFromTheBytesThatWereRead_data();
+    void aShotIsFiledFromTheBytesThatWereRead();
+    void taggingMakesNoNewShot_data();
+    void taggingMakesNoNewShot();
     void randomDeliveries_data();
     void randomDeliveries();
 };
@@ -142,7 +220,8 @@ void TestShotDeliveries::aNewPictureOverAKnownNameIsFiled()
 }
 
 // Files used where they are: a camera's counter that restarts writes over the file of a filed
-// cell. The new picture fills the next cell, and the log says that the earlier cell lost its own.
+// cell. The new picture fills the next cell, the log says that the earlier cell lost its own,
+// and that cell's thumbnail is made anew.
 void TestShotDeliveries::aShotUsedWhereItIsThatIsWrittenOverIsTold()
 {
     SequenceRig rig(3, 1);
@@ -154,9 +233,16 @@ void TestShotDeliveries::aShotUsedWhereItIsThatIsWrittenOverIsTold()
     const QString name = rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG"));
     writeWholeFile(name, picture(1));
     QTRY_COMPARE(rig.undoSteps(), 1);
+    // The first cell shows its picture, as the light table made it.
+    const WzObjectImageSPtr first = rig.project()->imageAt(0);
+    first->setThumbnail(QImage(4, 4, QImage::Format_RGB32));
+    first->setThumbnailTime(QDateTime::currentDateTime().addSecs(60));
+    QVERIFY(!first->isThumbnailStale());
     writeWholeFile(name, picture(2));
     QTRY_COMPARE(rig.undoSteps(), 2);
     QCOMPARE(rig.cellFile(1), name);
+    // Its file holds the new picture now, which its thumbnail shows next.
+    QVERIFY(first->isThumbnailStale());
     QCOMPARE(rig.errorTexts(),
              QStringList{
                  QStringLiteral("The shot of cell (1/1) was written over: '%1' holds another picture now").arg(name)});
@@ -239,10 +325,10 @@ void TestShotDeliveries::theSamePictureIsFiledOnce()
     QCOMPARE(sequence->currentState() == WzTurntableSequence::Aborted, false);
 }
 
-// The files from before a run are read on a thread of their own, a moment after the run began:
-// one renamed meanwhile is still known by its bytes, one written over meanwhile is not taken for
+// The files from before a run are read on threads of their own, a moment after the run began:
+// one renamed meanwhile is still known by its picture, one written over meanwhile is not taken for
 // what it holds now.
-void TestShotDeliveries::earlierFilesAreReadByTheirBytes()
+void TestShotDeliveries::earlierFilesAreReadByTheirPictures()
 {
     QTemporaryDir dir;
     const QString renamed = dir.filePath(QStringLiteral("A.JPG"));
@@ -259,216 +345,613 @@ void TestShotDeliveries::earlierFilesAreReadByTheirBytes()
     QVERIFY(!registry.isReady());
     QTRY_VERIFY(registry.isReady());
     QCOMPARE(ready.size(), 1);
-    const auto digest = [](int number) {
-        return QCryptographicHash::hash(picture(number), QCryptographicHash::Blake2b_256);
+    QCOMPARE(registry.earlierFilesRead(), 2);
+    const auto holder = [&dir, &registry](int number) {
+        const QString path = dir.filePath(QStringLiteral("probe.jpg"));
+        writeWholeFile(path, picture(number));
+        const std::optional<WzShotContent> content = readShotContent(path, *WzFileStamp::of(path));
+        const std::optional<WzShotRegistry::Holder> found = content ? registry.holderOf(*content) : std::nullopt;
+        return found ? found->path : QString();
     };
-    QCOMPARE(registry.holderOf(digest(1)), renamed);
-    QCOMPARE(registry.holderOf(digest(2)), QString());
-    QCOMPARE(registry.holderOf(digest(3)), QString());
+    QCOMPARE(holder(1), renamed);
+    QCOMPARE(holder(2), QString());
+    QCOMPARE(holder(3), QString());
+}
+
+// The window paints on Qt's global pool, among others: reading the files from before the run
+// never waits for it, however busy it is.
+void TestShotDeliveries::earlierFilesAreReadOnAPoolOfTheirOwn()
+{
+    SequenceRig rig(2, 1);
+    for (int i = 1; i <= 3; ++i)
+        writeWholeFile(rig.watchDir.filePath(QStringLiteral("EARLIER_%1.JPG").arg(i)), picture(i));
+    QThreadPool *global = QThreadPool::globalInstance();
+    QSemaphore release;
+    QList<QFuture<void>> busy;
+    for (int i = 0; i < global->maxThreadCount(); ++i)
+        busy << QtConcurrent::run(global, [&release] { release.acquire(); });
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    QVERIFY(rig.messageTexts().contains(
+        QStringLiteral("Reading the files that were in the watched folder before the run (3): new files are filed "
+                       "once they are known")));
+    const bool known = QTest::qWaitFor([sequence] { return sequence->knowsEarlierFiles(); });
+    release.release(int(busy.size()));
+    for (QFuture<void> &future : busy)
+        future.waitForFinished();
+    QVERIFY(known);
+    QVERIFY(sequence->readingText().isEmpty());
+    QTRY_VERIFY(rig.messageTexts().contains(
+        QStringLiteral("The files that were in the watched folder before the run are known")));
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("COPY.JPG")), picture(2));
+    QTRY_VERIFY(rig.messageTexts().contains(QStringLiteral("Not filed: '%1': it holds the same picture as '%2'")
+                                                .arg(rig.watchDir.filePath(QStringLiteral("COPY.JPG")),
+                                                     rig.watchDir.filePath(QStringLiteral("EARLIER_2.JPG")))));
+}
+
+enum class Change { WrittenAnew, RenamedOver, TaggedInPlace };
+Q_DECLARE_METATYPE(Change)
+
+void TestShotDeliveries::aShotIsFiledFromTheBytesThatWereRead_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QList<int>>("cells"); // the pictures the cells get, in order
+    QTest::addColumn<QString>("notFiled"); // what the log says of the version read, when not filed
+    const int copy = WzTurntableSequence::CopyToCaptureFolder;
+    const int inPlace = WzTurntableSequence::UseInPlace;
+    const int move = WzTurntableSequence::MoveToCaptureFolder;
+    // Written anew: the version read is gone; the new one is filed once it stands still.
+    QTest::newRow("written anew while it was read") << Change::WrittenAnew << copy << QList<int>{2} << "";
+    QTest::newRow("written anew while it was read, used in place")
+        << Change::WrittenAnew << inPlace << QList<int>{2} << "";
+    // Renamed over: the version read is whole, and filed; the new one after it.
+    QTest::newRow("another file renamed over it while it was read")
+        << Change::RenamedOver << copy << QList<int>{1, 2} << "";
+    QTest::newRow("another file renamed over it while it was read, moved")
+        << Change::RenamedOver << move << QList<int>{1, 2} << "";
+    QTest::newRow("another file renamed over it while it was read, used in place")
+        << Change::RenamedOver << inPlace << QList<int>{2}
+        << "Not filed: '%1': it changed before it could be used where it is";
+    // Tagged in place, keeping its size and time: the tagged version is the shot.
+    QTest::newRow("tagged anew in place while it was read") << Change::TaggedInPlace << copy << QList<int>{-1} << "";
+}
+
+// A shot's file changes right after the capture has read it, before it knows whether it read one
+// version: the cell gets exactly the bytes of a version that stood still, never a mix, never the
+// bytes of one version under the check of another, and every picture fills one cell.
+void TestShotDeliveries::aShotIsFiledFromTheBytesThatWereRead()
+{
+    QFETCH(Change, change);
+    QFETCH(int, folderMode);
+    QFETCH(QList<int>, cells);
+    QFETCH(QString, notFiled);
+    SequenceRig rig(3, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun(folderMode);
+    QVERIFY(sequence);
+    const auto hook = std::make_shared<ChangeWhileRead>();
+    sequence->setReadHook([hook](const QString &path) { (*hook)(path); });
+
+    const QString path = rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG"));
+    const QString staging = rig.scriptDir.filePath(QStringLiteral("incoming.jpg"));
+    QMap<int, QByteArray> versions{{1, picture(1)}, {2, picture(2)}, {-1, retagged(picture(1))}};
+    QVERIFY(!versions.value(-1).isEmpty());
+    hook->arm(path, [=] {
+        switch (change) {
+        case Change::WrittenAnew:
+            overwriteInPlace(path, versions.value(2));
+            break;
+        case Change::RenamedOver:
+            renameOver(path, staging, versions.value(2));
+            break;
+        case Change::TaggedInPlace:
+            overwriteInPlace(path, versions.value(-1));
+            break;
+        }
+    });
+    writeWholeFile(path, versions.value(1));
+    QTRY_COMPARE(rig.undoSteps(), int(cells.size()));
+    QVERIFY(hook->done());
+    if (!notFiled.isEmpty())
+        QVERIFY2(rig.messageTexts().contains(notFiled.arg(path)), qPrintable(rig.messageTexts().join(u'\n')));
+    // A while later still the same: nothing is filed twice.
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0009.JPG")), picture(9));
+    QTRY_COMPARE(rig.undoSteps(), int(cells.size()) + 1);
+    for (int cell = 0; cell < cells.size(); ++cell)
+        QCOMPARE(fileBytes(rig.cellFile(cell)), versions.value(cells.at(cell)));
+    QCOMPARE(fileBytes(rig.cellFile(int(cells.size()))), picture(9));
+    QCOMPARE(rig.messageTexts().filter(QStringLiteral("Filed (")).size(), cells.size() + 1);
+    // Two copies of one name: the second gets a name of its own.
+    const QString clash = QStringLiteral("The file '%1' exists already; the image was written as '%2'")
+                              .arg(rig.captureDir.filePath(QStringLiteral("DSC_0001.JPG")),
+                                   rig.captureDir.filePath(QStringLiteral("DSC_0001_2.JPG")));
+    const bool copies = folderMode != WzTurntableSequence::UseInPlace && cells.size() == 2;
+    QCOMPARE(rig.errorTexts(), copies ? QStringList{clash} : QStringList());
+    // Nothing of ours in the watched folder, and no copy left behind.
+    for (const QString &name : QDir(rig.watchDir.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.startsWith(u'.'), qPrintable(name));
+    for (const QString &name : QDir(rig.captureDir.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.startsWith(u'.'), qPrintable(name));
+    sequence->abort();
+}
+
+enum class Tagging { InPlace, Appended, ByATemporaryFile };
+Q_DECLARE_METATYPE(Tagging)
+
+void TestShotDeliveries::taggingMakesNoNewShot_data()
+{
+    QTest::addColumn<Tagging>("tagging");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("told");
+    const int copy = WzTurntableSequence::CopyToCaptureFolder;
+    const int inPlace = WzTurntableSequence::UseInPlace;
+    const QString tags = QStringLiteral("Not filed: '%1': it holds the picture it held before; only its tags differ");
+    const QString end =
+        QStringLiteral("Not filed: '%1': it holds the picture it held before; only the bytes after its end differ");
+    QTest::newRow("tags written in place, size and time kept") << Tagging::InPlace << copy << tags;
+    QTest::newRow("tags written in place, used in place") << Tagging::InPlace << inPlace << tags;
+    QTest::newRow("bytes appended after the end") << Tagging::Appended << copy << end;
+    QTest::newRow("bytes appended after the end, used in place") << Tagging::Appended << inPlace << end;
+    QTest::newRow("tagged by a tool's temporary file") << Tagging::ByATemporaryFile << copy << tags;
+    QTest::newRow("tagged by a tool's temporary file, used in place") << Tagging::ByATemporaryFile << inPlace << tags;
+}
+
+// A tether tool tags each shot once it is there: the log says that only its tags (or the bytes
+// after its end) changed, and the next shot fills the next cell.
+void TestShotDeliveries::taggingMakesNoNewShot()
+{
+    QFETCH(Tagging, tagging);
+    QFETCH(int, folderMode);
+    QFETCH(QString, told);
+    SequenceRig rig(3, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun(folderMode);
+    QVERIFY(sequence);
+    const QDir watched(rig.watchDir.path());
+    const QString path = watched.filePath(QStringLiteral("DSC_0001.JPG"));
+    writeWholeFile(path, picture(1));
+    QTRY_COMPARE(rig.undoSteps(), 1);
+    const QByteArray filed = fileBytes(rig.cellFile(0));
+    switch (tagging) {
+    case Tagging::InPlace:
+        QVERIFY(overwriteInPlace(path, retagged(picture(1))));
+        break;
+    case Tagging::Appended: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("eighteen bytes ...", 18), 18);
+        break;
+    }
+    case Tagging::ByATemporaryFile: {
+        const QString temporary = path + QStringLiteral("_exiftool_tmp");
+        writeWholeFile(temporary, retagged(picture(1)));
+        QTRY_VERIFY2(
+            rig.messageTexts().contains(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(temporary)),
+            qPrintable(rig.messageTexts().join(u'\n')));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(temporary, path));
+        break;
+    }
+    }
+    QTRY_VERIFY2(rig.messageTexts().contains(told.arg(path)), qPrintable(rig.messageTexts().join(u'\n')));
+    writeWholeFile(watched.filePath(QStringLiteral("DSC_0002.JPG")), picture(2));
+    QTRY_COMPARE(rig.undoSteps(), 2);
+    QCOMPARE(fileBytes(rig.cellFile(1)), picture(2));
+    if (folderMode != WzTurntableSequence::UseInPlace)
+        QCOMPARE(fileBytes(rig.cellFile(0)), filed);
+    QCOMPARE(rig.cellFile(2), QStringLiteral("2"));
+    QCOMPARE(rig.errorTexts(), QStringList());
+    sequence->abort();
 }
 
 void TestShotDeliveries::randomDeliveries_data()
 {
     QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{1, 2, 3, 5, 8, 13, 21, 34, 55, 89};
+    QList<quint32> seeds{1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 130, 146};
     for (const QString &seed : qEnvironmentVariable("RTV_DELIVERY_SEEDS").split(u',', Qt::SkipEmptyParts))
         seeds.append(seed.trimmed().toUInt());
     for (const quint32 seed : seeds)
         QTest::addRow("seed %u", seed) << seed;
 }
 
-// Random deliveries into the watched folder of a run as the capture dock starts it (stepping
-// table, shots by hand, files copied into the capture folder, sometimes interleaved): new names,
-// pictures written in place over a name, temporary files renamed over a name or to a new one,
-// renames inside the folder, the same bytes under a new name, counters that restart, and the
-// folder dropped and back (as it was, copied again with new times, or with its times changed).
-// A model says what the log must tell of each step; at the end every distinct new picture fills
-// one cell, in the order it came, none is lost, and the run has finished exactly when every cell
-// is filled.
-void TestShotDeliveries::randomDeliveries()
+namespace {
+
+// Random deliveries into the watched folder of a run, with a model that says what the log must
+// tell of each step and which cells the new pictures fill.
+class Deliveries
 {
-    QFETCH(quint32, seed);
-    QRandomGenerator random(seed);
-    const int cells = random.bounded(3, 7);
-    SequenceRig rig(cells, 1);
-    const QString folder = rig.watchDir.path();
-    const QDir watched(folder);
-    QStringList history;
-    const auto failure = [&history, seed](const QString &what) {
-        return QStringLiteral("seed %1: %2\nsteps: %3").arg(seed).arg(what, history.join(QStringLiteral(", ")));
-    };
-
-    // The model: the folder's names and the picture each holds, the pictures a shot may not have.
-    QMap<QString, int> files;
-    QSet<int> known;
-    QList<int> filed;
-    int pictures = 0;
-    int counter = 1;
-    int renamed = 0;
-    const auto counterName = [&counter] {
-        return QStringLiteral("DSC_%1.JPG").arg(counter++, 4, 10, QLatin1Char('0'));
-    };
-
-    const int earlierFiles = random.bounded(0, 3);
-    for (int i = 0; i < earlierFiles; ++i) {
-        const QString name = counterName();
-        files.insert(name, ++pictures);
-        known.insert(pictures);
-        writeWholeFile(watched.filePath(name), picture(pictures));
+public:
+    Deliveries(SequenceRig &rig, quint32 seed, int cells)
+        : m_rig(rig)
+        , m_random(seed)
+        , m_seed(seed)
+        , m_cells(cells)
+        , m_watched(rig.watchDir.path())
+        , m_staging(rig.scriptDir.filePath(QStringLiteral("staging.jpg")))
+        , m_hook(std::make_shared<ChangeWhileRead>())
+    {
     }
-    if (random.bounded(2) == 0)
-        counter = 1;
-    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    WzTurntableSequence *sequence = rig.makeSequence();
-    rig.watchFolder();
-    const bool interleaved = random.bounded(2) == 1;
-    sequence->setInterleaved(interleaved);
-    sequence->start();
-    // A file from before the run written over before its bytes were read is gone for good: the
-    // deliveries begin once they are known, as they would a moment after the start.
-    QTRY_VERIFY(sequence->knowsEarlierFiles());
-    history << QStringLiteral("%1 cells%2, %3 earlier")
-                   .arg(cells)
-                   .arg(QLatin1String(interleaved ? ", interleaved" : ""))
-                   .arg(earlierFiles);
 
-    qsizetype told = 0;
+    QRandomGenerator &random() { return m_random; }
+    std::shared_ptr<ChangeWhileRead> hook() const { return m_hook; }
+    bool full() const { return m_filed.size() >= m_cells; }
+    QStringList &history() { return m_history; }
+
+    QString failure(const QString &what) const
+    {
+        return QStringLiteral("seed %1: %2\nsteps: %3").arg(m_seed).arg(what, m_history.join(QStringLiteral(", ")));
+    }
+
+    // Files from before the run, some of them with the names the camera is about to use.
+    void writeEarlierFiles()
+    {
+        const int earlier = m_random.bounded(0, 3);
+        for (int i = 0; i < earlier; ++i)
+            writeFile(counterName(), ++m_pictures, true);
+        if (m_random.bounded(2) == 0)
+            m_counter = 1;
+        m_history << QStringLiteral("%1 earlier").arg(earlier);
+    }
+
+    // One random delivery, told and checked; empty, or what went wrong.
+    QString step()
+    {
+        const QStringList names = m_files.keys();
+        const QString existing = names.isEmpty() ? QString() : names.at(m_random.bounded(int(names.size())));
+        int kind = m_random.bounded(13);
+        static const QList<int> needExisting{1, 2, 3, 4, 8, 9};
+        if (existing.isEmpty() && needExisting.contains(kind))
+            kind = 0;
+        switch (kind) {
+        case 0:
+            return newName();
+        case 1:
+            return overName(existing);
+        case 2:
+            return renamedFromTemporary(m_random.bounded(2) == 0 ? existing : counterName());
+        case 3:
+            return renamedInside(existing);
+        case 4:
+            return copyOfKnown();
+        case 5:
+            m_history << QStringLiteral("counter restarts");
+            m_counter = 1;
+            return QString();
+        case 6:
+            return renamedOverAFixedName();
+        case 7:
+            return writtenInSeveralCloses(m_random.bounded(2) == 0 && !existing.isEmpty() ? existing : counterName());
+        case 8:
+            return appendedAfterTheEnd(existing);
+        case 9:
+            return retaggedInPlace(existing);
+        case 10:
+            return changedWhileRead();
+        default:
+            return droppedAndBack(m_random.bounded(3));
+        }
+    }
+
+    // A last new picture when cells are left: once it is filed, everything before it was looked at.
+    QString last()
+    {
+        if (full())
+            return QString();
+        m_history << QStringLiteral("last");
+        writeFile(QStringLiteral("LAST.JPG"), ++m_pictures);
+        return settle({deliver(QStringLiteral("LAST.JPG"), m_pictures)});
+    }
+
+    // After the run: every new picture in one cell, in the order it came, byte for byte a version
+    // that stood still; the other cells as they were; the log told exactly the model's outcomes;
+    // nothing but the deliveries in the watched folder.
+    QString checkEnd() const
+    {
+        if (m_rig.undoSteps() != m_filed.size())
+            return failure(QStringLiteral("%1 undo steps for %2 shots").arg(m_rig.undoSteps()).arg(m_filed.size()));
+        for (int cell = 0; cell < m_cells; ++cell) {
+            const bool taken = cell < m_filed.size();
+            if (taken ? fileBytes(m_rig.cellFile(cell)) != m_filed.at(cell).second
+                      : m_rig.cellFile(cell) != QString::number(cell))
+                return failure(QStringLiteral("cell %1").arg(cell));
+        }
+        if (outcomes(m_rig).size() != m_told)
+            return failure(QStringLiteral("the log told more: %1").arg(describe(outcomes(m_rig).mid(m_told))));
+        const QStringList inFolder = QDir(m_watched.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (inFolder != m_files.keys())
+            return failure(QStringLiteral("the watched folder holds %1").arg(inFolder.join(QStringLiteral(", "))));
+        return QString();
+    }
+
+private:
+    QString counterName() { return QStringLiteral("DSC_%1.JPG").arg(m_counter++, 4, 10, QLatin1Char('0')); }
+    QString pathOf(const QString &name) const { return m_watched.filePath(name); }
+
+    void writeFile(const QString &name, int number, bool earlier = false)
+    {
+        m_files.insert(name, number);
+        if (earlier)
+            m_known.insert(number);
+        writeWholeFile(pathOf(name), picture(number));
+    }
+
+    // A picture in a file of the folder, as bytes: a new shot while cells are left.
+    Outcome deliver(const QString &name, int number, const QByteArray &bytes = QByteArray())
+    {
+        m_files.insert(name, number);
+        if (m_known.contains(number) || full())
+            return Outcome{QStringLiteral("not filed"), pathOf(name)};
+        m_known.insert(number);
+        m_filed.append({number, bytes.isEmpty() ? picture(number) : bytes});
+        return Outcome{QStringLiteral("filed"), pathOf(name)};
+    }
+
     // Waits until the log has told of this step, and compares what it told with the model.
-    const auto settle = [&](QList<Outcome> expected) {
-        told += expected.size();
-        if (!QTest::qWaitFor([&] { return outcomes(rig).size() >= told; }, 15000))
+    QString settle(QList<Outcome> expected)
+    {
+        m_told += expected.size();
+        if (!QTest::qWaitFor([&] { return outcomes(m_rig).size() >= m_told; }, 15000))
             return failure(QStringLiteral("the log told %1 of %2: %3")
-                               .arg(outcomes(rig).size())
-                               .arg(told)
-                               .arg(describe(outcomes(rig))));
-        QList<Outcome> got = outcomes(rig).mid(told - expected.size(), expected.size());
+                               .arg(outcomes(m_rig).size())
+                               .arg(m_told)
+                               .arg(describe(outcomes(m_rig))));
+        QList<Outcome> got = outcomes(m_rig).mid(m_told - expected.size(), expected.size());
         std::sort(got.begin(), got.end());
         std::sort(expected.begin(), expected.end());
         return got == expected ? QString()
                                : failure(QStringLiteral("told %1, not %2").arg(describe(got), describe(expected)));
-    };
-    // A picture of a file in the folder: a new shot until every cell is filled.
-    const auto deliver = [&](const QString &name, int number) {
-        files.insert(name, number);
-        if (known.contains(number))
-            return Outcome{QStringLiteral("not filed"), watched.filePath(name)};
-        known.insert(number);
-        filed.append(number);
-        return Outcome{QStringLiteral("filed"), watched.filePath(name)};
-    };
+    }
 
-    for (int step = 0; step < 18 && filed.size() < cells; ++step) {
-        const QStringList names = files.keys();
-        const QString existing = names.isEmpty() ? QString() : names.at(random.bounded(int(names.size())));
-        int kind = random.bounded(8);
-        if (existing.isEmpty() && kind != 0 && kind != 6)
-            kind = 0;
-        QString problem;
-        switch (kind) {
-        case 0: { // a new name of the camera's counter, or its old one when the counter restarted
-            const QString name = counterName();
-            history << QStringLiteral("new %1").arg(name);
-            writeWholeFile(watched.filePath(name), picture(++pictures));
-            problem = settle({deliver(name, pictures)});
-            break;
+    // A new name of the camera's counter, or its old one when the counter restarted.
+    QString newName()
+    {
+        const QString name = counterName();
+        m_history << QStringLiteral("new %1").arg(name);
+        writeWholeFile(pathOf(name), picture(++m_pictures));
+        return settle({deliver(name, m_pictures)});
+    }
+
+    QString overName(const QString &name)
+    {
+        m_history << QStringLiteral("over %1").arg(name);
+        writeWholeFile(pathOf(name), picture(++m_pictures));
+        return settle({deliver(name, m_pictures)});
+    }
+
+    // Under a temporary name in the folder, then renamed over a name or to a new one.
+    QString renamedFromTemporary(const QString &name)
+    {
+        const QString temporary = name + QStringLiteral(".part");
+        m_history << QStringLiteral("temporary to %1").arg(name);
+        writeWholeFile(pathOf(temporary), picture(++m_pictures));
+        const QString problem = settle({{QStringLiteral("ignored"), pathOf(temporary)}});
+        if (!problem.isEmpty())
+            return problem;
+        if (::rename(QFile::encodeName(pathOf(temporary)).constData(), QFile::encodeName(pathOf(name)).constData()))
+            return failure(QStringLiteral("no rename"));
+        return settle({deliver(name, m_pictures)});
+    }
+
+    QString renamedInside(const QString &existing)
+    {
+        const QString name = QStringLiteral("RENAMED_%1.JPG").arg(++m_renamed);
+        m_history << QStringLiteral("rename %1 to %2").arg(existing, name);
+        if (!QFile::rename(pathOf(existing), pathOf(name)))
+            return failure(QStringLiteral("no rename"));
+        return settle({deliver(name, m_files.take(existing))});
+    }
+
+    QString copyOfKnown()
+    {
+        const QList<int> pool = m_known.values();
+        if (pool.isEmpty())
+            return newName();
+        const int number = pool.at(m_random.bounded(int(pool.size())));
+        const QString name = QStringLiteral("COPY_%1.JPG").arg(++m_renamed);
+        m_history << QStringLiteral("copy of %1 as %2").arg(number).arg(name);
+        writeWholeFile(pathOf(name), picture(number));
+        return settle({deliver(name, number)});
+    }
+
+    // A tether tool's shots, each written under a temporary name elsewhere and renamed over one
+    // fixed name, one after the other as soon as the last was told.
+    QString renamedOverAFixedName()
+    {
+        const QString name = QStringLiteral("CAPTURE.JPG");
+        const int shots = m_random.bounded(2, 4);
+        m_history << QStringLiteral("%1 renamed over %2").arg(shots).arg(name);
+        for (int shot = 0; shot < shots; ++shot) {
+            if (!renameOver(pathOf(name), m_staging, picture(++m_pictures)))
+                return failure(QStringLiteral("no rename"));
+            if (const QString problem = settle({deliver(name, m_pictures)}); !problem.isEmpty())
+                return problem;
         }
-        case 1: // written in place over a name that is there
-            history << QStringLiteral("over %1").arg(existing);
-            writeWholeFile(watched.filePath(existing), picture(++pictures));
-            problem = settle({deliver(existing, pictures)});
-            break;
-        case 2: { // under a temporary name, then renamed over a name or to a new one
-            const QString name = random.bounded(2) == 0 ? existing : counterName();
-            const QString temporary = name + QStringLiteral(".part");
-            history << QStringLiteral("temporary to %1").arg(name);
-            writeWholeFile(watched.filePath(temporary), picture(++pictures));
-            problem = settle({{QStringLiteral("ignored"), watched.filePath(temporary)}});
-            if (!problem.isEmpty())
-                break;
-            QCOMPARE(::rename(QFile::encodeName(watched.filePath(temporary)).constData(),
-                              QFile::encodeName(watched.filePath(name)).constData()),
-                     0);
-            problem = settle({deliver(name, pictures)});
-            break;
+        return QString();
+    }
+
+    // A share that writes a file in several closes, a moment apart: only the whole one counts.
+    QString writtenInSeveralCloses(const QString &name)
+    {
+        const QByteArray bytes = picture(++m_pictures);
+        QList<qsizetype> cuts;
+        for (int piece = m_random.bounded(1, 4); piece > 0; --piece)
+            cuts << bytes.size() * m_random.bounded(30, 95) / 100;
+        std::sort(cuts.begin(), cuts.end());
+        cuts << bytes.size();
+        m_history << QStringLiteral("%1 in %2 closes").arg(name).arg(cuts.size());
+        qsizetype written = 0;
+        for (const qsizetype cut : std::as_const(cuts)) {
+            QFile file(pathOf(name));
+            if (!file.open(written == 0 ? QIODevice::WriteOnly : QIODevice::Append)
+                || file.write(bytes.mid(written, cut - written)) != cut - written)
+                return failure(QStringLiteral("no write"));
+            file.close();
+            written = cut;
+            QTest::qWait(m_random.bounded(0, 4) * SequenceRig::fileCheckMs);
         }
-        case 3: { // renamed inside the folder
-            const QString name = QStringLiteral("RENAMED_%1.JPG").arg(++renamed);
-            history << QStringLiteral("rename %1 to %2").arg(existing, name);
-            QVERIFY(QFile::rename(watched.filePath(existing), watched.filePath(name)));
-            problem = settle({deliver(name, files.take(existing))});
-            break;
-        }
-        case 4: { // the same bytes under a new name
-            const QList<int> pool = known.values();
-            const int number = pool.at(random.bounded(int(pool.size())));
-            const QString name = QStringLiteral("COPY_%1.JPG").arg(++renamed);
-            history << QStringLiteral("copy of %1 as %2").arg(number).arg(name);
-            writeWholeFile(watched.filePath(name), picture(number));
-            problem = settle({deliver(name, number)});
-            break;
-        }
-        case 5: // the camera's counter restarts
-            history << QStringLiteral("counter restarts");
-            counter = 1;
-            break;
-        default: { // the folder drops and comes back
-            const int how = random.bounded(3);
-            history << QStringLiteral("drop and back %1")
-                           .arg(QLatin1String(how == 0   ? "as it was"
-                                              : how == 1 ? "copied again"
-                                                         : "with new times"));
-            const QString away = rig.scriptDir.filePath(QStringLiteral("away"));
-            QVERIFY(QDir().rename(folder, away));
-            problem = settle({{QStringLiteral("gone"), folder}});
-            if (!problem.isEmpty())
-                break;
-            QList<Outcome> expected{{QStringLiteral("back"), folder}};
-            if (how == 1) {
-                const QString staging = rig.scriptDir.filePath(QStringLiteral("staging"));
-                QVERIFY(QDir().mkpath(staging));
-                for (auto it = files.cbegin(); it != files.cend(); ++it)
-                    writeWholeFile(QDir(staging).filePath(it.key()), picture(it.value()));
-                QVERIFY(QDir(away).removeRecursively());
-                QVERIFY(QDir().rename(staging, folder));
-            } else {
-                for (auto it = files.cbegin(); how == 2 && it != files.cend(); ++it)
-                    QVERIFY(retime(QDir(away).filePath(it.key())));
-                QVERIFY(QDir().rename(away, folder));
+        return settle({deliver(name, m_pictures)});
+    }
+
+    QString appendedAfterTheEnd(const QString &name)
+    {
+        m_history << QStringLiteral("append to %1").arg(name);
+        QFile file(pathOf(name));
+        if (!file.open(QIODevice::Append) || file.write("eighteen bytes ...", 18) != 18)
+            return failure(QStringLiteral("no append"));
+        file.close();
+        return settle({deliver(name, m_files.value(name))});
+    }
+
+    // Tags written anew in place, the size and the time kept.
+    QString retaggedInPlace(const QString &name)
+    {
+        m_history << QStringLiteral("retag %1").arg(name);
+        if (!overwriteInPlace(pathOf(name), retagged(fileBytes(pathOf(name)), m_random.bounded(1, 8))))
+            return failure(QStringLiteral("no retag"));
+        return settle({deliver(name, m_files.value(name))});
+    }
+
+    // A new shot that changes right after the capture has read it: written anew in place, another
+    // renamed over it, or tagged in place.
+    QString changedWhileRead()
+    {
+        const QString name = counterName();
+        const int first = ++m_pictures;
+        const int second = ++m_pictures;
+        const int how = m_random.bounded(3);
+        const QString path = pathOf(name);
+        const QByteArray tagged = retagged(picture(first));
+        const QString staging = m_staging;
+        m_history << QStringLiteral("%1 %2 while read")
+                         .arg(name)
+                         .arg(QLatin1String(how == 0   ? "written anew"
+                                            : how == 1 ? "renamed over"
+                                                       : "tagged"));
+        m_hook->arm(path, [=] {
+            if (how == 0)
+                overwriteInPlace(path, picture(second));
+            else if (how == 1)
+                renameOver(path, staging, picture(second));
+            else
+                overwriteInPlace(path, tagged);
+        });
+        writeWholeFile(path, picture(first));
+        // The version read while it changed in place is gone; one renamed over was whole.
+        const QList<Outcome> expected = how == 0   ? QList<Outcome>{deliver(name, second)}
+                                        : how == 1 ? QList<Outcome>{deliver(name, first), deliver(name, second)}
+                                                   : QList<Outcome>{deliver(name, first, tagged)};
+        const QString problem = settle(expected);
+        if (problem.isEmpty() && !m_hook->done())
+            return failure(QStringLiteral("never read"));
+        return problem;
+    }
+
+    // The folder drops and comes back: as it was, copied again with new times, or with its times
+    // changed. Every file that comes back another or changed is looked at again, and known.
+    QString droppedAndBack(int how)
+    {
+        m_history << QStringLiteral("drop and back %1")
+                         .arg(QLatin1String(how == 0   ? "as it was"
+                                            : how == 1 ? "copied again"
+                                                       : "with new times"));
+        const QString folder = m_watched.path();
+        const QString away = m_rig.scriptDir.filePath(QStringLiteral("away"));
+        if (!QDir().rename(folder, away))
+            return failure(QStringLiteral("no drop"));
+        const QString problem = settle({{QStringLiteral("gone"), folder}});
+        if (!problem.isEmpty())
+            return problem;
+        QList<Outcome> expected{{QStringLiteral("back"), folder}};
+        if (how == 1) {
+            const QString staging = m_rig.scriptDir.filePath(QStringLiteral("staging"));
+            QDir().mkpath(staging);
+            for (const QString &name : m_files.keys())
+                QFile::copy(QDir(away).filePath(name), QDir(staging).filePath(name));
+            QDir(away).removeRecursively();
+            QDir().rename(staging, folder);
+        } else {
+            for (const QString &name : m_files.keys()) {
+                if (how == 2)
+                    retime(QDir(away).filePath(name));
             }
-            // Every file that comes back another or changed is looked at again, and known.
-            for (auto it = files.cbegin(); how != 0 && it != files.cend(); ++it)
-                expected.append({QStringLiteral("not filed"), watched.filePath(it.key())});
-            problem = settle(expected);
-            break;
+            QDir().rename(away, folder);
         }
+        for (const QString &name : m_files.keys()) {
+            if (how != 0)
+                expected.append(deliver(name, m_files.value(name)));
         }
+        return settle(expected);
+    }
+
+    SequenceRig &m_rig;
+    QRandomGenerator m_random;
+    quint32 m_seed;
+    int m_cells;
+    QDir m_watched;
+    QString m_staging;
+    std::shared_ptr<ChangeWhileRead> m_hook;
+    QStringList m_history;
+    // The folder's names and the picture each holds, the pictures a shot may not have, and the
+    // pictures filed with the bytes they were filed as.
+    QMap<QString, int> m_files;
+    QSet<int> m_known;
+    QList<std::pair<int, QByteArray>> m_filed;
+    int m_pictures = 0;
+    int m_counter = 1;
+    int m_renamed = 0;
+    qsizetype m_told = 0;
+};
+
+} // namespace
+
+// Random deliveries into the watched folder of a run as the capture dock starts it (stepping
+// table, shots by hand, files copied into the capture folder, sometimes interleaved): new names,
+// pictures written in place over a name, temporary files renamed over a name or to a new one,
+// renames inside the folder, the same bytes under a new name, counters that restart, a tether
+// tool's temporary files renamed over one fixed name, files written in several closes, bytes
+// appended after the end, tags rewritten in place with size and time kept, files that change
+// right after the capture read them, and the folder dropped and back (as it was, copied again
+// with new times, or with its times changed). A model says what the log must tell of each step;
+// at the end every distinct new picture fills one cell, in the order it came, byte for byte a
+// version that stood still, none is lost, and the run has finished exactly when every cell is
+// filled.
+void TestShotDeliveries::randomDeliveries()
+{
+    QFETCH(quint32, seed);
+    const int cells = QRandomGenerator(seed).bounded(3, 7);
+    SequenceRig rig(cells, 1);
+    Deliveries deliveries(rig, seed, cells);
+    deliveries.writeEarlierFiles();
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder();
+    const bool interleaved = deliveries.random().bounded(2) == 1;
+    sequence->setInterleaved(interleaved);
+    const std::shared_ptr<ChangeWhileRead> hook = deliveries.hook();
+    sequence->setReadHook([hook](const QString &path) { (*hook)(path); });
+    sequence->start();
+    // A file from before the run written over before its picture was read is gone for good: the
+    // deliveries begin once they are known, as they would a moment after the start.
+    QTRY_VERIFY(sequence->knowsEarlierFiles());
+    deliveries.history()
+        << QStringLiteral("%1 cells%2").arg(cells).arg(QLatin1String(interleaved ? ", interleaved" : ""));
+
+    for (int step = 0; step < 18 && !deliveries.full(); ++step) {
+        const QString problem = deliveries.step();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(sequence->currentState() != WzTurntableSequence::Aborted,
-                 qPrintable(failure(rig.errorTexts().join(u'\n'))));
+                 qPrintable(deliveries.failure(rig.errorTexts().join(u'\n'))));
     }
-
-    if (filed.size() < cells) {
-        // A last new picture: once it is filed, everything before it has been looked at.
-        const QString name = QStringLiteral("LAST.JPG");
-        writeWholeFile(watched.filePath(name), picture(++pictures));
-        const QString problem = settle({deliver(name, pictures)});
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    const QString last = deliveries.last();
+    QVERIFY2(last.isEmpty(), qPrintable(last));
     // Finished with the last cell, not before.
-    if (filed.size() == cells)
-        QTRY_VERIFY2(!rig.finished->isEmpty(), qPrintable(failure(QStringLiteral("the run did not finish"))));
+    if (deliveries.full())
+        QTRY_VERIFY2(!rig.finished->isEmpty(),
+                     qPrintable(deliveries.failure(QStringLiteral("the run did not finish"))));
     else
-        QVERIFY2(rig.finished->isEmpty(), qPrintable(failure(QStringLiteral("finished with cells left"))));
+        QVERIFY2(rig.finished->isEmpty(), qPrintable(deliveries.failure(QStringLiteral("finished with cells left"))));
     QCOMPARE(rig.finished->size() <= 1, true);
-    QCOMPARE(rig.undoSteps(), filed.size());
-    for (int cell = 0; cell < cells; ++cell) {
-        if (cell < filed.size())
-            QVERIFY2(fileBytes(rig.cellFile(cell)) == picture(filed.at(cell)),
-                     qPrintable(failure(QStringLiteral("cell %1").arg(cell))));
-        else
-            QCOMPARE(rig.cellFile(cell), QString::number(cell));
-    }
-    QCOMPARE(outcomes(rig).size(), told);
+    const QString end = deliveries.checkEnd();
+    QVERIFY2(end.isEmpty(), qPrintable(end));
     sequence->abort();
 }
 

@@ -286,6 +286,12 @@ void TestTurntableHost::xmlToObject_data()
                                << R"("42")";
     QTest::newRow("malformed") << "<r><a>1</r>"
                                << R"("")";
+    // A table's answer of 560 KB: read by the bounded reader, refused, and no stack goes down with it.
+    QTest::newRow("80,000 nested elements")
+        << QStringLiteral("<a>").repeated(80000) + QStringLiteral("</a>").repeated(80000) << R"("")";
+    QTest::newRow("nested as deep as a reply may")
+        << QStringLiteral("<a>").repeated(32) + QStringLiteral("x") + QStringLiteral("</a>").repeated(32)
+        << QStringLiteral("{\"a\":").repeated(31) + QStringLiteral("\"x\"") + QStringLiteral("}").repeated(31);
 }
 
 void TestTurntableHost::xmlToObject()

@@ -7,13 +7,16 @@
 
 #include "base/wzchosenfiles.h"
 #include "capture/turntable/wznewfile.h"
+#include "image/wztilecache.h"
 #include "support/filesizelimit.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using States = WzTurntableSequence::States;
 
@@ -50,6 +53,10 @@ private slots:
     void nameClashes_data();
     void nameClashes();
     void onlyImageFilesAreShots();
+    void aFileThatIsNoShotIsToldOnce();
+    void aShotTooLargeToReadStopsTheRunAtOnce();
+    void aNameInALegacyCodePageIsTold();
+    void anUnreadableFileIsTold();
     void fileAppendedAfterItWasClosed_data();
     void fileAppendedAfterItWasClosed();
     void everyFileFillsTheNextCell();
@@ -563,6 +570,109 @@ void TestTurntableSequence::onlyImageFilesAreShots()
     QCOMPARE(rig.errorTexts(), QStringList());
 }
 
+// A transfer program writes its temporary file in pieces, a tool rewrites a sidecar, and a file
+// keeps growing after the run has finished: the log tells of each file once, not of each change.
+void TestTurntableSequence::aFileThatIsNoShotIsToldOnce()
+{
+    SequenceRig rig(1, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QDir watched(rig.watchDir.path());
+    const auto pieces = [](const QString &path, const QByteArray &bytes, bool inPlace) {
+        for (int piece = 0; piece < 3; ++piece) {
+            QFile file(path);
+            QVERIFY(file.open(inPlace ? QIODevice::ReadWrite : QIODevice::Append));
+            const qsizetype from = piece * bytes.size() / 3;
+            QVERIFY(file.write(bytes.mid(from, (piece + 1) * bytes.size() / 3 - from)) > 0);
+            file.close();
+            QTest::qWait(3 * SequenceRig::fileCheckMs);
+        }
+    };
+    const QString part = watched.filePath(QStringLiteral("IMG_0001.JPG.part"));
+    const QString sidecar = watched.filePath(QStringLiteral("IMG_0001.xmp"));
+    pieces(part, noisyJpeg(1), false);
+    pieces(sidecar, QByteArray(300, 'x'), true);
+    QVERIFY(QFile::rename(part, watched.filePath(QStringLiteral("IMG_0001.JPG"))));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    const QString late = watched.filePath(QStringLiteral("IMG_0002.JPG"));
+    pieces(late, noisyJpeg(2), false);
+    const QStringList log = rig.messageTexts();
+    QCOMPARE(log.count(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(part)), 1);
+    QCOMPARE(log.count(QStringLiteral("Skipped '%1': not an image file").arg(sidecar)), 1);
+    QCOMPARE(log.count(QStringLiteral("Not filed: '%1': the run has finished").arg(late)), 1);
+    QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(1));
+}
+
+// A whole PNG with more pixels than the readers may hold never becomes readable: the run stops at
+// once and says so, rather than waiting for the rest of a file that is there.
+void TestTurntableSequence::aShotTooLargeToReadStopsTheRunAtOnce()
+{
+    WzTileCache &cache = WzTileCache::instance();
+    const int hint = cache.memoryHint();
+    const auto restore = qScopeGuard([&] { cache.setMemoryHint(hint); });
+    cache.setMemoryHint(2);
+    SequenceRig rig(2, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    sequence->setIncompleteFileTimeout(60000);
+    const QString path = rig.watchDir.filePath(QStringLiteral("HUGE.png"));
+    QImage huge(1000, 1000, QImage::Format_RGB32);
+    huge.fill(Qt::gray);
+    QVERIFY(huge.save(path, "PNG"));
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+    QVERIFY2(
+        sequence->abortReason().startsWith(QStringLiteral("A shot is too large to be read: The image is too large")),
+        qPrintable(sequence->abortReason()));
+    QVERIFY(sequence->abortReason().contains(path));
+    QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+    QCOMPARE(rig.capturedFiles(), QStringList());
+}
+
+// A share mounted with a legacy code page lists "Über.jpg" in Latin-1: the log says why that file
+// is not taken, once.
+void TestTurntableSequence::aNameInALegacyCodePageIsTold()
+{
+    SequenceRig rig(1, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QByteArray latin1 = QFile::encodeName(rig.watchDir.path())
+                              + QByteArray("/\xdc"
+                                           "ber.jpg");
+    const int descriptor = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(descriptor >= 0);
+    const QByteArray bytes = noisyJpeg(1);
+    QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(descriptor);
+    const QString told =
+        QStringLiteral("Ignored '%1': its name is not valid UTF-8: rename it").arg(QFile::decodeName(latin1));
+    QTRY_VERIFY2(rig.messageTexts().contains(told), qPrintable(rig.messageTexts().join(u'\n')));
+    QTest::qWait(5 * SequenceRig::fileCheckMs);
+    QCOMPARE(rig.messageTexts().count(told), 1);
+    QCOMPARE(rig.errorTexts(), QStringList());
+}
+
+// A shot the user may not read (written by another user, without rights for others) is named
+// with why, once, instead of passed over.
+void TestTurntableSequence::anUnreadableFileIsTold()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    SequenceRig rig(1, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QString path = rig.watchDir.filePath(QStringLiteral("IMG_0001.JPG"));
+    writeWholeFile(path, noisyJpeg(1));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const QString told = QStringLiteral("Ignored '%1': it cannot be read: Permission denied").arg(path);
+    QTRY_VERIFY2(rig.messageTexts().contains(told), qPrintable(rig.messageTexts().join(u'\n')));
+    QTest::qWait(5 * SequenceRig::fileCheckMs);
+    QCOMPARE(rig.messageTexts().count(told), 1);
+    // Made readable: it is a shot.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(1));
+}
+
 void TestTurntableSequence::fileAppendedAfterItWasClosed_data()
 {
     QTest::addColumn<bool>("appended");
@@ -768,8 +878,8 @@ void TestTurntableSequence::fullDiskIsToldWithItsReason()
         QVERIFY(limit.active());
         QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
     }
-    QCOMPARE(sequence->abortReason(), QStringLiteral("Error copying file '%1' to '%2': File too large")
-                                          .arg(shot, rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG"))));
+    QCOMPARE(sequence->abortReason(),
+             QStringLiteral("Error copying file '%1' into '%2': File too large").arg(shot, rig.captureDir.path()));
     QCOMPARE(rig.capturedFiles(), QStringList());
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
 }

@@ -2,15 +2,23 @@
 // over the web channel, receives the model's file name and keeps web links out of the program.
 #include "viewertestsupport.h"
 
+#include "support/listeningserver.h"
+
+#include "base/wzwebenginesandbox.h"
 #include "config/configenumerations.h"
 #include "project/wzinputcommands.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectthreewidget.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace {
@@ -48,11 +56,44 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The model as the page puts it together: its pieces, one after the other; a null array with
+// the callback's reason when it is refused.
+QByteArray modelAsThePageReadsIt(WzThreeCallback &callback, QString *refusal = nullptr)
+{
+    const QVariantMap file = callback.modelFile();
+    if (file.contains(QStringLiteral("error"))) {
+        if (refusal)
+            *refusal = file.value(QStringLiteral("error")).toString();
+        return {};
+    }
+    QByteArray bytes("");
+    for (int piece = 0; piece < file.value(QStringLiteral("pieces")).toInt(); ++piece)
+        bytes += QByteArray::fromBase64(callback.modelPiece(piece).toLatin1());
+    if (bytes.size() != file.value(QStringLiteral("size")).toLongLong())
+        return {};
+    return bytes;
+}
+
 class ProbePage : public WzThreeModelPage
 {
 public:
     using WzThreeModelPage::acceptNavigationRequest;
+    using WzThreeModelPage::WzThreeModelPage;
 };
+
+// A glTF model whose buffer and texture lie on a server: a received project's model may name any
+// address, on this machine or on the network.
+QByteArray modelNamingAServer(quint16 port)
+{
+    const QByteArray server = "http://127.0.0.1:" + QByteArray::number(port);
+    return R"({"asset":{"version":"2.0"},"buffers":[{"uri":")" + server
+           + R"(/remote.bin","byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+             R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","max":[1,1,0],"min":[0,0,0]}],)"
+             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],)"
+             R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],)"
+             R"("images":[{"uri":")"
+           + server + R"(/texture.png"}],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})";
+}
 
 // Runs a script in the page and returns its result once the page has answered.
 QVariant evaluate(QWebEnginePage *page, const QString &script)
@@ -102,6 +143,11 @@ private slots:
     void navigationFilter_data();
     void navigationFilter();
     void modelFollowsTheInput();
+    void modelReachesNothingItNames();
+    void pageDialogsAreNotes();
+    void withoutSandboxTheReasonShows();
+    void modelComesInPiecesWithinItsCap_data();
+    void modelComesInPiecesWithinItsCap();
 
 private:
     FakeOpener m_opener;
@@ -130,9 +176,8 @@ void TestThreePreview::pageAnswersOverChannel()
     QCOMPARE(loaded.first().first().toBool(), true);
     QCOMPARE(widget.page()->url(), QUrl(QStringLiteral("qrc:/resources/three/viewer.html")));
 
-    // The page greets the program over the channel and shows the answer it got.
+    // The page reaches the program over the channel.
     QVERIFY(waitForScript(widget.page(), QStringLiteral("!!(window.rtvPreview && window.rtvPreview.ready)")));
-    QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.handshake === 'YEAH: viewer ready'")));
     const bool webgl = evaluate(widget.page(), QStringLiteral("window.rtvPreview.webgl")).toBool();
     qInfo() << "WebGL in this environment:" << webgl;
 
@@ -141,7 +186,7 @@ void TestThreePreview::pageAnswersOverChannel()
     if (webgl) // the model is read through the channel and shown
         QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.modelShown === true")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(widget.callback()->modelData(), QString::fromLatin1(file.readAll().toBase64()));
+    QCOMPARE(modelAsThePageReadsIt(*widget.callback()), file.readAll());
 
     // A link to the web goes to the browser; the page stays on our content.
     m_opener.clear();
@@ -170,7 +215,8 @@ void TestThreePreview::navigationFilter()
     QFETCH(QString, url);
     QFETCH(bool, accepted);
     QFETCH(bool, toBrowser);
-    ProbePage page;
+    QWebEngineProfile profile;
+    ProbePage page(&profile);
     m_opener.clear();
     QCOMPARE(page.acceptNavigationRequest(QUrl(url), QWebEnginePage::NavigationTypeLinkClicked, true), accepted);
     // The opener runs on its own: wait until it has been, or would have been, called.
@@ -197,6 +243,132 @@ void TestThreePreview::modelFollowsTheInput()
     QVERIFY(pageShowsModel(preview->page(), second));
     fixture.undoStack()->undo();
     QVERIFY(pageShowsModel(preview->page(), first));
+}
+
+// The loader of the page would fetch the parts a model names; the page's requests stay on its
+// own resources, so no server hears of it, and the model says it cannot be shown.
+void TestThreePreview::modelReachesNothingItNames()
+{
+    ListeningServer server;
+    QVERIFY(server.isListening());
+    WzObjectProjectController controller;
+    WzObjectThreeWidget widget(controller.project());
+    widget.resize(640, 480);
+    widget.show();
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("!!(window.rtvPreview && window.rtvPreview.ready)")));
+
+    const QString model = QString::fromLatin1(modelNamingAServer(server.serverPort()).toBase64());
+    evaluate(widget.page(), QStringLiteral("window.probe = '';"
+                                           "new THREE.GLTFLoader().parse(Uint8Array.from(atob('%1'), function (c) {"
+                                           "  return c.charCodeAt(0); }).buffer, '',"
+                                           "  function () { window.probe = 'shown'; },"
+                                           "  function (e) { window.probe = 'refused'; });"
+                                           "fetch('http://127.0.0.1:%2/direct').then(function () {"
+                                           "  window.fetched = 'read'; }, function () { window.fetched = 'refused'; });"
+                                           "true")
+                                .arg(model)
+                                .arg(server.serverPort()));
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("window.probe !== '' && window.fetched !== undefined")));
+    QCOMPARE(evaluate(widget.page(), QStringLiteral("window.probe")).toString(), QStringLiteral("refused"));
+    QCOMPARE(evaluate(widget.page(), QStringLiteral("window.fetched")).toString(), QStringLiteral("refused"));
+    QTest::qWait(500);
+    QCOMPARE(server.connections, 0);
+}
+
+// What the page would show in dialogs is a note in the preview: nothing modal, however often.
+void TestThreePreview::pageDialogsAreNotes()
+{
+    WzObjectProjectController controller;
+    WzObjectThreeWidget widget(controller.project());
+    widget.resize(640, 480);
+    widget.show();
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("!!(window.rtvPreview && window.rtvPreview.ready)")));
+    QList<QString> modal;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            modal.append(box->windowTitle());
+            box->close();
+        }
+    });
+    watch.start(20);
+    const QString answers =
+        evaluate(widget.page(), QStringLiteral("for (var i = 0; i < 50; ++i) alert('again ' + i);"
+                                               "JSON.stringify([confirm('sure?'), prompt('name?', 'x')])"))
+            .toString();
+    QCOMPARE(answers, QStringLiteral("[false,null]"));
+    auto *notes = widget.findChild<WzWebPageNotes *>();
+    QVERIFY(notes);
+    QTRY_COMPARE(notes->count(), 52);
+    QVERIFY(notes->isVisible());
+    QVERIFY2(notes->text().contains(QStringLiteral("name?")), qPrintable(notes->text()));
+    QCOMPARE(modal, QList<QString>());
+}
+
+// Where the web engine would find no sandbox (as root) it would end the program as the page is
+// made: the preview shows why instead, and follows the input as ever.
+void TestThreePreview::withoutSandboxTheReasonShows()
+{
+    WzWebEngineSandbox::setFactsSource([] { return WzWebEngineSandbox::Facts{true, false, true}; });
+    const auto restore = qScopeGuard([] { WzWebEngineSandbox::setFactsSource({}); });
+    WzObjectProjectController controller;
+    WzObjectThreeWidget widget(controller.project());
+    widget.show();
+    QVERIFY(!widget.page() && !widget.view());
+    QVERIFY(widget.refusalLabel() && widget.refusalLabel()->isVisible());
+    QVERIFY2(widget.refusalLabel()->text().contains(QStringLiteral("runs as root")),
+             qPrintable(widget.refusalLabel()->text()));
+    widget.setModelFileName(QStringLiteral("/nonexistent/model.glb"));
+    QCOMPARE(widget.callback()->modelFileName(), QStringLiteral("/nonexistent/model.glb"));
+}
+
+void TestThreePreview::modelComesInPiecesWithinItsCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("empty") << qint64(0) << false;
+    QTest::newRow("one piece") << qint64(1000) << false;
+    QTest::newRow("three pieces") << 2 * WzThreeCallback::PieceBytes + 5 << false;
+    QTest::newRow("the most a model may hold") << WzThreeCallback::MaxModelBytes << false;
+    QTest::newRow("one byte more") << WzThreeCallback::MaxModelBytes + 1 << true;
+    // A received project's model of zeros: refused before a byte of it is read.
+    QTest::newRow("250 MB of zeros") << (qint64(250) << 20) << true;
+}
+
+// The page receives the model piece by piece, as the file holds it; a model larger than a model
+// may be is refused by name, and nothing of it is read.
+void TestThreePreview::modelComesInPiecesWithinItsCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString model = dir.filePath(QStringLiteral("big.obj"));
+    QFile file(model);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (size < (qint64(1) << 20)) {
+        for (qint64 i = 0; i < size; ++i)
+            file.putChar(char('a' + i % 26));
+    } else {
+        QVERIFY(file.resize(size)); // sparse: zeros that take no room on the disk
+        QVERIFY(file.seek(size / 2));
+        file.write("v 0 0 0\n");
+    }
+    file.close();
+
+    WzThreeCallback callback;
+    callback.setModelFile(QStringLiteral("big.obj"), model, WzFileGate::unconfined());
+    QString refusal;
+    const QByteArray bytes = modelAsThePageReadsIt(callback, &refusal);
+    if (refused) {
+        QVERIFY(bytes.isNull());
+        QVERIFY2(refusal.contains(QStringLiteral("big.obj")) && refusal.contains(QStringLiteral("64 MB")),
+                 qPrintable(refusal));
+        return;
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(bytes, file.readAll());
+    // Taken whole: nothing of it stays behind.
+    QCOMPARE(callback.modelPiece(0), QString());
 }
 
 QTEST_MAIN(TestThreePreview)

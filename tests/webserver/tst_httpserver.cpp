@@ -1,5 +1,6 @@
 // The preview server against real connections on 127.0.0.1: files, listings, package
 // entries, ranges, the refusal of every way out of a served folder, escaping and limits.
+#include "servedfiles.h"
 #include "support/rawhttp.h"
 
 #include "webserver/wzhttpserver.h"
@@ -15,19 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 #include <sys/stat.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 // An IPv4 address of this machine other than the loopback one; empty when it has none.
 QByteArray ownAddress()
@@ -47,17 +38,23 @@ QByteArray pattern(int size)
     return data;
 }
 
-void writePackage(const QString &path, const QMap<QString, QByteArray> &entries)
+// A folder or package the server serves: its own port and the path of its addresses.
+struct ServedItem
 {
-    QuaZip zip(path);
-    QVERIFY(zip.open(QuaZip::mdCreate));
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        QuaZipFile file(&zip);
-        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())));
-        file.write(it.value());
-        file.close();
-    }
-    zip.close();
+    QString prefix;
+    QString token;
+    QByteArray path; // "/<prefix>~<token>"
+    quint16 port = 0;
+};
+
+ServedItem serveItem(WzHttpServer &server, const QString &location, bool package = false)
+{
+    ServedItem item;
+    item.prefix = WzHttpServer::prefixForPath(location);
+    item.token = WzHttpServer::newToken();
+    item.port = server.serveItem(item.prefix, location, package, item.token);
+    item.path = server.itemPath(item.prefix).chopped(1).toLatin1();
+    return item;
 }
 
 // Takes the request when the path matches; writes its own answer.
@@ -97,6 +94,10 @@ private slots:
     void initTestCase();
     void serve_data();
     void serve();
+    void onlyItsPortAndItsToken_data();
+    void onlyItsPortAndItsToken();
+    void nothingNamesWhatIsServed();
+    void packageDirectoryIsReadOnce();
     void hostileNamesAreEscaped();
     void largeFilesAndOffsetsBeyond4GiB();
     void handlers();
@@ -110,13 +111,32 @@ private slots:
     void hostMustNameTheServer();
 
 private:
+    // The port a request goes to: "main", "package", or the port of the item its path names.
+    quint16 portFor(const QByteArray &request, const QString &at) const;
+
     QTemporaryDir m_tmp;
     QString m_base;
-    QString m_prefix;
-    QString m_packagePrefix;
+    QString m_packageFile;
+    ServedItem m_folder;
+    ServedItem m_package;
     QByteArray m_image;
     WzHttpServer m_server;
 };
+
+quint16 TestHttpServer::portFor(const QByteArray &request, const QString &at) const
+{
+    if (at == QLatin1String("main"))
+        return m_server.serverPort();
+    if (at == QLatin1String("package"))
+        return m_package.port;
+    const QByteArray path = request.split(' ').value(1);
+    const QByteArray first = path.mid(1).split('/').first().split('~').first();
+    if (first == m_folder.prefix.toLatin1())
+        return m_folder.port;
+    if (first == m_package.prefix.toLatin1())
+        return m_package.port;
+    return m_server.serverPort();
+}
 
 void TestHttpServer::initTestCase()
 {
@@ -131,6 +151,8 @@ void TestHttpServer::initTestCase()
     // An export's journal in the output: the earlier page it keeps while the export writes.
     writeFile(m_base + QStringLiteral("/.rotavista-journal/k1"), "earlier page");
     writeFile(m_base + QStringLiteral("/.rotavista-journal/index.html"), "<html>earlier page</html>");
+    // And its record of what it wrote.
+    writeFile(m_base + QStringLiteral("/.rotavista-written"), "rotavista-written 2");
     writeFile(root + QStringLiteral("/secret.txt"), "secret");
     writeFile(root + QStringLiteral("/out-sibling/secret.txt"), "sibling secret");
     QVERIFY(QFile::link(root, m_base + QStringLiteral("/uplink")));
@@ -141,17 +163,16 @@ void TestHttpServer::initTestCase()
     writeFile(m_base + QStringLiteral("/.ssh/id_rsa"), "private key");
     QVERIFY(QFile::link(m_base + QStringLiteral("/.env"), m_base + QStringLiteral("/envlink.txt")));
 
-    const QString package = root + QStringLiteral("/show.wzpkg");
-    writePackage(package, {{QStringLiteral("rotavista_player.js"), "/* player */"},
-                           {QStringLiteral("skin.js"), "/* skin */"},
-                           {QStringLiteral("images/tile.png"), m_image}});
+    m_packageFile = root + QStringLiteral("/show.wzpkg");
+    writePackage(m_packageFile, {{QStringLiteral("rotavista_player.js"), "/* player */"},
+                                 {QStringLiteral("skin.js"), "/* skin */"},
+                                 {QStringLiteral("images/tile.png"), m_image}});
 
-    m_prefix = WzHttpServer::prefixForPath(m_base);
-    m_packagePrefix = WzHttpServer::prefixForPath(package);
-    m_server.setBasePath(m_prefix, m_base);
-    m_server.setBasePath(m_packagePrefix, package);
-    m_server.setPackage(m_packagePrefix, package);
     QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+    m_folder = serveItem(m_server, m_base);
+    m_package = serveItem(m_server, m_packageFile, true);
+    QVERIFY(m_folder.port > 0 && m_package.port > 0);
+    QVERIFY(m_folder.port != m_package.port && m_folder.port != m_server.serverPort());
     // As the program's server, which has a live-reload channel: pages carry its script. Nothing
     // connects to the port here.
     constexpr int liveReloadPort = 8091;
@@ -165,8 +186,8 @@ void TestHttpServer::serve_data()
     QTest::addColumn<QByteArray>("bodyContains"); // "=" + text: the body equals the text
     QTest::addColumn<QByteArray>("headers");      // "name: value" lines that must be present
 
-    const QByteArray p = "/" + m_prefix.toLatin1();
-    const QByteArray k = "/" + m_packagePrefix.toLatin1();
+    const QByteArray p = m_folder.path;
+    const QByteArray k = m_package.path;
     const QByteArray image = m_image;
 
     QTest::newRow("file") << getRequest(p + "/hello.txt") << 200 << QByteArray("=hello world\n")
@@ -177,8 +198,6 @@ void TestHttpServer::serve_data()
                                             "content-type: image/png\ncache-control: max-age=120, must-revalidate");
     QTest::newRow("link inside the folder")
         << getRequest(p + "/innerlink.txt") << 200 << QByteArray("=hello world\n") << QByteArray();
-    QTest::newRow("tilde alias") << getRequest(p + "~v2/hello.txt") << 200 << QByteArray("=hello world\n")
-                                 << QByteArray();
     QTest::newRow("encoded name") << getRequest(p + "/%68ello.txt") << 200 << QByteArray("=hello world\n")
                                   << QByteArray();
     QTest::newRow("listing keeps index.html a link")
@@ -204,6 +223,10 @@ void TestHttpServer::serve_data()
           QByteArray("/%2Erotavista-journal/index.html"), QByteArray("/sub/../.rotavista-journal/index.html")}) {
         QTest::newRow(("journal " + kept).constData())
             << getRequest(p + kept) << 404 << QByteArray("File not found") << QByteArray();
+    }
+    for (const QByteArray &record : {QByteArray("/.rotavista-written"), QByteArray("/%2Erotavista-written")}) {
+        QTest::newRow(("record " + record).constData())
+            << getRequest(p + record) << 404 << QByteArray("File not found") << QByteArray();
     }
     QTest::newRow("unknown prefix") << getRequest("/nopefix/hello.txt") << 403 << QByteArray("unknown prefix 'nopefix'")
                                     << QByteArray();
@@ -266,8 +289,8 @@ void TestHttpServer::serve_data()
                                          << "=" + image.right(10) << QByteArray("content-range: bytes 990-999/1000");
     QTest::newRow("package entry range too far")
         << getRequest(k + "/images/tile.png", "Range: bytes=1000-\r\n") << 416 << QByteArray() << QByteArray();
-    QTest::newRow("package entry missing")
-        << getRequest(k + "/nothing.js") << 404 << QByteArray("File not found in package ") << QByteArray();
+    QTest::newRow("package entry missing") << getRequest(k + "/nothing.js") << 404
+                                           << QByteArray("File not found in the package: nothing.js") << QByteArray();
     QTest::newRow("package start page")
         << getRequest(k + "/") << 200
         << QByteArray("<script type=\"text/javascript\" src=\"rotavista_player.js\"></script>\n"
@@ -277,9 +300,8 @@ void TestHttpServer::serve_data()
         << getRequest(k + "/") << 200
         << QByteArray("skin=new rotavistaSkin(obj);\n\t\t\tobj.readConfigUrl(\"object.xml\");") << QByteArray();
     QTest::newRow("package without slash is the root page")
-        << getRequest(k) << 200 << QByteArray("List of prefixes") << QByteArray();
-    QTest::newRow("root lists prefixes") << getRequest("/") << 200 << QByteArray(p + "/\">" + m_base.toUtf8() + "</a>")
-                                         << QByteArray();
+        << getRequest(k) << 200 << QByteArray("open from its window") << QByteArray();
+    QTest::newRow("root page") << getRequest("/") << 200 << QByteArray("open from its window") << QByteArray();
     QTest::newRow("favicon is the program's icon")
         << getRequest("/favicon.ico") << 200 << QByteArray() << QByteArray("content-type: image/vnd.microsoft.icon");
     QTest::newRow("post without handler") << getRequest("/x", "Content-Length: 3\r\n", "POST") + "a=b" << 404
@@ -296,7 +318,7 @@ void TestHttpServer::serve()
     QFETCH(QByteArray, bodyContains);
     QFETCH(QByteArray, headers);
 
-    const RawResponse r = rawExchange(m_server.serverPort(), request);
+    const RawResponse r = rawExchange(portFor(request, QString()), request);
     QVERIFY(r.complete);
     QCOMPARE(r.status, status);
     if (bodyContains.startsWith('='))
@@ -317,6 +339,87 @@ void TestHttpServer::serve()
                                                                      : r.body.size());
     if (status == 403)
         QVERIFY(!r.body.contains("secret"));
+    // Nothing of an item in another's answers, nor where the items lie on this machine.
+    QVERIFY(!r.body.contains(m_base.toUtf8()) && !r.body.contains(m_packageFile.toUtf8()));
+    if (!r.body.contains(m_folder.path + '/'))
+        QVERIFY(!r.body.contains(m_folder.token.toLatin1()));
+    QVERIFY(!r.body.contains(m_package.token.toLatin1()));
+}
+
+// An item answers only on its own port, and only to addresses with its token: a page of another
+// item, or another user of this machine, reads nothing of it.
+void TestHttpServer::onlyItsPortAndItsToken_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("at"); // see portFor; empty: the item the path names
+    QTest::addColumn<int>("status");
+    const QByteArray p = m_folder.path;
+    const QByteArray bare = "/" + m_folder.prefix.toLatin1();
+    QTest::newRow("its own port, its token") << p + "/hello.txt" << QString() << 200;
+    QTest::newRow("without the token") << bare + "/hello.txt" << QString() << 403;
+    QTest::newRow("an empty token") << bare + "~/hello.txt" << QString() << 403;
+    QTest::newRow("another token") << bare + "~v2/hello.txt" << QString() << 403;
+    QTest::newRow("the token of another item")
+        << bare + "~" + m_package.token.toLatin1() + "/hello.txt" << QString() << 403;
+    QTest::newRow("the token followed by more") << p + "x/hello.txt" << QString() << 403;
+    QTest::newRow("the token cut short") << p.chopped(1) + "/hello.txt" << QString() << 403;
+    QTest::newRow("on the server's own port") << p + "/hello.txt" << QStringLiteral("main") << 403;
+    QTest::newRow("on another item's port") << p + "/hello.txt" << QStringLiteral("package") << 403;
+    QTest::newRow("a package entry on the folder's port")
+        << m_package.path + "/images/tile.png" << QStringLiteral("folder") << 403;
+}
+
+void TestHttpServer::onlyItsPortAndItsToken()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, at);
+    QFETCH(int, status);
+    const quint16 port = at == QLatin1String("folder") ? m_folder.port : portFor(getRequest(path), at);
+    const RawResponse r = rawExchange(port, getRequest(path));
+    QCOMPARE(r.status, status);
+    if (status != 200)
+        QVERIFY(!r.body.contains("hello") && !r.body.contains(m_image.left(16)));
+}
+
+// What any page of this machine, or any user, can read names nothing that is served: the root
+// page on every port, the answers to wrong addresses.
+void TestHttpServer::nothingNamesWhatIsServed()
+{
+    const QList<QByteArray> secrets{m_folder.prefix.toLatin1(), m_folder.token.toLatin1(), m_package.prefix.toLatin1(),
+                                    m_package.token.toLatin1(), m_base.toUtf8(),           m_packageFile.toUtf8()};
+    for (const quint16 port : {m_server.serverPort(), m_folder.port, m_package.port}) {
+        for (const QByteArray &path :
+             {QByteArray("/"), QByteArray("/favicon.ico"), QByteArray("/x/"), "/" + m_folder.prefix.toLatin1() + "/",
+              "/" + m_package.prefix.toLatin1() + "~/"}) {
+            const RawResponse r = rawExchange(port, getRequest(path));
+            QVERIFY(r.complete);
+            // What the request itself names may come back; nothing more.
+            for (const QByteArray &secret : secrets)
+                QVERIFY2(path.contains(secret) || !r.body.contains(secret),
+                         (QByteArray::number(port) + path + ": " + secret).constData());
+        }
+    }
+}
+
+// The directory of a package is read once, not for every request: a package of many entries
+// costs its reading once. A package written anew is read again, and then served as it is now.
+void TestHttpServer::packageDirectoryIsReadOnce()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.wzpkg"));
+    QMap<QString, QByteArray> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.insert(QStringLiteral("e/%1.txt").arg(i), QByteArray::number(i));
+    writePackage(file, entries);
+    const ServedItem item = serveItem(m_server, file, true);
+    QCOMPARE(rawExchange(item.port, getRequest(item.path + "/e/7.txt")).body, QByteArray("7"));
+
+    // Another package in the file's place: its entries, not those of the directory read before.
+    writePackage(dir.filePath(QStringLiteral("next.wzpkg")), {{QStringLiteral("e/7.txt"), "seven"}});
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("next.wzpkg")), file));
+    QCOMPARE(rawExchange(item.port, getRequest(item.path + "/e/7.txt")).body, QByteArray("seven"));
+    QCOMPARE(rawExchange(item.port, getRequest(item.path + "/e/8.txt")).status, 404);
 }
 
 void TestHttpServer::hostileNamesAreEscaped()
@@ -327,10 +430,9 @@ void TestHttpServer::hostileNamesAreEscaped()
     writeFile(dir.filePath(hostileFile), "<html><head></head></html>");
     QVERIFY(QDir(dir.path()).mkdir(hostileFolder));
     const QString base = QFileInfo(dir.path()).canonicalFilePath();
-    const QString prefix = WzHttpServer::prefixForPath(base);
-    m_server.setBasePath(prefix, base);
+    const ServedItem item = serveItem(m_server, base);
 
-    const RawResponse listing = rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/"));
+    const RawResponse listing = rawExchange(item.port, getRequest(item.path + "/"));
     QCOMPARE(listing.status, 200);
     QVERIFY(!listing.body.contains("<img src=x"));
     QVERIFY(!listing.body.contains("<script>alert"));
@@ -339,12 +441,11 @@ void TestHttpServer::hostileNamesAreEscaped()
     QVERIFY(listing.body.contains("&quot;&#39;&gt;&lt;script&gt;"));
 
     // The encoded link leads back to the file.
-    const RawResponse page = rawExchange(
-        m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E.html"));
+    const RawResponse page =
+        rawExchange(item.port, getRequest(item.path + "/%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E.html"));
     QCOMPARE(page.status, 200);
 
-    const RawResponse missing =
-        rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/%3Cscript%3Ex%3C%2Fscript%3E"));
+    const RawResponse missing = rawExchange(item.port, getRequest(item.path + "/%3Cscript%3Ex%3C%2Fscript%3E"));
     QCOMPARE(missing.status, 404);
     QVERIFY(!missing.body.contains("<script>"));
     const RawResponse unknown = rawExchange(m_server.serverPort(), getRequest("/%3Cb%3E/x"));
@@ -364,22 +465,19 @@ void TestHttpServer::largeFilesAndOffsetsBeyond4GiB()
     QVERIFY(sparse.seek(far));
     sparse.write("tail");
     sparse.close();
-    const QString base = QFileInfo(dir.path()).canonicalFilePath();
-    const QString prefix = WzHttpServer::prefixForPath(base);
-    m_server.setBasePath(prefix, base);
+    const ServedItem item = serveItem(m_server, QFileInfo(dir.path()).canonicalFilePath());
 
-    const RawResponse whole = rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/five.bin"));
+    const RawResponse whole = rawExchange(item.port, getRequest(item.path + "/five.bin"));
     QCOMPARE(whole.status, 200);
     QCOMPARE(whole.body.size(), five.size());
     QVERIFY(whole.body == five);
 
-    const RawResponse tail = rawExchange(
-        m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/sparse.bin", "Range: bytes=4999999998-\r\n"));
+    const RawResponse tail =
+        rawExchange(item.port, getRequest(item.path + "/sparse.bin", "Range: bytes=4999999998-\r\n"));
     QCOMPARE(tail.status, 206);
     QCOMPARE(tail.headers.value("content-range"), QByteArray("bytes 4999999998-5000000003/5000000004"));
     QCOMPARE(tail.body, QByteArray("\0\0tail", 6));
-    const RawResponse head =
-        rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/sparse.bin", {}, "HEAD"));
+    const RawResponse head = rawExchange(item.port, getRequest(item.path + "/sparse.bin", {}, "HEAD"));
     QCOMPARE(head.headers.value("content-length"), QByteArray("5000000004"));
     QVERIFY(head.body.isEmpty());
 }
@@ -470,14 +568,15 @@ void TestHttpServer::queue()
     server.setSpeedLimit(20); // kByte/s: the 40 kB file takes two seconds
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("slow.bin")), pattern(40000));
-    server.setBasePath(QStringLiteral("p"), QFileInfo(dir.path()).canonicalFilePath());
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const ServedItem item = serveItem(server, QFileInfo(dir.path()).canonicalFilePath());
+    const QByteArray slowFile = item.path + "/slow.bin";
 
     const auto startDownload = [&](QTcpSocket &socket, QByteArray *received) {
         QObject::connect(&socket, &QTcpSocket::readyRead, [&socket, received] { *received += socket.readAll(); });
-        socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        socket.connectToHost(QHostAddress::LocalHost, item.port);
         QVERIFY(socket.waitForConnected(20000));
-        socket.write(getRequest("/p/slow.bin", "Host: 127.0.0.1:" + QByteArray::number(server.serverPort()) + "\r\n"));
+        socket.write(getRequest(slowFile, "Host: 127.0.0.1:" + QByteArray::number(item.port) + "\r\n"));
     };
     QTcpSocket slow;
     QByteArray slowBytes;
@@ -488,7 +587,7 @@ void TestHttpServer::queue()
     QByteArray waitingBytes;
     startDownload(waiting, &waitingBytes);
     QTRY_COMPARE(server.waitingConnections(), 1);
-    QCOMPARE(rawExchange(server.serverPort(), getRequest("/p/slow.bin")).status, 503);
+    QCOMPARE(rawExchange(item.port, getRequest(slowFile)).status, 503);
     QTRY_VERIFY_WITH_TIMEOUT(waitingBytes.size() > 40000, 30000);
     QCOMPARE(parseRawResponse(waitingBytes).status, 200);
     QVERIFY(parseRawResponse(slowBytes).body == pattern(40000));
@@ -499,7 +598,7 @@ void TestHttpServer::queue()
     QByteArray slowAgainBytes;
     startDownload(slowAgain, &slowAgainBytes);
     QTRY_VERIFY(!slowAgainBytes.isEmpty());
-    QCOMPARE(rawExchange(server.serverPort(), getRequest("/p/slow.bin")).status, 503);
+    QCOMPARE(rawExchange(item.port, getRequest(slowFile)).status, 503);
     QCOMPARE(server.waitingConnections(), 0);
 }
 
@@ -513,10 +612,9 @@ void TestHttpServer::pacedResponseIsComplete()
     QTemporaryDir dir;
     const QByteArray data = pattern(120000);
     writeFile(dir.filePath(QStringLiteral("data.bin")), data);
-    const QString base = QFileInfo(dir.path()).canonicalFilePath();
-    server.setBasePath(QStringLiteral("p"), base);
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    const RawResponse r = rawExchange(server.serverPort(), getRequest("/p/data.bin", "Range: bytes=5-\r\n"));
+    const ServedItem item = serveItem(server, QFileInfo(dir.path()).canonicalFilePath());
+    const RawResponse r = rawExchange(item.port, getRequest(item.path + "/data.bin", "Range: bytes=5-\r\n"));
     QCOMPARE(r.status, 206);
     QVERIFY(r.body == data.mid(5));
 }
@@ -566,7 +664,7 @@ void TestHttpServer::tls()
     QVERIFY(secure.listen(QHostAddress::LocalHost, 0));
     const RawResponse r = get(secure.serverPort());
     QCOMPARE(r.status, 200);
-    QVERIFY(r.body.contains("No prefixes found."));
+    QVERIFY(r.body.contains("open from its window"));
     QDir(folder).removeRecursively();
 }
 
@@ -633,20 +731,24 @@ void TestHttpServer::hostMustNameTheServer()
     WzHttpServer server;
     AnsweringHandler handler(QStringLiteral("/wzoa"), true);
     server.addHandler(&handler);
-    server.setBasePath(m_prefix, m_base);
     server.setLocalOnly(!onTheNetwork);
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    host.replace('@', ownAddress()).replace("%1", QByteArray::number(server.serverPort()));
-    const QByteArray hostLine = host.isNull() ? QByteArray() : "Host: " + host + "\r\n";
-    for (const QByteArray &path : {"/" + m_prefix.toLatin1() + "/hello.txt", QByteArray("/"), QByteArray("/wzoa")}) {
-        const RawResponse r =
-            rawExchange(server.serverPort(), "GET " + path + " HTTP/1.1\r\n" + hostLine + "\r\n", 20000, false);
+    const ServedItem item = serveItem(server, m_base);
+    host.replace('@', ownAddress());
+    const std::pair<QByteArray, quint16> requests[] = {
+        {item.path + "/hello.txt", item.port}, {"/", server.serverPort()}, {"/wzoa", server.serverPort()}};
+    for (const auto &[path, port] : requests) {
+        QByteArray named = host;
+        named.replace("%1", QByteArray::number(port));
+        const QByteArray hostLine = host.isNull() ? QByteArray() : "Host: " + named + "\r\n";
+        const RawResponse r = rawExchange(port, "GET " + path + " HTTP/1.1\r\n" + hostLine + "\r\n", 20000, false);
         QVERIFY(r.complete);
         QCOMPARE(r.status, answered ? 200 : 421);
-        QCOMPARE(r.body.contains("hello world") || r.body.contains(m_base.toUtf8()) || r.body.contains("code="),
+        QCOMPARE(r.body.contains("hello world") || r.body.contains("open from its window") || r.body.contains("code="),
                  answered);
     }
-    QCOMPARE(handler.asked.load(), answered ? 3 : 0);
+    // Handlers are asked on the server's own port only.
+    QCOMPARE(handler.asked.load(), answered ? 2 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestHttpServer)

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -94,21 +95,33 @@ private slots:
     void injection_data();
     void injection();
     void hostMustNameTheChannel();
+    void aPageRegistersUnderItsOwnItemOnly();
     void oversizedMessagesEndOnlyTheirSocket_data();
     void oversizedMessagesEndOnlyTheirSocket();
     void unreadEchoesEndTheSocket();
+    void unreadPongsEndTheSocket();
     void socketsThatNeverRegisterAreClosed();
     void aFullChannelStillLetsPagesIn();
+    void registeredPagesLockNoPageOut();
 
 private:
-    // A page's socket: connected and, when a prefix is given, registered under it; on the test's
-    // channel unless another one's port is given.
-    std::unique_ptr<QWebSocket> page(const QString &prefix, const QString &origin = {}, int port = 0);
-    QString ownOrigin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    // A page's socket, of the item of that prefix: connected and, unless told otherwise,
+    // registered under it; on the test's channel unless another one's port is given.
+    std::unique_ptr<QWebSocket> page(const QString &prefix, bool registers = true, int port = 0);
+    // The origin of the item of that prefix, whose port the channels take as one of their pages'.
+    QString originOf(const QString &prefix);
+    // Opens the raw client as a page of the item of that prefix and registers it there.
+    bool openRegistered(RawWebSocket &client, const QString &prefix);
+    // A channel of its own, which takes the test's item origins.
+    std::unique_ptr<WzLiveReloadChannel> newChannel(int registrationMs);
 
     WzHttpServer m_server;
     WzLiveReloadChannel m_channel;
+    QList<WzLiveReloadChannel *> m_channels;
+    QHash<int, QString> m_origins;
     QTemporaryDir m_dir;
+    QString m_itemPath;
+    quint16 m_itemPort = 0;
 };
 
 void TestLiveReload::initTestCase()
@@ -116,20 +129,58 @@ void TestLiveReload::initTestCase()
     QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
     QVERIFY(m_channel.listen(QHostAddress::LocalHost, 0));
     QVERIFY(m_channel.wsPort() > 0);
-    m_channel.setPagePorts({m_server.serverPort()});
+    m_channels << &m_channel;
     m_server.setLiveReloadPort(m_channel.wsPort());
-    m_server.setBasePath(QStringLiteral("pre-fix"), QFileInfo(m_dir.path()).canonicalFilePath());
+    m_itemPort = m_server.serveItem(QStringLiteral("pre-fix"), QFileInfo(m_dir.path()).canonicalFilePath(), false,
+                                    WzHttpServer::newToken());
+    QVERIFY(m_itemPort > 0);
+    m_itemPath = m_server.itemPath(QStringLiteral("pre-fix"));
 }
 
-std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, const QString &origin, int port)
+QString TestLiveReload::originOf(const QString &prefix)
 {
-    auto socket = std::make_unique<QWebSocket>(origin.isNull() ? ownOrigin() : origin);
+    // Ports no page is served on: the channel knows its pages by their origins alone.
+    int port = m_origins.key(prefix, 0);
+    if (port == 0) {
+        port = 40000 + int(m_origins.size());
+        m_origins.insert(port, prefix);
+        for (WzLiveReloadChannel *channel : std::as_const(m_channels))
+            channel->setPageOrigins(m_origins);
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+bool TestLiveReload::openRegistered(RawWebSocket &client, const QString &prefix)
+{
+    if (!client.open(m_channel.wsPort(), "127.0.0.1:" + QByteArray::number(m_channel.wsPort()),
+                     originOf(prefix).toLatin1()))
+        return false;
+    client.send(0x1, registration(prefix));
+    return QTest::qWaitFor([&] { return m_channel.wsIsPrefixOpen(prefix); }, 10000);
+}
+
+std::unique_ptr<WzLiveReloadChannel> TestLiveReload::newChannel(int registrationMs)
+{
+    auto channel = std::make_unique<WzLiveReloadChannel>();
+    channel->setRegistrationTimeout(registrationMs);
+    if (!channel->listen(QHostAddress::LocalHost, 0))
+        return {};
+    channel->setPageOrigins(m_origins);
+    m_channels << channel.get();
+    connect(channel.get(), &QObject::destroyed, this,
+            [this, channel = channel.get()] { m_channels.removeOne(channel); });
+    return channel;
+}
+
+std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, bool registers, int port)
+{
+    auto socket = std::make_unique<QWebSocket>(originOf(prefix));
     QSignalSpy connected(socket.get(), &QWebSocket::connected);
     QSignalSpy disconnected(socket.get(), &QWebSocket::disconnected);
     socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port > 0 ? port : m_channel.wsPort())));
     [[maybe_unused]] const bool settled =
         QTest::qWaitFor([&] { return !connected.isEmpty() || !disconnected.isEmpty(); }, 10000);
-    if (!connected.isEmpty() && !prefix.isEmpty()) {
+    if (!connected.isEmpty() && registers) {
         socket->sendTextMessage(
             QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("action"), QStringLiteral("register")},
                                                         {QStringLiteral("folder"), prefix},
@@ -148,7 +199,7 @@ void TestLiveReload::commandsReachThePagesOfOnePrefix()
     auto a1 = page(QStringLiteral("A"));
     auto a2 = page(QStringLiteral("A"));
     auto b = page(QStringLiteral("B"));
-    auto silent = page(QString()); // connected, never registered
+    auto silent = page(QStringLiteral("silent"), false); // connected, never registered
     QVERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("A")) && m_channel.wsIsPrefixOpen(QStringLiteral("B")));
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("C")));
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("a")));
@@ -178,19 +229,36 @@ void TestLiveReload::reRegistrationAndDisconnection()
 {
     auto socket = page(QStringLiteral("first"));
     QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("first")));
-    socket->sendTextMessage(QStringLiteral("{\"action\":\"register\",\"folder\":\"second\"}"));
     socket->sendTextMessage(QStringLiteral("not json at all"));
-    QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("second")));
-    QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("first")));
-    QCOMPARE(m_channel.wsSendAction(QStringLiteral("second"), QStringLiteral("reload")), 1);
+    socket->sendTextMessage(QStringLiteral("{\"action\":\"register\",\"folder\":\"first\"}"));
+    QCOMPARE(m_channel.wsSendAction(QStringLiteral("first"), QStringLiteral("reload")), 1);
     socket->close();
-    QTRY_VERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("second")));
-    QCOMPARE(m_channel.wsSendAction(QStringLiteral("second"), QStringLiteral("reload")), 0);
+    QTRY_VERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("first")));
+    QCOMPARE(m_channel.wsSendAction(QStringLiteral("first"), QStringLiteral("reload")), 0);
+}
+
+// The commands for one item's pages may name where its output goes next: a page of another item
+// (a received package) cannot register for them.
+void TestLiveReload::aPageRegistersUnderItsOwnItemOnly()
+{
+    auto project = page(QStringLiteral("project"));
+    auto stranger = page(QStringLiteral("stranger"));
+    QSignalSpy toStranger(stranger.get(), &QWebSocket::textMessageReceived);
+    for (const QString &folder : {QStringLiteral("project"), QStringLiteral("other")})
+        stranger->sendTextMessage(QStringLiteral("{\"action\":\"register\",\"folder\":\"%1\"}").arg(folder));
+    QSignalSpy echo(stranger.get(), &QWebSocket::binaryMessageReceived);
+    stranger->sendBinaryMessage("sync");
+    QVERIFY(echo.wait(10000));
+    QCOMPARE(m_channel.wsSendAction(QStringLiteral("project"), QStringLiteral("goto"), QStringLiteral("http://x/")), 1);
+    QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("other")));
+    QVERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("stranger")));
+    QTest::qWait(200);
+    QCOMPARE(toStranger.size(), 0);
 }
 
 void TestLiveReload::binaryFramesComeBack()
 {
-    auto socket = page(QString());
+    auto socket = page(QStringLiteral("echo"), false);
     QSignalSpy echo(socket.get(), &QWebSocket::binaryMessageReceived);
     const QByteArray bytes("\x00\x01\xfe\xff", 4);
     socket->sendBinaryMessage(bytes);
@@ -200,11 +268,12 @@ void TestLiveReload::binaryFramesComeBack()
 
 void TestLiveReload::origins_data()
 {
-    QTest::addColumn<QString>("origin"); // %1: the HTTP server's port
+    QTest::addColumn<QString>("origin"); // %1: the port of the item's pages, %2: the server's own
     QTest::addColumn<bool>("accepted");
     QTest::newRow("own page") << QStringLiteral("http://127.0.0.1:%1") << true;
     QTest::newRow("own page as localhost") << QStringLiteral("http://localhost:%1") << true;
     QTest::newRow("other port") << QStringLiteral("http://127.0.0.1:1") << false;
+    QTest::newRow("the server's own port") << QStringLiteral("http://127.0.0.1:%2") << false;
     QTest::newRow("other site") << QStringLiteral("http://evil.example:%1") << false;
     QTest::newRow("opaque origin") << QStringLiteral("null") << false;
     QTest::newRow("no origin") << QString() << false;
@@ -215,8 +284,19 @@ void TestLiveReload::origins()
 {
     QFETCH(QString, origin);
     QFETCH(bool, accepted);
-    const QString text = origin.contains(QLatin1String("%1")) ? origin.arg(m_server.serverPort()) : origin;
-    auto socket = page(QStringLiteral("origin-test"), text.isNull() ? QStringLiteral("") : text);
+    const int itemPort = QUrl(originOf(QStringLiteral("origin-test"))).port();
+    QString text = origin;
+    if (!text.isNull()) {
+        text.replace(QLatin1String("%1"), QString::number(itemPort));
+        text.replace(QLatin1String("%2"), QString::number(m_server.serverPort()));
+    }
+    auto socket = std::make_unique<QWebSocket>(text.isNull() ? QStringLiteral("") : text);
+    socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_channel.wsPort())));
+    QTRY_VERIFY_WITH_TIMEOUT(socket->state() == QAbstractSocket::ConnectedState
+                                 || socket->state() == QAbstractSocket::UnconnectedState,
+                             10000);
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->sendTextMessage(QString::fromUtf8(registration(QStringLiteral("origin-test"))));
     QCOMPARE(socket->state() == QAbstractSocket::ConnectedState, accepted);
     if (accepted) {
         QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("origin-test")));
@@ -255,7 +335,7 @@ void TestLiveReload::injection()
     file.write(page);
     file.close();
 
-    const RawResponse r = rawExchange(m_server.serverPort(), getRequest("/pre-fix/page.html"));
+    const RawResponse r = rawExchange(m_itemPort, getRequest((m_itemPath + QStringLiteral("page.html")).toLatin1()));
     QCOMPARE(r.status, 200);
     const qsizetype at = expected.indexOf('*');
     if (at < 0) {
@@ -277,15 +357,14 @@ void TestLiveReload::injection()
 // The channel answers only sockets whose handshake names it, as the preview server does.
 void TestLiveReload::hostMustNameTheChannel()
 {
-    const QByteArray origin = ownOrigin().toLatin1();
     const QByteArray port = QByteArray::number(m_channel.wsPort());
     RawWebSocket own;
-    QVERIFY(own.open(m_channel.wsPort(), "127.0.0.1:" + port, origin));
+    QVERIFY(own.open(m_channel.wsPort(), "127.0.0.1:" + port, originOf(QStringLiteral("named")).toLatin1()));
     own.send(0x1, registration(QStringLiteral("named")));
     QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("named")));
 
     RawWebSocket rebound;
-    rebound.open(m_channel.wsPort(), "attacker.test:" + port, origin);
+    rebound.open(m_channel.wsPort(), "attacker.test:" + port, originOf(QStringLiteral("rebound")).toLatin1());
     rebound.send(0x1, registration(QStringLiteral("rebound")));
     QTRY_VERIFY(rebound.closed());
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("rebound")));
@@ -305,8 +384,8 @@ void TestLiveReload::oversizedMessagesEndOnlyTheirSocket()
     QFETCH(bool, fragmented);
     auto other = page(QStringLiteral("other"));
     RawWebSocket client;
-    QVERIFY(
-        client.open(m_channel.wsPort(), "127.0.0.1:" + QByteArray::number(m_channel.wsPort()), ownOrigin().toLatin1()));
+    QVERIFY(client.open(m_channel.wsPort(), "127.0.0.1:" + QByteArray::number(m_channel.wsPort()),
+                        originOf(QStringLiteral("oversized")).toLatin1()));
     // Sent on and on, as an attacker would: the channel's wait for the rest never times out.
     const QByteArray chunk(16 * 1024, 'x');
     if (fragmented)
@@ -330,10 +409,7 @@ void TestLiveReload::oversizedMessagesEndOnlyTheirSocket()
 void TestLiveReload::unreadEchoesEndTheSocket()
 {
     RawWebSocket client;
-    QVERIFY(
-        client.open(m_channel.wsPort(), "127.0.0.1:" + QByteArray::number(m_channel.wsPort()), ownOrigin().toLatin1()));
-    client.send(0x1, registration(QStringLiteral("flood")));
-    QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("flood")));
+    QVERIFY(openRegistered(client, QStringLiteral("flood")));
     client.socket.setReadBufferSize(4096); // reads no more than this
     const QByteArray chunk(60 * 1024, 'x');
     for (int i = 0; i < 800 && m_channel.wsIsPrefixOpen(QStringLiteral("flood")); ++i) {
@@ -343,41 +419,97 @@ void TestLiveReload::unreadEchoesEndTheSocket()
     QTRY_VERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("flood")));
 }
 
+// Pings are answered whether or not the answers are read: a client that pings on and never reads
+// would have the answers pile up in the program without end. Its socket is closed; other pages go on.
+void TestLiveReload::unreadPongsEndTheSocket()
+{
+    auto other = page(QStringLiteral("other pings"));
+    RawWebSocket client;
+    QVERIFY(openRegistered(client, QStringLiteral("pings")));
+    client.socket.setReadBufferSize(4096); // reads no more than this
+    // Frames of the largest ping, many to a write.
+    QByteArray pings;
+    const QByteArray payload(125, 'p');
+    for (int i = 0; i < 512; ++i)
+        pings += QByteArray("\x89\xfd\0\0\0\0", 6) + payload;
+    qint64 sent = 0;
+    for (; !client.closed() && sent < (qint64(256) << 20); sent += pings.size()) {
+        client.socket.write(pings);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(client.closed(), qPrintable(QStringLiteral("still open after %1 bytes of pings").arg(sent)));
+    QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("pings")));
+    QCOMPARE(m_channel.wsSendAction(QStringLiteral("other pings"), QStringLiteral("reload")), 1);
+}
+
 void TestLiveReload::socketsThatNeverRegisterAreClosed()
 {
-    WzLiveReloadChannel channel;
-    channel.setRegistrationTimeout(2000);
-    QVERIFY(channel.listen(QHostAddress::LocalHost, 0));
-    channel.setPagePorts({m_server.serverPort()});
-    auto registered = page(QStringLiteral("stays"), {}, channel.wsPort());
-    auto silent = page(QString(), {}, channel.wsPort());
+    const auto channel = newChannel(2000);
+    QVERIFY(channel);
+    auto registered = page(QStringLiteral("stays"), true, channel->wsPort());
+    auto silent = page(QStringLiteral("silent"), false, channel->wsPort());
     QCOMPARE(silent->state(), QAbstractSocket::ConnectedState);
     QSignalSpy gone(silent.get(), &QWebSocket::disconnected);
     QVERIFY(gone.wait(10000));
     QCOMPARE(registered->state(), QAbstractSocket::ConnectedState);
-    QVERIFY(channel.wsIsPrefixOpen(QStringLiteral("stays")));
+    QVERIFY(channel->wsIsPrefixOpen(QStringLiteral("stays")));
 }
 
 // Every place taken by sockets that have not registered: a page that comes takes the place of the
 // oldest of them.
 void TestLiveReload::aFullChannelStillLetsPagesIn()
 {
-    WzLiveReloadChannel channel;
-    channel.setRegistrationTimeout(600000); // only a newcomer makes them go
-    QVERIFY(channel.listen(QHostAddress::LocalHost, 0));
-    channel.setPagePorts({m_server.serverPort()});
-    // One after the other, so that the channel takes them in this order.
+    const auto channel = newChannel(600000); // only a newcomer makes them go
+    QVERIFY(channel);
+    // One after the other, so that the channel takes them in this order; from as many items as
+    // they need to fill the channel.
     std::vector<std::unique_ptr<QWebSocket>> silent;
     for (int i = 0; i < WzLiveReloadChannel::maxClients; ++i) {
-        silent.push_back(page(QString(), {}, channel.wsPort()));
+        silent.push_back(page(QStringLiteral("silent %1").arg(i / WzLiveReloadChannel::maxClientsPerOrigin), false,
+                              channel->wsPort()));
         QCOMPARE(silent.back()->state(), QAbstractSocket::ConnectedState);
     }
     QSignalSpy oldestGone(silent.front().get(), &QWebSocket::disconnected);
-    auto late = page(QStringLiteral("late"), {}, channel.wsPort());
+    auto late = page(QStringLiteral("late"), true, channel->wsPort());
     QCOMPARE(late->state(), QAbstractSocket::ConnectedState);
-    QTRY_VERIFY(channel.wsIsPrefixOpen(QStringLiteral("late")));
+    QTRY_VERIFY(channel->wsIsPrefixOpen(QStringLiteral("late")));
     QTRY_COMPARE(oldestGone.size(), 1);
     QCOMPARE(silent.back()->state(), QAbstractSocket::ConnectedState);
+}
+
+// Registered pages fill every place: pages still come in, each taking the place of the oldest of
+// an item that holds the most. And one item holds no more than its share, however many it opens.
+void TestLiveReload::registeredPagesLockNoPageOut()
+{
+    const auto channel = newChannel(600000);
+    QVERIFY(channel);
+    std::vector<std::unique_ptr<QWebSocket>> pages;
+    for (int i = 0; i < WzLiveReloadChannel::maxClients; ++i) {
+        pages.push_back(page(QStringLiteral("crowd %1").arg(i / WzLiveReloadChannel::maxClientsPerOrigin), true,
+                             channel->wsPort()));
+        QCOMPARE(pages.back()->state(), QAbstractSocket::ConnectedState);
+    }
+    const auto stillOpen = [&pages] {
+        return std::count_if(pages.cbegin(), pages.cend(), [](const std::unique_ptr<QWebSocket> &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    auto late = page(QStringLiteral("late page"), true, channel->wsPort());
+    QCOMPARE(late->state(), QAbstractSocket::ConnectedState);
+    QTRY_VERIFY(channel->wsIsPrefixOpen(QStringLiteral("late page")));
+    QTRY_COMPARE(stillOpen(), WzLiveReloadChannel::maxClients - 1);
+
+    const auto alone = newChannel(600000);
+    QVERIFY(alone);
+    std::vector<std::unique_ptr<QWebSocket>> own;
+    for (int i = 0; i <= WzLiveReloadChannel::maxClientsPerOrigin; ++i)
+        own.push_back(page(QStringLiteral("one item"), true, alone->wsPort()));
+    QTRY_COMPARE(own.front()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(own.back()->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(alone->wsSendAction(QStringLiteral("one item"), QStringLiteral("noop")),
+             WzLiveReloadChannel::maxClientsPerOrigin);
+    auto another = page(QStringLiteral("another item"), true, alone->wsPort());
+    QTRY_VERIFY(alone->wsIsPrefixOpen(QStringLiteral("another item")));
 }
 
 QTEST_GUILESS_MAIN(TestLiveReload)

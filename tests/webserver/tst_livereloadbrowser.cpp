@@ -55,9 +55,8 @@ void TestLiveReloadBrowser::reloadKeepsTheView()
     QCOMPARE(nextLine(node), QStringLiteral("written"));
     const QString prefix = server.addBasePath(folder);
     QVERIFY(!prefix.isEmpty());
-    node.write(QStringLiteral("open http://127.0.0.1:%1/%2/index.html %3\n")
-                   .arg(server.serverPort())
-                   .arg(prefix)
+    node.write(QStringLiteral("open %1 %2\n")
+                   .arg(QString::fromLatin1(server.itemUrl(prefix, QStringLiteral("index.html")).toEncoded()))
                    .arg(server.wsPort())
                    .toUtf8());
     QCOMPARE(nextLine(node), QStringLiteral("registered"));

@@ -38,6 +38,23 @@ int countOf(const QString &text, const QString &part)
     return int(text.count(part));
 }
 
+RawResponse fetch(const QUrl &url)
+{
+    return rawExchange(quint16(url.port()), getRequest(url.path(QUrl::FullyEncoded).toUtf8()));
+}
+
+// The items the plain server serves: prefix to place, and whether each is a package.
+QMap<QString, QString> servedPlaces(const WzWebServerDialog &dialog, bool packages)
+{
+    QMap<QString, QString> places;
+    const QMap<QString, WzHttpServer::Item> items = dialog.plainServer()->items();
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if ((it->package != nullptr) == packages)
+            places.insert(it.key(), it->location);
+    }
+    return places;
+}
+
 } // namespace
 
 class TestWebServerDialog : public QObject
@@ -82,7 +99,7 @@ void TestWebServerDialog::startsOnLoopbackWithDefaults()
     QCOMPARE(dialog.plainServer()->liveReloadPort(), dialog.wsPort());
     const RawResponse root = rawExchange(quint16(port), getRequest("/"));
     QCOMPARE(root.status, 200);
-    QVERIFY(root.body.contains("No prefixes found."));
+    QVERIFY(root.body.contains("open from its window"));
     QVERIFY(!root.body.contains("<div id=\"qrcode\""));
 }
 
@@ -108,13 +125,27 @@ void TestWebServerDialog::foldersAndPackages()
                                       + packagePrefix));
     QVERIFY(dialog.logText().contains(QStringLiteral("Updated package path: ") + package + QStringLiteral(" -> ")
                                       + packagePrefix));
-    QCOMPARE(dialog.plainServer()->packages().value(packagePrefix), package);
+    QCOMPARE(servedPlaces(dialog, true).value(packagePrefix), package);
     QCOMPARE(dialog.addPackage(folder + QStringLiteral("/show.txt")), QString());
     QCOMPARE(dialog.addPackage(QStringLiteral("show.wzpkg")), QString());
 
+    // Each on a port of its own, at an address with its own token; the root page names neither.
+    const QUrl folderUrl = dialog.itemUrl(prefix);
+    const QUrl packageUrl = dialog.itemUrl(packagePrefix);
+    QCOMPARE(folderUrl.host(), QStringLiteral("localhost"));
+    QVERIFY(folderUrl.port() != dialog.serverPort() && packageUrl.port() != dialog.serverPort());
+    QVERIFY(folderUrl.port() != packageUrl.port());
+    QVERIFY(folderUrl.path().startsWith(QLatin1Char('/') + prefix + QLatin1Char('~')));
+    QCOMPARE(dialog.itemUrl(prefix, QStringLiteral("a b.html")).path(), folderUrl.path() + QStringLiteral("a b.html"));
+    QCOMPARE(fetch(folderUrl).status, 200);
+    QCOMPARE(dialog.itemUrl(QStringLiteral("unknown")), QUrl());
     const RawResponse root = rawExchange(quint16(dialog.serverPort()), getRequest("/"));
-    QVERIFY(root.body.contains("<li><a href=\"/" + prefix.toLatin1() + "/\">" + folder.toUtf8() + "</a>"));
-    QVERIFY(root.body.contains(package.toUtf8()));
+    QVERIFY(!root.body.contains(prefix.toUtf8()) && !root.body.contains(folder.toUtf8()));
+    QVERIFY(!root.body.contains(packagePrefix.toUtf8()) && !root.body.contains(package.toUtf8()));
+    // The window, the user's own, shows where each is served.
+    QVERIFY2(dialog.addressText().contains(QString::fromLatin1(folderUrl.toEncoded()).toHtmlEscaped()),
+             qPrintable(dialog.addressText()));
+    QVERIFY(dialog.addressText().contains(package.toHtmlEscaped()));
 }
 
 // Open previews go on after "Restart Server": the same port, the folders and packages, the
@@ -133,7 +164,9 @@ void TestWebServerDialog::restartKeepsWhatIsServedAndWhere()
     const QString package = dialog.addPackage(dir.filePath(QStringLiteral("show.wzpkg")));
     const int port = dialog.serverPort();
     const int wsPort = dialog.wsPort();
-    QWebSocket live(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const QUrl folderUrl = dialog.itemUrl(prefix);
+    const QUrl packageUrl = dialog.itemUrl(package);
+    QWebSocket live(QStringLiteral("http://127.0.0.1:%1").arg(folderUrl.port()));
     live.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(wsPort)));
     QTRY_COMPARE(live.state(), QAbstractSocket::ConnectedState);
     live.sendTextMessage(QStringLiteral("{\"action\":\"register\",\"folder\":\"%1\"}").arg(prefix));
@@ -152,10 +185,12 @@ void TestWebServerDialog::restartKeepsWhatIsServedAndWhere()
     QCOMPARE(dialog.plainServer()->liveReloadPort(), wsPort);
     const RawResponse answer = rawExchange(quint16(port), getRequest("/help"));
     QCOMPARE(answer.body, QByteArray("help"));
-    const RawResponse file = rawExchange(quint16(port), getRequest("/" + prefix.toLatin1() + "/hello.txt"));
+    QCOMPARE(dialog.itemUrl(prefix), folderUrl);
+    QCOMPARE(dialog.itemUrl(package), packageUrl);
+    const RawResponse file = fetch(dialog.itemUrl(prefix, QStringLiteral("hello.txt")));
     QCOMPARE(file.status, 200);
     QCOMPARE(file.body, QByteArray("hello"));
-    QCOMPARE(dialog.plainServer()->packages().value(package), dir.filePath(QStringLiteral("show.wzpkg")));
+    QCOMPARE(servedPlaces(dialog, true).value(package), dir.filePath(QStringLiteral("show.wzpkg")));
     QCOMPARE(live.state(), QAbstractSocket::ConnectedState);
     QVERIFY(dialog.wsIsPrefixOpen(prefix));
     QCOMPARE(dialog.wsSendAction(prefix, QStringLiteral("reload")), 1);
@@ -210,9 +245,10 @@ void TestWebServerDialog::showingClearsTheLog()
     page.write("png");
     page.close();
     const QString prefix = dialog.addBasePath(dir.path());
-    rawExchange(quint16(dialog.serverPort()), getRequest("/" + prefix.toLatin1() + "/hello.png"));
+    const QUrl picture = dialog.itemUrl(prefix, QStringLiteral("hello.png"));
+    fetch(picture);
     // Request lines come from the connection threads, queued.
-    QTRY_VERIFY(dialog.logText().contains(QStringLiteral(" - GET /%1/hello.png --> ").arg(prefix)));
+    QTRY_VERIFY(dialog.logText().contains(QStringLiteral(" - GET %1 --> ").arg(picture.path())));
     dialog.close();
     QVERIFY(dialog.isHidden());
     QVERIFY(dialog.serverPort() > 0);
@@ -241,13 +277,13 @@ void TestWebServerDialog::drops()
     QVERIFY(enter.isAccepted());
     dialog.addDroppedUrls(urls);
 
-    const QMap<QString, QString> bases = dialog.plainServer()->basePaths();
-    const QMap<QString, QString> packages = dialog.plainServer()->packages();
+    const QMap<QString, QString> bases = servedPlaces(dialog, false);
+    const QMap<QString, QString> packages = servedPlaces(dialog, true);
     QCOMPARE(packages.values(), QStringList{root + QStringLiteral("/show.wzpkg")});
     QVERIFY(bases.values().contains(root + QStringLiteral("/zipfolder")));
     QVERIFY(bases.values().contains(root + QStringLiteral("/f29")));
     QVERIFY(!bases.values().contains(root + QStringLiteral("/f30")));
-    QCOMPARE(bases.size(), 32);
+    QCOMPARE(bases.size() + packages.size(), 32);
 }
 
 QTEST_MAIN(TestWebServerDialog)

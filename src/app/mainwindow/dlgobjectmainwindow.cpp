@@ -6,6 +6,7 @@
 #include "app/wzglobalshortcuts.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "project/wzprojecthost.h"
 #include "widgets/controls/wzdarktheme.h"
 #include "widgets/editors/wzpendingedit.h"
 #include "widgets/wzdockwidget.h"
@@ -36,8 +37,9 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
     // Text typed into a panel is part of the project before the undo stack holds it.
     m_pendingEdits = new WzPendingEdits(this);
     connect(m_pendingEdits, &WzPendingEdits::pendingChanged, this, &DlgObjectMainWindow::updateModifiedMarker);
-    connect(m_controller.get(), &WzObjectProjectController::signalPendingEditsWanted, m_pendingEdits,
-            &WzPendingEdits::commit);
+    m_pendingEdits->setReporter(
+        [](const QString &title, const QString &text) { WzProjectHost::instance()->warning(title, text); });
+    m_controller->setPendingEditsCommit([this] { return m_pendingEdits->commit(); });
     connect(m_controller.get(), &WzObjectProjectController::signalOpenProperties, this,
             &DlgObjectMainWindow::openProperties);
     connect(m_controller.get(), &WzObjectProjectController::signalRecentFilesChanged, this,
@@ -154,6 +156,7 @@ DlgObjectMainWindow::~DlgObjectMainWindow()
     // The controller and the project it holds may outlive this destructor's body; nothing they
     // send may reach the half-destroyed window.
     m_controller->setParent(nullptr);
+    m_controller->setPendingEditsCommit({});
     disconnect(m_controller->undoStack(), nullptr, this, nullptr);
     disconnect(m_pendingEdits, nullptr, this, nullptr);
     disconnect(m_controller.get(), nullptr, this, nullptr);

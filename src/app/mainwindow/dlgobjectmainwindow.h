@@ -238,6 +238,8 @@ private:
     // Tells the user which image files of the freshly opened project are not on disk.
     void reportMissingImages(const QString &path);
     void refreshCaptureLogText();
+    // Puts the capture log, when it first opens, where it covers no control of the capture dock.
+    void placeCaptureLog();
     // The open skin editors of this window and of its project's outputs; the output editors
     // have no parent, so they are found among the application's windows.
     QList<QPointer<DialogSkin2>> skinEditors() const;

@@ -31,7 +31,8 @@
 
 bool DlgObjectMainWindow::checkModifiedSave()
 {
-    m_pendingEdits->commit();
+    if (!m_pendingEdits->commit())
+        return false;
     if (m_controller->isUndoStackClean())
         return true;
     const QMessageBox::StandardButton answer =
@@ -85,10 +86,9 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    m_pendingEdits->commit();
     // Every question is answered before anything closes: a Cancel anywhere keeps every window.
     const QList<QPointer<DialogSkin2>> editors = skinEditors();
-    if (!askSkinEditors(editors) || !checkModifiedSave()) {
+    if (!m_pendingEdits->commit() || !askSkinEditors(editors) || !checkModifiedSave()) {
         // The user chose to stay: the window, its project and any job it runs go on.
         event->ignore();
         m_closing = false;

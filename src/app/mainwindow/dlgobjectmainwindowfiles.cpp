@@ -171,7 +171,7 @@ int DlgObjectMainWindow::openProjectFile(const QString &path, bool asTemplate)
     const int result = loadIntoProject(path);
     if (result == 0) {
         if (asTemplate)
-            proj->setFileName(QString());
+            proj->becomeUntitled();
         if (!path.startsWith(QLatin1String(":/")) || asTemplate) {
             m_controller->addToRecentFiles(path);
             if (WzWebServerDialog::instance)
@@ -247,8 +247,7 @@ void DlgObjectMainWindow::openPackage(const QString &path)
     const QString prefix = server->addPackage(QFileInfo(path).absoluteFilePath());
     if (prefix.isEmpty())
         return;
-    openOrShowAddress(QUrl(QStringLiteral("http://localhost:%1/%2/").arg(server->serverPort()).arg(prefix)),
-                      tr("Open Package"), tr("The package"), this);
+    openOrShowAddress(server->itemUrl(prefix), tr("Open Package"), tr("The package"), this);
 }
 
 void DlgObjectMainWindow::newFile()
@@ -264,13 +263,16 @@ void DlgObjectMainWindow::newFile()
             return;
         }
     }
+    const QString source = proj->fileName();
+    proj->becomeUntitled();
     proj->loadThumbnails(WzProgressSPtr());
-    proj->setFileName(QString());
     // Unsaved, it has no folder of its own, whatever the document it came from.
     emit proj->basePathChanged();
     proj->markSaved();
     updateLabels();
     m_controller->clearUndoStack();
+    if (!source.isEmpty())
+        reportMissingImages(source);
 }
 
 void DlgObjectMainWindow::newFileFromTemplate()
@@ -301,7 +303,8 @@ void DlgObjectMainWindow::newFileFromTemplate()
         templatePath = newProjectSource();
     if (loadIntoProject(templatePath) != 0)
         return;
-    proj->setFileName(QString());
+    const QString source = proj->fileName();
+    proj->becomeUntitled();
     proj->loadThumbnails(WzProgressSPtr());
 
     if (needsFolder) {
@@ -318,6 +321,8 @@ void DlgObjectMainWindow::newFileFromTemplate()
     }
     proj->expandUserdata();
     updateLabels();
+    if (!source.isEmpty())
+        reportMissingImages(source);
 }
 
 void DlgObjectMainWindow::openFile()
@@ -350,7 +355,8 @@ int DlgObjectMainWindow::saveAsFile()
 
 void DlgObjectMainWindow::saveAsTemplate()
 {
-    m_pendingEdits->commit();
+    if (!m_pendingEdits->commit())
+        return;
     bool ok = false;
     const QString name = askTemplateName(this, QString(), &ok);
     if (!ok)
@@ -368,7 +374,8 @@ void DlgObjectMainWindow::saveAsTemplate()
 
 void DlgObjectMainWindow::saveAsDefault()
 {
-    m_pendingEdits->commit();
+    if (!m_pendingEdits->commit())
+        return;
     project()->writeCopy(defaultProjectFilename());
 }
 

@@ -21,11 +21,15 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The capture log's first size, in characters and lines of its font.
 constexpr int captureLogColumns = 100;
 constexpr int captureLogRows = 24;
+// Between the capture log and the edges of the window and of the capture dock.
+constexpr int captureLogMargin = 8;
 
 } // namespace
 
@@ -87,10 +91,32 @@ void DlgObjectMainWindow::openCaptureLog()
         const QFontMetrics metrics(m_captureLogView->font());
         m_captureLogWindow->resize(metrics.horizontalAdvance(QLatin1Char('x')) * captureLogColumns,
                                    metrics.lineSpacing() * captureLogRows);
+        placeCaptureLog();
     }
     m_captureLogWindow->show();
     m_captureLogWindow->raise();
     refreshCaptureLogText();
+}
+
+void DlgObjectMainWindow::placeCaptureLog()
+{
+    // At the window's lower corner away from the capture dock, never over the dock's controls,
+    // which the log stays on top of; narrower where the window leaves less room beside the dock.
+    const QRect window = geometry();
+    int left = window.left() + captureLogMargin;
+    int right = window.right() - captureLogMargin;
+    const QDockWidget *capture = dock(DockCapture);
+    if (capture && capture->isVisible() && !capture->isFloating()) {
+        const QRect taken(capture->mapToGlobal(QPoint(0, 0)), capture->size());
+        if (taken.center().x() >= window.center().x())
+            right = std::min(right, taken.left() - captureLogMargin);
+        else
+            left = std::max(left, taken.right() + captureLogMargin);
+    }
+    QRect place(QPoint(), m_captureLogWindow->size());
+    place.setWidth(std::max(std::min(place.width(), right - left), m_captureLogWindow->minimumSizeHint().width()));
+    place.moveBottomLeft(QPoint(left, window.bottom() - captureLogMargin));
+    m_captureLogWindow->setGeometry(place);
 }
 
 void DlgObjectMainWindow::toggleViewerSettings(bool checked)

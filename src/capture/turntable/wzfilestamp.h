@@ -18,6 +18,8 @@ struct WzFileStamp
     qint64 changedNs = 0;
     // A plain file; a FIFO, a socket or a device is never opened.
     bool regular = false;
+    // The names it has; none once it was deleted or another file was renamed over its last.
+    quint64 links = 0;
 
     bool operator==(const WzFileStamp &) const = default;
     // Whether the two stamps show the same bytes: the same file, not written since. A rename or
@@ -26,15 +28,19 @@ struct WzFileStamp
     {
         return inode == other.inode && size == other.size && modifiedNs == other.modifiedNs && regular == other.regular;
     }
+    // Whether later, the stamp of a file held open since this one was taken, shows the same
+    // bytes: nothing has changed it, or only its last name has gone (which changes its status
+    // time). A write that keeps the size and puts the old time back still shows.
+    bool sameVersion(const WzFileStamp &later) const
+    {
+        return *this == later || (later.links == 0 && sameContent(later));
+    }
 
     // The file at path (the target of a link); none when there is none.
     static std::optional<WzFileStamp> of(const QString &path);
+    // The file open as descriptor.
+    static std::optional<WzFileStamp> ofOpenFile(int descriptor);
     // The clock the system stamps files with, now: a file changed from now on has a changedNs
     // that is not smaller.
     static qint64 clockNs();
 };
-
-// A digest of the bytes of the plain file at path, provided it holds the bytes of stamp from
-// before the first byte was read until after the last: empty when it does not, is no plain file
-// or cannot be read. Equal digests mean equal bytes.
-QByteArray contentDigest(const QString &path, const WzFileStamp &stamp);

@@ -16,7 +16,18 @@ namespace {
 // The file-creation mask assumed when the system does not tell this process's own.
 constexpr uint defaultUmask = 022;
 
-// The permissions a file created by this process gets: read and write as the umask allows.
+// The new file's bytes before it takes its name. Unbuffered, every write reaches the system and is
+// finished or fails with the system's reason (a full disk): a buffer flushed at the end would
+// lose the reason of a write that stops short.
+class NewFileDraft : public WzCompleteWrites<QTemporaryFile>
+{
+public:
+    using WzCompleteWrites::WzCompleteWrites;
+    bool open() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
+} // namespace
+
 QFileDevice::Permissions newFilePermissions()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -38,18 +49,6 @@ QFileDevice::Permissions newFilePermissions()
     }
     return permissions;
 }
-
-// The new file's bytes before it takes its name. Unbuffered, every write reaches the system and is
-// finished or fails with the system's reason (a full disk): a buffer flushed at the end would
-// lose the reason of a write that stops short.
-class NewFileDraft : public WzCompleteWrites<QTemporaryFile>
-{
-public:
-    using WzCompleteWrites::WzCompleteWrites;
-    bool open() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-};
-
-} // namespace
 
 bool renameWithoutReplacing(const QString &source, const QString &target)
 {

@@ -16,3 +16,6 @@ bool renameWithoutReplacing(const QString &source, const QString &target);
 // nothing left behind, when one has or the disk fails. The temporary file finishes each write
 // or fails it at once, with the system's reason in its errorString().
 bool writeNewFile(const QString &target, const std::function<bool(QFileDevice &)> &fill);
+
+// The permissions a file created by this process gets: read and write as its umask allows.
+QFileDevice::Permissions newFilePermissions();

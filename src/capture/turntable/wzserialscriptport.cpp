@@ -5,7 +5,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ constexpr int waitSliceMs = 20;
 
 WzSerialScriptPort::WzSerialScriptPort(QObject *parent)
     : WzScriptPort(parent)
-    , m_serial(new QSerialPort)
+    , m_serial(new QSerialPort(this))
 {
     m_serial->setBaudRate(defaultBaudRate);
     m_serial->setFlowControl(QSerialPort::NoFlowControl);
@@ -149,13 +151,20 @@ void WzSerialScriptPort::errorOccurred(int error)
 {
     if (!m_serial || !m_serial->isOpen() || !m_lostReason.isEmpty())
         return;
-    // A line whose far end closed reads as ended, which the serial port tells as a read error
-    // (with no reason of its own); its descriptor stays readable without end, and polled by the
-    // event loop it would take the processor for ever.
-    const bool hungUp = (error == QSerialPort::ReadError || error == QSerialPort::WriteError) && isHungUp();
-    if (!hungUp && error != QSerialPort::ResourceError && error != QSerialPort::DeviceNotFoundError)
+    // The serial port's own text for a lost device is the system's last word, often of no use
+    // ("Resource temporarily unavailable"): the device itself tells what happened. An unplugged
+    // adapter is gone from the system. A line whose far end closed reads as ended, which the
+    // serial port tells as a read error (with no reason of its own); its descriptor stays readable
+    // without end, and polled by the event loop it would take the processor for ever.
+    const bool failed = error == QSerialPort::ReadError || error == QSerialPort::WriteError
+                        || error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError;
+    if (!failed)
         return;
-    m_lostReason = hungUp ? tr("the line hung up") : m_serial->errorString();
+    const bool hungUp = isHungUp();
+    const bool unplugged = !QFileInfo::exists(QSerialPortInfo(*m_serial).systemLocation());
+    if (!hungUp && !unplugged && error != QSerialPort::ResourceError && error != QSerialPort::DeviceNotFoundError)
+        return;
+    m_lostReason = hungUp ? tr("the line hung up") : unplugged ? tr("it was unplugged") : m_serial->errorString();
     qCDebug(lcTurntable) << "serial port went away:" << m_serial->portName() << m_lostReason;
     // Closing inside the serial port's own code (a wait of a script's read) is not safe: the
     // port is closed for everyone now and its descriptor as soon as the event loop runs.

@@ -4,8 +4,17 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
+
+// Files from before a run are read in batches of this many, each reported when it is done.
+constexpr qsizetype earlierBatchFiles = 32;
+// Reading files is mostly waiting for the disk: a few threads, whatever the machine.
+constexpr int mostReadingThreads = 4;
 
 // The file of stamp in path's folder under another name; empty when there is none.
 QString renamedFile(const QString &path, const WzFileStamp &stamp)
@@ -24,65 +33,92 @@ QString renamedFile(const QString &path, const WzFileStamp &stamp)
 
 WzShotRegistry::WzShotRegistry(QObject *parent)
     : QObject(parent)
-    , m_cancelled(std::make_shared<std::atomic<bool>>(false))
+    , m_canceled(std::make_shared<std::atomic<bool>>(false))
 {
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, mostReadingThreads));
 }
 
 WzShotRegistry::~WzShotRegistry()
 {
-    // A reading under way stops at its next file; its result reaches no one.
-    *m_cancelled = true;
+    // A reading under way stops at its next file; the pool waits for it.
+    *m_canceled = true;
 }
 
 void WzShotRegistry::clear()
 {
-    *m_cancelled = true;
-    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    *m_canceled = true;
+    m_canceled = std::make_shared<std::atomic<bool>>(false);
     ++m_generation;
-    m_reading = 0;
+    m_batches = 0;
+    m_read = 0;
+    m_toRead = 0;
     m_lookedAt.clear();
-    m_holders.clear();
+    m_known.clear();
 }
 
 void WzShotRegistry::addEarlierFiles(const Files &files)
 {
-    if (files.isEmpty())
-        return;
-    ++m_reading;
-    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
-    // A folder of earlier sessions may hold gigabytes: read away from the window.
-    QFuture<Digests> reading = QtConcurrent::run([files, cancelled] {
-        Digests digests;
-        for (const auto &[path, stamp] : files) {
-            if (*cancelled)
-                break;
-            QByteArray digest = contentDigest(path, stamp);
-            // Renamed inside the folder before it was read: the same file under another name.
-            if (digest.isEmpty())
-                digest = contentDigest(renamedFile(path, stamp), stamp);
-            if (!digest.isEmpty())
-                digests.append({digest, path});
+    Batch batch;
+    for (const auto &file : files) {
+        batch.append({m_toRead++, file});
+        if (batch.size() == earlierBatchFiles) {
+            readAway(batch);
+            batch.clear();
         }
-        return digests;
-    });
-    auto *watcher = new QFutureWatcher<Digests>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation = m_generation] {
-        watcher->deleteLater();
-        takeDigests(watcher->result(), generation);
-    });
+    }
+    if (!batch.isEmpty())
+        readAway(batch);
+}
+
+void WzShotRegistry::readAway(const Batch &batch)
+{
+    ++m_batches;
+    QFuture<Read> reading = QtConcurrent::run(&m_pool, &WzShotRegistry::readBatch, batch, m_canceled);
+    auto *watcher = new QFutureWatcher<Read>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, count = batch.size(), generation = m_generation] {
+                watcher->deleteLater();
+                takeRead(watcher->result(), count, generation);
+            });
     watcher->setFuture(reading);
 }
 
-void WzShotRegistry::takeDigests(const Digests &digests, quint64 generation)
+WzShotRegistry::Read WzShotRegistry::readBatch(const Batch &batch, const std::shared_ptr<std::atomic<bool>> &canceled)
+{
+    giveWayToTheWindow();
+    Read read;
+    for (const auto &[order, file] : batch) {
+        if (*canceled)
+            break;
+        const auto &[path, stamp] = file;
+        std::optional<WzShotContent> content = readShotContent(path, stamp);
+        // Renamed inside the folder before it was read: the same file under another name.
+        if (!content)
+            content = readShotContent(renamedFile(path, stamp), stamp);
+        if (content)
+            read.append({order, Holder{path, *content}});
+    }
+    return read;
+}
+
+void WzShotRegistry::takeRead(const Read &read, qsizetype count, quint64 generation)
 {
     if (generation != m_generation)
         return;
-    for (const auto &[digest, path] : digests) {
-        if (!m_holders.contains(digest))
-            m_holders.insert(digest, path);
-    }
-    if (--m_reading == 0)
+    for (const auto &[order, holder] : read)
+        addKnown(holder, order);
+    m_read += count;
+    emit progress();
+    if (--m_batches == 0)
         emit ready();
+}
+
+void WzShotRegistry::addKnown(const Holder &holder, qsizetype order)
+{
+    const QByteArray key = holder.content.key();
+    const auto known = m_known.constFind(key);
+    if (known == m_known.cend() || known->order > order)
+        m_known.insert(key, Known{holder, order});
 }
 
 bool WzShotRegistry::isUnchanged(const QString &name, const WzFileStamp &stamp) const
@@ -96,8 +132,16 @@ void WzShotRegistry::setLookedAt(const QString &name, const WzFileStamp &stamp)
     m_lookedAt.insert(name, stamp);
 }
 
-void WzShotRegistry::addShot(const QByteArray &digest, const QString &path)
+std::optional<WzShotRegistry::Holder> WzShotRegistry::holderOf(const WzShotContent &content) const
 {
-    if (!m_holders.contains(digest))
-        m_holders.insert(digest, path);
+    const auto known = m_known.constFind(content.key());
+    if (known == m_known.cend())
+        return std::nullopt;
+    return known->holder;
+}
+
+void WzShotRegistry::addShot(const WzShotContent &content, const QString &path)
+{
+    // After every file from before the run, whenever it was read.
+    addKnown(Holder{path, content}, std::numeric_limits<qsizetype>::max());
 }

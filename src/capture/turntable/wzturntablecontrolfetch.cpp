@@ -5,6 +5,7 @@
 #include "capture/turntable/wzturntablelog.h"
 
 #include "base/wzreplycap.h"
+#include "config/wzxmllimits.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -12,11 +13,24 @@
 #include <QJSEngine>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QThread>
+#include <QThreadPool>
+
+#include <optional>
 
 namespace {
 
 constexpr int defaultFetchTimeoutMs = 30000;
+
+// Replies are read one at a time, beside the window's thread and apart from the pools that
+// images keep busy.
+QThreadPool &replyPool()
+{
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
 // A controller's status page is a few hundred bytes; anything near this is not one.
 constexpr qint64 maximumFetchBytes = 4 * 1024 * 1024;
 
@@ -133,18 +147,57 @@ void WzTurntableControl::finishFetch(const std::shared_ptr<WzScriptFetch> &fetch
 
 QJSValue WzTurntableControl::xmlToObject(const QJSValue &t)
 {
-    QDomDocument document;
-    if (!m_engine || !document.setContent(t.toString(), false))
+    if (!m_engine)
         return QString();
-    return convertXmlElement(document.documentElement());
+    // A device's or a server's reply: read by the bounded reader beside the window's thread, while
+    // the script waits as a fetch does and events run.
+    const QString text = t.toString();
+    QFuture<std::optional<QDomDocument>> parsing =
+        QtConcurrent::run(&replyPool(), [text]() -> std::optional<QDomDocument> {
+            QDomDocument document;
+            QString error;
+            if (!parseBoundedXml(text, OutsideReplyXmlLimits, &document, &error, nullptr, nullptr))
+                return std::nullopt;
+            return document;
+        });
+    QPointer<WzTurntableControl> self(this);
+    while (!parsing.isFinished() && !WzScriptRuntime::instance().interrupted()) {
+        WzScriptRuntime::processEvents();
+        if (!self)
+            return QString();
+        if (!parsing.isFinished())
+            QThread::msleep(1);
+    }
+    if (!parsing.isFinished() || !m_engine)
+        return QString();
+    const std::optional<QDomDocument> document = parsing.result();
+    if (!document) {
+        emit errorLog(QStringLiteral("Error: the XML reply is not read: it is malformed, or nests or holds more than a "
+                                     "reply may"));
+        return QString();
+    }
+    return convertXmlElement(document->documentElement());
 }
 
-QJSValue WzTurntableControl::convertXmlElement(const QDomElement &element)
+QJSValue WzTurntableControl::convertXmlElement(const QDomElement &root)
 {
-    if (element.firstChildElement().isNull())
-        return element.text();
-    QJSValue object = m_engine->newObject();
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        object.setProperty(child.tagName(), convertXmlElement(child));
-    return object;
+    if (root.firstChildElement().isNull())
+        return root.text();
+    // Element by element, never by calling itself: how deep a reply nests is the bounded
+    // reader's to limit, not the stack's.
+    QJSValue result = m_engine->newObject();
+    QList<std::pair<QDomElement, QJSValue>> open{{root, result}};
+    while (!open.isEmpty()) {
+        auto [element, object] = open.takeLast();
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            if (child.firstChildElement().isNull()) {
+                object.setProperty(child.tagName(), child.text());
+                continue;
+            }
+            QJSValue inner = m_engine->newObject();
+            object.setProperty(child.tagName(), inner);
+            open.append({child, inner});
+        }
+    }
+    return result;
 }

@@ -3,25 +3,19 @@
 #include "base/wzchosenfiles.h"
 #include "base/wzsavefile.h"
 #include "capture/camera/base/wzcameracontrol.h"
-#include "capture/turntable/wzfilewriters.h"
 #include "capture/turntable/wznewfile.h"
 #include "capture/turntable/wzturntablecontrol.h"
-#include "image/formats/wzimagefilecheck.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QThread>
 
 #include <algorithm>
 #include <functional>
-
-#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcCapture, "rotavista.capture", QtInfoMsg)
 
@@ -33,12 +27,6 @@ constexpr int fileRetryMs = 1000;
 // the run stops: long enough for a writer that closes the file and appends the rest later (a
 // network share, a server writing as another user).
 constexpr int incompleteFileTimeoutMs = 30000;
-// Names under which transfer programs write a file before they rename it into place.
-const QStringList temporarySuffixes{
-    QStringLiteral("tmp"),        QStringLiteral("temp"),     QStringLiteral("part"),     QStringLiteral("partial"),
-    QStringLiteral("crdownload"), QStringLiteral("download"), QStringLiteral("filepart"), QStringLiteral("swp")};
-// Reading a watched file for a copy goes in pieces of this size.
-constexpr qint64 copyChunkBytes = 1 << 20;
 // The quick shoot's wait for images ends after this many passes without a new one, each at least
 // quickShootIdleSleepMs long.
 constexpr int quickShootIdlePasses = 3000;
@@ -68,14 +56,6 @@ QString pathInside(const QString &folder, const QString &name)
     return path.startsWith(prefix) && path.size() > prefix.size() ? path : QString();
 }
 
-bool isTemporaryName(const QString &name)
-{
-    if (name.startsWith(u'.') || name.endsWith(u'~'))
-        return true;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    return temporarySuffixes.contains(suffix);
-}
-
 // name_2.ext, name_3.ext, ... : the first that is neither on disk nor taken.
 QString uniqueName(const QString &path, const std::function<bool(const QString &)> &taken)
 {
@@ -101,6 +81,7 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
                                          QObject *parent)
     : QObject(parent)
     , m_controller(controller)
+    , m_takingCanceled(std::make_shared<std::atomic<bool>>(false))
     , m_incompleteFileTimeout(incompleteFileTimeoutMs)
     , m_table(table)
 {
@@ -120,11 +101,17 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
         });
     }
     if (table)
-        connect(table, &WzTurntableControl::failed, this, &WzTurntableSequence::deviceFailed);
+        // The table tells its own log why; the run only stops.
+        connect(table, &WzTurntableControl::failed, this,
+                [this](const QString &reason) { deviceFailed(reason, true); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WzTurntableSequence::directoryChanged);
     m_fileTimer.setSingleShot(true);
     m_fileTimer.setInterval(fileRetryMs);
     connect(&m_fileTimer, &QTimer::timeout, this, &WzTurntableSequence::slotFileTimer);
+    connect(&m_shots, &WzShotRegistry::progress, this, &WzTurntableSequence::readingChanged);
+    connect(&m_shots, &WzShotRegistry::ready, this, &WzTurntableSequence::earlierFilesKnown);
+    // One shot at a time, in the order they came.
+    m_takingPool.setMaxThreadCount(1);
     if (const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr()) {
         if (WzTurntablePosition *position = tablePosition())
             position->setSize(project->columns(), project->rows(), project->states());
@@ -133,7 +120,11 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
     }
 }
 
-WzTurntableSequence::~WzTurntableSequence() = default;
+WzTurntableSequence::~WzTurntableSequence()
+{
+    // A shot being taken stops at its next piece; its pool waits for it.
+    *m_takingCanceled = true;
+}
 
 WzTurntableSequence *WzTurntableSequence::ofProject(const QSharedPointer<WzObjectProject> &project)
 {
@@ -304,23 +295,24 @@ void WzTurntableSequence::enterState(States s)
     }
 }
 
-void WzTurntableSequence::abortWithError(const QString &text)
+void WzTurntableSequence::abortWithError(const QString &text, bool told)
 {
     // The first reason stands: what fails after the stop is its consequence.
     if (m_aborted)
         return;
-    emit errorLog(text);
+    if (!told)
+        emit errorLog(text);
     // Set before the abort is announced, so that its receivers can tell the user why.
     m_abortReason = text;
     abort();
 }
 
-void WzTurntableSequence::deviceFailed(const QString &reason)
+void WzTurntableSequence::deviceFailed(const QString &reason, bool told)
 {
     // A resting sequence (the viewer's test shots) has no run to stop.
     if (m_state == Unknown || isOver())
         return;
-    abortWithError(reason);
+    abortWithError(reason, told);
 }
 
 QString WzTurntableSequence::tableFailure(const QString &text) const
@@ -545,312 +537,6 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
     }
 }
 
-QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles() const
-{
-    // Also what is no plain file (a FIFO): the log names it instead of passing over it.
-    const QDir folder(m_watchedFolder);
-    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::Readable, QDir::Name);
-    QList<std::pair<QString, WzFileStamp>> files;
-    for (const QString &name : names) {
-        const QString path = folder.filePath(name);
-        if (const std::optional<WzFileStamp> stamp = WzFileStamp::of(path))
-            files.append({path, *stamp});
-    }
-    // Several new files of one look are taken in the order they came, not by name (a counter
-    // that restarts, a tool that names its files otherwise).
-    std::stable_sort(files.begin(), files.end(),
-                     [](const auto &a, const auto &b) { return a.second.changedNs < b.second.changedNs; });
-    return files;
-}
-
-void WzTurntableSequence::setWatchFolder(const QString &path)
-{
-    stopWatching();
-    m_watchedFolder = path;
-    watch();
-}
-
-void WzTurntableSequence::watch()
-{
-    if (m_watching || m_watchedFolder.isEmpty())
-        return;
-    m_watching = true;
-    m_watchSinceNs = WzFileStamp::clockNs();
-    m_folderIdentity = folderIdentity(m_watchedFolder);
-    m_runFolder = m_folderIdentity;
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
-    if (m_folderIdentity)
-        m_watcher.addPath(m_watchedFolder);
-    else
-        emit messageLog(QStringLiteral("The watched folder '%1' is not there: waiting for it").arg(m_watchedFolder));
-    // What is there already is no shot of this run, under whatever name it comes again.
-    m_shots.clear();
-    m_pendingFiles.clear();
-    m_filedInPlace.clear();
-    takeEarlierFiles(folderFiles());
-    m_fileTimer.start();
-}
-
-void WzTurntableSequence::takeEarlierFiles(const QList<std::pair<QString, WzFileStamp>> &files)
-{
-    WzShotRegistry::Files earlier;
-    for (const auto &[path, stamp] : files) {
-        const QString name = QFileInfo(path).fileName();
-        m_shots.setLookedAt(name, stamp);
-        // Only what may become a shot under another name needs its bytes read.
-        if (stamp.regular && (WzImageFileCheck::hasImageName(name) || isTemporaryName(name)))
-            earlier.append({path, stamp});
-    }
-    m_shots.addEarlierFiles(earlier);
-}
-
-void WzTurntableSequence::stopTakingFiles()
-{
-    m_watching = false;
-    m_fileTimer.stop();
-    for (const PendingFile &file : std::as_const(m_pendingFiles)) {
-        emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(file.path));
-        m_shots.setLookedAt(QFileInfo(file.path).fileName(), file.stamp);
-    }
-    m_pendingFiles.clear();
-}
-
-void WzTurntableSequence::stopWatching()
-{
-    m_watching = false;
-    m_fileTimer.stop();
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
-    m_pendingFiles.clear();
-}
-
-WzTurntableSequence::FolderIdentity WzTurntableSequence::folderIdentity(const QString &path)
-{
-    struct stat info = {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::nullopt;
-    return std::pair<quint64, quint64>{info.st_dev, info.st_ino};
-}
-
-bool WzTurntableSequence::followFolder()
-{
-    const FolderIdentity identity = folderIdentity(m_watchedFolder);
-    if (identity == m_folderIdentity)
-        return identity.has_value();
-    // Gone for now (moved away, a share unmounted), back, or another folder in its place: what
-    // this run has seen stays known.
-    const bool wasThere = m_folderIdentity.has_value();
-    m_folderIdentity = identity;
-    if (m_watching) {
-        const QString what =
-            !identity                                 ? QStringLiteral("went away: waiting for it")
-            : !m_runFolder || identity == m_runFolder ? QStringLiteral("is there: new files in it are shots")
-            : wasThere ? QStringLiteral("was replaced by another folder: new files in it are shots")
-                       : QStringLiteral("is there, but it is another folder: new files in it are shots");
-        emit messageLog(QStringLiteral("The watched folder '%1' %2").arg(m_watchedFolder, what));
-    }
-    if (!identity)
-        return false;
-    if (!m_runFolder)
-        m_runFolder = identity;
-    // The watch of a folder that was moved away follows it: the one now there is watched anew.
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
-    m_watcher.addPath(m_watchedFolder);
-    // A file that was there before the watch began (in a stand-in folder, say) is no shot.
-    QList<std::pair<QString, WzFileStamp>> earlier;
-    for (const auto &[path, stamp] : folderFiles()) {
-        if (stamp.changedNs < m_watchSinceNs && !m_shots.isUnchanged(QFileInfo(path).fileName(), stamp))
-            earlier.append({path, stamp});
-    }
-    takeEarlierFiles(earlier);
-    return true;
-}
-
-void WzTurntableSequence::noteNewFile(const QString &path, const WzFileStamp &stamp)
-{
-    // Every file is looked at once as it is; the log says what became of those that are no shot.
-    const QString name = QFileInfo(path).fileName();
-    if (!m_watching) {
-        emit messageLog(QStringLiteral("Not filed: '%1': the run has finished").arg(path));
-        return;
-    }
-    if (!stamp.regular) {
-        emit messageLog(QStringLiteral("Ignored '%1': not a plain file").arg(path));
-        return;
-    }
-    if (isTemporaryName(name)) {
-        emit messageLog(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(path));
-        return;
-    }
-    if (!WzImageFileCheck::hasImageName(name)) {
-        emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(path));
-        return;
-    }
-    qCDebug(lcCapture) << "New File " << path;
-    m_pendingFiles.append(PendingFile(path, stamp));
-    if (!m_fileTimer.isActive())
-        m_fileTimer.start();
-}
-
-void WzTurntableSequence::directoryChanged(const QString &)
-{
-    if (m_aborted || !followFolder())
-        return;
-    for (const auto &[path, stamp] : folderFiles()) {
-        // A name is looked at again whenever its file is another or has changed: written anew,
-        // written in place, renamed over, given another time.
-        const QString name = QFileInfo(path).fileName();
-        if (m_shots.isUnchanged(name, stamp))
-            continue;
-        const auto isPath = [&path](const PendingFile &pending) { return pending.path == path; };
-        if (std::any_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
-            continue;
-        m_shots.setLookedAt(name, stamp);
-        noteNewFile(path, stamp);
-    }
-}
-
-bool WzTurntableSequence::hasSettled(PendingFile &file, const WzFileStamp &now)
-{
-    const bool settled = file.checked && now.size > 0 && now == file.stamp;
-    file.stamp = now;
-    file.checked = true;
-    return settled;
-}
-
-bool WzTurntableSequence::isWholeImage(PendingFile &file)
-{
-    // Decoding costs: a file is looked at again only once it has changed.
-    if (file.incompleteFor.isValid() && file.stamp == file.checkedStamp) {
-        // The problem names the file.
-        if (file.incompleteFor.elapsed() >= m_incompleteFileTimeout)
-            abortWithError(QStringLiteral("A shot did not become a whole image: %1").arg(file.problem));
-        return false;
-    }
-    const WzImageFileCheck check = WzImageFileCheck::of(file.path);
-    if (check.result == WzImageFileCheck::Complete)
-        return true;
-    // Perhaps its writer closed it and appends the rest later: it gets time to change.
-    emit debugLog(QStringLiteral("Waiting for the rest of a shot: %1").arg(check.problem));
-    file.checkedStamp = file.stamp;
-    file.problem = check.problem;
-    file.incompleteFor.start();
-    return false;
-}
-
-QStringList WzTurntableSequence::takeCompleteFiles(const QList<qsizetype> &settled)
-{
-    QStringList complete;
-    QList<qsizetype> done;
-    for (const qsizetype i : settled) {
-        PendingFile &file = m_pendingFiles[i];
-        if (!m_shots.isReady()) {
-            if (!std::exchange(file.toldWaiting, true))
-                emit debugLog(QStringLiteral("Waiting for '%1': the files that were in the watched folder before the "
-                                             "run are still being read")
-                                  .arg(file.path));
-            continue;
-        }
-        if (file.digest.isEmpty() || !(file.digestStamp == file.stamp)) {
-            file.digest = contentDigest(file.path, file.stamp);
-            file.digestStamp = file.stamp;
-        }
-        const QString holder = file.digest.isEmpty() ? QString() : m_shots.holderOf(file.digest);
-        if (!holder.isEmpty()) {
-            emit messageLog(
-                holder == file.path
-                    ? QStringLiteral("Not filed: '%1': it holds the picture it held before").arg(file.path)
-                    : QStringLiteral("Not filed: '%1': it holds the same picture as '%2'").arg(file.path, holder));
-            done.append(i);
-            continue;
-        }
-        // A file that changed while it was read is read again once it stands still; one that
-        // cannot be read stays until the decoder's verdict stops the run.
-        if (!isWholeImage(file) || file.digest.isEmpty()) {
-            if (m_aborted)
-                return {};
-            continue;
-        }
-        if (const auto cell = m_filedInPlace.constFind(file.path); cell != m_filedInPlace.cend())
-            emit errorLog(QStringLiteral("The shot of cell (%1/%2) was written over: '%3' holds another picture now")
-                              .arg(cell->x())
-                              .arg(cell->y())
-                              .arg(file.path));
-        // Known from now on: the same bytes later in this look are no second shot.
-        m_shots.addShot(file.digest, file.path);
-        complete.append(file.path);
-        done.append(i);
-    }
-    for (auto it = done.crbegin(); it != done.crend(); ++it) {
-        m_shots.setLookedAt(QFileInfo(m_pendingFiles.at(*it).path).fileName(), m_pendingFiles.at(*it).stamp);
-        m_pendingFiles.removeAt(*it);
-    }
-    return complete;
-}
-
-void WzTurntableSequence::slotFileTimer()
-{
-    if (m_aborted || !m_watching)
-        return;
-    // The folder is also looked through here: a network or FUSE mount tells no one of new files.
-    directoryChanged(m_watchedFolder);
-    if (!m_folderIdentity) {
-        // Its files are looked at when it is back.
-        m_fileTimer.start();
-        return;
-    }
-    QList<qsizetype> settled;
-    for (qsizetype i = 0; i < m_pendingFiles.size();) {
-        PendingFile &file = m_pendingFiles[i];
-        const std::optional<WzFileStamp> now = WzFileStamp::of(file.path);
-        const QString name = QFileInfo(file.path).fileName();
-        if (!now) {
-            // Renamed or deleted by its writer before it was done: nothing to take.
-            emit messageLog(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.path));
-            m_pendingFiles.removeAt(i);
-            continue;
-        }
-        if (!now->regular) {
-            emit messageLog(QStringLiteral("Ignored '%1': not a plain file").arg(file.path));
-            m_shots.setLookedAt(name, *now);
-            m_pendingFiles.removeAt(i);
-            continue;
-        }
-        if (WzImageFileCheck::startOf(file.path) == WzImageFileCheck::Start::NotAsImage) {
-            // It will never decode, however long it is waited for.
-            emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(file.path));
-            m_shots.setLookedAt(name, *now);
-            m_pendingFiles.removeAt(i);
-            continue;
-        }
-        if (hasSettled(file, *now))
-            settled.append(i);
-        ++i;
-    }
-    // Looking through the processes' open files costs more: only for files that look done.
-    const QSet<QString> writing = settled.isEmpty() ? QSet<QString>() : filesOpenForWriting(m_watchedFolder);
-    QList<qsizetype> closed;
-    for (const qsizetype i : std::as_const(settled)) {
-        PendingFile &file = m_pendingFiles[i];
-        if (!writing.contains(QFileInfo(file.path).canonicalFilePath())) {
-            closed.append(i);
-            continue;
-        }
-        if (!std::exchange(file.toldOpen, true))
-            emit debugLog(QStringLiteral("Waiting for '%1': it is open for writing").arg(file.path));
-    }
-    const QStringList complete = takeCompleteFiles(closed);
-    if (m_aborted)
-        return;
-    // Filing runs the event loop, which may bring more files: the list is done with first.
-    for (const QString &path : complete)
-        newImageFile(path);
-    if (m_watching && !m_aborted)
-        m_fileTimer.start();
-}
-
 bool WzTurntableSequence::writeCaptureFile(const QString &target, const std::function<bool(QFileDevice &)> &fill,
                                            bool ownFile) const
 {
@@ -858,54 +544,6 @@ bool WzTurntableSequence::writeCaptureFile(const QString &target, const std::fun
         return writeNewFile(target, fill);
     WzSaveFile file(target);
     return file.open() && fill(file) && file.commit();
-}
-
-bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &target, bool move, QString &reason) const
-{
-    // A plain rename cannot leave half a file, and it refuses to replace one.
-    if (move && renameWithoutReplacing(source, target))
-        return true;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        reason = in.errorString();
-        return false;
-    }
-    // Either file a capture writes finishes each write or fails with the system's reason.
-    const auto copy = [&in, &reason](QFileDevice &out) {
-        while (!in.atEnd()) {
-            const QByteArray chunk = in.read(copyChunkBytes);
-            if (chunk.isEmpty()) {
-                reason = in.errorString();
-                return false;
-            }
-            if (out.write(chunk) != chunk.size()) {
-                reason = out.errorString();
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!writeCaptureFile(target, copy, false)) {
-        if (reason.isEmpty() && QFileInfo::exists(target))
-            reason = QStringLiteral("a file of that name came in meanwhile");
-        else if (reason.isEmpty() && !QFileInfo(QFileInfo(target).absolutePath()).isWritable())
-            reason = QStringLiteral("the capture folder cannot be written to");
-        return false;
-    }
-    if (move && !in.remove()) {
-        reason = in.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool WzTurntableSequence::takesFilesInPlace() const
-{
-    if (m_folderMode == UseInPlace)
-        return true;
-    // Copying a file into the folder it is in would only give it a second name.
-    const QString watched = QFileInfo(m_watchedFolder).canonicalFilePath();
-    return !watched.isEmpty() && watched == QFileInfo(m_captureFolder).canonicalFilePath();
 }
 
 bool WzTurntableSequence::folderRunFilled() const
@@ -916,72 +554,6 @@ bool WzTurntableSequence::folderRunFilled() const
 bool WzTurntableSequence::turnDone() const
 {
     return m_table && m_table->position()->isPastEnd();
-}
-
-void WzTurntableSequence::newImageFile(const QString &path)
-{
-    if (m_aborted || m_downloadMode != DownloadFromFolder)
-        return;
-    if (m_downloadPosition.index() < 0) {
-        emit messageLog(QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(path));
-        return;
-    }
-    const WzObjectImageSPtr image = downloadImage();
-    const auto controller = m_controller.lock();
-    if (!image || !controller)
-        return;
-    QString filed = path;
-    if (!takesFilesInPlace()) {
-        const QString target =
-            captureTarget(m_renameFiles ? patternName(image) : QFileInfo(path).fileName(), m_renameFiles, image);
-        if (target.isEmpty())
-            return;
-        const bool move = m_folderMode == MoveToCaptureFolder;
-        QString reason;
-        if (!fileIntoPlace(path, target, move, reason)) {
-            // The cell keeps its file rather than naming one that is not there.
-            const QString error = move ? QStringLiteral("Error moving file '%1' to '%2'")
-                                       : QStringLiteral("Error copying file '%1' to '%2'");
-            abortWithError(reason.isEmpty() ? error.arg(path, target)
-                                            : (error + QStringLiteral(": %3")).arg(path, target, reason));
-            return;
-        }
-        m_writtenFiles.insert(target);
-        // A pattern that names the watched folder must not make its copy a shot of its own.
-        if (QFileInfo(target).absolutePath() == QFileInfo(path).absolutePath()) {
-            if (const std::optional<WzFileStamp> copy = WzFileStamp::of(target))
-                m_shots.setLookedAt(QFileInfo(target).fileName(), *copy);
-        }
-        filed = target;
-    } else {
-        m_filedInPlace.insert(path, downloadCell());
-    }
-    emit messageLog(filed == path
-                        ? QStringLiteral("Filed (%1/%2) '%3'").arg(downloadCell().x()).arg(downloadCell().y()).arg(path)
-                        : QStringLiteral("Filed (%1/%2) '%3' as '%4'")
-                              .arg(downloadCell().x())
-                              .arg(downloadCell().y())
-                              .arg(path, filed));
-    // Shot into the folders the user gave the capture: the project publishes it wherever it
-    // lies, also after the program has started again.
-    if (const WzObjectProjectSPtr project = controller->project())
-        project->choices().remember(QFileInfo(filed).absolutePath());
-    // The command also has the cell's thumbnail made anew.
-    controller->slotReplaceInputImage(image, filed);
-    emit imageFiled(image->column(), image->row(), image->state());
-    if (!m_singleShot) {
-        advanceDownload();
-        emitCurrentImage();
-    }
-    if (const WzObjectProjectSPtr project = controller->project())
-        project->emitImagesUpdated();
-    if (m_quickShootActive)
-        emit stateChanged(m_state);
-    else if (m_state == DownloadImage && !m_interleaved && !turnDone())
-        setState(CapturePause);
-    else if (folderRunFilled())
-        // More files than shots: every cell is filled, wherever the table stands.
-        setState(Finished);
 }
 
 void WzTurntableSequence::postTriggerPauseEnded()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/turntable/wzfilestamp.h"
+#include "capture/turntable/wzshotcopy.h"
 #include "capture/turntable/wzshotregistry.h"
 #include "capture/turntable/wzturntableposition.h"
 #include "project/wzcapturesequence.h"
@@ -15,8 +16,10 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,25 +86,35 @@ public:
     // The size of the shooting grid: of the table's position and of the download position.
     void setGridSize(int columns, int rows, int states);
     // Watches path for new image files until the run ends; the files it holds already, or brings
-    // when it appears later, are no shots. A shot is known by its bytes: a file counts once its
-    // writer is done with it (no process has it open for writing, its size and time did not change
-    // for one check interval, and it decodes completely), and it is filed unless it holds the same
-    // bytes as a file that was there when the run began or as a shot this run has filed, under
-    // whatever name or time. A name whose file is written anew or in place is looked at again. One
-    // that stays incomplete for the incomplete-file time-out stops the run. Temporary and hidden
-    // names, files that are no plain files (FIFOs, sockets), files the image readers do not take
-    // (sidecars, raw files) and files that do not begin as an image of their suffix are named in
-    // the log and left alone, as is every file that is not filed; nothing is ever written into the
-    // folder. A watched folder that is the capture folder has its files used where they are. The
-    // log says when the folder goes, when it is there again and when another folder has taken its
-    // place. After the run has finished, new files are only named in the log as not filed.
+    // when it appears later, are no shots. A shot is known by its picture (the image data, not
+    // the tags around it). A file counts once its writer is done with it (no process has it open
+    // for writing, and it did not change for one check interval): from then on that version is
+    // held open, read once into a hidden copy in the capture folder, and decoded from the copy; a
+    // file that changed while it was read is looked at again as a new version. A version that
+    // decodes completely is filed, unless its picture is one of a file that was there when the run
+    // began or of a shot this run has filed, under whatever name, time or tags; the copy then
+    // takes its name in the capture folder (or the file is used where it is, if it still is that
+    // version). A name whose file is written anew or in place is looked at again. One that stays
+    // incomplete for the incomplete-file time-out stops the run. Temporary and hidden names, files
+    // that are no plain files (FIFOs, sockets), files the image readers do not take (sidecars, raw
+    // files) and files that do not begin as an image of their suffix are named in the log and left
+    // alone, as is every file that is not filed; nothing is ever written into the folder. A
+    // watched folder that is the capture folder has its files used where they are. The log says
+    // when the folder goes, when it is there again and when another folder has taken its place.
+    // After the run has finished, new files are only named in the log as not filed.
     void setWatchFolder(const QString &path);
     // Whether new files of the watched folder become shots: from the watch's start until the run
     // ends.
     bool takesFiles() const { return m_watching; }
-    // Whether the bytes of the files that were in the watched folder before the run are known:
-    // until then no new file is filed.
+    // Whether the pictures of the files that were in the watched folder before the run are
+    // known: until then no new file is filed.
     bool knowsEarlierFiles() const { return m_shots.isReady(); }
+    // How far the files that were in the watched folder before the run are read, for the user;
+    // empty once they are known.
+    QString readingText() const;
+    // Called on the reading thread with a shot's path once its bytes are read, before it is
+    // known whether they were one version of the file.
+    void setReadHook(const WzShotCopy::ReadHook &hook) { m_readHook = hook; }
     void setFileCheckInterval(int ms) { m_fileTimer.setInterval(ms); }
     void setIncompleteFileTimeout(int ms) { m_incompleteFileTimeout = ms; }
     // Whether a file named by the rename pattern may replace a file of that name that is there
@@ -144,6 +157,8 @@ signals:
     // An image was filed into this cell of the project.
     void imageFiled(int column, int row, int state);
     void currentTableChanged(int column, int row, int state);
+    // More of the files that were in the watched folder before the run were read (readingText).
+    void readingChanged();
 
 public slots:
     void reset();
@@ -160,7 +175,6 @@ public slots:
     void singleStep();
     void newImageNotify();
     void newImage(const QByteArray &data, const QString &fileName);
-    void newImageFile(const QString &path);
     void preTriggerPauseEnded();
     void postTriggerPauseEnded();
     void directoryChanged(const QString &path);
@@ -183,9 +197,8 @@ private:
         WzFileStamp stamp;
         // Looked at by a check: the next one tells whether it stood unchanged since.
         bool checked = false;
-        // Its bytes, read as the file of digestStamp.
-        QByteArray digest;
-        WzFileStamp digestStamp;
+        // The version held open to be taken; the name is handed on again only once it changes.
+        std::optional<WzFileStamp> handed;
         // Set once the file did not decode completely: the file then, why, and since when it has
         // stood so.
         WzFileStamp checkedStamp;
@@ -196,16 +209,29 @@ private:
         bool toldOpen = false;
         bool toldWaiting = false;
     };
+    // A version of a file that stood still, held open until it is taken.
+    struct SettledVersion
+    {
+        QString path;
+        std::shared_ptr<WzHeldVersion> version;
+    };
+    // A cell whose file is used where it is in the watched folder.
+    struct CellInPlace
+    {
+        QPoint cell;
+        QWeakPointer<class WzObjectImage> image;
+    };
 
     void setState(States s);
     void enterState(States s);
     // A step that was waiting for its timer finds the run over: aborted, or finished meanwhile
     // (a watched folder that filled every cell before the table got there).
     bool isOver() const { return m_aborted || m_state == Finished; }
-    // Stops the run, saying why; nothing more once it was stopped.
-    void abortWithError(const QString &text);
+    // Stops the run, saying why (in the log too, unless it was told there already); nothing more
+    // once it was stopped.
+    void abortWithError(const QString &text, bool told = false);
     // A camera or the table can no longer be used: a run under way stops, saying why.
-    void deviceFailed(const QString &reason);
+    void deviceFailed(const QString &reason, bool told = false);
     // The text of a failed table call, with why the table can no longer be used when it knows.
     QString tableFailure(const QString &text) const;
     WzTurntablePosition *tablePosition() const;
@@ -233,12 +259,22 @@ private:
     // Writes a captured file: a new one that never takes the name of a file that is there, except
     // the cell's own file (ownFile) and a pattern's file the user agreed to lose.
     bool writeCaptureFile(const QString &target, const std::function<bool(QFileDevice &)> &fill, bool ownFile) const;
-    // Copies or moves a watched file to the target, which it replaces only as writeCaptureFile
-    // does. False with the system's reason, when it gives one, in reason.
-    bool fileIntoPlace(const QString &source, const QString &target, bool move, QString &reason) const;
-    // The folder's entries with the file each names, in the order they came (by the time their
-    // file last changed, then by name).
-    QList<std::pair<QString, WzFileStamp>> folderFiles() const;
+    // Gives the copy of a watched file the target's name, which it takes only as writeCaptureFile
+    // does; a move then deletes the watched file if it still is the version copied. False with the
+    // system's reason, when it gives one, in reason.
+    bool fileIntoPlace(WzShotCopy &copy, const QString &target, bool move, QString &reason) const;
+    // A file of the watched folder that cannot be taken at all, and what the log says of it (%1
+    // its path).
+    struct Untaken
+    {
+        QString path;
+        WzFileStamp stamp;
+        QString text;
+    };
+    // The folder's readable entries with the file each names, in the order they came (by the time
+    // their file last changed, then by name); in untaken, those that cannot be read and those
+    // whose names are in another encoding than the system's.
+    QList<std::pair<QString, WzFileStamp>> folderFiles(QList<Untaken> *untaken = nullptr) const;
     // Starts taking new files of the watched folder, unless it does so already; what the folder
     // holds now is no shot.
     void watch();
@@ -257,13 +293,32 @@ private:
     // Looks at a name of the watched folder whose file is new or has changed: waits for an image
     // file, names any other in the log.
     void noteNewFile(const QString &path, const WzFileStamp &stamp);
-    // Looks at the settled files in the order they came: each that holds a new whole image is
-    // kept for filing (its bytes known from then on), each that holds known bytes is named in the
-    // log and dropped.
-    QStringList takeCompleteFiles(const QList<qsizetype> &settled);
-    // Whether the settled file is a whole image; stops the run when it has stood incomplete too
-    // long. Files the readers do not take never get here.
-    bool isWholeImage(PendingFile &file);
+    // Tells text (%1 the path) of a file that is no shot, unless it was told of that file.
+    void tellOnce(const QString &path, const WzFileStamp &stamp, const QString &text);
+    // Looks at the new files of the watched folder: those gone, no plain files or no images are
+    // told and dropped. The indexes of those that stood still since the last look.
+    QList<qsizetype> lookAtPendingFiles();
+    // A file that stood still and is closed: its version is held open to be taken, unless it was
+    // taken already or stays incomplete (which stops the run after the time-out).
+    void handOn(PendingFile &file);
+    // The files from before the run are read: new ones can be told from them.
+    void earlierFilesKnown();
+    // Takes the next held version on the reading thread, unless one is being taken.
+    void takeNextVersion();
+    void versionTaken(const std::shared_ptr<WzShotCopy> &copy);
+    // Files a new picture, or tells that it is known.
+    void judgeShot(WzShotCopy &copy, bool current);
+    // Files the copy into the next cell.
+    void fileShot(WzShotCopy &copy);
+    // What the log says of a file whose picture is known.
+    static QString knownPictureText(const QString &path, const WzShotContent &content,
+                                    const WzShotRegistry::Holder &holder);
+    // The cell's thumbnail is made anew: its file in the watched folder holds another picture.
+    void refreshCellInPlace(const QString &path);
+    PendingFile *pendingFile(const QString &path);
+    void removePendingFile(const QString &path);
+    // Takes nothing more, and forgets the versions held.
+    void dropSettledVersions();
     // Whether files of the watched folder are used where they are rather than copied or moved.
     bool takesFilesInPlace() const;
     // Every cell of a watched-folder run has its file: the table need not go on.
@@ -293,8 +348,19 @@ private:
     qint64 m_watchSinceNs = 0;
     WzShotRegistry m_shots;
     QList<PendingFile> m_pendingFiles;
+    QList<SettledVersion> m_settled;
+    // One version is taken at a time, in the order they stood still, on a thread of its own.
+    QThreadPool m_takingPool;
+    bool m_taking = false;
+    quint64 m_takingGeneration = 0;
+    std::shared_ptr<std::atomic<bool>> m_takingCanceled;
+    WzShotCopy::ReadHook m_readHook;
+    // Whether the log was told that the files from before the run are being read.
+    bool m_toldReading = false;
     // Files of the watched folder that cells of this run use where they are, with their cells.
-    QHash<QString, QPoint> m_filedInPlace;
+    QHash<QString, CellInPlace> m_filedInPlace;
+    // Per path of a file that is no shot: the file (its inode) and what the log said of it.
+    QHash<QString, std::pair<quint64, QString>> m_toldFiles;
     QString m_watchedFolder;
     QString m_renamePattern;
     bool m_renameFiles = false;

@@ -199,8 +199,12 @@ void NimbraPublish::projectStored(const QByteArray &reply)
         endRun(false);
         return;
     }
-    if (p->nimbraId() != m_remoteProject->id())
+    m_uploadedBefore = !p->nimbraId().isEmpty() && p->nimbraUploadComplete();
+    m_linkedBefore = p->nimbraId() == m_remoteProject->id();
+    if (!m_linkedBefore)
         setProjectLink(m_remoteProject->id(), m_accountId, tr("Set Cloud ID"));
+    // From here until every file is online, the project does not count as uploaded.
+    p->setNimbraUploadComplete(false);
     m_sync = new NimbraFileSync(api, m_remoteProject->id(),
                                 NimbraPublishPlan::outputFiles(m_output->fileList(), m_outputFolder), this);
     connect(m_sync, &NimbraFileSync::stepStarted, this, [this](const WzAsyncProgressSPtr &handle) {
@@ -277,6 +281,8 @@ void NimbraPublish::endRun(bool success)
 {
     closeProgress();
     const WzObjectProjectSPtr p = project();
+    if (m_sync && p)
+        takeUploadState(*p, success);
     NimbraApi *api = NimbraCloud::restClient();
     if (success && p && api && !p->nimbraId().isEmpty()) {
         const QString id = p->nimbraId();
@@ -295,6 +301,16 @@ void NimbraPublish::endRun(bool success)
         }
     }
     deleteLater();
+}
+
+void NimbraPublish::takeUploadState(WzObjectProject &project, bool complete)
+{
+    project.setNimbraUploadComplete(complete);
+    // The project file says whether the upload is complete: a state that differs from the one it
+    // had is a change to save. A new link is one already.
+    const std::shared_ptr<WzObjectProjectController> controller = m_controller.lock();
+    if (controller && m_linkedBefore && complete != m_uploadedBefore)
+        controller->slotAddUndoDummy(complete ? tr("Upload Complete") : tr("Upload Incomplete"));
 }
 
 void NimbraPublish::setProjectLink(const QString &projectId, const QString &accountId, const QString &undoText)

@@ -54,6 +54,8 @@ private:
     // The files that are not online as they are here, named in the box itself.
     void showFailures(const QStringList &errors);
     void setProjectLink(const QString &projectId, const QString &accountId, const QString &undoText);
+    // Records in the project whether the files went online, once the run that sent them ends.
+    void takeUploadState(WzObjectProject &project, bool complete);
 
     std::weak_ptr<WzObjectProjectController> m_controller;
     QPointer<QWidget> m_parentWidget;
@@ -69,4 +71,7 @@ private:
     QWeakPointer<WzAsyncProgress> m_storeRequest;
     NimbraFileSync *m_sync = nullptr;
     bool m_running = false;
+    // Before the files went: whether the project was linked to this cloud project, and uploaded.
+    bool m_linkedBefore = false;
+    bool m_uploadedBefore = false;
 };

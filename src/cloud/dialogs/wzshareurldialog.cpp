@@ -3,9 +3,11 @@
 #include "base/wzsystemutils.h"
 #include "image/wzimageutils.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -98,11 +101,19 @@ QPushButton *WzShareUrlDialog::iconButton(const QIcon &icon, const QString &tool
 
 QString WzShareUrlDialog::embedCode(const QString &link)
 {
+    // Pasted into someone's page: only a web address, and one that cannot end the attribute or
+    // the element it stands in. A "javascript:" frame would run in the page that embeds it.
+    const QUrl url(link.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QString();
+    const QString source =
+        QString::fromLatin1(url.toEncoded()).toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
     return QStringLiteral(
                "<iframe src='%1' frameborder='0' width='640' height='480' allow='accelerometer; magnetometer; "
                "gyroscope; fullscreen; autoplay; clipboard-write; encrypted-media; xr-spatial-tracking; "
                "gamepad;' allowfullscreen></iframe>")
-        .arg(link);
+        .arg(source);
 }
 
 void WzShareUrlDialog::urlEdited(const QString &text)
@@ -160,12 +171,21 @@ void WzShareUrlDialog::saveQrCode()
 
 bool WzShareUrlDialog::saveQrCodeAs(const QString &fileName)
 {
-    QImageWriter writer(fileName);
-    if (writer.write(exportImage()))
+    // Encoded in memory, in the format the name asks for, then written whole: a failed write
+    // leaves the user's file as it was.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    QImageWriter writer(&buffer, format.isEmpty() ? QByteArrayLiteral("png") : format);
+    QString reason;
+    if (!writer.write(exportImage()))
+        reason = writer.errorString();
+    else if (writeChosenFile(fileName, bytes, &reason))
         return true;
     // The dialog stays open, so the user can choose another place.
     QMessageBox::warning(
         this, tr("Save as Image"),
-        tr("The QR code could not be saved as '%1': %2").arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+        tr("The QR code could not be saved as '%1': %2").arg(QDir::toNativeSeparators(fileName), reason));
     return false;
 }

@@ -19,7 +19,8 @@ public:
     // Runs the dialog modally; it deletes itself when closed.
     static void showModal(QWidget *parent, const QString &link, bool readOnly);
 
-    // "<iframe src='…' …>" for a link.
+    // "<iframe src='…' …>" for a web link, the address encoded and escaped for the attribute;
+    // empty for anything that is no http or https address.
     static QString embedCode(const QString &link);
     // The QR image with every module a 16 × 16 block, as copied and saved.
     QImage exportImage() const;

@@ -642,6 +642,10 @@ const Rows elementWarnings = {
     {9, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "The video file does not exist.")},
     {10, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "The posterframe file does not exist.")},
     {11, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "The PDF file does not exist.")},
+    {12, nullptr,
+     QT_TRANSLATE_NOOP("Skin Element Warning",
+                       "The animation holds expressions, script of its own. The player runs none of them: what they "
+                       "drive keeps its keyframed values.")},
 };
 
 // Numbered like the element warning for logic blocks.

@@ -40,11 +40,23 @@ WzImageFileCheck WzImageFileCheck::of(const QString &path)
     const auto progress = WzProgressSPtr::create();
     // Every pixel still goes through the decoder; only the smallest of its sizes is kept.
     const bool loaded = image.loadReduced(path, progress, [](const QSize &) { return QSize(1, 1); });
-    if (!loaded || image.width() <= 0 || image.height() <= 0)
-        return {Unreadable, unreadableReason(path, progress->lastError())};
+    if (!loaded || image.width() <= 0 || image.height() <= 0) {
+        // Its header alone tells when no wait will make it readable.
+        WzImageMeta header;
+        const bool tooLarge = header.loadMetadata(path) && header.width() > 0
+                              && !WzImageReaderWriter::plainImageFits(header.width(), header.height(), header.depth());
+        return {tooLarge ? TooLarge : Unreadable, unreadableReason(path, progress->lastError())};
+    }
     if (!image.loadWarning().isEmpty())
         return {Damaged, image.loadWarning()};
     return {Complete, QString()};
+}
+
+WzImageFileCheck WzImageFileCheck::ofCopy(const QString &copy, const QString &path)
+{
+    WzImageFileCheck check = of(copy);
+    check.problem.replace(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path));
+    return check;
 }
 
 QString WzImageFileCheck::unreadableReason(const QString &path, const QString &readerError)

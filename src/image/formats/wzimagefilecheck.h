@@ -13,6 +13,8 @@ struct WzImageFileCheck
         Damaged,
         // A name the readers take whose content they cannot decode (yet).
         Unreadable,
+        // More pixels than the readers may hold at once: it never becomes readable.
+        TooLarge,
         // A file the readers do not take at all (a sidecar, a raw file).
         NotAnImage,
     };
@@ -22,6 +24,9 @@ struct WzImageFileCheck
     QString problem;
 
     static WzImageFileCheck of(const QString &path);
+    // The check of copy, a copy of the file at path whose name ends as path's: the problem names
+    // the file at path.
+    static WzImageFileCheck ofCopy(const QString &copy, const QString &path);
     enum class Start { AsImage, TooShort, NotAsImage };
     // Whether the file begins as an image of the format its suffix names does; TooShort while
     // too few bytes are there to tell. Reads only those first bytes.

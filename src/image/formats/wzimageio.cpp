@@ -46,9 +46,11 @@ QSharedPointer<WzTiffIFD> makerPoseIfd(const QSharedPointer<WzTiffIFD> &exifIfd)
 }
 
 // The file-name based readers and writers: the factory's, or null for Qt's own.
-std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage *image, const QString &fileName)
+std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage *image, const QString &fileName,
+                                                     const QString &format = {})
 {
-    return std::unique_ptr<WzImageReaderWriter>(createImageReaderWriter(image, QFileInfo(fileName).suffix().toLower()));
+    return std::unique_ptr<WzImageReaderWriter>(
+        createImageReaderWriter(image, format.isEmpty() ? QFileInfo(fileName).suffix().toLower() : format));
 }
 
 // Every load into a tiled image ends with its pyramid, whichever reader filled level 0:
@@ -75,7 +77,7 @@ void releaseReader(std::unique_ptr<WzImageReaderWriter> &reader)
 
 } // namespace
 
-bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress)
+bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, const QString &format)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
@@ -90,10 +92,10 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress)
     bool result = false;
     setLoadReduction(1, QSize());
     m_loadWarning.clear();
-    auto reader = readerWriterFor(this, fileName);
+    auto reader = readerWriterFor(this, fileName, format);
     if (reader) {
         m_filePath = path;
-        m_format = info.suffix().toLower();
+        m_format = format.isEmpty() ? info.suffix().toLower() : format;
         result = reader->load(path, progress);
         m_loadWarning = reader->warningString();
         releaseReader(reader);
@@ -116,10 +118,11 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress)
     return result;
 }
 
-bool WzImage::loadReduced(const QString &fileName, const WzProgressSPtr &progress, const LoadSizeRule &minimumSize)
+bool WzImage::loadReduced(const QString &fileName, const WzProgressSPtr &progress, const LoadSizeRule &minimumSize,
+                          const QString &format)
 {
     m_loadSizeRule = minimumSize ? &minimumSize : nullptr;
-    const bool result = load(fileName, progress);
+    const bool result = load(fileName, progress, format);
     m_loadSizeRule = nullptr;
     return result;
 }

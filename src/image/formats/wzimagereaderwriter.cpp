@@ -263,6 +263,11 @@ qint64 plainPixelLimit(qint64 memory, int depth)
 
 } // namespace
 
+bool WzImageReaderWriter::plainImageFits(qint64 width, qint64 height, int depth)
+{
+    return width * height <= plainPixelLimit(physicalMemory(), depth);
+}
+
 bool WzImageReaderWriter::checkImageSize(qint64 width, qint64 height, int depth)
 {
     // A plain image holds all its pixels at once, a tiled one a record per tile; refuse what
@@ -270,7 +275,7 @@ bool WzImageReaderWriter::checkImageSize(qint64 width, qint64 height, int depth)
     const bool tiled = qobject_cast<WzTiledImage *>(m_target);
     const bool plain = !tiled && !qobject_cast<WzImageMeta *>(m_target);
     const bool fits = width <= std::numeric_limits<int>::max() && height <= std::numeric_limits<int>::max()
-                      && (!plain || width * height <= plainPixelLimit(physicalMemory(), depth))
+                      && (!plain || plainImageFits(width, height, depth))
                       && (!tiled || WzTiledImage::canHold(width, height));
     if (!fits)
         m_errorString = imageReaderText("The image is too large (%L1 x %L2 pixels).").arg(width).arg(height);

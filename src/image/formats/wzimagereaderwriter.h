@@ -47,6 +47,9 @@ public:
     // Whether the target can hold an image of that size (components of depth bytes); when
     // not, the error string says the image is too large.
     bool checkImageSize(qint64 width, qint64 height, int depth);
+    // Whether a plain image (all pixels at once) of that size and depth is within the memory
+    // the readers may take.
+    static bool plainImageFits(qint64 width, qint64 height, int depth);
     void setLevelTileStates(int level, int state);
 
     // Photoshop image resources ("8BIM" blocks), shared by the formats that carry them.

@@ -9,7 +9,8 @@
 #include <QByteArray>
 #include <QImage>
 
-// A JPEG file of the image at the given quality with chroma subsampling; empty for an empty image.
+// A JPEG file of the image at the given quality with chroma subsampling; empty for an empty image
+// and when the writer fails (short of memory, a side beyond what JPEG holds): never a cut file.
 inline QByteArray encodeJpegBytes(const WzImageSPtr &image, int quality)
 {
     if (!image || image->width() == 0)
@@ -18,21 +19,25 @@ inline QByteArray encodeJpegBytes(const WzImageSPtr &image, int quality)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     WzImageReaderWriterJpeg writer(image.data(), quality, true);
-    writer.write(&buffer, {});
+    if (!writer.write(&buffer, {}))
+        return {};
     buffer.close();
     return bytes;
 }
 
+// The same for a picture; empty as well when its pixels could not be copied for the writer.
 inline QByteArray qImageToJpeg(const QImage &picture, int quality)
 {
     if (picture.width() == 0)
         return {};
     WzImageSPtr image(new WzImage);
     image->setQImage(picture, 1);
+    if (image->width() != picture.width() || image->height() != picture.height())
+        return {};
     return encodeJpegBytes(image, quality);
 }
 
-// A PNG file of the image; the bytes written so far when the writer fails, empty for an empty image.
+// A PNG file of the image; empty for an empty image and when the writer fails.
 inline QByteArray imageToPng(const WzImageSPtr &image)
 {
     if (!image || image->width() == 0)
@@ -41,12 +46,16 @@ inline QByteArray imageToPng(const WzImageSPtr &image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     WzImageReaderWriterPng writer(image.data());
-    if (writer.write(&buffer, {}))
-        buffer.close();
+    if (!writer.write(&buffer, {}))
+        return {};
+    buffer.close();
     return bytes;
 }
 
 inline QByteArray qImageToPng(const QImage &picture)
 {
-    return imageToPng(WzImageSPtr(new WzImage(picture)));
+    const WzImageSPtr image(new WzImage(picture));
+    if (image->width() != picture.width() || image->height() != picture.height())
+        return {};
+    return imageToPng(image);
 }

@@ -143,8 +143,8 @@ void WzProgressWidgetSub::updateUI()
         shownLines << shown.toHtmlEscaped();
         fullLines << line.toHtmlEscaped();
     }
-    m_labelWidget->setText(shownLines.join(QStringLiteral("</br>")));
-    m_labelWidget->setToolTip(elided ? fullLines.join(QStringLiteral("</br>")) : QString());
+    m_labelWidget->setText(shownLines.join(QStringLiteral("<br>")));
+    m_labelWidget->setToolTip(elided ? fullLines.join(QStringLiteral("<br>")) : QString());
 }
 
 WzProgressWidget::WzProgressWidget(QWidget *parent, bool hidden)

@@ -50,52 +50,97 @@ QString refusedSource(const WzGatedFile &source, const WzFileGate &gate)
 
 } // namespace
 
-int HtmlTemplateStep::run(const WzProgressSPtr &progress)
+QString HtmlTemplateStep::templatePath(bool *missing) const
 {
+    *missing = false;
     const QDir templates = htmlTemplateDir(templateType);
     QString path = templateName.isEmpty() ? QStringLiteral("normal.wzt") : templateName;
     path = QDir::cleanPath(path.contains(QLatin1Char('$')) ? project->expandFilename(path, true)
                                                            : templates.absoluteFilePath(path));
-    const bool package = !packageFileName.isEmpty();
     // The built-in templates serve until the user's templates folder holds its own copies.
     auto builtIn = [&](const QString &name) {
         const QString installed = templates.absoluteFilePath(name);
         return QFileInfo::exists(installed) ? installed
                                             : QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name;
     };
-    if (package) {
+    if (!packageFileName.isEmpty()) {
         path.replace(QLatin1String(".wzt"), QLatin1String("_wzpkg.wzt"));
         if (!QFileInfo::exists(path))
             path = builtIn(QStringLiteral("wzpkg.wzt"));
     } else if (!QFileInfo::exists(path)) {
         // A named template that is gone is an error: another page than the one asked for is not a success.
         if (QFileInfo(path).fileName() != QLatin1String("normal.wzt")) {
-            errors.append(tr("The output template '%1' was not found.").arg(QDir::toNativeSeparators(path)));
-            return Failed;
+            *missing = true;
+            return path;
         }
         path = builtIn(QStringLiteral("normal.wzt"));
+    }
+    return path;
+}
+
+bool HtmlTemplateStep::loadTemplate(HtmlTemplate &htmlTemplate)
+{
+    bool missing = false;
+    const QString path = templatePath(&missing);
+    if (missing) {
+        errors.append(tr("The output template '%1' was not found.").arg(QDir::toNativeSeparators(path)));
+        return false;
     }
     // Templates are shared: read from the templates folder or the project's, or as the user chose.
     const WzFileGate templateGate = htmlTemplateGate(project.data());
     WzGatedFile templateFile = templateGate.openFile(path);
     if (const QString refused = refusedTemplate(templateFile, templateGate); !refused.isEmpty()) {
         errors.append(refused);
-        return Failed;
+        return false;
     }
-    HtmlTemplate htmlTemplate;
     QString unreadable;
     if (htmlTemplate.load(templateFile, &unreadable) != 0) {
         errors.append(
             tr("The output template '%1' could not be read: %2").arg(QDir::toNativeSeparators(path), unreadable));
-        return Failed;
+        return false;
     }
+    return true;
+}
 
+bool HtmlTemplateStep::namesStayInside(const HtmlTemplateDocument &document, const QString &pageFolder)
+{
+    // Every name the template writes passes the one rule of an output's names: in a package an
+    // entry's, on disk a file's in the page's folder.
+    QStringList names;
+    for (const HtmlTemplateOutputFile &file : std::as_const(document.files))
+        names << file.fileName;
+    if (document.zipOutput && !document.zipDocumentName.isEmpty())
+        names << document.zipDocumentName;
+    for (const QString &name : std::as_const(names)) {
+        if (const QString refused = refusedTemplateName(name, document.zipOutput ? QString() : pageFolder);
+            !refused.isEmpty()) {
+            errors.append(refused);
+            return false;
+        }
+    }
+    return true;
+}
+
+WzGatedFile HtmlTemplateStep::readableSource(const HtmlTemplateOutputFile &file)
+{
+    WzGatedFile source = m_sources.openFile(htmlTemplateDir(templateType).absoluteFilePath(file.sourceFile));
+    if (const QString refusal = refusedSource(source, m_sources); !refusal.isEmpty())
+        errors.append(refusal);
+    return source;
+}
+
+int HtmlTemplateStep::run(const WzProgressSPtr &progress)
+{
+    HtmlTemplate htmlTemplate;
+    if (!loadTemplate(htmlTemplate))
+        return Failed;
     const QString page = project->expandFilename(pageFileName, true);
     if (page.isEmpty()) {
         errors.append(tr("The output has no page file name."));
         return Failed;
     }
     // The project names where its page goes; the package goes where the user chose, or there.
+    const bool package = !packageFileName.isEmpty();
     const QString packageTarget = project->expandFilename(package ? packageFileName : pageFileName, true);
     for (const QString &target : {page, packageTarget}) {
         if (const QString refused = refusedOutputFile(*project, target); !refused.isEmpty()) {
@@ -110,35 +155,14 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         errors.append(tr("Template Error") + QLatin1String(": ") + e.message());
         return Failed;
     }
-
     const QString pageFolder = QFileInfo(page).absolutePath();
-    // Every name the template writes passes the one rule of an output's names: in a package an
-    // entry's, on disk a file's in the page's folder.
-    QStringList names;
-    for (const HtmlTemplateOutputFile &file : std::as_const(document->files))
-        names << file.fileName;
-    if (document->zipOutput && !document->zipDocumentName.isEmpty())
-        names << document->zipDocumentName;
-    for (const QString &name : std::as_const(names)) {
-        if (const QString refused = refusedTemplateName(name, document->zipOutput ? QString() : pageFolder);
-            !refused.isEmpty()) {
-            errors.append(refused);
-            return Failed;
-        }
-    }
+    if (!namesStayInside(*document, pageFolder))
+        return Failed;
     // What the template may copy: files of the templates folder and the project's folder, what
     // the user chose, and what this run wrote into the output before (a package takes them in),
     // but nothing else of the output's folder, which the project names.
-    WzFileGate sources = htmlTemplateGate(project.data());
-    sources.allowFiles(runFiles);
-    // The source of an entry, opened; not open (and the reason in errors) when the template may
-    // not read it.
-    const auto readableSource = [&](const HtmlTemplateOutputFile &file) {
-        WzGatedFile source = sources.openFile(templates.absoluteFilePath(file.sourceFile));
-        if (const QString refusal = refusedSource(source, sources); !refusal.isEmpty())
-            errors.append(refusal);
-        return source;
-    };
+    m_sources = htmlTemplateGate(project.data());
+    m_sources.allowFiles(runFiles);
     for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
         if (!file.sourceFile.isEmpty() && !readableSource(file).isOpen())
             return Failed;
@@ -148,70 +172,58 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         errors.append(tr("The output folder cannot be written: %1").arg(folderProblem));
         return Failed;
     }
-    // Reads a source whole; false, with the reason in errors, when it may not or cannot be read.
-    const auto sourceBytes = [&](const HtmlTemplateOutputFile &file, QString *source, QByteArray *bytes) {
-        WzGatedFile opened = readableSource(file);
-        if (!opened.isOpen())
-            return false;
-        *source = opened.resolvedPath();
-        if (!bytes)
-            return true;
-        bool complete = false;
-        *bytes = opened.read(-1, &complete);
-        if (!complete) {
-            errors.append(tr("'%1' could not be read: %2").arg(QDir::toNativeSeparators(*source), opened.reason()));
-            return false;
-        }
-        return true;
+    return document->zipOutput ? writePackage(*document, packageTarget, progress)
+                               : writePage(*document, page, pageFolder);
+}
+
+int HtmlTemplateStep::writePackage(const HtmlTemplateDocument &document, const QString &target,
+                                   const WzProgressSPtr &progress)
+{
+    // Written under a new hidden name beside the target and renamed over it at the end: a failed
+    // run keeps the previous package, and no link someone put there is written through.
+    WzReplacingFile file(target);
+    const auto refuse = [&](const QString &reason) {
+        errors.append(tr("The package '%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
+        return Failed;
     };
-
-    if (document->zipOutput) {
-        const QString &target = packageTarget;
-        // Written under a new hidden name beside the target and renamed over it at the end: a failed
-        // run keeps the previous package, and no link someone put there is written through.
-        WzReplacingFile file(target);
-        const auto refuse = [&](const QString &reason) {
-            errors.append(
-                tr("The package '%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
-            return Failed;
-        };
-        QString reason;
-        if (journal
-            && (!journal->aboutToWrite(file.temporaryName(), &reason) || !journal->aboutToReplace(target, &reason)))
-            return refuse(reason);
-        if (!file.open())
-            return refuse(file.errorString());
-        ZipStreamWriter zip(&file);
-        const QDateTime now = QDateTime::currentDateTime();
-        bool written = document->zipDocumentName.isEmpty()
-                       || zip.addEntry(document->zipDocumentName, document->pageText.toUtf8(), now);
-        if (progress) {
-            progress->setLabel(tr("Creating package"));
-            progress->setValue(0);
-            progress->setMaximum(int(document->files.size()));
-        }
-        for (const HtmlTemplateOutputFile &entry : std::as_const(document->files)) {
-            if (!written)
-                break;
-            if (progress)
-                progress->increment();
-            if (entry.sourceFile.isEmpty()) {
-                written = zip.addEntry(entry.fileName, entry.data, now);
-                continue;
-            }
-            // Read as it goes into the package: a video or a tile is never held whole.
-            const std::unique_ptr<QFile> in = readableSource(entry).takeDevice();
-            if (!in)
-                return Failed;
-            written = zip.addEntry(entry.fileName, in.get(), now);
-        }
-        if (!written || !zip.finish())
-            return refuse(file.writeError().isEmpty() ? zip.errorString() : file.writeError());
-        if (!file.commit())
-            return refuse(file.errorString());
-        return Done;
+    QString reason;
+    if (journal && (!journal->aboutToWrite(file.temporaryName(), &reason) || !journal->aboutToReplace(target, &reason)))
+        return refuse(reason);
+    if (!file.open())
+        return refuse(file.errorString());
+    ZipStreamWriter zip(&file);
+    const QDateTime now = QDateTime::currentDateTime();
+    bool written =
+        document.zipDocumentName.isEmpty() || zip.addEntry(document.zipDocumentName, document.pageText.toUtf8(), now);
+    if (progress) {
+        progress->setLabel(tr("Creating package"));
+        progress->setValue(0);
+        progress->setMaximum(int(document.files.size()));
     }
+    for (const HtmlTemplateOutputFile &entry : std::as_const(document.files)) {
+        if (!written)
+            break;
+        if (progress)
+            progress->increment();
+        if (entry.sourceFile.isEmpty()) {
+            written = zip.addEntry(entry.fileName, entry.data, now);
+            continue;
+        }
+        // Read as it goes into the package: a video or a tile is never held whole.
+        const std::unique_ptr<QFile> in = readableSource(entry).takeDevice();
+        if (!in)
+            return Failed;
+        written = zip.addEntry(entry.fileName, in.get(), now);
+    }
+    if (!written || !zip.finish())
+        return refuse(file.writeError().isEmpty() ? zip.errorString() : file.writeError());
+    if (!file.commit())
+        return refuse(file.errorString());
+    return Done;
+}
 
+int HtmlTemplateStep::writePage(const HtmlTemplateDocument &document, const QString &page, const QString &pageFolder)
+{
     // Every write stays in the page's folder: a link planted there must not lead it out.
     const auto writeInside = [&](const QString &filePath, const QByteArray &bytes, QString *reason) {
         const WzConfinedWrite written = writeFileInside(filePath, bytes, pageFolder, reason, journal);
@@ -221,26 +233,30 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
     };
     int result = Done;
     QString reason;
-    if (!writeInside(page, document->pageText.toUtf8(), &reason)) {
+    if (!writeInside(page, document.pageText.toUtf8(), &reason)) {
         errors.append(tr("The page '%1' could not be written: %2").arg(QDir::toNativeSeparators(page), reason));
         result = PageNotWritten;
     }
     writtenFiles.append(page);
-    for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
+    for (const HtmlTemplateOutputFile &file : std::as_const(document.files)) {
         const QString target = QDir::cleanPath(QDir(pageFolder).filePath(file.fileName));
         QByteArray bytes = file.data;
         if (!file.sourceFile.isEmpty()) {
-            QString source;
-            if (!sourceBytes(file, &source, nullptr)) {
+            WzGatedFile source = readableSource(file);
+            if (!source.isOpen()) {
                 result = result == Done ? Failed : result;
                 continue;
             }
             // The page template lists files that are already in place, such as the skin script.
-            if (source == QFileInfo(target).canonicalFilePath() || source == target) {
+            if (source.resolvedPath() == QFileInfo(target).canonicalFilePath() || source.resolvedPath() == target) {
                 writtenFiles.append(target);
                 continue;
             }
-            if (!sourceBytes(file, &source, &bytes)) {
+            bool complete = false;
+            bytes = source.read(-1, &complete);
+            if (!complete) {
+                errors.append(tr("'%1' could not be read: %2")
+                                  .arg(QDir::toNativeSeparators(source.resolvedPath()), source.reason()));
                 result = result == Done ? Failed : result;
                 continue;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzfilegate.h"
 #include "image/wzprogress.h"
 #include "project/wzproject.h"
 
@@ -8,6 +9,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class HtmlTemplate;
+class HtmlTemplateDocument;
+struct HtmlTemplateOutputFile;
 class WzWriteJournal;
 
 // The last step of an export: runs the output's template and writes the page with its files,
@@ -35,4 +39,20 @@ struct HtmlTemplateStep
     QStringList errors;
 
     int run(const WzProgressSPtr &progress);
+
+private:
+    // The template's file: the one named, its package variant, or the built-in one; missing is
+    // set for a named template that is not there.
+    QString templatePath(bool *missing) const;
+    bool loadTemplate(HtmlTemplate &htmlTemplate);
+    // Whether every name the document writes stays in the page's folder or the package.
+    bool namesStayInside(const HtmlTemplateDocument &document, const QString &pageFolder);
+    // The source of an entry, opened; not open (and the reason in errors) when the template may
+    // not read it.
+    WzGatedFile readableSource(const HtmlTemplateOutputFile &file);
+    int writePackage(const HtmlTemplateDocument &document, const QString &target, const WzProgressSPtr &progress);
+    int writePage(const HtmlTemplateDocument &document, const QString &page, const QString &pageFolder);
+
+    // What the template may read.
+    WzFileGate m_sources;
 };

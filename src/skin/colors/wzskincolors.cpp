@@ -1,11 +1,13 @@
 #include "skin/colors/wzskincolors.h"
 
+#include "config/wzxmllimits.h"
 #include "skin/colors/svgcolorwalk.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/skinsvg.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 
@@ -206,10 +208,22 @@ void WzSkinColors::collectLogicColors(const SkinElementSPtr &element, int logicP
     }
 }
 
+bool WzSkinColors::parseSvgTree(const QByteArray &data, QDomDocument &document)
+{
+    // The walk goes down the tree by calling itself: a document nested deeper than a skin's SVG
+    // may be drawn is not walked.
+    constexpr WzXmlLimits svgLimits{MaxSvgDepth, MaxSkinPictureBytes, "", 0, false, MaxSkinPictureBytes};
+    return parseBoundedXml(data, svgLimits, &document, nullptr, nullptr, nullptr);
+}
+
 void WzSkinColors::collectSvgData(const SkinElementSPtr &element, const QByteArray &data)
 {
+    // The colours a document holds are the same whichever element shows it.
+    if (m_collectedSvgs.contains(data))
+        return;
+    m_collectedSvgs.insert(data);
     QDomDocument document;
-    if (document.setContent(data))
+    if (parseSvgTree(data, document))
         processSvgDocument(document, element, SvgMode::Collect);
 }
 

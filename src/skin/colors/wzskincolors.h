@@ -5,14 +5,17 @@
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/skinelement.h"
 
+#include <QHash>
 #include <QMultiMap>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWeakPointer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QDomDocument;
@@ -100,6 +103,9 @@ private:
     void collectElementColors(const SkinElementSPtr &element);
     void collectLogicColors(const SkinElementSPtr &element, int logicProperty, int kind);
     void collectSvgData(const SkinElementSPtr &element, const QByteArray &data);
+    // The SVG document as a tree to walk, when it is one that nests no deeper than a skin's
+    // SVG may be drawn.
+    static bool parseSvgTree(const QByteArray &data, QDomDocument &document);
 
     // The colours a rewrite applies, in map order.
     QList<const WzSkinColor *> appliedColors() const;
@@ -115,6 +121,9 @@ private:
     void colorizeLottie(SkinColorsWriter &writer, const QList<const WzSkinColor *> &applied,
                         const SkinElementSPtr &element);
     void colorizeSvg(SkinColorsWriter &writer, const SkinElementSPtr &element);
+    // The SVG document with the applied colours that cover the element written into it; null when
+    // it cannot be walked or nothing changed.
+    QByteArray rewrittenSvg(const QByteArray &data, const SkinElementSPtr &element);
     SkinExposedColorList recolouredExposures(const QList<const WzSkinColor *> &applied) const;
 
     SkinElementSPtr firstElementWithId(const QString &id) const;
@@ -123,5 +132,9 @@ private:
     std::unique_ptr<SkinColorsWriter> m_writer;
     std::vector<std::unique_ptr<WzSkinColor>> m_ownedColors;
     SkinExposedColorList m_exposuresAtStart;
+    // SVG documents whose colours were collected, and the rewrites of one colorizeElements() by
+    // document and the colours that covered its element.
+    QSet<QByteArray> m_collectedSvgs;
+    QHash<QByteArray, QList<std::pair<QList<const WzSkinColor *>, QByteArray>>> m_svgRewrites;
     bool m_exposuresTaken = false;
 };

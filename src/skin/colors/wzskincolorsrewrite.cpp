@@ -196,6 +196,7 @@ void WzSkinColors::colorizeElements()
     if (withExposures)
         restoreExternalizedColors();
 
+    m_svgRewrites.clear();
     m_writer->beginChanges(tr("Colorize Elements"));
     for (const SkinElementSPtr &element : std::as_const(scopeElements)) {
         colorizeProperties(*m_writer, applied, element);
@@ -293,11 +294,8 @@ void WzSkinColors::colorizeSvg(SkinColorsWriter &writer, const SkinElementSPtr &
         const QByteArray &data = svg->*look.data;
         if (!look.always && data.isEmpty())
             continue;
-        QDomDocument document;
-        if (!document.setContent(data) || !processSvgDocument(document, element, SvgMode::Rewrite))
-            continue;
-        const QByteArray rewritten = document.toByteArray(svgSerialisationIndent);
-        if (rewritten == data)
+        const QByteArray rewritten = rewrittenSvg(data, element);
+        if (rewritten.isNull() || rewritten == data)
             continue;
         modifiedSvg.*look.data = rewritten;
         changedLooks.append(look.property);
@@ -311,6 +309,28 @@ void WzSkinColors::colorizeSvg(SkinColorsWriter &writer, const SkinElementSPtr &
     modifiedSvg.renderImages();
     for (const SkinPropertyIds::PropertiesElements property : std::as_const(changedLooks))
         writer.modifyElement(element, modified, property);
+}
+
+QByteArray WzSkinColors::rewrittenSvg(const QByteArray &data, const SkinElementSPtr &element)
+{
+    // Elements that share a document and the colours that cover them get one rewrite, and so the
+    // same new document: it is parsed, drawn and stored once for all of them.
+    QList<const WzSkinColor *> covering;
+    for (const WzSkinColor *color : appliedColors()) {
+        if (coversElement(*color, *element))
+            covering.append(color);
+    }
+    QList<std::pair<QList<const WzSkinColor *>, QByteArray>> &done = m_svgRewrites[data];
+    for (const auto &[colors, rewritten] : std::as_const(done)) {
+        if (colors == covering)
+            return rewritten;
+    }
+    QDomDocument document;
+    QByteArray rewritten;
+    if (parseSvgTree(data, document) && processSvgDocument(document, element, SvgMode::Rewrite))
+        rewritten = document.toByteArray(svgSerialisationIndent);
+    done.append({covering, rewritten});
+    return rewritten;
 }
 
 SkinExposedColorList WzSkinColors::recolouredExposures(const QList<const WzSkinColor *> &applied) const

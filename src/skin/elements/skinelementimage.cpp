@@ -71,6 +71,12 @@ bool SkinElementImage::admitPictures(SkinPictureStore &store)
     return true;
 }
 
+void SkinElementImage::releasePixels()
+{
+    for (const WzSkinImageSPtr &record : std::as_const(images))
+        record->releasePixels();
+}
+
 bool SkinElementImage::hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const
 {
     if (!SkinElementResizable::hitTest(x, y, pixelExact, exemptAncestor))

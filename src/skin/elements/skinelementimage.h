@@ -24,6 +24,7 @@ public:
     int typeId() const override { return 3; }
     void visitPictures(const std::function<void(const void *data)> &visit) const override;
     bool admitPictures(SkinPictureStore &store) override;
+    void releasePixels() override;
 
     // Fills the record at index from the archive entry called name, or, without an
     // archive, from name taken as the Base64 form of the image.

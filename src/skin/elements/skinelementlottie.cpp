@@ -3,6 +3,12 @@
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
 SkinElementLottie::SkinElementLottie(const SkinSPtr &skin)
     : SkinElementResizable(skin)
 {
@@ -24,6 +30,54 @@ SkinElementLottie::SkinElementLottie(const SkinElementLottie &other)
 }
 
 SkinElementLottie::~SkinElementLottie() = default;
+
+namespace {
+
+bool holdsText(const QJsonValue &value)
+{
+    if (value.isString())
+        return !value.toString().isEmpty();
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(), [](const QJsonValue &item) { return holdsText(item); });
+    }
+    const QJsonObject object = value.toObject();
+    return std::any_of(object.begin(), object.end(), [](const QJsonValue &item) { return holdsText(item); });
+}
+
+// An "x" that holds text anywhere in it: the player would take any such value for the code of
+// the expression. Bezier handles name their "x" too, with numbers only.
+bool holdsExpression(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(), [](const QJsonValue &item) { return holdsExpression(item); });
+    }
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if ((it.key() == QLatin1String("x") && holdsText(it.value())) || holdsExpression(it.value()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool lottieHasExpressions(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    return holdsExpression(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+}
+
+bool SkinElementLottie::carriesExpressions() const
+{
+    if (!m_expressionsRead || !m_expressionsReadFrom.isSharedWith(lottieData)) {
+        m_expressionsReadFrom = lottieData;
+        m_carriesExpressions = lottieHasExpressions(lottieData);
+        m_expressionsRead = true;
+    }
+    return m_carriesExpressions;
+}
 
 void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
 {

@@ -32,7 +32,20 @@ public:
     QByteArray lottieData;
     QImage lottiePreview;
 
+    // Whether the animation holds expressions, script of its own, which the player the outputs
+    // carry leaves out. Read once for each animation the element is given.
+    bool carriesExpressions() const;
+
 protected:
     SkinElementLottie &operator=(const SkinElementLottie &other) = default;
     void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementLottie &>(other); }
+
+private:
+    mutable QByteArray m_expressionsReadFrom;
+    mutable bool m_expressionsRead = false;
+    mutable bool m_carriesExpressions = false;
 };
+
+// Whether a Lottie document holds an expression: the text of an animated property's "x" member,
+// which lottie-web's full player evaluates as script.
+bool lottieHasExpressions(const QByteArray &json);

@@ -13,11 +13,12 @@ SkinElementSvg::~SkinElementSvg() = default;
 
 void SkinElementSvg::renderImages()
 {
-    const QSize size{int(width()), int(height())};
+    // At the document's own size: one drawing for every element that shows it, whatever their
+    // sizes (the canvas draws each element from the document itself).
     const std::shared_ptr<SkinPictureStore> store = pictures();
-    normalImage = store->renderedSvg(normalData, size);
-    overImage = store->renderedSvg(overData, size);
-    activeImage = store->renderedSvg(activeData, size);
+    normalImage = store->renderedSvg(normalData, QSize());
+    overImage = store->renderedSvg(overData, QSize());
+    activeImage = store->renderedSvg(activeData, QSize());
 }
 
 void SkinElementSvg::visitPictures(const std::function<void(const void *)> &visit) const
@@ -36,7 +37,16 @@ bool SkinElementSvg::admitPictures(SkinPictureStore &store)
             return false;
         *data = *shared;
     }
+    if (normalImage.isNull() && !normalData.isEmpty())
+        renderImages();
     return true;
+}
+
+void SkinElementSvg::releasePixels()
+{
+    normalImage = QImage();
+    overImage = QImage();
+    activeImage = QImage();
 }
 
 void SkinElementSvg::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)

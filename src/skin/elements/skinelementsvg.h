@@ -19,6 +19,7 @@ public:
     int typeId() const override { return 13; }
     void visitPictures(const std::function<void(const void *data)> &visit) const override;
     bool admitPictures(SkinPictureStore &store) override;
+    void releasePixels() override;
 
     // Renders the three documents for the canvas, at the element's size.
     void renderImages();

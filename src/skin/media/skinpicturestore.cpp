@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,16 @@ constexpr qint64 MaxParsedBytes = MaxSkinPictureBytes;
 constexpr qint64 MaxDrawnBytes = MaxSkinPictureBytes / 4;
 // The pixels of the drawings kept for their sizes.
 constexpr qint64 MaxRenderedPixels = qint64(4096) * 4096;
+
+// The side of the drawing a side of that many pixels is painted from: the next of the sizes a
+// step of √2 apart from 16 pixels on, within maxSide.
+int paintedSide(int side, int maxSide)
+{
+    double step = 16;
+    while (step < side && step < maxSide)
+        step *= M_SQRT2;
+    return std::min(int(std::ceil(step)), maxSide);
+}
 
 // Whether nothing but the store holds the picture.
 bool unused(const SkinPictureStore::Picture &picture)
@@ -109,7 +120,7 @@ SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipArchive *archive,
         if (!fitsAgain(*number))
             return refuseReference(Refusal::BeyondBudget);
         noteTaken(*number);
-        return m_held.value(*number).picture;
+        return shown(*number);
     }
     QByteArray bytes;
     if (archive) {
@@ -128,7 +139,7 @@ SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipArchive *archive,
             return refuseReference(Refusal::BeyondBudget);
         m_references.insert(reference, same);
         noteTaken(same);
-        return m_held.value(same).picture;
+        return shown(same);
     }
     const SvgContents contents = kind == Kind::Svg ? svgContents(bytes) : SvgContents();
     const qint64 pixels = kind == Kind::Raster ? announcedRasterPixels(bytes) : contents.rasterPixels;
@@ -167,7 +178,7 @@ std::optional<SkinPictureStore::Picture> SkinPictureStore::admitRaster(const Pic
         if (!fitsAgain(same))
             return refused(Refusal::BeyondBudget);
         noteTaken(same);
-        return m_held.value(same).picture;
+        return shown(same);
     }
     if (picture.image.isNull())
         picture.image = decodeRasterImage(picture.bytes);
@@ -204,6 +215,38 @@ std::optional<QByteArray> SkinPictureStore::admitSvg(const QByteArray &svg)
         return refused(Refusal::BeyondBudget);
     return m_held.value(hold({Kind::Svg, {svg, QImage()}, contents.rasterPixels, contents.drawableAsWritten}))
         .picture.bytes;
+}
+
+SkinPictureStore::Picture SkinPictureStore::shown(int number)
+{
+    Held &held = m_held[number];
+    if (held.kind == Kind::Raster && held.picture.image.isNull() && !held.picture.bytes.isEmpty()) {
+        held.picture.image = decodeRasterImage(held.picture.bytes);
+        if (!held.picture.image.isNull())
+            m_byData.insert(held.picture.image.constBits(), number);
+    }
+    return held.picture;
+}
+
+qint64 SkinPictureStore::decodedPixels() const
+{
+    qint64 pixels = 0;
+    for (const Held &held : m_held) {
+        if (held.kind == Kind::Raster)
+            pixels += pixelsOf(held.picture.image);
+    }
+    return pixels;
+}
+
+void SkinPictureStore::releaseUnshown()
+{
+    for (auto it = m_held.begin(); it != m_held.end(); ++it) {
+        QImage &image = it->picture.image;
+        if (it->kind != Kind::Raster || image.isNull() || it->picture.bytes.isEmpty() || !image.isDetached())
+            continue;
+        m_byData.remove(image.constBits());
+        image = QImage();
+    }
 }
 
 QString SkinPictureStore::refusalText(Refusal refusal)
@@ -395,8 +438,43 @@ void SkinPictureStore::drawSvg(const QByteArray &svg, QPainter &painter, const Q
         QSvgRenderer(svgWithoutExternalReferences(svg)).render(&painter, target);
 }
 
+void SkinPictureStore::paintSvg(const QByteArray &svg, QPainter &painter, const QRectF &target, QSize pixels,
+                                int maxSide)
+{
+    const int number = svg.isEmpty() ? -1 : heldWithBytes(Kind::Svg, svg);
+    if (number < 0) {
+        const QImage image = renderedSvg(svg, pixels, maxSide);
+        if (!image.isNull())
+            painter.drawImage(target, image);
+        return;
+    }
+    if (!m_drawings.value(number).documentSize.isValid())
+        parsed(number);
+    const Drawing &known = *m_drawings.constFind(number);
+    const SvgPlacement placement = placeSvg(known.documentSize, known.viewBox, pixels, maxSide);
+    if (placement.image.isEmpty() || placement.target.isEmpty())
+        return;
+    const int side = paintedSide(std::max(placement.target.width(), placement.target.height()), maxSide);
+    const QSize square(side, side);
+    const QImage drawing = renderedSvg(svg, square, maxSide);
+    if (drawing.isNull())
+        return;
+    const QRect source = placeSvg(known.documentSize, known.viewBox, square, maxSide).target;
+    const double sx = target.width() / placement.image.width();
+    const double sy = target.height() / placement.image.height();
+    const QRectF shown(target.x() + placement.target.x() * sx, target.y() + placement.target.y() * sy,
+                       placement.target.width() * sx, placement.target.height() * sy);
+    // Smoothed where the drawing is made smaller, the cheap case; a drawing stretched beyond the
+    // largest one kept is shown as the canvas always showed it.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.width() <= source.width());
+    painter.drawImage(shown, drawing, source);
+    painter.restore();
+}
+
 QImage SkinPictureStore::draw(int number, QSize size, int maxSide)
 {
+    ++m_drawingsMade;
     const qint64 bytes = m_held.value(number).picture.bytes.size();
     if (m_drawings.value(number).drawnBytes + bytes <= MaxDrawnBytes) {
         QSvgRenderer &renderer = parsed(number);

@@ -82,6 +82,10 @@ public:
     // raster picture without its decoded image is decoded here.
     std::optional<Picture> admitRaster(const Picture &picture);
     std::optional<QByteArray> admitSvg(const QByteArray &svg);
+    // Lets go of the pixels of raster pictures that nothing but the store shows any more (their
+    // elements taken out of the document, kept by the undo history with their bytes alone): they
+    // are decoded again when such an element comes back through admitRaster().
+    void releaseUnshown();
     // Why pictures were left out since the last call, one reason a picture.
     QList<Refusal> takeRefusals() { return std::exchange(m_refusals, {}); }
     // What a refusal says to the user.
@@ -94,6 +98,15 @@ public:
     QRect svgViewBox(const QByteArray &svg);
     // Draws the SVG document stretched over the painter's rectangle, from the same parse.
     void drawSvg(const QByteArray &svg, QPainter &painter, const QRectF &target);
+    // Paints the SVG document over target as renderedSvg() would draw it at that many pixels,
+    // from a drawing of the whole document at the next of a few sizes (steps of √2) at least as
+    // large, scaled: however many sizes its elements have, a document is drawn a few times, and
+    // then again only when it changes.
+    void paintSvg(const QByteArray &svg, QPainter &painter, const QRectF &target, QSize pixels, int maxSide);
+    // How many drawings of SVG documents the store has made.
+    quint64 drawingsMade() const { return m_drawingsMade; }
+    // The pixels of the raster pictures the store holds decoded.
+    qint64 decodedPixels() const;
 
     // Marks the reading of one or more elements (a document, a paste, a component): the
     // pictures read count against the budget together, before their elements are placed.
@@ -161,6 +174,8 @@ private:
     };
 
     Picture take(Kind kind, ZipArchive *archive, const QString &name);
+    // The held picture, decoded again when its pixels were let go.
+    Picture shown(int number);
     // The number of a held picture of that kind and bytes; -1 when there is none.
     int heldWithBytes(Kind kind, const QByteArray &bytes) const;
     int hold(const Held &held);
@@ -202,4 +217,5 @@ private:
     QHash<RenderingKey, Rendering> m_renderings;
     qint64 m_renderedPixels = 0;
     quint64 m_uses = 0;
+    quint64 m_drawingsMade = 0;
 };

@@ -104,6 +104,7 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
 {
     SvgReading reading;
     qint64 keptPixels = 0;
+    int depth = 0;
     // Names stay as written ("xlink:href"), as the renderer looks them up by their prefix.
     QXmlStreamReader reader(plain);
     reader.setNamespaceProcessing(false);
@@ -114,6 +115,11 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
                 copy->writeStartDocument();
             break;
         case QXmlStreamReader::StartElement: {
+            if (depth >= MaxSvgDepth) {
+                reading.complete = false;
+                reader.skipCurrentElement();
+                break;
+            }
             const qint64 pixels = drawnPicturePixels(reader);
             reading.rasterPixels += std::max<qint64>(0, pixels);
             // Pictures from anywhere else, and those beyond what one picture may hold together.
@@ -123,6 +129,7 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
                 break;
             }
             keptPixels += pixels;
+            ++depth;
             if (!copy)
                 break;
             copy->writeStartElement(reader.qualifiedName().toString());
@@ -131,6 +138,7 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             if (copy)
                 copy->writeEndElement();
             break;

@@ -12,12 +12,17 @@ QByteArray gunzipBytes(const QByteArray &data, QString *error = nullptr);
 // file read) or a picture inside a skin's archive.
 inline constexpr qsizetype MaxSkinPictureBytes = 64 * 1024 * 1024;
 
+// How deep the elements of a skin's SVG document may nest: the renderer and the colour walk go
+// down the tree by calling themselves. Far beyond what drawings need; deeper elements are left out.
+inline constexpr int MaxSvgDepth = 256;
+
 // The SVG document of a skin, uncompressed, as it may be drawn: the SVG renderer loads the
 // picture an <image> names and the style sheet an "xml-stylesheet" instruction names from
 // anywhere on disk, so pictures other than raster pictures in data: addresses are left out, and
 // so are processing instructions and the document type with its entities. The renderer decodes
 // the raster pictures it keeps, each whole: those beyond MaxSkinPicturePixels together are left
-// out as well. A document that cannot be read gives an empty result. rasterPixels, when given,
+// out as well, and so are elements nested deeper than MaxSvgDepth. A document that cannot be read
+// gives an empty result. rasterPixels, when given,
 // receives the pixels of all raster pictures inside, as their headers announce them.
 QByteArray svgWithoutExternalReferences(const QByteArray &svg, qint64 *rasterPixels = nullptr);
 // Whether the data (plain or gzip) open with an "svg" element: a picture of another format, or a

@@ -189,6 +189,12 @@ void WzSkinImage::shareWith(const QByteArray &bytes, const QImage &image)
     m_image = image;
 }
 
+void WzSkinImage::releasePixels()
+{
+    if (!m_bytes.isEmpty())
+        m_image = QImage();
+}
+
 bool WzSkinImage::load(const QString &fileName, const WzFileGate &gate)
 {
     WzGatedFile file = gate.openFile(fileName);

@@ -46,6 +46,8 @@ public:
     void setImage(const QImage &image);
     // Takes equal bytes and picture, held elsewhere, in place of its own.
     void shareWith(const QByteArray &bytes, const QImage &image);
+    // Lets go of the decoded picture when the bytes are kept to decode it again from.
+    void releasePixels();
     // False only when the file cannot be read (or the gate refuses it); an undecodable image still
     // loads, and so do the first bytes of one larger than a picture may be.
     bool load(const QString &fileName, const WzFileGate &gate);

@@ -2,6 +2,7 @@
 
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
+#include "skin/media/lottiebounds.h"
 #include "skin/media/skinpicturestore.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/script/javascriptskinscopes.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QQueue>
+
+#include <algorithm>
 
 JavaScriptSkin::JavaScriptSkin(const QSharedPointer<Skin> &source, const QString &folder, bool preview)
     : preview(preview)
@@ -161,6 +164,21 @@ bool sameContent(const WzFileGate &output, const QString &path, const QByteArray
     return file.isOpen() && file.size() == bytes.size() && file.read() == bytes;
 }
 
+// The quality the JPEG writer takes for one that is none.
+constexpr int DefaultJpegQuality = 75;
+
+// The most a drawing at that size costs: the store draws within SvgRenderMaxSide, and at twice
+// the document's own size when none is given.
+qint64 svgDrawingPixels(QSize size)
+{
+    if (size.isEmpty())
+        return qint64(SvgRenderMaxSide) * SvgRenderMaxSide;
+    const QSize drawn = size.boundedTo(QSize(SvgRenderMaxSide, SvgRenderMaxSide)) == size
+                            ? size
+                            : size.scaled(SvgRenderMaxSide, SvgRenderMaxSide, Qt::KeepAspectRatio);
+    return qint64(drawn.width()) * drawn.height();
+}
+
 } // namespace
 
 bool JavaScriptSkin::writeFiles(QStringList *written)
@@ -216,26 +234,67 @@ QString JavaScriptSkin::addSharedOutputFile(const QString &name, const QByteArra
     return name;
 }
 
-QString JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize)
+JavaScriptSkin::SvgDocument *JavaScriptSkin::svgDocument(const QByteArray &svgBytes, const QString &name)
 {
-    auto inflated = m_inflatedSvgs.constFind(svgBytes.constData());
-    if (inflated == m_inflatedSvgs.cend() || inflated->first.size() != svgBytes.size()) {
-        QString error;
-        const QByteArray svg = gunzipBytes(svgBytes, &error);
-        if (!error.isEmpty()) {
-            qCDebug(lcSkin).noquote() << "skin script: SVG image" << name << "left out:" << error;
-            return name;
-        }
-        inflated = m_inflatedSvgs.insert(svgBytes.constData(), {svgBytes, svg});
+    if (const auto known = m_svgByData.constFind(svgBytes.constData()); known != m_svgByData.cend()) {
+        SvgDocument &document = m_svgDocuments[*known];
+        if (document.bytes.size() == svgBytes.size())
+            return &document;
     }
-    // Rendered and encoded once for every element that shows the document at this size.
+    const size_t content = qHash(svgBytes);
+    for (const qsizetype index : m_svgByContent.values(content)) {
+        if (m_svgDocuments.at(index).bytes == svgBytes) {
+            m_svgByData.insert(svgBytes.constData(), index);
+            return &m_svgDocuments[index];
+        }
+    }
+    QString error;
+    const QByteArray inflated = gunzipBytes(svgBytes, &error);
+    if (!error.isEmpty()) {
+        qCDebug(lcSkin).noquote() << "skin script: SVG image" << name << "left out:" << error;
+        return nullptr;
+    }
+    m_svgDocuments.append({svgBytes, inflated, {}});
+    m_svgByData.insert(svgBytes.constData(), m_svgDocuments.size() - 1);
+    m_svgByContent.insert(content, m_svgDocuments.size() - 1);
+    return &m_svgDocuments.last();
+}
+
+QString JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize,
+                                         const QString &element)
+{
+    SvgDocument *document = svgDocument(svgBytes, name);
+    if (!document)
+        return name;
+    if (!svgToPng)
+        return addSharedOutputFile(name, document->inflated);
+    // One drawing for every element that shows the document at this size.
+    const std::pair<int, int> size{pixelSize.width(), pixelSize.height()};
+    if (const auto drawn = document->drawings.constFind(size); drawn != document->drawings.cend())
+        return *drawn;
+    const QString svgName = name.endsWith(QLatin1String(".png")) ? name.chopped(4) + QStringLiteral(".svg") : name;
+    const auto shownOtherwise = [&] {
+        noteReencoded(element);
+        // The largest drawing made of it, scaled by the browser, or the document itself.
+        return document->drawings.isEmpty() ? addSharedOutputFile(svgName, document->inflated)
+                                            : document->drawings.last();
+    };
+    if (!charge(svgDrawingPixels(pixelSize)))
+        return shownOtherwise();
     const QImage image =
         m_skinCopy ? m_skinCopy->pictures()->renderedSvg(svgBytes, pixelSize) : renderSvgToImage(svgBytes, pixelSize);
+    // A document that draws nothing goes as it is: the browser may know better.
+    if (image.isNull())
+        return addSharedOutputFile(svgName, document->inflated);
+    const QByteArray png = encodePicture(image, PngPicture);
+    if (png.isEmpty()) {
+        m_unencodable.append(element);
+        return shownOtherwise();
+    }
     QString pngName = name;
     pngName.replace(QLatin1String(".svgz"), QLatin1String(".png"));
     pngName.replace(QLatin1String(".svg"), QLatin1String(".png"));
-    const QString png = addSharedOutputFile(pngName, encodedPicture(image, PngPicture));
-    return svgToPng ? png : addSharedOutputFile(name, inflated->second);
+    return document->drawings[size] = addSharedOutputFile(pngName, png);
 }
 
 bool JavaScriptSkin::embedsPicture(const QByteArray &data)
@@ -248,13 +307,67 @@ bool JavaScriptSkin::embedsPicture(const QByteArray &data)
     return true;
 }
 
-QByteArray JavaScriptSkin::encodedPicture(const QImage &picture, int jpegQuality)
+JavaScriptSkin::Encoding JavaScriptSkin::encodedPicture(const QImage &picture, int jpegQuality, const QString &element)
 {
-    const std::pair<qint64, int> key{picture.cacheKey(), jpegQuality};
-    auto found = m_encodedPictures.constFind(key);
-    if (found == m_encodedPictures.cend())
-        found = m_encodedPictures.insert(key, encodePicture(picture, jpegQuality));
-    return *found;
+    if (picture.isNull())
+        return {{}, jpegQuality};
+    // Qualities the JPEG writer takes alike are one result.
+    if (jpegQuality != PngPicture)
+        jpegQuality = jpegQuality < 0 ? DefaultJpegQuality : std::clamp(jpegQuality, 1, 100);
+    QMap<int, QByteArray> &made = m_encodedPictures[picture.cacheKey()];
+    if (const auto found = made.constFind(jpegQuality); found != made.cend())
+        return {*found, jpegQuality};
+    // The first encoding of a picture is made whatever it costs, as the budget let the picture
+    // in; every further one (another quality, another format) only while the budget holds.
+    if (charge(qint64(picture.width()) * picture.height(), made.isEmpty())) {
+        const QByteArray bytes = encodePicture(picture, jpegQuality);
+        if (bytes.isEmpty()) {
+            m_unencodable.append(element);
+            return {{}, jpegQuality};
+        }
+        made.insert(jpegQuality, bytes);
+        return {bytes, jpegQuality};
+    }
+    noteReencoded(element);
+    // The nearest quality of the same format, else whatever was made.
+    const auto sameFormat = [jpegQuality](int quality) {
+        return (quality == PngPicture) == (jpegQuality == PngPicture);
+    };
+    int nearest = made.firstKey();
+    for (auto it = made.cbegin(); it != made.cend(); ++it) {
+        if (sameFormat(it.key()) > sameFormat(nearest)
+            || (sameFormat(it.key()) == sameFormat(nearest)
+                && std::abs(it.key() - jpegQuality) < std::abs(nearest - jpegQuality)))
+            nearest = it.key();
+    }
+    return {made.value(nearest), nearest};
+}
+
+void JavaScriptSkin::leaveOut(const QString &element, const QString &reason)
+{
+    m_leftOut.append({element, reason});
+}
+
+QString JavaScriptSkin::animationRefusal(const QByteArray &json)
+{
+    auto checked = m_animationRefusals.constFind(json.constData());
+    if (checked == m_animationRefusals.cend() || checked->first.size() != json.size())
+        checked = m_animationRefusals.insert(json.constData(), {json, lottieBeyondBounds(json)});
+    return checked->second;
+}
+
+bool JavaScriptSkin::charge(qint64 pixels, bool required)
+{
+    if (!required && m_madePixels + pixels > MaxSkinDocumentPixels)
+        return false;
+    m_madePixels += pixels;
+    return true;
+}
+
+void JavaScriptSkin::noteReencoded(const QString &element)
+{
+    if (m_reencoded.isEmpty() || m_reencoded.last() != element)
+        m_reencoded.append(element);
 }
 
 QByteArray encodePicture(const QImage &picture, int jpegQuality)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/media/skinpicturestore.h"
 #include "skin/script/javascriptskinbase.h"
 
 #include <QByteArray>
@@ -30,9 +31,22 @@ class WzProject;
 // The generator works on its own copy of the skin, taken in the constructor: it
 // assigns script names and flags to that copy, so the caller's skin is only read and
 // may be shown by another thread meanwhile.
+// The picture as a JPEG file of that quality, or as a PNG file for the quality PngPicture; empty
+// when it cannot be encoded.
+inline constexpr int PngPicture = -1;
+QByteArray encodePicture(const QImage &picture, int jpegQuality);
+
 class JavaScriptSkin
 {
 public:
+    // A picture as encoded for an element: its bytes and the JPEG quality they were encoded at,
+    // PngPicture for PNG. Empty bytes when the picture could not be encoded.
+    struct Encoding
+    {
+        QByteArray bytes;
+        int quality = PngPicture;
+    };
+
     JavaScriptSkin(const QSharedPointer<Skin> &skin, const QString &folder, bool preview);
     JavaScriptSkin(const JavaScriptSkin &) = delete;
     JavaScriptSkin &operator=(const JavaScriptSkin &) = delete;
@@ -51,15 +65,27 @@ public:
     // Stores a picture (or animation) under the name, unless the same bytes are stored already:
     // each is written once, whichever elements show it. The name they are stored under.
     QString addSharedOutputFile(const QString &name, const QByteArray &bytes);
-    // Stores an SVG document (uncompressed) and its rendering at the pixel size as PNG, each
-    // once (addSharedOutputFile()); the rendering alone with svgToPng. The name the script refers
-    // to: of the document, or with svgToPng of the rendering.
-    QString addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize);
+    // Stores an SVG document (uncompressed) for the element, or with svgToPng its drawing at the
+    // pixel size as PNG, each once (addSharedOutputFile()). The name the script refers to. A
+    // drawing is charged to the document's budget (MaxSkinDocumentPixels); beyond it the element
+    // shows a drawing made for another size, or the document itself, and is named among
+    // reencodedPictures().
+    QString addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize,
+                             const QString &element = {});
     // Whether a picture's data go into the script itself: below inlineImageLimit, and not
     // embedded before, as a picture shown by many elements would multiply the script.
     bool embedsPicture(const QByteArray &data);
-    // encodePicture() once for every element that shows the same picture.
-    QByteArray encodedPicture(const QImage &picture, int jpegQuality);
+    // encodePicture() once for every element that asks for the same result, each charged to the
+    // document's budget (MaxSkinDocumentPixels) as it is made. A picture's first encoding is made
+    // in any case: the budget let the picture in. Beyond the budget, an element gets the encoding
+    // made so far that comes nearest (the same format first) and is named among
+    // reencodedPictures(). An element whose picture cannot be encoded is named among
+    // unencodablePictures().
+    Encoding encodedPicture(const QImage &picture, int jpegQuality, const QString &element = {});
+    // An animation (or other file) of the element is not written: why, for the caller to tell.
+    void leaveOut(const QString &element, const QString &reason);
+    // lottieBeyondBounds(), once for every element that shows the same animation.
+    QString animationRefusal(const QByteArray &json);
 
     // Every generator below the main generator, breadth first.
     QList<JavaScriptSkinBase *> allGenerators() const;
@@ -77,6 +103,12 @@ public:
 
     // Why writeFiles failed, one line per file.
     QStringList writeErrors() const { return m_writeErrors; }
+    // The elements (by ID) whose pictures the script does not show as the skin asks: could not be
+    // encoded (the script lacks them), shown as made for another element (beyond the budget).
+    QStringList unencodablePictures() const { return m_unencodable; }
+    QStringList reencodedPictures() const { return m_reencoded; }
+    // Elements whose files were left out (leaveOut()): their IDs and why.
+    QList<std::pair<QString, QString>> leftOut() const { return m_leftOut; }
 
     QStringList variableDeclarations;
     QString outputDirectory;
@@ -112,16 +144,33 @@ private:
     QString m_skinFileName;
     QList<JavaScriptSkinBase *> m_generators; // every generator but the main one, owned
     QStringList m_writeErrors;
-    // By the picture's cache key and the quality.
-    QHash<std::pair<qint64, int>, QByteArray> m_encodedPictures;
+    // Charges pixels to the document's budget; false (nothing charged) when they are beyond it,
+    // unless they must be made.
+    bool charge(qint64 pixels, bool required = false);
+    void noteReencoded(const QString &element);
+    // The encodings made of the picture of that cache key, by quality.
+    QHash<qint64, QMap<int, QByteArray>> m_encodedPictures;
+    // The SVG documents met so far, one for all elements whose bytes are equal: the document
+    // inflated, and the names of its drawings by pixel size.
+    struct SvgDocument
+    {
+        QByteArray bytes;
+        QByteArray inflated;
+        QMap<std::pair<int, int>, QString> drawings;
+    };
+    SvgDocument *svgDocument(const QByteArray &svgBytes, const QString &name);
+    QList<SvgDocument> m_svgDocuments;
+    QHash<const char *, qsizetype> m_svgByData;
+    QMultiHash<size_t, qsizetype> m_svgByContent;
+    // Animations checked so far, by where their bytes lie: the bytes (which keep them there) and
+    // why they are refused.
+    QHash<const char *, std::pair<QByteArray, QString>> m_animationRefusals;
+    qint64 m_madePixels = 0;
+    QStringList m_unencodable;
+    QStringList m_reencoded;
+    QList<std::pair<QString, QString>> m_leftOut;
     // The names of shared files, by where their bytes lie and by their content.
     QHash<const char *, QString> m_sharedByData;
     QMultiHash<size_t, QString> m_sharedByContent;
-    // Compressed SVG documents and their inflated form, by where the compressed bytes lie.
-    QHash<const char *, std::pair<QByteArray, QByteArray>> m_inflatedSvgs;
     QSet<QByteArray> m_embedded;
 };
-
-// The picture as a JPEG file of that quality, or as a PNG file for the quality PngPicture.
-inline constexpr int PngPicture = -1;
-QByteArray encodePicture(const QImage &picture, int jpegQuality);

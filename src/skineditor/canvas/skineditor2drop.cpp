@@ -7,6 +7,7 @@
 
 #include "base/wzchosenfiles.h"
 #include "image/formats/wzimagereaderwriter.h"
+#include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/video/wzvideofile.h"
 #include "skineditor/controller/skindropformats.h"
@@ -139,10 +140,10 @@ void SkinEditor2::dropEvent(QDropEvent *event)
         if (SkinDropFormats::isSoundFile(path))
             sounds << path;
         if (SkinDropFormats::isSvgSuffix(suffix)) {
-            WzGatedFile svg = gate.openFile(path);
-            if (svg.isOpen()) {
+            const QByteArray svg = controller->pickedFileBytes(path, MaxSkinPictureBytes, tr("Create SVG Element"));
+            if (!svg.isEmpty()) {
                 clearSelectionForDrop(*model);
-                controller->slotAddDragDropSvgSwf(parent, svg.read(), x, y, true, path);
+                controller->slotAddDragDropSvgSwf(parent, svg, x, y, true, path);
             }
         }
         if (suffix == SkinDropFormats::LottieSuffix)

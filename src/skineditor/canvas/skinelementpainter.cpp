@@ -341,14 +341,13 @@ void SkinElementPainter::drawSvg(QPainter *painter, const SkinElementSvg &elemen
         data = !element.activeData.isEmpty() ? element.activeData
                : !element.overData.isEmpty() ? element.overData
                                              : data;
-    // Rendered once for every element that shows the document at this size, not on every paint.
+    // From a few drawings for every element that shows the document, whatever their sizes, not
+    // drawn again on every paint.
     const QRect target = movedRect(element, offset);
     const QSize pixels = (QSizeF(target.size()) * m_view.zoom * devicePixelRatio()).toSize();
     if (pixels.isEmpty())
         return;
-    const QImage picture = element.pictures()->renderedSvg(data, pixels, CanvasSvgMaxSide);
-    if (!picture.isNull())
-        painter->drawImage(QRectF(target), picture);
+    element.pictures()->paintSvg(data, *painter, QRectF(target), pixels, CanvasSvgMaxSide);
 }
 
 void SkinElementPainter::drawContainer(QPainter *painter, const SkinElementContainer &element, QPoint offset) const

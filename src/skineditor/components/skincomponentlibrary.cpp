@@ -3,6 +3,7 @@
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentpackage.h"
 
+#include "base/wzsystemutils.h"
 #include "base/zip/ziparchive.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
@@ -46,17 +47,6 @@ QString freeTargetName(const QDir &folder, const QFileInfo &file)
     for (int n = 1; folder.exists(name); ++n)
         name = QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(SkinComponentPackage::Suffix);
     return name;
-}
-
-// Moves a file by copying it and deleting the source; the target path, or empty when the copy
-// failed (a file of that name is there already, say).
-QString moveFile(const QString &source, const QDir &folder, const QString &targetName)
-{
-    const QString target = folder.absoluteFilePath(targetName);
-    if (!QFile::copy(source, target))
-        return QString();
-    QFile::remove(source);
-    return target;
 }
 
 template <typename T>
@@ -240,6 +230,49 @@ void SkinComponentLibrary::unlistWidget(SkinWidget *widget)
 {
     m_previewPixels -= qint64(widget->preview.width()) * widget->preview.height();
     widgets.removeAll(widget);
+}
+
+bool SkinComponentLibrary::copyIntoFolder(const QStringList &sources, const QDir &folder, QStringList &failures,
+                                          const QString &firstName)
+{
+    QStringList copied;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString &source = sources.at(i);
+        if (source.isEmpty())
+            continue;
+        const QString target =
+            folder.absoluteFilePath(i == 0 && !firstName.isEmpty() ? firstName : QFileInfo(source).fileName());
+        QString reason;
+        QFile input(source);
+        if (QFileInfo::exists(target))
+            reason = tr("a file of this name is in the category already");
+        else if (!input.open(QIODevice::ReadOnly))
+            reason = input.errorString();
+        else if (writeFileInside(target, input, folder.absolutePath(), &reason) == WzConfinedWrite::Written)
+            reason.clear();
+        if (!reason.isEmpty()) {
+            failures << QStringLiteral("%1: %2").arg(QFileInfo(source).fileName(), reason);
+            for (const QString &made : std::as_const(copied))
+                QFile::remove(made);
+            return false;
+        }
+        copied << target;
+    }
+    return true;
+}
+
+bool SkinComponentLibrary::moveIntoFolder(const QStringList &sources, const QDir &folder, const QString &firstName)
+{
+    QStringList failures;
+    if (!copyIntoFolder(sources, folder, failures, firstName)) {
+        m_host->notice(tr("These files could not be moved:\n\n%1").arg(failures.join(u'\n')));
+        return false;
+    }
+    for (const QString &source : sources) {
+        if (!source.isEmpty())
+            QFile::remove(source);
+    }
+    return true;
 }
 
 void SkinComponentLibrary::reportUnreadable()
@@ -633,10 +666,10 @@ bool SkinComponentLibrary::moveWidget(const QString &fileName, const QString &ca
     for (SkinWidget *widget : std::as_const(widgets)) {
         if (widget->filePath != fileName)
             continue;
-        const QString moved = moveFile(fileName, folder, freeTargetName(folder, QFileInfo(fileName)));
-        if (moved.isEmpty())
+        const QString name = freeTargetName(folder, QFileInfo(fileName));
+        if (!moveIntoFolder({fileName}, folder, name))
             return false;
-        widget->filePath = moved;
+        widget->filePath = folder.absoluteFilePath(name);
         widget->category = category;
         emit widgetsChanged();
         return true;
@@ -646,27 +679,25 @@ bool SkinComponentLibrary::moveWidget(const QString &fileName, const QString &ca
             continue;
         QString normal, over, active;
         stateImageFiles(QFileInfo(fileName), normal, over, active);
-        const QString moved = moveFile(normal, folder, QFileInfo(normal).fileName());
-        if (moved.isEmpty())
+        // With all its pictures, or not at all.
+        if (!moveIntoFolder({normal, over, active}, folder))
             return false;
-        icon->filePath = moved;
+        const auto moved = [&folder](const QString &file) {
+            return file.isEmpty() ? QString() : folder.absoluteFilePath(QFileInfo(file).fileName());
+        };
+        icon->filePath = moved(normal);
         icon->category = category;
-        icon->overFilePath.clear();
-        icon->activeFilePath.clear();
-        if (!over.isEmpty())
-            icon->overFilePath = moveFile(over, folder, QFileInfo(over).fileName());
-        if (!active.isEmpty())
-            icon->activeFilePath = moveFile(active, folder, QFileInfo(active).fileName());
+        icon->overFilePath = moved(over);
+        icon->activeFilePath = moved(active);
         emit iconsChanged();
         return true;
     }
     for (SkinLottie *lottie : std::as_const(lotties)) {
         if (lottie->filePath != fileName)
             continue;
-        const QString moved = moveFile(fileName, folder, lottie->fileName);
-        if (moved.isEmpty())
+        if (!moveIntoFolder({fileName}, folder, lottie->fileName))
             return false;
-        lottie->filePath = moved;
+        lottie->filePath = folder.absoluteFilePath(lottie->fileName);
         lottie->category = category;
         emit lottiesChanged();
         return true;
@@ -680,12 +711,17 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
     if (target.isEmpty())
         return;
     const QDir folder(target);
+    QStringList notAdded;
     for (const QString &path : files) {
         const QFileInfo file(path);
         const QString suffix = file.suffix().toLower();
         const QString copy = folder.absoluteFilePath(file.fileName());
         if (suffix == SkinComponentPackage::Suffix || suffix == QLatin1String("json")) {
-            if (file.size() > SkinComponentPackage::MaxPackageBytes || !QFile::copy(path, copy))
+            if (file.size() > SkinComponentPackage::MaxPackageBytes) {
+                notAdded << tr("%1: larger than a component may be").arg(file.fileName());
+                continue;
+            }
+            if (!copyIntoFolder({path}, folder, notAdded))
                 continue;
             if (suffix == QLatin1String("json"))
                 addLottie(QFileInfo(copy), category);
@@ -697,13 +733,12 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
             continue;
         QString normal, over, active;
         stateImageFiles(file, normal, over, active);
-        if (!QFile::copy(normal, copy))
-            continue;
-        for (const QString &state : {over, active})
-            if (!state.isEmpty())
-                QFile::copy(state, folder.absoluteFilePath(QFileInfo(state).fileName()));
-        addIcon(QFileInfo(copy), category);
+        // An icon goes in with all its pictures or not at all.
+        if (copyIntoFolder({normal, over, active}, folder, notAdded))
+            addIcon(QFileInfo(copy), category);
     }
+    if (!notAdded.isEmpty())
+        m_host->notice(tr("These files could not be added:\n\n%1").arg(notAdded.join(u'\n')));
     reportUnreadable();
     updateTagList();
     emit widgetsChanged();

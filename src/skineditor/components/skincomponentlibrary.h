@@ -117,6 +117,14 @@ signals:
 private:
     // Tells the user, in one notice, which packages loadWidget left out since the last notice.
     void reportUnreadable();
+    // Copies the files of one item (empty paths passed over; the first under firstName when
+    // given) into the folder, each written whole through a temporary file, never over a file
+    // there, all of them or none; false, with "file: reason" added to failures, when they are not.
+    static bool copyIntoFolder(const QStringList &sources, const QDir &folder, QStringList &failures,
+                               const QString &firstName = QString());
+    // Copies the files of one item into the folder, then removes them where they were; says why
+    // when they could not all be copied, and then moves nothing.
+    bool moveIntoFolder(const QStringList &sources, const QDir &folder, const QString &firstName = QString());
     // The box a new preview fits into: what the library's count of components leaves each, and
     // no more than the budget has left; empty when nothing is left.
     QSize previewBox() const;

@@ -1,5 +1,7 @@
 #include "skineditor/controller/skinundocommand.h"
 
+#include "skin/media/skinpicturestore.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -89,3 +91,35 @@ void SkinUndoCommand::logStep(const char *step) const
 }
 
 void SkinUndoCommand::logFields(SkinUndoLog &) const {}
+
+namespace {
+
+template <typename Visit>
+void visitSubtrees(const QList<SkinElementSPtr> &elements, Visit visit)
+{
+    QList<SkinElementSPtr> pending = elements;
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr element = pending.takeLast();
+        if (!element)
+            continue;
+        visit(*element);
+        pending.append(element->children);
+    }
+}
+
+} // namespace
+
+void SkinUndoCommand::keepOutOfTree(SkinModel2 &model, const QList<SkinElementSPtr> &elements)
+{
+    visitSubtrees(elements, [](SkinElement &element) { element.releasePixels(); });
+    model.pictures()->releaseUnshown();
+}
+
+void SkinUndoCommand::putBackInTree(SkinModel2 &model, const QList<SkinElementSPtr> &elements)
+{
+    SkinPictureStore &store = *model.pictures();
+    // What the element showed when it left: within the budget, unless more came meanwhile (then
+    // it shows nothing until the user removes pictures, and keeps its bytes for the output).
+    visitSubtrees(elements, [&store](SkinElement &element) { element.admitPictures(store); });
+    store.takeRefusals();
+}

@@ -32,6 +32,11 @@ protected:
     virtual void revertChange(const SkinModel2SPtr &model) = 0;
 
     SkinModel2SPtr model() const { return m_model.toStrongRef(); }
+    // The elements (with their subtrees) that only the command holds now, taken out of the tree
+    // or kept as copies for undo, let go of their pictures' pixels: the history keeps their bytes
+    // alone. Those put back into the tree have them decoded again through the skin's store.
+    static void keepOutOfTree(SkinModel2 &model, const QList<SkinElementSPtr> &elements);
+    static void putBackInTree(SkinModel2 &model, const QList<SkinElementSPtr> &elements);
     // Writes the trace line of the function (Q_FUNC_INFO) with logFields().
     void log(const char *function) const;
     virtual void logFields(SkinUndoLog &line) const;

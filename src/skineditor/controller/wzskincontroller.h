@@ -71,6 +71,14 @@ public:
     // Says how many pictures the store left out since the last call, and why, as elements were
     // read (a paste, a component); nothing when it left none out.
     void reportLeftOutPictures(const QString &title);
+    // The bytes of a file the user picked or dropped, which counts as chosen from now on, read
+    // within maxBytes; nothing, and the user told why in a message of that title, when it cannot
+    // be read or holds more. Nothing without a name.
+    QByteArray pickedFileBytes(const QString &fileName, qint64 maxBytes, const QString &title);
+    // pickedFileBytes() for a Lottie animation, which is refused beyond its bounds too.
+    QByteArray pickedAnimation(const QString &fileName, const QString &title);
+    // Inserts a Lottie element of the animation read from the file, as a drop of it does.
+    void addLottie(const SkinElementSPtr &parent, const QByteArray &bytes, const QString &lottieFilename, int x, int y);
 
 signals:
     // The window clears the selection, the active element and the selected sound.
@@ -229,6 +237,8 @@ public slots:
 
 private:
     SkinModel2SPtr lockedModel() const { return m_model.toStrongRef(); }
+    // Tells the user why a file was not taken.
+    void refuseFile(const QString &title, const QString &reason);
     // admitPictures() for the pictures a carrier element brings, when the property is a picture.
     bool admitCarriedPictures(SkinElement &carrier, SkinPropertyIds::PropertiesElements property, const QString &title);
     // An undo macro whose commands, now and at every undo and redo, make the model emit

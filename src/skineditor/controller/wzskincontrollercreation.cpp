@@ -3,13 +3,16 @@
 
 #include "skineditor/controller/wzskincontroller.h"
 
+#include "base/wzcappedread.h"
 #include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/lottiebounds.h"
 #include "skin/media/skinpicturestore.h"
+#include "skin/media/skinsound.h"
 #include "skin/media/skinsvg.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinlogictrigger.h"
@@ -107,24 +110,12 @@ WzGatedFile pickedFile(const Skin *skin, const QString &fileName)
     return pickedFileGate(skin, fileName).openFile(fileName);
 }
 
-QByteArray fileBytes(const Skin *skin, const QString &fileName)
-{
-    return pickedFile(skin, fileName).read();
-}
-
 // A picture the user picked or dropped.
 WzSkinImage pickedImage(const Skin *skin, const QString &fileName)
 {
     WzSkinImage image;
     image.load(fileName, pickedFileGate(skin, fileName));
     return image;
-}
-
-// The bytes of an SVG file, up to one more than a picture may hold (which the store refuses);
-// empty when it is no plain file that can be read.
-QByteArray svgFileBytes(const Skin *skin, const QString &fileName)
-{
-    return pickedFile(skin, fileName).read(MaxSkinPictureBytes + 1);
 }
 
 template <typename Kind>
@@ -268,7 +259,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
                                                    float(image.image().height()), parentElement);
             command->setImage(image);
         } else if (tool == Tools::ToolSvg) {
-            const QByteArray bytes = svgFileBytes(model.get(), fileName);
+            const QByteArray bytes = pickedFileBytes(fileName, MaxSkinPictureBytes, files.size() == 1 ? one : several);
             if (bytes.isEmpty())
                 continue;
             std::optional<QByteArray> svg;
@@ -281,10 +272,9 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
                                                    parentElement);
             command->setSvgData(*svg);
         } else {
-            WzGatedFile file = pickedFile(model.get(), fileName);
-            if (!file.isOpen())
+            const QByteArray bytes = pickedAnimation(fileName, files.size() == 1 ? one : several);
+            if (bytes.isEmpty())
                 continue;
-            const QByteArray bytes = file.read();
             // A file without a size keeps the size so far.
             getLottieSize(bytes, width, height);
             model->setActiveElement(active);
@@ -301,6 +291,32 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
     }
     endMacro();
     emit signalSelectionChanged();
+}
+
+QByteArray WzSkinController::pickedFileBytes(const QString &fileName, qint64 maxBytes, const QString &title)
+{
+    if (fileName.isEmpty())
+        return {};
+    WzGatedFile file = pickedFile(lockedModel().get(), fileName);
+    const WzCappedRead read = readCapped(file, maxBytes);
+    if (!read.isRead())
+        refuseFile(title, read.refusal);
+    return read.bytes;
+}
+
+QByteArray WzSkinController::pickedAnimation(const QString &fileName, const QString &title)
+{
+    WzGatedFile file = pickedFile(lockedModel().get(), fileName);
+    const WzCappedRead read = readLottieFile(file);
+    if (!read.isRead())
+        refuseFile(title, read.refusal);
+    return read.bytes;
+}
+
+void WzSkinController::refuseFile(const QString &title, const QString &reason)
+{
+    if (const SkinModel2SPtr model = lockedModel())
+        model->showMessage(Skin::MessageKind::Warning, title, reason);
 }
 
 void WzSkinController::getLottieSize(const QByteArray &bytes, int &w, int &h)
@@ -432,20 +448,27 @@ void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, cons
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
+    const QByteArray bytes = pickedAnimation(lottieFilename, tr("Insert Lottie"));
+    if (!bytes.isEmpty())
+        addLottie(parent, bytes, lottieFilename, x, y);
+}
+
+void WzSkinController::addLottie(const SkinElementSPtr &parent, const QByteArray &bytes, const QString &lottieFilename,
+                                 int x, int y)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
     beginMacro(tr("Insert Lottie"));
-    WzGatedFile file = pickedFile(model.get(), lottieFilename);
-    if (file.isOpen()) {
-        const QByteArray bytes = file.read();
-        // An animation without a size of its own gets the size of a new element.
-        int width = 0;
-        int height = 0;
-        getLottieSize(bytes, width, height);
-        auto *command = new CreateElementUndoCommand(model, Tools::ToolLottie, float(x), float(y), float(width),
-                                                     float(height), parent);
-        command->setLottieData(bytes);
-        command->setSourceFilename(lottieFilename);
-        push(command);
-    }
+    // An animation without a size of its own gets the size of a new element.
+    int width = 0;
+    int height = 0;
+    getLottieSize(bytes, width, height);
+    auto *command =
+        new CreateElementUndoCommand(model, Tools::ToolLottie, float(x), float(y), float(width), float(height), parent);
+    command->setLottieData(bytes);
+    command->setSourceFilename(lottieFilename);
+    push(command);
     endMacro();
 }
 
@@ -490,7 +513,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    const QByteArray bytes = svgFileBytes(model.get(), normalFilename);
+    const QByteArray bytes = pickedFileBytes(normalFilename, MaxSkinPictureBytes, tr("Insert Icon"));
     std::optional<QByteArray> svg;
     if (bytes.isEmpty()
         || !admitPictures([&](SkinPictureStore &store) { return (svg = store.admitSvg(bytes)).has_value(); },
@@ -505,7 +528,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     command->setSourceFilename(normalFilename);
     push(command);
     const auto addLook = [&](const QString &fileName, bool over) {
-        const QByteArray look = svgFileBytes(model.get(), fileName);
+        const QByteArray look = pickedFileBytes(fileName, MaxSkinPictureBytes, tr("Insert Icon"));
         if (look.isEmpty())
             return;
         auto carrier = detached<SkinElementSvg>(model);
@@ -608,8 +631,11 @@ void WzSkinController::slotAddOneSound(const QString &filename)
     };
     for (int n = 1; taken(id); ++n)
         id = QStringLiteral("%1_%2").arg(base).arg(n);
+    const QByteArray bytes = pickedFileBytes(filename, MaxSkinSoundBytes, tr("Add Sound"));
+    if (bytes.isEmpty())
+        return;
     auto *command = new CreateSoundUndoCommand(model, id);
-    command->setData(fileBytes(model.get(), filename));
+    command->setData(bytes);
     push(command, tr("Add Sound"));
 }
 

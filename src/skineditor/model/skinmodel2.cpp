@@ -1,6 +1,7 @@
 #include "skineditor/model/skinmodel2.h"
 
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementresizable.h"
@@ -491,6 +492,13 @@ bool testsMissingVariable(const SkinElementLogicExpressionSPtr &expression, Miss
                        });
 }
 
+// An animation shows no sign of the script it holds: the user hears of it as it comes in.
+bool holdsScriptedAnimation(const SkinElement &element)
+{
+    const auto *lottie = dynamic_cast<const SkinElementLottie *>(&element);
+    return lottie && lottie->carriesExpressions();
+}
+
 } // namespace
 
 void SkinModel2::collectElementWarnings()
@@ -552,6 +560,24 @@ void SkinModel2::collectElementWarnings()
         }
         if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.data()); pdf && noSuchFile(pdf->pdfFile))
             addElementWarning(element, MissingPdfFile);
+        if (holdsScriptedAnimation(*element))
+            addElementWarning(element, LottieExpressions);
+    }
+}
+
+void SkinModel2::collectNewElementWarnings(const SkinElementSPtr &element)
+{
+    for (const SkinElementSPtr &each : breadthFirstFrom(element)) {
+        if (holdsScriptedAnimation(*each))
+            addElementWarning(each, LottieExpressions);
+    }
+}
+
+void SkinModel2::forgetElementWarnings(const SkinElementSPtr &element)
+{
+    for (const SkinElementSPtr &each : breadthFirstFrom(element)) {
+        elementWarnings.remove(each);
+        elementLogicWarnings.remove(each);
     }
 }
 

@@ -123,6 +123,11 @@ public:
     // Adds a code to an element's warnings unless present; a detail other than
     // NoWarningDetail is a logic property whose block tests a missing variable.
     void addElementWarning(const SkinElementSPtr &element, int code, int detail = NoWarningDetail);
+    // What a new element and those inside it bring with them (an animation that holds script),
+    // without looking at the rest of the skin: a new element breaks no reference. Taken out
+    // again, it takes its warnings with it.
+    void collectNewElementWarnings(const SkinElementSPtr &element);
+    void forgetElementWarnings(const SkinElementSPtr &element);
     void addVariableWarning(SkinVariable *variable, int code);
     void clearElementWarnings();
     void clearVariableWarnings();
@@ -178,6 +183,7 @@ public:
         MissingVideoFile = 9,
         MissingPosterFile = 10,
         MissingPdfFile = 11,
+        LottieExpressions = 12,
     };
     static constexpr int NoWarningDetail = 100;
     QMap<SkinElementSPtr, QList<int>> elementWarnings;

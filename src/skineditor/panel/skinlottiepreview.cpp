@@ -2,8 +2,8 @@
 
 #include "base/wzlimitedprocess.h"
 #include "base/wzsystemutils.h"
+#include "skin/media/lottiebounds.h"
 #include "skin/media/wzskinimage.h"
-#include "skineditor/panel/lottiebounds.h"
 #include "skineditor/panel/lottieframe/lottieframeprotocol.h"
 
 #include <QJsonArray>
@@ -11,6 +11,8 @@
 #include <QJsonObject>
 
 #include <cstring>
+
+static_assert(MaxLottieBytes == LottieFrame::MaxAnimationBytes, "the renderer takes every animation in bounds");
 
 namespace {
 
@@ -142,8 +144,10 @@ void SkinLottiePreview::onRendererFinished()
             fail(tr("Qt Lottie cannot read it."));
             return;
         case LottieFrame::Blank:
+            fail(tr("Its first frame shows nothing."));
+            return;
         case LottieFrame::NoQtLottie:
-            fail(QString());
+            fail(tr("Qt Lottie (the QML module Qt.labs.lottieqt) is not installed."));
             return;
         default:
             break;

@@ -23,14 +23,13 @@ public:
     using QObject::QObject;
 
     // Starts rendering, ending what an earlier load still renders; rendered() follows once a
-    // frame is painted, failed() when there is none (with refusal() saying why, unless the
-    // animation shows nothing or Qt Lottie is not installed). An animation beyond
-    // lottieBeyondBounds() fails at once and is never handed to Qt Lottie.
+    // frame is painted, failed() when there is none, with refusal() saying why. An animation
+    // beyond lottieBeyondBounds() fails at once and is never handed to Qt Lottie.
     void load(const QByteArray &json);
     // Ends what is still being rendered: nothing follows.
     void stop();
     QImage image() const { return m_image; }
-    // Why the last animation is not previewed; empty when it is, or shows nothing.
+    // Why the last animation is not previewed; empty when it is.
     QString refusal() const { return m_refusal; }
 
 signals:

@@ -785,6 +785,15 @@ void SkinProperties::commitField(const SkinPropertyField &f)
     controller->slotModifySelectedElements(carrier, f.id);
 }
 
+void SkinProperties::commitChangedField(QWidget *widget)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const SkinPropertyField *f = field(widget);
+    const SkinElementSPtr edited = model ? editedElement(*model) : SkinElementSPtr();
+    if (!updating && f && edited && f->element.appliesTo(*edited) && f->element.read(*edited) != f->widget.value())
+        commitField(*f);
+}
+
 void SkinProperties::resetPair(const SkinPropertyField &first, const QVariant &firstValue,
                                const SkinPropertyField &second, const QVariant &secondValue)
 {

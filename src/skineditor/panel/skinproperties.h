@@ -581,6 +581,8 @@ private:
     QList<SkinElementSPtr> editedElements(const SkinModel2 &model) const;
     SkinElementSPtr editedElement(const SkinModel2 &model) const;
     void commitField(const SkinPropertyField &field);
+    // Commits the field bound to the widget when it shows another value than the element has.
+    void commitChangedField(QWidget *widget);
     void commitCanvasField(const SkinCanvasField &field);
     void commitSoundField(const SkinSoundField &field, const SkinSoundSPtr &sound);
     void fillSkinWideFields(const SkinModel2 &model);

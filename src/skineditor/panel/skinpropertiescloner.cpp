@@ -241,10 +241,13 @@ void SkinProperties::createMarkerSection()
     nodeBox->addWidget(markerNodeCombo);
     nodeBox->addStretch();
     g->addLayout(nodeBox, 0, 1, 1, SpanToEnd);
-    // Typing alone does not commit; Enter makes the typed text the current item.
+    // Typing alone does not commit; Enter makes the typed text the current item, and leaving the
+    // field (a save takes it as leaving) hands the typed node over.
     bindField(markerNodeCombo, &QComboBox::currentIndexChanged,
               makeField(PropMarkerNodeId, accessor(&SkinElementMarker::nodeId, &SkinElementMarker::setNodeId),
                         W::comboText(markerNodeCombo)));
+    connect(markerNodeCombo->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { commitChangedField(markerNodeCombo); });
 
     const struct
     {

@@ -2,6 +2,7 @@
 // Template, Lottie Animation, PDF Document and External Image, with the commands that
 // choose, pick, remove and refresh their files.
 
+#include "base/wzcappedread.h"
 #include "base/wzchosenfiles.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
@@ -12,6 +13,7 @@
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/lottiebounds.h"
 #include "skin/media/skinpicturestore.h"
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
@@ -427,7 +429,12 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
         return;
     }
     if (svg) {
-        data = file.read(MaxSkinPictureBytes);
+        const WzCappedRead read = readCapped(file, MaxSkinPictureBytes);
+        if (!read.isRead()) {
+            m_host->warning(tr("Warning"), read.refusal);
+            return;
+        }
+        data = read.bytes;
         image = renderSvgToImage(data, QSize());
     } else {
         image = loadImageFile(fn, gate);
@@ -611,8 +618,13 @@ void SkinProperties::slotRefreshAssets()
             WzGatedFile file = gate.openFile(lottie->lottieSourceFile);
             if (lottie->lottieSourceFile.isEmpty() || !file.isOpen())
                 continue;
+            const WzCappedRead animation = readLottieFile(file);
+            if (!animation.isRead()) {
+                m_host->warning(tr("Warning"), animation.refusal);
+                continue;
+            }
             auto carrier = lottie->clone().dynamicCast<SkinElementLottie>();
-            carrier->lottieData = file.read();
+            carrier->lottieData = animation.bytes;
             controller->slotModifyElement(lottie, carrier, PropLottieSource);
         }
     }
@@ -900,12 +912,15 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     if (!model || !controller || fn.isEmpty())
         return;
     WzGatedFile file = pickedFileGate(model, fn).openFile(fn);
-    if (!file.isOpen())
+    const WzCappedRead animation = readLottieFile(file);
+    if (!animation.isRead()) {
+        m_host->warning(tr("Warning"), animation.refusal);
         return;
+    }
     auto carrier = QSharedPointer<SkinElementLottie>::create(model);
     carrier->setSharedThis(carrier);
     carrier->lottieSourceFile = fn;
-    carrier->lottieData = file.read();
+    carrier->lottieData = animation.bytes;
     controller->slotModifySelectedElements(carrier, PropLottieSource);
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/wzenablespinbox.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzanchorwidget.h"
 
 #include <QComboBox>
@@ -394,6 +395,7 @@ bool SkinProperties::acceptTypedId(const SkinElement &edited)
     // Put back without a second commit.
     const QSignalBlocker blocker(position.id);
     position.id->setText(edited.id());
+    noteRefusedEdit();
     return false;
 }
 

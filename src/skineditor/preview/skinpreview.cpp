@@ -11,6 +11,7 @@
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/preview/wzwebpage.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/web/wzconfinedwebpage.h"
 
 #include <QDebug>
 #include <QDir>
@@ -63,8 +64,10 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
 
     m_folder =
         std::make_unique<QTemporaryDir>(QDir::temp().absoluteFilePath(QStringLiteral("wzsw_skinpreview_XXXXXX")));
-    // A profile of its own, in memory only, that reaches this preview's folder and nothing else.
-    m_profile = new QWebEngineProfile(this);
+    // A profile of its own, in memory only, that reaches this preview's folder and nothing else:
+    // the scheme handler serves only the folder, and every request of another scheme is refused
+    // (this machine's servers, the network); pictures inside the script come as data addresses.
+    m_profile = newConfinedProfile({SkinPreviewSchemeHandler::Scheme, "data", "blob"}, this);
     m_profile->installUrlSchemeHandler(SkinPreviewSchemeHandler::Scheme,
                                        new SkinPreviewSchemeHandler(m_folder->path(), m_profile));
     m_view = new QWebEngineView(this);
@@ -76,6 +79,9 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     m_view->setPage(m_page);
     connect(m_page, &WzWebPage::linkRequested, this, &SkinPreview::askToOpenLink);
     layout->addWidget(m_view);
+    m_notes = new WzWebPageNotes(this);
+    m_notes->follow(m_page);
+    layout->addWidget(m_notes);
     const QSize canvas = model ? QSize(model->width, model->height) : QSize();
     m_view->resize(canvas);
 

@@ -24,6 +24,7 @@ class UpdatePreviewWorker;
 class WzProgressDialog;
 class WzProject;
 class WzWebPage;
+class WzWebPageNotes;
 
 // The live preview of a skin editor window: the edited skin running in the player inside an
 // embedded web view, regenerated at most every 200 ms after the skin changed.
@@ -58,6 +59,8 @@ public:
     QWebEnginePage *page() const;
     // The question whether to open a link the page asked for, while it is open.
     QMessageBox *linkQuestion() const { return m_linkQuestion; }
+    // What the page's script would have shown in dialogs.
+    WzWebPageNotes *pageNotes() const { return m_notes; }
 
 public slots:
     void reloadPage();
@@ -88,6 +91,7 @@ private:
     QWebEngineProfile *m_profile = nullptr;
     QWebEngineView *m_view = nullptr;
     WzWebPage *m_page = nullptr;
+    WzWebPageNotes *m_notes = nullptr;
     QThread *m_thread = nullptr;
     UpdatePreviewWorker *m_worker = nullptr;
     bool m_filesOutdated = true;

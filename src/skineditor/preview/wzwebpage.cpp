@@ -14,7 +14,7 @@ constexpr qint64 GestureMilliseconds = 5000;
 } // namespace
 
 WzWebPage::WzWebPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
+    : WzConfinedWebPage(profile, parent)
 {
 }
 

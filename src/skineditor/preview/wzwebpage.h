@@ -1,13 +1,15 @@
 #pragma once
 
+#include "widgets/web/wzconfinedwebpage.h"
+
 #include <QElapsedTimer>
-#include <QWebEnginePage>
 
 // The page of the live preview: writes the page's console to the debug log and keeps the
-// preview on the preview's own pages. A web link the user clicks in the page itself is handed
-// on as linkRequested, for the user to decide on; nothing else leaves the preview scheme: no
-// navigation of an inner frame and none a script starts on its own.
-class WzWebPage : public QWebEnginePage
+// preview on the preview's own pages; its dialogs are notes (WzConfinedWebPage). A web link the
+// user clicks in the page itself is handed on as linkRequested, for the user to decide on; nothing
+// else leaves the preview scheme: no navigation of an inner frame and none a script starts on its
+// own.
+class WzWebPage : public WzConfinedWebPage
 {
     Q_OBJECT
 public:

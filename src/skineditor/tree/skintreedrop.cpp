@@ -7,6 +7,7 @@
 #include "base/wzchosenfiles.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/wzimage.h"
+#include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/video/wzvideofile.h"
 #include "skineditor/controller/skindropformats.h"
@@ -122,10 +123,10 @@ void SkinTree::dropEvent(QDropEvent *event)
             controller->slotAddDragDropVideo(target, path, WzVideoFile(path, gate).videoSize(), fileX, fileY);
         }
         if (SkinDropFormats::isSvgSuffix(suffix)) {
-            WzGatedFile svg = gate.openFile(path);
-            if (svg.isOpen()) {
+            const QByteArray svg = controller->pickedFileBytes(path, MaxSkinPictureBytes, tr("Create SVG Element"));
+            if (!svg.isEmpty()) {
                 clearOnce();
-                controller->slotAddDragDropSvgSwf(target, svg.read(), fileX, fileY, true, QString());
+                controller->slotAddDragDropSvgSwf(target, svg, fileX, fileY, true, QString());
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "skin/skin.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "widgets/controls/wzhighlightcolormenu.h"
+#include "widgets/editors/wzpendingedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -237,6 +238,7 @@ void SkinTree::slotIdEdited()
         if (!SkinModel2::isValidElementId(text)) {
             QMessageBox::warning(this, tr("Warning"),
                                  tr("The Element ID cannot contain line breaks, and can only be 50 characters long."));
+            noteRefusedEdit();
             return;
         }
         if (controller) {

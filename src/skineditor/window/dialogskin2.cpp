@@ -546,6 +546,8 @@ void DialogSkin2::togglePane(FloatingPane &pane)
             pane.window->setAcceptDrops(pane.kind == FloatingDialog::TreeWindow);
             new QVBoxLayout(pane.window);
             pane.window->setWindowTitle(tr(pane.title));
+            // The editor's keys (Ctrl+S above all) work in the pane's window as in the editor.
+            pane.window->addActions(actions());
             watchTyping(pane.window);
             connect(pane.window, &QDialog::finished, this, [this, &pane] { togglePane(pane); });
         }
@@ -653,7 +655,7 @@ void DialogSkin2::updateRecentFilesMenu()
 void DialogSkin2::connectViews()
 {
     watchTyping(this);
-    connect(m_files, &SkinEditorFiles::pendingEditsWanted, m_properties, &SkinProperties::commitFocusedEditor);
+    m_files->setTypedText([this] { return isTyping(); }, [this] { return commitTyping(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchPanelField(now); });
     connect(m_controller.data(), &WzSkinController::signalDeselect, this, &DialogSkin2::deselect);
     connect(m_controller.data(), &WzSkinController::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
@@ -706,6 +708,15 @@ void DialogSkin2::connectViews()
         m_viewRefresh->request();
     });
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
+    connect(this, &WzSkinEditorWindow::outputNameChanged, this, [this] {
+        m_outputSkinFile = m_files->fileName();
+        setSkinEditorTitle();
+    });
+    // A skin opened or started in the editor is no output's; the same file read again still is.
+    connect(m_files, &SkinEditorFiles::documentReplaced, this, [this] {
+        if (!outputName().isEmpty() && m_files->fileName() != m_outputSkinFile)
+            setOutputName(QString());
+    });
     connect(m_files, &SkinEditorFiles::savedAs, this, &WzSkinEditorWindow::skinSavedAs);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
         // The owner regenerates what uses this file, and only that.
@@ -823,8 +834,17 @@ bool DialogSkin2::maybeSaveSkin()
 void DialogSkin2::watchTyping(QWidget *window)
 {
     auto *typing = new WzPendingEdits(window);
+    typing->setReporter([this](const QString &title, const QString &text) {
+        m_prompts->message(Skin::MessageKind::Warning, title, text);
+    });
     connect(typing, &WzPendingEdits::pendingChanged, this, &DialogSkin2::setSkinEditorTitle);
     m_typing.append(typing);
+}
+
+bool DialogSkin2::commitTyping()
+{
+    return std::all_of(m_typing.cbegin(), m_typing.cend(),
+                       [](const QPointer<WzPendingEdits> &typing) { return !typing || typing->commit(); });
 }
 
 bool DialogSkin2::isTyping() const
@@ -837,7 +857,9 @@ void DialogSkin2::setSkinEditorTitle()
 {
     setWindowModified((m_undoStack && !m_undoStack->isClean()) || isTyping());
     setWindowFilePath(m_files->fileName());
-    setWindowTitle(m_files->title());
+    // Which output's skin this is, when the skin of several outputs could be meant.
+    setWindowTitle(outputName().isEmpty() ? m_files->title()
+                                          : tr("%1 - Output \"%2\"").arg(m_files->title(), outputName()));
     // New, Open and Save As change the file the open preview shows.
     if (m_livePreview)
         m_livePreview->setFileName(QFileInfo(m_files->fileName()).fileName());

@@ -221,6 +221,9 @@ private:
     // Text typed into a field of the window (or of a floating pane) shows as unsaved.
     void watchTyping(QWidget *window);
     bool isTyping() const;
+    // Hands over the text typed in the window and its floating panes; false when a field's
+    // value was not taken (the user has been told), which stops the caller.
+    bool commitTyping();
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
     void createMenus();
@@ -260,6 +263,8 @@ private:
     std::unique_ptr<SkinPropertiesHost> m_propertiesHost;
     SkinEditorPrompts *m_prompts;
     SkinEditorFiles *m_files = nullptr;
+    // The file the output named in the title had when it was named.
+    QString m_outputSkinFile;
     QList<QPointer<WzPendingEdits>> m_typing;
     QTimer *m_autobackupTimer = nullptr;
     // The last automatic backup failed, and the user was told.

@@ -3,6 +3,7 @@
 // opens for the edited skin.
 
 #include "base/wzsystemutils.h"
+#include "base/wzwebenginesandbox.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/colors/widgets/dlgskincolors.h"
@@ -220,8 +221,16 @@ void DialogSkin2::slotSkinColors()
 
 void DialogSkin2::slotLivePreview()
 {
-    m_properties->commitFocusedEditor();
+    // The preview shows what the fields hold.
+    if (!commitTyping())
+        return;
     if (!m_livePreview) {
+        // Without its sandbox the web engine would end the program, and the user's unsaved work.
+        if (const QString refusal = WzWebEngineSandbox::refusal(); !refusal.isEmpty()) {
+            m_prompts->message(Skin::MessageKind::Warning, tr("Live Preview"),
+                               tr("The Live Preview cannot open. %1").arg(refusal));
+            return;
+        }
         m_livePreview = new SkinPreview(QFileInfo(fileName()).fileName(), m_model,
                                         action("actionPreviewAsMobile")->isChecked(), m_project, this);
         connect(m_livePreview, &QDialog::finished, this, &QWidget::raise);
@@ -252,7 +261,8 @@ void DialogSkin2::slotPreviewSizeSelected(QAction *sizeAction)
     const int width = text.left(cross).trimmed().toInt();
     const int height = text.mid(cross + 1, dash < 0 ? -1 : dash - cross - 1).trimmed().toInt();
     slotLivePreview();
-    m_livePreview->resize(width, height);
+    if (m_livePreview)
+        m_livePreview->resize(width, height);
 }
 
 QString DialogSkin2::skinTranslationsDir(const QString &skinFileName)
@@ -263,6 +273,9 @@ QString DialogSkin2::skinTranslationsDir(const QString &skinFileName)
 
 void DialogSkin2::slotSkinTranslations()
 {
+    // The template takes the texts the fields hold.
+    if (!commitTyping())
+        return;
     WzTranslationsGeneratorDialogs generator(this);
     generator.createSkinTemplate(m_model);
 }
@@ -326,7 +339,6 @@ void DialogSkin2::slotEmitNewWindow()
 
 void DialogSkin2::slotEmitGenerateOutput()
 {
-    m_properties->commitFocusedEditor();
     // The output is made from the skin file: what the editor holds goes into it first; a
     // cancelled save generates nothing.
     if ((m_files->hasUnsavedChanges() || m_files->fileName().isEmpty()) && !m_files->saveFile())

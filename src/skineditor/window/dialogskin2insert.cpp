@@ -145,11 +145,18 @@ void DialogSkin2::insertToolboxIcon(const SkinElementSPtr &parent, const QString
 
 void DialogSkin2::insertToolboxLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y)
 {
-    if (withoutPlace(parent, x, y) && QFileInfo(lottieFile).isFile())
-        insertCentred(tr("Insert Lottie"),
-                      [&](QPoint at) { slotAddDragDropLottie(parent, lottieFile, at.x(), at.y()); });
-    else
+    if (!withoutPlace(parent, x, y) || !QFileInfo(lottieFile).isFile()) {
         slotAddDragDropLottie(parent, lottieFile, x, y);
+        return;
+    }
+    // An animation refused opens no undo step.
+    const QByteArray animation = m_controller->pickedAnimation(lottieFile, tr("Insert Lottie"));
+    if (animation.isEmpty())
+        return;
+    insertCentred(tr("Insert Lottie"), [&](QPoint at) {
+        clearSelectionForInsert();
+        m_controller->addLottie(parent, animation, lottieFile, at.x(), at.y());
+    });
 }
 
 void DialogSkin2::insertCentred(const QString &undoText, const std::function<void(QPoint)> &insertAt)
@@ -218,11 +225,16 @@ void DialogSkin2::slotAddDragDropMarker(const SkinElementSPtr &, const QString &
 
 void DialogSkin2::widgetFromSkin()
 {
+    // A component is written from what the fields hold.
+    if (!commitTyping())
+        return;
     openCreateComponentDialog(SkinComponentDocument::fromSkin(*m_model), m_canvas->renderPreview(false));
 }
 
 void DialogSkin2::widgetFromSelection()
 {
+    if (!commitTyping())
+        return;
     openCreateComponentDialog(SkinComponentDocument::fromSelection(*m_model, m_controller->variablesUsedBySelection()),
                               m_canvas->renderPreview(true));
 }

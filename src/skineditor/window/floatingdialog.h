@@ -2,9 +2,8 @@
 
 #include "widgets/wzdialog.h"
 
-// The window that holds the skin editor's tree pane or property pane while it floats. Its own
-// keys put the pane back: the editor window's actions cannot fire while this window has the
-// focus.
+// The window that holds the skin editor's tree pane or property pane while it floats. The editor
+// gives it its actions; its own keys put the pane back.
 class FloatingDialog : public WzDialog
 {
     Q_OBJECT

@@ -42,9 +42,16 @@ SkinEditorFiles::SkinEditorFiles(const SkinModel2SPtr &model, QUndoStack *undoSt
             });
 }
 
+void SkinEditorFiles::setTypedText(std::function<bool()> typing, std::function<bool()> commit)
+{
+    m_typing = std::move(typing);
+    m_commitTyped = std::move(commit);
+}
+
 bool SkinEditorFiles::hasUnsavedChanges() const
 {
-    return (m_undoStack && !m_undoStack->isClean()) || m_fileName != m_model->fileName() || m_model->droppedElements;
+    return (m_typing && m_typing()) || (m_undoStack && !m_undoStack->isClean()) || m_fileName != m_model->fileName()
+           || m_model->droppedElements;
 }
 
 QString SkinEditorFiles::shownName() const
@@ -62,7 +69,8 @@ QString SkinEditorFiles::title() const
 
 bool SkinEditorFiles::maybeSaveSkin()
 {
-    emit pendingEditsWanted();
+    if (!takeTypedText())
+        return false;
     if (!hasUnsavedChanges())
         return true;
     if (!m_model->elementWarnings.isEmpty() || !m_model->variableWarnings.isEmpty()) {
@@ -161,7 +169,8 @@ void SkinEditorFiles::clearRecentFiles()
 
 bool SkinEditorFiles::saveFile()
 {
-    emit pendingEditsWanted();
+    if (!takeTypedText())
+        return false;
     if (m_fileName.isEmpty() || m_model->droppedElements)
         return saveAsFile() == 0;
     // A skin that came with the program stays in the list as it came, unless the user says otherwise.
@@ -200,7 +209,8 @@ int SkinEditorFiles::saveAsFile()
 
 int SkinEditorFiles::saveAs(const QString &start)
 {
-    emit pendingEditsWanted();
+    if (!takeTypedText())
+        return 1;
     // No name is asked for a skin that no file could hold.
     if (const QString refusal = m_model->saveRefusal(); !refusal.isEmpty()) {
         reportNotSaved(refusal);
@@ -268,7 +278,7 @@ void SkinEditorFiles::skinChanged()
 
 void SkinEditorFiles::fileChangedOnDisk(const QString &path)
 {
-    emit pendingEditsWanted();
+    // Text typed but not handed over counts as a change: the window keeps it.
     if (path != m_fileName || hasUnsavedChanges())
         return;
     if (m_prompts->askLoadChangedFile(path))

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QUndoStack;
 class SkinEditorPrompts;
 
@@ -17,7 +19,8 @@ class SkinEditorPrompts;
 // Another program (another instance) may save the same file: a save asks before it writes over
 // that version, and a window without unsaved changes offers to load it.
 //
-// The skin counts as having unsaved changes while the undo stack is not clean, while the
+// The skin counts as having unsaved changes while a field holds typed text, while the undo
+// stack is not clean, while the
 // window's file name differs from the skin's, or while a load dropped elements that a save
 // would lose. Every document replacement clears the undo stack, so undo never crosses
 // documents.
@@ -36,6 +39,10 @@ public:
     // The file name part of the window's file, empty for a new skin.
     QString shownName() const;
     QStringList recentFiles() const { return m_recent.files(); }
+    // The text typed into the window's fields and not handed over yet: whether there is any,
+    // and handing it over, false when a field's value was not taken (the user has been told).
+    // It counts as an unsaved change; saves and closes hand it over first.
+    void setTypedText(std::function<bool()> typing, std::function<bool()> commit);
 
     // With it, the owner hears of changes only when the skin was saved.
     bool liveUpdateOnSave() const { return m_liveUpdateOnSave; }
@@ -66,9 +73,6 @@ signals:
     void recentFilesChanged();
     // The user chose to review the skin's warnings before leaving it.
     void reviewWarningsRequested();
-    // Before the skin is saved or its changes are judged: a field still holding typed text
-    // must hand it over now.
-    void pendingEditsWanted();
     // The skin was written under another name (previousFile empty for a skin never saved).
     void savedAs(const QString &previousFile, const QString &file);
 
@@ -91,8 +95,13 @@ private:
     void replaced();
     void fileChangedOnDisk(const QString &path);
 
+    // Hands over what the window's fields hold; false stops the caller.
+    bool takeTypedText() const { return !m_commitTyped || m_commitTyped(); }
+
     SkinModel2SPtr m_model;
     QPointer<QUndoStack> m_undoStack;
+    std::function<bool()> m_typing;
+    std::function<bool()> m_commitTyped;
     SkinEditorPrompts *m_prompts;
     bool m_vrSkin;
     bool m_liveUpdateOnSave = true;

@@ -1,5 +1,7 @@
 #include "skineditor/window/skinrecentfiles.h"
 
+#include "base/wzsettingsformat.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -23,11 +25,16 @@ void SkinRecentFiles::add(const QString &path)
 {
     if (path.isEmpty() || path.startsWith(resourcePrefix))
         return;
-    m_files.removeAll(path);
-    m_files.prepend(path);
-    while (m_files.size() > MaxEntries)
-        m_files.removeLast();
-    store();
+    // Added to the list as the file holds it: another window or instance may have added a skin.
+    WzSettingsFormat::changeValue(settingsKey, [this, &path](const QVariant &stored) {
+        QStringList files = stored.isValid() ? stored.toStringList() : m_files;
+        files.removeAll(path);
+        files.prepend(path);
+        while (files.size() > MaxEntries)
+            files.removeLast();
+        m_files = files;
+        return files;
+    });
 }
 
 void SkinRecentFiles::clear()

@@ -1,5 +1,6 @@
 // Serves one folder (an exported output) through the preview server on 127.0.0.1 and prints
-// the address of the given page in it, until the process is stopped.
+// the address of the given page in it, until the process is stopped. The address carries the
+// folder's token: other users of the machine cannot read it.
 #include "webserver/wzhttpserver.h"
 
 #include <QCommandLineParser>
@@ -41,9 +42,15 @@ int main(int argc, char **argv)
         err << "rotavista-serve: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << "\n";
         return 1;
     }
+    // The folder on a port of its own, under an address only the caller learns.
     const QString prefix = WzHttpServer::prefixForPath(folder);
-    server.setBasePath(prefix, folder);
+    const quint16 folderPort = server.serveItem(prefix, folder, false, WzHttpServer::newToken());
+    if (folderPort == 0) {
+        err << "rotavista-serve: no port for the folder on 127.0.0.1: " << server.errorString() << "\n";
+        return 1;
+    }
     QTextStream(stdout)
-        << QStringLiteral("http://127.0.0.1:%1/%2/%3").arg(server.serverPort()).arg(prefix, args.value(1)) << Qt::endl;
+        << QStringLiteral("http://127.0.0.1:%1%2%3").arg(folderPort).arg(server.itemPath(prefix), args.value(1))
+        << Qt::endl;
     return app.exec();
 }

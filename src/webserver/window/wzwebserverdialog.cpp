@@ -139,17 +139,16 @@ void WzWebServerDialog::listenWithFallback(WzHttpServer *server, const QHostAddr
 void WzWebServerDialog::restartWebserver()
 {
     // A restart keeps what is served and where, so that open previews go on: the ports of the
-    // running servers (unless the settings name others), the folders and packages, and the
-    // handlers, which their owners register only once.
+    // running servers (unless the settings name others), the folders and packages with their
+    // ports and tokens, and the handlers, which their owners register only once.
     QList<WzHttpServerHandler *> handlers;
-    QMap<QString, QString> basePaths;
-    QMap<QString, QString> packages;
+    QMap<QString, WzHttpServer::Item> items;
+    QMap<QString, WzHttpServer::Item> tlsItems;
     int plainPort = 0;
     int tlsPort = 0;
     if (httpServer) {
         handlers = httpServer->handlerList();
-        basePaths = httpServer->basePaths();
-        packages = httpServer->packages();
+        items = httpServer->items();
         plainPort = httpServer->serverPort();
         httpServer->close();
         delete httpServer;
@@ -157,6 +156,7 @@ void WzWebServerDialog::restartWebserver()
     }
     if (sslServer) {
         tlsPort = sslServer->serverPort();
+        tlsItems = sslServer->items();
         sslServer->close();
         delete sslServer;
         addLogMsg(tr("Restarting Ssl Server"));
@@ -189,17 +189,8 @@ void WzWebServerDialog::restartWebserver()
         sslServer->setSpeedLimit(speedLimitBox->value());
         sslServer->setLocalOnly(localOnly);
     }
-    // Folders are served by both servers, packages by the plain one only.
-    for (auto it = basePaths.cbegin(); it != basePaths.cend(); ++it) {
-        httpServer->setBasePath(it.key(), it.value());
-        if (sslServer && !packages.contains(it.key()))
-            sslServer->setBasePath(it.key(), it.value());
-    }
-    for (auto it = packages.cbegin(); it != packages.cend(); ++it)
-        httpServer->setPackage(it.key(), it.value());
-    updateStatus();
-    if (QFileInfo(QStringLiteral(":/doc")).isDir())
-        httpServer->setBasePath(QStringLiteral("doc"), QStringLiteral(":/doc"));
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        serveItem(it.key(), it->location, it->package != nullptr, it->token, it->port, tlsItems.value(it.key()).port);
 
     // The channel stays while its address and port are still the ones asked for: the open pages
     // stay connected.
@@ -214,13 +205,51 @@ void WzWebServerDialog::restartWebserver()
         if (wsPort >= 0 && wsPort <= 65535 && !liveReload->listen(address, quint16(wsPort)) && wsPortSetting == 0)
             liveReload->listen(address, 0);
     }
-    QSet<int> pagePorts{httpServer->serverPort()};
-    if (sslServer)
-        pagePorts.insert(sslServer->serverPort());
-    liveReload->setPagePorts(pagePorts);
+    updatePageOrigins();
     httpServer->setLiveReloadPort(liveReload->wsPort());
     if (sslServer)
         sslServer->setLiveReloadPort(liveReload->wsPort());
+    updateStatus();
+}
+
+bool WzWebServerDialog::serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
+                                  quint16 port, quint16 tlsPort)
+{
+    if (!httpServer->serveItem(prefix, location, package, token, port))
+        return false;
+    // The TLS server serves folders only.
+    if (sslServer && !package)
+        sslServer->serveItem(prefix, location, false, token, tlsPort);
+    updatePageOrigins();
+    return true;
+}
+
+void WzWebServerDialog::updatePageOrigins()
+{
+    if (!liveReload)
+        return;
+    QHash<int, QString> prefixByPort;
+    for (WzHttpServer *server : {httpServer.data(), sslServer.data()}) {
+        if (!server)
+            continue;
+        const QMap<QString, WzHttpServer::Item> items = server->items();
+        for (auto it = items.cbegin(); it != items.cend(); ++it)
+            prefixByPort.insert(it->port, it.key());
+    }
+    liveReload->setPageOrigins(prefixByPort);
+}
+
+QUrl WzWebServerDialog::itemUrl(const QString &prefix, const QString &relativePath) const
+{
+    const QString path = httpServer ? httpServer->itemPath(prefix) : QString();
+    if (path.isEmpty())
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("localhost"));
+    url.setPort(httpServer->items().value(prefix).port);
+    url.setPath(path + relativePath);
+    return url;
 }
 
 void WzWebServerDialog::updateStatus()
@@ -251,6 +280,14 @@ void WzWebServerDialog::updateStatus()
                         .arg(sslServer->serverPort());
         }
     }
+    // Only here, in the user's own window, do the served folders and packages show their
+    // addresses: the pages of the server list none of them.
+    const QMap<QString, WzHttpServer::Item> items = httpServer->items();
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        text += tr("Serves: <a href=\"%1\">%2</a><br>\n")
+                    .arg(QString::fromLatin1(itemUrl(it.key()).toEncoded()).toHtmlEscaped(),
+                         QDir::toNativeSeparators(it->location).toHtmlEscaped());
+    }
     addressLabel->setText(text);
 }
 
@@ -260,21 +297,17 @@ QString WzWebServerDialog::addBasePath(const QString &path)
         return QString();
     const QFileInfo info(path);
     const QString canonical = info.isDir() ? info.canonicalFilePath() : QString();
-    QString prefix;
-    if (!canonical.isEmpty()) {
-        const QMap<QString, QString> bases = httpServer->basePaths();
-        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
-            if (it.value() == canonical) {
-                updateStatus();
-                return it.key();
-            }
-        }
-        prefix = WzHttpServer::prefixForPath(canonical);
-        httpServer->setBasePath(prefix, canonical);
-        if (sslServer)
-            sslServer->setBasePath(prefix, canonical);
-        addLogMsg(QStringLiteral("New base path: ") + canonical + QStringLiteral(" -> ") + prefix);
+    if (canonical.isEmpty())
+        return QString();
+    const QMap<QString, WzHttpServer::Item> items = httpServer->items();
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if (!it->package && it->location == canonical)
+            return it.key();
     }
+    const QString prefix = WzHttpServer::prefixForPath(canonical);
+    if (!serveItem(prefix, canonical, false, WzHttpServer::newToken()))
+        return QString();
+    addLogMsg(QStringLiteral("New base path: ") + canonical + QStringLiteral(" -> ") + prefix);
     updateStatus();
     return prefix;
 }
@@ -285,22 +318,17 @@ QString WzWebServerDialog::addPackage(const QString &path)
     if (path.isEmpty() || QDir::isRelativePath(path)
         || (suffix != QLatin1String("wzpkg") && suffix != QLatin1String("zip")))
         return QString();
-    QString prefix;
-    const QMap<QString, QString> bases = httpServer->basePaths();
-    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
-        if (it.value() == path) {
-            prefix = it.key();
-            break;
+    const QMap<QString, WzHttpServer::Item> items = httpServer->items();
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if (it->package && it->location == path) {
+            addLogMsg(QStringLiteral("Updated package path: ") + path + QStringLiteral(" -> ") + it.key());
+            return it.key();
         }
     }
-    if (!prefix.isEmpty()) {
-        addLogMsg(QStringLiteral("Updated package path: ") + path + QStringLiteral(" -> ") + prefix);
-    } else {
-        prefix = WzHttpServer::prefixForPath(path);
-        httpServer->setBasePath(prefix, path);
-        addLogMsg(QStringLiteral("New package path: ") + path + QStringLiteral(" -> ") + prefix);
-    }
-    httpServer->setPackage(prefix, path);
+    const QString prefix = WzHttpServer::prefixForPath(path);
+    if (!serveItem(prefix, path, true, WzHttpServer::newToken()))
+        return QString();
+    addLogMsg(QStringLiteral("New package path: ") + path + QStringLiteral(" -> ") + prefix);
     updateStatus();
     return prefix;
 }
@@ -311,10 +339,11 @@ QStringList WzWebServerDialog::prefixesHolding(const QString &folder) const
     if (canonical.isEmpty() || !httpServer)
         return {};
     QStringList prefixes;
-    const QMap<QString, QString> bases = httpServer->basePaths();
-    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
-        const QString inside = it.value().endsWith(QLatin1Char('/')) ? it.value() : it.value() + QLatin1Char('/');
-        if (canonical == it.value() || canonical.startsWith(inside))
+    const QMap<QString, WzHttpServer::Item> items = httpServer->items();
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        const QString &location = it->location;
+        const QString inside = location.endsWith(QLatin1Char('/')) ? location : location + QLatin1Char('/');
+        if (!it->package && (canonical == location || canonical.startsWith(inside)))
             prefixes << it.key();
     }
     return prefixes;

@@ -28,11 +28,16 @@ public:
     // The application-wide window; empty until a caller creates one and stores it here.
     static QPointer<WzWebServerDialog> instance;
 
+    // The port of the server's own pages (the root page, the URL handlers); items have ports of
+    // their own.
     int serverPort() const;
     // Serves a folder (absolute path); returns its prefix, or an empty text.
     QString addBasePath(const QString &path);
     // Serves a ".wzpkg" or ".zip" package (absolute path); returns its prefix, or an empty text.
     QString addPackage(const QString &path);
+    // The address of a file (a path relative to the folder or package, "" for its own address)
+    // of a served item, on this machine; empty for no item.
+    QUrl itemUrl(const QString &prefix, const QString &relativePath = {}) const;
 
     // Tells the open pages of every served folder that holds this folder (absolute path) to
     // reload, after its files were written anew; returns how many pages were told.
@@ -72,6 +77,12 @@ private:
     // Listens on the address and port; on failure reports it, naming the port, and tries the port
     // the server ran on before a restart (runningPort, 0 for none), then one of the system's choice.
     void listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, int runningPort, bool tls);
+    // Serves the item on both servers (packages on the plain one only), under its ports so far
+    // when they can be had; false when the plain server finds no port for it.
+    bool serveItem(const QString &prefix, const QString &location, bool package, const QString &token, quint16 port = 0,
+                   quint16 tlsPort = 0);
+    // The pages the live-reload channel takes: those of the items' ports.
+    void updatePageOrigins();
 
     QPointer<WzHttpServer> httpServer;
     QPointer<WzHttpServer> sslServer;

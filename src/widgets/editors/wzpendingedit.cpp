@@ -7,10 +7,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSpinBox>
 #include <QTextDocument>
 
 namespace {
+
+// Refusals the owners of fields told so far; the GUI thread alone edits.
+int refusalsTold = 0;
+
+// A refused text is quoted up to this length: a pasted page says nothing more in a message.
+constexpr qsizetype quotedLength = 80;
 
 // The line a spin box types into.
 QLineEdit *spinBoxLine(const QAbstractSpinBox *spin)
@@ -28,10 +40,81 @@ QLineEdit *typedLine(QWidget *field)
     return nullptr;
 }
 
+// Whether the line takes its text, after the corrections its validator makes (as leaving the
+// field would make them).
+bool takesText(QLineEdit *line)
+{
+    if (line->hasAcceptableInput())
+        return true;
+    const QValidator *validator = line->validator();
+    if (!validator || !line->inputMask().isEmpty())
+        return false;
+    QString text = line->text();
+    validator->fixup(text);
+    int position = 0;
+    if (validator->validate(text, position) != QValidator::Acceptable)
+        return false;
+    line->setText(text);
+    return true;
+}
+
+// "It takes a number from 0 to 255.", or nothing when the field says no range.
+QString rangeText(QWidget *field)
+{
+    const QLocale locale;
+    const auto range = [](const QString &bottom, const QString &top) {
+        return WzPendingEdits::tr("It takes a number from %1 to %2.").arg(bottom, top);
+    };
+    if (const auto *whole = qobject_cast<const QSpinBox *>(field))
+        return range(locale.toString(whole->minimum()), locale.toString(whole->maximum()));
+    if (const auto *real = qobject_cast<const QDoubleSpinBox *>(field))
+        return range(locale.toString(real->minimum(), 'f', real->decimals()),
+                     locale.toString(real->maximum(), 'f', real->decimals()));
+    const QLineEdit *line = typedLine(field);
+    const QValidator *validator = line ? line->validator() : nullptr;
+    if (const auto *whole = qobject_cast<const QIntValidator *>(validator))
+        return range(locale.toString(whole->bottom()), locale.toString(whole->top()));
+    if (const auto *real = qobject_cast<const QDoubleValidator *>(validator))
+        return range(locale.toString(real->bottom(), 'f', real->decimals()),
+                     locale.toString(real->top(), 'f', real->decimals()));
+    return QString();
+}
+
 } // namespace
 
-void commitPendingEdit(QWidget *editor)
+QString typedTextRefusal(QWidget *field)
 {
+    QString text;
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field)) {
+        if (spin->hasAcceptableInput())
+            return QString();
+        text = spin->text();
+    } else if (QLineEdit *line = typedLine(field)) {
+        if (line->hasAcceptableInput())
+            return QString();
+        text = line->text();
+    } else {
+        return QString();
+    }
+    if (text.size() > quotedLength)
+        text = text.left(quotedLength) + QChar(0x2026);
+    QStringList lines;
+    lines << (text.trimmed().isEmpty() ? WzPendingEdits::tr("The field is empty.")
+                                       : WzPendingEdits::tr("\"%1\" is not a value this field takes.").arg(text));
+    if (const QString range = rangeText(field); !range.isEmpty())
+        lines << range;
+    lines << WzPendingEdits::tr("Correct the value and try again.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void noteRefusedEdit()
+{
+    ++refusalsTold;
+}
+
+WzTypedText commitPendingEdit(QWidget *editor)
+{
+    const int refusalsBefore = refusalsTold;
     if (auto *text = qobject_cast<WzTextEdit *>(editor)) {
         text->commit();
     } else if (auto *details = qobject_cast<SkinPropsTextEdit *>(editor);
@@ -39,15 +122,22 @@ void commitPendingEdit(QWidget *editor)
         details->document()->setModified(false);
         emit details->editingFinished();
     } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor)) {
+        // A number deleted before a prefix or suffix leaves the line unmodified, but no number.
+        if (!spin->hasAcceptableInput())
+            return WzTypedText::NotAcceptable;
         if (QLineEdit *line = spinBoxLine(spin); line && line->isModified()) {
             line->setModified(false);
             spin->interpretText();
-            emit spin->editingFinished();
+            // By name: a table's cell editor reports through a signal of its own of that name.
+            QMetaObject::invokeMethod(spin, "editingFinished", Qt::DirectConnection);
         }
     } else if (QLineEdit *line = typedLine(editor); line && line->isModified()) {
+        if (!takesText(line))
+            return WzTypedText::NotAcceptable;
         line->setModified(false);
         emit line->editingFinished();
     }
+    return refusalsTold == refusalsBefore ? WzTypedText::HandedOver : WzTypedText::Refused;
 }
 
 WzPendingEdits::WzPendingEdits(QWidget *window)
@@ -68,11 +158,40 @@ WzPendingEdits *WzPendingEdits::of(const QWidget *widget)
     return nullptr;
 }
 
-void WzPendingEdits::commit()
+bool WzPendingEdits::commit()
 {
-    if (m_pending && m_field)
-        commitPendingEdit(m_field);
-    setPending(false);
+    if (!m_pending || !m_field) {
+        setPending(false);
+        return true;
+    }
+    switch (commitPendingEdit(m_field)) {
+    case WzTypedText::HandedOver:
+        setPending(false);
+        return true;
+    case WzTypedText::Refused:
+        // The owner put its value back and said why.
+        setPending(false);
+        return false;
+    case WzTypedText::NotAcceptable:
+        break;
+    }
+    // The field keeps the text, in front, for the user to correct.
+    const QPointer<QWidget> field = m_field;
+    report(typedTextRefusal(field));
+    if (field) {
+        field->window()->activateWindow();
+        field->setFocus();
+    }
+    return false;
+}
+
+void WzPendingEdits::report(const QString &text)
+{
+    const QString title = tr("Invalid Value");
+    if (m_reporter)
+        m_reporter(title, text);
+    else
+        QMessageBox::warning(qobject_cast<QWidget *>(parent()), title, text);
 }
 
 void WzPendingEdits::focusChanged(QWidget *now)
@@ -125,8 +244,8 @@ void WzPendingEdits::setPending(bool pending)
     emit pendingChanged(pending);
 }
 
-void commitPendingEdits(const QWidget *widget)
+bool commitPendingEdits(const QWidget *widget)
 {
-    if (WzPendingEdits *edits = WzPendingEdits::of(widget))
-        edits->commit();
+    WzPendingEdits *edits = WzPendingEdits::of(widget);
+    return !edits || edits->commit();
 }

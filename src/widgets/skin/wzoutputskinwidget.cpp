@@ -1,6 +1,8 @@
 #include "wzoutputskinwidget.h"
 
 #include "base/wzsystemutils.h"
+#include "config/rtvconfigobject.h"
+#include "project/wzobjectproject.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
@@ -255,6 +257,12 @@ void WzOutputSkinWidget::openSkinEditor()
     }
     // A second editor on the file would lose the first one's unsaved changes, or save over them.
     if (WzSkinEditorWindow *editor = WzSkinEditorWindow::holding(file)) {
+        // The editor of another output that shares this skin edits it for this output now.
+        if (OutputEditor *opened = outputEditor(editor);
+            opened && editor->ownerName() == key && sameFilePath(opened->openedSkin, file) && !opened->outputsChosen) {
+            opened->outputFile = outputFile;
+            editor->setOutputName(outputName(outputFile));
+        }
         bringUp(editor);
         return;
     }
@@ -276,8 +284,9 @@ void WzOutputSkinWidget::openSkinEditor()
     connect(editor, &QDialog::finished, this, &WzOutputSkinWidget::skinEditorClosed);
     editor->addCustomPropertyVariables();
     editor->setOwnerName(key);
+    editor->setOutputName(outputName(outputFile));
     editor->show();
-    skinEditors.append({editor, outputFile, file, file});
+    skinEditors.append({editor, outputFile, file, file, {}, false});
 }
 
 QList<QWidget *> WzOutputSkinWidget::controls() const
@@ -354,7 +363,8 @@ void WzOutputSkinWidget::skinEditorAccepted()
         return;
     // The user's own skin, saved where the user put it: this project may name it there.
     strong->choices().remember(opened->savedSkin);
-    emit signalOutputSkinSavedAs(opened->outputFile, opened->openedSkin, skinReference(opened->savedSkin));
+    emit signalOutputSkinSavedAs(opened->outputsChosen ? opened->renamedOutputs : QStringList{opened->outputFile},
+                                 opened->openedSkin, skinReference(opened->savedSkin));
     emit strong->outputSkinsChanged();
 }
 
@@ -373,8 +383,69 @@ void WzOutputSkinWidget::skinEditorSkinChanged()
 void WzOutputSkinWidget::skinEditorSavedAs(const QString &previousFile, const QString &file)
 {
     // The name follows the output's skin from save to save, not another skin the editor opened.
-    if (OutputEditor *opened = outputEditor(sender()); opened && sameFilePath(previousFile, opened->savedSkin))
-        opened->savedSkin = file;
+    OutputEditor *opened = outputEditor(sender());
+    if (!opened || !sameFilePath(previousFile, opened->savedSkin))
+        return;
+    opened->savedSkin = file;
+    if (!opened->outputsChosen && !opened->openedSkin.isEmpty()) {
+        opened->renamedOutputs = chooseRenamedOutputs(*opened, file);
+        opened->outputsChosen = true;
+    }
+    // The title names the output while the skin the editor holds is, or becomes, its skin.
+    const bool stillItsSkin = !opened->outputsChosen || opened->renamedOutputs.contains(opened->outputFile);
+    opened->editor->setOutputName(stillItsSkin ? outputName(opened->outputFile) : QString());
+}
+
+QString WzOutputSkinWidget::outputName(const QString &outputFile) const
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    return strong && !outputFile.isEmpty() ? strong->outputFolderName(outputFile) : QString();
+}
+
+QStringList WzOutputSkinWidget::outputsNaming(const QString &skinFile) const
+{
+    QStringList outputs;
+    const WzProjectSPtr strong = project.toStrongRef();
+    const auto *objectProject = qobject_cast<const WzObjectProject *>(strong.data());
+    if (!objectProject || !objectProject->config() || skinFile.isEmpty())
+        return outputs;
+    for (RtvConfigObjectOutputPlayer *item : objectProject->config()->output()->outputs()) {
+        const auto *output = qobject_cast<const RtvConfigObjectOutputHtmlCss *>(item);
+        QString named = output ? QDir::fromNativeSeparators(output->skinFile()) : QString();
+        if (named.isEmpty())
+            continue;
+        strong->expandSkinFileName(named, vrSkins);
+        if (sameFilePath(named, skinFile))
+            outputs << output->filename();
+    }
+    return outputs;
+}
+
+QStringList WzOutputSkinWidget::chooseRenamedOutputs(const OutputEditor &opened, const QString &savedSkin)
+{
+    const QStringList sharing = outputsNaming(opened.openedSkin);
+    if (sharing.size() < 2 || !sharing.contains(opened.outputFile))
+        return {opened.outputFile};
+    QStringList names;
+    for (const QString &output : sharing)
+        names << QStringLiteral("\"%1\"").arg(outputName(output));
+    QMessageBox box(QMessageBox::Question, tr("Save Skin"),
+                    tr("The skin \"%1\" is the skin of %n outputs: %2.\nWhich of them use \"%3\" from now on?", nullptr,
+                       int(sharing.size()))
+                        .arg(QFileInfo(opened.openedSkin).fileName(), names.join(QStringLiteral(", ")),
+                             QFileInfo(savedSkin).fileName()),
+                    QMessageBox::NoButton, opened.editor);
+    QPushButton *only = box.addButton(tr("Only \"%1\"").arg(outputName(opened.outputFile)), QMessageBox::AcceptRole);
+    QPushButton *all = box.addButton(tr("All %n Outputs", nullptr, int(sharing.size())), QMessageBox::AcceptRole);
+    QPushButton *none = box.addButton(tr("None"), QMessageBox::RejectRole);
+    box.setDefaultButton(only);
+    box.setEscapeButton(none);
+    box.exec();
+    if (box.clickedButton() == all)
+        return sharing;
+    if (box.clickedButton() == only)
+        return {opened.outputFile};
+    return {};
 }
 
 void WzOutputSkinWidget::showSkinInFinder()

@@ -55,9 +55,10 @@ signals:
     // "Generate Output" of an editor opened here, for the output it was opened for (named by
     // its player file).
     void signalGenerateOutput(const QString &outputFile);
-    // An editor opened here saved its output's skin under another name: the output that still
-    // names the skin it was opened with names the new file.
-    void signalOutputSkinSavedAs(const QString &outputFile, const QString &openedSkin, const QString &skinReference);
+    // An editor opened here saved its output's skin under another name: the outputs (player
+    // files) the user chose that still name the skin it was opened with name the new file.
+    void signalOutputSkinSavedAs(const QStringList &outputFiles, const QString &openedSkin,
+                                 const QString &skinReference);
     void signalAutoGenerateOutput();
     // An editor opened here changed its skin file (saved it, or changed it while it updates
     // live): the outputs that use that file may be generated again, under that editor.
@@ -91,8 +92,19 @@ private:
         QString outputFile;
         QString openedSkin;
         QString savedSkin;
+        // The outputs that take the saved name, chosen at the first Save As when other outputs
+        // share the skin; the editor's own output until then.
+        QStringList renamedOutputs;
+        bool outputsChosen = false;
     };
     OutputEditor *outputEditor(const QObject *editor);
+    // The player files of the project's outputs whose skin is that file.
+    QStringList outputsNaming(const QString &skinFile) const;
+    // Which outputs take the name the editor saved the skin under: asks when the skin is
+    // shared by several outputs.
+    QStringList chooseRenamedOutputs(const OutputEditor &opened, const QString &savedSkin);
+    // The output's name in the editor's title and the questions.
+    QString outputName(const QString &outputFile) const;
     // The editor opened for this output of this project that still holds the skin it was
     // opened on, or the name it was saved under; null when there is none.
     WzSkinEditorWindow *editorOfOutput(const QString &projectFile, const QString &outputFile, const QString &skin);

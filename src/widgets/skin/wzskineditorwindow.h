@@ -31,6 +31,14 @@ public:
     // tells of a change of its skin.
     QString currentSkinFile() const { return m_currentSkinFile; }
     void setCurrentSkinFile(const QString &fileName) { m_currentSkinFile = fileName; }
+    // The output whose skin the editor edits, as the window names it (its folder); empty for
+    // an editor of no output. The editor names it in its title.
+    QString outputName() const { return m_outputName; }
+    void setOutputName(const QString &name)
+    {
+        m_outputName = name;
+        emit outputNameChanged();
+    }
     // The file name of the project the editor was opened for.
     QString ownerName() const { return m_ownerName; }
     void setOwnerName(const QString &name) { m_ownerName = name; }
@@ -45,9 +53,11 @@ signals:
     void signalSkinChanged();
     // The skin was written under another name (previousFile empty for a skin never saved).
     void skinSavedAs(const QString &previousFile, const QString &file);
+    void outputNameChanged();
 
 private:
     QString m_currentSkinFile;
+    QString m_outputName;
     QString m_ownerName;
 };
 

@@ -541,7 +541,7 @@ void WzEditTable::paintCells(QPainter &painter, int row, int y, const QColor &co
     }
 }
 
-void WzEditTable::paintEvent(QPaintEvent *)
+void WzEditTable::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -565,10 +565,13 @@ void WzEditTable::paintEvent(QPaintEvent *)
     }
     painter.drawLine(handleWidth, rowHeight, right, rowHeight);
 
-    // Rows and the add row
+    // Rows and the add row: only those in the part to paint, which a scroll area keeps to what
+    // is in view however many rows there are.
     const qreal opacity = m_dragging ? 0.2 : 1.0;
-    int y = rowHeight;
-    for (int i = 0; i <= rowCount; ++i) {
+    const int firstRow = std::clamp(event->rect().top() / rowHeight - 1, 0, rowCount);
+    const int lastRow = std::clamp(event->rect().bottom() / rowHeight, 0, rowCount);
+    int y = rowHeight * (firstRow + 1);
+    for (int i = firstRow; i <= lastRow; ++i) {
         const bool addRow = i == rowCount;
         if (addRow && !showAddRow && !(reserveEmptyRow && rowCount == 0))
             break;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -33,9 +34,12 @@ struct EventProbe
     }
 };
 
+// The label's text as the user reads it: its markup laid out, a line break as a new line.
 QString shownText(const QSharedPointer<WzProgressWidgetSub> &level)
 {
-    return level->labelWidget()->text();
+    QTextDocument document;
+    document.setHtml(level->labelWidget()->text());
+    return document.toPlainText();
 }
 
 // Answers the next modal message box: its text and details, then closes it.
@@ -118,13 +122,14 @@ void TestProgressWidgets::labelText_data()
 
     QTest::newRow("label") << QString() << "Loading"
                            << "Loading";
-    QTest::newRow("title and label") << "Export"
-                                     << "Saving"
-                                     << "Export</br>Saving";
+    // On two lines: the output's page, then what is done of it.
+    QTest::newRow("title and label") << "/home/user/object/output/index.html"
+                                     << "Tile Images"
+                                     << "/home/user/object/output/index.html\nTile Images";
     // Texts with markup characters (file names) are shown as they are, not as markup.
     QTest::newRow("escaped") << "<b>Job</b>"
                              << "a & b.jpg"
-                             << "&lt;b&gt;Job&lt;/b&gt;</br>a &amp; b.jpg";
+                             << "<b>Job</b>\na & b.jpg";
 }
 
 void TestProgressWidgets::labelText()

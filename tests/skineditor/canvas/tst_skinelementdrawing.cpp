@@ -52,6 +52,7 @@ private slots:
     void buttonLookFollowsPreviewState();
     void svgKeepsItsAspectRatio();
     void oneSvgIsReadOnceForEveryElement();
+    void svgAtManySizesIsDrawnAFewTimes();
     void markerShowsItsCloneAtItsAnchor();
     void hiddenElementsHideTheirSubtree();
     void timerText_data();
@@ -376,6 +377,33 @@ void TestSkinElementDrawing::oneSvgIsReadOnceForEveryElement()
         element->renderImages(); // as the tree does for its rows
     QCOMPARE(counter.parses(), 1);
     QVERIFY(sameColor(image.pixelColor(30 + 50 * 9, 30), Blue));
+}
+
+// One document shown by 300 elements of as many sizes, each larger than the drawings the editor
+// keeps could hold for all: the canvas draws the document a few times, scales those drawings for
+// every element, and a second paint draws nothing again. The tree's pictures of the elements are
+// the document's one drawing.
+void TestSkinElementDrawing::svgAtManySizesIsDrawnAFewTimes()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const QByteArray document = model->pictures()->admitSvg(svgCountingParses()).value_or(QByteArray());
+    QVERIFY(!document.isEmpty());
+    QList<QSharedPointer<SkinElementSvg>> elements;
+    for (int i = 0; i < 300; ++i) {
+        elements << placed<SkinElementSvg>(model, QStringLiteral("Vector %1").arg(i), QRect(0, 0, 700 + i, 700 + i));
+        elements.last()->normalData = document;
+    }
+    SvgParseCounter counter;
+    const QImage image = drawnSkin(model);
+    const quint64 drawn = model->pictures()->drawingsMade();
+    QVERIFY2(drawn <= 3, qPrintable(QString::number(drawn)));
+    drawnSkin(model);
+    for (const auto &element : std::as_const(elements))
+        element->renderImages(); // as the tree does for its rows
+    QVERIFY2(model->pictures()->drawingsMade() <= drawn + 1,
+             qPrintable(QString::number(model->pictures()->drawingsMade())));
+    QCOMPARE(counter.parses(), 1);
+    QVERIFY(sameColor(image.pixelColor(320, 240), Blue));
 }
 
 void TestSkinElementDrawing::markerShowsItsCloneAtItsAnchor()

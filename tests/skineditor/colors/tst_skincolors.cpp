@@ -8,6 +8,7 @@
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementsvg.h"
+#include "skin/media/skinpicturestore.h"
 
 #include <QTest>
 
@@ -100,6 +101,7 @@ private slots:
     void svgRewrite_data();
     void svgRewrite();
     void svgRewriteRendersAgain();
+    void sharedSvgIsRewrittenAndDrawnOnce();
     void rewriteMatchesValuesBeforeTheMacro_data();
     void rewriteMatchesValuesBeforeTheMacro();
     void rewriteIsOneUndoStep();
@@ -359,6 +361,35 @@ void TestSkinColors::svgRewriteRendersAgain()
     QCOMPARE(element->overData, overBefore);
     f.stack.undo();
     QCOMPARE(element->normalImage.pixelColor(5, 5).rgba(), black.rgba());
+}
+
+// One colour changed over 50 elements of as many sizes that share a document: the document is
+// rewritten once for all of them, which then share the new document, drawn once.
+void TestSkinColors::sharedSvgIsRewrittenAndDrawnOnce()
+{
+    ColorsFixture f;
+    const QByteArray document = f.model->pictures()
+                                    ->admitSvg("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                                               "<rect width='10' height='10'/></svg>")
+                                    .value_or(QByteArray());
+    QList<QSharedPointer<SkinElementSvg>> elements;
+    for (int i = 0; i < 50; ++i) {
+        elements << addSvg(f.model, QStringLiteral("svg%1").arg(i), document);
+        elements.last()->setWidth(float(100 + i), true);
+        elements.last()->setHeight(float(100 + i), true);
+    }
+    WzSkinEditorColors colors(f.controller, f.model);
+    recolour(colors, SvgFill, black, red);
+    const quint64 drawn = f.model->pictures()->drawingsMade();
+    colors.colorizeElements();
+    QVERIFY2(f.model->pictures()->drawingsMade() <= drawn + 1,
+             qPrintable(QString::number(f.model->pictures()->drawingsMade() - drawn)));
+    const QByteArray rewritten = elements.first()->normalData;
+    QVERIFY(rewritten.contains("#ff0000"));
+    for (const auto &element : std::as_const(elements)) {
+        QCOMPARE(element->normalData.constData(), rewritten.constData());
+        QCOMPARE(element->normalImage.pixelColor(5, 5).rgba(), red.rgba());
+    }
 }
 
 void TestSkinColors::rewriteMatchesValuesBeforeTheMacro_data()

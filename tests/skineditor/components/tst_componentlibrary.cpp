@@ -4,6 +4,7 @@
 
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
+#include "support/filesizelimit.h"
 #include "support/hostilepictures.h"
 
 #include <QDirIterator>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -90,6 +92,9 @@ private slots:
     void moveItems();
     void removeItems();
     void importDroppedFiles();
+    void iconGoesInWithAllItsPictures_data();
+    void iconGoesInWithAllItsPictures();
+    void movedIconTakesAllItsPictures();
     void unreadableComponentsAreLeftOut();
     void previewBeyondThePixelsIsLeftOut();
     void previewsShareOneBudget();
@@ -381,6 +386,64 @@ void TestComponentLibrary::importDroppedFiles()
     m_library->addWidgets({drop("star.png")}, QStringLiteral("Shipped"));
     m_library->addWidgets({drop("star.png")}, QStringLiteral("../Mine"));
     QCOMPARE(m_library->icons.size(), 1);
+}
+
+void TestComponentLibrary::iconGoesInWithAllItsPictures_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("full disk") << "full disk";
+    QTest::newRow("a picture of that name there") << "taken";
+}
+
+// A dropped icon whose mouse-over picture cannot be copied (the disk takes only part of it, or
+// the category holds a file of that name): the icon is not added, nothing of it stays in the
+// category, and the user is told which file and why.
+void TestComponentLibrary::iconGoesInWithAllItsPictures()
+{
+    QFETCH(QString, obstacle);
+    QTemporaryDir drops;
+    const auto drop = [&](const char *name) { return drops.filePath(QString::fromLatin1(name)); };
+    touch(drop("star.png"));
+    touch(drop("star_o.png"), QByteArray(8192, 'o'));
+    touch(drop("star_a.png"));
+    if (obstacle == QLatin1String("taken"))
+        touch(path(QStringLiteral("Mine/star_o.png")), "theirs");
+    else
+        QVERIFY(QDir().mkpath(path(QStringLiteral("Mine"))));
+    load();
+    const QStringList before = QDir(path(QStringLiteral("Mine"))).entryList(QDir::Files);
+    {
+        std::optional<FileSizeLimit> full;
+        if (obstacle == QLatin1String("full disk")) {
+            full.emplace(4096);
+            QVERIFY(full->active());
+        }
+        m_library->addWidgets({drop("star.png")}, QStringLiteral("Mine"));
+    }
+    QVERIFY(m_library->icons.isEmpty() || fileNames(m_library->icons) != QStringList{QStringLiteral("star.png")});
+    QCOMPARE(QDir(path(QStringLiteral("Mine"))).entryList(QDir::Files), before);
+    QCOMPARE(m_host->notices.size(), 1);
+    QVERIFY2(m_host->notices.first().contains(QLatin1String("star_o.png")), qPrintable(m_host->notices.first()));
+}
+
+// An icon moved into a category that holds a file of its mouse-over picture's name: nothing
+// moves, the icon keeps its pictures where they are, and the user is told which file.
+void TestComponentLibrary::movedIconTakesAllItsPictures()
+{
+    touch(path(QStringLiteral("Source/star.png")));
+    touch(path(QStringLiteral("Source/star_o.png")));
+    touch(path(QStringLiteral("Target/star_o.png")), "theirs");
+    load();
+    // A state picture alone is no icon.
+    QCOMPARE(m_library->icons.size(), 1);
+    SkinIcon *icon = m_library->icons.first();
+    QVERIFY(!m_library->moveWidget(icon->filePath, QStringLiteral("Target")));
+    QCOMPARE(icon->filePath, path(QStringLiteral("Source/star.png")));
+    QCOMPARE(icon->overFilePath, path(QStringLiteral("Source/star_o.png")));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("Source/star_o.png"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Target/star.png"))));
+    QCOMPARE(m_host->notices.size(), 1);
+    QVERIFY2(m_host->notices.first().contains(QLatin1String("star_o.png")), qPrintable(m_host->notices.first()));
 }
 
 // A package whose component document is beyond what a skin may hold is left out, and one notice

@@ -20,6 +20,7 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/media/skinpicturestore.h"
 #include "skin/skinelementlogicblock.h"
+#include "support/addressspacelimit.h"
 #include "support/hostilepictures.h"
 #include "support/skineditortesting.h"
 
@@ -96,6 +97,10 @@ private slots:
     void picturesCountOnEveryRoad_data();
     void picturesCountOnEveryRoad();
     void svgToolTakesOnlySvg();
+    void filesHandedInAreReadWithinTheirCaps_data();
+    void filesHandedInAreReadWithinTheirCaps();
+    void removedPicturesKeepNoPixels_data();
+    void removedPicturesKeepNoPixels();
 
     void sounds();
     void soundEdits();
@@ -420,10 +425,15 @@ void tst_SkinCreation::toolboxIcons()
     QVERIFY(svg->overData.isEmpty());
     QCOMPARE(svg->activeSourceFile, svgActive);
 
-    // A file that does not open leaves an empty step.
+    // A file that does not open leaves no step, and the user is told why.
+    QStringList said;
+    QObject::connect(f.model.data(), &SkinModel2::loaderMessage,
+                     [&said](Skin::MessageKind, const QString &, const QString &text) { said << text; });
+    const int steps = f.stack.count();
     f.controller.slotAddDragDropLottie(f.model->root(), dir.filePath(QStringLiteral("gone.json")), 0, 0);
-    QCOMPARE(f.stack.text(f.stack.count() - 1), QStringLiteral("Insert Lottie"));
-    QCOMPARE(f.stack.command(f.stack.count() - 1)->childCount(), 0);
+    QCOMPARE(f.stack.count(), steps);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("gone.json")), qPrintable(said.first()));
 }
 
 void tst_SkinCreation::hotspotCustomImage()
@@ -637,6 +647,122 @@ void tst_SkinCreation::svgToolTakesOnlySvg()
     QCOMPARE(said, QStringList{QStringLiteral("The picture was not added. The file is not an SVG document.")});
     QCOMPARE(f.model->root()->children.size(), 1);
     QCOMPARE(f.model->root()->children.first()->width(), 64.0f);
+}
+
+namespace {
+
+// A file of that many bytes that takes no room on the disk (zeros, with a few bytes at its start).
+QString sparseFile(const QTemporaryDir &dir, const QString &name, qint64 bytes, const QByteArray &start = {})
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(start);
+    file.resize(bytes);
+    return path;
+}
+
+enum class HandedIn { ToolboxAnimation, AnimationTool, Sound, SvgTool };
+
+} // namespace
+
+Q_DECLARE_METATYPE(HandedIn)
+
+void tst_SkinCreation::filesHandedInAreReadWithinTheirCaps_data()
+{
+    QTest::addColumn<HandedIn>("road");
+    QTest::addColumn<QByteArray>("start"); // the file's first bytes
+    QTest::addColumn<qint64>("size");      // and its size; 0 for those bytes alone
+    QTest::addColumn<QString>("reason");
+    const qint64 huge = qint64(3) << 30;
+    QTest::newRow("animation of 3 GB from the toolbox")
+        << HandedIn::ToolboxAnimation << QByteArray("{") << huge << "is larger than 16 MB";
+    QTest::newRow("animation of 3 GB chosen")
+        << HandedIn::AnimationTool << QByteArray("{") << huge << "is larger than 16 MB";
+    QTest::newRow("a billion copies from the toolbox")
+        << HandedIn::ToolboxAnimation << lottieOfCopies(1000000000) << qint64(0) << "draws more than";
+    QTest::newRow("sound of 3 GB") << HandedIn::Sound << QByteArray("ID3") << huge << "is larger than 64 MB";
+    QTest::newRow("SVG of 3 GB") << HandedIn::SvgTool << QByteArray("<svg") << huge << "is larger than 64 MB";
+}
+
+// A file dropped, chosen or inserted from the toolbox that holds more than its kind may is refused
+// by name before it is read (under a limit of memory far below its size); an animation beyond
+// what the editor previews goes in no more than the export would publish it.
+void tst_SkinCreation::filesHandedInAreReadWithinTheirCaps()
+{
+    QFETCH(HandedIn, road);
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    ControllerFixture f(true);
+    QStringList said;
+    QObject::connect(f.model.data(), &SkinModel2::loaderMessage,
+                     [&said](Skin::MessageKind, const QString &, const QString &text) { said << text; });
+    const QString name = road == HandedIn::Sound     ? QStringLiteral("big.mp3")
+                         : road == HandedIn::SvgTool ? QStringLiteral("big.svg")
+                                                     : QStringLiteral("big.json");
+    const QString file = size > 0 ? sparseFile(dir, name, size, start) : writeFile(dir, name, start);
+    {
+        AddressSpaceLimit limit(qint64(1) << 30);
+        switch (road) {
+        case HandedIn::ToolboxAnimation:
+            f.controller.slotAddDragDropLottie(f.model->root(), file, 0, 0);
+            break;
+        case HandedIn::AnimationTool:
+        case HandedIn::SvgTool:
+            f.window.files = {file};
+            f.controller.slotCreateElement(road == HandedIn::SvgTool ? Tools::ToolSvg : Tools::ToolLottie, 0, 0, 10,
+                                           10);
+            break;
+        case HandedIn::Sound:
+            f.controller.slotAddMultipleSounds({file});
+            break;
+        }
+    }
+    QCOMPARE(f.model->root()->children.size(), 0);
+    QCOMPARE(f.model->sounds.size(), 0);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(reason) && said.first().contains(QStringLiteral("big.")), qPrintable(said.first()));
+}
+
+void tst_SkinCreation::removedPicturesKeepNoPixels_data()
+{
+    QTest::addColumn<bool>("replaced"); // a picture replaced in its element, rather than the element deleted
+    QTest::newRow("elements deleted") << false;
+    QTest::newRow("pictures replaced") << true;
+}
+
+// Forty pictures of a megapixel each, each taken out of the skin again: the undo history keeps
+// their bytes, not their pixels. Undo brings the last one back, decoded again.
+void tst_SkinCreation::removedPicturesKeepNoPixels()
+{
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    ControllerFixture f(true);
+    const QSize size(1024, 1024);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    SkinElementSPtr shown;
+    for (int i = 0; i < 40; ++i) {
+        const QString png = writeImage(dir, QStringLiteral("p%1.png").arg(i), size, QColor(i * 6, 0, 0));
+        if (!replaced || !shown) {
+            f.controller.slotAddDragDropImage(SkinElementSPtr(), png, 0, 0);
+            shown = f.model->root()->children.last();
+            if (!replaced)
+                f.controller.slotDeleteSelectedElements();
+            continue;
+        }
+        auto look = carrier<SkinElementImage>(f.model);
+        look->images.first()->load(png, WzFileGate::unconfined());
+        QVERIFY(f.controller.slotModifyElement(shown, look, Ids::PropImageNormal));
+    }
+    QCOMPARE(f.model->pictures()->decodedPixels(), replaced ? pixels : 0);
+    f.stack.undo();
+    auto *image = dynamic_cast<SkinElementImage *>(f.model->root()->children.last().data());
+    QVERIFY(image);
+    QCOMPARE(image->images.first()->image().size(), size);
+    QCOMPARE(image->images.first()->image().pixelColor(0, 0), replaced ? QColor(38 * 6, 0, 0) : QColor(39 * 6, 0, 0));
+    QCOMPARE(f.model->pictures()->decodedPixels(), pixels);
 }
 
 QTEST_MAIN(tst_SkinCreation)

@@ -1,6 +1,8 @@
 // Skin warnings: the code each broken reference raises, the logic properties noted for
 // code 5, variable warnings, and the warnings as undo and redo leave them.
 
+#include "config/vocabulary/skinvocabulary.h"
+#include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementrectangle.h"
@@ -9,6 +11,8 @@
 #include "skin/skinelementlogicblock.h"
 #include "support/skineditortesting.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -72,11 +76,18 @@ class TestSkinWarnings : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { silenceUndoLog(); }
+    void initTestCase()
+    {
+        fillSkinVocabulary();
+        silenceUndoLog();
+    }
     void elementWarningCodes_data();
     void elementWarningCodes();
     void variableWarningsLeaveElementsAlone();
     void warningsFollowUndoAndRedo();
+    void animationExpressions_data();
+    void animationExpressions();
+    void animationWithExpressionsIsToldAsItComesIn();
 };
 
 void TestSkinWarnings::elementWarningCodes_data()
@@ -181,6 +192,80 @@ void TestSkinWarnings::elementWarningCodes_data()
         pdf->pdfFile = QStringLiteral("/nonexistent/doc.pdf");
         return pdf;
     }) << Codes{11} << Codes{};
+    const auto lottie = [](const QByteArray &json) {
+        return WarningCase([json](const SkinModel2SPtr &m) {
+            auto element = addElement<SkinElementLottie>(m, QStringLiteral("Spin"));
+            element->lottieData = json;
+            return element;
+        });
+    };
+    QTest::newRow("animation with an expression")
+        << lottie(R"({"layers":[{"ks":{"o":{"a":0,"k":100,"x":"$bm_rt = 50;"}}}]})") << Codes{12} << Codes{};
+    QTest::newRow("animation without") << lottie(R"({"layers":[{"ks":{"o":{"a":1,"k":[{"t":0,"s":[0],)"
+                                                 R"("i":{"x":[0.8],"y":[1]},"o":{"x":[0.2],"y":[0]}}]}}}]})")
+                                       << Codes{} << Codes{};
+}
+
+// Expressions are the text of an "x" member, wherever a property stands; bezier handles name their
+// "x" too, with numbers.
+void TestSkinWarnings::animationExpressions_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("expressions");
+    QTest::newRow("none") << QByteArray(R"({"v":"5.5.2","layers":[]})") << false;
+    QTest::newRow("handles") << QByteArray(R"({"layers":[{"ks":{"p":{"a":1,"k":[{"i":{"x":0.5,"y":1},)"
+                                           R"("o":{"x":[0.1,0.2],"y":[0]},"s":[1]}]}}}]})")
+                             << false;
+    QTest::newRow("on a transform") << QByteArray(R"({"layers":[{"ks":{"r":{"a":0,"k":0,"x":"time * 90"}}}]})") << true;
+    QTest::newRow("in a shape of a group")
+        << QByteArray(R"({"layers":[{"shapes":[{"ty":"gr","it":[{"ty":"fl","c":{"a":0,"k":[1,0,0,1],"x":"q"}}]}]}]})")
+        << true;
+    QTest::newRow("in a precomposition's asset")
+        << QByteArray(R"({"assets":[{"id":"p","layers":[{"t":{"d":{"k":[]},"x":"text"}}]}],"layers":[]})") << true;
+    QTest::newRow("a list holding text") << QByteArray(
+        R"j({"layers":[{"ks":{"o":{"a":0,"k":1,"x":["fetch('/')"]}}}]})j")
+                                         << true;
+    QTest::newRow("an empty text") << QByteArray(R"({"layers":[{"ks":{"o":{"a":0,"k":1,"x":""}}}]})") << false;
+    QTest::newRow("not JSON") << QByteArray("\"x\": \"alert(1)\"") << false;
+    QTest::newRow("nothing") << QByteArray() << false;
+}
+
+void TestSkinWarnings::animationExpressions()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, expressions);
+    QCOMPARE(lottieHasExpressions(json), expressions);
+}
+
+// However an animation comes in, its element carries the warning from then on: a skin opened, a
+// file dropped on the canvas; undone, it goes with it.
+void TestSkinWarnings::animationWithExpressionsIsToldAsItComesIn()
+{
+    const QByteArray animation = R"({"v":"5.5.2","w":64,"h":64,"layers":[{"ks":{"o":{"a":0,"k":100,)"
+                                 R"("x":"var g = (0, Function)('return this')(); g.ran = true; $bm_rt = 100;"}}}]})";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("spin.json"));
+    QFile json(file);
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(animation);
+    json.close();
+
+    ControllerFixture f;
+    f.controller.slotAddDragDropLottie(f.model->root(), file, 10, 10);
+    QCOMPARE(f.model->root()->children.size(), 1);
+    const SkinElementSPtr dropped = f.model->root()->children.first();
+    QCOMPARE(f.model->elementWarnings.value(dropped), Codes{SkinModel2::LottieExpressions});
+    f.stack.undo();
+    QVERIFY(f.model->elementWarnings.isEmpty());
+    f.stack.redo();
+    QCOMPARE(f.model->elementWarnings.value(dropped), Codes{SkinModel2::LottieExpressions});
+
+    const QString skin = dir.filePath(QStringLiteral("received.wzsk"));
+    QCOMPARE(f.model->save(skin, false), 0);
+    const SkinModel2SPtr opened = SkinModel2::create();
+    QCOMPARE(opened->load(skin, false, WzFileGate({dir.path()})), 0);
+    QCOMPARE(opened->root()->children.size(), 1);
+    QCOMPARE(opened->elementWarnings.value(opened->root()->children.first()), Codes{SkinModel2::LottieExpressions});
 }
 
 void TestSkinWarnings::elementWarningCodes()

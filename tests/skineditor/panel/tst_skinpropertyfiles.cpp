@@ -8,7 +8,7 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
-#include "skineditor/panel/lottiebounds.h"
+#include "skin/media/lottiebounds.h"
 #include "skineditor/panel/skinlottiepreview.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "support/buildhelpers.h"
@@ -99,6 +99,7 @@ private slots:
     void lottieSectionKeepsThePanelWidth();
     void lottieBeyondBoundsIsNotPreviewed_data();
     void lottieBeyondBoundsIsNotPreviewed();
+    void blankAnimationSaysWhyItIsNotPreviewed();
     void lottieFrameAfterTheSelectionMovedOn();
     void lottieShowsNoPictureOfThisComputer();
 };
@@ -434,6 +435,19 @@ void TestSkinPropertyFiles::lottieBeyondBoundsIsNotPreviewed()
     f.select({own});
     QVERIFY(f.panel->lottieWarning->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
+}
+
+// An animation whose first frame shows nothing is not previewed, and the panel says so.
+void TestSkinPropertyFiles::blankAnimationSaysWhyItIsNotPreviewed()
+{
+    PanelFixture f;
+    auto blank = f.add<SkinElementLottie>(QStringLiteral("blank"));
+    blank->lottieData = R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[]})";
+    f.select({blank});
+    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieWarning->isHidden(), 30000);
+    QVERIFY2(f.panel->lottieWarning->toolTip().contains(QStringLiteral("shows nothing")),
+             qPrintable(f.panel->lottieWarning->toolTip()));
+    QVERIFY(f.panel->lottieThumbnail->pixmap().isNull());
 }
 
 // The frame of an animation drawn while the selection moves on to one without an animation never

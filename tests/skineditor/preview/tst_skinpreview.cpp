@@ -3,28 +3,36 @@
 // the editor's copy what the saved skin gives, the page reads only its own folder,
 // links the user clicks leave for the browser and nothing else does, and closing the preview removes its folder.
 #include "support/filesizelimit.h"
+#include "support/listeningserver.h"
 #include "support/pngbytes.h"
 #include "support/skineditortesting.h"
 
 #include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "output/template/htmltemplate.h"
 #include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
+#include "widgets/web/wzconfinedwebpage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -103,6 +111,15 @@ const char richSkin[] = R"(<skin><version>5</version><width>400</width><height>3
 <variable><name>v</name><initvalue>1</initvalue></variable>
 </skin>)";
 
+// A red square whose opacity holds an expression that marks the page it runs in.
+const QByteArray animationWithExpression =
+    R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[{"ty":4,"ind":1,"ip":0,"op":30,"st":0,)"
+    R"("ks":{"o":{"a":0,"k":100,"x":"var g = (0, Function)('return this')(); g.rtvExpressionRan = true; $bm_rt = 100;"},)"
+    R"("r":{"a":0,"k":0},"p":{"a":0,"k":[32,32,0]},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}},)"
+    R"("shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[40,40]},"r":{"a":0,"k":0}},)"
+    R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},)"
+    R"("s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}]}]})";
+
 QByteArray pngOf(Qt::GlobalColor color)
 {
     QImage image(8, 8, QImage::Format_ARGB32);
@@ -169,6 +186,9 @@ private slots:
     void folderIsConfined_data();
     void folderIsConfined();
     void skinCannotReachOut();
+    void skinReachesNoServer();
+    void pageDialogsAreNotes();
+    void animationExpressionDoesNotRun();
     void scriptNavigationOnAClickAsks();
     void titles();
 
@@ -477,6 +497,95 @@ void TestSkinPreview::skinCannotReachOut()
                                          [](const QString &url) { return refusedNavigations.contains(url); }),
                              30000);
     QCOMPARE(m_catcher.urls, QList<QUrl>());
+    delete preview;
+}
+
+// A skin's script reaches no server of this machine or of the network, whichever way it asks: its
+// page loads only the preview's own scheme.
+void TestSkinPreview::skinReachesNoServer()
+{
+    ListeningServer server(QHostAddress::AnyIPv4);
+    QVERIFY(server.isListening());
+    QStringList hosts{QStringLiteral("127.0.0.1")};
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            hosts << address.toString();
+    }
+    ControllerFixture f;
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
+    code->code =
+        QStringLiteral("var settled = [];"
+                       "%1.forEach(function (host) {"
+                       "  var base = 'http://' + host + ':%2/';"
+                       "  settled.push(fetch(base + 'fetch', { mode: 'no-cors' }).catch(function () {}));"
+                       "  settled.push(new Promise(function (done) { var i = new Image(); i.onload = i.onerror = done;"
+                       "    i.src = base + 'image'; }));"
+                       "  settled.push(new Promise(function (done) { var w = new WebSocket('ws://' + host + ':%2/');"
+                       "    w.onclose = w.onerror = done; }));"
+                       "  try { navigator.sendBeacon(base + 'beacon', 'x'); } catch (e) {}"
+                       "});"
+                       "Promise.all(settled).then(function () { window.probeDone = true; });")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(hosts)).toJson(QJsonDocument::Compact)))
+            .arg(server.serverPort());
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(preview->page(), QStringLiteral("window.probeDone === true")).toBool(), 60000);
+    QTest::qWait(500);
+    QCOMPARE(server.connections, 0);
+    delete preview;
+}
+
+// What the skin's script would show in dialogs, however often, is a note in the preview: no box
+// holds the editor, and the page's questions are answered as if cancelled.
+void TestSkinPreview::pageDialogsAreNotes()
+{
+    ControllerFixture f;
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
+    code->code = QStringLiteral("window.answers = JSON.stringify([confirm('sure?'), prompt('name?', 'x')]);"
+                                "setInterval(function () { alert('again'); }, 20);");
+    QStringList modal;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            modal << box->windowTitle();
+            box->close();
+        }
+    });
+    watch.start(20);
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    QTRY_VERIFY_WITH_TIMEOUT(preview->pageNotes()->count() >= 20, 60000);
+    QCOMPARE(evaluate(preview->page(), QStringLiteral("window.answers")).toString(), QStringLiteral("[false,null]"));
+    QVERIFY(preview->pageNotes()->isVisible());
+    QVERIFY2(preview->pageNotes()->text().contains(QStringLiteral("again")), qPrintable(preview->pageNotes()->text()));
+    QCOMPARE(modal, QStringList());
+    delete preview;
+}
+
+// A received animation's expression is script: the preview plays the animation with the player
+// the outputs carry, which runs none.
+void TestSkinPreview::animationExpressionDoesNotRun()
+{
+    const QDir library(htmlTemplateDir().filePath(QStringLiteral("3rdparty/lottie")));
+    QVERIFY(library.mkpath(QStringLiteral(".")));
+    const QString script = library.filePath(QStringLiteral("lottie.min.js"));
+    QFile::remove(script);
+    QVERIFY(QFile::copy(QStringLiteral(RTV_LOTTIE_SCRIPT), script));
+    ControllerFixture f;
+    auto lottie = addElement<SkinElementLottie>(f.model, QStringLiteral("spin"));
+    lottie->setWidth(64, true);
+    lottie->setHeight(64, true);
+    lottie->lottieData = animationWithExpression;
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(preview->page(), QStringLiteral("!!(window.skin && skin._spin && skin._spin.wzLottie"
+                                                 " && skin._spin.wzLottie.isLoaded"
+                                                 " && skin._spin.wzLottie.currentFrame > 3)"))
+            .toBool(),
+        60000);
+    QCOMPARE(evaluate(preview->page(), QStringLiteral("String(window.rtvExpressionRan)")).toString(),
+             QStringLiteral("undefined"));
     delete preview;
 }
 

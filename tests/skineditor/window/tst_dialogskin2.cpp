@@ -62,14 +62,16 @@
 
 Q_DECLARE_METATYPE(SkinEditorPrompts::BuiltInAnswer)
 Q_DECLARE_METATYPE(WzChangedFileAnswer)
+Q_DECLARE_METATYPE(SkinEditorPrompts::SaveAnswer)
 
 namespace {
 
 // A window with a scripted user; deleted at the end unless it closed itself.
 struct Window
 {
-    explicit Window(const QSharedPointer<WzProject> &project = {}, const SkinEditorActions::ShortcutLookup &keys = {})
-        : dialog(new DialogSkin2(nullptr, project, false, false, keys, &prompts))
+    explicit Window(const QSharedPointer<WzProject> &project = {}, const SkinEditorActions::ShortcutLookup &keys = {},
+                    bool canGenerateOutput = false)
+        : dialog(new DialogSkin2(nullptr, project, canGenerateOutput, false, keys, &prompts))
     {
         dialog->show();
     }
@@ -110,6 +112,16 @@ QByteArray fileBytes(const QString &path)
 QKeySequence saveKey(const QString &id)
 {
     return id == QLatin1String("SkinEditor_SaveFile") ? QKeySequence(QKeySequence::Save) : QKeySequence();
+}
+
+// The program's keys for saving, closing and generating the output.
+QKeySequence fileKeys(const QString &id)
+{
+    if (id == QLatin1String("SkinEditor_CloseWindow"))
+        return QKeySequence(Qt::CTRL | Qt::Key_W);
+    if (id == QLatin1String("SkinEditor_GenerateOutput"))
+        return QKeySequence(Qt::CTRL | Qt::Key_G);
+    return saveKey(id);
 }
 
 // A code element, active in a shown window, with the focus in the panel's code editor.
@@ -734,6 +746,113 @@ private slots:
             QVERIFY(window->isVisible() && window->isWindowModified());
         }
         QCOMPARE(code->code, QStringLiteral("player.typed();"));
+    }
+
+    // A new name typed into the tree is part of the skin before the focus leaves the tree's
+    // editor: Ctrl+S saves it, Ctrl+W and the title bar ask about it, Generate Output writes it.
+    void treeRenameIsPartOfTheSkin_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<SkinEditorPrompts::SaveAnswer>("answer");
+        QTest::newRow("Ctrl+S") << "Ctrl+S" << SkinEditorPrompts::SaveAnswer::Cancel;
+        QTest::newRow("Ctrl+W, Save") << "Ctrl+W" << SkinEditorPrompts::SaveAnswer::Save;
+        QTest::newRow("Ctrl+W, Cancel") << "Ctrl+W" << SkinEditorPrompts::SaveAnswer::Cancel;
+        QTest::newRow("title bar, Save") << "title bar" << SkinEditorPrompts::SaveAnswer::Save;
+        QTest::newRow("Generate Output") << "Ctrl+G" << SkinEditorPrompts::SaveAnswer::Cancel;
+    }
+    void treeRenameIsPartOfTheSkin()
+    {
+        QFETCH(QString, how);
+        QFETCH(SkinEditorPrompts::SaveAnswer, answer);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("tree.wzsk"));
+        {
+            const SkinModel2SPtr skin = SkinModel2::create();
+            addElement<SkinElementText>(skin, QStringLiteral("caption"));
+            QCOMPARE(skin->save(file, false), 0);
+        }
+        Window window({}, fileKeys, true);
+        QVERIFY(window->loadFile(file));
+        QSignalSpy generated(window.dialog.data(), &WzSkinEditorWindow::generateOutput);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.dialog));
+        auto *tree = window->findChild<SkinTree *>();
+        const SkinElementSPtr caption = window->model()->root()->children.first();
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, {tree->iconSize + 20 + 26 + 5, tree->rowCenter(caption)});
+        QTRY_VERIFY(tree->idEditor->hasFocus());
+        QTest::keyClick(tree->idEditor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(tree->idEditor, QStringLiteral("title"));
+        QVERIFY(window->isWindowModified());
+
+        const auto savedId = [&file] {
+            const SkinModel2SPtr saved = SkinModel2::create();
+            return saved->load(file, false) == 0 ? saved->root()->children.first()->id() : QString();
+        };
+        const bool asked = how == QLatin1String("Ctrl+W") || how == QLatin1String("title bar");
+        if (asked)
+            window.prompts.saveAnswers << answer;
+        if (how == QLatin1String("title bar"))
+            window->close();
+        else
+            QTest::keySequence(tree->idEditor, QKeySequence(how));
+        QVERIFY(window.prompts.saveAnswers.isEmpty());
+        if (answer == SkinEditorPrompts::SaveAnswer::Cancel && asked) {
+            QVERIFY(window->isVisible() && window->isWindowModified());
+            QCOMPARE(savedId(), QStringLiteral("caption"));
+            return;
+        }
+        QCOMPARE(savedId(), QStringLiteral("title"));
+        QCOMPARE(caption->id(), QStringLiteral("title"));
+        QCOMPARE(generated.size(), how == QLatin1String("Ctrl+G") ? 1 : 0);
+        if (!asked)
+            QVERIFY(!window->isWindowModified());
+        else
+            QTRY_VERIFY(!window.dialog || !window->isVisible());
+    }
+
+    // A value a field does not take is never saved: Ctrl+S and Ctrl+W tell why, and the window
+    // keeps the text for the user to correct.
+    void refusedValueStopsSaveAndClose_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Ctrl+S") << "Ctrl+S";
+        QTest::newRow("Ctrl+W") << "Ctrl+W";
+    }
+    void refusedValueStopsSaveAndClose()
+    {
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("refused.wzsk"));
+        {
+            const SkinModel2SPtr skin = SkinModel2::create();
+            addElement<SkinElementRectangle>(skin, QStringLiteral("box"))->setWidth(120);
+            QCOMPARE(skin->save(file, false), 0);
+        }
+        const QByteArray before = fileBytes(file);
+        Window window({}, fileKeys);
+        QVERIFY(window->loadFile(file));
+        const SkinElementSPtr box = window->model()->root()->children.first();
+        window->model()->selection = {box};
+        window->model()->setActiveElement(box);
+        window->slotSelectionChanged();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.dialog));
+        auto *properties = window->findChild<SkinProperties *>();
+        QTRY_VERIFY(properties->position.width->isVisible());
+        QLineEdit *line = properties->position.width->findChild<QLineEdit *>();
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QVERIFY(window->isWindowModified());
+        QTest::keySequence(line, QKeySequence(key));
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Invalid Value"));
+        QVERIFY(window->isVisible() && window->isWindowModified());
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(qRound(box->width()), 120);
+        QVERIFY(line->hasFocus());
+        QVERIFY(line->text().isEmpty());
     }
 
     // Undo and redo keys in a panel field run the skin's commands, the field's typing first.

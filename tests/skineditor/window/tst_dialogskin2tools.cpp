@@ -1,6 +1,7 @@
 // The companion windows that the skin editor window opens: the live preview with its sizes and
 // mobile mode, and the output generation that brings the editor back.
 
+#include "base/wzwebenginesandbox.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "scriptedprompts.h"
 #include "skineditor/preview/skinpreview.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +52,51 @@ private slots:
         QCOMPARE(preview->size(), QSize(468, 202));
         preview->close();
         QTRY_VERIFY(!window.livePreview());
+    }
+
+    // Where the web engine would find no sandbox it would end the whole program: the preview
+    // says why and stays closed, from the button and from a size entry alike, and the editor
+    // goes on. Switched off by whoever runs the program, the sandbox is not asked for, also as
+    // root. Whoever runs the test, as root or not, the facts are the test's own.
+    void previewWithoutSandboxSaysWhyAndStaysClosed_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<bool>("switchedOff");
+        QTest::addColumn<bool>("userNamespaces");
+        QTest::addColumn<QString>("reason"); // empty: the preview opens
+        QTest::newRow("root") << true << false << true << "runs as root";
+        QTest::newRow("no user namespaces") << false << false << false << "user namespaces";
+        QTest::newRow("root, sandbox switched off") << true << true << true << QString();
+    }
+
+    void previewWithoutSandboxSaysWhyAndStaysClosed()
+    {
+        QFETCH(bool, root);
+        QFETCH(bool, switchedOff);
+        QFETCH(bool, userNamespaces);
+        QFETCH(QString, reason);
+        WzWebEngineSandbox::setFactsSource([=] {
+            return WzWebEngineSandbox::Facts{root, switchedOff, userNamespaces};
+        });
+        const auto restore = qScopeGuard([] { WzWebEngineSandbox::setFactsSource({}); });
+        ScriptedPrompts prompts;
+        DialogSkin2 window(nullptr, {}, false, false, {}, &prompts);
+        window.show();
+        window.action("SkinEditor_LivePreview")->trigger();
+        if (reason.isEmpty()) {
+            QVERIFY(window.livePreview());
+            QVERIFY(prompts.messages.isEmpty());
+            return;
+        }
+        QMenu *sizes = window.findChild<QToolButton *>(QStringLiteral("livePreviewToolButton"))->menu();
+        emit sizes->triggered(sizes->actions().at(2));
+        QVERIFY(!window.livePreview());
+        QCOMPARE(prompts.messages.size(), 2);
+        for (const auto &[kind, title, text] : std::as_const(prompts.messages)) {
+            QCOMPARE(title, QStringLiteral("Live Preview"));
+            QVERIFY2(text.contains(reason), qPrintable(text));
+        }
+        QVERIFY(window.isVisible());
     }
 
     // The preview's title names the skin's file after New, Save As and Open.

@@ -1,8 +1,9 @@
 // Lottie animations a stranger sent, in the editor window. Qt Lottie draws them apart, in a
-// program of ours under limits of memory and time: an animation that crashes it or asks it for
-// more than the limit costs only its thumbnail, whose warning says why, and the window lives on
-// with its unsaved work, whether the element was selected in an opened skin or came with a
-// component or an animation from the Components toolbox or a drop.
+// program of ours under limits of memory and time, and only those within the bounds of an
+// animation: one beyond them, or one that crashes the renderer or asks it for more than its limits,
+// costs only its thumbnail, whose warning says why, and the window lives on with its unsaved work,
+// whether the element was selected in an opened skin or came with a component; an animation file
+// beyond the bounds, from the Components toolbox or a drop, is refused by name.
 
 #include "scriptedprompts.h"
 
@@ -40,6 +41,8 @@ namespace {
 // What ends the renderer of an animation that asks for more than there is: a crash, its address
 // space, or on a slow machine its processor time first.
 const QString StoppedByItsLimits = QStringLiteral("stopped on it|takes longer than");
+// Why an animation beyond its bounds is never handed to the renderer.
+const QString BeyondItsBounds = QStringLiteral("draws more than|gradient of more than");
 // The renderer's own limits end it within its wall-clock time.
 constexpr int WarningWaitMs = (SkinLottiePreview::WallSeconds + 30) * 1000;
 
@@ -67,11 +70,11 @@ qint64 childrenPeakBytes()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
-// Animations that once crashed Qt Lottie, and with it the window.
+// Animations that once crashed Qt Lottie, and with it the window: beyond the bounds of an animation.
 void addHostileAnimations()
 {
-    QTest::newRow("copies counted in a text") << lottieOfCopiesAsText(1000000000) << StoppedByItsLimits;
-    QTest::newRow("a gradient of 10^7 stops") << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+    QTest::newRow("copies counted in a text") << lottieOfCopiesAsText(1000000000) << BeyondItsBounds;
+    QTest::newRow("a gradient of 10^7 stops") << lottieOfGradientStops(10000000) << BeyondItsBounds;
 }
 
 // The warning beside the thumbnail, once the renderer has ended; the renderer stayed within its
@@ -170,17 +173,20 @@ private slots:
         QTest::addColumn<QByteArray>("animation");
         QTest::addColumn<QString>("reason");
         QTest::newRow("component from the toolbox, copies counted in a text")
-            << Insertion::ComponentFromToolbox << lottieOfCopiesAsText(1000000000) << StoppedByItsLimits;
+            << Insertion::ComponentFromToolbox << lottieOfCopiesAsText(1000000000) << BeyondItsBounds;
         QTest::newRow("component dropped, a gradient of 10^7 stops")
-            << Insertion::ComponentDropped << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+            << Insertion::ComponentDropped << lottieOfGradientStops(10000000) << BeyondItsBounds;
         QTest::newRow("component dropped, copies counted in a text")
-            << Insertion::ComponentDropped << lottieOfCopiesAsText(1000000000) << StoppedByItsLimits;
+            << Insertion::ComponentDropped << lottieOfCopiesAsText(1000000000) << BeyondItsBounds;
         QTest::newRow("animation from the toolbox, a gradient of 10^7 stops")
-            << Insertion::AnimationFromToolbox << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+            << Insertion::AnimationFromToolbox << lottieOfGradientStops(10000000) << BeyondItsBounds;
         QTest::newRow("animation file dropped, a gradient of 10^7 stops")
-            << Insertion::AnimationFileDropped << lottieOfGradientStops(10000000) << StoppedByItsLimits;
+            << Insertion::AnimationFileDropped << lottieOfGradientStops(10000000) << BeyondItsBounds;
+        QTest::newRow("animation file dropped, copies in a precomposition")
+            << Insertion::AnimationFileDropped << lottieOfCopiesInPrecomposition(1000, 500) << BeyondItsBounds;
     }
-    // Inserted, the new element is selected and its animation drawn apart.
+    // Inserted with a component, the new element is selected and its animation is not drawn;
+    // an animation file is refused by name.
     void inserted()
     {
         QFETCH(Insertion, how);
@@ -225,6 +231,15 @@ private slots:
             drag.setUrls({QUrl::fromLocalFile(animationFile)});
             dropOnCanvas(window, &drag);
             break;
+        }
+        if (how == Insertion::AnimationFromToolbox || how == Insertion::AnimationFileDropped) {
+            QCOMPARE(window->model()->elementCount(), 0);
+            QCOMPARE(window->undoStack()->count(), 0);
+            QCOMPARE(window.prompts.messages.size(), 1);
+            const QString text = std::get<2>(window.prompts.messages.first());
+            QVERIFY2(text.contains(QStringLiteral("spinner.json")) && text.contains(QRegularExpression(reason)),
+                     qPrintable(text));
+            return;
         }
         QCOMPARE(window->model()->elementCount(), 1);
         QCOMPARE(window->undoStack()->count(), 1);

@@ -164,7 +164,9 @@ void FakeSonyCamera::serve(QTcpSocket *socket)
     m_requests.remove(socket);
     const QByteArray method = requestLine.value(0);
     const QByteArray path = requestLine.value(1);
-    if (method == "GET" && path == "/desc.xml")
+    if (method == "GET" && path == "/desc.xml" && holdDescription)
+        m_heldDescriptions.append(socket);
+    else if (method == "GET" && path == "/desc.xml")
         reply(socket, "200 OK", "text/xml", description());
     else if (method == "POST" && path == "/sony/camera")
         answerCall(socket, QJsonDocument::fromJson(body).object());
@@ -176,6 +178,15 @@ void FakeSonyCamera::serve(QTcpSocket *socket)
         redirect(socket, redirectTarget.toUtf8());
     else
         reply(socket, "404 Not Found", "text/plain", "not here");
+}
+
+void FakeSonyCamera::releaseDescriptions()
+{
+    holdDescription = false;
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_heldDescriptions, {})) {
+        if (socket)
+            reply(socket, "200 OK", "text/xml", description());
+    }
 }
 
 void FakeSonyCamera::answerPoll(QTcpSocket *socket, const QJsonArray &events)

@@ -72,6 +72,10 @@ public:
     QByteArray descriptionPadding;
     // Off: answers end with the connection instead of announcing their length.
     bool announceLength = true;
+    // On: requests for the description wait, as at a camera that hangs, until released.
+    bool holdDescription = false;
+    int heldDescriptions() const { return int(m_heldDescriptions.size()); }
+    void releaseDescriptions();
 
     QByteArray picture;
     // The address actTakePicture gives, when not the picture on this camera.
@@ -100,6 +104,7 @@ private:
     QUdpSocket m_udp;
     QMap<QTcpSocket *, QByteArray> m_requests;
     QList<QPointer<QTcpSocket>> m_waitingPolls;
+    QList<QPointer<QTcpSocket>> m_heldDescriptions;
     QList<QJsonArray> m_pendingEvents;
     int m_sentFrames = 0;
 };

@@ -20,10 +20,11 @@ WzCameraBackend *WzCameraList::backend(Backend slot) const
     return m_backends[slot].get();
 }
 
-void WzCameraList::addCamera(WzCameraControl *camera)
+void WzCameraList::addCamera(WzCameraControl *camera, bool shown)
 {
     m_allCameras.append(camera);
-    m_shownCameras.append(camera);
+    if (shown)
+        m_shownCameras.append(camera);
     emit listUpdated();
 }
 

@@ -37,8 +37,9 @@ public:
     void setBackend(Backend slot, std::unique_ptr<WzCameraBackend> backend);
     WzCameraBackend *backend(Backend slot) const;
 
-    // Appends to all and shown cameras; emits listUpdated.
-    void addCamera(WzCameraControl *camera);
+    // Appends to all cameras, and to the shown ones unless it is not to be offered yet (a camera
+    // whose name is not known yet); emits listUpdated.
+    void addCamera(WzCameraControl *camera, bool shown = true);
     // Removes every occurrence from both lists; emits listUpdated.
     void removeCamera(WzCameraControl *camera);
     // Removes every occurrence from the shown cameras only; emits listUpdated.

@@ -2,6 +2,7 @@
 
 #include "base/wzreplycap.h"
 #include "capture/camera/base/wzcameralist.h"
+#include "config/wzxmllimits.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -129,7 +130,8 @@ QString WzSonyCameraControl::typeName() const
 
 QString WzSonyCameraControl::name() const
 {
-    return m_friendlyName;
+    // A description without a name: the camera goes by its address.
+    return m_friendlyName.isEmpty() ? m_host.toString() : m_friendlyName;
 }
 
 QString WzSonyCameraControl::serialNumber() const
@@ -224,10 +226,15 @@ QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, Failure *
 void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
 {
     QByteArray bytes;
-    if (!readReply(reply, &bytes))
+    Failure failure;
+    if (!readReply(reply, &bytes, &failure)) {
+        // Not offered without a name: it goes, and its next answer to a search is a new camera.
+        setLost(failure.reason);
         return;
+    }
+    // The camera's description comes from the network: read by the bounded reader.
     QDomDocument document;
-    document.setContent(bytes);
+    parseBoundedXml(bytes, OutsideReplyXmlLimits, &document, nullptr, nullptr, nullptr);
     const QDomElement device = document.documentElement().firstChildElement(QStringLiteral("device"));
     if (!device.isNull()) {
         m_friendlyName = device.firstChildElement(QStringLiteral("friendlyName")).text();
@@ -247,8 +254,15 @@ void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
         if (target && checkAddress(address))
             *target = address;
     }
-    if (m_list)
-        QMetaObject::invokeMethod(m_list, &WzCameraList::emitListUpdated, Qt::QueuedConnection);
+    if (m_list) {
+        QMetaObject::invokeMethod(
+            m_list,
+            [list = m_list, self = QPointer<WzSonyCameraControl>(this)] {
+                if (self)
+                    list->showCamera(self);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool WzSonyCameraControl::open()

@@ -115,6 +115,8 @@ void WzSonyDiscovery::handleDatagram(const QByteArray &datagram, const QHostAddr
             camera->retire();
         },
         Qt::QueuedConnection);
-    m_list->addCamera(camera);
+    // Offered once its description has given its name: one found again while it does not answer
+    // is never listed without one.
+    m_list->addCamera(camera, false);
     qCDebug(lcCamera) << "Sony found: " << location;
 }

@@ -25,12 +25,14 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -59,6 +62,50 @@ const QString connectOnIcon = QStringLiteral(":/images/connect_on.png");
 const QString connectOffIcon = QStringLiteral(":/images/connect_off.png");
 const QString connectPendingIcon = QStringLiteral(":/images/connect_pending.png");
 const QString connectFailedIcon = QStringLiteral(":/images/warning.png");
+
+// A label whose text wraps and that asks for the height of its lines at the width it has: the
+// dock's layout would give it only the height of its lines at a width of its own choosing.
+class LinesLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        askForLines();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            askForLines();
+    }
+
+private:
+    void askForLines()
+    {
+        const int lines = heightForWidth(width());
+        if (lines > 0 && lines != minimumHeight())
+            setMinimumHeight(lines);
+    }
+};
+
+// The turntable scripts, read anew whenever the list opens.
+class ScriptComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
 
 QElapsedTimer &cameraSearchClock()
 {
@@ -133,7 +180,7 @@ bool hasOwnFolder(const WzObjectProject &project)
 // A centred label whose text wraps, however long, instead of widening the dock.
 QLabel *wrappingLabel(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new LinesLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // After the policy, which would drop the height for width that wrapping asks for.
@@ -177,22 +224,27 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     for (int i = 0; i < m_cameraCount; ++i)
         m_cameras.append(nullptr);
-    // Devices and table scroll; what the next capture takes (the row, where the images go) and
-    // the capture control stay in sight below them, however short the dock.
+    // The devices stay in sight above, what the next capture takes (the row, where the images
+    // go) and the capture control below; the table's view between them scrolls, however short
+    // the dock.
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    buildDevices(content, layout);
+    buildTableView(content, layout);
     layout->addStretch(10);
     QScrollArea *scroll = scrolledContent(content);
-    // However short the dock, the scroll area may give up its room to the capture control.
+    // However short the dock, the view may give up its room to the devices and the control.
     scroll->setMinimumHeight(1);
     auto *dockContent = new QWidget(this);
     auto *dockLayout = new QVBoxLayout(dockContent);
     dockLayout->setContentsMargins(0, 0, 0, 0);
-    dockLayout->addWidget(scroll, 1);
-    // Set in from the dock's edges as the groups above are.
-    auto *footer = new QVBoxLayout;
+    // Set in from the dock's edges as the groups in the scroll area are.
     const QMargins inset = layout->contentsMargins();
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(inset.left(), 0, inset.right(), 0);
+    buildDevices(dockContent, header);
+    dockLayout->addLayout(header);
+    dockLayout->addWidget(scroll, 1);
+    auto *footer = new QVBoxLayout;
     footer->setContentsMargins(inset.left(), 0, inset.right(), inset.bottom());
     dockLayout->addLayout(footer);
     buildRowState(dockContent, footer);
@@ -236,7 +288,7 @@ DockWidgetCapture::~DockWidgetCapture()
 void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
 {
     auto *devices = new QGroupBox(tr("Devices"), content);
-    devices->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    devices->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *grid = new QGridLayout(devices);
     for (int row = 0; row < m_cameraCount; ++row) {
         grid->addWidget(new QLabel(tr("Camera:"), devices), row, 0);
@@ -257,20 +309,15 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
         m_cameraPanelButtons.append(panelButton);
     }
 
-    m_cameraHint = new QLabel(cameraHintText(), devices);
-    m_cameraHint->setWordWrap(true);
-    m_cameraHint->hide();
-    grid->addWidget(m_cameraHint, m_cameraCount, 0, 1, 5);
-
-    m_scriptCombo = new QComboBox(devices);
+    auto *scripts = new ScriptComboBox(devices);
+    m_scriptCombo = scripts;
     m_scriptCombo->setMinimumWidth(comboMinimumWidth);
-    // The manual table comes first and is the choice until the user picked another.
-    const QString current = QSettings().value(QStringLiteral("turntable/currentscript")).toString();
-    for (const TurntableScript &script : turntableScripts(turntableScriptsDir())) {
-        m_scriptCombo->addItem(script.title, script.path);
-        if (script.path == current)
-            m_scriptCombo->setCurrentIndex(m_scriptCombo->count() - 1);
-    }
+    fillScriptCombo(QSettings().value(QStringLiteral("turntable/currentscript")).toString());
+    // Scripts the user adds (or renames, or retitles) are offered without a restart.
+    scripts->beforePopup = [this] { fillScriptCombo(m_scriptCombo->currentData().toString()); };
+    auto *scriptFolder = new QFileSystemWatcher({turntableScriptsDir().absolutePath()}, this);
+    connect(scriptFolder, &QFileSystemWatcher::directoryChanged, this,
+            [this] { fillScriptCombo(m_scriptCombo->currentData().toString()); });
     m_tableConnectButton = deviceButton(connectOffIcon, tr("Connect Turntable"), devices);
     m_scriptCombo->setFixedHeight(m_tableConnectButton->sizeHint().height());
     connect(m_tableConnectButton, &QPushButton::clicked, this, &DockWidgetCapture::doLoadScript);
@@ -278,15 +325,22 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
         deviceButton(QStringLiteral(":/images/Toolbar_Turntable.png"), tr("Toggle Turntable Controls Panel"), devices);
     connect(m_tablePanelButton, &QPushButton::clicked, this, &DockWidgetCapture::emitToggleTurntableControlPanel);
     m_tablePanelButton->setEnabled(false);
-    const int tableRow = m_cameraCount + 1;
+    const int tableRow = m_cameraCount;
     grid->addWidget(new QLabel(tr("Turntable:"), devices), tableRow, 0);
     grid->addWidget(m_scriptCombo, tableRow, 1);
     grid->addWidget(m_tableConnectButton, tableRow, 2);
     grid->addWidget(m_tablePanelButton, tableRow, 3);
     grid->setColumnStretch(4, 10);
     layout->addWidget(devices);
+}
 
-    layout->addSpacing(groupSpacing);
+void DockWidgetCapture::buildTableView(QWidget *content, QVBoxLayout *layout)
+{
+    // Why no camera is found, below the devices: it gives way to the capture control in a short dock.
+    m_cameraHint = new QLabel(cameraHintText(), content);
+    m_cameraHint->setWordWrap(true);
+    m_cameraHint->hide();
+    layout->addWidget(m_cameraHint);
     auto *tableGroup = new QGroupBox(tr("Turntable"), content);
     auto *tableLayout = new QVBoxLayout(tableGroup);
     m_view = new WzTurnTableView2(project(), tableGroup);
@@ -296,6 +350,18 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
         connect(p.data(), &WzObjectProject::dimensionsChanged, m_view, &WzTurnTableView2::updateRowsColumns);
         connect(p.data(), &WzObjectProject::dimensionsChanged, this, &DockWidgetCapture::updateRowsColumns);
         connect(p.data(), &WzObjectProject::basePathChanged, this, &DockWidgetCapture::updateTargetFolder);
+    }
+}
+
+void DockWidgetCapture::fillScriptCombo(const QString &chosen)
+{
+    const QSignalBlocker blocker(m_scriptCombo);
+    m_scriptCombo->clear();
+    // The manual table comes first and is the choice until the user picked another.
+    for (const TurntableScript &script : turntableScripts(turntableScriptsDir())) {
+        m_scriptCombo->addItem(script.title, script.path);
+        if (script.path == chosen)
+            m_scriptCombo->setCurrentIndex(m_scriptCombo->count() - 1);
     }
 }
 
@@ -336,7 +402,9 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
     auto *control = new QGroupBox(tr("Capture Control"), content);
     auto *controlLayout = new QVBoxLayout(control);
     auto *target = new QHBoxLayout;
-    m_targetCaption = new QLabel(control);
+    // A sentence instead of a folder wraps rather than being cut.
+    m_targetCaption = new LinesLabel(control);
+    m_targetCaption->setWordWrap(true);
     m_targetFolder = new WzFileLabel(QString(), control);
     m_targetFolder->setObjectName(QStringLiteral("captureTargetFolder"));
     target->addWidget(m_targetCaption);
@@ -857,20 +925,22 @@ bool DockWidgetCapture::captureFolderKnown() const
 void DockWidgetCapture::updateTargetFolder()
 {
     const bool inPlace = takesWatchedFilesInPlace();
-    m_targetCaption->setText(inPlace ? tr("Images stay in:") : tr("Images go to:"));
-    if (!captureFolderKnown()) {
-        m_targetFolder->setText(tr("the folder chosen at Start"));
-        m_targetFolder->setFile(QString());
-        return;
-    }
-    const QString folder = inPlace ? watchedFolderSetting() : captureFolder();
-    if (folder.isEmpty()) {
-        m_targetFolder->setText(tr("the watched folder, which is not set yet"));
-        m_targetFolder->setFile(QString());
-        return;
-    }
+    const bool known = captureFolderKnown();
+    const QString folder = !known ? QString() : inPlace ? watchedFolderSetting() : captureFolder();
+    // The folder's label shows a path, cut in its middle where it is too long; a sentence instead
+    // of a folder is the caption's, which wraps.
+    m_targetFolder->setVisible(!folder.isEmpty());
     m_targetFolder->setText(QDir::toNativeSeparators(folder));
     m_targetFolder->setFile(folder);
+    if (!known)
+        m_targetCaption->setText(tr("Images go to the folder chosen at Start."));
+    else if (folder.isEmpty())
+        m_targetCaption->setText(tr("Images stay in the watched folder, which is not set yet."));
+    else
+        m_targetCaption->setText(inPlace ? tr("Images stay in:") : tr("Images go to:"));
+    // Its lines at its width, as it would ask once resized.
+    if (m_targetCaption->width() > 0)
+        m_targetCaption->setMinimumHeight(m_targetCaption->heightForWidth(m_targetCaption->width()));
 }
 
 bool DockWidgetCapture::confirmCaptureFolder()
@@ -927,6 +997,10 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     updateRowsColumns();
 
     auto *sequence = new WzTurntableSequence(controller(), cameras(), m_table, this);
+    // Before the watch begins: it tells what it finds.
+    connect(sequence, &WzTurntableSequence::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
+    connect(sequence, &WzTurntableSequence::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
+    connect(sequence, &WzTurntableSequence::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
     sequence->setRenamePattern(renamePatternSetting());
     sequence->setRenameFiles(settings.value(QStringLiteral("capture/renamefiles"), false).toBool());
     int startRow = 0;
@@ -949,12 +1023,10 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     }
     sequence->setPreTriggerDelay(delayMs("capture/pretriggerdelay", 1));
     sequence->setPostTriggerDelay(delayMs("capture/posttriggerdelay", 0));
-    connect(sequence, &WzTurntableSequence::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
-    connect(sequence, &WzTurntableSequence::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
-    connect(sequence, &WzTurntableSequence::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
     connect(sequence, &WzTurntableSequence::currentImageChanged, this, &DockWidgetCapture::currentImageChanged);
     connect(sequence, &WzTurntableSequence::imageFiled, this, &DockWidgetCapture::showFiledImage);
     connect(sequence, &WzTurntableSequence::stateChanged, this, &DockWidgetCapture::sequenceStateChanged);
+    connect(sequence, &WzTurntableSequence::readingChanged, this, &DockWidgetCapture::sequenceStateChanged);
     connect(sequence, &WzTurntableSequence::currentImageChanged, m_view, &WzTurnTableView2::currentImageChanged);
     connect(sequence, &WzTurntableSequence::currentTableChanged, m_view, &WzTurnTableView2::currentTableChanged);
     replaceCaptureSequence(sequence);
@@ -1122,8 +1194,14 @@ void DockWidgetCapture::showStatus(const QString &text, const QString &toolTip)
 
 void DockWidgetCapture::sequenceStateChanged()
 {
-    if (WzTurntableSequence *sequence = captureSequence())
-        showStatus(sequence->stateText());
+    const WzTurntableSequence *sequence = captureSequence();
+    // A run that stopped by itself shows why (sequenceFinished).
+    if (!sequence || !sequence->abortReason().isEmpty())
+        return;
+    // While the files that were in the watched folder are read, no new file is filed: said below
+    // the state.
+    const QString reading = sequence->readingText();
+    showStatus(reading.isEmpty() ? sequence->stateText() : sequence->stateText() + u'\n' + reading);
 }
 
 void DockWidgetCapture::currentImageChanged(int column, int row, int state)

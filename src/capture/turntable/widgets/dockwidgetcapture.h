@@ -57,7 +57,9 @@ public:
     QGroupBox *rowStateGroup() const { return m_rowStateGroup; }
     QLabel *cameraHint() const { return m_cameraHint; }
     QLabel *startHint() const { return m_startHint; }
-    // Where the images of the next capture go (or stay, taken from the watched folder).
+    // Where the images of the next capture go (or stay, taken from the watched folder): the
+    // caption, and the folder when there is one.
+    QLabel *targetCaption() const { return m_targetCaption; }
     WzFileLabel *targetFolder() const { return m_targetFolder; }
 
 signals:
@@ -101,6 +103,9 @@ public slots:
 
 private:
     void buildDevices(QWidget *content, class QVBoxLayout *layout);
+    void buildTableView(QWidget *content, class QVBoxLayout *layout);
+    // The scripts of the turntable script folder, chosen the one at that path when it is there.
+    void fillScriptCombo(const QString &chosen);
     void buildRowState(QWidget *content, class QVBoxLayout *layout);
     void buildCaptureControl(QWidget *content, class QVBoxLayout *layout);
     QPushButton *makeShootingButton(const QString &icon, const QString &tip, void (DockWidgetCapture::*slot)());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/script/javascriptskin.h"
 #include "skin/skinelement.h"
 
 #include <QByteArray>
@@ -157,8 +158,14 @@ protected:
     QString addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const;
     // JavaScriptSkin::embedsPicture().
     bool embedsPicture(const QByteArray &data) const;
-    // encodePicture(), once for the whole run.
-    QByteArray encodedPicture(const QImage &picture, int jpegQuality) const;
+    // JavaScriptSkin::encodedPicture() for this element.
+    JavaScriptSkin::Encoding encodedPicture(const QImage &picture, int jpegQuality) const;
+    // JavaScriptSkin::leaveOut() for this element.
+    void leaveOut(const QString &reason) const;
+    // JavaScriptSkin::animationRefusal(), or lottieBeyondBounds() without a generator.
+    QString animationRefusal(const QByteArray &json) const;
+    // The element's ID, as the user knows it.
+    QString elementId() const;
     QStringList altTextUpdateCode(const QString &elementExpression, const QString &escapedAltText) const;
     // A text element's content: the literal (already escaped and quoted) with the
     // placeholders of the element's scopes and of the player replaced, as its

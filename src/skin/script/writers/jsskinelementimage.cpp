@@ -17,7 +17,10 @@ void JsSkinElementImage::imageSourceCode(const QString &baseName, QStringList &l
     if (!image)
         return;
     const WzSkinImageSPtr bitmap = image->images.value(n);
-    const QImage picture = bitmap ? bitmap->image() : QImage();
+    QImage picture = bitmap ? bitmap->image() : QImage();
+    // Pixels let go of while the element was out of the document are read again from its bytes.
+    if (picture.isNull() && bitmap && bitmap->hasFileBytes())
+        picture = decodeRasterImage(bitmap->fileBytes());
     QString name = baseName;
     QByteArray data;
     QString mimeType;
@@ -28,14 +31,19 @@ void JsSkinElementImage::imageSourceCode(const QString &baseName, QStringList &l
         && !(data = bitmap->data()).isEmpty()) {
         name += QLatin1Char('.') + format;
         mimeType = bitmap->mimeType();
-    } else if (image->imageFormat == 1) {
-        data = encodedPicture(picture, image->quality);
-        name += QStringLiteral(".jpg");
-        mimeType = QStringLiteral("image/jpeg");
     } else {
-        data = encodedPicture(picture, PngPicture);
-        name += QStringLiteral(".png");
-        mimeType = QStringLiteral("image/png");
+        const JavaScriptSkin::Encoding encoding =
+            encodedPicture(picture, image->imageFormat == 1 ? image->quality : PngPicture);
+        // An element without a picture, or one whose picture could not be encoded (which fails
+        // the export and is named): the script shows nothing there, never an empty picture.
+        if (encoding.bytes.isEmpty()) {
+            lines << QStringLiteral("hs='';");
+            return;
+        }
+        data = encoding.bytes;
+        const bool jpeg = encoding.quality != PngPicture;
+        name += jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png");
+        mimeType = jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("image/png");
     }
     if (embedsPicture(data))
         lines << embeddedImages(QStringLiteral("hs"), data, mimeType);

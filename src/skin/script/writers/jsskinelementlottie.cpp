@@ -29,17 +29,10 @@ QStringList JsSkinElementLottie::createElementCode() const
     const auto lottie = element.dynamicCast<SkinElementLottie>();
     if (!lottie)
         return lines;
-    // One file for every animation element that shows the same animation.
-    const QString file =
-        addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), lottie->lottieData);
     const bool autoplay = lottie->lottieAutoPlay && lottie->lottieHoverAction == HoverNone;
     const QString loop = lottie->lottieLoop == 0 ? QStringLiteral("true") : QString::number(lottie->lottieLoop - 1);
-    lines << scriptLines(QStringLiteral(R"js(
-    el.wzLottie = lottie.loadAnimation({
-        container: el,
-        path: basePath + '%1',
-    )js")
-                             .arg(file))
+    lines << QStringLiteral("el.wzLottie = lottie.loadAnimation({") << QStringLiteral("\tcontainer: el,")
+          << QStringLiteral("\t%1").arg(animationSource(*lottie))
           << QStringLiteral("\tautoplay: %1,").arg(autoplay ? QStringLiteral("true") : QStringLiteral("false"))
           << scriptLines(QStringLiteral(R"js(
               loop: %1,
@@ -65,6 +58,24 @@ QStringList JsSkinElementLottie::createElementCode() const
                                  .arg(me));
     }
     return lines;
+}
+
+QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) const
+{
+    const QString refusal = animationRefusal(lottie.lottieData);
+    if (refusal.isEmpty()) {
+        // One file for every animation element that shows the same animation.
+        const QString file =
+            addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), lottie.lottieData);
+        return QStringLiteral("path: basePath + '%1',").arg(file);
+    }
+    // Left out, and named: an animation of nothing stands in, so that the element and what acts
+    // on it stay as they are.
+    leaveOut(refusal);
+    return QStringLiteral("animationData: {\"v\":\"5.7.0\",\"fr\":30,\"ip\":0,\"op\":1,\"w\":%1,\"h\":%2,"
+                          "\"layers\":[]},")
+        .arg(qRound(lottie.width()))
+        .arg(qRound(lottie.height()));
 }
 
 QMap<QString, QString> JsSkinElementLottie::cssProperties() const

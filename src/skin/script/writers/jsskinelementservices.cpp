@@ -3,6 +3,7 @@
 
 #include "config/vocabulary/skinvocabulary.h"
 
+#include "skin/media/lottiebounds.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/script/jstextexpression.h"
@@ -56,7 +57,7 @@ QString JsSkinElement::addSharedOutputFile(const QString &name, const QByteArray
 QString JsSkinElement::addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const
 {
     if (generator && generator->owner)
-        return generator->owner->addSvgOutputFile(name, svg, pixelSize);
+        return generator->owner->addSvgOutputFile(name, svg, pixelSize, elementId());
     return name;
 }
 
@@ -67,11 +68,29 @@ bool JsSkinElement::embedsPicture(const QByteArray &data) const
     return data.size() < inlineImageLimit();
 }
 
-QByteArray JsSkinElement::encodedPicture(const QImage &picture, int jpegQuality) const
+JavaScriptSkin::Encoding JsSkinElement::encodedPicture(const QImage &picture, int jpegQuality) const
 {
     if (generator && generator->owner)
-        return generator->owner->encodedPicture(picture, jpegQuality);
-    return encodePicture(picture, jpegQuality);
+        return generator->owner->encodedPicture(picture, jpegQuality, elementId());
+    return {encodePicture(picture, jpegQuality), jpegQuality};
+}
+
+void JsSkinElement::leaveOut(const QString &reason) const
+{
+    if (generator && generator->owner)
+        generator->owner->leaveOut(elementId(), reason);
+}
+
+QString JsSkinElement::animationRefusal(const QByteArray &json) const
+{
+    if (generator && generator->owner)
+        return generator->owner->animationRefusal(json);
+    return lottieBeyondBounds(json);
+}
+
+QString JsSkinElement::elementId() const
+{
+    return element ? element->id() : QString();
 }
 
 QStringList JsSkinElement::altTextUpdateCode(const QString &elementExpression, const QString &escapedAltText) const

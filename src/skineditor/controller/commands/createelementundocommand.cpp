@@ -181,13 +181,21 @@ SkinElementSPtr CreateElementUndoCommand::build(const SkinModel2SPtr &model) con
 
 void CreateElementUndoCommand::applyChange(const SkinModel2SPtr &m)
 {
-    if (!m_element)
+    const bool again = m_element != nullptr;
+    if (!m_element) {
         m_element = build(m);
+        // The element holds the picture from now on.
+        m_image.releasePixels();
+    }
     if (m_element) {
         m_parentElement->appendChild(m_element);
+        if (again)
+            putBackInTree(*m, {m_element});
         m->deselectAll();
         m->setActiveElement(m_element);
         m->selectElement(m_element);
+        // What it brings may call for a warning (an animation that holds script).
+        m->collectNewElementWarnings(m_element);
     }
 }
 
@@ -195,12 +203,14 @@ void CreateElementUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
     if (m_element) {
         m_parentElement->removeDescendant(m_element);
+        keepOutOfTree(*m, {m_element});
         if (m->expandedElement() == m_element)
             m->setExpandedElement({});
         m->setActiveElement(m_previousActiveElement);
         m->deselectElement(m_element);
         if (!m->activeElement() && !m->selection.isEmpty())
             m->setActiveElement(m->selection.first());
+        m->forgetElementWarnings(m_element);
     }
 }
 

@@ -459,7 +459,8 @@ QHash<int, ElementPropertyRule> makeRules()
             own.lottieSourceFile = given.lottieSourceFile;
             own.lottieData = given.lottieData;
             own.lottiePreview = given.lottiePreview;
-        }));
+        }),
+        warnings);
     add(Ids::PropLottieAutoplay, no, field<&Lottie::lottieAutoPlay>());
     add(Ids::PropLottieLoop, yes, field<&Lottie::lottieLoop>());
     add(Ids::PropLottieHoverAction, no, field<&Lottie::lottieHoverAction>());

@@ -116,6 +116,7 @@ void DeleteElementUndoCommand::applyChange(const SkinModel2SPtr &m)
     if (m_parentElement) {
         m_index = indexIn(m_element->parent(), m_element);
         m_parentElement->removeDescendant(m_element);
+        keepOutOfTree(*m, {m_element});
     }
     m->collectElementWarnings();
 }
@@ -123,8 +124,10 @@ void DeleteElementUndoCommand::applyChange(const SkinModel2SPtr &m)
 void DeleteElementUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
     // Back in its place, so that the drawing order stays as it was.
-    if (m_parentElement)
+    if (m_parentElement) {
         m_parentElement->insertChild(m_index, m_element);
+        putBackInTree(*m, {m_element});
+    }
     m->collectElementWarnings();
 }
 
@@ -233,6 +236,7 @@ void PasteElementUndoCommand::applyChange(const SkinModel2SPtr &m)
         element->setParent(m_parentElement, -1);
         m->selection.append(element);
     }
+    putBackInTree(*m, m_elements);
     if (!m->activeElement() && !m_elements.isEmpty())
         m->setActiveElement(m_elements.first());
     m->collectElementWarnings();
@@ -254,6 +258,7 @@ void PasteElementUndoCommand::revertChange(const SkinModel2SPtr &m)
         }
     }
     if (!removed.isEmpty()) {
+        keepOutOfTree(*m, m_elements);
         m->selection.removeIf([&removed](const SkinElementSPtr &element) { return removed.contains(element); });
         if (removed.contains(m->activeElement()))
             m->setActiveElement(m->selection.value(0));

@@ -3,6 +3,8 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skineditor/controller/commands/elementpropertyrules.h"
 
+#include <QSet>
+
 ModifyElementsUndoCommand::ModifyElementsUndoCommand(const SkinModel2SPtr &model,
                                                      const SkinElementSPtr &modifiedElement,
                                                      SkinPropertyIds::PropertiesElements modifiedProperty,
@@ -26,6 +28,19 @@ void ModifyElementsUndoCommand::applyChange(const SkinModel2SPtr &m)
     }
     if (rule && rule->collectsWarnings)
         m->collectElementWarnings();
+    if (changesPictures()) {
+        // The carrier's picture is the elements' now: the carrier keeps its bytes for a redo.
+        keepOutOfTree(*m, m_savedCopies + QList<SkinElementSPtr>{m_modifiedElement});
+        putBackInTree(*m, m_elements);
+    }
+}
+
+bool ModifyElementsUndoCommand::changesPictures() const
+{
+    using Ids = SkinPropertyIds::PropertiesElements;
+    static const QSet<int> pictures{Ids::PropImageNormal, Ids::PropImageOver, Ids::PropImageActive,
+                                    Ids::PropSvgNormal,   Ids::PropSvgOver,   Ids::PropSvgActive};
+    return pictures.contains(m_modifiedProperty);
 }
 
 void ModifyElementsUndoCommand::revertChange(const SkinModel2SPtr &m)
@@ -39,6 +54,10 @@ void ModifyElementsUndoCommand::revertChange(const SkinModel2SPtr &m)
     const ElementPropertyRule *rule = elementPropertyRule(m_modifiedProperty);
     if (rule && rule->collectsWarnings)
         m->collectElementWarnings();
+    if (changesPictures()) {
+        keepOutOfTree(*m, {m_modifiedElement});
+        putBackInTree(*m, m_elements);
+    }
 }
 
 bool ModifyElementsUndoCommand::mergeWith(const QUndoCommand *other)

@@ -25,6 +25,9 @@ protected:
     void logFields(SkinUndoLog &line) const override;
 
 private:
+    // Whether the property is a picture, whose pixels the history lets go of.
+    bool changesPictures() const;
+
     QList<SkinElementSPtr> m_savedCopies;
     QList<SkinElementSPtr> m_elements;
     SkinElementSPtr m_modifiedElement;

@@ -1,5 +1,7 @@
 #include "skineditor/logic/tables/celleditortable.h"
 
+#include "widgets/editors/wzpendingedit.h"
+
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -19,6 +21,7 @@ void CellEditorTable::refuseEdit(QLineEdit *editor, const QString &stored, const
 {
     editor->setText(stored);
     QMessageBox::warning(this, tr("Warning"), message);
+    noteRefusedEdit();
 }
 
 QRect CellEditorTable::cellRect(int row, int column) const

@@ -35,8 +35,11 @@ namespace {
 constexpr int LottieStatusReady = 2;
 constexpr int LottieStatusError = 3;
 constexpr int PollIntervalMs = 25;
-// Qt Lottie paints its first frame within a few of its render cycles, also on a busy machine.
-constexpr int BlankAfterMs = 10000;
+// Qt Lottie paints its first frame within a few of its render cycles: an animation still blank
+// after many grabs of the window (each a render cycle, slower on a busy machine) and some time
+// shows nothing.
+constexpr int BlankAfterMs = 2000;
+constexpr int BlankAfterGrabs = 20;
 
 const char *const lottieItemQml = "import QtQuick\n"
                                   "import Qt.labs.lottieqt\n"
@@ -150,6 +153,7 @@ int main(int argc, char **argv)
     QTimer poll;
     QSharedPointer<QQuickItemGrabResult> grab;
     int blankMs = 0;
+    int blankGrabs = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const int status = item->property("status").toInt();
         if (status == LottieStatusError)
@@ -163,7 +167,7 @@ int main(int argc, char **argv)
             return;
         }
         blankMs += PollIntervalMs;
-        if (blankMs >= BlankAfterMs)
+        if (blankMs >= BlankAfterMs && blankGrabs >= BlankAfterGrabs)
             finish(LottieFrame::Blank);
         if (grab)
             return;
@@ -180,6 +184,7 @@ int main(int argc, char **argv)
                     writeFrame(frame);
                     finish(LottieFrame::Drawn);
                 }
+                ++blankGrabs;
             },
             Qt::QueuedConnection);
     });

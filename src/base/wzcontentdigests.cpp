@@ -1,0 +1,163 @@
+#include "base/wzcontentdigests.h"
+
+#include "base/wzuserseal.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype readBlock = qsizetype(1) << 20;
+// Far more than the files of the largest output and its photographs: past it, the known digests
+// start afresh rather than grow without end (some 50 MB).
+constexpr qsizetype maxKnown = 1 << 18;
+
+struct KnownDigests
+{
+    QMutex mutex;
+    QHash<QByteArray, QByteArray> byFingerprint;
+};
+
+KnownDigests &knownDigests()
+{
+    static KnownDigests digests;
+    return digests;
+}
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// Whether a later write is bound to change the file's times: the system stamps a change with a
+// coarse clock, and a write within the same tick as the last one would leave the times as they
+// are. A file changed that recently has no fingerprint yet, and is read each time.
+bool isSettled(const struct stat &status)
+{
+    constexpr qint64 margin = 50 * 1000000;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return nanoseconds(status.st_ctim) + margin < nanoseconds(now)
+           && nanoseconds(status.st_mtim) + margin < nanoseconds(now);
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+           && nanoseconds(a.st_mtim) == nanoseconds(b.st_mtim) && nanoseconds(a.st_ctim) == nanoseconds(b.st_ctim);
+}
+
+// The digest of the descriptor's bytes from its start, read where it is (pread).
+QByteArray hashOpen(int descriptor)
+{
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    QByteArray block(readBlock, Qt::Uninitialized);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(descriptor, block.data(), size_t(block.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(block.constData(), got));
+        at += got;
+    }
+    return hash.result().toHex();
+}
+
+} // namespace
+
+namespace WzContentDigests {
+
+QByteArray fingerprintOf(const struct stat &status)
+{
+    if (!isSettled(status))
+        return {};
+    return WzUserSeal::of(QByteArray::number(quint64(status.st_dev)) + ' ' + QByteArray::number(quint64(status.st_ino))
+                          + ' ' + QByteArray::number(qint64(status.st_size)) + ' '
+                          + QByteArray::number(nanoseconds(status.st_mtim)) + ' '
+                          + QByteArray::number(nanoseconds(status.st_ctim)));
+}
+
+QByteArray fingerprint(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return fingerprintOf(status);
+}
+
+QByteArray of(const QString &path)
+{
+    const QByteArray known = WzContentDigests::known(fingerprint(path));
+    if (!known.isEmpty())
+        return known;
+    // Opened without waiting and without following a link: a pipe would hold the reader for good.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return {};
+    const QByteArray digest = ofOpen(descriptor);
+    ::close(descriptor);
+    return digest;
+}
+
+QByteArray ofOpen(int descriptor, QByteArray *fingerprint)
+{
+    struct stat before
+    {
+    };
+    if (::fstat(descriptor, &before) != 0 || !S_ISREG(before.st_mode))
+        return {};
+    const QByteArray print = fingerprintOf(before);
+    if (fingerprint)
+        *fingerprint = print;
+    QByteArray digest = known(print);
+    if (!digest.isEmpty())
+        return digest;
+    digest = hashOpen(descriptor);
+    // A write while it was read leaves a digest of neither the old nor the new content.
+    struct stat after
+    {
+    };
+    if (digest.isEmpty() || ::fstat(descriptor, &after) != 0 || !sameFile(before, after))
+        return {};
+    remember(print, digest);
+    return digest;
+}
+
+QByteArray known(const QByteArray &fingerprint)
+{
+    if (fingerprint.isEmpty())
+        return {};
+    KnownDigests &digests = knownDigests();
+    QMutexLocker locker(&digests.mutex);
+    return digests.byFingerprint.value(fingerprint);
+}
+
+void remember(const QByteArray &fingerprint, const QByteArray &digest)
+{
+    if (fingerprint.isEmpty() || digest.isEmpty())
+        return;
+    KnownDigests &digests = knownDigests();
+    QMutexLocker locker(&digests.mutex);
+    if (digests.byFingerprint.size() >= maxKnown)
+        digests.byFingerprint.clear();
+    digests.byFingerprint.insert(fingerprint, digest);
+}
+
+} // namespace WzContentDigests

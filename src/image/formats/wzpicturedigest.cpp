@@ -1,0 +1,522 @@
+#include "image/formats/wzpicturedigest.h"
+
+#include <QCryptographicHash>
+#include <QIODevice>
+#include <QList>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace {
+
+// Files are read in pieces of this size.
+constexpr qint64 pictureChunkBytes = 1 << 20;
+constexpr auto pictureHash = QCryptographicHash::Blake2b_256;
+
+// The three digests that the parts of a file go into, in the order they are read.
+struct PictureParts
+{
+    QCryptographicHash picture{pictureHash};
+    QCryptographicHash tags{pictureHash};
+    QCryptographicHash trailing{pictureHash};
+
+    WzPictureDigest result() { return {picture.result(), tags.result(), trailing.result()}; }
+};
+
+// Reads a file from its start in large pieces and hands its bytes on to digests.
+class PictureReader
+{
+public:
+    explicit PictureReader(QIODevice &in)
+        : m_in(in)
+    {
+    }
+
+    // The next byte; -1 at the end.
+    int byte()
+    {
+        if (m_pos >= m_buffer.size() && !fill())
+            return -1;
+        return uchar(m_buffer.at(m_pos++));
+    }
+
+    // The next count bytes (fewer at the end).
+    QByteArray bytes(qsizetype count)
+    {
+        QByteArray taken;
+        while (taken.size() < count && (m_pos < m_buffer.size() || fill())) {
+            const qsizetype n = std::min(count - taken.size(), m_buffer.size() - m_pos);
+            taken.append(m_buffer.constData() + m_pos, n);
+            m_pos += n;
+        }
+        return taken;
+    }
+
+    // Hands the next count bytes to hash (or passes over them without one); false when the file
+    // ends first.
+    bool take(quint64 count, QCryptographicHash *hash)
+    {
+        while (count > 0) {
+            if (m_pos >= m_buffer.size() && !fill())
+                return false;
+            const qsizetype n = qsizetype(std::min<quint64>(count, quint64(m_buffer.size() - m_pos)));
+            if (hash)
+                hash->addData(QByteArrayView(m_buffer.constData() + m_pos, n));
+            m_pos += n;
+            count -= quint64(n);
+        }
+        return true;
+    }
+
+    void takeRest(QCryptographicHash &hash)
+    {
+        while (m_pos < m_buffer.size() || fill()) {
+            hash.addData(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos));
+            m_pos = m_buffer.size();
+        }
+    }
+
+    // The entropy-coded data of a JPEG scan, restart markers and stuffed bytes included, into
+    // hash: the marker that ends it, or -1 when the file ends first.
+    int takeScan(QCryptographicHash &hash)
+    {
+        for (;;) {
+            if (m_pos >= m_buffer.size() && !fill())
+                return -1;
+            const char *start = m_buffer.constData() + m_pos;
+            const auto *mark = static_cast<const char *>(std::memchr(start, 0xff, size_t(m_buffer.size() - m_pos)));
+            if (!mark) {
+                hash.addData(QByteArrayView(start, m_buffer.size() - m_pos));
+                m_pos = m_buffer.size();
+                continue;
+            }
+            hash.addData(QByteArrayView(start, mark - start));
+            m_pos += (mark - start) + 1;
+            int next = byte();
+            while (next == 0xff)
+                next = byte();
+            if (next < 0)
+                return -1;
+            if (next != 0x00 && (next < 0xd0 || next > 0xd7))
+                return next;
+            const char pair[2] = {char(0xff), char(next)};
+            hash.addData(QByteArrayView(pair, 2));
+        }
+    }
+
+private:
+    bool fill()
+    {
+        m_buffer.resize(pictureChunkBytes);
+        const qint64 got = m_in.read(m_buffer.data(), pictureChunkBytes);
+        m_buffer.resize(std::max<qint64>(got, 0));
+        m_pos = 0;
+        return got > 0;
+    }
+
+    QIODevice &m_in;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+};
+
+void addMarker(QCryptographicHash &hash, int marker)
+{
+    const char bytes[2] = {char(0xff), char(marker)};
+    hash.addData(QByteArrayView(bytes, 2));
+}
+
+// The marker after a segment: 0xff (any number of fill bytes) and its code; -1 when something
+// else stands there.
+int nextMarker(PictureReader &in)
+{
+    int code = in.byte();
+    if (code != 0xff)
+        return -1;
+    while (code == 0xff)
+        code = in.byte();
+    return code;
+}
+
+// Application segments and comments are tags; every other segment decodes the picture.
+bool isJpegTag(int marker)
+{
+    return (marker >= 0xe0 && marker <= 0xef) || marker == 0xfe;
+}
+
+bool isStandaloneJpegMarker(int marker)
+{
+    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);
+}
+
+WzPictureDigest jpegDigest(QIODevice &file)
+{
+    PictureReader in(file);
+    PictureParts parts;
+    if (in.byte() != 0xff || in.byte() != 0xd8)
+        return {};
+    addMarker(parts.picture, 0xd8);
+    int marker = nextMarker(in);
+    for (;;) {
+        if (marker < 0)
+            return {};
+        if (marker == 0xd9) {
+            addMarker(parts.picture, marker);
+            in.takeRest(parts.trailing);
+            return parts.result();
+        }
+        if (isStandaloneJpegMarker(marker)) {
+            addMarker(parts.picture, marker);
+            marker = nextMarker(in);
+            continue;
+        }
+        const QByteArray length = in.bytes(2);
+        const int size = length.size() == 2 ? qFromBigEndian<quint16>(length.constData()) : 0;
+        if (size < 2)
+            return {};
+        QCryptographicHash &part = isJpegTag(marker) ? parts.tags : parts.picture;
+        addMarker(part, marker);
+        part.addData(length);
+        if (!in.take(quint64(size - 2), &part))
+            return {};
+        marker = marker == 0xda ? in.takeScan(parts.picture) : nextMarker(in);
+    }
+}
+
+WzPictureDigest pngDigest(QIODevice &file)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    PictureReader in(file);
+    PictureParts parts;
+    if (in.bytes(signature.size()) != signature)
+        return {};
+    parts.picture.addData(signature);
+    for (;;) {
+        const QByteArray header = in.bytes(8);
+        if (header.size() != 8)
+            return {};
+        const quint32 length = qFromBigEndian<quint32>(header.constData());
+        const QByteArray type = header.mid(4);
+        constexpr quint32 crcBytes = 4;
+        if (type == "IDAT") {
+            // Only the data: the same image split into other chunks is the same picture.
+            if (!in.take(length, &parts.picture) || !in.take(crcBytes, nullptr))
+                return {};
+            continue;
+        }
+        const bool decodes = type == "IHDR" || type == "PLTE" || type == "tRNS" || type == "IEND";
+        QCryptographicHash &part = decodes ? parts.picture : parts.tags;
+        part.addData(decodes ? type : header);
+        if (!in.take(length, &part) || !in.take(crcBytes, decodes ? nullptr : &part))
+            return {};
+        if (type == "IEND") {
+            in.takeRest(parts.trailing);
+            return parts.result();
+        }
+    }
+}
+
+// A big-endian number of size bytes from the reader into part; none when the file ends first.
+std::optional<quint64> bigEndianNumber(PictureReader &in, int size, QCryptographicHash &part)
+{
+    const QByteArray bytes = in.bytes(size);
+    if (bytes.size() != size)
+        return std::nullopt;
+    part.addData(bytes);
+    quint64 value = 0;
+    for (const char c : bytes)
+        value = value << 8 | uchar(c);
+    return value;
+}
+
+// Photoshop files: the header and the colour mode data, then the composite image; the image
+// resources and the layers (which the reader does not show) count as tags.
+WzPictureDigest photoshopDigest(QIODevice &file)
+{
+    PictureReader in(file);
+    PictureParts parts;
+    const QByteArray header = in.bytes(26);
+    if (header.size() != 26 || !header.startsWith("8BPS"))
+        return {};
+    parts.picture.addData(header);
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    const int version = qFromBigEndian<quint16>(h + 4);
+    const quint64 channels = qFromBigEndian<quint16>(h + 12);
+    const quint64 height = qFromBigEndian<quint32>(h + 14);
+    const quint64 width = qFromBigEndian<quint32>(h + 18);
+    const quint64 depthBits = qFromBigEndian<quint16>(h + 22);
+    if (version != 1 && version != 2)
+        return {};
+    const std::optional<quint64> colourMode = bigEndianNumber(in, 4, parts.picture);
+    if (!colourMode || !in.take(*colourMode, &parts.picture))
+        return {};
+    const std::optional<quint64> resources = bigEndianNumber(in, 4, parts.tags);
+    if (!resources || !in.take(*resources, &parts.tags))
+        return {};
+    const std::optional<quint64> layers = bigEndianNumber(in, version == 2 ? 8 : 4, parts.tags);
+    if (!layers || !in.take(*layers, &parts.tags))
+        return {};
+    const std::optional<quint64> compression = bigEndianNumber(in, 2, parts.picture);
+    if (!compression)
+        return {};
+    const quint64 rows = channels * height;
+    if (*compression == 0) {
+        if (!in.take(rows * ((width * depthBits + 7) / 8), &parts.picture))
+            return {};
+    } else if (*compression == 1) {
+        quint64 packed = 0;
+        for (quint64 row = 0; row < rows; ++row) {
+            const std::optional<quint64> count = bigEndianNumber(in, version == 2 ? 4 : 2, parts.picture);
+            if (!count)
+                return {};
+            packed += *count;
+        }
+        if (!in.take(packed, &parts.picture))
+            return {};
+    } else {
+        // Compressed to the end of the file: nothing after it can be told apart.
+        in.takeRest(parts.picture);
+    }
+    in.takeRest(parts.trailing);
+    return parts.result();
+}
+
+WzPictureDigest kroDigest(QIODevice &file)
+{
+    constexpr int headerBytes = 20;
+    PictureReader in(file);
+    PictureParts parts;
+    const QByteArray header = in.bytes(headerBytes);
+    if (header.size() != headerBytes || !header.startsWith(QByteArray("KRO\x01", 4)))
+        return {};
+    parts.picture.addData(header);
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    const quint64 pixels = quint64(qFromBigEndian<quint32>(h + 4)) * qFromBigEndian<quint32>(h + 8);
+    const quint64 pixelBytes = pixels * (qFromBigEndian<quint32>(h + 12) / 8) * qFromBigEndian<quint32>(h + 16);
+    if (!in.take(pixelBytes, &parts.picture))
+        return {};
+    in.takeRest(parts.trailing);
+    return parts.result();
+}
+
+// The first image of a TIFF file: the tags that decode it and its strips or tiles, wherever in
+// the file they lie. What else the file holds is not told apart.
+class TiffPicture
+{
+public:
+    explicit TiffPicture(QIODevice &file)
+        : m_file(file)
+    {
+    }
+
+    QByteArray digest()
+    {
+        const QByteArray header = readAt(0, 16);
+        if (header.size() < 8 || (!header.startsWith("II") && !header.startsWith("MM")))
+            return {};
+        m_bigEndian = header.startsWith("MM");
+        const quint64 magic = number(header.constData() + 2, 2);
+        if (magic == 43 && header.size() == 16)
+            m_big = true;
+        else if (magic != 42)
+            return {};
+        const quint64 directory = m_big ? number(header.constData() + 8, 8) : number(header.constData() + 4, 4);
+        if (!readDirectory(directory))
+            return {};
+        QCryptographicHash hash(pictureHash);
+        // The tags that tell how the strips or tiles decode; their places in the file do not.
+        static const QList<quint16> decoding{256, 257, 258, 259, 262, 266, 277, 278, 284, 317,
+                                             320, 322, 323, 338, 339, 347, 529, 530, 531, 532};
+        for (const quint16 tag : decoding) {
+            const auto entry = m_entries.find(tag);
+            if (entry == m_entries.end())
+                continue;
+            const std::optional<QByteArray> values = normalisedValues(entry->second);
+            if (!values)
+                return {};
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&tag), sizeof tag));
+            hash.addData(*values);
+        }
+        const bool tiled = m_entries.count(324) != 0;
+        const std::optional<QList<quint64>> offsets = integers(tiled ? 324 : 273);
+        const std::optional<QList<quint64>> counts = integers(tiled ? 325 : 279);
+        if (!offsets || !counts || offsets->size() != counts->size() || offsets->isEmpty())
+            return {};
+        for (qsizetype i = 0; i < offsets->size(); ++i) {
+            if (!copyRange(offsets->at(i), counts->at(i), hash))
+                return {};
+        }
+        return hash.result();
+    }
+
+private:
+    struct Entry
+    {
+        quint16 type = 0;
+        quint64 count = 0;
+        QByteArray field;
+    };
+
+    static int typeSize(quint16 type)
+    {
+        switch (type) {
+        case 1:
+        case 2:
+        case 6:
+        case 7:
+            return 1;
+        case 3:
+        case 8:
+            return 2;
+        case 4:
+        case 9:
+        case 11:
+        case 13:
+            return 4;
+        case 5:
+        case 10:
+        case 12:
+        case 16:
+        case 17:
+        case 18:
+            return 8;
+        default:
+            return 0;
+        }
+    }
+
+    static bool isInteger(quint16 type)
+    {
+        return type == 1 || type == 3 || type == 4 || type == 16 || type == 13 || type == 18;
+    }
+
+    quint64 number(const char *bytes, int size) const
+    {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i) {
+            const int at = m_bigEndian ? i : size - 1 - i;
+            value = value << 8 | uchar(bytes[at]);
+        }
+        return value;
+    }
+
+    QByteArray readAt(quint64 position, quint64 size) const
+    {
+        if (position > quint64(m_file.size()) || size > quint64(m_file.size()) - position
+            || !m_file.seek(qint64(position)))
+            return {};
+        return m_file.read(qint64(size));
+    }
+
+    bool readDirectory(quint64 position)
+    {
+        const int countBytes = m_big ? 8 : 2;
+        const int entryBytes = m_big ? 20 : 12;
+        const QByteArray count = readAt(position, quint64(countBytes));
+        if (count.size() != countBytes)
+            return false;
+        const quint64 entries = number(count.constData(), countBytes);
+        const QByteArray table = readAt(position + quint64(countBytes), entries * quint64(entryBytes));
+        if (entries == 0 || quint64(table.size()) != entries * quint64(entryBytes))
+            return false;
+        const int fieldBytes = m_big ? 8 : 4;
+        for (quint64 i = 0; i < entries; ++i) {
+            const char *e = table.constData() + i * quint64(entryBytes);
+            Entry entry;
+            entry.type = quint16(number(e + 2, 2));
+            entry.count = m_big ? number(e + 4, 8) : number(e + 4, 4);
+            entry.field = QByteArray(e + entryBytes - fieldBytes, fieldBytes);
+            m_entries.emplace(quint16(number(e, 2)), entry);
+        }
+        return true;
+    }
+
+    // The value bytes of an entry, in the field itself or where it points.
+    std::optional<QByteArray> rawValues(const Entry &entry) const
+    {
+        const int size = typeSize(entry.type);
+        if (size == 0 || entry.count > quint64(m_file.size()))
+            return std::nullopt;
+        const quint64 bytes = entry.count * quint64(size);
+        if (bytes <= quint64(entry.field.size()))
+            return entry.field.left(qsizetype(bytes));
+        const QByteArray values = readAt(number(entry.field.constData(), int(entry.field.size())), bytes);
+        return quint64(values.size()) == bytes ? std::optional<QByteArray>(values) : std::nullopt;
+    }
+
+    std::optional<QList<quint64>> integers(quint16 tag) const
+    {
+        const auto entry = m_entries.find(tag);
+        if (entry == m_entries.end() || !isInteger(entry->second.type))
+            return std::nullopt;
+        const std::optional<QByteArray> raw = rawValues(entry->second);
+        if (!raw)
+            return std::nullopt;
+        const int size = typeSize(entry->second.type);
+        QList<quint64> list;
+        list.reserve(raw->size() / size);
+        for (qsizetype at = 0; at + size <= raw->size(); at += size)
+            list.append(number(raw->constData() + at, size));
+        return list;
+    }
+
+    // Values as numbers in one byte order, whatever the file's order and integer width.
+    std::optional<QByteArray> normalisedValues(const Entry &entry) const
+    {
+        const std::optional<QByteArray> raw = rawValues(entry);
+        if (!raw)
+            return std::nullopt;
+        const int size = typeSize(entry.type);
+        // Rationals are two numbers of four bytes; bytes and text stay as they are.
+        const int unit = entry.type == 5 || entry.type == 10 ? 4 : size;
+        if (unit == 1)
+            return raw;
+        QByteArray values;
+        for (qsizetype at = 0; at + unit <= raw->size(); at += unit) {
+            const quint64 value = qToLittleEndian(number(raw->constData() + at, unit));
+            values.append(reinterpret_cast<const char *>(&value), isInteger(entry.type) ? 8 : unit);
+        }
+        return values;
+    }
+
+    bool copyRange(quint64 position, quint64 size, QCryptographicHash &hash) const
+    {
+        if (position > quint64(m_file.size()) || size > quint64(m_file.size()) - position
+            || !m_file.seek(qint64(position)))
+            return false;
+        while (size > 0) {
+            const QByteArray piece = m_file.read(qint64(std::min<quint64>(size, pictureChunkBytes)));
+            if (piece.isEmpty())
+                return false;
+            hash.addData(piece);
+            size -= quint64(piece.size());
+        }
+        return true;
+    }
+
+    QIODevice &m_file;
+    bool m_bigEndian = false;
+    bool m_big = false;
+    std::map<quint16, Entry> m_entries;
+};
+
+} // namespace
+
+WzPictureDigest WzPictureDigest::of(QIODevice &file, const QString &suffix)
+{
+    if (!file.isOpen() || !file.seek(0))
+        return {};
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return jpegDigest(file);
+    if (suffix == QLatin1String("png"))
+        return pngDigest(file);
+    if (suffix == QLatin1String("psd") || suffix == QLatin1String("psb"))
+        return photoshopDigest(file);
+    if (suffix == QLatin1String("kro"))
+        return kroDigest(file);
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff") || suffix == QLatin1String("btf"))
+        return {TiffPicture(file).digest(), {}, {}};
+    return {};
+}
