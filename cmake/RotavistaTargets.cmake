@@ -77,11 +77,13 @@ function(rtv_compile_in_batches target)
   endif()
 endfunction()
 
-# rtv_add_test(<topic> LIBS <libs>... [LABELS <labels>...] [SOURCES <extra files>...] [TIMEOUT <s>])
+# rtv_add_test(<topic> LIBS <libs>... [LABELS <labels>...] [SOURCES <extra files>...] [TIMEOUT <s>]
+#              [LONG])
 # Builds tst_<topic>.cpp of the calling folder into a Qt Test executable and registers it with CTest,
-# offscreen and with its own home, so no test sees the user's real settings or folders.
+# offscreen and with its own home, so no test sees the user's real settings or folders. A LONG test
+# starts before the others (rtv_long_test).
 function(rtv_add_test topic)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "LONG" "TIMEOUT" "LIBS;LABELS;SOURCES" ${ARGN})
   set(exe tst_${topic})
   add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${topic}.cpp ${ARG_SOURCES})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
@@ -94,6 +96,16 @@ function(rtv_add_test topic)
   endif()
   rtv_test_environment(${exe} environment)
   set_tests_properties(${exe} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  if(ARG_LONG)
+    rtv_long_test(${exe})
+  endif()
+endfunction()
+
+# rtv_long_test(<test>)
+# A run without the timings of an earlier one (a cold CI run) starts the tests in the order they are
+# declared, and a long test declared late would run on alone at the end: the long ones start first.
+function(rtv_long_test test)
+  set_tests_properties(${test} PROPERTIES COST 1000)
 endfunction()
 
 # rtv_test_environment(<test> <out-var>)

@@ -9,4 +9,6 @@ build_dir=$(bash scripts/configure.sh -DRTV_BUILD_TESTS=ON -DRTV_SHARED_LIBS=ON 
   -DRTV_UNITY_BUILD=ON -DRTV_LINKER=lld -DRTV_WARNINGS_AS_ERRORS=ON "$@" | tail -n 1)
 bash scripts/check-format.sh
 cmake --build "$build_dir"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+# Most tests spend their time waiting (on timers, windows, browsers and the processes they start):
+# two at a time per core keep the cores busy.
+ctest --test-dir "$build_dir" --output-on-failure -j "$(( $(nproc) * 2 ))"

@@ -7,6 +7,7 @@
 #include "base/wzreplycap.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/wzscreenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSysInfo>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -100,7 +102,7 @@ void DialogWelcome::loadNews()
     const QUrl feed = WzWebSites::newsFeed();
     if (!WzWebSites::isFetchable(feed)) {
         qCDebug(lcApp) << "News feed refused, it is not an https address:" << feed.toString();
-        slotError(QNetworkReply::ProtocolUnknownError);
+        showNewsFailure(tr("The address %1 is no https address.").arg(feed.toString()));
         slotReadFinished();
         return;
     }
@@ -158,8 +160,15 @@ void DialogWelcome::parseNewsFeed()
 
 void DialogWelcome::slotError(QNetworkReply::NetworkError error)
 {
-    m_page << QStringLiteral("<h4>%1</h4>").arg(tr("Network error"));
     qCDebug(lcApp) << error;
+    showNewsFailure(m_reply ? m_reply->errorString() : QString());
+}
+
+void DialogWelcome::showNewsFailure(const QString &reason)
+{
+    m_page << QStringLiteral("<h4>%1</h4>").arg(tr("The news could not be loaded"));
+    if (!reason.isEmpty())
+        m_page << QStringLiteral("<p><small>%1</small></p>").arg(reason.toHtmlEscaped());
 }
 
 void DialogWelcome::slotSslErrors(const QList<QSslError> &errors)
@@ -236,11 +245,11 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
     main->setContentsMargins(0, 0, 0, 0);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *header = new QLabel(this);
-    header->setPixmap(
+    m_header = new QLabel(this);
+    m_header->setPixmap(
         hiDpiPixmap(this, QStringLiteral(":/images/WelcomeHeader.png"), QSize(750, 188), Qt::IgnoreAspectRatio));
-    header->setFixedSize(750, 188);
-    main->addWidget(header);
+    m_header->setFixedSize(750, 188);
+    main->addWidget(m_header);
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 2, 20, 20);
@@ -314,6 +323,20 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
         loadNews();
     else
         showNewsOffer();
+}
+
+void DialogObjectWelcome::showEvent(QShowEvent *event)
+{
+    // On a screen too low for the whole dialog (a small one, or one at a large scale), the
+    // header picture gives way: the steps, the news and Close stay in sight.
+    if (!event->spontaneous()) {
+        m_header->show();
+        layout()->activate();
+        m_header->setVisible(height() <= roomOnScreen(this).height());
+        layout()->activate();
+    }
+    DialogWelcome::showEvent(event);
+    fitToAvailableScreen(this);
 }
 
 void DialogObjectWelcome::accept()

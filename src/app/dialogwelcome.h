@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMainWindow;
@@ -51,6 +52,8 @@ protected:
     virtual QFrame *createButtonBar();
     // Before the user asked for the news: a link that fetches them, and nothing on the network.
     void showNewsOffer();
+    // Says that the news could not be loaded, and why.
+    void showNewsFailure(const QString &reason);
 
     QCheckBox *m_showOnStartup = nullptr;
     QNetworkAccessManager *m_network = nullptr;
@@ -82,7 +85,11 @@ public slots:
     void openProject() override;
     void openRecentProject(QListWidgetItem *item) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QPointer<QWidget> m_mainWindow;
     QListWidget *m_recentList = nullptr;
+    QLabel *m_header = nullptr;
 };

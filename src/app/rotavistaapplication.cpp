@@ -1,5 +1,7 @@
 #include "app/rotavistaapplication.h"
 
+#include "widgets/wzmessagebox.h"
+
 #include "app/dialogobjectsettings.h"
 #include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
@@ -85,6 +87,7 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setupTheme();
     setupLanguage();
     installEventFilter(new WzDisableWheelOnControls(this));
+    installEventFilter(new WzMessageBoxTitleFit(this));
     // A box quoting a document's text shows it as it is; a tool tip loads nothing it names.
     WzRichTextGuard::install();
 

@@ -269,12 +269,10 @@ bool WzApplication::nimbraConnectDialog()
 
 void WzApplication::openHelp(const QString &page, const QString &anchor)
 {
-    startWebServer();
-    if (!WzWebServerDialog::instance)
-        return;
-    QString address =
-        QStringLiteral("http://localhost:%1/doc_redir/%2").arg(WzWebServerDialog::instance->serverPort()).arg(page);
+    // The manual's own address: one through the preview server would be dead in the browser
+    // once the program closes.
+    QString path = QStringLiteral("/doc_redir/") + page;
     if (!anchor.isEmpty())
-        address += QStringLiteral("/%1").arg(anchor);
-    openOrShowAddress(QUrl(address), tr("Online Help"), tr("The help page"));
+        path += QLatin1Char('/') + anchor;
+    openOrShowAddress(WzAppHelpRedirect::targetFor(path), tr("Online Help"), tr("The help page"));
 }

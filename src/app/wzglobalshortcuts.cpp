@@ -42,7 +42,7 @@ const DefaultRow mainRows[] = {
     {"Main_SaveTemplate", QT_TRANSLATE_NOOP("Main Menu", "Save as Template")},
     {"Main_SaveDroplet", QT_TRANSLATE_NOOP("Main Menu", "Save as Droplet")},
     {"Main_Settings", QT_TRANSLATE_NOOP("Main Menu", "Settings")},
-    {"Main_Help", QT_TRANSLATE_NOOP("Main Menu", "Help")},
+    {"Main_Help", QT_TRANSLATE_NOOP("Main Menu", "Help"), nullptr, QKeySequence::HelpContents},
     {"Main_ExitApplication", QT_TRANSLATE_NOOP("Main Menu", "Exit the Application"),
      QT_TRANSLATE_NOOP("Main Menu", "Ctrl+Q")},
     {"Main_Deselect", QT_TRANSLATE_NOOP("Main Menu", "Deselect All"), QT_TRANSLATE_NOOP("Main Menu", "Ctrl+Shift+A")},

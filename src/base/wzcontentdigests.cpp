@@ -34,7 +34,7 @@ KnownDigests &knownDigests()
     return digests;
 }
 
-qint64 nanoseconds(const timespec &time)
+qint64 nanosecondsOf(const timespec &time)
 {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
@@ -47,14 +47,15 @@ bool isSettled(const struct stat &status)
     constexpr qint64 margin = 50 * 1000000;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return nanoseconds(status.st_ctim) + margin < nanoseconds(now)
-           && nanoseconds(status.st_mtim) + margin < nanoseconds(now);
+    return nanosecondsOf(status.st_ctim) + margin < nanosecondsOf(now)
+           && nanosecondsOf(status.st_mtim) + margin < nanosecondsOf(now);
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-           && nanoseconds(a.st_mtim) == nanoseconds(b.st_mtim) && nanoseconds(a.st_ctim) == nanoseconds(b.st_ctim);
+           && nanosecondsOf(a.st_mtim) == nanosecondsOf(b.st_mtim)
+           && nanosecondsOf(a.st_ctim) == nanosecondsOf(b.st_ctim);
 }
 
 // The digest of the descriptor's bytes from its start, read where it is (pread).
@@ -87,8 +88,8 @@ QByteArray fingerprintOf(const struct stat &status)
         return {};
     return WzUserSeal::of(QByteArray::number(quint64(status.st_dev)) + ' ' + QByteArray::number(quint64(status.st_ino))
                           + ' ' + QByteArray::number(qint64(status.st_size)) + ' '
-                          + QByteArray::number(nanoseconds(status.st_mtim)) + ' '
-                          + QByteArray::number(nanoseconds(status.st_ctim)));
+                          + QByteArray::number(nanosecondsOf(status.st_mtim)) + ' '
+                          + QByteArray::number(nanosecondsOf(status.st_ctim)));
 }
 
 QByteArray fingerprint(const QString &path)

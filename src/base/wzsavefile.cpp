@@ -36,6 +36,31 @@ QString finalTarget(const QString &fileName)
     return path; // a loop of links: the open fails with the system's reason
 }
 
+QString lastSystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Puts a complete file in its target's place: its data on disk first (unless sync is off), so
+// that a power cut after the rename never leaves the new name on an empty file, then closed and
+// renamed over the target in one step (readers see the old file or the new one; a link in the
+// target's place is replaced itself, not followed). The system's reason when a step fails.
+QString syncAndRename(QFile &file, const QString &target, bool sync)
+{
+    QString reason;
+    if (sync && ::fdatasync(file.handle()) != 0)
+        reason = lastSystemError();
+    file.close();
+    if (reason.isEmpty() && file.error() != QFileDevice::NoError)
+        reason = file.errorString();
+    // The name written under: a save file names its target as its own file name.
+    const QString written = file.QFile::fileName();
+    if (reason.isEmpty()
+        && std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0)
+        reason = lastSystemError();
+    return reason;
+}
+
 } // namespace
 
 WzSaveFile::WzSaveFile(const QString &fileName)
@@ -109,15 +134,8 @@ bool WzSaveFile::commit()
         reason = saveText("Writing was canceled.");
     if (reason.isEmpty() && (error() != QFileDevice::NoError || !flush()))
         reason = errorString();
-    if (reason.isEmpty() && m_syncOnCommit && ::fdatasync(handle()) != 0)
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    close();
-    if (reason.isEmpty() && error() != QFileDevice::NoError)
-        reason = errorString();
-    // rename() replaces the target in one step: readers see the old file or the new one.
-    if (reason.isEmpty()
-        && std::rename(QFile::encodeName(QFile::fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (reason.isEmpty())
+        reason = syncAndRename(*this, m_target, m_syncOnCommit);
     if (!reason.isEmpty()) {
         discard();
         setErrorString(reason);
@@ -194,19 +212,14 @@ bool WzReplacingFile::commit()
         setErrorString(QCoreApplication::translate("WzReplacingFile", "The file is not open."));
         return false;
     }
-    const QString failure = writeError();
-    close();
-    if (!failure.isEmpty() || error() != QFileDevice::NoError) {
-        if (!failure.isEmpty())
-            setErrorString(failure);
+    QString reason = writeError();
+    if (reason.isEmpty() && error() != QFileDevice::NoError)
+        reason = errorString();
+    if (reason.isEmpty())
+        reason = syncAndRename(*this, m_target, true);
+    if (!reason.isEmpty()) {
         discard();
-        return false;
-    }
-    // rename() replaces the target in one step: readers see the old file or the new one, and a
-    // link in its place is replaced itself, not followed.
-    if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
-        discard();
+        setErrorString(reason);
         return false;
     }
     m_created = false;

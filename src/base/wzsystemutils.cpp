@@ -302,6 +302,11 @@ bool openOnDesktop(const QUrl &url, const std::function<void()> &failed)
     return false;
 }
 
+QString showInFileManagerText()
+{
+    return QCoreApplication::translate("System", "Show in File Manager");
+}
+
 void showInExplorer(const QString &path, const std::function<void()> &failed)
 {
     QCoreApplication *app = QCoreApplication::instance();

@@ -117,6 +117,8 @@ bool openOnDesktop(const QUrl &url, const std::function<void()> &failed = {});
 // Reveals a file in the file manager, or opens a folder; failed runs when no program of the
 // desktop could show it.
 void showInExplorer(const QString &path, const std::function<void()> &failed = {});
+// The menu entry that reveals a file, as this desktop names the program that shows it.
+QString showInFileManagerText();
 
 // Copies the source tree into target where a target file is missing, older or of another
 // size. Symbolic links on either side are skipped.

@@ -79,33 +79,20 @@ bool isBinaryOperator(const QString &value, qsizetype signPos)
 
 } // namespace
 
-QString htmlEscape(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit > 127)
-            result += numericReference(c);
-        else if (unit == u'\t' || unit == u'\n' || unit == u'\r')
-            result += u' ';
-        else if (unit == u'"')
-            result += QStringLiteral("&quot;");
-        else if (unit == u'&')
-            result += QStringLiteral("&amp;");
-        else if (unit == u'\'')
-            result += QStringLiteral("&#39;");
-        else if (unit == u'<')
-            result += QStringLiteral("&lt;");
-        else if (unit == u'>')
-            result += QStringLiteral("&gt;");
-        else if (unit >= 32)
-            result += c;
-    }
-    return result;
-}
+namespace {
 
-QString xmlEscape(const QString &text, bool keepMarkupCharacters)
+// How markup text is written: what becomes of an apostrophe, of line breaks and tabs and of other
+// control characters, and whether the markup characters stay as they are.
+struct MarkupRules
+{
+    QLatin1StringView apostrophe;
+    bool flattenLines;
+    bool keepMarkupCharacters;
+};
+
+// Non-ASCII characters always become "&#n;", so that the text is ASCII whatever the page's
+// encoding.
+QString escapeMarkup(const QString &text, const MarkupRules &rules)
 {
     QString result;
     result.reserve(text.size());
@@ -113,14 +100,18 @@ QString xmlEscape(const QString &text, bool keepMarkupCharacters)
         const char16_t unit = c.unicode();
         if (unit > 127)
             result += numericReference(c);
-        else if (keepMarkupCharacters)
+        else if (rules.flattenLines && (unit == u'\t' || unit == u'\n' || unit == u'\r'))
+            result += u' ';
+        else if (rules.flattenLines && unit < 32)
+            continue;
+        else if (rules.keepMarkupCharacters)
             result += c;
         else if (unit == u'"')
             result += QStringLiteral("&quot;");
         else if (unit == u'&')
             result += QStringLiteral("&amp;");
         else if (unit == u'\'')
-            result += QStringLiteral("&apos;");
+            result += rules.apostrophe;
         else if (unit == u'<')
             result += QStringLiteral("&lt;");
         else if (unit == u'>')
@@ -129,6 +120,18 @@ QString xmlEscape(const QString &text, bool keepMarkupCharacters)
             result += c;
     }
     return result;
+}
+
+} // namespace
+
+QString htmlEscape(const QString &text)
+{
+    return escapeMarkup(text, {QLatin1StringView("&#39;"), true, false});
+}
+
+QString xmlEscape(const QString &text, bool keepMarkupCharacters)
+{
+    return escapeMarkup(text, {QLatin1StringView("&apos;"), false, keepMarkupCharacters});
 }
 
 QByteArray jsEscape(const QString &text)

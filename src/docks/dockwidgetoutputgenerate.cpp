@@ -254,12 +254,12 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
                                  tr("The export was canceled; the previous output was kept."));
     }
     if (!wzpkgFile.isEmpty()) {
-        if (m_host) {
+        // Only a package that was written is shown: the failure has said why there is none.
+        if (m_host && result == WzExport::Done) {
             const QString package = p->absolutePath(wzpkgFile, true);
-            if (result == WzExport::Done)
-                m_host->showStatusMessage(
-                    (QStringList(tr("Package created: %1").arg(QDir::toNativeSeparators(package))) + notices)
-                        .join(QStringLiteral("; ")));
+            m_host->showStatusMessage(
+                (QStringList(tr("Package created: %1").arg(QDir::toNativeSeparators(package))) + notices)
+                    .join(QStringLiteral("; ")));
             m_host->revealInFileManager(package);
         }
     } else if (result == WzExport::Done) {

@@ -10,6 +10,7 @@
 #include "panels/wzpropspanel.h"
 #include "panels/wzsharpenpanel.h"
 #include "panels/wztransformationpanel.h"
+#include "widgets/controls/wzelidedlabel.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -71,7 +72,8 @@ DockWidgetProperties::DockWidgetProperties(const WzObjectProjectControllerSPtr &
     setObjectName(QStringLiteral("dockWidgetProperties"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
-    m_titleLabel = new QLabel(this);
+    // The panel's name gives way before the dock's buttons do, and never widens the dock.
+    m_titleLabel = new WzElidedLabel(this);
     if (titleBarLayout) {
         titleBarLayout->addWidget(m_titleLabel);
         titleBarLayout->addStretch(10);

@@ -193,7 +193,7 @@ void ImagesThumbnailView::showContextMenu(QPoint pos)
         menu.addAction(tr("Invert order"), this, &ImagesThumbnailView::invertOrder);
         menu.addAction(tr("Sort by filename"), this, &ImagesThumbnailView::sortFilenames);
     }
-    menu.addAction(tr("Show in Explorer"), this, &ImagesThumbnailView::openInFinder);
+    menu.addAction(showInFileManagerText(), this, &ImagesThumbnailView::openInFinder);
     m_referenceImage = imageAtPosition(pos.x(), pos.y(), false);
     menu.exec(mapToGlobal(pos));
 }

@@ -282,6 +282,17 @@ void WzXmlVrObject::writeImages(const WzProgressSPtr &progress)
         progress->setLabel(exportText("Adding Images"));
         progress->increment();
     }
+    // A crop switched on without a size leaves nothing of any image: told as the crop it is.
+    const WzObjectProjectSPtr project = projectRef();
+    if (const RtvConfigObjectCrop *crop =
+            project && project->config() ? project->config()->imageProcessing()->crop() : nullptr;
+        crop && crop->enable() && (crop->width() <= 0 || crop->height() <= 0)) {
+        addError(exportText("The crop is switched on with a size of %1 x %2 pixels, which leaves nothing of the "
+                            "images: give it a size in the Crop panel, or switch it off.")
+                     .arg(crop->width())
+                     .arg(crop->height()));
+        return;
+    }
     if (outputConfig->levelTileEnabled())
         writeTiles(progress, outputConfig->levelTileGenerateFiles());
     else

@@ -167,6 +167,17 @@ void WzObjectProjectController::slotModifyViewingParameters(WzViewingParameters 
 void WzObjectProjectController::slotModifyCropObject(const QString &text, WzObjectCrop *modifiedCrop,
                                                      CropProperty modifiedProp)
 {
+    // A crop switched on without a size would cut every picture to nothing: it takes the whole
+    // picture, wherever it is switched on.
+    if (modifiedCrop && modifiedCrop->enable && (modifiedCrop->width <= 0 || modifiedCrop->height <= 0)) {
+        const QSize picture = m_project ? m_project->imageSize(false) : QSize();
+        if (!picture.isEmpty()) {
+            modifiedCrop->xpos = 0;
+            modifiedCrop->ypos = 0;
+            modifiedCrop->width = picture.width();
+            modifiedCrop->height = picture.height();
+        }
+    }
     push(new ModifyCropUndoCommand(m_project, modifiedCrop, modifiedProp), text);
 }
 
@@ -335,6 +346,16 @@ void WzObjectProjectController::addToRecentFiles(const QString &name)
         }
         return files;
     });
+    emit signalRecentFilesChanged();
+}
+
+void WzObjectProjectController::removeFromRecentFiles(const QString &fileName)
+{
+    QSettings settings;
+    QStringList files = settings.value(recentFilesKey).toStringList();
+    if (files.removeAll(fileName) == 0)
+        return;
+    settings.setValue(recentFilesKey, files);
     emit signalRecentFilesChanged();
 }
 

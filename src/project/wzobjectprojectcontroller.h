@@ -41,6 +41,8 @@ public:
     // Save As with the dialog at start (a file or a folder); the project's own name when empty.
     bool saveProjectAs(const QString &start);
     void addToRecentFiles(const QString &fileName);
+    // Takes a file off the recent list, as it is listed.
+    void removeFromRecentFiles(const QString &fileName);
     // Hands over what a field of the window still holds before a save; its false (a value the
     // field does not take, which the user was told of) stops the save.
     void setPendingEditsCommit(std::function<bool()> commit) { m_commitPendingEdits = std::move(commit); }

@@ -43,7 +43,7 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     // The file the user opened, whatever folder it is in; a pipe in its place is not waited for.
     WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
     if (!file.isOpen())
-        return fail(-1, tr("File can't be opened!"));
+        return fail(-1, tr("The file cannot be opened: %1.").arg(file.reason()));
     if (file.size() > maxProjectFileSize)
         return fail(-3,
                     tr("The project file is larger than the %1 MB a project can have.").arg(maxProjectFileSize >> 20));

@@ -45,6 +45,26 @@ bool samePolygons(const WzObjectElement *a, const WzObjectElement *b)
     return true;
 }
 
+// Alt on a corner makes the crop a square: the shorter side follows the pointer and the longer
+// one takes its length, stopped at the image's edge beyond the moved corner. Written for a crop
+// higher than wide (sides width x height, top and bottom rows, the image's height); a wider one
+// is the same with the axes swapped, and with them the top-right and bottom-left corners.
+void squareByCorner(bool top, bool left, int width, int height, int topRow, int bottomRow, int imageHeight, int &dx,
+                    int &dy)
+{
+    dy = (top == left ? dx : -dx) + (top ? height - width : width - height);
+    if (top && topRow + dy < 0) {
+        const int beyond = topRow + dy;
+        dx += left ? -beyond : beyond;
+        dy += left ? -beyond : beyond;
+    }
+    const int below = bottomRow + dy - (imageHeight - 1);
+    if (!top && below > 0) {
+        dx += left ? below : -below;
+        dy += left ? below : -below;
+    }
+}
+
 void removePolygonItem(WzObjectElementPolyHotspot *hotspot, const WzHotspotPolyItem *item)
 {
     auto &items = hotspot->polygons;
@@ -578,70 +598,12 @@ void WzObjectImageWidget::cropMove(QPoint p, Qt::KeyboardModifiers modifiers)
     QPoint delta = dragDelta(p, false);
     int dx = delta.x(), dy = delta.y();
     if (corner && (modifiers & Qt::AltModifier)) {
-        const int sw = s.width(), sh = s.height();
-        if (sw < sh) {
-            switch (m_cropDrag) {
-            case DragTopLeft:
-                dy = dx - sw + sh;
-                break;
-            case DragTopRight:
-                dy = sh - dx - sw;
-                break;
-            case DragBottomLeft:
-                dy = sw - dx - sh;
-                break;
-            default:
-                dy = dx - sh + sw;
-                break;
-            }
-            if ((m_cropDrag == DragTopLeft || m_cropDrag == DragTopRight) && sTop + dy < 0) {
-                const int e = sTop + dy;
-                if (m_cropDrag == DragTopLeft)
-                    dx -= e, dy -= e;
-                else
-                    dx += e, dy += e;
-            }
-            if (m_cropDrag == DragBottomLeft || m_cropDrag == DragBottomRight) {
-                const int e = sBottom + dy - (H - 1);
-                if (e > 0) {
-                    if (m_cropDrag == DragBottomLeft)
-                        dx += e, dy += e;
-                    else
-                        dx -= e, dy -= e;
-                }
-            }
-        } else {
-            switch (m_cropDrag) {
-            case DragTopLeft:
-                dx = dy - sh + sw;
-                break;
-            case DragTopRight:
-                dx = sh - dy - sw;
-                break;
-            case DragBottomLeft:
-                dx = sw - dy - sh;
-                break;
-            default:
-                dx = dy - sw + sh;
-                break;
-            }
-            if ((m_cropDrag == DragTopLeft || m_cropDrag == DragBottomLeft) && sLeft + dx < 0) {
-                const int e = sLeft + dx;
-                if (m_cropDrag == DragTopLeft)
-                    dx -= e, dy -= e;
-                else
-                    dx += e, dy += e;
-            }
-            if (m_cropDrag == DragTopRight || m_cropDrag == DragBottomRight) {
-                const int e = sRight + dx - (W - 1);
-                if (e > 0) {
-                    if (m_cropDrag == DragBottomRight)
-                        dx -= e, dy -= e;
-                    else
-                        dx += e, dy += e;
-                }
-            }
-        }
+        const bool top = m_cropDrag == DragTopLeft || m_cropDrag == DragTopRight;
+        const bool left = m_cropDrag == DragTopLeft || m_cropDrag == DragBottomLeft;
+        if (s.width() < s.height())
+            squareByCorner(top, left, s.width(), s.height(), sTop, sBottom, H, dx, dy);
+        else
+            squareByCorner(left, top, s.height(), s.width(), sLeft, sRight, W, dy, dx);
     } else if (corner && (modifiers & Qt::ShiftModifier)) {
         const float a = float(s.width()) / float(s.height());
         const bool falling = m_cropDrag == DragTopLeft || m_cropDrag == DragBottomRight;
@@ -884,6 +846,9 @@ bool WzObjectImageWidget::polygonPress(QMouseEvent *event, const WzObjectProject
                         }
                     } else {
                         m_polyHotspotCopy = active->clone();
+                        // The copy shares the hotspot's lists: found again, the polygon is the
+                        // hotspot's own, and the edit leaves the copy as it was.
+                        polygon = resolve(ref);
                         if (polygon->size() < 4) {
                             activeHotspot->polygons[size_t(ref.item)]->polygons.removeAt(ref.polygon);
                             m_currentPolygon.clear();
@@ -927,6 +892,9 @@ bool WzObjectImageWidget::polygonPress(QMouseEvent *event, const WzObjectProject
                     m_maskCopy = active->clone();
                 else
                     m_polyHotspotCopy = active->clone();
+                // Found again after the copy, which shares the lists, so that the edit is the
+                // element's alone.
+                polygon = resolve(ref);
                 polygon->insert(k + 1, p);
                 m_vertexDrag = true;
                 m_vertexIndex = k + 1;

@@ -371,11 +371,6 @@ void WzObjectViewer::enableTools()
         crop->ypos = node->ypos();
         crop->width = node->width();
         crop->height = node->height();
-        if (on && crop->width <= 0) {
-            const QRect r = project->cropRect(WzImageSPtr());
-            crop->width = r.width();
-            crop->height = r.height();
-        }
         crop->orientation = node->orientation();
         crop->bgColor = node->bgColor();
         crop->bgTransparent = node->bgTransparent();

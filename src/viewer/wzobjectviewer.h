@@ -187,6 +187,8 @@ private:
     void buildNavigationBar();
     void buildWarningsBar();
     void buildControlBar(bool dark);
+    // Shows the rulers and guides as the ruler button asks, where the view shows photographs.
+    void placeRulers();
     void connectImageViewer();
     void loadCurrentView();
     void loadImage(int column, int row, int state);

@@ -108,6 +108,16 @@ void WzObjectViewer::showRulers(bool show)
     QSettings().setValue(QStringLiteral("imageprocessing/showrulers"), show);
     m_rulerButton->setIcon(
         QIcon(show ? QStringLiteral(":/images/rulers.png") : QStringLiteral(":/images/rulers_off.png")));
+    placeRulers();
+}
+
+void WzObjectViewer::placeRulers()
+{
+    // Rulers and guides measure photographs: beside a 3D model they would measure nothing.
+    const WzObjectProjectSPtr project = m_project.toStrongRef();
+    const bool three = project && project->is3dModelInput();
+    const bool show = m_rulerButton->isChecked() && !three;
+    m_rulerButton->setVisible(!three);
     m_horizontalRuler->setVisible(show);
     m_verticalRuler->setVisible(show);
     m_addGuideWidget->setVisible(show);

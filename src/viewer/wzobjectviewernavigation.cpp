@@ -16,12 +16,16 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 void WzObjectViewer::buildNavigationBar()
 {
     m_navigationBar = new QWidget(this);
-    auto *layout = new QHBoxLayout(m_navigationBar);
-    layout->setContentsMargins(7, 2, 7, 2);
+    auto *lines = new QVBoxLayout(m_navigationBar);
+    lines->setContentsMargins(7, 2, 7, 2);
+    lines->setSpacing(2);
+    auto *layout = new QHBoxLayout;
+    lines->addLayout(layout);
     auto addBox = [&](const QString &text, QLabel *&label, QSpinBox *&box) {
         label = new QLabel(text, m_navigationBar);
         box = new QSpinBox(m_navigationBar);
@@ -34,7 +38,10 @@ void WzObjectViewer::buildNavigationBar()
     addBox(tr("Row:"), m_rowLabel, m_rowBox);
     addBox(tr("State:"), m_stateLabel, m_stateBox);
     addBox(tr("Animation:"), m_animationLabel, m_animationBox);
-    layout->addSpacing(20);
+    // A line of its own, shown with the transformation tool: beside the boxes it made the
+    // viewer, and so the window, wider than a small screen at a large scale.
+    auto *helperLine = new QHBoxLayout;
+    lines->addLayout(helperLine);
     m_helperAlphaLabel = new QLabel(tr("Helper Alpha:"), m_navigationBar);
     m_helperAlphaSlider = new QSlider(Qt::Horizontal, m_navigationBar);
     m_helperAlphaSlider->setRange(0, 100);
@@ -42,8 +49,9 @@ void WzObjectViewer::buildNavigationBar()
     m_helperAlphaSlider->setFixedWidth(150);
     m_helperAlphaLabel->hide();
     m_helperAlphaSlider->hide();
-    layout->addWidget(m_helperAlphaLabel);
-    layout->addWidget(m_helperAlphaSlider);
+    helperLine->addWidget(m_helperAlphaLabel);
+    helperLine->addWidget(m_helperAlphaSlider);
+    helperLine->addStretch();
     layout->addStretch();
     m_shotButton = new QToolButton(m_navigationBar);
     m_shotButton->setIcon(QIcon(QStringLiteral(":/images/capture.png")));
@@ -227,6 +235,7 @@ void WzObjectViewer::projectInputModified()
     }
     m_toolButtons[PolygonHotspotTool]->setVisible(!three);
     m_polyVisibilityButton->setVisible(!three);
+    placeRulers();
     m_cropWarning = false;
     m_dewobbleWarning = false;
     m_warningIcon->hide();
@@ -342,7 +351,11 @@ void WzObjectViewer::loadImage(int column, int row, int state)
     project->setCurrentImage(m_mainImage);
     if (m_fitOnNextLoad) {
         if (placeholder) {
-            zoom100();
+            // The placeholder says the photograph is missing: whole in the view, never enlarged.
+            // The photograph, once there, is fitted anew.
+            zoomFit();
+            if (m_zoomBox->currentData().toDouble() > 1.0)
+                zoom100();
         } else {
             zoomFit();
             updateCropWarning();

@@ -25,7 +25,9 @@ void WzObjectViewer::buildWarningsBar()
     m_cropWarningLabel = new QLabel(
         tr("Warning: You need to adjust the crop or use <a href='autocrop'>auto-crop</a> to cut off the background!"),
         m_warningsBar);
+    // The warnings wrap: a line as long as their text would set the window's least width.
     m_cropWarningLabel->setTextFormat(Qt::RichText);
+    m_cropWarningLabel->setWordWrap(true);
     m_cropWarningLabel->setFont(italic);
     m_cropWarningLabel->hide();
     connect(m_cropWarningLabel, &QLabel::linkActivated, this, &WzObjectViewer::autoCrop);
@@ -34,6 +36,7 @@ void WzObjectViewer::buildWarningsBar()
            "parameters or <a href='anchorimage'>pick another anchor image!</a>"),
         m_warningsBar);
     m_dewobbleWarningLabel->setTextFormat(Qt::RichText);
+    m_dewobbleWarningLabel->setWordWrap(true);
     m_dewobbleWarningLabel->setFont(italic);
     m_dewobbleWarningLabel->hide();
     connect(m_dewobbleWarningLabel, &QLabel::linkActivated, this, &WzObjectViewer::focusDewobbleAnchorImage);

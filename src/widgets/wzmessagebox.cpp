@@ -38,10 +38,22 @@ int titleBarWidth(const QWidget &window)
 void fitMessageBoxToTitle(QMessageBox &box)
 {
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    if (!grid)
+    // Once: a box shown again keeps the room it was given.
+    if (!grid || box.property("rtvTitleFitted").toBool())
         return;
+    box.setProperty("rtvTitleFitted", true);
     grid->addItem(new QSpacerItem(titleBarWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
                   1, grid->columnCount());
+}
+
+bool WzMessageBoxTitleFit::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the box's own show handler, which takes its size from the layout.
+    if (event->type() == QEvent::Show) {
+        if (auto *box = qobject_cast<QMessageBox *>(watched))
+            fitMessageBoxToTitle(*box);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 WzChangedFileAnswer askSaveAsOrOverwrite(QMessageBox &box, const QString &overwriteText)

@@ -14,6 +14,18 @@ class QMessageBox;
 // buttons only, and the window manager cuts a longer title ("Skin Editor: … ed changes").
 void fitMessageBoxToTitle(QMessageBox &box);
 
+// Fits every message box of the application to its title as it is first shown (see
+// fitMessageBoxToTitle), wherever it was made: installed once on the application.
+class WzMessageBoxTitleFit : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 // Shows a box that has Cancel with "Save As..." (the default) and a button of overwriteText that
 // writes over what the box names, and returns the answer.
 WzChangedFileAnswer askSaveAsOrOverwrite(QMessageBox &box, const QString &overwriteText);

@@ -72,3 +72,11 @@ void fitToAvailableScreen(QWidget *window)
     if (fitted != outer)
         window->setGeometry(fitted.marginsRemoved(frame));
 }
+
+QSize roomOnScreen(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return {};
+    return screen->availableGeometry().marginsRemoved(expectedFrameMargins(window)).size();
+}

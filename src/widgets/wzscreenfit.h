@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -14,3 +15,7 @@ QRect fittedGeometry(QRect rect, const QRect &available);
 // one, a little more than window managers draw. Maximised and full-screen windows are left
 // alone.
 void fitToAvailableScreen(QWidget *window);
+
+// The size a top-level window's contents may take for the window and its frame to lie on the
+// available area of its screen; empty without a screen.
+QSize roomOnScreen(const QWidget *window);

@@ -7,6 +7,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const zlib = require('node:zlib');
+const { pathToFileURL } = require('node:url');
 const { execFileSync } = require('node:child_process');
 const { launchBrowser, tempDir, serveExport } = require('../player/support/harness');
 const { exportWithTheProgram } = require('./programexport');
@@ -19,13 +21,21 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
-/* the colour at the middle of the player's view */
+/* the colour at the middle of the page as the screen shows it (a page opened from disk may not read
+ * back its own canvas) */
 async function middleColour(page) {
-  return page.evaluate(() => {
-    const c = document.querySelector('#container canvas');
-    if (!c || c.width < 2) return null;
-    return Array.from(c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data.slice(0, 3));
-  });
+  const { width, height } = page.viewportSize();
+  const png = await page.screenshot({ clip: { x: width >> 1, y: height >> 1, width: 1, height: 1 } });
+  /* one pixel of 8-bit RGB or RGBA: whatever the row's filter, its bytes are the pixel's */
+  const channels = { 2: 3, 6: 4 }[png[25]];
+  if (png[24] !== 8 || !channels) return null;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') data.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  return Array.from(zlib.inflateSync(Buffer.concat(data)).subarray(1, 4));
 }
 
 /* opens the page and waits for the first photograph and the control bar's buttons */
@@ -51,6 +61,28 @@ async function playsInChromium(url) {
   } finally {
     await page.close();
   }
+}
+
+/* opens the page and waits for the player's message; resolves its text */
+async function messageInChromium(url) {
+  const page = await browser.context.newPage();
+  try {
+    await page.goto(url);
+    const handle = await page.waitForFunction(() => {
+      const text = document.getElementById('container').innerText;
+      return text.includes('could not be loaded') ? text : null;
+    }, null, { timeout: 10000 });
+    return handle.jsonValue();
+  } finally {
+    await page.close();
+  }
+}
+
+/* a page opened from disk may not read its configuration: the message says why and what to do */
+function assertSaysWhyAndWhatToDo(message) {
+  assert.match(message, /opened from a file on disk/);
+  assert.match(message, /web server/);
+  assert.match(message, /Embedded XML/);
 }
 
 test('the page of normal.wzt plays in Chromium', async () => {
@@ -94,6 +126,41 @@ test('the package of wzpkg.wzt passes unzip and its page plays from the preview 
     } finally {
       await served.stop();
     }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the page of normal.wzt opened from disk says why it does not play and what to do', async () => {
+  const dir = tempDir('rtv-batch-disk-');
+  try {
+    execFileSync(TOOL, ['project', dir, 'out/index.html']);
+    exportWithTheProgram(dir);
+    assertSaysWhyAndWhatToDo(await messageInChromium(pathToFileURL(path.join(dir, 'out', 'index.html')).href));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the page of an unzipped package opened from disk says the same', async () => {
+  const dir = tempDir('rtv-batch-unzipped-');
+  try {
+    execFileSync(TOOL, ['project', dir, 'out/page.wzpkg', 'wzpkg.wzt']);
+    exportWithTheProgram(dir);
+    const unzipped = path.join(dir, 'unzipped');
+    execFileSync('unzip', ['-q', path.join(dir, 'out', 'page.wzpkg'), '-d', unzipped]);
+    assertSaysWhyAndWhatToDo(await messageInChromium(pathToFileURL(path.join(unzipped, 'index.html')).href));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the page of normal.wzt with Embedded XML plays from disk', async () => {
+  const dir = tempDir('rtv-batch-embedded-');
+  try {
+    execFileSync(TOOL, ['project', dir, 'out/index.html', 'normal.wzt', '--embedded-xml']);
+    exportWithTheProgram(dir);
+    await playsInChromium(pathToFileURL(path.join(dir, 'out', 'index.html')).href);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -1,9 +1,9 @@
 // The helper of the browser test of "rotavista -x":
-//   rtv_batch_output project <folder> <page> [<template> [<skin file>]]
+//   rtv_batch_output project <folder> <page> [<template> [<skin file>]] [--embedded-xml]
 //     writes a small object project, fixture.rtvx, into the folder: 6 columns of solid-colour
 //     images and one HTML5 output with the built-in control bar skin (or the skin file given),
 //     whose page (or package) is <page>, written with the output template <template> when one is
-//     given;
+//     given, with the template's "Embedded XML" on when asked;
 //   rtv_batch_output skin <skin file> <animation> <document>
 //     writes a skin of a Lottie element "spin" showing the animation (a JSON file) and a PDF
 //     element "doc" showing the document, as a skin received from someone would hold them;
@@ -46,12 +46,15 @@ bool writeReceivedSkin(const QString &skinFile, const QString &animation, const 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    const bool embeddedXml = args.removeAll(QStringLiteral("--embedded-xml")) > 0;
     if (args.size() >= 3 && args.at(0) == QLatin1String("project")) {
         QStringList warnings;
         setUpProjectTables(&warnings);
-        const QString templateElement =
+        QString templateElement =
             args.size() > 3 ? QStringLiteral("<template>%1</template>").arg(args.at(3)) : QString();
+        if (embeddedXml)
+            templateElement += QStringLiteral("<values><value id=\"jsxml\">true</value></values>");
         const QString skin = args.size() > 4 ? args.at(4).toHtmlEscaped() : QStringLiteral("rotavista_controlbar");
         ExportFixture::make(args.at(1), 6, 1, QSize(640, 480),
                             QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>640</windowwidth>"
@@ -66,7 +69,7 @@ int main(int argc, char **argv)
     if (args.size() == 2 && args.at(0) == QLatin1String("serve"))
         return serveExportUntilInputCloses(app, args.at(1), args.at(1).endsWith(QLatin1String(".wzpkg")));
     QTextStream(stderr)
-        << "usage: rtv_batch_output project <folder> <page> [<template> [<skin file>]] | skin <skin file> "
-           "<animation> <document> | serve <output>\n";
+        << "usage: rtv_batch_output project <folder> <page> [<template> [<skin file>]] [--embedded-xml] | skin "
+           "<skin file> <animation> <document> | serve <output>\n";
     return 2;
 }

@@ -20,8 +20,11 @@ inline void saveScreenshot(const QString &name)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    QVERIFY(screen.save(
-        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
+    // A screen at a larger scale keeps the shots of the same screen at scale 1.
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QString scaled = scale > 1 ? QStringLiteral("_scale%1").arg(scale) : QString();
+    QVERIFY(screen.save(QDir(folder).filePath(
+        QStringLiteral("%1-%2x%3%4.png").arg(name).arg(screen.width()).arg(screen.height()).arg(scaled))));
 }
 
 // Whether the screen shows window as it paints itself now: its last paint has reached the X

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolBar>
@@ -87,6 +88,8 @@ private slots:
     void newWindowOpensAnotherEditor();
     void enablingFollowsTheProject();
     void navigationAndDefaultView();
+    void everyListedKeyReachesItsAction();
+    void defaultViewKeys();
     void captureLog();
     void captureQuestionComesOverTheLog();
     void capturedCellsShowInTheViewer();
@@ -412,6 +415,64 @@ void TestMainWindow::enablingFollowsTheProject()
     DlgObjectMainWindow other;
     QCOMPARE(other.openProjectFile(dir.filePath(QStringLiteral("strip.rtvx")), false), 0);
     QVERIFY(!action(other, "Main_Input")->isEnabled());
+}
+
+// Every key the shortcut settings list for the main window, pressed in the window as a user
+// does, triggers its action. What each action then does is tested with the action itself; here
+// its handlers are cut off, so that Exit, Close Window and the dialogs stay away.
+void TestMainWindow::everyListedKeyReachesItsAction()
+{
+    QTemporaryDir dir;
+    m_window = new DlgObjectMainWindow;
+    setInput(*m_window, 2, 2, 0);
+    m_window->loadDroppedImages(writeImages(dir.path(), 8), -1);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_window->project()->setCurrentView(1, 0, 0);
+    WzGlobalShortcuts *registry = RotavistaApplication::instance()->shortcuts();
+    QStringList deaf;
+    int pressed = 0;
+    for (const WzShortcutEntry *entry : registry->entriesOfCategory(QStringLiteral("Main Menu"))) {
+        if (entry->currentSequence.isEmpty())
+            continue;
+        QAction *listed = action(*m_window, entry->id.toLatin1().constData());
+        QVERIFY2(listed, qPrintable(entry->id));
+        if (!listed->isVisible())
+            continue;
+        QVERIFY2(listed->isEnabled(), qPrintable(entry->id));
+        disconnect(listed, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy triggered(listed, &QAction::triggered);
+        m_window->viewer()->setFocus();
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.data(),
+                           entry->currentSequence);
+        ++pressed;
+        if (triggered.count() != 1)
+            deaf << entry->id + QLatin1Char(' ') + entry->currentSequence.toString();
+    }
+    QVERIFY2(deaf.isEmpty(), qPrintable(deaf.join(QStringLiteral(", "))));
+    QVERIFY(pressed >= 30);
+}
+
+// Ctrl+U makes the view on show the default one; Ctrl+Shift+U comes back to it.
+void TestMainWindow::defaultViewKeys()
+{
+    m_window = new DlgObjectMainWindow;
+    setInput(*m_window, 1, 2, 0);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const WzObjectProjectSPtr project = m_window->project();
+    project->setCurrentView(5, 0, 1);
+    m_window->viewer()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+    const RtvConfigObjectControl *control = project->config()->control();
+    QCOMPARE(control->startColumn(), 5);
+    QCOMPARE(control->startState(), 1);
+    project->setCurrentView(2, 0, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(project->currentColumn(), 5);
+    QCOMPARE(project->currentState(), 1);
 }
 
 void TestMainWindow::navigationAndDefaultView()
@@ -756,14 +817,19 @@ void TestMainWindow::pagesWithoutABrowserShowTheirAddress_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("address");
+    // The manual's own address, which lasts when the program closes, not one of the preview server.
     QTest::newRow("online help") << "Main_Help"
                                  << "Online Help"
                                  << "The help page"
-                                 << "/doc_redir/";
+                                 << "https://www.tallowmere.com/doc/rotavista/beta/";
+    QTest::newRow("online help by F1") << "F1"
+                                       << "Online Help"
+                                       << "The help page"
+                                       << "https://www.tallowmere.com/doc/rotavista/beta/";
     QTest::newRow("welcome: documentation") << "Documentation"
                                             << "Online Help"
                                             << "The help page"
-                                            << "/doc_redir/";
+                                            << "https://www.tallowmere.com/doc/rotavista/beta/";
     QTest::newRow("welcome: getting started") << "Getting Started"
                                               << "Open Web Page"
                                               << "The page"
@@ -787,6 +853,10 @@ void TestMainWindow::pagesWithoutABrowserShowTheirAddress()
     std::unique_ptr<DialogObjectWelcome> welcome;
     if (road.startsWith(QLatin1String("Main_"))) {
         action(*m_window, road.toLatin1().constData())->trigger();
+    } else if (road == QLatin1String("F1")) {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTest::keyClick(m_window, Qt::Key_F1);
     } else if (road == QLatin1String("drop a package")) {
         const QString package = dir.filePath(QStringLiteral("page.wzpkg"));
         QFile file(package);
@@ -808,6 +878,7 @@ void TestMainWindow::pagesWithoutABrowserShowTheirAddress()
              qPrintable(shown));
     const QString shownAddress = shown.section(QLatin1Char('\n'), -1);
     QVERIFY2(shownAddress.startsWith(QLatin1String("http")) && shownAddress.contains(address), qPrintable(shown));
+    QVERIFY2(!shownAddress.contains(QLatin1String("/doc_redir/")), qPrintable(shown));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindow)

@@ -134,6 +134,7 @@ private slots:
     void openBySuffix_data();
     void openBySuffix();
     void openSaveAndSaveAsRoundTrip();
+    void fileOpenTakesSkinsAndPackages();
     void overviewFollowsTheFileName();
     void failedLoadKeepsTheProject_data();
     void failedLoadKeepsTheProject();
@@ -227,6 +228,30 @@ void TestMainWindowFiles::openBySuffix()
     QCOMPARE(m_window->projectFileName(), loads ? file : QString());
     QCOMPARE(m_window->project()->isEmpty(), !loads);
     QCOMPARE(!m_host->warnings.isEmpty(), warns);
+}
+
+// File > Open offers what the program opens, and a package chosen there is served for the browser
+// as a dropped one is, not read as a project.
+void TestMainWindowFiles::fileOpenTakesSkinsAndPackages()
+{
+    const QString package = m_dir->filePath(QStringLiteral("page.wzpkg"));
+    QFile file(package);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("PK") == 2);
+    file.close();
+    QStringList filters;
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, [&](QDialog *dialog) {
+            filters = qobject_cast<QFileDialog *>(dialog)->nameFilters();
+            chooseFile(package)(dialog);
+        });
+        m_window->findChild<QAction *>(QStringLiteral("Main_OpenProject"))->trigger();
+        QTRY_COMPARE(answerer.titles, QStringList{QStringLiteral("Open Package")});
+    }
+    QVERIFY2(filters.first().contains(QLatin1String("*.rtvx")) && filters.first().contains(QLatin1String("*.wzsk"))
+                 && filters.first().contains(QLatin1String("*.wzpkg")),
+             qPrintable(filters.join(QStringLiteral("; "))));
+    QVERIFY2(m_host->warnings.isEmpty(), qPrintable(m_host->warnings.join(QLatin1Char('\n'))));
+    QVERIFY(m_window->projectFileName().isEmpty());
 }
 
 void TestMainWindowFiles::openSaveAndSaveAsRoundTrip()
@@ -467,6 +492,17 @@ void TestMainWindowFiles::recentFiles()
     expected.removeOne(projects.at(4));
     expected.prepend(projects.at(4));
     QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
+
+    // A project deleted since is said to be gone and leaves the list; the open one stays.
+    QVERIFY(QFile::remove(projects.at(5)));
+    menuEntry(m_window->recentMenu(), QStringLiteral("p5.rtvx"))->trigger();
+    QCOMPARE(m_host->warnings.size(), 1);
+    QVERIFY2(m_host->warnings.first().contains(QStringLiteral("is not there any more")),
+             qPrintable(m_host->warnings.first()));
+    QCOMPARE(m_window->projectFileName(), projects.at(4));
+    expected.removeOne(projects.at(5));
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
+    QVERIFY(!menuEntry(m_window->recentMenu(), QStringLiteral("p5.rtvx")));
 
     // The built-in template is never listed; a template opened as such is, and stays untitled.
     QCOMPARE(m_window->openProjectFile(QStringLiteral(":/resources/new_project.rtvx"), false), 0);

@@ -3,6 +3,7 @@
 // without a camera, and the skin editor opened from the output dock, from an edit to the
 // regenerated output. The screens are saved as mainwindow-, capture- and skineditor-<width>x<height>.png
 // in RTV_SCREENSHOTS when that names a folder.
+#include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "capture/camera/base/wzcameralist.h"
 #include "capture/camera/wzcameras.h"
@@ -20,6 +21,7 @@
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
 #include "panels/hotspotpropertieswidget.h"
+#include "panels/objectpropertieswidget.h"
 #include "panels/outputpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
@@ -36,6 +38,7 @@
 #include "support/capturefiles.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "viewer/wzobjectviewer.h"
+#include "viewer/wzviewertypes.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -62,8 +65,11 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -76,6 +82,8 @@ private slots:
     void init();
     void cleanup();
     void firstStartFitsTheScreen();
+    void processedProjectFitsTheScreen();
+    void welcomeDialogFitsTheScreen();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
     void twelveShotCapture_data();
@@ -83,6 +91,7 @@ private slots:
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
     void propertyPanelsFitTheirDock();
+    void dockTitleKeepsItsButtons();
     void longSkinNamesKeepTheOutputDockWhole();
 
 private:
@@ -169,6 +178,59 @@ void TestMainWindowScreen::firstStartFitsTheScreen()
 }
 
 namespace {
+
+// A saved project of 12 x 2 photographs as a user leaves it after processing: crop, levels and
+// sharpening on, and the transformation on with one photograph moved, so that the crop takes in
+// background and the viewer warns about it; one web output.
+QString writeProcessedProject(const QString &folder)
+{
+    const QStringList files = writeImages(folder, 24);
+    QString images;
+    for (int i = 0; i < files.size(); ++i)
+        images += QStringLiteral("<image><orderid>%1,%2,0,0</orderid><filename>%3</filename></image>")
+                      .arg(i % 12)
+                      .arg(i / 12)
+                      .arg(QFileInfo(files.at(i)).fileName());
+    const QString file = QDir(folder).filePath(QStringLiteral("processed.rtvx"));
+    QFile project(file);
+    if (!project.open(QIODevice::WriteOnly))
+        return {};
+    project.write(QStringLiteral(
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\"><object>"
+                      "<input><images>%1</images><columns>12</columns><rows>2</rows><states>1</states>"
+                      "<animations>1</animations></input>"
+                      "<imageprocessing><crop><enable>1</enable><width>32</width><height>24</height></crop>"
+                      "<levels><enable>1</enable></levels><sharpen><enable>1</enable></sharpen>"
+                      "<transform><enable>1</enable><individualtransform><column>0</column><row>0</row><state>0</state>"
+                      "<offx>6</offx><offy>4</offy></individualtransform></transform></imageprocessing>"
+                      "<output><htmlcss><filename>output/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                      "<html><filename>output/index.html</filename></html></htmlcss></output></object>"
+                      "</rotavistaconfig>\n")
+                      .arg(images)
+                      .toUtf8());
+    return file;
+}
+
+// Where a widget stands beyond its window's right or bottom edge, in pixels; empty when it stands whole.
+QString cutOff(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const QRect available = window->screen()->availableGeometry();
+    const QRect onScreen = place.translated(window->mapToGlobal(QPoint(0, 0)));
+    if (window->rect().contains(place) && available.contains(onScreen))
+        return {};
+    return QStringLiteral("%1 at %2,%3 %4x%5 in a window of %6x%7 on a screen of %8x%9")
+        .arg(widget->objectName().isEmpty() ? QLatin1String(widget->metaObject()->className()) : widget->objectName())
+        .arg(onScreen.x())
+        .arg(onScreen.y())
+        .arg(onScreen.width())
+        .arg(onScreen.height())
+        .arg(window->width())
+        .arg(window->height())
+        .arg(available.width())
+        .arg(available.height());
+}
 
 constexpr int ScreenSettleMs = 300;
 // One pass of painting after the windows are exposed.
@@ -270,6 +332,92 @@ QStringList clippedTexts(QWidget *root, const QScrollArea *area)
 }
 
 } // namespace
+
+// A processed project opened with the transformation on: the viewer's warning about the crop
+// wraps instead of widening the window, which stays on the screen with every tool bar button.
+void TestMainWindowScreen::processedProjectFitsTheScreen()
+{
+    const QString project = writeProcessedProject(m_dir.filePath(QStringLiteral("processed")));
+    QVERIFY(!project.isEmpty());
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    m_window->project()->waitForThumbnailJobs();
+    m_window->viewer()->toolButton(TransformationTool)->click();
+    QLabel *warning = nullptr;
+    for (QLabel *label : m_window->viewer()->findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1String("auto-crop")))
+            warning = label;
+    }
+    QVERIFY(warning);
+    QTRY_VERIFY(warning->isVisible());
+
+    // Across the screen, as a window manager shows the maximised window of a first start (this
+    // X server has none).
+    const QRect available = m_window->screen()->availableGeometry();
+    m_window->setGeometry(available);
+    QVERIFY2(m_window->minimumSizeHint().width() <= available.width(),
+             qPrintable(QStringLiteral("the window asks for %1 px of %2")
+                            .arg(m_window->minimumSizeHint().width())
+                            .arg(available.width())));
+    const auto placement = [this, available] {
+        const QRect frame = m_window->frameGeometry();
+        return QStringLiteral("window at %1,%2 %3x%4 on a screen of %5x%6")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(available.width())
+            .arg(available.height());
+    };
+    QTRY_VERIFY2(available.contains(m_window->frameGeometry()), qPrintable(placement()));
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("processed"));
+    QVERIFY2(cutOff(warning).isEmpty(), qPrintable(cutOff(warning)));
+    QStringList hidden;
+    for (QAction *action : m_window->toolBar()->actions()) {
+        QWidget *button = m_window->toolBar()->widgetForAction(action);
+        if (!action->isVisible() || action->isSeparator() || !button)
+            continue;
+        if (!button->isVisible())
+            hidden << action->text() + QStringLiteral(": not in the tool bar");
+        else if (!cutOff(button).isEmpty())
+            hidden << action->text() + QStringLiteral(": ") + cutOff(button);
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+}
+
+// The welcome dialog of a first start shows whole on the screen, its Close button in sight.
+void TestMainWindowScreen::welcomeDialogFitsTheScreen()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    DialogObjectWelcome welcome(m_window);
+    welcome.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&welcome));
+    QPushButton *close = nullptr;
+    for (QPushButton *button : welcome.findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Close"))
+            close = button;
+    }
+    QVERIFY(close);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("welcome"));
+    const QRect available = welcome.screen()->availableGeometry();
+    const QRect closeOnScreen(close->mapToGlobal(QPoint(0, 0)), close->size());
+    QVERIFY2(available.contains(welcome.frameGeometry()) && available.contains(closeOnScreen),
+             qPrintable(QStringLiteral("the dialog at %1,%2 %3x%4, Close at %5,%6 on a screen of %7x%8")
+                            .arg(welcome.frameGeometry().x())
+                            .arg(welcome.frameGeometry().y())
+                            .arg(welcome.frameGeometry().width())
+                            .arg(welcome.frameGeometry().height())
+                            .arg(closeOnScreen.x())
+                            .arg(closeOnScreen.y())
+                            .arg(available.width())
+                            .arg(available.height())));
+}
 
 // The edit-then-look loop: "Edit Skin" in the output dock opens the editor on the output's skin;
 // a text changed in the property panel reaches the output with "Generate Output", and a later
@@ -640,6 +788,56 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
             sections << header->title() + QStringLiteral(": ") + problem;
     }
     QVERIFY2(sections.isEmpty(), qPrintable(sections.join(QStringLiteral("; "))));
+}
+
+// The properties dock with its longest title ("Properties - Viewing Parameters", chosen by its
+// tab): the title gives way, the dock's maximise, detach and close buttons stay in the dock.
+void TestMainWindowScreen::dockTitleKeepsItsButtons()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->loadDroppedImages(writeImages(m_dir.filePath(QStringLiteral("images")), 3), -1);
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    properties->raise();
+    auto *general = properties->findChild<ObjectPropertiesWidget *>();
+    QVERIFY(general);
+    QTRY_VERIFY(general->isVisible());
+    QTabBar *tabs = general->tabWidget()->tabBar();
+    int viewing = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabToolTip(i) == QLatin1String("Viewing Parameters"))
+            viewing = i;
+    }
+    QVERIFY(viewing >= 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(viewing).center());
+    QCOMPARE(general->currentPanel(), PanelViewingParameters);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("viewingparameters"));
+
+    // The title never makes the dock wider than its panels need, and at that width the
+    // buttons keep their places.
+    QWidget *titleBar = properties->titleBarWidget();
+    QVERIFY(titleBar);
+    const int panels = std::max(properties->widget()->minimumWidth(), properties->widget()->minimumSizeHint().width());
+    QVERIFY2(titleBar->minimumSizeHint().width() <= panels,
+             qPrintable(QStringLiteral("the title asks for %1 px, the panels for %2")
+                            .arg(titleBar->minimumSizeHint().width())
+                            .arg(panels)));
+    m_window->resizeDocks({properties}, {panels}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    const QList<QPushButton *> buttons = titleBar->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 3);
+    QStringList outside;
+    for (const QPushButton *button : buttons) {
+        const QRect place(button->mapTo(properties, QPoint(0, 0)), button->size());
+        if (!button->isVisible() || !properties->rect().contains(place))
+            outside << QStringLiteral("%1..%2").arg(place.left()).arg(place.right());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("buttons at %1 in a dock of %2 px")
+                                               .arg(outside.join(QStringLiteral(", ")))
+                                               .arg(properties->width())));
 }
 
 // A skin saved beside the built-in one under a long name, "(your changes)", leaves the skin list

@@ -116,7 +116,7 @@ private slots:
     void redirectTarget();
     void redirectResponses_data();
     void redirectResponses();
-    void openHelpStartsTheServerWithTheRedirect();
+    void openHelpOpensTheManualItself();
 
     void updateOffer_data();
     void updateOffer();
@@ -133,6 +133,7 @@ private slots:
     void newsPage_data();
     void newsPage();
     void newsStayOffUntilAsked();
+    void newsNetworkError_data();
     void newsNetworkError();
     void recentProjects();
     void showOnStartupAndProjectActions();
@@ -230,24 +231,27 @@ void TestOnlineServices::redirectResponses()
         QVERIFY(response.body.contains("<a href='" + location + "'>" + location + "</a>"));
 }
 
-void TestOnlineServices::openHelpStartsTheServerWithTheRedirect()
+void TestOnlineServices::openHelpOpensTheManualItself()
 {
     QSettings().setValue("network/docsite", QStringLiteral("https://docs.example"));
     BrowserSpy browser;
     auto *app = WzApplication::instance();
     QVERIFY(!WzWebServerDialog::instance);
+    // The manual's own address, which lasts when the program closes: no server in between.
     app->openHelp(QStringLiteral("create-skin"), QStringLiteral("colors"));
-    QVERIFY(WzWebServerDialog::instance);
-    const int port = WzWebServerDialog::instance->serverPort();
     QCOMPARE(browser.opened,
-             QList<QUrl>{QUrl(QStringLiteral("http://localhost:%1/doc_redir/create-skin/colors").arg(port))});
-    const RawResponse first = rawExchange(port, getRequest("/doc_redir/create-skin/colors"));
+             QList<QUrl>{QUrl(QStringLiteral("https://docs.example/doc/rotavista/beta/create-skin/colors/"))});
+    QVERIFY(!WzWebServerDialog::instance);
+
+    // The preview server still answers the redirect, registered once; a new server after it went
+    // gets it again.
+    app->startWebServer();
+    QVERIFY(WzWebServerDialog::instance);
+    const RawResponse first =
+        rawExchange(WzWebServerDialog::instance->serverPort(), getRequest("/doc_redir/create-skin/colors"));
     QCOMPARE(first.status, 307);
     QCOMPARE(first.headers.value("location"), "https://docs.example/doc/rotavista/beta/create-skin/colors/");
-
-    // The window comes once; a new one after it went gets the redirect again.
     app->startWebServer();
-    app->openHelp(QString(), QString());
     QCOMPARE(WzWebServerDialog::instance->plainServer()->handlerList().size(), 1);
     delete WzWebServerDialog::instance.data();
     app->startWebServer();
@@ -569,7 +573,7 @@ void TestOnlineServices::newsPage_data()
     QTest::newRow("broken feed keeps earlier items")
         << QByteArray(newsFeed(newsItem(1)).replace("</channel></rss>", "<item><title>x</tit></item>"))
         << QStringList{QStringLiteral("News 1</a>"), QStringLiteral("&lt;more&gt;")}
-        << QStringList{QStringLiteral("Network error")};
+        << QStringList{QStringLiteral("could not be loaded")};
 }
 
 void TestOnlineServices::newsPage()
@@ -619,18 +623,30 @@ void TestOnlineServices::newsStayOffUntilAsked()
     QTRY_COMPARE(server.paths.size(), 2);
 }
 
+void TestOnlineServices::newsNetworkError_data()
+{
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nobody answers") << "http://127.0.0.1:1/rss.xml"
+                                    << "Connection refused";
+    // A plain http feed on another machine is refused like an unreachable one.
+    QTest::newRow("plain http elsewhere") << "http://news.example/rss.xml"
+                                          << "The address http://news.example/rss.xml is no https address.";
+}
+
+// A feed that cannot be read says so, with why.
 void TestOnlineServices::newsNetworkError()
 {
-    // A plain http feed on another machine is refused like an unreachable one.
-    for (const QString &feed :
-         {QStringLiteral("http://127.0.0.1:1/rss.xml"), QStringLiteral("http://news.example/rss.xml")}) {
-        QSettings().setValue("network/newsfeed", feed);
-        QSettings().setValue("General/welcomenews", true);
-        DialogObjectWelcome dialog(nullptr);
-        QTRY_VERIFY(dialog.pageHtml().endsWith(QStringLiteral("</body></html>")));
-        QVERIFY(dialog.pageHtml().contains(
-            QStringLiteral("<h4>Network error</h4><a href=\"https://www.tallowmere.com/blog\">")));
-    }
+    QFETCH(QString, feed);
+    QFETCH(QString, reason);
+    QSettings().setValue("network/newsfeed", feed);
+    QSettings().setValue("General/welcomenews", true);
+    DialogObjectWelcome dialog(nullptr);
+    QTRY_VERIFY(dialog.pageHtml().endsWith(QStringLiteral("</body></html>")));
+    const QString page = dialog.pageHtml();
+    QVERIFY2(page.contains(QStringLiteral("<h4>The news could not be loaded</h4><p><small>")), qPrintable(page));
+    QVERIFY2(page.contains(reason), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("</small></p><a href=\"https://www.tallowmere.com/blog\">")));
 }
 
 void TestOnlineServices::recentProjects()

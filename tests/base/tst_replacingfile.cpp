@@ -11,6 +11,53 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+// What the file system was asked in order, by file name: "sync <name>" for each fdatasync or
+// fsync, "rename <from> <to>" for each rename, while recording is on.
+QStringList fileSystemCalls;
+bool recordingCalls = false;
+
+QString nameOf(int fd)
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget()).fileName();
+}
+
+} // namespace
+
+// The program's libraries reach these through the executable first: each call is recorded, then
+// made as asked.
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    if (recordingCalls)
+        fileSystemCalls << QStringLiteral("sync ") + nameOf(fd);
+    return real(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (recordingCalls)
+        fileSystemCalls << QStringLiteral("sync ") + nameOf(fd);
+    return real(fd);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "rename"));
+    if (recordingCalls)
+        fileSystemCalls << QStringLiteral("rename %1 %2")
+                               .arg(QFileInfo(QFile::decodeName(from)).fileName(),
+                                    QFileInfo(QFile::decodeName(to)).fileName());
+    return real(from, to);
+}
+
 namespace {
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -42,6 +89,8 @@ private slots:
     void linkInTheTemporaryPlaceIsNotOpened();
     void failedWriteKeepsTheTarget();
     void uncommittedFileLeavesNothing();
+    void dataReachTheDiskBeforeTheName_data();
+    void dataReachTheDiskBeforeTheName();
 };
 
 // Whatever is in the target's place goes, a link included; a file a link led to stays as it was.
@@ -133,6 +182,42 @@ void TestReplacingFile::uncommittedFileLeavesNothing()
         QCOMPARE(unfinishedSaves(target), QStringList{file.temporaryName()});
     }
     QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestReplacingFile::dataReachTheDiskBeforeTheName_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("a file others may write beside") << true;
+    QTest::newRow("a saved file") << false;
+}
+
+// A power cut after the rename must not find the new name on a file whose data never reached the
+// disk: the data are made durable before the file takes the target's place.
+void TestReplacingFile::dataReachTheDiskBeforeTheName()
+{
+    QFETCH(bool, replacing);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("index.html"));
+    QVERIFY(writeFile(target, "old page"));
+    fileSystemCalls.clear();
+    recordingCalls = true;
+    bool committed = false;
+    if (replacing) {
+        WzReplacingFile file(target);
+        committed = file.open() && file.write("new page") == 8 && file.commit();
+    } else {
+        WzSaveFile file(target);
+        committed = file.open() && file.write("new page") == 8 && file.commit();
+    }
+    recordingCalls = false;
+    QVERIFY(committed);
+    QCOMPARE(readFile(target), QByteArray("new page"));
+    const QStringList renames = fileSystemCalls.filter(QStringLiteral("rename "));
+    QCOMPARE(renames.size(), 1);
+    const qsizetype renamed = fileSystemCalls.indexOf(renames.first());
+    const QString written = renames.first().section(QLatin1Char(' '), 1, 1);
+    QVERIFY2(fileSystemCalls.mid(0, renamed).contains(QStringLiteral("sync ") + written),
+             qPrintable(fileSystemCalls.join(QStringLiteral("; "))));
 }
 
 QTEST_GUILESS_MAIN(TestReplacingFile)

@@ -111,17 +111,17 @@ void TestCloudWidgets::publishDialogRequirements_data()
     QTest::newRow("storage exactly used up")
         << limits(1000, 1000, 1, 5) << true
         << QStringList{QStringLiteral("You have reached your storage limit. (1.000 kB / 1.000 kB)")};
-    // Used first, then the limit.
+    // The limit first, then what is used.
     QTest::newRow("storage over the limit")
         << limits(1500, 1000, 1, 5) << true
-        << QStringList{QStringLiteral("You have reached your storage limit. (1.500 kB / 1.000 kB)")};
+        << QStringList{QStringLiteral("You have reached your storage limit. (1.000 kB / 1.500 kB)")};
     QTest::newRow("one byte left") << limits(999, 1000, 1, 5) << true << QStringList();
     QTest::newRow("project limit 0, no project")
         << limits(10, 1000, 0, 0) << true << QStringList{QStringLiteral("You have reached your project limit (0 / 0)")};
     QTest::newRow("project limit reached")
         << limits(10, 1000, 5, 5) << true << QStringList{QStringLiteral("You have reached your project limit (5 / 5)")};
     QTest::newRow("project limit passed")
-        << limits(10, 1000, 6, 5) << true << QStringList{QStringLiteral("You have reached your project limit (6 / 5)")};
+        << limits(10, 1000, 6, 5) << true << QStringList{QStringLiteral("You have reached your project limit (5 / 6)")};
     QTest::newRow("no project limit") << limits(10, 1000, 50, -1) << true << QStringList();
 }
 

@@ -713,6 +713,12 @@ void TestPlayerXml::failures_data()
     QTest::newRow("all images missing")
         << QString() << QList<int>{0, 1} << "" << false << QString()
         << "The images have no size to cut into tiles: 2 image file(s) not found: '@/img_0_0.jpg', '@/img_1_0.jpg'";
+    // Switched on without a size, the crop leaves nothing: the message names it, not the images.
+    QTest::newRow("crop without a size")
+        << QString() << QList<int>() << "" << false
+        << "<imageprocessing><crop><enable>1</enable><width>0</width><height>0</height></crop></imageprocessing>"
+        << "The crop is switched on with a size of 0 x 0 pixels, which leaves nothing of the images: give it a "
+           "size in the Crop panel, or switch it off.";
     QTest::newRow("missing library folder")
         << QString() << QList<int>() << "" << true << QString() << "The script library 'lottie' was not found";
     QTest::newRow("no configuration file")

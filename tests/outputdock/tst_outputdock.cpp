@@ -140,6 +140,7 @@ private slots:
     void unsavedProjectNumbersFileNames();
     void generateAsksOnceAndServesThePage();
     void failedExportOpensAndPublishesNothing();
+    void failedPackageShowsNoFolder();
     void damagedImageIsNamedAfterGenerating();
     void publishedAssetFoldersAreNamed();
     void missingSkinFailsTheOutput();
@@ -397,6 +398,19 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     m_dock->publish();
     QVERIFY(m_host->runs.isEmpty());
     QVERIFY(!DockWidgetOutput::publishRun());
+}
+
+// A package that could not be written is said once: no file manager opens on its folder after.
+void TestOutputDock::failedPackageShowsNoFolder()
+{
+    open();
+    m_dock->webAction()->trigger();
+    writeFile(projectPath(QStringLiteral("output")), "in the way");
+    ModalAnswerer answerer;
+    QVERIFY(!m_dock->generateCurrentOutput(projectPath(QStringLiteral("page.wzpkg"))));
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY(m_host->revealed.isEmpty());
+    QVERIFY(m_host->statusMessages.filter(QStringLiteral("Package created")).isEmpty());
 }
 
 QStringList TestOutputDock::clickGenerate()

@@ -324,10 +324,19 @@ describe('automatic rotation', () => {
       done: () => !obj.getIsAutorotating() && obj.getX() === 0 && window.turned },
     { name: 'ping-pong without wrapping turns back', autorotate: { start: 1, pingpong: 1, speed: 20 }, control: { wrapx: 0 },
       done: () => window.maxX === 7 && obj.getX() < 7 && obj.getIsAutorotating() },
+    /* the skin editor's Start Auto Rotate begins at speed 0, which the skin passes on as written */
+    { name: 'a start at speed 0 turns at the configured speed', autorotate: { start: 0, speed: 20 },
+      start: () => obj.startAutorotate(0), done: () => window.turned && obj.getIsAutorotating() },
+    { name: 'a configured speed of 0 turns at the default speed', autorotate: { start: 1, speed: 0 },
+      done: () => window.turned && obj.getIsAutorotating() },
   ];
   for (const c of cases) {
     test(c.name, async () => {
       const { page } = await open({ image: [400, 300], pattern: null, autorotate: c.autorotate, control: c.control, frameMs: c.frameMs, watchColumns: true });
+      if (c.start) {
+        await page.waitForFunction(() => obj.getPercentLoaded() === 1);
+        await view(page, c.start);
+      }
       await page.waitForFunction(c.done, null, { timeout: 10000 });
       await closeAll();
     });

@@ -113,6 +113,7 @@ private slots:
     void transformation() { runEditRow(factory<TransformationPropertiesWidget>()); }
 
     void cropXStepsMergeIntoOneUndoStep();
+    void enablingACropWithoutSizeTakesTheWholePicture();
     void refillsPushNothing_data();
     void refillsPushNothing();
     void untouchedFieldsKeepStoredValues_data();
@@ -441,6 +442,32 @@ void TestProcessingPanels::cropXStepsMergeIntoOneUndoStep()
     stack->undo();
     QCOMPARE(processing(*controller->project())->crop()->xpos(), 100);
     QCOMPARE(x->value(), 100);
+}
+
+// A crop that has never been given a size, switched on with "Enable" as a user clicks it, takes
+// the whole picture instead of cutting every image to nothing; undo switches it off again.
+void TestProcessingPanels::enablingACropWithoutSizeTakesTheWholePicture()
+{
+    const auto controller = makeController();
+    WzObjectProject &project = *controller->project();
+    RtvConfigObjectCrop *crop = processing(project)->crop();
+    crop->setXpos(0);
+    crop->setYpos(0);
+    crop->setWidth(0);
+    crop->setHeight(0);
+    CropPropertiesWidget panel(controller);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto *enable = field<QCheckBox>(&panel, "enable");
+    QTest::mouseClick(enable, Qt::LeftButton, Qt::NoModifier, enable->rect().center());
+    QVERIFY(crop->enable());
+    QCOMPARE(QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()),
+             QRect(QPoint(0, 0), project.imageSize(false)));
+    QVERIFY(!project.imageSize(false).isEmpty());
+    QCOMPARE(field<QSpinBox>(&panel, "width")->value(), project.imageSize(false).width());
+    controller->undoStack()->undo();
+    QVERIFY(!crop->enable());
+    QCOMPARE(crop->width(), 0);
 }
 
 void TestProcessingPanels::refillsPushNothing_data()

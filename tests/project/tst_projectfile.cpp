@@ -347,7 +347,7 @@ void TestProjectFile::failedLoad_data()
     QTest::addColumn<qint64>("fileSize");    // the file is made this long (0: as written)
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("message"); // its beginning
-    QTest::newRow("missing") << QByteArray() << qint64(0) << -1 << "File can't be opened!";
+    QTest::newRow("missing") << QByteArray() << qint64(0) << -1 << "The file cannot be opened: it does not exist.";
     QTest::newRow("malformed") << QByteArray("<rotavistaconfig>\n<object>\n</rotavistaconfig>") << qint64(0) << -2
                                << "Error: Opening and ending tag mismatch.\nLine 3, Column 18";
     // What a received project may claim: never allocated, refused with the reason.

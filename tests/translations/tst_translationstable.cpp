@@ -94,6 +94,7 @@ private slots:
 
     void emptyFolderListsTheProjectAlone();
     void listsTheFolderAndStoresIt();
+    void cellsStandWholeWhereThereIsRoom();
     void watcherFollowsTheFolder();
     void useInOutputIsOneUndoStep();
     void titleEdits_data();
@@ -122,6 +123,23 @@ void TestTranslationsTable::emptyFolderListsTheProjectAlone()
     f.click(0, TranslationsTable::UseInOutputColumn);
     QCOMPARE(f.undo()->count(), steps);
     QCOMPARE(f.settings()->translationsEnabled(), map({{"Project", QStringLiteral("true")}}));
+}
+
+// Each column takes what its cells need where the table has room for all: no file, language or
+// title is cut short, whatever the weights would give.
+void TestTranslationsTable::cellsStandWholeWhereThereIsRoom()
+{
+    Fixture f({{QStringLiteral("portuguese_brazil.po"), poFile("\"Language: pt-BR\\n\"")},
+               {QStringLiteral("de.po"), poFile("\"Language: de-CH\\n\"")}});
+    QStringList cut;
+    for (int row = 0; row < f.table->rows(); ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QString text = f.table->cellText(row, column);
+            if (f.table->fontMetrics().horizontalAdvance(text) > f.table->columnTextWidth(column))
+                cut << QStringLiteral("%1 in %2 px").arg(text).arg(f.table->columnTextWidth(column));
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 void TestTranslationsTable::listsTheFolderAndStoresIt()

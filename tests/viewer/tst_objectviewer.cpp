@@ -86,6 +86,35 @@ QPoint at(int x, int y)
     return QPoint(20 + x, 20 + y);
 }
 
+// A left-button drag from one image pixel to another over a few moves, as a hand makes it.
+void drag(QWidget *canvas, QPoint from, QPoint to)
+{
+    sendMouse(canvas, QEvent::MouseButtonPress, at(from.x(), from.y()));
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, QPointF(at(p.x(), p.y())), canvas->mapToGlobal(QPointF(at(p.x(), p.y()))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    }
+    sendMouse(canvas, QEvent::MouseButtonRelease, at(to.x(), to.y()));
+}
+
+// A hotspot of the given kind, made in the hotspot list and picked there.
+template <typename Hotspot>
+QSharedPointer<Hotspot> pickedHotspot(ViewerFixture &f, const QString &id)
+{
+    auto hotspot = QSharedPointer<Hotspot>::create();
+    hotspot->id = id;
+    f.controller->slotCreateObjectElement(QStringLiteral("Create Hotspot"), hotspot);
+    f.project->setActiveObjectElement(hotspot);
+    return hotspot;
+}
+
+QList<QPolygon> polygonsOf(const WzObjectElementPolyHotspot &hotspot)
+{
+    return hotspot.polygons.empty() ? QList<QPolygon>() : hotspot.polygons.front()->polygons;
+}
+
 } // namespace
 
 class TestObjectViewer : public QObject
@@ -101,6 +130,9 @@ private slots:
     void maskPolygon_data();
     void maskPolygon();
     void maskVertexRelease();
+    void pointHotspotGestures();
+    void pointHotspotResizedByItsCorner();
+    void polygonHotspotGestures();
     void navigationWraps_data();
     void navigationWraps();
     void stepsWithinOneTickLoadOnce();
@@ -108,6 +140,7 @@ private slots:
     void reorderShowsTheNewPhotograph();
     void zoomFit_data();
     void zoomFit();
+    void missingPhotographShowsItsPlaceholderWhole();
     void toolButtons();
     void hotspotToolsExplainPlacement_data();
     void hotspotToolsExplainPlacement();
@@ -146,6 +179,21 @@ void TestObjectViewer::cropDrag_data()
                                          << int(Qt::NoModifier) << QRect(50, 40, 230, 170);
     QTest::newRow("alt makes a square") << QRect(100, 100, 300, 200) << QList<QPoint>{{100, 100}, {90, 90}}
                                         << int(Qt::AltModifier) << QRect(190, 90, 210, 210);
+    // Alt squares by every corner, the shorter side following the pointer, higher or wider.
+    QTest::newRow("alt on a wide crop's bottom right")
+        << QRect(100, 50, 300, 200) << QList<QPoint>{{399, 249}, {420, 280}} << int(Qt::AltModifier)
+        << QRect(100, 50, 231, 231);
+    QTest::newRow("alt on a high crop's top right") << QRect(100, 50, 100, 200) << QList<QPoint>{{199, 50}, {260, 40}}
+                                                    << int(Qt::AltModifier) << QRect(100, 89, 161, 161);
+    QTest::newRow("alt on a high crop's top right stops at the top")
+        << QRect(100, 20, 100, 200) << QList<QPoint>{{199, 20}, {390, 20}} << int(Qt::AltModifier)
+        << QRect(100, 0, 220, 220);
+    QTest::newRow("alt on a wide crop's bottom left")
+        << QRect(100, 50, 300, 150) << QList<QPoint>{{100, 199}, {60, 250}} << int(Qt::AltModifier)
+        << QRect(199, 50, 201, 201);
+    QTest::newRow("alt on a high crop's bottom left")
+        << QRect(150, 20, 80, 240) << QList<QPoint>{{150, 259}, {130, 280}} << int(Qt::AltModifier)
+        << QRect(130, 20, 100, 100);
     QTest::newRow("shift keeps proportions") << QRect(100, 100, 200, 100) << QList<QPoint>{{299, 199}, {319, 203}}
                                              << int(Qt::ShiftModifier) << QRect(100, 100, 220, 110);
     QTest::newRow("left edge stops at the border") << QRect(50, 40, 200, 150) << QList<QPoint>{{50, 114}, {-30, 114}}
@@ -295,6 +343,119 @@ void TestObjectViewer::maskVertexRelease()
     QCOMPARE(mask->polygon.at(1), QPoint(200, 100));
 }
 
+// A point hotspot placed with a double-click, moved by a drag, and both taken back by undo.
+void TestObjectViewer::pointHotspotGestures()
+{
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    const auto hotspot = pickedHotspot<WzObjectElementPointHotspot>(f, QStringLiteral("Handle"));
+    // Picked, the hotspot brings its tool.
+    QVERIFY(f.viewer->toolButton(PointHotspotTool)->isChecked());
+    const int before = f.undoStack()->index();
+
+    sendMouse(f.canvas(), QEvent::MouseButtonDblClick, at(120, 90));
+    QCOMPARE(f.undoStack()->index(), before + 1);
+    QCOMPARE(f.undoStack()->text(before), QStringLiteral("Place Point Hotspot"));
+    QCOMPARE(hotspot->points.size(), 1);
+    QCOMPARE(QPoint(hotspot->points.first().x, hotspot->points.first().y), QPoint(120, 90));
+
+    drag(f.canvas(), QPoint(124, 93), QPoint(204, 153));
+    QCOMPARE(f.undoStack()->index(), before + 2);
+    QCOMPARE(f.undoStack()->text(before + 1), QStringLiteral("Move Point Hotspot"));
+    QCOMPARE(QPoint(hotspot->points.first().x, hotspot->points.first().y), QPoint(200, 150));
+
+    // A press on the hotspot that does not move it is no edit.
+    click(f.canvas(), at(200, 150));
+    QCOMPARE(f.undoStack()->index(), before + 2);
+
+    f.undoStack()->undo();
+    QCOMPARE(QPoint(hotspot->points.first().x, hotspot->points.first().y), QPoint(120, 90));
+    f.undoStack()->undo();
+    QVERIFY(hotspot->points.isEmpty());
+}
+
+// A point hotspot with a picture of its own is resized by a drag of its corner, the picture's
+// proportions kept; undo takes the size back.
+void TestObjectViewer::pointHotspotResizedByItsCorner()
+{
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    const auto hotspot = pickedHotspot<WzObjectElementPointHotspot>(f, QStringLiteral("Badge"));
+    hotspot->customImage = f.dir.filePath(QStringLiteral("badge.png"));
+    hotspot->customImageCache = QImage(40, 20, QImage::Format_ARGB32);
+    hotspot->customImageCache.fill(Qt::red);
+    hotspot->width = 40;
+    hotspot->height = 20;
+    hotspot->points.append(WzHotspotPointItem{0, 0, 0, 200, 150});
+    // Picked, the hotspot brings its tool.
+    QVERIFY(f.viewer->toolButton(PointHotspotTool)->isChecked());
+    const int before = f.undoStack()->index();
+
+    // The top-left corner dragged up by 10 pixels: 10 pixels wider, as wide as twice its height.
+    drag(f.canvas(), QPoint(180, 140), QPoint(170, 130));
+    QCOMPARE(f.undoStack()->index(), before + 1);
+    QCOMPARE(f.undoStack()->text(before), QStringLiteral("Resize Point Hotspot"));
+    QCOMPARE(hotspot->width, 50);
+    QCOMPARE(hotspot->height, 25);
+    QCOMPARE(QPoint(hotspot->points.first().x, hotspot->points.first().y), QPoint(200, 150));
+    f.undoStack()->undo();
+    QCOMPARE(hotspot->width, 40);
+    QCOMPARE(hotspot->height, 20);
+}
+
+// A polygon hotspot drawn with a double-click and clicks, a vertex dragged, a point inserted on an
+// edge, and vertices and the polygon deleted by a right click, each one undo step.
+void TestObjectViewer::polygonHotspotGestures()
+{
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    const auto hotspot = pickedHotspot<WzObjectElementPolyHotspot>(f, QStringLiteral("Area"));
+    // Picked, the hotspot brings its tool.
+    QVERIFY(f.viewer->toolButton(PolygonHotspotTool)->isChecked());
+    const int before = f.undoStack()->index();
+
+    sendMouse(f.canvas(), QEvent::MouseButtonDblClick, at(100, 100));
+    for (const QPoint &p : {QPoint(200, 100), QPoint(200, 200), QPoint(102, 103)})
+        click(f.canvas(), at(p.x(), p.y()));
+    QVERIFY(!f.canvas()->isDrawingPolygon());
+    QCOMPARE(f.undoStack()->text(before), QStringLiteral("Create Hotspot Polygon"));
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {200, 100}, {200, 200}})});
+
+    // A vertex dragged.
+    drag(f.canvas(), QPoint(200, 200), QPoint(220, 240));
+    QCOMPARE(f.undoStack()->text(before + 1), QStringLiteral("Modify Polygon Hotspot"));
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {200, 100}, {220, 240}})});
+
+    // Pressed on the top edge, a new vertex goes in there and follows the drag.
+    drag(f.canvas(), QPoint(150, 101), QPoint(150, 60));
+    QCOMPARE(f.undoStack()->text(before + 2), QStringLiteral("Modify Polygon Hotspot"));
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {150, 60}, {200, 100}, {220, 240}})});
+
+    // A right click on a vertex takes it out; on one of three, the polygon goes.
+    sendMouse(f.canvas(), QEvent::MouseButtonPress, at(150, 60), Qt::RightButton);
+    sendMouse(f.canvas(), QEvent::MouseButtonRelease, at(150, 60), Qt::RightButton);
+    QCOMPARE(f.undoStack()->text(before + 3), QStringLiteral("Modify Hotspot Polygon"));
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {200, 100}, {220, 240}})});
+    sendMouse(f.canvas(), QEvent::MouseButtonPress, at(100, 100), Qt::RightButton);
+    sendMouse(f.canvas(), QEvent::MouseButtonRelease, at(100, 100), Qt::RightButton);
+    QCOMPARE(f.undoStack()->text(before + 4), QStringLiteral("Delete Hotspot Polygon"));
+    QVERIFY(polygonsOf(*hotspot).isEmpty());
+    QCOMPARE(f.undoStack()->index(), before + 5);
+
+    // Undo walks every step back to the polygon as drawn.
+    f.undoStack()->undo();
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {200, 100}, {220, 240}})});
+    f.undoStack()->undo();
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {150, 60}, {200, 100}, {220, 240}})});
+    f.undoStack()->undo();
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {200, 100}, {220, 240}})});
+    f.undoStack()->undo();
+    QCOMPARE(polygonsOf(*hotspot), QList<QPolygon>{QPolygon({{100, 100}, {200, 100}, {200, 200}})});
+}
+
 void TestObjectViewer::navigationWraps_data()
 {
     QTest::addColumn<QString>("axis");
@@ -414,6 +575,29 @@ void TestObjectViewer::zoomFit()
         QCOMPARE(f.frame()->zoom(), 1.0f); // nothing applied
     else
         QCOMPARE(f.frame()->zoom(), float(f.viewer->zoomBox()->currentData().toDouble()));
+}
+
+// A cell whose photograph is missing shows the placeholder whole in a view smaller than it, and
+// not enlarged in a larger one.
+void TestObjectViewer::missingPhotographShowsItsPlaceholderWhole()
+{
+    for (const QSize &view : {QSize(400, 300), QSize(1600, 1200)}) {
+        ViewerFixture f(1, 1, QSize(1200, 900));
+        f.project->image(0, 0, 0, 0)->setFileName(f.dir.filePath(QStringLiteral("gone.png")));
+        f.frame()->setFixedSize(view);
+        f.viewer->layout()->activate();
+        f.viewer->projectChanged();
+        QVERIFY(f.waitForImage(0, 0));
+        const double zoom = f.viewer->zoomBox()->currentData().toDouble();
+        const QSize shown = f.viewer->mainImage()->size() * zoom;
+        QVERIFY2(shown.width() <= view.width() && shown.height() <= view.height() && zoom <= 1.0,
+                 qPrintable(QStringLiteral("%1 x %2 at %3 in %4 x %5")
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(zoom)
+                                .arg(view.width())
+                                .arg(view.height())));
+    }
 }
 
 void TestObjectViewer::toolButtons()

@@ -8,6 +8,7 @@
 #include "config/configenumerations.h"
 #include "project/wzinputcommands.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "viewer/rulerwidget.h"
 #include "viewer/wzobjectthreewidget.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -143,6 +145,7 @@ private slots:
     void navigationFilter_data();
     void navigationFilter();
     void modelFollowsTheInput();
+    void rulersStayWithThePhotographs();
     void modelReachesNothingItNames();
     void pageDialogsAreNotes();
     void withoutSandboxTheReasonShows();
@@ -243,6 +246,39 @@ void TestThreePreview::modelFollowsTheInput()
     QVERIFY(pageShowsModel(preview->page(), second));
     fixture.undoStack()->undo();
     QVERIFY(pageShowsModel(preview->page(), first));
+}
+
+// Rulers measure photographs: with a 3D model shown they and their button go, and they come back
+// with the photographs.
+void TestThreePreview::rulersStayWithThePhotographs()
+{
+    ViewerFixture fixture(1, 1);
+    fixture.viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.viewer.get()));
+    QToolButton *rulerButton = nullptr;
+    for (QToolButton *button : fixture.viewer->findChildren<QToolButton *>()) {
+        if (button->toolTip() == QLatin1String("Toggle Ruler"))
+            rulerButton = button;
+    }
+    QVERIFY(rulerButton);
+    if (!rulerButton->isChecked())
+        rulerButton->click();
+    const auto rulersShown = [&] {
+        const QList<RulerWidget *> rulers = fixture.viewer->findChildren<RulerWidget *>();
+        return !rulers.isEmpty() && std::all_of(rulers.cbegin(), rulers.cend(), [](const RulerWidget *ruler) {
+            return ruler->isVisible();
+        });
+    };
+    QVERIFY(rulersShown());
+    const QString model = fixture.dir.filePath(QStringLiteral("model.obj"));
+    fixture.controller->slotModifyObjectInput(QStringLiteral("Input Type"), modelInput(fixture.project, model),
+                                              InputType);
+    for (const RulerWidget *ruler : fixture.viewer->findChildren<RulerWidget *>())
+        QVERIFY(!ruler->isVisible());
+    QVERIFY(!rulerButton->isVisible());
+    fixture.undoStack()->undo();
+    QVERIFY(rulersShown());
+    QVERIFY(rulerButton->isVisible());
 }
 
 // The loader of the page would fetch the parts a model names; the page's requests stay on its

@@ -45,6 +45,8 @@ private slots:
     void labelContextMenus();
     void lineEditContextMenu();
     void clickableLabelReportsClicks();
+    void narrowLabelKeepsTheFileName_data();
+    void narrowLabelKeepsTheFileName();
     void editDialog_data();
     void editDialog();
     void folderDialogStoresTheBaseAsDot();
@@ -264,11 +266,11 @@ void TestFileFields::labelContextMenus_data()
 
     QTest::newRow("full") << "/a/b.jpg" << true << true
                           << QStringList{QStringLiteral("Clear"), QStringLiteral("Edit"), QStringLiteral("|"),
-                                         QStringLiteral("Show in Explorer")};
+                                         QStringLiteral("Show in File Manager")};
     QTest::newRow("not clearable") << "/a/b.jpg" << false << true
                                    << QStringList{QStringLiteral("Edit"), QStringLiteral("|"),
-                                                  QStringLiteral("Show in Explorer")};
-    QTest::newRow("neither") << "/a/b.jpg" << false << false << QStringList{QStringLiteral("Show in Explorer")};
+                                                  QStringLiteral("Show in File Manager")};
+    QTest::newRow("neither") << "/a/b.jpg" << false << false << QStringList{QStringLiteral("Show in File Manager")};
     QTest::newRow("neither, no file") << "" << false << false << QStringList();
 }
 
@@ -314,7 +316,7 @@ void TestFileFields::lineEditContextMenu()
     answerNextModal([&seen](QWidget *popup) { readMenu(popup, &seen); });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&edit, &event);
-    QCOMPARE(seen, QStringList{QStringLiteral("Show in Explorer")});
+    QCOMPARE(seen, QStringList{QStringLiteral("Show in File Manager")});
 
     // Empty: the line edit's own menu, with its standard entries.
     edit.clear();
@@ -323,7 +325,33 @@ void TestFileFields::lineEditContextMenu()
     QApplication::sendEvent(&edit, &event);
     QCoreApplication::processEvents(); // the standard menu pops up without blocking
     QVERIFY(seen.size() > 1);
-    QVERIFY(!seen.contains(QStringLiteral("Show in Explorer")));
+    QVERIFY(!seen.contains(QStringLiteral("Show in File Manager")));
+}
+
+void TestFileFields::narrowLabelKeepsTheFileName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("missing"); // pixels fewer than the text needs
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a little short") << "output/index.wzpkg" << 2 << "/index.wzpkg";
+    QTest::newRow("much shorter") << "projects/mug/outputs/web/index.html" << 80 << "/index.html";
+    QTest::newRow("no folder") << "a-very-long-file-name-of-an-output.wzpkg" << 40 << ".wzpkg";
+}
+
+// A label too narrow for its path gives up folders before the file's name: a user reads which
+// file it is.
+void TestFileFields::narrowLabelKeepsTheFileName()
+{
+    QFETCH(QString, text);
+    QFETCH(int, missing);
+    QFETCH(QString, end);
+    WzFileLabel label(text);
+    label.resize(label.fontMetrics().horizontalAdvance(text) - missing, 20);
+    const QString shown = label.shownText();
+    QVERIFY2(shown.endsWith(end) && shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(label.fontMetrics().horizontalAdvance(shown) <= label.width(), qPrintable(shown));
+    label.resize(label.fontMetrics().horizontalAdvance(text) + 1, 20);
+    QCOMPARE(label.shownText(), text);
 }
 
 void TestFileFields::clickableLabelReportsClicks()
@@ -496,7 +524,7 @@ void TestFileFields::showInExplorerWithoutAFileManagerShowsThePath()
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         for (QAction *entry : menu->actions()) {
-            if (entry->text() == QStringLiteral("Show in Explorer"))
+            if (entry->text() == QStringLiteral("Show in File Manager"))
                 entry->trigger();
         }
         menu->close();

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -48,6 +49,7 @@ private slots:
     void silencedIdIgnoresTheText();
     void checkBoxText();
     void layout();
+    void everyBoxFitsItsTitle();
 };
 
 void TestMessageBox::silencing_data()
@@ -116,6 +118,29 @@ void TestMessageBox::checkBoxText()
     QCOMPARE(showAndAnswer(QStringLiteral("a"), QString(), QStringLiteral("Never again"), false, QStringLiteral("ok"))
                  .value(1),
              QStringLiteral("Never again"));
+}
+
+// Once the application fits message boxes to their titles, a box of a short text made anywhere,
+// as the cloud browser makes its error box, is wide enough for its title; shown again it keeps
+// its width.
+void TestMessageBox::everyBoxFitsItsTitle()
+{
+    WzMessageBoxTitleFit fit;
+    qApp->installEventFilter(&fit);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Street View Error"), QStringLiteral("Not found."));
+    box.addButton(QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+    QVERIFY2(box.width() > title + 100,
+             qPrintable(QStringLiteral("%1 px for a title of %2").arg(box.width()).arg(title)));
+    const int width = box.width();
+    box.hide();
+    box.show();
+    QCOMPARE(box.width(), width);
+    qApp->removeEventFilter(&fit);
 }
 
 void TestMessageBox::layout()

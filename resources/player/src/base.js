@@ -19,6 +19,7 @@ var rotavistaPlayer = (function () {
 	var INERTIA_DECAY = 0.997;  /* share of a glide's speed kept per millisecond */
 	var DEFAULT_TILE_SIZE = 510;
 	var FALLBACK_TILE_SIZE = 512;
+	var DEFAULT_ROTATION_SPEED = 1;
 
 	/* ---------- small helpers ---------- */
 
@@ -26,6 +27,11 @@ var rotavistaPlayer = (function () {
 		if (v === undefined || v === null || v === false || v === '') return def;
 		var n = Number(typeof v === 'string' ? v.replace(',', '.') : v);
 		return isFinite(n) ? n : def;
+	}
+	/* A rotation speed of 0 turns nothing: like a speed not given, it takes the fallback. */
+	function rotationSpeed(v, fallback) {
+		var s = num(v, 0);
+		return s !== 0 ? s : fallback;
 	}
 	function clamp(v, lo, hi) { return v < lo ? lo : (v > hi ? hi : v); }
 	function mod(a, n) { return ((a % n) + n) % n; }

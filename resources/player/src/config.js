@@ -221,7 +221,7 @@
 		readView(cfg.view, child(root, 'view'));
 		var ar = child(root, 'autorotate');
 		if (ar) {
-			cfg.autorotate = { speed: attrNum(ar, 'speed', 1), start: attrFlag(ar, 'start', false), delay: attrNum(ar, 'delay', 0),
+			cfg.autorotate = { speed: rotationSpeed(attr(ar, 'speed', ''), DEFAULT_ROTATION_SPEED), start: attrFlag(ar, 'start', false), delay: attrNum(ar, 'delay', 0),
 				pingpong: attrFlag(ar, 'pingpong', false), onlyOnce: attrFlag(ar, 'onlyonce', false) };
 		}
 		var ud = child(root, 'userdata');

@@ -248,7 +248,7 @@
 		/* ---- automatic rotation ---- */
 		player.startAutorotate = function (speed, delay) {
 			var ar = core.cfg.autorotate;
-			var s = isUnset(speed) ? ar.speed : num(speed, ar.speed);
+			var s = rotationSpeed(speed, ar.speed);
 			core.autorotate.speed = Math.abs(s);
 			core.autorotate.direction = s < 0 ? -1 : 1;
 			core.autorotate.delay = isUnset(delay) ? ar.delay : num(delay, ar.delay);

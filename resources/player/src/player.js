@@ -145,9 +145,16 @@
 			core.configApplied = true;
 			if (core.pendingState) { player.setPlayerState(core.pendingState); core.pendingState = null; }
 		}
-		function loadFailed(what, err) {
+		function loadFailed(what, err, why) {
 			console.error('Rotavista: ' + what + ': ' + (err && err.message ? err.message : err));
-			showMessage('The object movie could not be loaded.');
+			showMessage('The object movie could not be loaded.' + (why ? ' ' + why : ''));
+		}
+		/* A page opened from a file may not read other files: browsers block the request. */
+		function blockedOnDisk() {
+			if (window.location.protocol !== 'file:') return '';
+			return 'This page was opened from a file on disk, and the browser does not let such a page read its ' +
+				'configuration. Open it through a web server (the program that made it serves it in its preview), ' +
+				'or export it with "Embedded XML", which puts the configuration into the page.';
 		}
 		this.readConfigString = function (text, base) {
 			try { applyConfig(parseConfig(text, base || '')); }
@@ -166,7 +173,7 @@
 			};
 			xhr.onerror = function () {
 				if (generation === configGeneration) core.configRequested = false;
-				loadFailed('configuration "' + url + '"', 'network error');
+				loadFailed('configuration "' + url + '"', 'network error', blockedOnDisk());
 			};
 			xhr.send();
 		}

@@ -207,8 +207,12 @@ QAction *DlgObjectMainWindow::makeAction(const QString &id, const QString &text,
         action->setIcon(QIcon(icon));
     if (!tip.isEmpty())
         action->setStatusTip(tip);
-    if (id.startsWith(QLatin1String("Main_")))
+    if (id.startsWith(QLatin1String("Main_"))) {
         m_shortcutActions.append({action, id});
+        // The window holds every action the shortcut settings list, so that its key works from
+        // anywhere in the window, whether a menu or a tool bar shows the action or not.
+        addAction(action);
+    }
     return action;
 }
 
@@ -235,8 +239,6 @@ void DlgObjectMainWindow::createActions()
     m_closeWindowAction = makeAction(QStringLiteral("Main_CloseWindow"), tr("Close Window"), QString(),
                                      tr("Close the current project window."));
     connect(m_closeWindowAction, &QAction::triggered, this, &DlgObjectMainWindow::closeWindow);
-    // Not in a menu: added to the window so that its key works.
-    addAction(m_closeWindowAction);
     m_saveDefaultAction = makeAction(QStringLiteral("Main_SaveDefault"), tr("Save as Default"), QString(),
                                      tr("Save the current settings as default."));
     connect(m_saveDefaultAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsDefault);
@@ -259,7 +261,6 @@ void DlgObjectMainWindow::createActions()
     m_aboutAction->setMenuRole(QAction::AboutRole);
     connect(m_aboutAction, &QAction::triggered, this, &DlgObjectMainWindow::openAbout);
     m_helpAction = makeAction(QStringLiteral("Main_Help"), tr("Online Help"), QStringLiteral(":/images/help.png"));
-    m_helpAction->setShortcut(QKeySequence::HelpContents);
     connect(m_helpAction, &QAction::triggered, this, &DlgObjectMainWindow::openOnlineHelp);
     m_updateAction = makeAction(QStringLiteral("actionCheckForUpdates"), tr("Check for Updates"));
     connect(m_updateAction, &QAction::triggered, this, [] { WzAppServices::versionCheckManual(); });

@@ -105,6 +105,15 @@ DroppedFiles droppedFiles(const QMimeData *data)
     return dropped;
 }
 
+// What File > Open offers: all it opens first, then each kind.
+QString openFileFilters()
+{
+    return QStringList{DlgObjectMainWindow::tr("Projects, skins and packages (*.rtvx *.wzsk *.wzpkg)"),
+                       DlgObjectMainWindow::tr("%1 project file (*.rtvx)").arg(DlgObjectMainWindow::tr("Rotavista")),
+                       DlgObjectMainWindow::tr("Skin (*.wzsk)"), DlgObjectMainWindow::tr("Package (*.wzpkg)")}
+        .join(QStringLiteral(";;"));
+}
+
 } // namespace
 
 void DlgObjectMainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -332,11 +341,22 @@ void DlgObjectMainWindow::openFile()
         folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
         folder = userFolder(QStandardPaths::DocumentsLocation);
-    if (!checkModifiedSave())
-        return;
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), folder,
-                                                      tr("%1 project file (*.rtvx)").arg(tr("Rotavista")));
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), folder, openFileFilters());
     if (file.isEmpty())
+        return;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("wzsk") || suffix == QLatin1String("wzpkg")) {
+        openFileBySuffix(file, false);
+        return;
+    }
+    if (suffix != QLatin1String("rtvx")) {
+        WzProjectHost::instance()->warning(
+            tr("Open File"), tr("'%1' is no file the program opens: choose a project (.rtvx), a skin (.wzsk) or a "
+                                "package (.wzpkg).")
+                                 .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    if (!checkModifiedSave())
         return;
     // A project that fails to load leaves the open one and its history as they were.
     if (openProjectFile(file, false) == 0)
@@ -436,6 +456,15 @@ void DlgObjectMainWindow::openRecentFile()
     if (data == QLatin1String("#")) {
         QSettings().setValue(recentFilesKey, QStringList());
         clearRecentMenu();
+        return;
+    }
+    // A project moved or deleted since is said so, and leaves the list it can no longer serve.
+    if (!QFileInfo::exists(data)) {
+        m_controller->removeFromRecentFiles(data);
+        WzProjectHost::instance()->warning(
+            tr("Open Project"), tr("The project '%1' is not there any more: it was moved or deleted. It has been "
+                                   "taken off the recent projects.")
+                                    .arg(QDir::toNativeSeparators(data)));
         return;
     }
     if (checkModifiedSave())

@@ -5,40 +5,37 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "base/zip/zipformat.h"
+
+#include <memory>
+
 class QIODevice;
+class ZipFileReader;
 
 // One file or folder of a ZipArchive. save() recomputes every number from data and
 // name, so a caller that replaces data needs to touch nothing else.
-struct ZipEntry
+struct ZipEntry : ZipFormat::EntryRecord
 {
     QByteArray data; // uncompressed content; empty for a folder (and for an entry not read yet)
     QString name;    // path inside the archive, "/" separated; a folder's ends in "/"
-    quint32 crc32 = 0;
-    quint32 localHeaderOffset = 0;
-    quint32 uncompressedSize = 0;
-    quint32 compressedSize = 0;
-    quint16 method = 0; // 0 stored, 8 deflated
-    quint16 date = 0;   // MS-DOS date
-    quint16 time = 0;   // MS-DOS time
 
-    // An entry that load() found but nobody asked for yet: its bytes as the archive stores
-    // them are archive[storedOffset, storedOffset + compressedSize). Null once data is read.
-    QByteArray archive;
-    qsizetype storedOffset = 0;
-    bool isRead() const { return archive.isNull(); }
+    // An entry that load() found but nobody asked for yet: the archive it is read from, and its
+    // place in that archive's directory. Null once data is read.
+    std::shared_ptr<const ZipFileReader> source;
+    qsizetype sourceIndex = -1;
+    bool isRead() const { return !source; }
 };
 
-// A small ZIP reader and writer that holds a whole archive in memory: skin files
-// (".wzsk") and skin component packages (".wzskc") are such archives.
+// The ZIP archive of skin files (".wzsk") and skin component packages (".wzskc"), held in
+// memory; it reads through ZipFileReader and writes through ZipStreamWriter, the package code.
 //
-// Only the methods stored and deflated are known; no encryption, ZIP64, comments or
-// data descriptors. Reading is bounded and lazy: load() walks the headers, staying inside
-// the archive bytes and refusing entries whose names could escape a folder ("..", absolute
-// paths, "\"), and an entry's data is inflated only when it is asked for (fileData(),
-// readAll()), so that a skin of a few megabytes that claims gigabytes costs nothing for
-// what its document never names. Inflated data must match the header's length and CRC, and
-// entry and total inflated sizes are capped. Entries that cannot be taken are removed from
-// entries and listed in rejections().
+// Only the methods stored and deflated are known; no encryption. Reading is bounded and lazy:
+// load() reads the directory and refuses entries whose names could escape a folder ("..",
+// absolute paths, "\"), and an entry's data is inflated only when it is asked for (fileData(),
+// readAll()), so that a skin of a few megabytes that claims gigabytes costs nothing for what
+// its document never names. Inflated data must match the directory's length and CRC, and entry
+// and total inflated sizes are capped. Entries that cannot be taken are removed from entries and
+// listed in rejections().
 class ZipArchive
 {
     Q_DISABLE_COPY_MOVE(ZipArchive)
@@ -50,13 +47,12 @@ public:
     static constexpr qint64 MaxTotalSize = qint64(512) << 20;
 
     enum class RejectReason {
-        CrcMismatch,    // the decoded data do not match the stored CRC-32
-        SizeMismatch,   // a damaged stream, or data of another length than the header says
-        UnknownMethod,  // neither stored nor deflated
-        UnsafeName,     // "..", an absolute path, "\" or an empty name
-        TooLarge,       // beyond MaxEntrySize or MaxTotalSize
-        DataDescriptor, // sizes only after the data, which this reader cannot find
-        Truncated,      // the archive ends inside the entry
+        CrcMismatch,   // the decoded data do not match the stored CRC-32
+        SizeMismatch,  // a damaged stream, or data of another length than the header says
+        UnknownMethod, // neither stored nor deflated
+        UnsafeName,    // "..", an absolute path, "\" or an empty name
+        TooLarge,      // beyond MaxEntrySize or MaxTotalSize
+        Truncated,     // the archive ends inside the entry, or before its directory
     };
     struct Rejection
     {
@@ -68,7 +64,8 @@ public:
     ~ZipArchive();
 
     // 1 when the file cannot be opened for reading; otherwise 0 after listing every entry
-    // whose header is sound (also when nothing in it was usable). Their data is read later.
+    // of its directory that may be taken (also when nothing in it was usable). Their data is
+    // read later.
     int load(const QString &fileName);
     // The same from a device open for reading (a file a gate opened).
     int load(QIODevice &device);
@@ -116,17 +113,13 @@ public:
     QList<ZipEntry *> entries; // owned; written in this order
 
 private:
-    bool fits(qsizetype count) const { return count >= 0 && m_bytes.size() - m_readPos >= count; }
-    quint16 read16();
-    quint32 read32();
     void reject(const QString &name, RejectReason reason);
     // Inflates and checks the entry's stored bytes; false (and a rejection) when they fail.
     bool read(ZipEntry *entry);
+    // Writes every entry to device, their numbers recomputed; false with the reason in error.
+    bool write(QIODevice *device, QString *error);
 
-    QByteArray m_bytes;
-    qsizetype m_readPos = 0;
     qint64 m_readTotal = 0; // data read since the last load, against MaxTotalSize
-    quint32 m_crcTable[256];
     QList<Rejection> m_rejections;
     QString m_saveError;
 };

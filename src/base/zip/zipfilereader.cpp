@@ -2,6 +2,7 @@
 
 #include "base/zip/zipformat.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -24,11 +25,11 @@ QString damagedText()
     return QCoreApplication::translate("ZipFileReader", "The archive is damaged.");
 }
 
-// One entry's content, read from its own handle on the file and inflated as it is read.
+// One entry's content, read from its own handle on the archive and inflated as it is read.
 class ZipEntryDevice : public QIODevice
 {
 public:
-    ZipEntryDevice(std::unique_ptr<QFile> file, qint64 storedSize, qint64 size, quint32 crc, bool deflated)
+    ZipEntryDevice(std::unique_ptr<QIODevice> file, qint64 storedSize, qint64 size, quint32 crc, bool deflated)
         : m_file(std::move(file))
         , m_storedLeft(storedSize)
         , m_size(size)
@@ -47,31 +48,36 @@ public:
     bool isSequential() const override { return true; }
     qint64 size() const override { return m_size; }
     qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (m_size - m_produced); }
+    // Why a read failed: the data's length or stream, or their CRC.
+    ZipFileReader::ReadResult failure() const { return m_failure; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_failed || !m_inflating)
-            return failed();
+        if (m_failure != ZipFileReader::ReadResult::Read || !m_inflating)
+            return failed(ZipFileReader::ReadResult::SizeMismatch);
         const qint64 wanted = std::min({maxSize, m_size - m_produced, qint64(1) << 30});
         if (wanted <= 0)
             return 0;
         const qint64 got = m_deflated ? inflateInto(data, wanted) : readStored(data, wanted);
         if (got <= 0)
-            return failed();
+            return failed(ZipFileReader::ReadResult::SizeMismatch);
         m_crc = quint32(::crc32(m_crc, reinterpret_cast<const Bytef *>(data), uInt(got)));
         m_produced += got;
         // The last bytes are given only when the whole entry proves sound.
-        if (m_produced == m_size && (!streamEndsHere() || m_crc != m_expectedCrc))
-            return failed();
+        if (m_produced == m_size && !streamEndsHere())
+            return failed(ZipFileReader::ReadResult::SizeMismatch);
+        if (m_produced == m_size && m_crc != m_expectedCrc)
+            return failed(ZipFileReader::ReadResult::CrcMismatch);
         return got;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    qint64 failed()
+    qint64 failed(ZipFileReader::ReadResult why)
     {
-        m_failed = true;
+        if (m_failure == ZipFileReader::ReadResult::Read)
+            m_failure = why;
         setErrorString(damagedText());
         return -1;
     }
@@ -136,7 +142,7 @@ private:
         return true;
     }
 
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QIODevice> m_file;
     qint64 m_storedLeft;
     qint64 m_size;
     qint64 m_produced = 0;
@@ -145,7 +151,7 @@ private:
     bool m_deflated;
     bool m_inflating = false;
     bool m_streamEnded = false;
-    bool m_failed = false;
+    ZipFileReader::ReadResult m_failure = ZipFileReader::ReadResult::Read;
     z_stream m_stream{};
     QByteArray m_input;
 };
@@ -189,34 +195,55 @@ ZipFileReader::ZipFileReader(const QString &fileName)
 {
 }
 
+ZipFileReader::ZipFileReader(const QByteArray &bytes)
+    : m_bytes(bytes)
+    , m_inMemory(true)
+{
+}
+
 ZipFileReader::~ZipFileReader() = default;
+
+std::unique_ptr<QIODevice> ZipFileReader::openArchive(QString *error) const
+{
+    std::unique_ptr<QIODevice> device;
+    if (m_inMemory) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(m_bytes);
+        device = std::move(buffer);
+    } else {
+        device = std::make_unique<QFile>(m_fileName);
+    }
+    if (device->open(QIODevice::ReadOnly))
+        return device;
+    if (error)
+        *error = device->errorString();
+    return nullptr;
+}
 
 bool ZipFileReader::open()
 {
     m_entries.clear();
     m_error.clear();
     // A pipe or a device has no end to find the directory at, and opening one may block.
-    if (!QFileInfo(m_fileName).isFile()) {
+    if (!m_inMemory && !QFileInfo(m_fileName).isFile()) {
         m_error = QCoreApplication::translate("ZipFileReader", "It is not a file.");
         return false;
     }
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = file.errorString();
+    const std::unique_ptr<QIODevice> file = openArchive(&m_error);
+    if (!file)
         return false;
-    }
-    m_fileSize = file.size();
+    m_fileSize = file->size();
     qint64 offset = 0;
     qint64 size = 0;
     quint64 count = 0;
-    if (!locateDirectory(file, &offset, &size, &count)) {
+    if (!locateDirectory(*file, &offset, &size, &count)) {
         if (m_error.isEmpty())
             m_error = QCoreApplication::translate("ZipFileReader", "It is no ZIP archive.");
         return false;
     }
     QByteArray directory(size, Qt::Uninitialized);
-    if (!file.seek(offset) || file.read(directory.data(), size) != size) {
-        m_error = file.errorString();
+    if (!file->seek(offset) || file->read(directory.data(), size) != size) {
+        m_error = file->errorString();
         return false;
     }
     m_directoryOffset = offset;
@@ -294,6 +321,8 @@ bool ZipFileReader::readDirectory(const QByteArray &directory, quint64 count)
         Entry entry;
         entry.flags = get16(header + 8);
         entry.method = get16(header + 10);
+        entry.time = get16(header + 12);
+        entry.date = get16(header + 14);
         entry.crc = get32(header + 16);
         entry.compressedSize = get32(header + 20);
         entry.uncompressedSize = get32(header + 24);
@@ -338,27 +367,92 @@ bool ZipFileReader::contains(const QString &name) const
 std::unique_ptr<QIODevice> ZipFileReader::openEntry(const QString &name) const
 {
     const Entry *entry = find(name);
-    if (!entry || (entry->flags & FlagEncrypted) || (entry->method != MethodStored && entry->method != MethodDeflated)
-        || (entry->method == MethodStored && entry->compressedSize != entry->uncompressedSize)
-        || (entry->uncompressedSize == 0 && entry->crc != 0)
-        || entry->uncompressedSize > quint64(std::numeric_limits<qint64>::max()))
+    return entry ? openEntry(entry - m_entries.constData()) : nullptr;
+}
+
+std::unique_ptr<QIODevice> ZipFileReader::openStored(const Entry &entry, ReadResult *why) const
+{
+    *why = ReadResult::Unreadable;
+    if ((entry.flags & FlagEncrypted) || (entry.method != MethodStored && entry.method != MethodDeflated)
+        || (entry.method == MethodStored && entry.compressedSize != entry.uncompressedSize)
+        || (entry.uncompressedSize == 0 && entry.crc != 0)
+        || entry.uncompressedSize > quint64(std::numeric_limits<qint64>::max()))
         return nullptr;
-    auto file = std::make_unique<QFile>(m_fileName);
+    std::unique_ptr<QIODevice> file = openArchive(nullptr);
     QByteArray local(LocalHeaderSize, Qt::Uninitialized);
-    if (entry->localHeaderOffset > quint64(m_directoryOffset) || !file->open(QIODevice::ReadOnly)
-        || !file->seek(qint64(entry->localHeaderOffset)) || file->read(local.data(), LocalHeaderSize) != LocalHeaderSize
+    if (!file || entry.localHeaderOffset > quint64(m_directoryOffset) || !file->seek(qint64(entry.localHeaderOffset))
+        || file->read(local.data(), LocalHeaderSize) != LocalHeaderSize
         || get32(local.constData()) != LocalHeaderSignature)
         return nullptr;
+    // Without a data descriptor the local header repeats the method, the CRC and the sizes (or
+    // marks them as ZIP64): one that says otherwise belongs to other data than the directory's.
+    const auto sameOrZip64 = [](quint32 inHeader, quint64 central) {
+        return inHeader == central || inHeader == Zip64Marker32;
+    };
+    if (get16(local.constData() + 8) != entry.method
+        || (!(get16(local.constData() + 6) & FlagDataDescriptor)
+            && (get32(local.constData() + 14) != entry.crc
+                || !sameOrZip64(get32(local.constData() + 18), entry.compressedSize)
+                || !sameOrZip64(get32(local.constData() + 22), entry.uncompressedSize)))) {
+        *why = ReadResult::SizeMismatch;
+        return nullptr;
+    }
     // The data follow the local header's own name and extra field, and end before the directory.
     const quint64 dataStart =
-        entry->localHeaderOffset + LocalHeaderSize + get16(local.constData() + 26) + get16(local.constData() + 28);
-    if (dataStart > quint64(m_directoryOffset) || entry->compressedSize > quint64(m_directoryOffset) - dataStart
+        entry.localHeaderOffset + LocalHeaderSize + get16(local.constData() + 26) + get16(local.constData() + 28);
+    if (dataStart > quint64(m_directoryOffset) || entry.compressedSize > quint64(m_directoryOffset) - dataStart
         || !file->seek(qint64(dataStart)))
         return nullptr;
+    *why = ReadResult::Read;
+    return file;
+}
+
+std::unique_ptr<QIODevice> ZipFileReader::openEntry(qsizetype index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return nullptr;
+    const Entry &entry = m_entries.at(index);
+    ReadResult why = ReadResult::Read;
+    std::unique_ptr<QIODevice> file = openStored(entry, &why);
+    if (!file)
+        return nullptr;
     auto device =
-        std::make_unique<ZipEntryDevice>(std::move(file), qint64(entry->compressedSize),
-                                         qint64(entry->uncompressedSize), entry->crc, entry->method == MethodDeflated);
+        std::make_unique<ZipEntryDevice>(std::move(file), qint64(entry.compressedSize), qint64(entry.uncompressedSize),
+                                         entry.crc, entry.method == MethodDeflated);
     if (!device->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return nullptr;
     return device;
+}
+
+ZipFileReader::ReadResult ZipFileReader::readEntry(qsizetype index, qint64 maxSize, QByteArray *data) const
+{
+    data->clear();
+    if (index < 0 || index >= m_entries.size())
+        return ReadResult::Unreadable;
+    const Entry &entry = m_entries.at(index);
+    if (entry.uncompressedSize > quint64(std::max<qint64>(0, maxSize)))
+        return ReadResult::TooLarge;
+    ReadResult why = ReadResult::Read;
+    std::unique_ptr<QIODevice> file = openStored(entry, &why);
+    if (!file)
+        return why;
+    ZipEntryDevice device(std::move(file), qint64(entry.compressedSize), qint64(entry.uncompressedSize), entry.crc,
+                          entry.method == MethodDeflated);
+    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return ReadResult::Unreadable;
+    // The buffer grows with what the stream really gives: a directory that claims much costs
+    // nothing by itself.
+    const qint64 size = qint64(entry.uncompressedSize);
+    qint64 got = 0;
+    while (got < size) {
+        if (got == data->size())
+            data->resize(qsizetype(std::min<qint64>(size, std::max<qint64>(InputChunk, got * 2))));
+        const qint64 read = device.read(data->data() + got, data->size() - got);
+        if (read <= 0) {
+            data->clear();
+            return device.failure() == ReadResult::Read ? ReadResult::SizeMismatch : device.failure();
+        }
+        got += read;
+    }
+    return ReadResult::Read;
 }

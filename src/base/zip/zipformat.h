@@ -31,6 +31,19 @@ constexpr qsizetype Zip64LocatorSize = 20;
 constexpr quint32 Zip64Marker32 = 0xFFFFFFFFu;
 constexpr quint16 Zip64Marker16 = 0xFFFF;
 
+// What the central directory says of an entry besides its name.
+struct EntryRecord
+{
+    quint16 flags = 0;
+    quint16 method = 0; // 0 stored, 8 deflated
+    quint16 time = 0;   // MS-DOS time
+    quint16 date = 0;   // MS-DOS date
+    quint32 crc = 0;
+    quint64 compressedSize = 0;
+    quint64 uncompressedSize = 0;
+    quint64 localHeaderOffset = 0;
+};
+
 void put16(QByteArray &out, quint16 value);
 void put32(QByteArray &out, quint32 value);
 void put64(QByteArray &out, quint64 value);

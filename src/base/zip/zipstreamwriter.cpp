@@ -14,6 +14,7 @@ using namespace ZipFormat;
 namespace {
 
 constexpr qint64 StreamChunk = 256 * 1024;
+constexpr quint16 VersionStore = 10;
 constexpr quint16 VersionDeflate = 20;
 constexpr quint16 VersionZip64 = 45;
 constexpr qsizetype Zip64LocalExtraSize = 4 + 16;
@@ -30,14 +31,20 @@ bool mayNeedZip64(quint64 size)
     return beyond32(size + size / 1000 + 1024);
 }
 
+// The version a reader needs to extract an entry of that method and form.
+quint16 versionNeeded(quint16 method, bool zip64)
+{
+    return zip64 ? VersionZip64 : method == MethodDeflated ? VersionDeflate : VersionStore;
+}
+
 // zlib's state for one entry, ended however the entry ends.
 struct Deflater
 {
     z_stream stream{};
     bool ready = false;
-    Deflater()
+    explicit Deflater(int level = Z_DEFAULT_COMPRESSION)
     {
-        ready = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        ready = deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater()
     {
@@ -47,6 +54,22 @@ struct Deflater
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
 };
+
+// The raw deflate stream of data at the best level; empty when zlib fails.
+QByteArray deflateBest(const QByteArray &data)
+{
+    Deflater deflater(Z_BEST_COMPRESSION);
+    if (!deflater.ready)
+        return {};
+    z_stream &stream = deflater.stream;
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    out.resize(deflate(&stream, Z_FINISH) == Z_STREAM_END ? qsizetype(stream.total_out) : 0);
+    return out;
+}
 
 } // namespace
 
@@ -87,57 +110,98 @@ bool ZipStreamWriter::writeAll(const QByteArray &bytes)
     return writeAll(bytes.constData(), bytes.size());
 }
 
-bool ZipStreamWriter::addEntry(const QString &name, const QByteArray &data, const QDateTime &modified)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return addEntry(name, &buffer, modified);
-}
-
-bool ZipStreamWriter::addEntry(const QString &name, QIODevice *source, const QDateTime &modified)
+bool ZipStreamWriter::startEntry(const QString &name, const QDateTime &modified, Entry *entry)
 {
     if (!m_error.isEmpty() || m_finished)
         return fail(QCoreApplication::translate("ZipStreamWriter", "The archive is already complete."));
-    Written entry;
-    entry.name = encodeName(name, &entry.flags);
-    if (!ZipArchive::isSafeEntryName(name) || entry.name.size() > 0xFFFF)
+    entry->name = encodeName(name, &entry->flags);
+    if (!ZipArchive::isSafeEntryName(name) || entry->name.size() > 0xFFFF)
         return fail(
             QCoreApplication::translate("ZipStreamWriter", "The name '%1' cannot stand in a ZIP archive.").arg(name));
-    dosDateTime(modified, &entry.date, &entry.time);
-    entry.offset = quint64(position());
-    // A source whose size is known decides the form of its header now; an entry that grows past
-    // 4 GB without the ZIP64 form fails below rather than overflow its header.
-    const qint64 known = source->isSequential() ? -1 : source->size() - source->pos();
-    entry.zip64Local = known >= 0 && mayNeedZip64(quint64(known));
+    dosDateTime(modified, &entry->date, &entry->time);
+    entry->localHeaderOffset = quint64(position());
+    return true;
+}
 
+QByteArray ZipStreamWriter::localHeader(const Entry &entry) const
+{
     QByteArray header;
     put32(header, LocalHeaderSignature);
-    put16(header, entry.zip64Local ? VersionZip64 : VersionDeflate);
+    put16(header, versionNeeded(entry.method, entry.zip64Local));
     put16(header, entry.flags);
-    put16(header, MethodDeflated);
+    put16(header, entry.method);
     put16(header, entry.time);
     put16(header, entry.date);
-    put32(header, 0); // CRC and sizes follow the data
-    put32(header, entry.zip64Local ? Zip64Marker32 : 0);
-    put32(header, entry.zip64Local ? Zip64Marker32 : 0);
+    put32(header, entry.crc);
+    put32(header, entry.zip64Local ? Zip64Marker32 : quint32(entry.compressedSize));
+    put32(header, entry.zip64Local ? Zip64Marker32 : quint32(entry.uncompressedSize));
     put16(header, quint16(entry.name.size()));
     put16(header, entry.zip64Local ? quint16(Zip64LocalExtraSize) : 0);
     header += entry.name;
     if (entry.zip64Local) {
         put16(header, Zip64ExtraId);
         put16(header, 16);
-        put64(header, 0);
-        put64(header, 0);
+        put64(header, entry.uncompressedSize);
+        put64(header, entry.compressedSize);
     }
-    if (!writeAll(header) || !writeData(source, &entry, entry.zip64Local ? ~quint64(0) : Zip64Marker32 - 1)
+    return header;
+}
+
+bool ZipStreamWriter::addEntry(const QString &name, const QByteArray &data, const QDateTime &modified)
+{
+    // Bytes beyond what a local header holds without the ZIP64 form go the streaming way.
+    if (m_compression == Compression::Deflate || mayNeedZip64(quint64(data.size()))) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        return addEntry(name, &buffer, modified);
+    }
+    Entry entry;
+    if (!startEntry(name, modified, &entry))
+        return false;
+    QByteArray stored = data;
+    entry.method = MethodStored;
+    if (m_compression == Compression::DeflateWhereSmaller && !data.isEmpty()) {
+        const QByteArray deflated = deflateBest(data);
+        if (!deflated.isEmpty() && deflated.size() < data.size()) {
+            stored = deflated;
+            entry.method = MethodDeflated;
+        }
+    }
+    entry.crc =
+        quint32(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+    entry.uncompressedSize = quint64(data.size());
+    entry.compressedSize = quint64(stored.size());
+    return addPrepared(entry, stored);
+}
+
+bool ZipStreamWriter::addPrepared(Entry entry, const QByteArray &stored)
+{
+    if (!writeAll(localHeader(entry)) || !writeAll(stored))
+        return false;
+    m_written.append(entry);
+    return true;
+}
+
+bool ZipStreamWriter::addEntry(const QString &name, QIODevice *source, const QDateTime &modified)
+{
+    Entry entry;
+    if (!startEntry(name, modified, &entry))
+        return false;
+    entry.method = MethodDeflated;
+    // A source whose size is known decides the form of its header now; an entry that grows past
+    // 4 GB without the ZIP64 form fails below rather than overflow its header. CRC and sizes are
+    // filled in once the data are written.
+    const qint64 known = source->isSequential() ? -1 : source->size() - source->pos();
+    entry.zip64Local = known >= 0 && mayNeedZip64(quint64(known));
+    if (!writeAll(localHeader(entry)) || !writeData(source, &entry, entry.zip64Local ? ~quint64(0) : Zip64Marker32 - 1)
         || !completeLocalHeader(entry))
         return false;
     m_written.append(entry);
     return true;
 }
 
-bool ZipStreamWriter::writeData(QIODevice *source, Written *entry, quint64 sizeLimit)
+bool ZipStreamWriter::writeData(QIODevice *source, Entry *entry, quint64 sizeLimit)
 {
     Deflater deflater;
     if (!deflater.ready)
@@ -175,7 +239,7 @@ bool ZipStreamWriter::writeData(QIODevice *source, Written *entry, quint64 sizeL
     return true;
 }
 
-bool ZipStreamWriter::completeLocalHeader(const Written &entry)
+bool ZipStreamWriter::completeLocalHeader(const Entry &entry)
 {
     const qint64 end = m_device->pos();
     QByteArray fields;
@@ -184,42 +248,43 @@ bool ZipStreamWriter::completeLocalHeader(const Written &entry)
         put32(fields, quint32(entry.compressedSize));
         put32(fields, quint32(entry.uncompressedSize));
     }
-    if (!m_device->seek(m_start + qint64(entry.offset) + 14) || !writeAll(fields))
+    if (!m_device->seek(m_start + qint64(entry.localHeaderOffset) + 14) || !writeAll(fields))
         return fail(m_device->errorString());
     if (entry.zip64Local) {
         QByteArray sizes;
         put64(sizes, entry.uncompressedSize);
         put64(sizes, entry.compressedSize);
-        const qint64 extra = m_start + qint64(entry.offset) + LocalHeaderSize + entry.name.size() + 4;
+        const qint64 extra = m_start + qint64(entry.localHeaderOffset) + LocalHeaderSize + entry.name.size() + 4;
         if (!m_device->seek(extra) || !writeAll(sizes))
             return fail(m_device->errorString());
     }
     return m_device->seek(end) || fail(m_device->errorString());
 }
 
-QByteArray ZipStreamWriter::centralHeader(const Written &entry) const
+QByteArray ZipStreamWriter::centralHeader(const Entry &entry) const
 {
     QByteArray extra;
     if (beyond32(entry.uncompressedSize))
         put64(extra, entry.uncompressedSize);
     if (beyond32(entry.compressedSize))
         put64(extra, entry.compressedSize);
-    if (beyond32(entry.offset))
-        put64(extra, entry.offset);
+    if (beyond32(entry.localHeaderOffset))
+        put64(extra, entry.localHeaderOffset);
     if (!extra.isEmpty()) {
         QByteArray field;
         put16(field, Zip64ExtraId);
         put16(field, quint16(extra.size()));
         extra.prepend(field);
     }
-    const quint16 version = entry.zip64Local || !extra.isEmpty() ? VersionZip64 : VersionDeflate;
+    const bool zip64 = entry.zip64Local || !extra.isEmpty();
     const auto field32 = [](quint64 value) { return beyond32(value) ? Zip64Marker32 : quint32(value); };
     QByteArray header;
     put32(header, CentralHeaderSignature);
-    put16(header, quint16((madeBy(entry.flags) & 0xFF00) | version));
-    put16(header, version);
+    // Made by a writer of the version whose features the archive uses: 2.0, or 4.5 for ZIP64.
+    put16(header, quint16((madeBy(entry.flags) & 0xFF00) | (zip64 ? VersionZip64 : VersionDeflate)));
+    put16(header, versionNeeded(entry.method, zip64));
     put16(header, entry.flags);
-    put16(header, MethodDeflated);
+    put16(header, entry.method);
     put16(header, entry.time);
     put16(header, entry.date);
     put32(header, entry.crc);
@@ -231,7 +296,7 @@ QByteArray ZipStreamWriter::centralHeader(const Written &entry) const
     put16(header, 0); // disk number start
     put16(header, 0); // internal attributes
     put32(header, 0); // external attributes
-    put32(header, field32(entry.offset));
+    put32(header, field32(entry.localHeaderOffset));
     header += entry.name;
     header += extra;
     return header;
@@ -276,7 +341,7 @@ bool ZipStreamWriter::finish()
         return fail(QCoreApplication::translate("ZipStreamWriter", "The archive is already complete."));
     const quint64 directoryOffset = quint64(position());
     QByteArray directory;
-    for (const Written &entry : std::as_const(m_written)) {
+    for (const Entry &entry : std::as_const(m_written)) {
         directory += centralHeader(entry);
         if (directory.size() >= StreamChunk) {
             if (!writeAll(directory))

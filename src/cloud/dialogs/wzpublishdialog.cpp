@@ -206,15 +206,15 @@ void WzPublishDialog::checkRequirements()
     if (account) {
         if (account->storageLimit() == 0)
             addItem(Warning, tr("No storage available"));
-        // Used first, then the limit, as the storage bar shows them.
+        // "(%1 / %2)" names the limit, then what is used of it.
         if (account->storageLimit() > 0 && account->storageUsage() >= account->storageLimit())
             addItem(Blocked,
                     tr("You have reached your storage limit. (%1 / %2)")
-                        .arg(formatByteSize(account->storageUsage()), formatByteSize(account->storageLimit())));
+                        .arg(formatByteSize(account->storageLimit()), formatByteSize(account->storageUsage())));
         if (account->projectLimit() >= 0 && account->projectUsage() >= account->projectLimit())
             addItem(Blocked, tr("You have reached your project limit (%1 / %2)")
-                                 .arg(account->projectUsage())
-                                 .arg(account->projectLimit()));
+                                 .arg(account->projectLimit())
+                                 .arg(account->projectUsage()));
         if (!m_terms->isChecked())
             addItem(Warning, tr("Terms not accepted"));
     } else {

@@ -38,6 +38,48 @@
 namespace {
 
 constexpr int ClipboardIndent = 2;
+// How far a pasted copy moves aside from what it would cover, in steps, before it stays.
+constexpr int MostPasteSteps = 100;
+
+QRectF canvasRect(const SkinElement &element)
+{
+    return QRectF(element.canvasX(), element.canvasY(), element.width(), element.height());
+}
+
+void collectCanvasRects(const SkinElementSPtr &element, const QList<SkinElementSPtr> &skipped, QList<QRectF> &rects)
+{
+    for (const SkinElementSPtr &child : std::as_const(element->children)) {
+        if (skipped.contains(child))
+            continue;
+        rects << canvasRect(*child);
+        collectCanvasRects(child, skipped, rects);
+    }
+}
+
+// A copy pasted exactly onto an element, as onto the one it was copied from, would hide under
+// it: the pasted elements move together, a step of the grid (or 10 pixels) at a time, to
+// where none of them covers an element of the same place and size.
+void movePastedAside(const SkinElementSPtr &root, int grid, const QList<SkinElementSPtr> &pasted)
+{
+    QList<QRectF> others;
+    collectCanvasRects(root, pasted, others);
+    const float step = grid > 1 ? float(grid) : 10.0f;
+    int steps = 0;
+    const auto covers = [&] {
+        return std::any_of(pasted.cbegin(), pasted.cend(), [&](const SkinElementSPtr &element) {
+            const QRectF place = canvasRect(*element).translated(steps * step, steps * step);
+            return others.contains(place);
+        });
+    };
+    while (steps < MostPasteSteps && covers())
+        ++steps;
+    if (steps == 0 || steps == MostPasteSteps)
+        return;
+    for (const SkinElementSPtr &element : pasted) {
+        element->setCanvasX(element->canvasX() + float(steps) * step);
+        element->setCanvasY(element->canvasY() + float(steps) * step);
+    }
+}
 constexpr int PositionPrecision = 6;
 
 QString positionText(double value)
@@ -394,6 +436,7 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
             entry.element->setY(entry.yRel);
         }
     }
+    movePastedAside(model->root(), model->grid, elements);
     // A variable the skin has already stays the one the elements use.
     for (std::unique_ptr<SkinVariable> &variable : variables) {
         if (!model->variable(variable->name))

@@ -88,21 +88,15 @@ void ActionsTable::slotUpdateEditTable()
     update();
 }
 
-void ActionsTable::fitColumnsToCells()
+int ActionsTable::cellNeed(int row, int column)
 {
-    QList<int> needs(columnCount, 0);
-    for (int row = 0; row < rowCount; ++row) {
-        for (int column = 0; column < columnCount; ++column) {
-            int text = fontMetrics().horizontalAdvance(cellText(row, column));
-            // Parameters and targets are the user's words, of any length: beyond a point they
-            // are cut, with the whole text in the cell's tool tip.
-            if (column == ParametersColumn || column == TargetColumn)
-                text = qMin(text, FreeTextWidth);
-            const int warning = cellWarning(row, column).isEmpty() ? 0 : WarningSize + cellMargin;
-            needs[column] = qMax(needs.at(column), text + warning + 2 * cellMargin);
-        }
-    }
-    setColumnNeeds(needs);
+    int text = fontMetrics().horizontalAdvance(cellText(row, column));
+    // Parameters and targets are the user's words, of any length: beyond a point they are cut,
+    // with the whole text in the cell's tool tip.
+    if (column == ParametersColumn || column == TargetColumn)
+        text = qMin(text, FreeTextWidth);
+    const int warning = cellWarning(row, column).isEmpty() ? 0 : WarningSize + cellMargin;
+    return text + warning + 2 * cellMargin;
 }
 
 SkinElementActionSPtr ActionsTable::actionAt(int row) const

@@ -47,10 +47,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Sources and actions are shown whole; free texts only up to a point.
+    int cellNeed(int row, int column) override;
 
 private:
-    // The columns take the room their cells need: sources and actions are shown whole.
-    void fitColumnsToCells();
     QString parametersText(const SkinElementActionSPtr &action) const;
     int rowAt(int y) const;
 

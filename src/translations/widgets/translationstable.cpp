@@ -173,6 +173,7 @@ void TranslationsTable::translationsFolderChanged()
 
     rowCount = int(m_keys.size());
     updateHeight();
+    fitColumnsToCells();
     settings->setTranslationsAvailable(m_languages);
     settings->setTranslationsNames(m_titles);
     settings->setTranslationsEnabled(m_useInOutput);
@@ -197,6 +198,7 @@ void TranslationsTable::projectSettingsChanged()
     m_useInOutput = settings->translationsEnabled();
     if (!m_keys.isEmpty() && settings->language() != m_languages.value(m_keys.first()).toString())
         translationsFolderChanged();
+    fitColumnsToCells();
     update();
 }
 

@@ -6,9 +6,12 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 WzFileLabel::WzFileLabel(const QString &text, QWidget *parent, Qt::WindowFlags flags, bool clickable)
     : QLabel(text, parent, flags)
@@ -49,13 +52,25 @@ void WzFileLabel::mouseReleaseEvent(QMouseEvent *event)
         emit linkActivated(text());
 }
 
+QString WzFileLabel::shownText() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QString whole = text();
+    if (metrics.horizontalAdvance(whole) <= width())
+        return whole;
+    const qsizetype slash = std::max(whole.lastIndexOf(QLatin1Char('/')), whole.lastIndexOf(QLatin1Char('\\')));
+    const int folderRoom = width() - metrics.horizontalAdvance(whole.mid(slash));
+    if (slash < 0 || folderRoom < metrics.horizontalAdvance(QChar(0x2026)))
+        return metrics.elidedText(whole, Qt::ElideMiddle, width());
+    return metrics.elidedText(whole.left(slash), Qt::ElideMiddle, folderRoom) + whole.mid(slash);
+}
+
 void WzFileLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (clickable)
         painter.setPen(palette().color(QPalette::Link));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
 void WzFileLabel::contextMenuEvent(QContextMenuEvent *event)
@@ -63,6 +78,6 @@ void WzFileLabel::contextMenuEvent(QContextMenuEvent *event)
     if (m_file.isEmpty())
         return;
     QMenu menu;
-    menu.addAction(QCoreApplication::translate("System", "Show in Explorer"), this, &WzFileLabel::openInFinder);
+    menu.addAction(showInFileManagerText(), this, &WzFileLabel::openInFinder);
     menu.exec(event->globalPos());
 }

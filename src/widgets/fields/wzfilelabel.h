@@ -17,6 +17,9 @@ public:
     QString storedFile() const { return m_file; }
     // The stored file in the system's separators; how owners read the value back.
     QString nativeFileName() const;
+    // The text as the label draws it in its width: a path too long keeps its file name whole and
+    // gives up the folders first.
+    QString shownText() const;
 
 public slots:
     virtual void openInFinder();

@@ -199,6 +199,6 @@ void WzFileLabelEdit::contextMenuEvent(QContextMenuEvent *event)
     if (editable)
         menu.addAction(QCoreApplication::translate("WzFileLabelEdit", "Edit"), this, &WzFileLabelEdit::editFile);
     menu.addSeparator();
-    menu.addAction(QCoreApplication::translate("System", "Show in Explorer"), this, &WzFileLabelEdit::openInFinder);
+    menu.addAction(showInFileManagerText(), this, &WzFileLabelEdit::openInFinder);
     menu.exec(event->globalPos());
 }

@@ -82,7 +82,7 @@ void WzFileLineEdit::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     QMenu menu;
-    menu.addAction(QCoreApplication::translate("System", "Show in Explorer"), this, &WzFileLineEdit::openInFinder);
+    menu.addAction(showInFileManagerText(), this, &WzFileLineEdit::openInFinder);
     menu.exec(event->globalPos());
 }
 

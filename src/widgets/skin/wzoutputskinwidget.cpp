@@ -102,7 +102,7 @@ WzOutputSkinWidget::WzOutputSkinWidget(const WzProjectSPtr &project, QVariantMap
     skinCombo->setMinimumContentsLength(SkinNameMinimumCharacters);
     skinCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     skinCombo->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *showAction = new QAction(QCoreApplication::translate("System", "Show in Explorer"), skinCombo);
+    auto *showAction = new QAction(showInFileManagerText(), skinCombo);
     skinCombo->addAction(showAction);
     connect(showAction, &QAction::triggered, this, &WzOutputSkinWidget::showSkinInFinder);
     connect(skinCombo, &QComboBox::currentIndexChanged, this, &WzOutputSkinWidget::slotEmitOutputSkinEdited);

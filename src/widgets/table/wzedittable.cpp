@@ -455,6 +455,24 @@ void WzEditTable::setColumnNeeds(const QList<int> &needs)
     update();
 }
 
+int WzEditTable::cellNeed(int row, int column)
+{
+    int need = fontMetrics().horizontalAdvance(cellText(row, column)) + 2 * cellMargin;
+    if (cellCheckState(row, column) != -1 && isCellCheckable(row, column))
+        need += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + cellMargin;
+    return need;
+}
+
+void WzEditTable::fitColumnsToCells()
+{
+    QList<int> needs(columnCount, 0);
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column)
+            needs[column] = qMax(needs.at(column), cellNeed(row, column));
+    }
+    setColumnNeeds(needs);
+}
+
 void WzEditTable::layoutColumns()
 {
     if (columns.isEmpty())
@@ -464,26 +482,38 @@ void WzEditTable::layoutColumns()
     // room) short in a table with room for all of them, each column first gets what it needs,
     // and what is left goes by weight.
     const QFontMetrics header(headerFont());
+    QList<int> titles;
     QList<int> least;
+    int titlesWidth = 0;
     int leastWidth = 0;
     bool cut = !m_columnNeeds.isEmpty();
     for (int i = 0; i < columns.size(); ++i) {
-        least.append(qMax(header.horizontalAdvance(columns.at(i).title) + cellMargin, int(m_columnNeeds.value(i))));
+        titles.append(header.horizontalAdvance(columns.at(i).title) + cellMargin);
+        least.append(qMax(titles.last(), int(m_columnNeeds.value(i))));
+        titlesWidth += titles.last();
         leastWidth += least.last();
         cut = cut || int(float(available) * columns.at(i).weight) < least.last();
     }
     QList<int> widths(columns.size(), 0);
     const bool leastFirst = cut && leastWidth <= available;
     if (cut && !leastFirst && !m_columnNeeds.isEmpty()) {
-        // Too narrow for all: the columns that need least get it, the others share the rest.
+        // Too narrow for all: every title first where they all fit, then the columns whose cells
+        // need least more get it, and the others share the rest.
+        const bool titlesFirst = titlesWidth <= available;
+        QList<int> more(columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            widths[i] = titlesFirst ? titles.at(i) : 0;
+            more[i] = least.at(i) - widths.at(i);
+        }
         QList<int> order(columns.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&least](int a, int b) { return least.at(a) < least.at(b); });
-        int left = available;
+        std::stable_sort(order.begin(), order.end(), [&more](int a, int b) { return more.at(a) < more.at(b); });
+        int left = titlesFirst ? available - titlesWidth : available;
         for (qsizetype served = 0; served < order.size(); ++served) {
             const int column = order.at(served);
-            widths[column] = qMin(least.at(column), left / int(order.size() - served));
-            left -= widths.at(column);
+            const int given = qMin(more.at(column), left / int(order.size() - served));
+            widths[column] += given;
+            left -= given;
         }
     } else {
         const int shared = leastFirst ? available - leastWidth : available;

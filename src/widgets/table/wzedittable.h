@@ -84,6 +84,11 @@ protected:
     // weight. Where the table is narrower, the columns that need least are served first.
     // Without needs, the columns share by weight.
     void setColumnNeeds(const QList<int> &needs);
+    // Sets each column's need to what its widest cell needs (cellNeed), so that no cell is cut
+    // short where the table has room.
+    void fitColumnsToCells();
+    // The width a cell needs to be shown whole: its text and margins, and its check box.
+    virtual int cellNeed(int row, int column);
     // Left edge of a column, counted from x = 0.
     int columnStart(int column) const;
     // Index of the column whose right edge lies right of x (the last one when none does).

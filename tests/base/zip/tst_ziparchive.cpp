@@ -64,25 +64,55 @@ RawEntry storedEntry(const QByteArray &name, const QByteArray &data)
     return {name, data, 0, 0, zlibCrc(data), quint32(data.size()), quint32(data.size())};
 }
 
+// The fields the local and the central header share, from the version needed to the name's length.
+void putSharedFields(QByteArray &out, const RawEntry &e)
+{
+    put16(out, 20);
+    put16(out, e.flags);
+    put16(out, e.method);
+    put16(out, 0);
+    put16(out, 0x21);
+    put32(out, e.crc);
+    put32(out, e.compressedSize);
+    put32(out, e.uncompressedSize);
+    put16(out, quint16(e.name.size()));
+}
+
+// The entries with their local headers, the central directory saying the same of each, and the
+// end record.
 QByteArray rawArchive(const QList<RawEntry> &entries)
 {
     QByteArray out;
+    QList<quint32> offsets;
     for (const RawEntry &e : entries) {
+        offsets << quint32(out.size());
         put32(out, 0x04034B50);
-        put16(out, 20);
-        put16(out, e.flags);
-        put16(out, e.method);
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, e.crc);
-        put32(out, e.compressedSize);
-        put32(out, e.uncompressedSize);
-        put16(out, quint16(e.name.size()));
+        putSharedFields(out, e);
         put16(out, 0);
         out += e.name;
         out += e.stored;
     }
-    put32(out, 0x02014B50); // the reader stops at the central directory
+    const quint32 directory = quint32(out.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        put32(out, 0x02014B50);
+        put16(out, 20);
+        putSharedFields(out, entries.at(i));
+        put16(out, 0); // extra field
+        put16(out, 0); // comment
+        put16(out, 0); // disk
+        put16(out, 0); // internal attributes
+        put32(out, 0); // external attributes
+        put32(out, offsets.at(i));
+        out += entries.at(i).name;
+    }
+    const quint32 directorySize = quint32(out.size()) - directory;
+    put32(out, 0x06054B50);
+    put32(out, 0);
+    put16(out, quint16(entries.size()));
+    put16(out, quint16(entries.size()));
+    put32(out, directorySize);
+    put32(out, directory);
+    put16(out, 0);
     return out;
 }
 
@@ -152,6 +182,7 @@ private slots:
     void readerSetsTheSize();
     void damagedEntryIsNotSavedBack();
     void everyTruncationStopsCleanly();
+    void moreEntriesThanTheClassicFormHolds();
 
     void saveFailures();
 };
@@ -399,8 +430,7 @@ void tst_ZipArchive::debianZipArchivesLoad()
     QCOMPARE(archive.fileData(QString::fromUtf8("images/été.png")), png);
     QVERIFY(archive.indexOf(QStringLiteral("images/")) >= 0);
 
-    // With data descriptors the sizes come after the data: refused, and nothing taken
-    // as empty.
+    // With data descriptors the sizes come after the data; the directory has them.
     runTool(QStringLiteral("zip"),
             {QStringLiteral("-q"), QStringLiteral("-fd"), QStringLiteral("-fz-"), QStringLiteral("../streamed.zip"),
              QStringLiteral("skin.xml")},
@@ -408,9 +438,8 @@ void tst_ZipArchive::debianZipArchivesLoad()
     QCOMPARE(code, 0);
     ZipArchive streamed;
     QCOMPARE(streamed.load(dir.filePath(QStringLiteral("streamed.zip"))), 0);
-    QVERIFY(streamed.entries.isEmpty());
-    QCOMPARE(streamed.rejections().size(), 1);
-    QCOMPARE(streamed.rejections().first().reason, ZipArchive::RejectReason::DataDescriptor);
+    QCOMPARE(streamed.fileData(QStringLiteral("skin.xml")), xml);
+    QVERIFY(streamed.rejections().isEmpty());
 }
 
 void tst_ZipArchive::entryNames_data()
@@ -574,6 +603,37 @@ void tst_ZipArchive::everyTruncationStopsCleanly()
             QCOMPARE(e->data, source.fileData(e->name));
     }
     QCOMPARE(previous, 3);
+}
+
+// Beyond 65,535 entries the archive takes the ZIP64 form, and reads back whole.
+void tst_ZipArchive::moreEntriesThanTheClassicFormHolds()
+{
+    constexpr int count = 70000;
+    ZipArchive written;
+    for (int i = 0; i < count; ++i)
+        written.addFile(QByteArray::number(i), QStringLiteral("n%1.txt").arg(i));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.wzskc"));
+    QCOMPARE(written.save(file), 0);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QCOMPARE(get16(bytes, bytes.size() - 22 + 10), 0xFFFF); // the count is in the ZIP64 record
+
+    ZipArchive read;
+    QCOMPARE(read.load(file), 0);
+    QVERIFY(read.rejections().isEmpty());
+    QCOMPARE(read.entries.size(), count);
+    QCOMPARE(read.fileData(QStringLiteral("n69999.txt")), QByteArray("69999"));
+    if (haveTool("python3")) {
+        int code = -1;
+        const QString listed =
+            runTool(QStringLiteral("python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))"), file},
+                    {}, {}, &code);
+        QCOMPARE(listed.trimmed(), QString::number(count));
+    }
 }
 
 void tst_ZipArchive::saveFailures()

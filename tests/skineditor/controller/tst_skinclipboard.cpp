@@ -104,6 +104,7 @@ private slots:
     void pasteRenamesAndRetargets();
     void pasteOrderAndSelection();
     void pasteKeepsOffsetInContainers();
+    void pasteMovesAsideFromTheCopied();
     void pasteVariables();
     void pasteIntoAnotherSkin();
     void pasteActionsAndModifiers();
@@ -295,9 +296,39 @@ void tst_SkinClipboard::pasteKeepsOffsetInContainers()
     QCOMPARE(target->children.first()->x(), 20.0);
     QCOMPARE(target->children.first()->id(), QStringLiteral("Inner_1"));
 
-    // Onto the root it keeps its place on the canvas.
+    // Onto the root it keeps its place on the canvas, but for a step aside from the element it was
+    // copied from, which stands there.
     f.controller.slotPaste(false);
-    QCOMPARE(f.model->root()->children.last()->canvasX(), 120.0f);
+    QCOMPARE(f.model->root()->children.last()->canvasX(), 130.0f);
+}
+
+// A copy pasted beside the elements it was copied from lands a step aside, not hidden exactly on
+// them; each paste again one step further.
+void tst_SkinClipboard::pasteMovesAsideFromTheCopied()
+{
+    ControllerFixture f;
+    auto a = box(f, QStringLiteral("A"), 40);
+    auto b = box(f, QStringLiteral("B"), 200);
+    f.model->selectElement(a);
+    f.model->selectElement(b);
+    f.controller.slotCutCopy(false);
+    f.controller.slotPaste();
+    const QList<SkinElementSPtr> first = f.model->selection;
+    QCOMPARE(first.size(), 2);
+    QCOMPARE(first.last()->canvasX(), 50.0f);
+    QCOMPARE(first.last()->canvasY(), 17.0f);
+    QCOMPARE(first.first()->canvasX(), 210.0f);
+    f.controller.slotPaste();
+    QCOMPARE(f.model->selection.last()->canvasX(), 60.0f);
+
+    // On a grid of 8 the step is the grid's; undo takes the whole paste back.
+    f.model->grid = 8;
+    f.controller.slotPaste();
+    QCOMPARE(f.model->selection.last()->canvasX(), 48.0f);
+    const qsizetype count = f.model->root()->children.size();
+    f.stack.undo();
+    QCOMPARE(f.model->root()->children.size(), count - 2);
+    QCOMPARE(a->canvasX(), 40.0f);
 }
 
 void tst_SkinClipboard::pasteVariables()
