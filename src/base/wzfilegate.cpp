@@ -372,6 +372,11 @@ WzGatedFile WzFileGate::checkOutputName(const QString &name, const QString &fold
     // A name a system would read otherwise (Windows' separator, the end of a C string).
     if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return refused(name, WzGatedFile::Refusal::Outside);
+    // A name as a document writes it: no way up, even one that comes back, and no drive, which
+    // is a way out where the output is copied or unpacked.
+    if (QDir::isRelativePath(name)
+        && (namesOf(name).contains(QLatin1String("..")) || namesOf(name).value(0).contains(QLatin1Char(':'))))
+        return refused(name, WzGatedFile::Refusal::Outside);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         // A name alone: nothing on the way can lead elsewhere yet.
         const QString relative = folder.isEmpty() ? name
