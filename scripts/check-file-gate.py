@@ -144,26 +144,27 @@ def source_text(path, line):
 RESOURCE = re.compile(r'^\s*(?:QStringLiteral|QLatin1String|QString::fromLatin1|QString)?\s*\(?\s*":/')
 
 
+def code_characters(text, start=0):
+    """Each (index, character, bracket depth before it) of text from start that lies outside a
+    string literal: the quotes and what they hold are passed over."""
+    depth, quoted = 0, False
+    for index in range(start, len(text)):
+        c = text[index]
+        if c == '"' and text[index - 1:index] != "\\":
+            quoted = not quoted
+        elif not quoted:
+            yield index, c, depth
+            depth += 1 if c in "([{" else -1 if c in ")]}" else 0
+
+
 def first_argument(text):
     """The first argument of the call whose "(" comes first in text, as written; None when it does
     not close."""
     opened = text.find("(")
     if opened < 0:
         return None
-    depth, quoted = 0, False
-    for index in range(opened, len(text)):
-        c = text[index]
-        if c == '"' and text[index - 1] != "\\":
-            quoted = not quoted
-        elif quoted:
-            continue
-        elif c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-            if depth == 0:
-                return text[opened + 1:index]
-        elif c == "," and depth == 1:
+    for index, c, depth in code_characters(text, opened):
+        if (c in ")]}" and depth == 1) or (c == "," and depth == 1):
             return text[opened + 1:index]
     return None
 
@@ -182,19 +183,13 @@ def is_resource(path, line, column):
 def branches(expression):
     """The values an expression may take, as written: both sides of a choice (cond ? a : b), the
     condition left out; else the expression itself. Only what is outside strings and brackets counts."""
-    depth, quoted, question, parts, start = 0, False, -1, [], 0
-    for index, c in enumerate(expression):
-        if c == '"' and expression[index - 1:index] != "\\":
-            quoted = not quoted
-        elif quoted:
+    question, parts, start = -1, [], 0
+    for index, c, depth in code_characters(expression):
+        if depth != 0:
             continue
-        elif c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-        elif depth == 0 and c == "?" and question < 0:
+        if c == "?" and question < 0:
             question = start = index + 1
-        elif depth == 0 and c == ":" and question >= 0 and expression[index - 1:index] != ":" \
+        elif c == ":" and question >= 0 and expression[index - 1:index] != ":" \
                 and expression[index + 1:index + 2] != ":":
             parts.append(expression[start:index])
             start = index + 1
