@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git lld
   # the test command first checks that every source follows .clang-format; clang-query lists the
-  # network replies read outside their size cap
+  # network replies read outside their size cap and the files reached by path past the file gate
   clang-format clang-tools
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-declarative-dev qt6-websockets-dev

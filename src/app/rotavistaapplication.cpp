@@ -21,6 +21,7 @@
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/skin/wzoutputskinwidget.h"
+#include "widgets/wzrichtextguard.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -87,6 +88,8 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setupLanguage();
     installEventFilter(new WzDisableWheelOnControls(this));
     installEventFilter(new WzMessageBoxTitleFit(this));
+    // A box quoting a document's text shows it as it is; a tool tip loads nothing it names.
+    WzRichTextGuard::install();
 
     m_shortcuts->loadSettings();
     m_shortcuts->registerDefaults();

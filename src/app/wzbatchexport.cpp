@@ -333,8 +333,10 @@ QStringList messageLines(const QString &messages)
     return lines;
 }
 
-// Loads the project and exports it; warnings the project raises on the way are further messages.
-WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter, const WzProgressSPtr &runProgress)
+// Loads the project and exports it, into the folders allowed for this run as well; warnings the
+// project raises on the way are further messages.
+WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter, const WzProgressSPtr &runProgress,
+                         const QStringList &allowedOutputs)
 {
     auto *host = dynamic_cast<WzAppProjectHost *>(WzProjectHost::instance());
     if (host)
@@ -347,6 +349,8 @@ WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter, const W
     } else if (controller.project()->load(file, progress) != 0) {
         result.message = progress->lastError();
     } else {
+        for (const QString &folder : allowedOutputs)
+            controller.project()->choices().allowForThisRun(folder, WzChosenFiles::Use::Write);
         result = exporter.exportProject(controller.project(), progress);
         if (!result.ok && result.message.isEmpty())
             result.message = progress->lastError();
@@ -375,7 +379,7 @@ BatchOutcome notExported(const char *reason)
 }
 
 BatchOutcome batchFileResult(const QString &file, const QString &tPath, bool qtvrToSwf, WzBatchExporter &exporter,
-                             const WzProgressSPtr &progress)
+                             const WzProgressSPtr &progress, const QStringList &allowedOutputs)
 {
     const QFileInfo info(file);
     const QString suffix = info.suffix().toLower();
@@ -390,7 +394,7 @@ BatchOutcome batchFileResult(const QString &file, const QString &tPath, bool qtv
         return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped, not a project file"));
     }
     qCDebug(lcApp) << QLatin1String("Export All: ") + file;
-    const WzBatchResult result = exportFile(file, exporter, progress);
+    const WzBatchResult result = exportFile(file, exporter, progress, allowedOutputs);
     const QStringList messages = messageLines(result.message);
     if (!result.ok)
         return {false, QCoreApplication::translate("WzBatchExporter", "export failed"), messages};
@@ -415,7 +419,7 @@ void writeOutcome(QTextStream &stream, const QString &file, BatchOutcome outcome
 } // namespace
 
 int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExporter &exporter, QTextStream &out,
-                   QTextStream &err, const WzProgressSPtr &progress)
+                   QTextStream &err, const WzProgressSPtr &progress, const QStringList &allowedOutputs)
 {
     const bool qtvrToSwf = QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool();
     int notDone = 0;
@@ -429,7 +433,7 @@ int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExport
             progress->setValue(int(i) + 1);
             progress->setLabel(file);
         }
-        const BatchOutcome outcome = batchFileResult(file, tPath, qtvrToSwf, exporter, progress);
+        const BatchOutcome outcome = batchFileResult(file, tPath, qtvrToSwf, exporter, progress, allowedOutputs);
         // The result line stands alone: the line of the file being worked on goes first.
         if (progress)
             progress->setLabel(QString());

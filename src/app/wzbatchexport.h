@@ -95,6 +95,7 @@ public:
 // Returns the process exit code: ExitDone when every file was exported, ExitNotExported otherwise,
 // 128 + the signal's number when a WzBatchInterrupt stopped the run (the files after the one
 // being exported then are not exported). A signal that came as the last file's export committed
-// stopped nothing: the run says so and ends as it would have without it.
+// stopped nothing: the run says so and ends as it would have without it. allowedOutputs are the
+// folders the user allowed the projects of this run to write their outputs into (--allow-output).
 int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExporter &exporter, QTextStream &out,
-                   QTextStream &err, const WzProgressSPtr &progress = {});
+                   QTextStream &err, const WzProgressSPtr &progress = {}, const QStringList &allowedOutputs = {});

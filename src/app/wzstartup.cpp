@@ -9,6 +9,7 @@
 #include "app/wzmessagehandlers.h"
 #include "base/rotavistaversion.h"
 #include "base/wzchosenfiles.h"
+#include "base/wzsystemutils.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzprogressdialog.h"
@@ -36,8 +37,17 @@ void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, con
     if (openFirstFile) {
         window.show();
         QCoreApplication::processEvents();
-        if (!commandLine.files.isEmpty())
+        if (!commandLine.files.isEmpty()) {
             window.openFileBySuffix(commandLine.files.first(), false);
+            // What the user allowed on the command line counts for the project named there, in
+            // this run only; not for any other the window opens later.
+            const WzObjectProjectSPtr project = window.controller()->project();
+            if (project && !project->fileName().isEmpty()
+                && sameFilePath(project->fileName(), commandLine.files.first())) {
+                for (const QString &folder : commandLine.allowedOutputs)
+                    project->choices().allowForThisRun(folder, WzChosenFiles::Use::Write);
+            }
+        }
     }
     if (!commandLine.tPath.isEmpty() && window.controller()->isUntouched()) {
         window.show();
@@ -161,10 +171,6 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     const WzCommandLine commandLine =
         readCommandLine(QCoreApplication::arguments(), [] { qInstallMessageHandler(logFileMessageHandler); });
 
-    // What the user allowed on the command line counts for this run only.
-    for (const QString &folder : commandLine.allowedOutputs)
-        WzChosenFiles::allowForThisRun(folder, WzChosenFiles::Use::Write);
-
     bool skipFirstFile = false;
     if (commandLine.batch) {
         // The export runs nested event loops: the welcome dialog the first window scheduled
@@ -188,9 +194,9 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
                 dialog->show();
             }
             const WzBatchInterrupt interrupt;
-            const int code =
-                runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : objectExporter, out, err,
-                               dialog ? dialog->progress() : WzTerminalProgress::forStandardError());
+            const int code = runBatchExport(
+                commandLine.files, commandLine.tPath, exporter ? *exporter : objectExporter, out, err,
+                dialog ? dialog->progress() : WzTerminalProgress::forStandardError(), commandLine.allowedOutputs);
             if (dialog)
                 dialog->close();
             delete window;

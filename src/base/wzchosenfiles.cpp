@@ -2,12 +2,21 @@
 
 #include "base/wzsystemutils.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QtDebug>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <cerrno>
 
@@ -18,96 +27,154 @@
 
 namespace {
 
+// The first line of the record: a record without it (another program's, an earlier version's
+// list of choices that served every document) is read as none.
+constexpr char recordHeader[] = "rotavista-chosen-files 2\n";
 // A record beyond this is read no further: whatever put it there, the program starts on time.
-constexpr qint64 maxRecordBytes = 16 << 20;
-// The record is written anew, without repeats and with the newest choices, once it holds this
-// many lines.
-constexpr int compactAfterLines = WzChosenFiles::maxRemembered + WzChosenFiles::maxRemembered / 4;
+constexpr qint64 maxRecordBytes = 32 << 20;
+// A document's identity: the SHA-256 digest of its bytes, in hexadecimal.
+constexpr qsizetype identityLength = 64;
 
-// One line of the record: the use's letter, a space, the path percent-encoded (a path may hold
-// a line break).
-QByteArray recordLine(WzChosenFiles::Use use, const QString &path)
+using Use = WzChosenFiles::Use;
+
+int useIndex(Use use)
 {
-    return (use == WzChosenFiles::Use::Write ? "w " : "r ") + path.toUtf8().toPercentEncoding("/") + '\n';
+    return use == Use::Write ? 1 : 0;
 }
 
-struct Choice
+QByteArray identityOf(const QByteArray &bytes)
 {
-    WzChosenFiles::Use use;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// One line of the record: one choice for one document.
+struct ChoiceLine
+{
+    Use use;
+    QByteArray identity;
     QString path;
+
+    bool operator==(const ChoiceLine &other) const
+    {
+        return use == other.use && identity == other.identity && path == other.path;
+    }
 };
 
-std::vector<Choice> parseRecord(const QByteArray &bytes)
+// The use's letter, the document's identity and the path percent-encoded (a path may hold a
+// space or a line break), each line ended by its line break.
+QByteArray recordLine(const ChoiceLine &line)
 {
-    std::vector<Choice> choices;
-    for (const QByteArray &line : bytes.split('\n')) {
-        if (line.size() < 3 || line.at(1) != ' ' || (line.at(0) != 'r' && line.at(0) != 'w'))
-            continue;
-        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(2)));
-        if (QDir::isAbsolutePath(path))
-            choices.push_back({line.at(0) == 'w' ? WzChosenFiles::Use::Write : WzChosenFiles::Use::Read, path});
+    return (line.use == Use::Write ? "w " : "r ") + line.identity + ' '
+           + QFile::encodeName(line.path).toPercentEncoding("/") + '\n';
+}
+
+bool isIdentity(const QByteArray &text)
+{
+    if (text.size() != identityLength)
+        return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     }
-    return choices;
+    return true;
 }
 
-bool writeAllTo(int descriptor, const QByteArray &bytes)
+// A line as written, its line break already taken off; nothing when it is not one in every part
+// (a line cut short by a full disk or by anyone's hand must not name a shorter path).
+std::optional<ChoiceLine> parseLine(const QByteArray &line)
 {
-    QFile file;
-    return file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
-           && file.write(bytes) == bytes.size();
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 3 || (parts.at(0) != "r" && parts.at(0) != "w") || !isIdentity(parts.at(1)))
+        return std::nullopt;
+    const QByteArray encoded = QByteArray::fromPercentEncoding(parts.at(2));
+    if (encoded.isEmpty() || encoded.contains('\0') || encoded.toPercentEncoding("/") != parts.at(2))
+        return std::nullopt;
+    const QString path = QFile::decodeName(encoded);
+    if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
+        return std::nullopt;
+    return ChoiceLine{parts.at(0) == "w" ? Use::Write : Use::Read, parts.at(1), path};
 }
 
-QByteArray readUpTo(int descriptor, qint64 limit)
+// The record's lines, oldest first. Only whole lines count: every one ends with its line break.
+std::vector<ChoiceLine> parseRecord(const QByteArray &bytes)
 {
-    QFile file;
-    return file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ? file.read(limit) : QByteArray();
+    std::vector<ChoiceLine> lines;
+    if (!bytes.startsWith(recordHeader))
+        return lines;
+    qsizetype start = qsizetype(sizeof recordHeader) - 1;
+    for (;;) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            break;
+        if (const std::optional<ChoiceLine> line = parseLine(bytes.mid(start, end - start)))
+            lines.push_back(*line);
+        start = end + 1;
+    }
+    return lines;
 }
 
-// The record of one user, as this process knows it, and the choices of this run.
+QByteArray recordText(const std::vector<ChoiceLine> &lines)
+{
+    QByteArray text = recordHeader;
+    for (const ChoiceLine &line : lines)
+        text += recordLine(line);
+    return text;
+}
+
+QByteArray readRecordFile()
+{
+    const int descriptor = ::open(QFile::encodeName(WzChosenFiles::recordPath()).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0)
+        return {};
+    struct stat info
+    {
+    };
+    QByteArray bytes;
+    QFile file;
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)
+        && file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        bytes = file.read(maxRecordBytes);
+    ::close(descriptor);
+    return bytes;
+}
+
+// The record of this user, shared by the instances of the program: each change is made under a
+// lock on the whole record, from the record as it is on disk, and written whole.
 class ChoiceRecord
 {
 public:
-    void add(const QString &path, WzChosenFiles::Use use, bool lasting)
-    {
-        const QMutexLocker locker(&m_mutex);
-        if (!lasting) {
-            m_runChoices.push_back({use, path});
-            set(use).insert(path);
-            return;
-        }
-        const int lock = lockRecord();
-        refresh();
-        if (!set(use).contains(path)) {
-            set(use).insert(path);
-            append(recordLine(use, path));
-        }
-        if (lock >= 0)
-            ::close(lock); // releases the lock
-    }
-
-    bool contains(const QString &path, WzChosenFiles::Use use)
+    std::vector<ChoiceLine> linesOf(const QByteArray &identity)
     {
         const QMutexLocker locker(&m_mutex);
         refresh();
-        return set(use).contains(path);
-    }
-
-    QStringList holding(const QStringList &candidates, WzChosenFiles::Use use)
-    {
-        const QMutexLocker locker(&m_mutex);
-        refresh();
-        QStringList found;
-        for (const QString &candidate : candidates) {
-            if (set(use).contains(candidate) && !found.contains(candidate))
-                found << candidate;
+        std::vector<ChoiceLine> found;
+        for (const ChoiceLine &line : m_lines) {
+            if (line.identity == identity)
+                found.push_back(line);
         }
         return found;
     }
 
-private:
-    QSet<QString> &set(WzChosenFiles::Use use) { return use == WzChosenFiles::Use::Write ? m_write : m_read; }
+    // Changes the record: change gets its lines, oldest first, to add to, drop or reorder.
+    bool change(const std::function<void(std::vector<ChoiceLine> &)> &change)
+    {
+        const QMutexLocker locker(&m_mutex);
+        const int lock = lockRecord();
+        if (lock < 0)
+            return false;
+        std::vector<ChoiceLine> lines = parseRecord(readRecordFile());
+        change(lines);
+        if (lines.size() > size_t(WzChosenFiles::maxRemembered))
+            lines.erase(lines.begin(), lines.end() - WzChosenFiles::maxRemembered);
+        const bool written = write(recordText(lines));
+        ::close(lock); // releases the lock
+        m_loaded = false;
+        return written;
+    }
 
-    // Another instance of the program may have added choices since the record was read.
+private:
+    // Another instance of the program may have changed the record since it was read.
     void refresh()
     {
         struct stat now
@@ -119,13 +186,7 @@ private:
         m_loaded = true;
         m_existed = exists;
         m_seen = now;
-        m_read.clear();
-        m_write.clear();
-        m_lines = 0;
-        if (exists)
-            load();
-        for (const Choice &choice : m_runChoices)
-            set(choice.use).insert(choice.path);
+        m_lines = exists ? parseRecord(readRecordFile()) : std::vector<ChoiceLine>();
     }
 
     static bool sameFile(const struct stat &a, const struct stat &b)
@@ -134,32 +195,16 @@ private:
                && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
     }
 
-    void load()
-    {
-        const int descriptor = ::open(QFile::encodeName(WzChosenFiles::recordPath()).constData(),
-                                      O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (descriptor < 0)
-            return;
-        struct stat info
-        {
-        };
-        QByteArray bytes;
-        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
-            bytes = readUpTo(descriptor, maxRecordBytes);
-        ::close(descriptor);
-        for (const Choice &choice : parseRecord(bytes)) {
-            set(choice.use).insert(choice.path);
-            ++m_lines;
-        }
-    }
-
-    // Makes the record's folder and takes the lock that orders the writers of all instances;
-    // the descriptor to close, -1 when there is none to take (the choice then lasts this run).
+    // Makes the record's folder (the user's alone) and takes the lock that orders the writers of
+    // all instances; the descriptor to close, -1 when there is none to take.
     static int lockRecord()
     {
         const QString folder = QFileInfo(WzChosenFiles::recordPath()).absolutePath();
+        const bool madeNow = !QFileInfo(folder).isDir();
         if (!makeFolders(folder, nullptr))
             return -1;
+        if (madeNow)
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
         const int lock = ::open(QFile::encodeName(WzChosenFiles::recordPath() + QStringLiteral(".lock")).constData(),
                                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lock < 0)
@@ -173,62 +218,30 @@ private:
         return lock;
     }
 
-    void append(const QByteArray &line)
-    {
-        const QByteArray path = QFile::encodeName(WzChosenFiles::recordPath());
-        const int descriptor = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (descriptor < 0)
-            return;
-        const bool written = writeAllTo(descriptor, line);
-        ::close(descriptor);
-        if (written && ++m_lines > compactAfterLines)
-            compact();
-        ::stat(path.constData(), &m_seen);
-        m_existed = true;
-    }
-
-    // Writes the record anew: each choice once, the newest kept.
-    void compact()
+    // The record written whole, or not at all: the writer replaces it only once every byte
+    // reached the disk, so that a full disk never leaves a line cut short.
+    static bool write(const QByteArray &text)
     {
         const QString path = WzChosenFiles::recordPath();
-        const int descriptor =
-            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (descriptor < 0)
-            return;
-        const std::vector<Choice> choices = parseRecord(readUpTo(descriptor, maxRecordBytes));
-        ::close(descriptor);
-        QSet<QByteArray> kept;
-        QList<QByteArray> lines;
-        for (auto choice = choices.rbegin(); choice != choices.rend() && lines.size() < WzChosenFiles::maxRemembered;
-             ++choice) {
-            const QByteArray line = recordLine(choice->use, choice->path);
-            if (!kept.contains(line)) {
-                kept.insert(line);
-                lines.prepend(line);
-            }
-        }
+        // The user's own: a save takes the permissions of the file it replaces.
+        const int created =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (created >= 0)
+            ::close(created);
         QString reason;
-        if (writeFileInside(path, lines.join(), QString(), &reason) != WzConfinedWrite::Written)
-            return;
-        m_read.clear();
-        m_write.clear();
-        for (const Choice &choice : parseRecord(lines.join()))
-            set(choice.use).insert(choice.path);
-        for (const Choice &choice : m_runChoices)
-            set(choice.use).insert(choice.path);
-        m_lines = int(lines.size());
+        if (writeFileInside(path, text, QFileInfo(path).absolutePath(), &reason) == WzConfinedWrite::Written)
+            return true;
+        qWarning() << "The record of chosen files could not be written:" << reason;
+        return false;
     }
 
     QMutex m_mutex;
-    QSet<QString> m_read;
-    QSet<QString> m_write;
-    std::vector<Choice> m_runChoices;
+    std::vector<ChoiceLine> m_lines;
     bool m_loaded = false;
     bool m_existed = false;
     struct stat m_seen
     {
     };
-    int m_lines = 0;
 };
 
 ChoiceRecord &choiceRecord()
@@ -272,30 +285,128 @@ QString absoluteAsWritten(const QString &path)
 
 } // namespace
 
+struct WzChosenFiles::Document
+{
+    mutable QMutex mutex;
+    // Empty while the document was never read from or written to a file.
+    QByteArray identity;
+    // By use: what the user chose for good, and what for this run.
+    std::array<QSet<QString>, 2> chosen;
+    std::array<QSet<QString>, 2> forThisRun;
+
+    void take(const std::vector<ChoiceLine> &lines)
+    {
+        for (const ChoiceLine &line : lines)
+            chosen[useIndex(line.use)].insert(line.path);
+    }
+
+    std::vector<ChoiceLine> lines() const
+    {
+        std::vector<ChoiceLine> found;
+        for (const Use use : {Use::Read, Use::Write}) {
+            for (const QString &path : chosen[useIndex(use)])
+                found.push_back({use, identity, path});
+        }
+        return found;
+    }
+};
+
+WzChosenFiles::WzChosenFiles()
+    : m_document(std::make_shared<Document>())
+{
+}
+
+WzChosenFiles WzChosenFiles::ofDocument(const QByteArray &documentBytes)
+{
+    WzChosenFiles choices;
+    choices.m_document->identity = identityOf(documentBytes);
+    choices.m_document->take(choiceRecord().linesOf(choices.m_document->identity));
+    return choices;
+}
+
 QString WzChosenFiles::recordPath()
 {
     return userStateFolder() + QStringLiteral("/TallowmereSoftware/Rotavista4/chosen-files");
 }
 
-void WzChosenFiles::remember(const QString &path, Use use)
+bool WzChosenFiles::remember(const QString &path, Use use)
 {
-    if (!path.isEmpty())
-        choiceRecord().add(choiceKey(path), use, true);
+    return remember(QStringList{path}, use);
+}
+
+bool WzChosenFiles::remember(const QStringList &paths, Use use)
+{
+    std::vector<ChoiceLine> added;
+    {
+        const QMutexLocker locker(&m_document->mutex);
+        for (const QString &path : paths) {
+            if (path.isEmpty())
+                continue;
+            const QString key = choiceKey(path);
+            m_document->chosen[useIndex(use)].insert(key);
+            added.push_back({use, m_document->identity, key});
+        }
+        // A document never written: the record takes its choices with its first save.
+        if (m_document->identity.isEmpty() || added.empty())
+            return true;
+    }
+    // The newest last: when the record is full, the oldest choices go first.
+    return choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
+        std::erase_if(
+            lines, [&](const ChoiceLine &line) { return std::find(added.begin(), added.end(), line) != added.end(); });
+        lines.insert(lines.end(), added.begin(), added.end());
+    });
 }
 
 void WzChosenFiles::allowForThisRun(const QString &path, Use use)
 {
-    if (!path.isEmpty())
-        choiceRecord().add(choiceKey(path), use, false);
+    if (path.isEmpty())
+        return;
+    const QMutexLocker locker(&m_document->mutex);
+    m_document->forThisRun[useIndex(use)].insert(choiceKey(path));
 }
 
-bool WzChosenFiles::contains(const QString &path, Use use)
+void WzChosenFiles::documentWritten(const QByteArray &bytes, bool replacing)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && choiceRecord().contains(canonical, use);
+    const QByteArray identity = identityOf(bytes);
+    QByteArray former;
+    std::vector<ChoiceLine> kept;
+    {
+        const QMutexLocker locker(&m_document->mutex);
+        former = std::exchange(m_document->identity, identity);
+        if (former == identity)
+            return;
+        // What the record holds already for these bytes counts as well.
+        m_document->take(choiceRecord().linesOf(identity));
+        kept = m_document->lines();
+    }
+    if (kept.empty() && (!replacing || former.isEmpty()))
+        return;
+    choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
+        std::erase_if(lines, [&](const ChoiceLine &line) {
+            return line.identity == identity || (replacing && line.identity == former);
+        });
+        lines.insert(lines.end(), kept.begin(), kept.end());
+    });
 }
 
-QStringList WzChosenFiles::holding(const QString &path, Use use)
+bool WzChosenFiles::contains(const QString &path, Use use) const
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    // As the file is now, or as it was named when it was not there yet (a file to save).
+    const QStringList keys{info.canonicalFilePath(), QDir::cleanPath(info.absoluteFilePath())};
+    const QMutexLocker locker(&m_document->mutex);
+    for (const QString &key : keys) {
+        if (!key.isEmpty()
+            && (m_document->chosen[useIndex(use)].contains(key) || m_document->forThisRun[useIndex(use)].contains(key)))
+            return true;
+    }
+    return false;
+}
+
+QStringList WzChosenFiles::holding(const QString &path, Use use) const
 {
     if (path.isEmpty())
         return {};
@@ -304,5 +415,13 @@ QStringList WzChosenFiles::holding(const QString &path, Use use)
     const QString canonical = QFileInfo(absolute).canonicalFilePath();
     if (!canonical.isEmpty())
         candidates += pathAndFoldersAbove(canonical);
-    return choiceRecord().holding(candidates, use);
+    QStringList found;
+    const QMutexLocker locker(&m_document->mutex);
+    for (const QString &candidate : std::as_const(candidates)) {
+        const bool chosen = m_document->chosen[useIndex(use)].contains(candidate)
+                            || m_document->forThisRun[useIndex(use)].contains(candidate);
+        if (chosen && !found.contains(candidate))
+            found << candidate;
+    }
+    return found;
 }

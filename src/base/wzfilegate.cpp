@@ -1,5 +1,7 @@
 #include "base/wzfilegate.h"
 
+#include "base/wzsystemutils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -165,6 +167,7 @@ WzGatedFile &WzGatedFile::operator=(WzGatedFile &&other) noexcept
     m_refusal = other.m_refusal;
     m_error = other.m_error;
     m_folder = other.m_folder;
+    m_otherNames = other.m_otherNames;
     m_size = other.m_size;
     m_modifiedMs = other.m_modifiedMs;
     m_path = std::move(other.m_path);
@@ -191,6 +194,9 @@ QString WzGatedFile::reason() const
     case Refusal::None:
         return {};
     case Refusal::Outside:
+        if (m_otherNames)
+            return gateText("it has more than one name (a hard link), so it may be a file from outside the folders "
+                            "it may be taken from, and you did not choose it");
         return gateText("it lies outside the folders it may be taken from, and you did not choose it");
     case Refusal::Hidden:
         return gateText("it is hidden or lies in a hidden folder");
@@ -284,7 +290,13 @@ QStringList WzGatedFile::entryNames() const
 }
 
 WzFileGate::WzFileGate(const QStringList &folders, WzChosenFiles::Use use)
-    : m_use(use)
+    : WzFileGate(folders, WzChosenFiles(), use)
+{
+}
+
+WzFileGate::WzFileGate(const QStringList &folders, const WzChosenFiles &choices, WzChosenFiles::Use use)
+    : m_choices(choices)
+    , m_use(use)
 {
     for (const QString &folder : folders) {
         if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
@@ -337,6 +349,12 @@ WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
 {
     const QString absolute =
         absoluteAsWritten(file, m_folders.isEmpty() ? QDir::currentPath() : m_folders.constFirst());
+    // A file the user chose to save (a save dialog's answer) may be written wherever it lies,
+    // into a folder that exists; what else its folder holds is no choice.
+    if (!m_unconfined && m_choices.contains(absolute, m_use)) {
+        const WzGatedFile folder = openUnconfined(QFileInfo(absolute).absolutePath(), Kind::Folder);
+        return refused(absolute, folder.isOpen() ? WzGatedFile::Refusal::None : folder.refusal(), folder.error());
+    }
     const QString name = QFileInfo(absolute).fileName();
     WzGatedFile folder = checkFolderForWriting(QFileInfo(absolute).path());
     folder.m_path = absolute;
@@ -347,6 +365,42 @@ WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
     if (name.startsWith(QLatin1Char('.')))
         return refused(absolute, WzGatedFile::Refusal::Hidden);
     return folder;
+}
+
+WzGatedFile WzFileGate::checkOutputName(const QString &name, const QString &folder)
+{
+    // A name a system would read otherwise (Windows' separator, the end of a C string).
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return refused(name, WzGatedFile::Refusal::Outside);
+    // A name as a document writes it: no way up, even one that comes back, and no drive, which
+    // is a way out where the output is copied or unpacked.
+    if (QDir::isRelativePath(name)
+        && (namesOf(name).contains(QLatin1String("..")) || namesOf(name).value(0).contains(QLatin1Char(':'))))
+        return refused(name, WzGatedFile::Refusal::Outside);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // A name alone: nothing on the way can lead elsewhere yet.
+        const QString relative = folder.isEmpty() ? name
+                                                  : relativeBelow(absoluteAsWritten(name, folder),
+                                                                  absoluteAsWritten(folder, QDir::currentPath()))
+                                                        .value_or(QStringLiteral(".."));
+        // In a package, a drive letter is a way out on the systems that unpack it.
+        if (relative.isEmpty() || QDir::isAbsolutePath(relative) || namesOf(relative).contains(QLatin1String(".."))
+            || (folder.isEmpty() && relative.contains(QLatin1Char(':'))))
+            return refused(name, WzGatedFile::Refusal::Outside);
+        return refused(name, hasHiddenName(relative) ? WzGatedFile::Refusal::Hidden : WzGatedFile::Refusal::None);
+    }
+    const QString root = absoluteAsWritten(folder, QDir::currentPath());
+    const QString path = absoluteAsWritten(name, root);
+    WzGatedFile checked = WzFileGate({root}, WzChosenFiles::Use::Write).checkFileForWriting(path);
+    if (checked.refusal() == WzGatedFile::Refusal::Outside || checked.refusal() == WzGatedFile::Refusal::Hidden)
+        return checked;
+    // A save follows a link in the file's place: it must lead to no other name.
+    if (!writesInsideFolder(path, root))
+        return refused(path, WzGatedFile::Refusal::Outside);
+    if (isHiddenBelow(resolvedForWriting(path), resolvedForWriting(root)))
+        return refused(path, WzGatedFile::Refusal::Hidden);
+    // A file in the way, a folder without permission: the writer names the system's reason.
+    return refused(path, WzGatedFile::Refusal::None);
 }
 
 WzGatedFile WzFileGate::open(const QString &path, Kind kind) const
@@ -361,7 +415,9 @@ WzGatedFile WzFileGate::open(const QString &path, Kind kind) const
         WzGatedFile attempt = openAt(place, absolute, kind);
         if (attempt.refusal() == WzGatedFile::Refusal::None)
             return attempt;
-        if (weight(attempt.refusal()) > weight(best.refusal()))
+        // Of equal refusals, a second name of the file says more than the folder it lies in.
+        if (weight(attempt.refusal()) > weight(best.refusal())
+            || (attempt.refusal() == best.refusal() && attempt.hasOtherNames()))
             best = std::move(attempt);
     }
     return best;
@@ -387,7 +443,7 @@ std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute) const
             break;
         }
     }
-    for (const QString &chosen : WzChosenFiles::holding(absolute, m_use)) {
+    for (const QString &chosen : m_choices.holding(absolute, m_use)) {
         if (chosen == absolute || chosen == canonical) {
             const QFileInfo itself(chosen);
             found.push_back({itself.absolutePath(), itself.fileName(), true});
@@ -435,6 +491,8 @@ WzGatedFile WzFileGate::openAt(const Place &place, const QString &path, Kind kin
     // A link inside the folder may lead to a hidden name in it.
     const QString resolvedRoot = descriptorPath(root.value);
     if (!place.chosenItself) {
+        if (result.hasOtherNames())
+            return hardLinked(path);
         const std::optional<QString> below = relativeBelow(result.resolvedPath(), resolvedRoot);
         if (!below)
             return refused(path, WzGatedFile::Refusal::Outside);
@@ -479,6 +537,13 @@ WzGatedFile WzFileGate::refused(const QString &path, WzGatedFile::Refusal refusa
     return result;
 }
 
+WzGatedFile WzFileGate::hardLinked(const QString &path)
+{
+    WzGatedFile result = refused(path, WzGatedFile::Refusal::Outside);
+    result.m_otherNames = true;
+    return result;
+}
+
 WzGatedFile WzFileGate::failed(const QString &path, Kind kind, int error)
 {
     switch (error) {
@@ -515,6 +580,7 @@ WzGatedFile WzFileGate::checked(const QString &path, Kind kind, int &descriptor)
     if (result.m_resolved.isEmpty())
         return failed(path, kind, EIO);
     result.m_folder = S_ISDIR(status.st_mode);
+    result.m_otherNames = S_ISREG(status.st_mode) && status.st_nlink > 1;
     result.m_size = status.st_size;
     result.m_modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     if (kind != Kind::WritableFolder)

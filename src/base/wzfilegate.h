@@ -45,6 +45,9 @@ public:
     qint64 size() const { return m_size; }
     qint64 lastModifiedMs() const { return m_modifiedMs; }
     int descriptor() const { return m_descriptor; }
+    // Whether the file has more names than the one it was opened by (a hard link): its other
+    // name may lie anywhere on the file system.
+    bool hasOtherNames() const { return m_otherNames; }
     // Why it was not opened, as the end of a sentence that names the path: "it is hidden or lies
     // in a hidden folder". Empty when it was.
     QString reason() const;
@@ -67,6 +70,7 @@ private:
     Refusal m_refusal = Refusal::Outside;
     int m_error = 0;
     bool m_folder = false;
+    bool m_otherNames = false;
     qint64 m_size = 0;
     qint64 m_modifiedMs = 0;
     QString m_path;
@@ -79,15 +83,20 @@ private:
 // RESOLVE_BENEATH: neither "..", an absolute path nor a link gets out of the folder), refuses a
 // hidden name on the way below that folder, and opens without waiting and checks what it opened:
 // a pipe, a device or a socket is refused, and what is read is what was checked, whatever takes
-// the path's place meanwhile. Besides its folders, it lets through what the user chose for its
-// use (WzChosenFiles): a chosen folder like one of its own, a chosen file as it is.
+// the path's place meanwhile. A file of more than one name (a hard link, which unpacking a
+// received archive can make) counts as lying outside: its other name may be anywhere. Besides its
+// folders, it lets through what the user chose for the document (WzChosenFiles) for its use: a
+// chosen folder like one of its own, a chosen file as it is, whatever names it has.
 class WzFileGate
 {
 public:
-    // A gate that lets through only what the user chose.
+    // A gate that lets through nothing but the program's built-in resources.
     WzFileGate() = default;
     // folders: absolute folders the document may reach for use.
     explicit WzFileGate(const QStringList &folders, WzChosenFiles::Use use = WzChosenFiles::Use::Read);
+    // The same, with what the user chose for the document.
+    WzFileGate(const QStringList &folders, const WzChosenFiles &choices,
+               WzChosenFiles::Use use = WzChosenFiles::Use::Read);
     // A gate for what the user made in this session (a project never saved): any regular file
     // or folder, anywhere.
     static WzFileGate unconfined();
@@ -98,6 +107,8 @@ public:
     void allowFiles(const QStringList &files);
 
     QStringList folders() const { return m_folders; }
+    // What the user chose for the document.
+    const WzChosenFiles &choices() const { return m_choices; }
     bool isUnconfined() const { return m_unconfined; }
 
     // Opens a regular file for reading; a relative path is taken from the first folder. The
@@ -109,8 +120,18 @@ public:
     // hidden name or ".." on the way, and what of it exists is a folder. The folders missing are
     // the writer's to make. Refusal::None when it may (the folder is not kept open).
     WzGatedFile checkFolderForWriting(const QString &folder) const;
-    // The same for a file to write: its folder as above, its name not hidden.
+    // The same for a file to write: its folder as above, its name not hidden; or a file the user
+    // chose to write (a package saved where the user said).
     WzGatedFile checkFileForWriting(const QString &file) const;
+
+    // Whether an export may write a file of this name into its output folder: the one rule for
+    // every name an export writes (its page and the template's files, the player configuration,
+    // the skin script and its pictures, images and tiles, media, assets, libraries). It lies
+    // inside the folder as written and as the links on the way and in its place lead, and no name
+    // below the folder is hidden (".htaccess", ".git/..."). Without a folder, for an entry of a
+    // package: a relative name, no "..", no drive, nothing hidden. Refusal::None when it may (what
+    // else keeps it from being written, the system's reason, is the writer's to tell).
+    static WzGatedFile checkOutputName(const QString &name, const QString &folder);
 
 private:
     // A way to the path: a folder to start from and the rest of the path below it.
@@ -131,10 +152,12 @@ private:
     static WzGatedFile failed(const QString &path, Kind kind, int error);
     // Checks what the descriptor opened, and takes it over when it is kept.
     static WzGatedFile checked(const QString &path, Kind kind, int &descriptor);
+    static WzGatedFile hardLinked(const QString &path);
 
     QStringList m_folders;
     QStringList m_canonicalFolders;
     QSet<QString> m_files;
+    WzChosenFiles m_choices;
     WzChosenFiles::Use m_use = WzChosenFiles::Use::Read;
     bool m_unconfined = false;
 };

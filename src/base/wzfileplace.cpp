@@ -3,7 +3,10 @@
 #include "base/wzsystemutils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace WzFilePlace {
 
@@ -30,6 +33,14 @@ bool isHidden(const QString &path, const QString &folder)
     return isHiddenBelow(QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
                          QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
            || (!canonical.isEmpty() && !canonicalFolder.isEmpty() && isHiddenBelow(canonical, canonicalFolder));
+}
+
+bool hasOtherNames(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1;
 }
 
 } // namespace WzFilePlace

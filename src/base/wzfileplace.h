@@ -15,5 +15,8 @@ bool liesInside(const QString &path, const QString &folder);
 // a dot: a hidden file or folder. Of a path outside folder, the names past the folders both lie in
 // count.
 bool isHidden(const QString &path, const QString &folder);
+// Whether the file has more names than this one (a hard link): its other name may lie anywhere,
+// and so it counts as lying outside any folder.
+bool hasOtherNames(const QString &path);
 
 } // namespace WzFilePlace

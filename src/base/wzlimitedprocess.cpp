@@ -3,8 +3,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -26,6 +31,26 @@ bool lowerLimit(int resource, rlim_t soft, rlim_t hard)
 
 // The exit code of a child that could not be limited: it never runs.
 constexpr int NotLimitedExit = 127;
+
+QMutex helperFolderMutex;
+QString helperFolderOverride;
+
+// Whether only this user or the system can change what lies at path: it is theirs, and no one
+// else may write it (a folder that anyone may write into only when its sticky bit keeps each
+// one's files their own).
+bool onlyOursToChange(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    if (status.st_uid != 0 && status.st_uid != ::geteuid())
+        return false;
+    if ((status.st_mode & S_IWGRP) != 0 && status.st_gid != ::getegid())
+        return false;
+    return (status.st_mode & S_IWOTH) == 0 || (S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0);
+}
 
 } // namespace
 
@@ -70,12 +95,31 @@ WzLimitedProcess::~WzLimitedProcess()
 
 QString WzLimitedProcess::helperProgram(const QString &name)
 {
-    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(RTV_BUILD_PROGRAM_DIR)}) {
-        const QFileInfo program(folder + QLatin1Char('/') + name);
-        if (program.isFile() && program.isExecutable())
-            return program.absoluteFilePath();
+    QString folder;
+    {
+        const QMutexLocker locker(&helperFolderMutex);
+        folder = helperFolderOverride;
     }
-    return {};
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    const QFileInfo program(folder + QLatin1Char('/') + name);
+    if (!program.isFile() || !program.isExecutable())
+        return {};
+    const QString path = program.canonicalFilePath();
+    // Each folder on the way as well: whoever may write one could put another program there.
+    for (QString place = path; !place.isEmpty(); place = QFileInfo(place).absolutePath()) {
+        if (!onlyOursToChange(place))
+            return {};
+        if (place == QLatin1String("/"))
+            break;
+    }
+    return path;
+}
+
+void WzLimitedProcess::setHelperFolder(const QString &folder)
+{
+    const QMutexLocker locker(&helperFolderMutex);
+    helperFolderOverride = folder;
 }
 
 void WzLimitedProcess::start(const QString &program, const QStringList &arguments, const QByteArray &input,

@@ -35,10 +35,14 @@ public:
     // Kills a program still running.
     ~WzLimitedProcess() override;
 
-    // The path of one of the program's helper programs: beside the running program, as the
-    // installation puts them, or where the build puts them (for the build's tests and
-    // benchmarks). Empty when there is none.
+    // The path of one of the program's helper programs, beside the running program as the
+    // installation puts them. Empty when there is none, or when someone other than this user or
+    // the system could have put it there or change it (it, or its folder, is theirs or anyone's
+    // to write).
     static QString helperProgram(const QString &name);
+    // Where helperProgram looks instead of beside the running program: a test names the folder
+    // its build put the helpers in. Empty for beside the program.
+    static void setHelperFolder(const QString &folder);
 
     // Starts the program; finished() follows once, also when it cannot start.
     void start(const QString &program, const QStringList &arguments, const QByteArray &input, const Limits &limits);

@@ -202,8 +202,12 @@ void DockWidgetOutput::buildWidgets()
     m_folderLabel = new WzFileLabelEdit;
     m_folderLabel->dialogCaption = tr("Output Folder");
     m_folderLabel->selectFolder = true;
-    // The folder the user picks here may take this project's outputs wherever it lies.
+    // The folder the user picks here, and keeps, may take this project's outputs wherever it lies.
     m_folderLabel->chosenFor = WzChosenFiles::Use::Write;
+    m_folderLabel->documentChoices = [this] {
+        const WzObjectProjectSPtr p = project();
+        return p ? p->choices() : WzChosenFiles();
+    };
     m_folderLabel->clearable = false;
     m_folderLabel->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
     m_folderLabel->openButton->setText(QString());
@@ -408,7 +412,7 @@ void DockWidgetOutput::updateOutput()
     const QString file = output->html()->enabled() ? p->expandFilename(output->html()->filename(), true)
                                                    : p->expandFilename(output->filename(), true);
     m_openButton->setEnabled(!file.isEmpty() && QFileInfo::exists(file));
-    m_folderLabel->setFile(QFileInfo(output->filename()).path());
+    showOutputFolder(*p, *output);
     m_skinChooser->setSkinFileText(QDir::toNativeSeparators(output->skinFile()));
     if (!previous || previousSkin != output->skinFile())
         m_skinChooser->outputSkinsChanged();
@@ -473,6 +477,21 @@ void DockWidgetOutput::takeSkinSavedAs(const QStringList &outputFiles, const QSt
         c->slotModifyOutput(output, copy, OutputSkinFile, tr("Modify Web Output"));
     }
     c->slotEndUndoMacro();
+}
+
+void DockWidgetOutput::showOutputFolder(const WzObjectProject &p, const RtvConfigObjectOutputHtmlCss &output)
+{
+    const QString folder = QFileInfo(output.filename()).path();
+    m_folderLabel->setFile(folder);
+    // The page may go elsewhere than the player's files: the label names where it goes too.
+    const QString pageFolder = QFileInfo(output.html()->filename()).path();
+    if (!output.html()->enabled()
+        || QDir::cleanPath(p.expandFilename(pageFolder, true)) == QDir::cleanPath(p.expandFilename(folder, true)))
+        return;
+    const QString shown =
+        tr("%1 (the page: %2)").arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(pageFolder));
+    m_folderLabel->setText(shown);
+    m_folderLabel->setToolTip(shown);
 }
 
 void DockWidgetOutput::outputFolderChanged()

@@ -112,6 +112,8 @@ private:
     void showAddressToOpen(const QUrl &url);
     void buildWidgets();
     void refillFromProject();
+    // Shows the output's folder; and where its page goes, when that is elsewhere.
+    void showOutputFolder(const WzObjectProject &p, const RtvConfigObjectOutputHtmlCss &output);
     bool exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite);
     // progressParent: the window the progress shows over; the host's dialog parent when null.
     bool exportOutput(RtvConfigObjectOutputItem *output, const QString &wzpkgFile, bool openAfter,

@@ -290,8 +290,8 @@ void DockWidgetOutput::generateWzpkg()
                                                       tr("Tallowmere Package (*.wzpkg)"));
     if (file.isEmpty())
         return;
-    // The user chose where the package goes.
-    WzChosenFiles::remember(QFileInfo(file).absolutePath(), WzChosenFiles::Use::Write);
+    // The user chose where the package goes: that file, not what else its folder holds.
+    p->choices().remember(file, WzChosenFiles::Use::Write);
     generateCurrentOutput(file, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/wzchosenfiles.h"
 #include "base/wzfileplace.h"
+#include "base/wzrefusaltext.h"
 #include "output/exporttext.h"
 
 #include <QCryptographicHash>
@@ -48,12 +49,9 @@ QString refusedAsset(const QString &entry, const WzFileGate &gate, const QString
         return {};
     if (file.refusal() == WzGatedFile::Refusal::NotRegular) {
         const WzGatedFile folder = gate.openFolder(entry);
-        if (!folder.isOpen()) {
-            return exportText("The asset '%1' is neither a file nor a folder (a pipe or a device) and cannot be "
-                              "published.")
-                .arg(shown);
-        }
-        const bool chosen = !WzChosenFiles::holding(entry, WzChosenFiles::Use::Read).isEmpty();
+        if (!folder.isOpen())
+            return refusalText(exportText("asset"), file, WzFileUse::Publish, {projectFolder});
+        const bool chosen = !gate.choices().holding(entry, WzChosenFiles::Use::Read).isEmpty();
         QSet<QString> entered;
         const QString held = firstRefusedEntry(folder, entry, gate, chosen, entered);
         if (held.isEmpty())
@@ -62,23 +60,10 @@ QString refusedAsset(const QString &entry, const WzFileGate &gate, const QString
                           "'%3'. Choose the folder in the output's assets to publish it.")
             .arg(shown, QDir::toNativeSeparators(held), QDir::toNativeSeparators(QDir::cleanPath(projectFolder)));
     }
-    switch (file.refusal()) {
-    case WzGatedFile::Refusal::Outside:
-        return exportText("The asset '%1' lies outside the project folder '%2', and you did not choose it. Choose "
-                          "it in the output's assets to publish it.")
-            .arg(shown, QDir::toNativeSeparators(QDir::cleanPath(projectFolder)));
-    case WzGatedFile::Refusal::Hidden:
-        return exportText("The asset '%1' is hidden or lies in a hidden folder, and you did not choose it. Choose "
-                          "it in the output's assets to publish it.")
-            .arg(shown);
-    case WzGatedFile::Refusal::Missing: // the copy's to report
-    case WzGatedFile::Refusal::None:
-    case WzGatedFile::Refusal::NotRegular:
+    // A missing one is the copy's to report.
+    if (file.refusal() == WzGatedFile::Refusal::Missing)
         return {};
-    case WzGatedFile::Refusal::Failed:
-        break;
-    }
-    return exportText("The asset '%1' cannot be read: %2").arg(shown, file.reason());
+    return refusalText(exportText("asset"), file, WzFileUse::Publish, {projectFolder});
 }
 
 } // namespace
@@ -93,15 +78,16 @@ QStringList refusedAssets(const QStringList &entries, const WzFileGate &gate, co
     return refused;
 }
 
-WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder)
+WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder,
+                                      const WzChosenFiles &choices)
 {
     WzPhotographSources sources;
     for (const QString &file : files) {
-        if (!WzChosenFiles::holding(file, WzChosenFiles::Use::Read).isEmpty())
+        if (!choices.holding(file, WzChosenFiles::Use::Read).isEmpty())
             continue;
         if (WzFilePlace::isHidden(file, projectFolder))
             sources.hidden << file;
-        else if (!WzFilePlace::liesInside(file, projectFolder))
+        else if (!WzFilePlace::liesInside(file, projectFolder) || WzFilePlace::hasOtherNames(file))
             sources.outside << file;
     }
     return sources;

@@ -14,17 +14,19 @@
 // are absolute paths, projectFolder the project's folder, named in the messages.
 QStringList refusedAssets(const QStringList &entries, const WzFileGate &gate, const QString &projectFolder);
 
-// The photographs of an output, by their own rule: one outside the project's folder is
-// published (a project's photographs often lie elsewhere), but named. A hidden one, below the
+// The photographs of an output, by their own rule: one outside the project's folder, or with a
+// name elsewhere too (a hard link), is published (a project's photographs often lie elsewhere),
+// but named. A hidden one, below the
 // project's folder or, outside it, past the folders both lie in, is refused unless the user
-// chose it or a folder holding it (the folder of a capture). Files are absolute paths of
-// existing files; each list in the order given.
+// chose it or a folder holding it for the project (the folder of a capture). Files are absolute
+// paths of existing files; each list in the order given.
 struct WzPhotographSources
 {
     QStringList hidden;
     QStringList outside;
 };
-WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder);
+WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder,
+                                      const WzChosenFiles &choices);
 
 // The folders outside a project's folder whose photographs its exports published, as far as the
 // user was told of them: a project kept beside its photographs' folder is named with that folder

@@ -169,9 +169,14 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
                               std::optional<WzWriteJournal> &journal, std::optional<RunRecords> &records)
 {
     // The project names where its output goes: where it may not, nothing is written, not even a
-    // folder or the journal.
+    // folder or the journal. The package goes where the user saved it: that file, not what else
+    // its folder holds.
+    const QString package = packageFileName.isEmpty() ? QString() : project.expandFilename(packageFileName, true);
     for (const QString &folder : folders) {
-        if (const QString refused = refusedOutputFolder(project, folder); !refused.isEmpty()) {
+        const QString refused = !package.isEmpty() && folder == QFileInfo(package).absolutePath()
+                                    ? refusedOutputFile(project, package)
+                                    : refusedOutputFolder(project, folder);
+        if (!refused.isEmpty()) {
             m_errors.append(refused);
             return false;
         }

@@ -1,6 +1,7 @@
 #include "output/wzskinmediacopy.h"
 
 #include "base/wzchosenfiles.h"
+#include "base/wzrefusaltext.h"
 #include "base/wzsystemutils.h"
 #include "base/wztextutils.h"
 #include "output/exporttext.h"
@@ -68,22 +69,17 @@ QString refusal(const MediaCopy &copy, const WzFileGate &gate, const QString &ba
     case WzGatedFile::Refusal::None:
         if (fileHoldsMedia(opened, copy.file.kind))
             return {};
-        break;
+        return exportText("The media file '%1' is not %2 and was not copied.")
+            .arg(copy.file.source, mediaKindText(copy.file.kind));
     case WzGatedFile::Refusal::Missing:
         return {};
     case WzGatedFile::Refusal::Outside:
-        return exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
-            .arg(copy.file.source, baseFolder);
     case WzGatedFile::Refusal::Hidden:
-        return exportText("The media file '%1' is hidden or lies in a hidden folder and was not copied.")
-            .arg(copy.file.source);
     case WzGatedFile::Refusal::NotRegular:
-        break;
     case WzGatedFile::Refusal::Failed:
-        return exportText("The media file '%1' cannot be read: %2").arg(copy.file.source, opened.reason());
+        break;
     }
-    return exportText("The media file '%1' is not %2 and was not copied.")
-        .arg(copy.file.source, mediaKindText(copy.file.kind));
+    return refusalText(exportText("media file"), opened, WzFileUse::Publish, {baseFolder});
 }
 
 // Asks once whether the files the user did not pick may be published; true for yes. Where
@@ -113,7 +109,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
 {
     const QString folder = QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/media/");
     const QDir base(baseFolder);
-    const WzFileGate gate(baseFolder.isEmpty() ? QStringList() : QStringList{base.absolutePath()});
+    const WzFileGate gate(baseFolder.isEmpty() ? QStringList() : QStringList{base.absolutePath()}, skin.choices());
     QList<MediaCopy> copies;
     QStringList unchosen;
     for (const WzSkinMediaFile &file : skinMediaFiles(skin)) {
@@ -122,7 +118,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
             continue;
         }
         MediaCopy copy{file, base.absoluteFilePath(file.source)};
-        copy.chosen = !WzChosenFiles::holding(copy.source, WzChosenFiles::Use::Read).isEmpty();
+        copy.chosen = !skin.choices().holding(copy.source, WzChosenFiles::Use::Read).isEmpty();
         if (const QString refused = refusal(copy, gate, base.absolutePath()); !refused.isEmpty()) {
             writer.addError(refused);
             continue;
@@ -139,8 +135,8 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
                     exportText("The media file '%1' was not published: you declined.").arg(copy.file.source));
                 continue;
             }
-            // The user agreed: this file counts as chosen from now on.
-            WzChosenFiles::remember(copy.source);
+            // The user agreed: this file counts as chosen for the skin from now on.
+            skin.choices().remember(copy.source);
         }
         // The script names the file by its name alone: a second file of that name cannot follow.
         const QString target = writer.uniqueTarget(folder, copy.source);

@@ -1,6 +1,7 @@
 #include "output/wzxmlcommon.h"
 
 #include "base/wzcontentdigests.h"
+#include "base/wzrefusaltext.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
@@ -47,32 +48,9 @@ QString fileKey(const QString &path)
 }
 
 // Why a file that a document names was not published.
-QString refusedSourceText(const QString &source, const WzGatedFile &file, const WzFileGate &gate)
+QString refusedSourceText(const WzGatedFile &file, const WzFileGate &gate)
 {
-    const QString shown = QDir::toNativeSeparators(source);
-    switch (file.refusal()) {
-    case WzGatedFile::Refusal::Missing:
-        return exportText("Source file '%1' not found").arg(source);
-    case WzGatedFile::Refusal::Outside: {
-        QStringList folders;
-        for (const QString &folder : gate.folders())
-            folders << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder));
-        return exportText("The file '%1' was not published: it lies outside %2, and you did not choose it. Choose it "
-                          "in the window to publish it.")
-            .arg(shown, folders.join(QStringLiteral(", ")));
-    }
-    case WzGatedFile::Refusal::Hidden:
-        return exportText("The file '%1' was not published: it is hidden or lies in a hidden folder, and you did not "
-                          "choose it. Choose it in the window to publish it.")
-            .arg(shown);
-    case WzGatedFile::Refusal::NotRegular:
-        return exportText("The file '%1' was not published: it is not a regular file (a pipe, a device or a socket).")
-            .arg(shown);
-    case WzGatedFile::Refusal::None:
-    case WzGatedFile::Refusal::Failed:
-        break;
-    }
-    return exportText("Cannot read file '%1': %2").arg(shown, file.reason());
+    return refusalText(exportText("file"), file, WzFileUse::Publish, gate.folders());
 }
 
 } // namespace
@@ -123,17 +101,30 @@ QString WzXmlCommon::confinedPath(const QString &path)
     const QString root = outputRoot();
     if (root.isEmpty())
         return clean;
-    const QString rootClean = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    // A symbolic link already in the output folder must not lead a write out of it.
-    if ((clean == rootClean || clean.startsWith(rootClean + QLatin1Char('/'))) && writesInsideFolder(clean, rootClean))
-        return clean;
-    addError(exportText("The file '%1' lies outside the output folder '%2' and was not written.").arg(path, rootClean));
-    return {};
+    return mayWriteName(clean, root) ? clean : QString();
+}
+
+bool WzXmlCommon::mayWriteName(const QString &path, const QString &folder)
+{
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The output folder itself is no name the export writes.
+    if (QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == root)
+        return true;
+    const WzGatedFile checked = WzFileGate::checkOutputName(path, root);
+    if (checked.refusal() == WzGatedFile::Refusal::None)
+        return true;
+    addError(refusalText(exportText("file"), checked, WzFileUse::Name, {root}));
+    return false;
 }
 
 bool WzXmlCommon::writeOutputFile(const QString &path, const QByteArray &bytes, const QString &folder)
 {
     const QString root = folder.isEmpty() ? outputRoot() : folder;
+    return (root.isEmpty() || mayWriteName(path, root)) && writeConfined(path, bytes, root);
+}
+
+bool WzXmlCommon::writeConfined(const QString &path, const QByteArray &bytes, const QString &root)
+{
     QString reason;
     switch (writeFileInside(path, bytes, root, &reason, journal)) {
     case WzConfinedWrite::Written:
@@ -203,7 +194,7 @@ QString WzXmlCommon::copyFile(const WzFileGate &gate, const QString &source, con
         return targetPath;
     WzGatedFile in = gate.openFile(source);
     if (!in.isOpen()) {
-        addError(refusedSourceText(source, in, gate));
+        addError(refusedSourceText(in, gate));
         return targetPath;
     }
     if (!makeOutputFolder(QFileInfo(targetPath).absolutePath()))

@@ -76,9 +76,12 @@ public:
 
     // The folder every written file must lie in; empty means no confinement.
     virtual QString outputRoot() const { return {}; }
-    // The absolute, clean form of path when it lies inside outputRoot; otherwise reports
-    // the path and returns an empty string.
+    // The absolute, clean form of path when the export may write that name into outputRoot
+    // (WzFileGate::checkOutputName); otherwise reports the path and returns an empty string.
     QString confinedPath(const QString &path);
+    // Whether the export may write that name into folder (WzFileGate::checkOutputName); a name it
+    // may not is reported.
+    bool mayWriteName(const QString &path, const QString &folder);
     // Writes one file of the output, confined to folder (the output folder when empty): a
     // refused or failed write is reported with the system's reason. Whether the file was written.
     bool writeOutputFile(const QString &path, const QByteArray &bytes, const QString &folder = QString());
@@ -122,6 +125,7 @@ protected:
     QHash<QByteArray, QByteArray> m_sourcesRead;
 
 private:
+    bool writeConfined(const QString &path, const QByteArray &bytes, const QString &root);
     // copyDirectory below the folders copied so far (by canonical path).
     bool copyTree(const WzFileGate &gate, const QString &sourceDir, const QString &targetDir, bool registerFiles,
                   QSet<QString> &copied, int *fileCount);

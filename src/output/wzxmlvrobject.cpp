@@ -297,7 +297,7 @@ bool WzXmlVrObject::photographsMayBePublished()
         }
     }
     const QString projectFolder = QFileInfo(project->fileName()).absolutePath();
-    const WzPhotographSources sources = photographSources(files, projectFolder);
+    const WzPhotographSources sources = photographSources(files, projectFolder, project->choices());
     const auto quoted = [](const QStringList &paths) {
         QStringList names;
         for (const QString &path : paths)

@@ -106,7 +106,11 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
 
     if (linkType == LinkImage || linkType == LinkVideo || linkType == LinkPdf) {
         const QString url = item->url();
-        if (url.contains(QLatin1Char('.')) && !url.contains(QLatin1String("://"))) {
+        // A picture's or document's link that is no address names a file (a folder is refused by
+        // name); a video's without a dot may be a platform's video id.
+        const bool namesFile = !url.isEmpty() && !url.contains(QLatin1String("://"))
+                               && (linkType != LinkVideo || url.contains(QLatin1Char('.')));
+        if (namesFile) {
             const QString path = projectFile(url, false);
             // Files of the same name from different folders each keep their own copy.
             link = uniqueTarget(QStringLiteral("media/"), path);

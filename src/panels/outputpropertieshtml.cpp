@@ -148,6 +148,9 @@ void OutputPropertiesWidget::htmlEditTemplate()
     } else if (m_templateForm) {
         m_templateForm->setValues(shown);
     }
+    // What the user picked in the form and kept, once the form is accepted.
+    if (m_templateForm)
+        m_templateForm->choosePickedFiles();
 }
 
 void OutputPropertiesWidget::htmlOutputFormatChanged(int index)

@@ -199,9 +199,9 @@ WzFileLabelEdit *OutputPropertiesWidget::fileLabel(const QString &caption, bool 
     setUpFileField(field, caption, p ? p->basePath(true) : QString());
     field->selectFolder = folder;
     field->openExisting = !save;
-    // Where the user saves an output, the project may write it.
-    if (save)
-        field->chosenFor = WzChosenFiles::Use::Write;
+    // Where the user puts an output, the project may write it.
+    field->chosenFor = WzChosenFiles::Use::Write;
+    chooseForProject(field, p);
     return field;
 }
 

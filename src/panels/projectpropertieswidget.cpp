@@ -149,6 +149,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     connect(typeBox, &QComboBox::currentIndexChanged, this, &ProjectPropertiesWidget::slotPropertyEdited);
     connect(patternEdit, &QLineEdit::editingFinished, this, &ProjectPropertiesWidget::slotPropertyEdited);
     for (WzFileLabelEdit *field : {inputFolder, modelFile}) {
+        chooseForProject(field, project());
         connect(field, &WzFileLabelEdit::editingFinished, this, &ProjectPropertiesWidget::slotPropertyEdited);
         connect(field, &WzFileLabelEdit::fileDropped, this, &ProjectPropertiesWidget::slotPropertyEdited);
     }

@@ -3,6 +3,7 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "panels/hotspotpropertieswidget.h"
+#include "panels/panellayout.h"
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/video/wzdatafromvideo.h"
@@ -130,6 +131,7 @@ WzCommonHsPropsWidget::WzCommonHsPropsWidget(const WzObjectProjectSPtr &project,
     urlBox->hide();
     fileLabel = new WzFileLabelEdit(QString(), m_panel);
     fileLabel->openExisting = true;
+    chooseForProject(fileLabel, m_project);
     fileLabel->hide();
     fileButton = fileLabel->openButton;
     fileButton->setText(QString());
@@ -219,6 +221,7 @@ void WzCommonHsPropsWidget::addCustomImageFields(int *row)
     customImageLabel = new QLabel(tr("Custom Image:"), m_panel);
     customImageEdit = new WzFileLabelEdit(QString(), m_panel);
     customImageEdit->openExisting = true;
+    chooseForProject(customImageEdit, m_project);
     customImageEdit->dialogCaption = tr("Image File");
     QStringList patterns;
     for (const QString &suffix : skinImageSuffixes() + QStringList{QStringLiteral("svg")})

@@ -1,5 +1,6 @@
 #include "panels/wzprojecttranslationspanel.h"
 
+#include "panels/panellayout.h"
 #include "translations/widgets/translationstable.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
@@ -41,6 +42,7 @@ WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectCont
     translationsFolder->selectFolder = true;
     translationsFolder->dialogCaption = tr("Translations Folder");
     translationsFolder->clearable = false;
+    chooseForProject(translationsFolder, project());
     if (const WzObjectProjectSPtr p = project())
         translationsFolder->baseFolder = p->basePath(true);
     translationsFolder->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));

@@ -400,9 +400,10 @@ bool WzObjectProjectController::saveProjectAs(const QString &start)
     const bool saved = m_project->save(chosen, WzProgressSPtr()) == 0;
     if (!saved)
         return false;
-    // The user moved the project: what it names in the folder it lay in stays within its reach.
+    // The user moved the project: what it names in the folder it lay in stays within its reach,
+    // for this project alone.
     if (!earlierFolder.isEmpty() && earlierFolder != m_project->documentFolder())
-        WzChosenFiles::remember(earlierFolder);
+        m_project->choices().remember(earlierFolder);
     m_undoStack->setClean();
     addToRecentFiles(chosen);
     emit signalProjectSaved();

@@ -102,6 +102,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     writeImagesToConfig();
     if (this->fileName().startsWith(QLatin1String(":/")))
         setFileName(QString());
+    // Exactly the bytes read: a file anyone else wrote has no choices of the user's.
+    setChoices(this->fileName().isEmpty() ? WzChosenFiles() : WzChosenFiles::ofDocument(text));
     m_diskFile->setKnownFile(this->fileName());
     emit objectProjectChanged();
     setSavedText(documentText());
@@ -220,11 +222,15 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
     const int result = writeProjectFile(this->fileName(), &written);
     if (result != 0) {
         // Nothing changes when the file could not be written: the project still belongs where
-        // it was, with the names it had.
+        // it was, with the names it had and what the user chose for it.
+        const WzChosenFiles kept = choices();
         restoreFileNames(previous);
+        setChoices(kept);
         return result;
     }
     m_diskFile->setKnownFile(this->fileName());
+    // Saved under another name, the file it was read from keeps its own choices.
+    choices().documentWritten(written.toUtf8(), previous.fileName.isEmpty() || this->fileName() == previous.fileName);
     if (!fileName.isEmpty() && fileName != previous.fileName) {
         emit savedAs(previous.fileName);
         emit basePathChanged();

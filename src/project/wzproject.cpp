@@ -352,6 +352,9 @@ QString WzProject::fileName() const
 
 void WzProject::setFileName(const QString &name)
 {
+    // Without its file, the document is no longer the one the user chose anything for.
+    if (name.isEmpty() && !m_fileName.isEmpty())
+        m_choices = WzChosenFiles();
     m_fileName = name;
 }
 
@@ -379,7 +382,7 @@ WzFileGate WzProject::fileGate(const QStringList &otherFolders) const
     const QString folder = documentFolder();
     if (folder.isEmpty())
         return WzFileGate::unconfined();
-    return WzFileGate(QStringList{folder} + otherFolders);
+    return WzFileGate(QStringList{folder} + otherFolders, m_choices);
 }
 
 WzFileGate WzProject::outputGate() const
@@ -387,7 +390,7 @@ WzFileGate WzProject::outputGate() const
     const QString folder = documentFolder();
     if (folder.isEmpty())
         return WzFileGate::unconfined();
-    return WzFileGate({folder}, WzChosenFiles::Use::Write);
+    return WzFileGate({folder}, m_choices, WzChosenFiles::Use::Write);
 }
 
 QString WzProject::nimbraId() const

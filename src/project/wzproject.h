@@ -54,6 +54,10 @@ public:
     // The gate for the folders its outputs are written into: beneath its folder, or chosen by
     // the user for outputs; anywhere for a project without a folder.
     WzFileGate outputGate() const;
+    // What the user chose for this project (shared: a choice made through it counts at once).
+    // A project read from a file has the choices recorded for that file's bytes; one that
+    // loses its file name (a project made from a template) has none.
+    WzChosenFiles choices() const { return m_choices; }
     virtual QString nimbraId() const;
     virtual void setNimbraId(const QString &id, const QString &account);
     virtual void projectInfo(QJsonObject &info) const = 0;
@@ -88,6 +92,7 @@ protected:
     // The base-class field only, as kept by setBasePath.
     QString storedBasePath() const { return m_basePath; }
     void setBasePathField(const QString &path) { m_basePath = path; }
+    void setChoices(const WzChosenFiles &choices) { m_choices = choices; }
 
 private:
     QString m_savedText;
@@ -96,6 +101,7 @@ private:
     QString m_fileName;
     QString m_lastImageFolder;
     QDateTime m_timeStamp;
+    WzChosenFiles m_choices;
 };
 
 using WzProjectSPtr = QSharedPointer<WzProject>;

@@ -25,6 +25,7 @@
 #include "skin/skinlog.h"
 #include "skin/skinvariable.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -425,7 +426,7 @@ QString Skin::saveRefusal() const
     return refusalToWrite(xml, archive, true);
 }
 
-int Skin::write(const QString &fileName, bool rememberName, bool pictureBudget)
+int Skin::write(const QString &fileName, bool rememberName, bool pictureBudget, QByteArray *savedBytes)
 {
     ZipArchive archive;
     const QByteArray xml = writeXml(&archive);
@@ -435,14 +436,20 @@ int Skin::write(const QString &fileName, bool rememberName, bool pictureBudget)
     archive.addFile(xml, QStringLiteral("skin.xml"));
     if (rememberName)
         m_fileName = fileName;
-    const int result = archive.save(fileName);
+    const int result = archive.save(fileName, savedBytes);
     m_saveError = archive.saveError();
     return result;
 }
 
 int Skin::save(const QString &fileName, bool rememberName)
 {
-    return write(fileName, rememberName, true);
+    const QString previous = m_fileName;
+    QByteArray saved;
+    const int result = write(fileName, rememberName, true, &saved);
+    // Saved under another name, the file it was read from keeps its own choices.
+    if (result == 0)
+        m_choices.documentWritten(saved, previous.isEmpty() || sameFilePath(previous, fileName));
+    return result;
 }
 
 int Skin::saveBackup(const QString &fileName)
@@ -475,8 +482,11 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
                 tr("The skin file '%1' could not be read.\n%2").arg(QDir::toNativeSeparators(fileName), m_loadError));
         return -1;
     }
-    if (const std::unique_ptr<QFile> device = file.takeDevice())
-        archive.load(*device);
+    // The archive and the identity that its choices are kept under are exactly the bytes read.
+    QByteArray bytes = file.read(ZipArchive::MaxTotalSize + 1);
+    QBuffer buffer(&bytes);
+    if (file.isOpen() && buffer.open(QIODevice::ReadOnly))
+        archive.load(buffer);
     if (isSkinXmlEntryTooLarge(archive, QStringLiteral("skin.xml")))
         return refuseDocument(documentTooLargeReason(MaxSkinXmlBytes), 1, 1);
     // The archive reads an entry when the document asks for it: what is damaged is known after.
@@ -485,6 +495,8 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
     if (!damage.isEmpty())
         return refuseDocument(damage, 1, 1);
     const int result = readXml(xml, &archive);
+    if (result == 0)
+        m_choices = WzChosenFiles::ofDocument(bytes);
     // Left out as dropped elements are: a plain save would lose them for good.
     if (!archive.rejections().isEmpty())
         droppedElements = true;
@@ -826,8 +838,8 @@ QDir skinDir(bool vr)
 WzFileGate Skin::fileGate() const
 {
     if (m_fileName.isEmpty())
-        return WzFileGate();
-    return WzFileGate({QFileInfo(m_fileName).absolutePath()});
+        return WzFileGate({}, m_choices);
+    return WzFileGate({QFileInfo(m_fileName).absolutePath()}, m_choices);
 }
 
 QStringList skinFolders()

@@ -164,9 +164,12 @@ public:
     QString language() const { return m_language; }
     QString fileName() const { return m_fileName; }
     // The gate for the files the skin names (code files, the sources of its pictures, its media):
-    // beneath the skin file's folder, or what the user chose; only the latter for a skin never
-    // saved.
+    // beneath the skin file's folder, or what the user chose for it; only the latter for a skin
+    // never saved.
     WzFileGate fileGate() const;
+    // What the user chose for this skin (shared: a choice made through it counts at once): those
+    // recorded for the bytes it was read from or last saved as.
+    WzChosenFiles choices() const { return m_choices; }
     // The editor ties the skin to a file only once it was read from it or written to it.
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     int version() const { return m_version; }
@@ -211,7 +214,7 @@ private:
     // Notes (and shows, when messages are on) why the document cannot be read; -2.
     int refuseDocument(const QString &reason, int line, int column);
     // save(), with or without the budget of the pictures.
-    int write(const QString &fileName, bool rememberName, bool pictureBudget);
+    int write(const QString &fileName, bool rememberName, bool pictureBudget, QByteArray *savedBytes = nullptr);
     // Why the written form may not go into a file (saveRefusal()); empty when it may.
     QString refusalToWrite(const QByteArray &xml, const ZipArchive &archive, bool pictureBudget) const;
 
@@ -221,6 +224,7 @@ private:
     QStringList m_loadWarnings;
     QString m_saveError;
     QString m_fileName;
+    WzChosenFiles m_choices;
     QWeakPointer<Skin> m_selfRef;
     QWeakPointer<WzProject> m_project;
     SkinElementSPtr m_root;

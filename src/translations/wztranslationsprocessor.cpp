@@ -1,15 +1,17 @@
 #include "translations/wztranslationsprocessor.h"
 
+#include "base/wzrefusaltext.h"
 #include "config/rtvconfigobject.h"
 #include "config/wzconfignode.h"
 #include "project/wzobjectproject.h"
 #include "skin/skin.h"
-#include "translations/wztranslationslog.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,10 +20,17 @@ RtvConfigObjectProjectSettings *projectSettings(const QSharedPointer<WzObjectPro
     return project && project->config() ? project->config()->projectSettings() : nullptr;
 }
 
-// Plain files of the folder matching the pattern, by name ignoring letter case.
-QStringList folderFiles(const QDir &folder, const QString &pattern)
+// The names of the folder that end in suffix, by name ignoring letter case.
+QStringList namesEndingIn(const QStringList &names, const QString &suffix)
 {
-    return folder.entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList found;
+    for (const QString &name : names) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size())
+            found << name;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return found;
 }
 
 } // namespace
@@ -86,13 +95,22 @@ void WzTranslationsProcessor::updateProjectJson()
 void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const WzFileGate &gate, QStringList &messages,
                                                      LanguageTranslations &translations)
 {
-    const QStringList templates = folderFiles(folder, QStringLiteral("*.pot"));
+    // Listed through the gate as well: a folder from elsewhere, hidden or linked out is said, not
+    // read.
+    const WzGatedFile opened = gate.openFolder(folder.absolutePath());
+    if (!opened.isOpen()) {
+        if (opened.refusal() != WzGatedFile::Refusal::Missing)
+            m_warnings << refusalText(tr("translations folder"), opened, WzFileUse::Read, gate.folders());
+        return;
+    }
+    const QStringList names = opened.entryNames();
+    const QStringList templates = namesEndingIn(names, QStringLiteral(".pot"));
     if (templates.isEmpty())
         return;
     RtvConfigObjectProjectSettings *settings = projectSettings(m_project.toStrongRef());
     const QVariantMap enabled = settings ? settings->translationsEnabled() : QVariantMap();
     QStringList files;
-    for (const QString &name : folderFiles(folder, QStringLiteral("*.po"))) {
+    for (const QString &name : namesEndingIn(names, QStringLiteral(".po"))) {
         if (!enabled.contains(name) || isEnabledValue(enabled.value(name)))
             files << name;
     }
@@ -117,7 +135,7 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const W
         QString error;
         readable = readPoFile(folder.filePath(name), gate, &text, &error);
         if (!readable)
-            qCWarning(lcTranslations, "Translation file left out: %s", qPrintable(error));
+            m_warnings << tr("A translation file was left out: %1").arg(error);
         return true;
     };
     const QString tooLarge = tr("its files hold more than %1 MB.").arg(maxFolderBytes >> 20);

@@ -419,6 +419,41 @@ void TestBatchExport::writeReachingProjects() const
     QVERIFY(writeSkinWithPicture(inProject("r_hiddenskin/.skins/s.wzsk"), "image", QStringLiteral("p.png"),
                                  Hostile::pngBytes()));
     QVERIFY(project("r_skinelsewhere", skin(here + QStringLiteral("/outside/s.wzsk"))));
+    // The player configuration under a hidden name, in its own folder and in one the user allowed.
+    QVERIFY(project("r_htaccess", [](Hostile::Project &p) { p.playerFile = QStringLiteral("output/.htaccess"); }));
+    QVERIFY(project("r_bashrcxml", [](Hostile::Project &p) {
+        p.page = QStringLiteral("$d/../outside/home/index.html");
+        p.playerFile = QStringLiteral("$d/../outside/home/.bashrc");
+    }));
+    // Second names of files outside, as unpacking a received archive makes them.
+    const auto hardLink = [this](const char *target, const QString &name) {
+        return ::link(QFile::encodeName(m_dir.filePath(QString::fromLatin1(target))).constData(),
+                      QFile::encodeName(name).constData())
+               == 0;
+    };
+    QVERIFY(project("r_hardpdf", hotspot(QStringLiteral("pdf"), QStringLiteral("docs/manual.pdf"))));
+    QVERIFY(QDir().mkpath(inProject("r_hardpdf/docs")));
+    QVERIFY(hardLink("outside/secret.pdf", inProject("r_hardpdf/docs/manual.pdf")));
+    QVERIFY(project("r_hardpicture", hotspot(QStringLiteral("url"), QStringLiteral("https://example.org"),
+                                             QStringLiteral("badge.png"))));
+    QVERIFY(Hostile::writeFile(outside + QStringLiteral("/key.png"), Hostile::pngBytes() + "private key"));
+    QVERIFY(hardLink("outside/key.png", inProject("r_hardpicture/badge.png")));
+    QVERIFY(project("r_hardasset", [](Hostile::Project &) {}));
+    QVERIFY(replaceInFile(inProject("r_hardasset/object.rtvx"), "<leveltileenabled>0</leveltileenabled>",
+                          "<leveltileenabled>0</leveltileenabled><assets>notes.txt</assets>"));
+    QVERIFY(hardLink("outside/secret.txt", inProject("r_hardasset/notes.txt")));
+    QVERIFY(project("r_hardphoto", [](Hostile::Project &) {}));
+    QVERIFY(QFile::remove(inProject("r_hardphoto/img_1.png")));
+    QVERIFY(Hostile::writeFile(m_dir.filePath(QStringLiteral("outside/photo.png")), Hostile::pngBytes(Qt::green)));
+    QVERIFY(hardLink("outside/photo.png", inProject("r_hardphoto/img_1.png")));
+    // A document's link that names a folder; translations from a folder elsewhere.
+    QVERIFY(project("r_pdffolder", hotspot(QStringLiteral("pdf"), QStringLiteral("docs"))));
+    QVERIFY(QDir().mkpath(inProject("r_pdffolder/docs")));
+    QVERIFY(project("r_translationsaway", [](Hostile::Project &p) {
+        p.settings = QStringLiteral("<translationspath>$d/../outside/translations</translationspath>");
+    }));
+    QVERIFY(Hostile::writeFile(m_dir.filePath(QStringLiteral("outside/translations/object.pot")),
+                               "msgid \"Front\"\nmsgstr \"\"\n"));
     QVERIFY(project("r_ownskin", skin(QStringLiteral("$d/skins/s.wzsk"))));
     QVERIFY(QDir().mkpath(inProject("r_ownskin/skins")));
     QVERIFY(writeSkinWithPicture(inProject("r_ownskin/skins/s.wzsk"), "image", QStringLiteral("p.png"),
@@ -601,8 +636,8 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::newRow("hidden asset") << QStringList{QStringLiteral("-x"), QStringLiteral("home/object.rtvx")} << 1
                                   << QString()
                                   << "home/object.rtvx: export failed: output '@/home/output/index.html': The asset "
-                                     "'@/home/.ssh' is hidden or lies in a hidden folder, and you did not choose it. "
-                                     "Choose it in the output's assets to publish it.\n"
+                                     "'@/home/.ssh' was not published: it is hidden or lies in a hidden folder, and "
+                                     "you did not choose it. Choose it in the window to use it.\n"
                                   << QStringList();
     QTest::newRow("asset folder") << QStringList{QStringLiteral("-x"), QStringLiteral("documents/object.rtvx")} << 0
                                   << "documents/object.rtvx: exported (1 output)\n  Published the asset folder "
@@ -632,18 +667,17 @@ void TestBatchExport::receivedProjects_data()
                    + message;
     };
     const QString outsideTemplate =
-        QStringLiteral("The output template '@/outside/secret.txt' lies outside the templates folder and the "
-                       "project's folder, and you did not choose it.");
+        QStringLiteral("The output template '@/outside/secret.txt' was not read: it lies outside '");
     refused("page template elsewhere", QStringLiteral("abstemplate"), outsideTemplate);
     refused("page template above the project", QStringLiteral("uptemplate"), outsideTemplate);
     refused("page template a device", QStringLiteral("devtemplate"),
-            QStringLiteral("The output template '/dev/zero' lies outside the templates folder and the project's "
-                           "folder, and you did not choose it."));
+            QStringLiteral("The output template '/dev/zero' was not read: it lies outside '"));
     refused("page template a pipe", QStringLiteral("fifotemplate"),
-            QStringLiteral("The output template '@/fifotemplate/pipe.wzt' is not a regular file."));
+            QStringLiteral("The output template '@/fifotemplate/pipe.wzt' was not read: it is not a regular file (a "
+                           "pipe, a device or a socket)."));
     refused("own template copying a hidden file", QStringLiteral("keytemplate"),
-            QStringLiteral("The template may not read '@/keytemplate/.ssh/id_rsa': it is hidden or lies in a hidden "
-                           "folder."));
+            QStringLiteral("The file '@/keytemplate/.ssh/id_rsa' was not read: it is hidden or lies in a hidden "
+                           "folder, and you did not choose it."));
     refused("hidden photograph", QStringLiteral("hiddenphoto"),
             QStringLiteral("1 photograph is hidden or lies in a hidden folder, and you did not choose it: "
                            "'@/hiddenphoto/.hidden/h.jpg'. Add it to the project again to publish it."));
@@ -653,8 +687,8 @@ void TestBatchExport::receivedProjects_data()
            "'@/elsewhere': '@/outside/private-photo.jpg', '@/outside/absolute.jpg'\n"
         << QString();
     refused("asset a pipe", QStringLiteral("pipeasset"),
-            QStringLiteral("The asset '@/pipeasset/pipe' is neither a file nor a folder (a pipe or a device) and "
-                           "cannot be published."));
+            QStringLiteral("The asset '@/pipeasset/pipe' was not published: it is not a regular file (a pipe, a "
+                           "device or a socket)."));
     QTest::newRow("translations beyond the languages")
         << "languages" << 0
         << "languages/object.rtvx: exported (1 output)\n  The translations in '@/languages/translations' were left "
@@ -701,9 +735,8 @@ void TestBatchExport::receivedProjectsReachNothingElse_data()
     QTest::addColumn<QStringList>("untouched"); // files as they were (or still missing), relative
 
     const QString outsideOutput =
-        QStringLiteral("lies outside the project's folder '@/%1' and outside the folders you chose for outputs; "
-                       "nothing was written.");
-    const QString allowHint = QStringLiteral("or allow it for one run of rotavista -x with --allow-output '@/%1'.");
+        QStringLiteral("was not written: it lies outside '@/%1' and outside the folders you chose for outputs.");
+    const QString allowHint = QStringLiteral("The output '@/%1' was not written");
     QTest::newRow("page over a file elsewhere")
         << "r_bashrc" << QStringList() << 1 << outsideOutput.arg(QStringLiteral("r_bashrc"))
         << QStringList{QStringLiteral("outside/home/.bashrc")};
@@ -715,14 +748,14 @@ void TestBatchExport::receivedProjectsReachNothingElse_data()
         << QStringList{QStringLiteral("outside/home/player.xml")};
     QTest::newRow("page in a hidden folder of its own")
         << "r_hiddenpage" << QStringList() << 1
-        << QStringLiteral("is hidden or lies in a hidden folder; nothing was written.")
+        << QStringLiteral("was not written: it is hidden or lies in a hidden folder.")
         << QStringList{QStringLiteral("r_hiddenpage/.config")};
     QTest::newRow("output folder allowed on the command line")
         << "r_allowed" << QStringList{QStringLiteral("--allow-output"), QStringLiteral("@/outside/site")} << 0
         << QStringLiteral("r_allowed/object.rtvx: exported (1 output)") << QStringList();
     QTest::newRow("page template copying from the output's folder")
         << "r_readsoutput" << QStringList{QStringLiteral("--allow-output=@/outside/site2")} << 1
-        << QStringLiteral("The template may not read '@/outside/site2/secret.txt'.")
+        << QStringLiteral("The file '@/outside/site2/secret.txt' was not read: it lies outside")
         << QStringList{QStringLiteral("outside/site2/s.txt"), QStringLiteral("outside/site2/index.html")};
     const QString notPublished = QStringLiteral("The file '%1' was not published: ");
     QTest::newRow("hotspot document above the project")
@@ -760,6 +793,37 @@ void TestBatchExport::receivedProjectsReachNothingElse_data()
                                     << QStringList();
     QTest::newRow("skin of its own") << "r_ownskin" << QStringList() << 0
                                      << QStringLiteral("r_ownskin/object.rtvx: exported (1 output)") << QStringList();
+    QTest::newRow("player configuration under a hidden name")
+        << "r_htaccess" << QStringList() << 1
+        << QStringLiteral("The file '@/r_htaccess/output/.htaccess' was not written: it is hidden or lies in a "
+                          "hidden folder.")
+        << QStringList{QStringLiteral("r_htaccess/output/.htaccess")};
+    QTest::newRow("player configuration over a hidden file of an allowed folder")
+        << "r_bashrcxml" << QStringList{QStringLiteral("--allow-output"), QStringLiteral("@/outside/home")} << 1
+        << QStringLiteral("The file '@/outside/home/.bashrc' was not written: it is hidden or lies in a hidden "
+                          "folder.")
+        << QStringList{QStringLiteral("outside/home/.bashrc")};
+    const QString secondName = QStringLiteral("' was not published: it has more than one name (a hard link)");
+    QTest::newRow("hotspot document a second name of a file elsewhere")
+        << "r_hardpdf" << QStringList() << 1 << QStringLiteral("@/r_hardpdf/docs/manual.pdf") + secondName
+        << QStringList();
+    QTest::newRow("hotspot picture a second name of a file elsewhere")
+        << "r_hardpicture" << QStringList() << 1 << QStringLiteral("@/r_hardpicture/badge.png") + secondName
+        << QStringList();
+    QTest::newRow("asset a second name of a file elsewhere")
+        << "r_hardasset" << QStringList() << 1 << QStringLiteral("The asset '@/r_hardasset/notes.txt") + secondName
+        << QStringList();
+    // A photograph keeps its own rule: published, and named.
+    QTest::newRow("photograph a second name of a file elsewhere")
+        << "r_hardphoto" << QStringList() << 0
+        << QStringLiteral("Published 1 photograph from outside the project folder") << QStringList();
+    QTest::newRow("hotspot document a folder")
+        << "r_pdffolder" << QStringList() << 1
+        << QStringLiteral("The file '@/r_pdffolder/docs' was not published: it is not a regular file") << QStringList();
+    QTest::newRow("translations from a folder elsewhere")
+        << "r_translationsaway" << QStringList() << 0
+        << QStringLiteral("The translations folder '@/outside/translations' was not read: it lies outside")
+        << QStringList();
 }
 
 // What a received project names is written and read only in its own folder, the program's, or

@@ -10,9 +10,12 @@
 #include "panels/propertiespanel.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
+#include "support/fileopenwatch.h"
 #include "support/modalanswerer.h"
 
 #include <QDoubleSpinBox>
+#include <QImage>
+#include <QLabel>
 #include <QStatusBar>
 
 class TestOutputSkinEditor : public QObject
@@ -36,6 +39,7 @@ private slots:
     void builtInSkinIsKeptAsItCame();
     void undoOfSkinChangeRegeneratesTheProjectsSkin();
     void editSkinOfMissingSkinSaysSo();
+    void editSkinOfMissingSkinShowsItsNameAsText();
     void editSkinOfUnreadableSkinSaysWhich();
     void saveAsElsewhereKeepsTheSkin();
     void undoAfterSaveAsElsewhereKeepsTheSkin_data();
@@ -515,6 +519,33 @@ void TestOutputSkinEditor::editSkinOfMissingSkinSaysSo()
     QCOMPARE(steps.texts.value(0), QStringLiteral("The skin file '%1' of this output is missing.")
                                        .arg(QDir::toNativeSeparators(path(QStringLiteral("mistyped.wzsk")))));
     QVERIFY(shownEditors().isEmpty());
+}
+
+// A missing skin whose name a received project made of markup: the box shows the name as it is,
+// and nothing it names is read.
+void TestOutputSkinEditor::editSkinOfMissingSkinShowsItsNameAsText()
+{
+    const QString picture = path(QStringLiteral("secret.png"));
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(picture));
+    FileOpenWatch watch(picture);
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    const QString name = QStringLiteral("a<img src=\"%1\">.wzsk").arg(picture);
+    f.addOutput(QStringLiteral("$d/") + name);
+    Qt::TextFormat format = Qt::RichText;
+    ModalSteps steps({[&format](QWidget *modal) {
+        auto *label = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        format = label->textFormat();
+        pressButton(QStringLiteral("OK"))(modal);
+    }});
+    QVERIFY(!f.editSkin());
+    QVERIFY(steps.done());
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY(steps.texts.value(0).contains(name));
+    QVERIFY(!watch.opened());
 }
 
 // "Edit Skin" on an output whose skin file cannot be read: the message names the file, and no

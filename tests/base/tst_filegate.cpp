@@ -1,11 +1,15 @@
 #include "base/wzchosenfiles.h"
 #include "base/wzfilegate.h"
+#include "support/filesizelimit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -59,7 +63,15 @@ private slots:
     void folderReachedThroughALink();
     void choicesLetThrough();
     void choicesAreKeptPerUse();
+    void choicesBelongToTheirDocument();
     void choicesLastInTheRecord();
+    void choicesFollowTheDocumentsSaves();
+    void recordReadStrictly_data();
+    void recordReadStrictly();
+    void recordWrittenWholeOrNotAtAll();
+    void fileChosenToSave();
+    void secondNamesLieOutside_data();
+    void secondNamesLieOutside();
     void outputFolders_data();
     void outputFolders();
     void unconfinedRefusesOnlyWhatNeverEnds();
@@ -195,10 +207,11 @@ void TestFileGate::folderReachedThroughALink()
 // one of the gate's own, hidden names below it refused.
 void TestFileGate::choicesLetThrough()
 {
-    const WzFileGate gate = documentGate();
+    WzChosenFiles choices = WzChosenFiles::ofDocument("the document that lets through");
+    const WzFileGate gate({path(QStringLiteral("doc"))}, choices);
     const QString secret = path(QStringLiteral("outside/secret.txt"));
     QCOMPARE(gate.openFile(secret).refusal(), Refusal::Outside);
-    WzChosenFiles::remember(secret);
+    choices.remember(secret);
     QCOMPARE(gate.openFile(secret).read(), QByteArray("someone's secret"));
     QCOMPARE(gate.openFile(path(QStringLiteral("outside/other.txt"))).refusal(), Refusal::Outside);
     // Also when the document names it by a way of its own.
@@ -206,7 +219,7 @@ void TestFileGate::choicesLetThrough()
 
     const QString captures = path(QStringLiteral("outside/.captures"));
     QCOMPARE(gate.openFile(captures + QStringLiteral("/shot.jpg")).refusal(), Refusal::Outside);
-    WzChosenFiles::remember(captures);
+    choices.remember(captures);
     QCOMPARE(gate.openFile(captures + QStringLiteral("/shot.jpg")).read(), QByteArray("shot"));
     QCOMPARE(gate.openFile(captures + QStringLiteral("/.thumbs/shot.jpg")).refusal(), Refusal::Hidden);
     QCOMPARE(gate.openFile(captures + QStringLiteral("/../other.txt")).refusal(), Refusal::Outside);
@@ -217,34 +230,211 @@ void TestFileGate::choicesAreKeptPerUse()
 {
     const QString folder = path(QStringLiteral("uses"));
     QVERIFY(writeFile(folder + QStringLiteral("/file.txt"), "text"));
-    WzChosenFiles::remember(folder, WzChosenFiles::Use::Write);
-    QCOMPARE(WzFileGate().openFile(folder + QStringLiteral("/file.txt")).refusal(), Refusal::Outside);
-    const WzFileGate outputs({}, WzChosenFiles::Use::Write);
+    WzChosenFiles choices = WzChosenFiles::ofDocument("the document of two uses");
+    choices.remember(folder, WzChosenFiles::Use::Write);
+    QCOMPARE(WzFileGate({}, choices).openFile(folder + QStringLiteral("/file.txt")).refusal(), Refusal::Outside);
+    const WzFileGate outputs({}, choices, WzChosenFiles::Use::Write);
     QCOMPARE(outputs.checkFolderForWriting(folder + QStringLiteral("/out")).refusal(), Refusal::None);
 
     const QString run = path(QStringLiteral("run"));
-    WzChosenFiles::allowForThisRun(run, WzChosenFiles::Use::Write);
+    choices.allowForThisRun(run, WzChosenFiles::Use::Write);
     QCOMPARE(outputs.checkFolderForWriting(run).refusal(), Refusal::None);
-    QCOMPARE(WzFileGate().openFolder(run).refusal(), Refusal::Outside);
+    QCOMPARE(WzFileGate({}, choices).openFolder(run).refusal(), Refusal::Outside);
+}
+
+// What the user chose for one document is no other document's: not one received later, not one
+// that names the same file, not one that was never saved.
+void TestFileGate::choicesBelongToTheirDocument()
+{
+    const QString secret = path(QStringLiteral("outside/secret.txt"));
+    const QString folder = path(QStringLiteral("outside"));
+    WzChosenFiles mine = WzChosenFiles::ofDocument("the user's own project");
+    mine.remember(secret);
+    mine.remember(folder, WzChosenFiles::Use::Write);
+    mine.allowForThisRun(path(QStringLiteral("doc")), WzChosenFiles::Use::Write);
+    QCOMPARE(WzFileGate({}, mine).openFile(secret).read(), QByteArray("someone's secret"));
+    for (const WzChosenFiles &other : {WzChosenFiles::ofDocument("a stranger's project"), WzChosenFiles()}) {
+        QCOMPARE(WzFileGate({}, other).openFile(secret).refusal(), Refusal::Outside);
+        QCOMPARE(WzFileGate({}, other, WzChosenFiles::Use::Write).checkFolderForWriting(folder).refusal(),
+                 Refusal::Outside);
+        QCOMPARE(WzFileGate({}, other, WzChosenFiles::Use::Write)
+                     .checkFolderForWriting(path(QStringLiteral("doc")))
+                     .refusal(),
+                 Refusal::Outside);
+    }
+    // The same bytes are the same document, wherever the file was moved to.
+    QCOMPARE(WzFileGate({}, WzChosenFiles::ofDocument("the user's own project")).openFile(secret).read(),
+             QByteArray("someone's secret"));
 }
 
 // Choices made in the window are in the user's record, each once, with any name a file may
-// have; what a run was allowed is not.
+// have; what a run was allowed is not. They last: the document read again has them.
 void TestFileGate::choicesLastInTheRecord()
 {
     const QString odd = path(QStringLiteral("odd\nname %25.txt"));
     QVERIFY(writeFile(odd, "odd"));
-    WzChosenFiles::remember(odd);
-    WzChosenFiles::remember(odd);
-    WzChosenFiles::allowForThisRun(path(QStringLiteral("outside")), WzChosenFiles::Use::Read);
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document of odd names");
+    QVERIFY(choices.remember(odd));
+    QVERIFY(choices.remember(odd));
+    choices.allowForThisRun(path(QStringLiteral("outside")), WzChosenFiles::Use::Read);
     QFile record(WzChosenFiles::recordPath());
     QVERIFY(record.open(QIODevice::ReadOnly));
     const QByteArray lines = record.readAll();
-    const QByteArray line = "r " + QFileInfo(odd).canonicalFilePath().toUtf8().toPercentEncoding("/") + '\n';
-    QCOMPARE(lines.count(line), 1);
-    QVERIFY(!lines.contains(QFileInfo(path(QStringLiteral("outside"))).canonicalFilePath().toUtf8() + '\n'));
+    const QByteArray encoded = QFile::encodeName(QFileInfo(odd).canonicalFilePath()).toPercentEncoding("/");
+    QCOMPARE(lines.count(" " + encoded + '\n'), 1);
+    const QByteArray identity = QCryptographicHash::hash("a document of odd names", QCryptographicHash::Sha256).toHex();
+    QVERIFY(!lines.contains(
+        identity + ' '
+        + QFile::encodeName(QFileInfo(path(QStringLiteral("outside"))).canonicalFilePath()).toPercentEncoding("/")
+        + '\n'));
     QCOMPARE(QFileInfo(record).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    QCOMPARE(WzFileGate().openFile(odd).read(), QByteArray("odd"));
+    const WzChosenFiles again = WzChosenFiles::ofDocument("a document of odd names");
+    QCOMPARE(WzFileGate({}, again).openFile(odd).read(), QByteArray("odd"));
+    QVERIFY(!again.contains(path(QStringLiteral("outside"))));
+}
+
+// A save takes the document's choices to what it holds now; a save under another name leaves
+// the former file its own; bytes written by anyone else have none.
+void TestFileGate::choicesFollowTheDocumentsSaves()
+{
+    const QString secret = path(QStringLiteral("outside/secret.txt"));
+    WzChosenFiles unsaved;
+    unsaved.remember(secret);
+    unsaved.documentWritten("first save", true);
+    QVERIFY(WzChosenFiles::ofDocument("first save").contains(secret));
+    unsaved.documentWritten("second save", true);
+    QVERIFY(WzChosenFiles::ofDocument("second save").contains(secret));
+    QVERIFY(!WzChosenFiles::ofDocument("first save").contains(secret));
+    unsaved.documentWritten("saved as", false);
+    QVERIFY(WzChosenFiles::ofDocument("saved as").contains(secret));
+    QVERIFY(WzChosenFiles::ofDocument("second save").contains(secret));
+    QVERIFY(!WzChosenFiles::ofDocument("second save, changed by someone").contains(secret));
+}
+
+void TestFileGate::recordReadStrictly_data()
+{
+    QTest::addColumn<QByteArray>("cut");
+    QTest::addColumn<bool>("kept");
+    // "@" stands for the line of the choice, without its line break.
+    QTest::newRow("whole") << QByteArray("@\n") << true;
+    QTest::newRow("its line break lost") << QByteArray("@") << false;
+    QTest::newRow("cut in its path") << QByteArray("@-") << false;
+    QTest::newRow("cut in its identity") << QByteArray("@=") << false;
+    QTest::newRow("no use") << QByteArray("x@\n") << false;
+    QTest::newRow("a record of every document") << QByteArray("#") << false;
+}
+
+// The record is read as written, whole lines only: a line cut short (a full disk, a hand) names
+// no shorter path, and a record of another form (one list for every document) is none.
+void TestFileGate::recordReadStrictly()
+{
+    QFETCH(QByteArray, cut);
+    QFETCH(bool, kept);
+    const QString chosen = path(QStringLiteral("outside/.captures/shot.jpg"));
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document whose record is cut");
+    QVERIFY(choices.remember(chosen));
+    QFile record(WzChosenFiles::recordPath());
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QByteArray text = record.readAll();
+    record.close();
+    const qsizetype end = text.lastIndexOf('\n', text.size() - 2) + 1;
+    const QByteArray line = text.mid(end, text.size() - end - 1);
+    QVERIFY(line.endsWith(QFile::encodeName(chosen).toPercentEncoding("/")));
+    text.truncate(end);
+    if (cut == "#") {
+        text = "r " + QFile::encodeName(chosen).toPercentEncoding("/") + '\n';
+    } else if (cut.contains('-')) {
+        // What a path cut before its last names would say: the folder above it.
+        text += line.left(line.size() - qsizetype(std::strlen("/shot.jpg")));
+    } else if (cut.contains('=')) {
+        text += line.left(10);
+    } else {
+        text += QByteArray(cut).replace("@", line);
+    }
+    QVERIFY(writeFile(WzChosenFiles::recordPath(), text));
+    const WzFileGate gate({}, WzChosenFiles::ofDocument("a document whose record is cut"));
+    QCOMPARE(gate.openFile(chosen).refusal(), kept ? Refusal::None : Refusal::Outside);
+    QCOMPARE(gate.openFile(path(QStringLiteral("outside/secret.txt"))).refusal(), Refusal::Outside);
+}
+
+// A record that cannot be written (a full disk) stays as it was, whole: the choice lasts this run.
+void TestFileGate::recordWrittenWholeOrNotAtAll()
+{
+    WzChosenFiles earlier = WzChosenFiles::ofDocument("a document chosen for before the disk filled");
+    QVERIFY(earlier.remember(path(QStringLiteral("outside/other.txt"))));
+    QFile record(WzChosenFiles::recordPath());
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray before = record.readAll();
+    record.close();
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document chosen for on a full disk");
+    const QString secret = path(QStringLiteral("outside/secret.txt"));
+    {
+        const FileSizeLimit full(rlim_t(before.size() + 8));
+        QVERIFY(full.active());
+        QVERIFY(!choices.remember(secret));
+    }
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), before);
+    QVERIFY(choices.contains(secret));
+    QVERIFY(!WzChosenFiles::ofDocument("a document chosen for on a full disk").contains(secret));
+    QVERIFY(WzChosenFiles::ofDocument("a document chosen for before the disk filled")
+                .contains(path(QStringLiteral("outside/other.txt"))));
+}
+
+// A file the user chose to save (a package) may be written where it lies, nothing beside it.
+void TestFileGate::fileChosenToSave()
+{
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a project whose package goes elsewhere");
+    const QString package = path(QStringLiteral("outside/site.wzpkg"));
+    choices.remember(package, WzChosenFiles::Use::Write);
+    const WzFileGate outputs({path(QStringLiteral("doc"))}, choices, WzChosenFiles::Use::Write);
+    QCOMPARE(outputs.checkFileForWriting(package).refusal(), Refusal::None);
+    QCOMPARE(outputs.checkFileForWriting(path(QStringLiteral("outside/notes.txt"))).refusal(), Refusal::Outside);
+    QCOMPARE(outputs.checkFolderForWriting(path(QStringLiteral("outside"))).refusal(), Refusal::Outside);
+}
+
+void TestFileGate::secondNamesLieOutside_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<Refusal>("refusal");
+    QTest::newRow("in the document's folder") << "@/doc/key.txt" << QString() << Refusal::Outside;
+    QTest::newRow("in a folder the user chose") << "@/picked/key.txt"
+                                                << "@/picked" << Refusal::Outside;
+    QTest::newRow("through a link inside") << "@/doc/link-to-key" << QString() << Refusal::Outside;
+    QTest::newRow("chosen itself") << "@/picked/key.txt"
+                                   << "@/picked/key.txt" << Refusal::None;
+}
+
+// A file of more than one name (a hard link, as unpacking a received archive makes them) may be
+// anyone's: it counts as lying outside, unless the user chose that very file.
+void TestFileGate::secondNamesLieOutside()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, chosen);
+    QFETCH(Refusal, refusal);
+    const QString key = path(QStringLiteral("home/.ssh/id_rsa"));
+    if (!QFileInfo::exists(key)) {
+        QVERIFY(writeFile(key, "private key"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("picked"))));
+        QCOMPARE(::link(QFile::encodeName(key).constData(),
+                        QFile::encodeName(path(QStringLiteral("doc/key.txt"))).constData()),
+                 0);
+        QCOMPARE(::link(QFile::encodeName(key).constData(),
+                        QFile::encodeName(path(QStringLiteral("picked/key.txt"))).constData()),
+                 0);
+        QVERIFY(makeLink(QStringLiteral("key.txt"), path(QStringLiteral("doc/link-to-key"))));
+    }
+    WzChosenFiles choices;
+    if (!chosen.isEmpty())
+        choices.remember(chosen.replace(u'@', m_dir.path()));
+    WzGatedFile file = WzFileGate({path(QStringLiteral("doc"))}, choices).openFile(named.replace(u'@', m_dir.path()));
+    QCOMPARE(file.refusal(), refusal);
+    QCOMPARE(file.read(), refusal == Refusal::None ? QByteArray("private key") : QByteArray());
+    if (refusal != Refusal::None)
+        QVERIFY2(file.reason().contains(QStringLiteral("more than one name")), qPrintable(file.reason()));
+    // Who made the document chose every file of it: a second name is no reason to refuse.
+    QCOMPARE(WzFileGate::unconfined().openFile(named).read(), QByteArray("private key"));
 }
 
 void TestFileGate::outputFolders_data()

@@ -3,12 +3,16 @@
 // the limits of address space, processor time, wall-clock time and output it was given.
 #include "base/wzlimitedprocess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -136,6 +140,63 @@ private slots:
                       limits(512, 10, 60000, 10));
         QVERIFY(finished.wait(60000));
         QCOMPARE(process.outcome(), Outcome::NotStarted);
+    }
+
+    // A helper is taken from beside the program only, never from the folder a build once put
+    // it in (compiled into the program, and anyone's after the build is gone).
+    void helperOnlyBesideTheProgram()
+    {
+        QVERIFY(QFileInfo::exists(QStringLiteral(RTV_BUILD_HELPER_DIR "/rotavista-lottie-frame")));
+        QCOMPARE(WzLimitedProcess::helperProgram(QStringLiteral("rotavista-lottie-frame")), QString());
+    }
+
+    // Beside the program, a helper that someone else could have put there or change is not run.
+    void helperOthersCouldChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ours") << QString() << true;
+        QTest::newRow("anyone may write it") << QStringLiteral("file o+w") << false;
+        QTest::newRow("another user's") << QStringLiteral("file owner") << false;
+        QTest::newRow("its folder anyone's to write") << QStringLiteral("folder o+w") << false;
+        QTest::newRow("its folder another user's") << QStringLiteral("folder owner") << false;
+        QTest::newRow("a folder on the way anyone's to write") << QStringLiteral("parent o+w") << false;
+        QTest::newRow("a sticky folder on the way") << QStringLiteral("parent o+wt") << true;
+    }
+    void helperOthersCouldChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString helper = folder + QStringLiteral("/rotavista-helper");
+        QVERIFY(QFile::copy(QStringLiteral(RTV_LIMIT_PROBE), helper));
+        QVERIFY(::chmod(QFile::encodeName(helper).constData(), 0755) == 0);
+        const auto path = [&](const QString &which) {
+            return QFile::encodeName(which == QLatin1String("file")     ? helper
+                                     : which == QLatin1String("folder") ? folder
+                                                                        : dir.path());
+        };
+        const QString which = change.section(QLatin1Char(' '), 0, 0);
+        const QString how = change.section(QLatin1Char(' '), 1);
+        if (how == QLatin1String("owner")) {
+            // Someone else: the nobody account, which only the system administrator can give files to.
+            if (::geteuid() != 0)
+                QSKIP("only the system administrator can give a file to another account");
+            QVERIFY(::chown(path(which).constData(), 65534, 65534) == 0);
+        } else if (how.startsWith(QLatin1String("o+w"))) {
+            struct stat status
+            {
+            };
+            QVERIFY(::stat(path(which).constData(), &status) == 0);
+            const mode_t sticky = how.endsWith(QLatin1Char('t')) ? S_ISVTX : 0;
+            QVERIFY(::chmod(path(which).constData(), (status.st_mode & 07777) | S_IWOTH | sticky) == 0);
+        }
+        WzLimitedProcess::setHelperFolder(folder);
+        const QString program = WzLimitedProcess::helperProgram(QStringLiteral("rotavista-helper"));
+        WzLimitedProcess::setHelperFolder(QString());
+        QCOMPARE(program, found ? QFileInfo(helper).canonicalFilePath() : QString());
     }
 };
 

@@ -387,8 +387,6 @@ void TestHotspotPanel::customPropertyValue()
 void TestHotspotPanel::customImageSize()
 {
     QTemporaryDir dir;
-    // The pictures the user picks come from this folder, outside the project's.
-    WzChosenFiles::remember(dir.path());
     const QString svg = dir.filePath(QStringLiteral("badge.svg"));
     writeFile(svg, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 64 32"/>)");
     QImage pixels(48, 20, QImage::Format_ARGB32);
@@ -397,6 +395,8 @@ void TestHotspotPanel::customImageSize()
     QVERIFY(pixels.save(png));
 
     auto controller = makeController(4, 1, 1);
+    // The pictures the user picks come from this folder, outside the project's.
+    controller->project()->choices().remember(dir.path());
     const auto hotspot = addHotspot(*controller->project(), true).staticCast<WzObjectElementPointHotspot>();
     auto panel = makePanel(controller, hotspot);
     WzCommonHsPropsWidget &f = fields(*panel);

@@ -275,11 +275,11 @@ void TestHtml5Export::skinScript()
     QFETCH(QString, scriptFolder);
     QFETCH(QList<int>, margins);
 
-    // A skin named by its path elsewhere is one the user chose for the output.
-    if (QDir::isAbsolutePath(skinFile))
-        WzChosenFiles::remember(skinFile);
     const QString skin = skinFile.isEmpty() ? QString() : QStringLiteral("<skinfile>%1</skinfile>").arg(skinFile);
     const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(skin, page));
+    // A skin named by its path elsewhere is one the user chose for the output.
+    if (QDir::isAbsolutePath(skinFile))
+        fixture.project->choices().remember(skinFile);
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QCOMPARE(job.errors(), QStringList());
@@ -404,7 +404,7 @@ void TestHtml5Export::failures_data()
     QTest::newRow("template writes outside its folder")
         << "<template>$d/custom.wzt</template>"
         << "<?wzs document.createutf8file('../escaped.txt', 'x'); ?>" << QString() << false
-        << "The template tried to write '../escaped.txt' outside the output folder." << controlBar;
+        << "/escaped.txt' was not written: it leads out of the output folder" << controlBar;
     QTest::newRow("template script error")
         << "<template>$d/custom.wzt</template>"
         << "page\n<?wzs\nnoSuchCall();\n?>" << QString() << false << "noSuchCall is not defined" << controlBar;
@@ -520,10 +520,11 @@ void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites()
     if (!linkedTo.isEmpty()) {
         QVERIFY(QDir().mkpath(QDir(project).filePath(linkedTo)));
         QVERIFY(QFile::link(linkedTo, QDir(project).filePath(outputFolder)));
-        // The user chose the folder the link leads to for the outputs.
-        WzChosenFiles::remember(QDir(project).filePath(linkedTo), WzChosenFiles::Use::Write);
     }
     Project fixture = make(project, 2, 1, QSize(200, 100), xml.arg(outputFolder).arg(200).arg(skin));
+    // The user chose the folder the link leads to for the outputs.
+    if (!linkedTo.isEmpty())
+        fixture.project->choices().remember(QDir(project).filePath(linkedTo), WzChosenFiles::Use::Write);
     writeFile(fixture.path(outputFolder + QStringLiteral("/notes.txt")), "the user's note");
     WzObjectExport first(fixture.project, fixture.output());
     QCOMPARE(first.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
@@ -533,6 +534,8 @@ void TestHtml5Export::failedExportUndoesOnlyItsOwnWrites()
 
     // Another window size: the export replaces the configuration and the images.
     fixture = make(project, 2, 1, QSize(200, 100), xml.arg(outputFolder).arg(150).arg(skin));
+    if (!linkedTo.isEmpty())
+        fixture.project->choices().remember(QDir(project).filePath(linkedTo), WzChosenFiles::Use::Write);
     writeFile(fixture.path(outputFolder + QStringLiteral("/notes.txt")), "the user's note");
     InterruptedExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), int(WzExport::WriteFailed));

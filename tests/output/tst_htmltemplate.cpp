@@ -1,3 +1,4 @@
+#include "base/wzfilegate.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/wzexception.h"
@@ -430,7 +431,9 @@ void TestHtmlTemplate::safeFileNames_data()
     QTest::addColumn<bool>("safe");
     QTest::newRow("plain") << "index.html" << true;
     QTest::newRow("subfolder") << "tiles/c0_l0_0_0.jpg" << true;
-    QTest::newRow("dots in names") << "a..b/..c" << true;
+    QTest::newRow("dots in names") << "a..b/c..d" << true;
+    QTest::newRow("hidden") << ".htaccess" << false;
+    QTest::newRow("in a hidden folder") << "a/.git/config" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("parent") << "../x.html" << false;
     QTest::newRow("inner parent") << "a/../../x" << false;
@@ -443,7 +446,8 @@ void TestHtmlTemplate::safeFileNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, safe);
-    QCOMPARE(HtmlTemplateDocument::isSafeFileName(name), safe);
+    // An entry of a package: the one rule of every name an output writes, without a folder.
+    QCOMPARE(WzFileGate::checkOutputName(name, QString()).refusal() == WzGatedFile::Refusal::None, safe);
 }
 
 namespace {

@@ -157,8 +157,8 @@ void TestHtmlTemplateForm::withoutProject()
     QCOMPARE(withProject->values().value(QStringLiteral("f")), QVariant(QStringLiteral("a.png")));
 }
 
-// A file picked in a file input of the form is the user's: the template may copy it from wherever
-// it lies, also after a restart.
+// A file picked in a file input of the form is the user's once the form is confirmed: the
+// template may copy it from wherever it lies, also after a restart. A pick put back is none.
 void TestHtmlTemplateForm::pickedFileIsTheUsers()
 {
     QTemporaryDir dir;
@@ -170,8 +170,7 @@ void TestHtmlTemplateForm::pickedFileIsTheUsers()
     const WzProjectSPtr project(new EmptyProject);
     auto form = runForm(QStringLiteral("form.addFileNameInput('f', 'File', 'Pick', '');"), project);
     QCOMPARE(form->fileInputs.size(), 1);
-    QVERIFY(!WzChosenFiles::contains(logo));
-    {
+    const auto pick = [&] {
         ModalAnswerer answerer(QMessageBox::Ok, [logo](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(files);
@@ -180,8 +179,16 @@ void TestHtmlTemplateForm::pickedFileIsTheUsers()
         });
         form->fileInputs.keys().first()->click();
         QCOMPARE(answerer.dialogs, 1);
-    }
-    QVERIFY(WzChosenFiles::contains(logo));
+    };
+    const QVariantMap before = form->values();
+    pick();
+    QVERIFY(!project->choices().contains(logo));
+    form->setValues(before);
+    form->choosePickedFiles();
+    QVERIFY(!project->choices().contains(logo));
+    pick();
+    form->choosePickedFiles();
+    QVERIFY(project->choices().contains(logo));
 }
 
 void TestHtmlTemplateForm::scriptErrors_data()

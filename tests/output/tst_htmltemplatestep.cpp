@@ -141,18 +141,20 @@ void TestHtmlTemplateStep::failures_data()
 {
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<QString>("message");
-    QTest::newRow("writes outside its folder")
-        << "<?wzs document.createfile('../../escaped.txt', 'x'); ?>"
-        << "The template tried to write '../../escaped.txt' outside the output folder.";
+    const QString leadsOut = QStringLiteral("' was not written: it leads out of the output folder");
+    QTest::newRow("writes outside its folder") << "<?wzs document.createfile('../../escaped.txt', 'x'); ?>"
+                                               << QStringLiteral("out/../../escaped.txt") + leadsOut;
     QTest::newRow("absolute target") << "<?wzs document.createfile('/tmp/escaped.txt', 'x'); ?>"
-                                     << "The template tried to write '/tmp/escaped.txt' outside the output folder.";
+                                     << QStringLiteral("'/tmp/escaped.txt") + leadsOut;
+    QTest::newRow("a hidden file") << "<?wzs document.createfile('.htaccess', 'x'); ?>"
+                                   << "out/.htaccess' was not written: it is hidden or lies in a hidden folder.";
     QTest::newRow("reads outside the known folders") << "<?wzs document.addfile('/etc/hostname', 'h.txt'); ?>"
-                                                     << "The template may not read '/etc/hostname'.";
+                                                     << "The file '/etc/hostname' was not read: it lies outside";
     QTest::newRow("reads a hidden file of the project")
         << "<?wzs document.addfile('../../project/.ssh/id_rsa', 'k.txt'); ?>"
-        << "The template may not read '../../project/.ssh/id_rsa': it is hidden or lies in a hidden folder.";
+        << "project/.ssh/id_rsa' was not read: it is hidden or lies in a hidden folder";
     QTest::newRow("reads a pipe") << "<?wzs document.addfile('../../project/pipe', 'p.txt'); ?>"
-                                  << "The template may not read '../../project/pipe': it is not a regular file.";
+                                  << "project/pipe' was not read: it is not a regular file";
     QTest::newRow("script error") << "page\n<?wzs\nundefinedCall();\n?>"
                                   << "Template Error: Template script:\nException: ReferenceError: undefinedCall is "
                                      "not defined\n@\nundefinedCall();";
@@ -160,13 +162,15 @@ void TestHtmlTemplateStep::failures_data()
     QTest::newRow("unwritable folder") << "<?wzs document.createfile('sub/a.txt', 'x'); ?>"
                                        << "could not be written";
     QTest::newRow("page outside the package") << "<?wzs document.zipoutput('../../../x'); document.write('p'); ?>"
-                                              << "The template tried to put the page '../../../x' outside the package.";
+                                              << QStringLiteral("'../../../x") + leadsOut;
+    QTest::newRow("hidden page in the package")
+        << "<?wzs document.zipoutput('.htaccess'); document.write('p'); ?>"
+        << "'.htaccess' was not written: it is hidden or lies in a hidden folder.";
     // Links that already sit in the output folder, one to a file outside, one to a file not there yet.
     QTest::newRow("through a link out of the folder")
-        << "<?wzs document.createfile('link.txt', 'pwned'); ?>"
-        << "The template tried to write 'link.txt' outside the output folder.";
-    QTest::newRow("through a dangling link") << "<?wzs document.createfile('dangling.txt', 'pwned'); ?>"
-                                             << "The template tried to write 'dangling.txt' outside the output folder.";
+        << "<?wzs document.createfile('link.txt', 'pwned'); ?>" << QStringLiteral("out/link.txt") + leadsOut;
+    QTest::newRow("through a dangling link")
+        << "<?wzs document.createfile('dangling.txt', 'pwned'); ?>" << QStringLiteral("out/dangling.txt") + leadsOut;
 }
 
 void TestHtmlTemplateStep::failures()
@@ -202,7 +206,7 @@ void TestHtmlTemplateStep::chosenFilesAreRead()
     HtmlTemplateStep s =
         step(QStringLiteral("t.wzt"), QStringLiteral("<?wzs document.addfile('%1', 'a.txt'); ?>").arg(chosen));
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Failed));
-    WzChosenFiles::remember(chosen);
+    m_project->choices().remember(chosen);
     s = step(QStringLiteral("t.wzt"));
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("project/out/a.txt"))), QByteArray("picked"));

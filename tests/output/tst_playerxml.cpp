@@ -543,7 +543,8 @@ void TestPlayerXml::copyFile_data()
     QTest::newRow("url") << "url"
                          << "" << QByteArray() << false << "";
     QTest::newRow("missing source") << "src/none.txt"
-                                    << "" << QByteArray() << false << "Source file '%1' not found";
+                                    << "" << QByteArray() << false
+                                    << "The file '%1' was not published: it does not exist.";
     QTest::newRow("onto itself") << "out/media/a.txt"
                                  << "" << QByteArray("itself!") << false << "";
     QTest::newRow("other case is another file") << "out/media/A.txt"
@@ -649,7 +650,7 @@ void TestPlayerXml::pathsStayInOutput()
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
     QCOMPARE(writer.run({}), 2);
     QCOMPARE(writer.errors().size(), 1);
-    QVERIFY(writer.errors().first().contains(QLatin1String("outside the output folder")));
+    QVERIFY(writer.errors().first().contains(QLatin1String("leads out of the output folder")));
     QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("escaped"))));
     writer.copyFile(fixture.project->fileGate(), fixture.path(QStringLiteral("notes.txt")),
                     QStringLiteral("../../notes2.txt"), true);
@@ -842,13 +843,13 @@ void TestPlayerXml::skinMediaRefused_data()
 
     QTest::newRow("outside the project") << QStringList{QStringLiteral("docs/../../outside.pdf"),
                                                         QStringLiteral("docs/manual.pdf")}
-                                         << QStringLiteral("lies outside the folder")
+                                         << QStringLiteral("was not published: it lies outside")
                                          << QStringList{QStringLiteral("manual.pdf")};
     QTest::newRow("absolute outside") << QStringList{QStringLiteral("@/outside.pdf"), QStringLiteral("docs/manual.pdf")}
-                                      << QStringLiteral("lies outside the folder")
+                                      << QStringLiteral("was not published: it lies outside")
                                       << QStringList{QStringLiteral("manual.pdf")};
     QTest::newRow("link out") << QStringList{QStringLiteral("docs/link.pdf")}
-                              << QStringLiteral("lies outside the folder") << QStringList();
+                              << QStringLiteral("was not published: it lies outside") << QStringList();
     QTest::newRow("absolute inside") << QStringList{QStringLiteral("@/project/docs/manual.pdf")} << QStringLiteral("")
                                      << QStringList{QStringLiteral("manual.pdf")};
     QTest::newRow("chosen by the user") << QStringList{QStringLiteral("@/chosen.pdf")} << QStringLiteral("")
@@ -857,8 +858,8 @@ void TestPlayerXml::skinMediaRefused_data()
                                                     QStringLiteral("other/manual.pdf")}
                                      << QStringLiteral("another file of the skin is named 'manual.pdf'")
                                      << QStringList{QStringLiteral("manual.pdf")};
-    QTest::newRow("missing") << QStringList{QStringLiteral("docs/gone.pdf")} << QStringLiteral("not found")
-                             << QStringList();
+    QTest::newRow("missing") << QStringList{QStringLiteral("docs/gone.pdf")}
+                             << QStringLiteral("was not published: it does not exist") << QStringList();
     QTest::newRow("no file name") << QStringList{QStringLiteral("docs/..")} << QStringLiteral("has no file name")
                                   << QStringList();
     // What the field takes, by the file's content, and no hidden file of the folder.
@@ -896,11 +897,11 @@ void TestPlayerXml::skinMediaRefused()
     writeFile(m_dir->filePath(QStringLiteral("outside.pdf")), pdfBytes + "outside");
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.pdf")), fixture.path(QStringLiteral("docs/link.pdf"))));
     writeFile(m_dir->filePath(QStringLiteral("chosen.pdf")), pdfBytes + "chosen");
-    WzChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.pdf")));
     writeFile(m_dir->filePath(QStringLiteral("chosen.txt")), "a text the user picked for a PDF field");
-    WzChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.txt")));
     installHost(true);
     QSharedPointer<Skin> skin = Skin::create();
+    skin->choices().remember(m_dir->filePath(QStringLiteral("chosen.pdf")));
+    skin->choices().remember(m_dir->filePath(QStringLiteral("chosen.txt")));
     for (QString document : documents)
         addPdf(skin, document.replace(QStringLiteral("@/"), m_dir->path() + QLatin1Char('/')));
 
@@ -989,28 +990,31 @@ void TestPlayerXml::assets_data()
         << QStringList{QStringLiteral("Documents/letter.txt"), QStringLiteral("Documents/tax/2025.txt")}
         << QStringList{QStringLiteral("Published the asset folder '%/Documents': 2 file(s)")};
     QTest::newRow("file outside") << QStringList{QStringLiteral("web/site.css"), QStringLiteral("@/secret.txt")}
-                                  << false << "The asset '@/secret.txt' lies outside the project folder"
+                                  << false << "The asset '@/secret.txt' was not published: it lies outside"
                                   << QStringList() << QStringList();
     QTest::newRow("folder outside") << QStringList{QStringLiteral("../private")} << false
-                                    << QStringLiteral("lies outside the project folder") << QStringList()
+                                    << QStringLiteral("was not published: it lies outside") << QStringList()
                                     << QStringList();
     QTest::newRow("linked out") << QStringList{QStringLiteral("web/link.txt")} << false
-                                << QStringLiteral("lies outside the project folder") << QStringList() << QStringList();
+                                << QStringLiteral("was not published: it lies outside") << QStringList()
+                                << QStringList();
     QTest::newRow("folder that links out")
         << QStringList{QStringLiteral("leaky")} << false
         << QStringLiteral("holds '%/leaky/private', which is hidden or leads outside the project folder")
         << QStringList() << QStringList();
-    QTest::newRow("hidden folder") << QStringList{QStringLiteral("Documents"), QStringLiteral(".ssh")} << false
-                                   << QStringLiteral("The asset '%/.ssh' is hidden or lies in a hidden folder")
-                                   << QStringList() << QStringList();
+    QTest::newRow("hidden folder")
+        << QStringList{QStringLiteral("Documents"), QStringLiteral(".ssh")} << false
+        << QStringLiteral("The asset '%/.ssh' was not published: it is hidden or lies in a hidden folder")
+        << QStringList() << QStringList();
     QTest::newRow("file in a hidden folder")
         << QStringList{QStringLiteral(".config/app/token.txt")} << false
-        << QStringLiteral("The asset '%/.config/app/token.txt' is hidden or lies in a hidden folder") << QStringList()
-        << QStringList();
+        << QStringLiteral(
+               "The asset '%/.config/app/token.txt' was not published: it is hidden or lies in a hidden folder")
+        << QStringList() << QStringList();
     QTest::newRow("link to a hidden file")
         << QStringList{QStringLiteral("web/key.txt")} << false
-        << QStringLiteral("The asset '%/web/key.txt' is hidden or lies in a hidden folder") << QStringList()
-        << QStringList();
+        << QStringLiteral("The asset '%/web/key.txt' was not published: it is hidden or lies in a hidden folder")
+        << QStringList() << QStringList();
     QTest::newRow("folder holding a hidden file")
         << QStringList{QStringLiteral("notes")} << false
         << QStringLiteral("holds '%/notes/.env', which is hidden or leads outside the project folder") << QStringList()
@@ -1019,9 +1023,11 @@ void TestPlayerXml::assets_data()
                                     << QStringLiteral("")
                                     << QStringList{QStringLiteral("private/notes.txt"), QStringLiteral("secret.txt")}
                                     << QStringList{QStringLiteral("Published the asset folder '@/private': 1 file(s)")};
-    QTest::newRow("chosen hidden") << QStringList{QStringLiteral(".ssh")} << true << QStringLiteral("")
-                                   << QStringList{QStringLiteral(".ssh/id_rsa")}
-                                   << QStringList{QStringLiteral("Published the asset folder '%/.ssh': 1 file(s)")};
+    // Chosen, but no output writes a hidden name.
+    QTest::newRow("chosen hidden") << QStringList{QStringLiteral(".ssh")} << true
+                                   << QStringLiteral("assets/.ssh' was not written: it is hidden or lies in a hidden "
+                                                     "folder")
+                                   << QStringList() << QStringList();
     QTest::newRow("folder linked to itself")
         << QStringList{QStringLiteral("loop")} << false << QStringLiteral("")
         << QStringList{QStringLiteral("loop/a.txt")}
@@ -1069,7 +1075,7 @@ void TestPlayerXml::assets()
     writeFile(fixture.path(QStringLiteral("notes/.env")), "PASSWORD=secret");
     if (chosen) {
         for (const QString &entry : std::as_const(entries))
-            WzChosenFiles::remember(QDir(projectFolder).absoluteFilePath(entry));
+            fixture.project->choices().remember(QDir(projectFolder).absoluteFilePath(entry));
     }
 
     WzObjectExport job(fixture.project, fixture.output());

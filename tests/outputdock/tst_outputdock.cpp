@@ -157,6 +157,7 @@ private slots:
     void generatingReloadsTheOpenPages();
     void altClickGeneratesEveryOutput();
     void choosingTheOutputFolder();
+    void folderLabelNamesWhereThePageGoes();
     void outputElsewhereNeedsTheUsersFolder();
     void openingRules_data();
     void openingRules();
@@ -881,6 +882,20 @@ void TestOutputDock::choosingTheOutputFolder()
     QCOMPARE(output(0)->filename(), QStringLiteral("output/object.xml"));
 }
 
+// The page of an output may go elsewhere than its player's files: the Output Folder says where.
+void TestOutputDock::folderLabelNamesWhereThePageGoes()
+{
+    open();
+    m_dock->webAction()->trigger();
+    WzFileLabelEdit *label = m_dock->folderLabel();
+    QCOMPARE(label->text(), QStringLiteral("output"));
+    output(0)->html()->setFilename(QStringLiteral("site/index.html"));
+    m_dock->projectChanged();
+    QCOMPARE(label->storedFile(), QStringLiteral("output"));
+    QVERIFY2(label->text().contains(QStringLiteral("site")), qPrintable(label->text()));
+    QVERIFY2(label->toolTip().contains(QStringLiteral("site")), qPrintable(label->toolTip()));
+}
+
 void TestOutputDock::openingRules_data()
 {
     QTest::addColumn<bool>("webServer");
@@ -1172,7 +1187,7 @@ void TestOutputDock::outputElsewhereNeedsTheUsersFolder()
 
     const QStringList refused = clickGenerate();
     QCOMPARE(refused.size(), 1);
-    for (const QString &part : {QStringLiteral("lies outside the project's folder"), site,
+    for (const QString &part : {QStringLiteral("was not written: it lies outside"), site,
                                 QStringLiteral("choose its folder in the window (the output's Output Folder)")})
         QVERIFY2(refused.first().contains(part), qPrintable(refused.first()));
     QVERIFY(!QFileInfo::exists(site));

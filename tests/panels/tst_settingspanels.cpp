@@ -1,3 +1,4 @@
+#include "support/fileopenwatch.h"
 #include "support/paneltestsupport.h"
 
 #include "panels/capturepropertieswidget.h"
@@ -6,15 +7,19 @@
 #include "panels/viewingparameterspropertieswidget.h"
 #include "panels/wzprojecttranslationspanel.h"
 #include "translations/widgets/wzlanguageselector.h"
+#include "widgets/controls/wzclicklabel.h"
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +108,8 @@ private slots:
     void userdataEdits();
     void userdataLaterFieldNamesTheStep();
     void userdataWithoutProject();
+    void userdataLoadsNoFileItNames_data();
+    void userdataLoadsNoFileItNames();
 
     void viewingEdits_data();
     void viewingEdits();
@@ -430,6 +437,48 @@ void TestSettingsPanels::userdataWithoutProject()
     QCOMPARE(panel.authorEdit->text(), QStringLiteral("-"));
     typeInto(panel.authorEdit, QStringLiteral("x"));
     QCOMPARE(controller->undoStack()->count(), 0);
+}
+
+void TestSettingsPanels::userdataLoadsNoFileItNames_data()
+{
+    QTest::addColumn<QString>("text"); // "@" stands for the picture's path
+    QTest::newRow("a Markdown picture") << QStringLiteral("<!-- /md -->![x](@)");
+    QTest::newRow("a Markdown picture by address") << QStringLiteral("<!-- /md -->![x](file://@)");
+    QTest::newRow("an HTML picture") << QStringLiteral("<!-- /md --><img src=\"@\">");
+    QTest::newRow("a background") << QStringLiteral("<!-- /md --><table background=\"@\"><tr><td>x</td></tr></table>");
+    QTest::newRow("not marked") << QStringLiteral("<img src=\"@\">");
+}
+
+// A received project's user data shows as it says, and the picture it names is never read: in its
+// place a device would end the program, a pipe would hold it, a secret picture would show.
+void TestSettingsPanels::userdataLoadsNoFileItNames()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("secret.png"));
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(picture));
+    auto controller = makeController();
+    RtvConfigObjectUserdata *data = controller->project()->config()->userdata();
+    data->setTitle(QString(text).replace(u'@', picture));
+    data->setDescription(QString(text).replace(u'@', picture));
+    FileOpenWatch watch(picture);
+    QVERIFY(watch.isWatching());
+    UserdataPropertiesWidget panel(controller);
+    panel.resize(600, 600);
+    panel.show();
+    const QImage shown = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The tool tips too, as the user hovers each field.
+    for (WzMarkdownHtmlLineEdit *field : panel.findChildren<WzMarkdownHtmlLineEdit *>()) {
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), field->label()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(field->label(), &hover);
+    }
+    QVERIFY(!watch.opened());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            QVERIFY2(shown.pixel(x, y) != qRgb(255, 0, 0), qPrintable(QStringLiteral("red at %1, %2").arg(x).arg(y)));
+    }
 }
 
 void TestSettingsPanels::viewingEdits_data()

@@ -264,7 +264,7 @@ void TestTurntableSequence::safeFiling()
             QCOMPARE(rig.cellFile(i), folder + u'/' + cells.at(i));
             QVERIFY(QFileInfo(rig.cellFile(i)).size() > 0);
             // Published like a photograph the user added, wherever the capture folder lies.
-            QVERIFY(!WzChosenFiles::holding(rig.cellFile(i), WzChosenFiles::Use::Read).isEmpty());
+            QVERIFY(!rig.project()->choices().holding(rig.cellFile(i), WzChosenFiles::Use::Read).isEmpty());
             expectedFiles.append(QStringLiteral("a/b/") + cells.at(i));
         }
     }
@@ -736,7 +736,7 @@ void TestTurntableSequence::everyFileFillsTheNextCell()
     QCOMPARE(sequence->currentState(), WzTurntableSequence::Finished);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(fileBytes(rig.cellFile(i)), noisyJpeg(i + 1));
-        QVERIFY(!WzChosenFiles::holding(rig.cellFile(i), WzChosenFiles::Use::Read).isEmpty());
+        QVERIFY(!rig.project()->choices().holding(rig.cellFile(i), WzChosenFiles::Use::Read).isEmpty());
     }
 
     // The run has ended and takes no more files: a late one is named, not filed.

@@ -75,8 +75,10 @@ void TestMarkedText::fieldShowsMarkedAndPlainValues()
     QCOMPARE(field.text(), marked);
     QVERIFY(field.labelArea()->isVisible());
     QVERIFY(!field.lineEdit()->isVisible());
-    QCOMPARE(field.label()->text(), QStringLiteral("**Vase** in *blue*"));
-    QVERIFY(field.label()->toolTip().contains(QLatin1String("<strong>Vase</strong>")));
+    // Shown as Markdown shows it.
+    QCOMPARE(field.label()->textFormat(), Qt::RichText);
+    QVERIFY(field.label()->text().contains(QLatin1String("font-weight:700;\">Vase</span>")));
+    QVERIFY(field.label()->toolTip().contains(QLatin1String("font-weight:700;\">Vase</span>")));
 
     field.setText(QStringLiteral("plain"));
     QVERIFY(field.lineEdit()->isVisible());

@@ -496,14 +496,14 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
             m_controller->slotModifyObjectInput(tr("Project columns resized"), input, InputDimensions);
         }
     }
+    // Picked by the user: the project publishes them, even from a hidden folder.
+    proj->choices().remember(imageFiles, WzChosenFiles::Use::Read);
     // A damaged or cut-short file shows its missing part grey: the user learns which one it is.
     QStringList problems;
     for (int i = 0; i < imageFiles.size(); ++i) {
         files->increment();
         if (files->isCanceled())
             break;
-        // Picked by the user: published even from a hidden folder.
-        WzChosenFiles::remember(imageFiles.at(i));
         m_controller->insertImageFile(imageFiles.at(i), single, start + i, true);
         if (const WzImageFileCheck check = WzImageFileCheck::of(imageFiles.at(i));
             check.result != WzImageFileCheck::Complete)

@@ -259,7 +259,7 @@ QByteArray ZipArchive::toByteArray()
     return buffer.data();
 }
 
-int ZipArchive::save(const QString &fileName)
+int ZipArchive::save(const QString &fileName, QByteArray *savedBytes)
 {
     m_saveError.clear();
     WzSaveFile file(fileName);
@@ -268,11 +268,18 @@ int ZipArchive::save(const QString &fileName)
         return 1;
     }
     QString error;
-    if (!write(&file, &error) || !file.commit()) {
+    // Whoever asks for the bytes gets exactly those the file holds: written from one buffer.
+    QBuffer kept;
+    kept.open(QIODevice::ReadWrite);
+    const bool written =
+        savedBytes ? write(&kept, &error) && file.write(kept.data()) == kept.size() : write(&file, &error);
+    if (!written || !file.commit()) {
         qCDebug(lcZip) << "Error writing file!" << error;
         m_saveError = !file.writeError().isEmpty() ? file.writeError() : !error.isEmpty() ? error : file.errorString();
         file.cancelWriting();
         return 2;
     }
+    if (savedBytes)
+        *savedBytes = kept.data();
     return 0;
 }

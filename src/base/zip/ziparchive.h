@@ -75,8 +75,9 @@ public:
     void readAll();
 
     // 0 when every byte was written, 1 when the file cannot be opened for writing,
-    // 2 when not all bytes reached it. The file is replaced only on success.
-    int save(const QString &fileName);
+    // 2 when not all bytes reached it. The file is replaced only on success; savedBytes, when
+    // given, then holds the bytes the file holds.
+    int save(const QString &fileName, QByteArray *savedBytes = nullptr);
     // Why the last save failed, in the system's words ("No space left on device").
     QString saveError() const { return m_saveError; }
     // The bytes that save() writes, with every entry's numbers recomputed.

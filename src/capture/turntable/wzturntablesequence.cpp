@@ -515,9 +515,9 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
         }
         if (written) {
             m_writtenFiles.insert(target);
-            // Shot into the folder the user gave the capture: published wherever it lies, also
-            // after the program has started again.
-            WzChosenFiles::remember(QFileInfo(target).absolutePath());
+            // Shot into the folder the user gave the capture: the project publishes it wherever it
+            // lies, also after the program has started again.
+            project->choices().remember(QFileInfo(target).absolutePath());
             // Only a file that is complete on disk becomes the cell's image. The command has the
             // cell's thumbnail made anew; a file replaced in place keeps its name and needs it here.
             if (!inPlace)

@@ -592,9 +592,10 @@ void WzTurntableSequence::fileShot(WzShotCopy &copy)
                               .arg(downloadCell().x())
                               .arg(downloadCell().y())
                               .arg(path, filed));
-    // Shot into the folders the user gave the capture: published wherever it lies, also after
-    // the program has started again.
-    WzChosenFiles::remember(QFileInfo(filed).absolutePath());
+    // Shot into the folders the user gave the capture: the project publishes it wherever it
+    // lies, also after the program has started again.
+    if (const WzObjectProjectSPtr project = controller->project())
+        project->choices().remember(QFileInfo(filed).absolutePath());
     // The command also has the cell's thumbnail made anew.
     controller->slotReplaceInputImage(image, filed);
     emit imageFiled(image->column(), image->row(), image->state());

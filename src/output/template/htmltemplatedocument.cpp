@@ -17,15 +17,6 @@ HtmlTemplateDocument::HtmlTemplateDocument(const WzProjectSPtr &owner, const QSt
 {
 }
 
-bool HtmlTemplateDocument::isSafeFileName(const QString &fileName)
-{
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('\\')) || fileName.contains(QLatin1Char(':'))
-        || fileName.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(fileName))
-        return false;
-    const QStringList parts = fileName.split(QLatin1Char('/'));
-    return !parts.contains(QStringLiteral(".."));
-}
-
 void HtmlTemplateDocument::addFileEntry(const HtmlTemplateOutputFile &file)
 {
     const auto found = m_fileIndex.constFind(file.fileName);

@@ -37,9 +37,6 @@ public:
     void addFileEntry(const HtmlTemplateOutputFile &file);
     // The largest preview image a template may ask for, on either side.
     static constexpr int maxPreviewSize = 16384;
-    // Whether an entry name stays inside the page's folder: relative, no "..", no backslash,
-    // no drive name. Entries are written there, and templates are shared between users.
-    static bool isSafeFileName(const QString &fileName);
 
     Q_INVOKABLE void write(const QString &val);
     Q_INVOKABLE void writeln(const QString &val);

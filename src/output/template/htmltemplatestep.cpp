@@ -2,6 +2,7 @@
 
 #include "base/wzchosenfiles.h"
 #include "base/wzfileplace.h"
+#include "base/wzrefusaltext.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
@@ -27,45 +28,24 @@ QString tr(const char *text)
 }
 
 // Why the template file may not be used; empty when it may.
-QString refusedTemplate(const WzGatedFile &file)
+QString refusedTemplate(const WzGatedFile &file, const WzFileGate &gate)
 {
-    const QString shown = QDir::toNativeSeparators(file.path());
-    switch (file.refusal()) {
-    case WzGatedFile::Refusal::None:
-        return {};
-    case WzGatedFile::Refusal::NotRegular:
-        return tr("The output template '%1' is not a regular file.").arg(shown);
-    case WzGatedFile::Refusal::Outside:
-        return tr("The output template '%1' lies outside the templates folder and the project's folder, and you did "
-                  "not choose it.")
-            .arg(shown);
-    case WzGatedFile::Refusal::Hidden:
-        return tr("The output template '%1' is hidden or lies in a hidden folder, and you did not choose it.")
-            .arg(shown);
-    case WzGatedFile::Refusal::Missing:
-    case WzGatedFile::Refusal::Failed:
-        break;
-    }
-    return tr("The output template '%1' could not be read: %2").arg(shown, file.reason());
+    return refusalText(tr("output template"), file, WzFileUse::Read, gate.folders());
+}
+
+// Why the template may not write a file of that name into folder (an entry of a package without
+// one); empty when it may.
+QString refusedTemplateName(const QString &name, const QString &folder)
+{
+    const WzGatedFile checked =
+        WzFileGate::checkOutputName(folder.isEmpty() ? name : QDir(folder).filePath(name), folder);
+    return refusalText(tr("file"), checked, WzFileUse::Name, folder.isEmpty() ? QStringList() : QStringList{folder});
 }
 
 // Why the template may not read the file it names as source; empty when it may.
-QString refusedSource(const WzGatedFile &source, const QString &named)
+QString refusedSource(const WzGatedFile &source, const WzFileGate &gate)
 {
-    switch (source.refusal()) {
-    case WzGatedFile::Refusal::None:
-        return {};
-    case WzGatedFile::Refusal::NotRegular:
-        return tr("The template may not read '%1': it is not a regular file.").arg(named);
-    case WzGatedFile::Refusal::Outside:
-        return tr("The template may not read '%1'.").arg(named);
-    case WzGatedFile::Refusal::Hidden:
-        return tr("The template may not read '%1': it is hidden or lies in a hidden folder.").arg(named);
-    case WzGatedFile::Refusal::Missing:
-    case WzGatedFile::Refusal::Failed:
-        break;
-    }
-    return tr("'%1' could not be read: %2").arg(QDir::toNativeSeparators(source.path()), source.reason());
+    return refusalText(tr("file"), source, WzFileUse::Read, gate.folders());
 }
 
 } // namespace
@@ -107,8 +87,9 @@ bool HtmlTemplateStep::loadTemplate(HtmlTemplate &htmlTemplate)
         return false;
     }
     // Templates are shared: read from the templates folder or the project's, or as the user chose.
-    WzGatedFile templateFile = htmlTemplateGate(project.data()).openFile(path);
-    if (const QString refused = refusedTemplate(templateFile); !refused.isEmpty()) {
+    const WzFileGate templateGate = htmlTemplateGate(project.data());
+    WzGatedFile templateFile = templateGate.openFile(path);
+    if (const QString refused = refusedTemplate(templateFile, templateGate); !refused.isEmpty()) {
         errors.append(refused);
         return false;
     }
@@ -123,19 +104,19 @@ bool HtmlTemplateStep::loadTemplate(HtmlTemplate &htmlTemplate)
 
 bool HtmlTemplateStep::namesStayInside(const HtmlTemplateDocument &document, const QString &pageFolder)
 {
-    for (const HtmlTemplateOutputFile &file : std::as_const(document.files)) {
-        // In a package a name is an entry's; on disk a symbolic link already in the output
-        // folder could lead the write anywhere.
-        if (!HtmlTemplateDocument::isSafeFileName(file.fileName)
-            || (!document.zipOutput && !writesInsideFolder(QDir(pageFolder).filePath(file.fileName), pageFolder))) {
-            errors.append(tr("The template tried to write '%1' outside the output folder.").arg(file.fileName));
+    // Every name the template writes passes the one rule of an output's names: in a package an
+    // entry's, on disk a file's in the page's folder.
+    QStringList names;
+    for (const HtmlTemplateOutputFile &file : std::as_const(document.files))
+        names << file.fileName;
+    if (document.zipOutput && !document.zipDocumentName.isEmpty())
+        names << document.zipDocumentName;
+    for (const QString &name : std::as_const(names)) {
+        if (const QString refused = refusedTemplateName(name, document.zipOutput ? QString() : pageFolder);
+            !refused.isEmpty()) {
+            errors.append(refused);
             return false;
         }
-    }
-    if (document.zipOutput && !document.zipDocumentName.isEmpty()
-        && !HtmlTemplateDocument::isSafeFileName(document.zipDocumentName)) {
-        errors.append(tr("The template tried to put the page '%1' outside the package.").arg(document.zipDocumentName));
-        return false;
     }
     return true;
 }
@@ -143,7 +124,7 @@ bool HtmlTemplateStep::namesStayInside(const HtmlTemplateDocument &document, con
 WzGatedFile HtmlTemplateStep::readableSource(const HtmlTemplateOutputFile &file)
 {
     WzGatedFile source = m_sources.openFile(htmlTemplateDir(templateType).absoluteFilePath(file.sourceFile));
-    if (const QString refusal = refusedSource(source, file.sourceFile); !refusal.isEmpty())
+    if (const QString refusal = refusedSource(source, m_sources); !refusal.isEmpty())
         errors.append(refusal);
     return source;
 }

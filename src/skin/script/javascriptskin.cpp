@@ -157,26 +157,6 @@ bool JavaScriptSkin::prepareElements(const QSharedPointer<WzProgress> &progress)
 
 namespace {
 
-// The cleaned relative path of an asset name, or empty when the name would reach
-// outside the output folder.
-QString safeRelativePath(const QString &name)
-{
-    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
-        return {};
-    if (QDir::isAbsolutePath(name) || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
-        return {};
-    const QStringList parts = name.split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part == QLatin1String(".."))
-            return {};
-    }
-    const QString cleaned = QDir::cleanPath(name);
-    if (cleaned.isEmpty() || cleaned == QLatin1String(".") || cleaned.startsWith(QLatin1String("../"))
-        || cleaned.startsWith(QLatin1Char('/')))
-        return {};
-    return cleaned;
-}
-
 // Whether the file in the output folder holds these bytes already.
 bool sameContent(const WzFileGate &output, const QString &path, const QByteArray &bytes)
 {
@@ -206,18 +186,14 @@ bool JavaScriptSkin::writeFiles(QStringList *written)
     m_writeErrors.clear();
     const QString base = QDir::cleanPath(QDir(outputDirectory).absolutePath());
     for (auto it = outputFiles.cbegin(); it != outputFiles.cend(); ++it) {
-        const QString relative = safeRelativePath(it.key());
-        if (relative.isEmpty() || outputDirectory.isEmpty()) {
+        // Inside the folder, nothing hidden, and no symbolic link on the way or in the file's
+        // place that leads out of it: else refused, also when what lies there has the same content.
+        const WzGatedFile name = WzFileGate::checkOutputName(it.key(), base);
+        if (outputDirectory.isEmpty() || name.refusal() != WzGatedFile::Refusal::None) {
             m_writeErrors << QStringLiteral("refused file name '%1'").arg(it.key());
             continue;
         }
-        const QString path = QDir(base).filePath(relative);
-        // A symbolic link inside the folder, on the way or in the file's place, could still lead
-        // out of it: such a file is refused, also when what lies there has the same content.
-        if (!writesInsideFolder(path, base)) {
-            m_writeErrors << QStringLiteral("refused file name '%1'").arg(it.key());
-            continue;
-        }
+        const QString path = QDir::cleanPath(name.path());
         QString reason;
         if (!sameContent(WzFileGate({base}), path, it.value())
             && writeFileInside(path, it.value(), base, &reason, journal) != WzConfinedWrite::Written) {

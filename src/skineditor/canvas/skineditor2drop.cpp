@@ -34,9 +34,9 @@ bool canvasTakesSuffix(const QString &suffix)
 
 // Whether the picture decodes to something with an area; Qt's readers also know the GIF and
 // WebP files a skin takes.
-bool isDrawablePicture(const QString &path)
+bool isDrawablePicture(const QString &path, const WzFileGate &gate)
 {
-    const QImage picture = readRasterImage(path, WzFileGate());
+    const QImage picture = readRasterImage(path, gate);
     return !picture.isNull() && picture.width() > 0 && picture.height() > 0;
 }
 
@@ -116,25 +116,26 @@ void SkinEditor2::dropEvent(QDropEvent *event)
         const QString suffix = SkinDropFormats::suffixOf(urls.at(i));
         const int x = point.x() + DroppedFileStep * int(i);
         const int y = point.y() + DroppedFileStep * int(i);
-        // The user's own choice, here and when the skin is published.
-        WzChosenFiles::remember(path);
         if (suffix == SkinDropFormats::SkinSuffix) {
             // Opening a skin replaces what the rest of the drop would have added to.
             emit signalLoadDroppedFile(QFileInfo(path).absoluteFilePath());
             return;
         }
+        // The user's own choice for this skin, here and when the skin is published.
+        model->choices().remember(path);
+        const WzFileGate gate = model->fileGate();
         if (suffix == SkinDropFormats::ComponentSuffix)
             emit signalAddDragDropWidget(parent, path, point.x(), point.y());
         if (!QFileInfo(path).isFile())
             continue;
         if (skinImageSuffixes().contains(suffix)) {
-            if (isDrawablePicture(path)) {
+            if (isDrawablePicture(path, gate)) {
                 clearSelectionForDrop(*model);
                 controller->slotAddDragDropImage(parent, path, x, y);
             }
         } else if (videoFileSuffixes().contains(suffix)) {
             clearSelectionForDrop(*model);
-            controller->slotAddDragDropVideo(parent, path, WzVideoFile(path, WzFileGate()).videoSize(), x, y);
+            controller->slotAddDragDropVideo(parent, path, WzVideoFile(path, gate).videoSize(), x, y);
         }
         if (SkinDropFormats::isSoundFile(path))
             sounds << path;

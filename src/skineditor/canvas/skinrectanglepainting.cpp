@@ -1,6 +1,7 @@
 // The rectangle family on the canvas: background and border with per-side widths and
 // colours and per-corner radii, and the text, seekbar and scroll area kinds built on it.
 
+#include "base/wzrichtext.h"
 #include "project/wzproject.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementseekbar.h"
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <array>
@@ -198,7 +198,8 @@ void SkinElementPainter::drawText(QPainter *painter, const SkinElementText &elem
         insets[side] += element.splitPadding ? element.paddingSplitValues.value(side) : element.padding;
     const QRect area = frame.outer.adjusted(insets[Left], insets[Top], -insets[Right], -insets[Bottom]);
 
-    QTextDocument document;
+    // Loads nothing the text names: a received skin's text is drawn, never a file it points at.
+    WzRichText::Document document;
     const QString text = element.text();
     if (text.startsWith(MarkdownHeader)) {
         const qsizetype end = text.indexOf(CommentEnd);

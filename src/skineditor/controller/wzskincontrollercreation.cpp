@@ -92,22 +92,29 @@ SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const Skin
     return block;
 }
 
-// A file the user picked or dropped: it counts as chosen from now on, here and when the skin is
-// published, and is read as such (never a pipe). Not open when it cannot be read.
-WzGatedFile pickedFile(const QString &fileName)
+// What a file the user picked or dropped is read through: from now on it counts as chosen for
+// the skin, here and when the skin is published, and it is read as such (never a pipe).
+WzFileGate pickedFileGate(const Skin *skin, const QString &fileName)
+{
+    if (!skin)
+        return {};
+    skin->choices().remember(fileName);
+    return skin->fileGate();
+}
+
+// A file the user picked or dropped; not open when it cannot be read.
+WzGatedFile pickedFile(const Skin *skin, const QString &fileName)
 {
     if (fileName.isEmpty())
         return {};
-    WzChosenFiles::remember(fileName);
-    return WzFileGate().openFile(fileName);
+    return pickedFileGate(skin, fileName).openFile(fileName);
 }
 
 // A picture the user picked or dropped.
-WzSkinImage pickedImage(const QString &fileName)
+WzSkinImage pickedImage(const Skin *skin, const QString &fileName)
 {
     WzSkinImage image;
-    WzChosenFiles::remember(fileName);
-    image.load(fileName, WzFileGate());
+    image.load(fileName, pickedFileGate(skin, fileName));
     return image;
 }
 
@@ -243,7 +250,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
         const float cy = float(y + CascadeStep * i);
         CreateElementUndoCommand *command = nullptr;
         if (tool == Tools::ToolImage || tool == Tools::ToolButton) {
-            const WzSkinImage image = pickedImage(fileName);
+            const WzSkinImage image = pickedImage(model.get(), fileName);
             // Unreadable; one beyond what a picture may be is refused below, as such.
             if (image.data().isEmpty())
                 continue;
@@ -290,7 +297,7 @@ QByteArray WzSkinController::pickedFileBytes(const QString &fileName, qint64 max
 {
     if (fileName.isEmpty())
         return {};
-    WzGatedFile file = pickedFile(fileName);
+    WzGatedFile file = pickedFile(lockedModel().get(), fileName);
     const WzCappedRead read = readCapped(file, maxBytes);
     if (!read.isRead())
         refuseFile(title, read.refusal);
@@ -299,7 +306,7 @@ QByteArray WzSkinController::pickedFileBytes(const QString &fileName, qint64 max
 
 QByteArray WzSkinController::pickedAnimation(const QString &fileName, const QString &title)
 {
-    WzGatedFile file = pickedFile(fileName);
+    WzGatedFile file = pickedFile(lockedModel().get(), fileName);
     const WzCappedRead read = readLottieFile(file);
     if (!read.isRead())
         refuseFile(title, read.refusal);
@@ -373,7 +380,7 @@ void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const
 
 void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const QString &sourceFilename, int x, int y)
 {
-    slotAddDragDropImage(parent, pickedImage(sourceFilename), x, y, sourceFilename);
+    slotAddDragDropImage(parent, pickedImage(lockedModel().get(), sourceFilename), x, y, sourceFilename);
 }
 
 void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const QString &filename, QSize videoSize,
@@ -389,8 +396,8 @@ void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const
                                       float(videoSize.height()), parent));
     auto source = detached<SkinElementVideo>(model);
     source->setFileOrUrl(filename);
-    // The user dropped this file: it may go into an output wherever it lies.
-    WzChosenFiles::remember(filename);
+    // The user dropped this file: it may go into an output of this skin wherever it lies.
+    model->choices().remember(filename);
     // The creation has left the new video the only selected element.
     push(new ModifyElementsUndoCommand(model, source, Ids::PropVideoFileOrUrl));
     endMacro();
@@ -474,7 +481,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         return;
     const Tools::ElementTool tool =
         overFilename.isEmpty() && activeFilename.isEmpty() ? Tools::ToolImage : Tools::ToolButton;
-    const WzSkinImage normal = pickedImage(normalFilename);
+    const WzSkinImage normal = pickedImage(model.get(), normalFilename);
     auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(normal.image().width()),
                                                  float(normal.image().height()), parent);
     command->setImage(normal);
@@ -490,7 +497,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         if (fileName.isEmpty())
             return;
         auto carrier = detached<SkinElementButton>(model);
-        *carrier->images.at(look) = pickedImage(fileName);
+        *carrier->images.at(look) = pickedImage(model.get(), fileName);
         carrier->images.at(look)->setName(fileName);
         if (admitCarriedPictures(*carrier, property, tr("Insert Icon")))
             push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));

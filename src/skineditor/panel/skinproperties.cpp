@@ -508,6 +508,11 @@ WzFileLabelEdit *SkinProperties::createFileLabel(const QString &caption, const Q
     label->openExisting = true;
     label->clearable = true;
     label->absolutePaths = true;
+    // What the user picks or drops, and keeps, is chosen for the skin being edited.
+    label->documentChoices = [this] {
+        const SkinModel2SPtr model = m_model.toStrongRef();
+        return model ? model->choices() : WzChosenFiles();
+    };
     label->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
     label->openButton->setText(QString());
     return label;

@@ -505,7 +505,7 @@ protected:
     QWidget *logicLabelBox(QWidget *label, int logicProperty, int spacing = -1);
     QPushButton *createLogicButton(int logicProperty);
     // A label of an existing file, kept as an absolute path, with its open button.
-    static WzFileLabelEdit *createFileLabel(const QString &caption, const QString &filter);
+    WzFileLabelEdit *createFileLabel(const QString &caption, const QString &filter);
     // Section rules applied after every fill.
     void addRefresher(std::function<void(const QList<SkinElementSPtr> &)> refresh);
     // Field settings that a value depends on (decimals), applied before every fill.

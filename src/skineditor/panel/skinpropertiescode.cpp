@@ -162,7 +162,7 @@ void SkinProperties::slotCodeFilenameChanged()
     // The user named this file here: reading and watching it needs no further question while the
     // program runs (a file picked in the dialog counts for good).
     if (!file.isEmpty())
-        WzChosenFiles::allowForThisRun(file, WzChosenFiles::Use::Read);
+        model->choices().allowForThisRun(file, WzChosenFiles::Use::Read);
     const QString text = model->selection.size() == 1 ? tr("Modify Element \"%1\"").arg(model->selection.first()->id())
                                                       : tr("Modify Elements");
     controller->slotBeginUndoMacro(text);
@@ -188,7 +188,7 @@ bool SkinProperties::mayReadCodeFile(const SkinModel2 &model, const QString &fil
            "into the skin?")
             .arg(QDir::toNativeSeparators(path)));
     if (allowed)
-        WzChosenFiles::remember(path);
+        model.choices().remember(path);
     else
         m_refusedCodeFiles.insert(path);
     return allowed;
@@ -308,7 +308,7 @@ void SkinProperties::slotSaveCode()
         return;
     }
     m_host->information(tr("Information"), tr("Code file successfully saved."));
-    WzChosenFiles::remember(fn);
+    model->choices().remember(fn);
     controller->slotBeginUndoMacro(tr("Make Code External"));
     codeFileLabel->setFile(fn);
     emit codeFileLabel->editingFinished();

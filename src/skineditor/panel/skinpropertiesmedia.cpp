@@ -123,6 +123,16 @@ QImage loadImageFile(const QString &fileName, const WzFileGate &gate)
     return readRasterImage(fileName, gate);
 }
 
+// What a file the user picked in the panel is read through: it counts as chosen for the skin
+// from now on, so that it may be refreshed and published from where it lies.
+WzFileGate pickedFileGate(const SkinModel2SPtr &model, const QString &fileName)
+{
+    if (!model)
+        return {};
+    model->choices().remember(fileName);
+    return model->fileGate();
+}
+
 // Calls onSvg or onImage for each graphic that a target element has among the rows.
 template <typename OnSvg, typename OnImage>
 void visitLinkedGraphics(const QList<SkinElementSPtr> &targets, const QList<const SkinProperties::ImageRow *> &rows,
@@ -384,7 +394,7 @@ void SkinProperties::commitImageState(const ImageRow &row)
     const WzSkinImageSPtr &record = carrier->images.at(state);
     if (!name.isEmpty()) {
         // A file the user picked (setImageFromFilename).
-        if (!record->load(name, WzFileGate()))
+        if (!record->load(name, model->fileGate()))
             return;
     } else if (state != NormalState) {
         record->setImage(state == OverState ? overImage : activeImage);
@@ -403,12 +413,11 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
     const ImageRow *row = imageRowOf(senderButton);
     if (fn.isEmpty() || !QFileInfo::exists(fn) || !row)
         return;
-    // The user picked it: it may be refreshed and published from where it lies.
-    WzChosenFiles::remember(fn);
+    const WzFileGate gate = pickedFileGate(m_model.toStrongRef(), fn);
     QImage image;
     QByteArray data;
     // A file that cannot be read leaves the element as it is and says why.
-    WzGatedFile file = WzFileGate().openFile(fn);
+    WzGatedFile file = gate.openFile(fn);
     if (!file.isOpen()) {
         m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read: %2").arg(fn, file.reason()));
         return;
@@ -428,7 +437,7 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
         data = read.bytes;
         image = renderSvgToImage(data, QSize());
     } else {
-        image = loadImageFile(fn, WzFileGate());
+        image = loadImageFile(fn, gate);
         if (image.isNull()) {
             m_host->warning(tr("Warning"), tr("The file \"%1\" is not an image that can be read, or larger than %2 "
                                               "megapixels.")
@@ -902,9 +911,7 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller || fn.isEmpty())
         return;
-    // The user picked it: it may be refreshed from where it lies.
-    WzChosenFiles::remember(fn);
-    WzGatedFile file = WzFileGate().openFile(fn);
+    WzGatedFile file = pickedFileGate(model, fn).openFile(fn);
     const WzCappedRead animation = readLottieFile(file);
     if (!animation.isRead()) {
         m_host->warning(tr("Warning"), animation.refusal);

@@ -39,10 +39,10 @@ bool readByQt(const QString &suffix)
 }
 
 // The picture of a dropped image file; null when it cannot be read or has no area.
-QImage droppedPicture(const QString &path, const QString &suffix)
+QImage droppedPicture(const QString &path, const QString &suffix, const WzFileGate &gate)
 {
     if (readByQt(suffix))
-        return readRasterImage(path, WzFileGate());
+        return readRasterImage(path, gate);
     WzImage image;
     if (!image.load(path, {}) || image.width() == 0 || image.height() == 0)
         return {};
@@ -105,21 +105,22 @@ void SkinTree::dropEvent(QDropEvent *event)
         const QString suffix = SkinDropFormats::suffixOf(urls.at(j));
         const int fileX = x + TreeDroppedFileStep * int(j);
         const int fileY = y + TreeDroppedFileStep * int(j);
-        // The user's own choice, here and when the skin is published.
-        WzChosenFiles::remember(path);
+        // The user's own choice for this skin, here and when the skin is published.
+        model->choices().remember(path);
+        const WzFileGate gate = model->fileGate();
         if (SkinDropFormats::isSoundFile(path))
             sounds << path;
         if (!QFileInfo(path).isFile())
             continue;
         if (readByQt(suffix) || supportedImageExtensions().contains(suffix)) {
-            const QImage picture = droppedPicture(path, suffix);
+            const QImage picture = droppedPicture(path, suffix, gate);
             if (!picture.isNull()) {
                 clearOnce();
                 controller->slotAddDragDropImage(target, picture, fileX, fileY, QString());
             }
         } else if (videoFileSuffixes().contains(suffix)) {
             clearOnce();
-            controller->slotAddDragDropVideo(target, path, WzVideoFile(path, WzFileGate()).videoSize(), fileX, fileY);
+            controller->slotAddDragDropVideo(target, path, WzVideoFile(path, gate).videoSize(), fileX, fileY);
         }
         if (SkinDropFormats::isSvgSuffix(suffix)) {
             const QByteArray svg = controller->pickedFileBytes(path, MaxSkinPictureBytes, tr("Create SVG Element"));

@@ -223,8 +223,6 @@ int SkinEditorFiles::saveAs(const QString &start)
         path += QLatin1Char('.') + skinSuffix;
     if (writeTo(path) != 0)
         return 1;
-    // The user's own skin where the user put it: a project may name it there.
-    WzChosenFiles::remember(path);
     // Written in full: what the load dropped is gone from the file too.
     m_model->droppedElements = false;
     const QString previous = std::exchange(m_fileName, path);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QTextEdit>
+#include "widgets/editors/wzinerttextedit.h"
 
 // A text edit that reports every loss of focus as a finished edit.
-class SkinPropsTextEdit : public QTextEdit
+class SkinPropsTextEdit : public WzInertTextEdit
 {
     Q_OBJECT
 public:
     explicit SkinPropsTextEdit(QWidget *parent = nullptr)
-        : QTextEdit(parent)
+        : WzInertTextEdit(parent)
     {
     }
 

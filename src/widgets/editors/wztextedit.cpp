@@ -1,7 +1,7 @@
 #include "widgets/editors/wztextedit.h"
 
 WzTextEdit::WzTextEdit(QWidget *parent)
-    : QTextEdit(parent)
+    : WzInertTextEdit(parent)
 {
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "widgets/editors/wzinerttextedit.h"
+
 #include <QString>
-#include <QTextEdit>
 
 // A text edit that reports a finished edit when it loses the focus with changed text.
-class WzTextEdit : public QTextEdit
+class WzTextEdit : public WzInertTextEdit
 {
     Q_OBJECT
 public:

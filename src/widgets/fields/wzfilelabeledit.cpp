@@ -132,26 +132,28 @@ void WzFileLabelEdit::openFileDialog()
         const QString folder = QFileDialog::getExistingDirectory(this, dialogCaption, start, QFileDialog::ShowDirsOnly);
         if (folder.isEmpty())
             return;
-        rememberChoice(folder);
         setFile(folderAgainstBase(folder, baseFolder, absolutePaths));
-        emit editingFinished();
+        finishPick(folder, &WzFileLabelEdit::editingFinished);
         return;
     }
     const QString folder = QFileInfo::exists(start) ? start : (openExisting ? baseFolder : start);
     const QString answer = askForFileName(this, dialogCaption, folder, fileFilter, openExisting);
     if (answer.isEmpty())
         return;
-    rememberChoice(answer);
     setFile(answer);
-    emit editingFinished();
+    finishPick(answer, &WzFileLabelEdit::editingFinished);
 }
 
-void WzFileLabelEdit::rememberChoice(const QString &path) const
+void WzFileLabelEdit::finishPick(const QString &path, void (WzFileLabelEdit::*finished)())
 {
+    const QPointer<WzFileLabelEdit> alive(this);
+    emit(this->*finished)();
+    if (!alive || !documentChoices || QDir::cleanPath(absoluteFileName()) != QDir::cleanPath(path))
+        return;
     if (chosenFor == WzChosenFiles::Use::Write)
-        WzChosenFiles::remember(selectFolder ? path : QFileInfo(path).absolutePath(), WzChosenFiles::Use::Write);
+        documentChoices().remember(selectFolder ? path : QFileInfo(path).absolutePath(), WzChosenFiles::Use::Write);
     else
-        WzChosenFiles::remember(path);
+        documentChoices().remember(path);
 }
 
 void WzFileLabelEdit::mouseDoubleClickEvent(QMouseEvent *event)
@@ -175,10 +177,13 @@ void WzFileLabelEdit::dragMoveEvent(QDragMoveEvent *event)
 void WzFileLabelEdit::dropEvent(QDropEvent *event)
 {
     if (const std::optional<QUrl> url = takeDroppedUrl(event)) {
-        if (url->isLocalFile())
-            rememberChoice(url->toLocalFile());
-        setFile(url->isLocalFile() ? url->toLocalFile() : url->toString());
-        emit fileDropped();
+        if (!url->isLocalFile()) {
+            setFile(url->toString());
+            emit fileDropped();
+            return;
+        }
+        setFile(url->toLocalFile());
+        finishPick(url->toLocalFile(), &WzFileLabelEdit::fileDropped);
     }
 }
 

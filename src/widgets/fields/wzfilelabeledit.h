@@ -5,13 +5,15 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QPushButton;
 
 // A file label with an "Open..." button, a context menu, an edit dialog and file drops.
 // Paths inside the base folder are kept relative to it. The owner sets the public
 // settings, lays out the button and reads the path back on editingFinished or fileDropped.
-// What the user picks in the dialog or drops counts as chosen (WzChosenFiles): a received
-// document may then name it wherever it lies.
+// What the user picks in the dialog or drops, and the owner keeps, counts as chosen for the
+// owner's document (WzChosenFiles): the document may then name it wherever it lies.
 class WzFileLabelEdit : public WzFileLabel
 {
     Q_OBJECT
@@ -38,6 +40,10 @@ public:
     // What a pick counts as: the file or folder chosen for reading, or, for Write, the folder
     // (or the chosen file's folder) chosen for outputs.
     WzChosenFiles::Use chosenFor = WzChosenFiles::Use::Read;
+    // The choices of the document the field edits. A pick is chosen for it once the owner kept
+    // it: the field still shows it after editingFinished or fileDropped (an owner that asked and
+    // heard No has put the former value back). Unset: nothing is chosen.
+    std::function<WzChosenFiles()> documentChoices;
     QPushButton *openButton;
 
 signals:
@@ -59,7 +65,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void rememberChoice(const QString &path) const;
+    // Emits finished, then chooses path for the document when the field still holds it.
+    void finishPick(const QString &path, void (WzFileLabelEdit::*finished)());
 
     // The button has no parent until the owner lays it out; it goes with the label.
     QPointer<QPushButton> m_ownedButton;

@@ -345,6 +345,8 @@ void WzOutputSkinWidget::openSkinFile()
                                                         nullptr, fileDialogOptions());
     if (chosen.isEmpty())
         return;
+    // Picked by the user: this project may name it wherever it lies.
+    strong->choices().remember(chosen);
     skinCombo->setEditText(QDir::toNativeSeparators(skinReference(chosen)));
     emit outputSkinEdited();
 }
@@ -359,6 +361,8 @@ void WzOutputSkinWidget::skinEditorAccepted()
     // skin opened or started in the editor afterwards is no choice of the output's.
     if (sameFilePath(opened->savedSkin, opened->openedSkin))
         return;
+    // The user's own skin, saved where the user put it: this project may name it there.
+    strong->choices().remember(opened->savedSkin);
     emit signalOutputSkinSavedAs(opened->outputsChosen ? opened->renamedOutputs : QStringList{opened->outputFile},
                                  opened->openedSkin, skinReference(opened->savedSkin));
     emit strong->outputSkinsChanged();

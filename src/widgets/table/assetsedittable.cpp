@@ -59,12 +59,14 @@ void AssetsEditTable::insertRow(int row)
 
 // A file or folder the user picked, as the project stores it. Without a project (it was closed
 // while the table still shows) the absolute path is kept rather than losing the pick. What the
-// user picks here may go into an output wherever it lies.
+// user picks here may go into an output of the project wherever it lies.
 QString AssetsEditTable::chosenEntry(const QString &path) const
 {
-    WzChosenFiles::remember(path);
     const WzProjectSPtr project = m_project.toStrongRef();
-    return project ? project->relativePath(path) : path;
+    if (!project)
+        return path;
+    project->choices().remember(path);
+    return project->relativePath(path);
 }
 
 void AssetsEditTable::chooseFilesOrFolder()

@@ -1,5 +1,7 @@
 #include "widgets/text/wzhtmledit.h"
 
+#include "widgets/editors/wzinerttextedit.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QInputDialog>
@@ -28,7 +30,8 @@ WzHtmlEdit::WzHtmlEdit(QWidget *parent, bool readOnly)
         action->setCheckable(true);
     layout->addWidget(m_toolBar);
 
-    m_textEdit = new QTextEdit(this);
+    // A received text is edited here too: it loads nothing it names.
+    m_textEdit = new WzInertTextEdit(this);
     m_textEdit->setReadOnly(readOnly);
     QFont font(QStringLiteral("Helvetica"));
     font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);

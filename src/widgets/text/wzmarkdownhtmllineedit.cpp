@@ -1,5 +1,6 @@
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
+#include "base/wzrichtext.h"
 #include "project/wzproject.h"
 #include "widgets/controls/wzclicklabel.h"
 #include "widgets/text/wzmarkedtext.h"
@@ -43,7 +44,8 @@ WzMarkdownHtmlLineEdit::WzMarkdownHtmlLineEdit(const QString &name, bool multiLi
     layout->addWidget(textEditor(), 2);
 
     m_label = new WzClickLabel;
-    m_label->setTextFormat(Qt::MarkdownText);
+    // The text as Markdown shows it, with nothing in it that a label would load (WzRichText).
+    m_label->setTextFormat(Qt::RichText);
     if (multiLine)
         m_label->setAlignment(Qt::AlignTop);
     connect(m_label, &WzClickLabel::mouseDoubleClick, this, &WzMarkdownHtmlLineEdit::slotValueEditor);
@@ -87,8 +89,8 @@ void WzMarkdownHtmlLineEdit::setText(const QString &value)
     m_value = value;
     if (hasTextMarker(value)) {
         m_shownText = removeTextMarker(value);
-        m_label->setText(m_shownText);
-        m_label->setToolTip(markdownToHtml(m_shownText));
+        m_label->setText(WzRichText::inertHtml(m_shownText, Qt::MarkdownText));
+        m_label->setToolTip(WzRichText::inertHtml(markdownToHtml(m_shownText), Qt::RichText));
         m_scrollArea->show();
         textEditor()->hide();
     } else {

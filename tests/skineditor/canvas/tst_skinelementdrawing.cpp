@@ -13,8 +13,10 @@
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/media/skinpicturestore.h"
+#include "support/fileopenwatch.h"
 #include "support/svgparses.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using Rect = SkinElementRectangle;
@@ -39,6 +41,7 @@ private slots:
     void splitBordersStrokeEachSide();
     void borderlessRectangleWithoutBackgroundDrawsNothing();
     void textShowsMarkdownAndOpaqueColour();
+    void textLoadsNoFileItNames();
     void seekbarShowsBarsAndPlayhead();
     void scrollAreaClipsItsChildren();
     void scrollBarsFollowTheirModes_data();
@@ -159,6 +162,29 @@ void TestSkinElementDrawing::textShowsMarkdownAndOpaqueColour()
     for (int x = 10; x < 80 && !black; ++x)
         black = sameColor(image.pixelColor(x, 225), Qt::black);
     QVERIFY(black);
+}
+
+// A received skin's text names a picture: the canvas draws the text, and never reads the file
+// (a device there would end the program, a pipe hold it, a secret picture show).
+void TestSkinElementDrawing::textLoadsNoFileItNames()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("secret.png"));
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Red);
+    QVERIFY(red.save(picture));
+    FileOpenWatch watch(picture);
+    QVERIFY(watch.isWatching());
+    const SkinModel2SPtr model = SkinModel2::create();
+    auto element = placed<SkinElementText>(model, QStringLiteral("Received"), QRect(10, 10, 300, 200));
+    element->setBorderWidth(0);
+    element->setText(QStringLiteral("<!-- /md -->![x](%1) <img src=\"%1\">").arg(picture));
+    const QImage image = drawnSkin(model);
+    QVERIFY(!watch.opened());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            QVERIFY(!sameColor(image.pixelColor(x, y), Red));
+    }
 }
 
 void TestSkinElementDrawing::seekbarShowsBarsAndPlayhead()

@@ -4,6 +4,7 @@
 // cannot read end it with a code of their own.
 #include "base/wzlimitedprocess.h"
 #include "skineditor/panel/lottieframe/lottieframeprotocol.h"
+#include "support/buildhelpers.h"
 #include "support/hostilepictures.h"
 
 #include <QImage>
@@ -17,6 +18,8 @@ class TestLottieFrame : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useBuildHelpers(); }
+
     void frames_data()
     {
         QTest::addColumn<QStringList>("sides");

@@ -164,9 +164,9 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
-    // The user picked the pictures from this folder: an unsaved skin reads only what was chosen.
-    WzChosenFiles::remember(dir.path());
     PanelFixture f;
+    // The user picked the pictures from this folder: an unsaved skin reads only what was chosen.
+    f.model->choices().remember(dir.path());
     auto button = f.add<SkinElementButton>(QStringLiteral("b"));
     auto image = f.add<SkinElementImage>(QStringLiteral("i"));
     auto svg = f.add<SkinElementSvg>(QStringLiteral("s"));

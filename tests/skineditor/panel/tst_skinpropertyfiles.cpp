@@ -11,6 +11,7 @@
 #include "skin/media/lottiebounds.h"
 #include "skineditor/panel/skinlottiepreview.h"
 #include "skineditor/panel/skinpropertywidgets.h"
+#include "support/buildhelpers.h"
 #include "support/filesizelimit.h"
 #include "support/hostilepictures.h"
 #include "widgets/controls/wzwarningicon.h"
@@ -77,7 +78,11 @@ class TestSkinPropertyFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initPanelTests(); }
+    void initTestCase()
+    {
+        initPanelTests();
+        useBuildHelpers();
+    }
     void init() { QSettings().clear(); }
 
     void changeImageAsksByKind_data();

@@ -602,12 +602,12 @@ void TestSkinPropertyKinds::droppedMediaIsTheUsers()
     f.select({pdf});
     DropFiles files;
     const QString document = files.file(QStringLiteral("manual.pdf"), "%PDF");
-    QVERIFY(!WzChosenFiles::contains(document));
+    QVERIFY(!f.model->choices().contains(document));
     const std::unique_ptr<QMimeData> data(droppedFiles({document}));
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     deliverDrag(*f.panel->pdfFileLabel, drop);
     QCOMPARE(pdf->pdfFile, document);
-    QVERIFY(WzChosenFiles::contains(document));
+    QVERIFY(f.model->choices().contains(document));
 }
 
 // The choice lasts when the program starts again: a new run of the program publishes the document

@@ -112,7 +112,9 @@ int main(int argc, char **argv)
     prompts.pictures << out.filePath(QStringLiteral("button.png"));
     if (!picture.save(prompts.pictures.first()))
         return fail("cannot write the button picture");
-    prompts.skinFile = out.filePath(QStringLiteral("editorskin.wzsk"));
+    // Saved beside the project, whose folder it may read from: a choice the editor makes for the
+    // skin is no choice of the project's.
+    prompts.skinFile = out.filePath(QStringLiteral("project/editorskin.wzsk"));
 
     DialogSkin2 editor(nullptr, {}, false, false, {}, &prompts);
     editor.show();

@@ -20,6 +20,7 @@
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/buildhelpers.h"
 #include "support/hostilepictures.h"
 #include "support/skineditortesting.h"
 #include "widgets/controls/wzwarningicon.h"
@@ -124,6 +125,7 @@ private slots:
     {
         fillSkinVocabulary();
         silenceUndoLog();
+        useBuildHelpers();
     }
 
     void selectedInAnOpenedSkin_data()

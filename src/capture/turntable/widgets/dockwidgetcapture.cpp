@@ -963,8 +963,9 @@ bool DockWidgetCapture::confirmCaptureFolder()
             QFileDialog::getExistingDirectory(this, tr("Folder for the Captured Images"), captureFolder());
         if (folder.isEmpty())
             return false;
-        // The user's folder: what is shot into it is published wherever it lies.
-        WzChosenFiles::remember(folder);
+        // The user's folder: what is shot into it is published with the project wherever it lies.
+        if (p)
+            p->choices().remember(folder);
         QSettings().setValue(QStringLiteral("capture/lastimagepath"), folder);
         m_folderChosenFor = p;
         m_chosenFolder = folder;

@@ -163,9 +163,21 @@ void HtmlTemplateForm::openFileNameInput()
     const QString chosen = QFileDialog::getOpenFileName(parent, input.caption, start, input.filter);
     if (chosen.isEmpty())
         return;
-    // The user's pick: the template may copy it into the output wherever it lies.
-    WzChosenFiles::remember(chosen);
     input.lineEdit->setText(QDir::toNativeSeparators(owner->relativePath(chosen)));
+    picked.insert(input.lineEdit, {input.lineEdit->text(), chosen});
+}
+
+void HtmlTemplateForm::choosePickedFiles()
+{
+    const WzProjectSPtr owner = project.toStrongRef();
+    QStringList files;
+    for (auto it = picked.cbegin(); it != picked.cend(); ++it) {
+        if (it.key()->text() == it.value().shown)
+            files << it.value().file;
+    }
+    picked.clear();
+    if (owner && !files.isEmpty())
+        owner->choices().remember(files, WzChosenFiles::Use::Read);
 }
 
 QVariantMap HtmlTemplateForm::values() const

@@ -2,6 +2,7 @@
 
 #include "project/wzproject.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -40,6 +41,10 @@ public:
 
     QVariantMap values() const;
     void setValues(const QVariantMap &values);
+    // The files picked through the form's buttons since the last call that are still in their
+    // fields: once the user confirmed the form, chosen for the project (the template may copy
+    // them wherever they lie). A field put back forgets its pick.
+    void choosePickedFiles();
 
     QWidget *formWidget() const { return widget; }
     void setGrid(QGridLayout *layout) { grid = layout; }
@@ -72,6 +77,13 @@ private:
     QWidget *boxWithStretch(QWidget *input, QWidget *second = nullptr);
 
     QWeakPointer<WzProject> project;
+    // A field's text right after a pick, and the file picked.
+    struct Pick
+    {
+        QString shown;
+        QString file;
+    };
+    QHash<QLineEdit *, Pick> picked;
     int nextRow = 0;
     QWidget *widget = nullptr;
     QPointer<QGridLayout> grid;

@@ -1,5 +1,6 @@
 #include "skineditor/logic/expressions/logiceditor.h"
 
+#include "base/wzrichtext.h"
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinelementlogicexpression.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -288,9 +289,10 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
         if (text.startsWith(blockEditorMarkdownMarker)) {
             const QString shown =
                 text.mid(text.indexOf(blockEditorMarkdownMarkerEnd) + blockEditorMarkdownMarkerEnd.size());
-            auto *label = new QLabel(shown);
-            label->setTextFormat(Qt::MarkdownText);
-            label->setToolTip(shown);
+            // As Markdown shows it, with nothing a label would load (WzRichText).
+            auto *label = new QLabel(WzRichText::inertHtml(shown, Qt::MarkdownText));
+            label->setTextFormat(Qt::RichText);
+            label->setToolTip(Qt::convertFromPlainText(shown));
             field = label;
         } else {
             auto *plain = new QPlainTextEdit(text);

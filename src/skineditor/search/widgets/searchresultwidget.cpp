@@ -58,7 +58,8 @@ SearchResultWidget::SearchResultWidget(const QSharedPointer<SkinModel2> &model, 
         m_tickBoxes.insert(tick, result);
         line->addWidget(tick);
         auto *text = new QLabel(result->text, this);
-        text->setTextFormat(Qt::AutoText);
+        // What the skin says, as it says it: a text of a stranger's is no markup of the window's.
+        text->setTextFormat(Qt::PlainText);
         line->addWidget(text);
         line->addStretch();
         layout->addLayout(line);

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Runs the checks that ask clang about the program's sources on one parse of them: every read of
+a network reply goes through the reply cap (check-reply-readers.py), and every call that reaches a
+file by its path goes through the file gate or is named with its reason (check-file-gate.py). One
+parse of every translation unit of src/ serves both, so that the second check costs next to nothing.
+
+    check-sources.py <build folder>
+
+(RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not on the PATH.)
+"""
+import importlib.util
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import sourcequery  # noqa: E402
+
+
+def load(name):
+    spec = importlib.util.spec_from_file_location(name.replace("-", "_"), os.path.join(HERE, name + ".py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    replies = load("check-reply-readers")
+    gate = load("check-file-gate")
+    units = sourcequery.source_units(os.path.abspath(sys.argv[1]))
+    if not units:
+        sys.exit("No translation unit of src/ in the build's compile commands.")
+    matches, errors = sourcequery.run(units, replies.QUERIES + gate.queries())
+    passed = True
+    for report, ok in (replies.evaluate(matches, errors),
+                       gate.evaluate(matches, errors, gate.SOURCES, gate.EXCEPTIONS)):
+        if report:
+            print("\n".join(report))
+        passed = passed and ok
+    if passed:
+        print("%d translation units: every reply is read through the cap, every file by path through the gate or "
+              "named." % len(units))
+    return 0 if passed else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

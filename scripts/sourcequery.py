@@ -1,0 +1,153 @@
+"""Asks clang-query about the program's own sources, once for several checks.
+
+A check names what it looks for as clang-query matchers whose bindings have names of its own;
+run() parses every translation unit of src/ once (with a clang precompiled header of the Qt
+headers most sources include, so that each unit costs a fraction of a full parse) and hands each
+check the matches whose bindings it named. A unit clang cannot parse is an error: a check that
+cannot read a source knows nothing of it.
+"""
+import json
+import os
+import re
+import shlex
+import subprocess
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+MATCH_START = re.compile(r"^Match #\d+:")
+BINDING = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here')
+ERROR = re.compile(r"^(/[^:]+):(\d+):(\d+): (?:fatal )?error: (.*)")
+
+# The Qt headers that most sources include, compiled once for clang: the same list the build
+# precompiles for GCC (cmake/RotavistaTargets.cmake).
+COMMON_HEADERS = """
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <algorithm>
+#include <functional>
+#include <memory>
+"""
+
+
+def output(command):
+    """The object file a compile command writes."""
+    args = shlex.split(command)
+    return args[args.index("-o") + 1] if "-o" in args else ""
+
+
+def sanitized(command):
+    """The compiler arguments without what only GCC knows: its warnings and its precompiled header."""
+    args = shlex.split(command)
+    kept, skip = [], False
+    for arg in args:
+        if skip:
+            skip = False
+            continue
+        if arg == "-include":
+            skip = True  # the precompiled header's text: the sources include what they use
+            continue
+        if arg.startswith("-W") or arg.startswith("-fdiagnostics-color"):
+            continue
+        kept.append(arg)
+    return kept + ["-w"]
+
+
+def source_units(build):
+    """The compile commands of the program's own sources (src/), as the build runs them: single
+    sources, or the batches of a unity build. Qt's generated sources are left out."""
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        database = json.load(f)
+    units = []
+    for entry in database:
+        target = os.path.relpath(os.path.join(entry["directory"], output(entry["command"])), build)
+        if target.startswith("src" + os.sep) and "_autogen" not in target and "/qrc_" not in target:
+            units.append(entry)
+    return units
+
+
+def precompiled_header(units, scratch):
+    """A clang precompiled header of the common Qt headers, compiled with the arguments of a unit
+    that reaches Qt Core; None when it cannot be made (each unit is then parsed whole)."""
+    for entry in units:
+        args = sanitized(entry["command"])
+        if "-DQT_CORE_LIB" not in args:
+            continue
+        header = os.path.join(scratch, "common.hxx")
+        with open(header, "w") as f:
+            f.write(COMMON_HEADERS)
+        pch = os.path.join(scratch, "common.pch")
+        flags, skip = [], False
+        for arg in args[1:]:
+            if skip:
+                skip = False
+                continue
+            if arg in ("-o", "-c", "-MF", "-MT", "-MQ"):
+                skip = True
+                continue
+            if arg == "-MD" or arg == entry["file"] or arg.endswith((".cpp", ".cxx", ".c")):
+                continue
+            flags.append(arg)
+        clang = os.environ.get("RTV_CLANG", "clang++")
+        made = subprocess.run([clang] + flags + ["-x", "c++-header", header, "-o", pch],
+                              cwd=entry["directory"], capture_output=True, text=True)
+        return pch if made.returncode == 0 else None
+    return None
+
+
+def run(units, queries, workers=None):
+    """Runs the matchers of queries (clang-query commands, "let" and "match" lines) on every unit.
+    Returns (matches, errors): each match a dict of binding name to (path, line, column), paths as
+    the system resolves them; each error "path:line: message"."""
+    clang_query = os.environ.get("RTV_CLANG_QUERY", "clang-query")
+    matches, errors = [], set()
+    with tempfile.TemporaryDirectory() as scratch:
+        pch = precompiled_header(units, scratch)
+        extra = ["-include-pch", pch, "-Xclang", "-fno-validate-pch"] if pch else []
+        clean = [{"directory": e["directory"], "file": e["file"], "arguments": sanitized(e["command"]) + extra}
+                 for e in units]
+        with open(os.path.join(scratch, "compile_commands.json"), "w") as f:
+            json.dump(clean, f)
+        query = os.path.join(scratch, "query")
+        with open(query, "w") as f:
+            f.write("set output diag\nset bind-root false\n" + "\n".join(queries) + "\n")
+
+        def ask(entry):
+            return subprocess.run([clang_query, "-p", scratch, "-f", query, entry["file"]],
+                                  capture_output=True, text=True).stdout
+
+        # At most four at once: the machine may be shared.
+        with ThreadPoolExecutor(max_workers=workers or min(4, os.cpu_count() or 2)) as pool:
+            answers = list(pool.map(ask, units))
+
+    for answer in answers:
+        current = None
+        for line in answer.splitlines():
+            if MATCH_START.match(line):
+                current = {}
+                matches.append(current)
+                continue
+            binding = BINDING.match(line)
+            if binding and current is not None:
+                current[binding.group(4)] = (os.path.realpath(binding.group(1)), int(binding.group(2)),
+                                             int(binding.group(3)))
+                continue
+            error = ERROR.match(line)
+            if error:
+                errors.add(f"{error.group(1)}:{error.group(2)}: {error.group(4)}")
+    # A header's matches come with every unit that includes it.
+    unique = {tuple(sorted(m.items())): m for m in matches}
+    return list(unique.values()), errors
