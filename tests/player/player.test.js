@@ -332,9 +332,11 @@ describe('automatic rotation', () => {
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const { page } = await open({ image: [400, 300], pattern: null, autorotate: c.autorotate, control: c.control, frameMs: c.frameMs, watchColumns: true });
+      const { page } = await open({ image: [400, 300], pattern: null, autorotate: c.autorotate, control: c.control, frameMs: c.frameMs,
+        watchColumns: true, events: ['imagesready'] });
       if (c.start) {
-        await page.waitForFunction(() => obj.getPercentLoaded() === 1);
+        /* the configuration, once it comes, sets the rotation as configured: start after it */
+        await page.waitForFunction(() => window.playerEvents.includes('imagesready'));
         await view(page, c.start);
       }
       await page.waitForFunction(c.done, null, { timeout: 10000 });
