@@ -13,6 +13,7 @@
 #include "mainwindowfixture.h"
 #include "support/fileopenwatch.h"
 #include "support/hostileprojects.h"
+#include "support/seedrows.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -79,12 +80,7 @@ private slots:
 
 void TestReceivedReach::randomReceivedProjects_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233};
-    for (const QString &seed : qEnvironmentVariable("RTV_REACH_SEEDS").split(u',', Qt::SkipEmptyParts))
-        seeds.append(seed.trimmed().toUInt());
-    for (const quint32 seed : seeds)
-        QTest::addRow("seed %u", seed) << seed;
+    addSeedRows({1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}, "RTV_REACH_SEEDS");
 }
 
 void TestReceivedReach::randomReceivedProjects()

@@ -13,6 +13,7 @@
 #include "skin/skin.h"
 #include "support/exportfixture.h"
 #include "support/foldercontents.h"
+#include "support/seedrows.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -189,12 +190,7 @@ void TestReceivedPictures::initTestCase()
 
 void TestReceivedPictures::multipliedPicture_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{1, 2, 3, 5, 8, 13};
-    for (const QString &seed : qEnvironmentVariable("RTV_RECEIVED_SEEDS").split(u',', Qt::SkipEmptyParts))
-        seeds.append(seed.trimmed().toUInt());
-    for (const quint32 seed : seeds)
-        QTest::addRow("seed %u", seed) << seed;
+    addSeedRows({1, 2, 3, 5, 8, 13}, "RTV_RECEIVED_SEEDS");
 }
 
 void TestReceivedPictures::multipliedPicture()

@@ -3,6 +3,7 @@
 // it comes again. The last test plays random deliveries against a model of what must be filed;
 // its seeds are kept here (more can be given in RTV_DELIVERY_SEEDS, separated by commas).
 #include "sequencerig.h"
+#include "support/seedrows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -545,12 +546,7 @@ void TestShotDeliveries::taggingMakesNoNewShot()
 
 void TestShotDeliveries::randomDeliveries_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 130, 146};
-    for (const QString &seed : qEnvironmentVariable("RTV_DELIVERY_SEEDS").split(u',', Qt::SkipEmptyParts))
-        seeds.append(seed.trimmed().toUInt());
-    for (const quint32 seed : seeds)
-        QTest::addRow("seed %u", seed) << seed;
+    addSeedRows({1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 130, 146}, "RTV_DELIVERY_SEEDS");
 }
 
 namespace {
