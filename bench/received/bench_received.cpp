@@ -36,8 +36,9 @@
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/lottie/skinlottiepreview.h"
 #include "skineditor/model/skinmodel2.h"
-#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/panel/skinproperties.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
 #include "support/hostilepictures.h"
@@ -727,7 +728,7 @@ constexpr int LottiePreviewWaitMs = 20000;
 void showSelection(DialogSkin2 *window)
 {
     QCoreApplication::processEvents();
-    auto *preview = window->findChild<SkinLottiePreview *>();
+    auto *preview = window->findChild<SkinProperties *>()->findChild<SkinLottiePreview *>();
     const bool animated = std::any_of(window->model()->selection.cbegin(), window->model()->selection.cend(),
                                       [](const SkinElementSPtr &e) { return e.dynamicCast<SkinElementLottie>(); });
     if (preview && animated && !preview->refusal().isEmpty()) {

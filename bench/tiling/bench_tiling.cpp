@@ -146,10 +146,10 @@ int runBreakdown(int cores, const QString &images, const QString &output)
     };
     std::vector<Tile> tiles;
     ImageTiling geometry;
-    geometry.levels = levels;
-    geometry.tileSize = TileSize;
-    geometry.overlap = 0;
-    geometry.tilePattern = QDir(output).filePath(QStringLiteral("breakdown/c%c_l%r_%y_%x.jpg"));
+    geometry.inputs.tiles.levels = levels;
+    geometry.inputs.tiles.tileSize = TileSize;
+    geometry.inputs.tiles.overlap = 0;
+    geometry.inputs.tiles.tilePattern = QDir(output).filePath(QStringLiteral("breakdown/c%c_l%r_%y_%x.jpg"));
     for (int i = 0; i < levels.size(); ++i) {
         const QSize grid = geometry.gridSize(levels[i]);
         for (int y = 0; y < grid.height(); ++y)

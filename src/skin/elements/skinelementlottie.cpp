@@ -79,6 +79,13 @@ bool SkinElementLottie::carriesExpressions() const
     return m_carriesExpressions;
 }
 
+const WzDigestedBytes &SkinElementLottie::digestedAnimation() const
+{
+    if (!m_digestedAnimation.bytes().isSharedWith(lottieData))
+        m_digestedAnimation = WzDigestedBytes(lottieData);
+    return m_digestedAnimation;
+}
+
 void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
 {
     SkinElementResizable::readConfig(node, archive);

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "base/wzdigestedbytes.h"
 #include "skin/elements/skinelementresizable.h"
 
 #include <QByteArray>
 #include <QColor>
-#include <QImage>
 
 // A Lottie JSON animation.
 class SkinElementLottie : public SkinElementResizable
 {
 public:
+    // How the animation fills the element (lottieScaling): within it, over it (cut at its edges),
+    // or stretched to it by every other value.
+    enum Scaling { ScaleMin = 1, ScaleMax = 2 };
+
     explicit SkinElementLottie(const SkinSPtr &skin);
-    // The preview is the panel's; a copy renders its own.
     SkinElementLottie(const SkinElementLottie &other);
     ~SkinElementLottie() override;
     SkinElementSPtr clone() const override { return cloneOf(*this); }
@@ -30,11 +33,12 @@ public:
     int lottieScaling = 1; // none, min, max, horizontal, vertical, fill
     int lottieAlignment = 0;
     QByteArray lottieData;
-    QImage lottiePreview;
 
     // Whether the animation holds expressions, script of its own, which the player the outputs
     // carry leaves out. Read once for each animation the element is given.
     bool carriesExpressions() const;
+    // The animation with its digest, taken once for each animation the element is given.
+    const WzDigestedBytes &digestedAnimation() const;
 
 protected:
     SkinElementLottie &operator=(const SkinElementLottie &other) = default;
@@ -44,6 +48,7 @@ private:
     mutable QByteArray m_expressionsReadFrom;
     mutable bool m_expressionsRead = false;
     mutable bool m_carriesExpressions = false;
+    mutable WzDigestedBytes m_digestedAnimation;
 };
 
 // Whether a Lottie document holds an expression: the text of an animated property's "x" member,

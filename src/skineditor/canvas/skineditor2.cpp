@@ -1,6 +1,7 @@
 #include "skineditor/canvas/skineditor2.h"
 
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/lottie/skinlottieframes.h"
 
 #include <QAction>
 #include <QMenu>
@@ -41,7 +42,9 @@ SkinEditor2::SkinEditor2(const QSharedPointer<WzSkinController> &controller, con
     , editorWindow(window)
     , m_controller(controller)
     , m_model(model)
+    , m_lottieFrames(new SkinLottieFrames(this))
 {
+    connect(m_lottieFrames, &SkinLottieFrames::settled, this, qOverload<>(&QWidget::update));
     if (model) {
         connect(model.data(), &SkinModel2::changed, this, [this] {
             if (m_repaintOnChange)
@@ -111,6 +114,7 @@ SkinElementPainter::View SkinEditor2::painterView() const
     view.previewState = previewState;
     view.guideHits = &guideHits;
     view.widget = this;
+    view.lottieFrames = m_lottieFrames;
     return view;
 }
 

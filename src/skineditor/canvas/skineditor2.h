@@ -14,6 +14,7 @@
 
 class QMenu;
 class SkinElementResizable;
+class SkinLottieFrames;
 class WzSkinController;
 
 // The canvas of the skin editor: the skin's elements at their places and sizes, at a zoom
@@ -203,4 +204,6 @@ private:
 
     QWeakPointer<WzSkinController> m_controller;
     QWeakPointer<SkinModel2> m_model;
+    // The first frames of the skin's Lottie animations; the canvas repaints as each arrives.
+    SkinLottieFrames *m_lottieFrames;
 };

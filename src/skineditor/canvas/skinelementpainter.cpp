@@ -17,6 +17,7 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/media/skinpicturestore.h"
+#include "skineditor/lottie/skinlottieframes.h"
 
 #include <QPainter>
 #include <QSettings>
@@ -68,6 +69,20 @@ const QString VideoTexture = QStringLiteral("skin_video_bg");
 QRect movedRect(const SkinElement &element, QPoint offset)
 {
     return element.rect().translated(offset);
+}
+
+// Where an animation's frame of that size shows in the element's box, as the published page places
+// it: within the box or over it, at the anchor the alignment names, or stretched to it.
+QRectF lottieFrameRect(QSize frame, QRect box, int scaling, int alignment)
+{
+    if (scaling != SkinElementLottie::ScaleMin && scaling != SkinElementLottie::ScaleMax)
+        return box;
+    const QSizeF size = QSizeF(frame).scaled(
+        box.size(), scaling == SkinElementLottie::ScaleMin ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    // Anchors are column + 3 × row; the page centres on one it does not know.
+    const int anchor = alignment >= 0 && alignment <= 8 ? alignment : 4;
+    return QRectF(box.x() + (box.width() - size.width()) * (anchor % 3) / 2.0,
+                  box.y() + (box.height() - size.height()) * (anchor / 3) / 2.0, size.width(), size.height());
 }
 
 // The rectangle images and buttons fill.
@@ -299,11 +314,9 @@ void SkinElementPainter::drawKind(QPainter *painter, const SkinElementSPtr &elem
         drawRectangle(painter, *rectangle, offset);
     else if (auto *svg = dynamic_cast<SkinElementSvg *>(e))
         drawSvg(painter, *svg, offset);
-    else if (dynamic_cast<SkinElementLottie *>(e)) {
-        painter->setPen(QPen(Qt::black, 1));
-        setPlaceholderBrush(*e, offset, painter, texture(LottieTexture));
-        painter->drawRect(movedRect(*e, offset));
-    } else if (dynamic_cast<SkinElementHotspot *>(e))
+    else if (auto *lottie = dynamic_cast<SkinElementLottie *>(e))
+        drawLottie(painter, *lottie, offset);
+    else if (dynamic_cast<SkinElementHotspot *>(e))
         drawHotspot(painter, *e, offset);
     else if (auto *marker = dynamic_cast<SkinElementMarker *>(e)) {
         if (!asClone)
@@ -318,6 +331,23 @@ void SkinElementPainter::drawImage(QPainter *painter, const SkinElement &element
                                    QPoint offset) const
 {
     painter->drawImage(pictureRect(element, offset), image);
+}
+
+void SkinElementPainter::drawLottie(QPainter *painter, const SkinElementLottie &element, QPoint offset) const
+{
+    const QImage frame = m_view.lottieFrames ? m_view.lottieFrames->frame(element.digestedAnimation()) : QImage();
+    const QRect box = movedRect(element, offset);
+    if (frame.isNull()) {
+        painter->setPen(QPen(Qt::black, 1));
+        setPlaceholderBrush(element, offset, painter, texture(LottieTexture));
+        painter->drawRect(box);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(box, Qt::IntersectClip);
+    painter->fillRect(box, element.lottieBackground);
+    painter->drawImage(lottieFrameRect(frame.size(), box, element.lottieScaling, element.lottieAlignment), frame);
+    painter->restore();
 }
 
 void SkinElementPainter::drawButton(QPainter *painter, const SkinElementButton &element, QPoint offset) const

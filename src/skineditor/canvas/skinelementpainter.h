@@ -16,17 +16,20 @@ class SkinElementAbstractRectangle;
 class SkinElementButton;
 class SkinElementCloner;
 class SkinElementContainer;
+class SkinElementLottie;
 class SkinElementMarker;
 class SkinElementScrollarea;
 class SkinElementSeekbar;
 class SkinElementSvg;
 class SkinElementText;
 class SkinElementTimer;
+class SkinLottieFrames;
 
 // Draws skin elements as the editor's canvas shows them: a sketch of the skin, not the
 // player's rendering. Images, buttons and SVGs show their pictures, the rectangle family
-// its colours, borders and text; media, code, Lottie, PDF and external elements show a
-// textured placeholder; timers, markers, hotspot templates, containers and cloners get
+// its colours, borders and text, Lottie animations their first frame once it is drawn; media,
+// code, PDF and external elements (and Lottie animations until then) show a textured
+// placeholder; timers, markers, hotspot templates, containers and cloners get
 // symbols of their own. Selected, active, highlighted and snapped-to elements get frames.
 //
 // All drawing is in unscaled canvas coordinates on a painter the caller has scaled by the
@@ -47,6 +50,8 @@ public:
         const QMap<SkinElementSPtr, int> *guideHits = nullptr;
         // Gives the device pixel ratio of textures; null renders at ratio 1.
         const QWidget *widget = nullptr;
+        // Gives the first frames of Lottie animations; null shows their placeholder.
+        SkinLottieFrames *lottieFrames = nullptr;
         QColor canvasBackground = canvasBackgroundColor();
         // The area to draw, in canvas pixels with the offset applied; elements that do not
         // reach into it are skipped (their children are still visited). Null: everything.
@@ -88,6 +93,7 @@ private:
     void drawImage(QPainter *painter, const SkinElement &element, const QImage &image, QPoint offset) const;
     void drawButton(QPainter *painter, const SkinElementButton &element, QPoint offset) const;
     void drawSvg(QPainter *painter, const SkinElementSvg &element, QPoint offset) const;
+    void drawLottie(QPainter *painter, const SkinElementLottie &element, QPoint offset) const;
     void drawContainer(QPainter *painter, const SkinElementContainer &element, QPoint offset) const;
     void drawCloner(QPainter *painter, const SkinElementCloner &element, QPoint offset) const;
     void drawHotspot(QPainter *painter, const SkinElement &element, QPoint offset) const;

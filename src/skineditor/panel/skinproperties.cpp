@@ -22,7 +22,7 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/controller/wzskincontroller.h"
-#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/lottie/skinlottiepreview.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "widgets/controls/wzcollapseheader.h"

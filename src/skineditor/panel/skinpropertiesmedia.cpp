@@ -18,7 +18,7 @@
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/controller/wzskincontroller.h"
-#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/lottie/skinlottiepreview.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/panel/skinpropertywidgets.h"
@@ -658,7 +658,6 @@ void SkinProperties::slotRemoveAssetsLinks(QWidget *sender)
         for (const auto &lottie : elementsOfKind<SkinElementLottie>(targets)) {
             auto carrier = newCarrierOf<SkinElementLottie>(model);
             carrier->lottieData = lottie->lottieData;
-            carrier->lottiePreview = lottie->lottiePreview.copy();
             controller->slotModifyElement(lottie, carrier, PropLottieSource);
         }
     }

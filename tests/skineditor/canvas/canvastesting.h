@@ -3,7 +3,9 @@
 // Helpers of the canvas tests: pictures of a model's elements and colour probes on them.
 
 #include "skin/elements/skinelementrectangle.h"
+#include "skineditor/canvas/skineditor2.h"
 #include "skineditor/canvas/skinelementpainter.h"
+#include "skineditor/controller/wzskincontroller.h"
 #include "support/skineditortesting.h"
 
 #include <QImage>
@@ -85,3 +87,20 @@ inline QSharedPointer<SkinElementRectangle> filledRect(const SkinModel2SPtr &mod
     rect->backgroundColor = fill;
     return rect;
 }
+
+// The canvas widget over a model, in a window that is never shown, pictured by grabs.
+struct GrabbedCanvas
+{
+    explicit GrabbedCanvas(const SkinModel2SPtr &model)
+        : model(model)
+        , canvas(controller, model, &window)
+    {
+        canvas.slotUpdateEditor();
+    }
+    QImage picture() { return canvas.grab().toImage(); }
+
+    SkinModel2SPtr model;
+    QWidget window;
+    QSharedPointer<WzSkinController> controller = QSharedPointer<WzSkinController>::create(model);
+    SkinEditor2 canvas;
+};

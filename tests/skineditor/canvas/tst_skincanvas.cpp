@@ -21,7 +21,6 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skineditor/canvas/editorscrollarea.h"
-#include "skineditor/canvas/skineditor2.h"
 
 #include <QAction>
 #include <QMenu>
@@ -102,22 +101,6 @@ SkinModel2SPtr everyKind()
     return m;
 }
 
-struct Canvas
-{
-    explicit Canvas(const SkinModel2SPtr &model)
-        : model(model)
-        , canvas(controller, model, &window)
-    {
-        canvas.slotUpdateEditor();
-    }
-    QImage picture() { return canvas.grab().toImage(); }
-
-    SkinModel2SPtr model;
-    QWidget window;
-    QSharedPointer<WzSkinController> controller = QSharedPointer<WzSkinController>::create(model);
-    SkinEditor2 canvas;
-};
-
 } // namespace
 
 class TestSkinCanvas : public QObject
@@ -143,7 +126,7 @@ private slots:
 
 void TestSkinCanvas::grabShowsEveryElementKind()
 {
-    Canvas c(everyKind());
+    GrabbedCanvas c(everyKind());
     const QImage image = c.picture();
     QCOMPARE(image.size(), QSize(640, 480));
     // Kept in the test's own home for a look.
@@ -213,7 +196,7 @@ void TestSkinCanvas::grabShowsEveryElementKind()
 
 void TestSkinCanvas::previewStateChangesFramesAndButtons()
 {
-    Canvas c(everyKind());
+    GrabbedCanvas c(everyKind());
     c.canvas.previewState = SkinElementPainter::PreviewPressed;
     const QImage image = c.picture();
     QVERIFY(colorNear(image, 160, 48, QColor(91, 161, 73)));
@@ -239,7 +222,7 @@ void TestSkinCanvas::gridKinds()
     QFETCH(QList<QPoint>, clear);
     const SkinModel2SPtr model = SkinModel2::create();
     model->grid = grid;
-    Canvas c(model);
+    GrabbedCanvas c(model);
     const QImage image = c.picture();
     for (const QPoint &point : marked)
         QVERIFY2(sameColor(image.pixelColor(point), Qt::lightGray),
@@ -271,7 +254,7 @@ void TestSkinCanvas::offCanvasViewShadesAroundThePage()
     outside->setY(-30.2);
     model->showOffCanvasElements = true;
     model->emitChanged();
-    Canvas c(model);
+    GrabbedCanvas c(model);
     QCOMPARE(c.canvas.canvasOffset(), QPoint(120, 30));
     QCOMPARE(c.canvas.size(), QSize(640 + 120, 480 + 30));
     const QImage image = c.picture();
@@ -291,7 +274,7 @@ void TestSkinCanvas::expandedViewShowsTheExpandedChildren()
     filledRect(model, QStringLiteral("Child"), QRect(20, 20, 40, 40), Green, group);
     filledRect(model, QStringLiteral("Beside"), QRect(400, 300, 40, 40), Blue);
     model->setExpandedElement(group);
-    Canvas c(model);
+    GrabbedCanvas c(model);
     QCOMPARE(c.canvas.size(), QSize(200, 100));
     const QImage image = c.picture();
     QVERIFY(sameColor(image.pixelColor(40, 40), Green));
@@ -305,7 +288,7 @@ void TestSkinCanvas::zoomScalesTheCanvasAndItsCoordinates()
     const SkinModel2SPtr model = SkinModel2::create();
     model->grid = 0;
     filledRect(model, QStringLiteral("Box"), QRect(100, 50, 20, 20), Green);
-    Canvas c(model);
+    GrabbedCanvas c(model);
     c.canvas.zoom = 1.5;
     c.canvas.slotUpdateEditor();
     QCOMPARE(c.canvas.size(), QSize(960, 720));
@@ -321,7 +304,7 @@ void TestSkinCanvas::elementAtPointSkipsTheShownRoot()
     const SkinModel2SPtr model = SkinModel2::create();
     const auto group = placed<SkinElementContainer>(model, QStringLiteral("Group"), QRect(100, 50, 200, 100));
     const auto child = filledRect(model, QStringLiteral("Child"), QRect(20, 20, 40, 40), Green, group);
-    Canvas c(model);
+    GrabbedCanvas c(model);
     QCOMPARE(c.canvas.elementAtPoint(130, 80, false), SkinElementSPtr(child));
     QCOMPARE(c.canvas.elementAtPoint(200, 130, false), SkinElementSPtr(group));
     QVERIFY(!c.canvas.elementAtPoint(5, 5, false));
@@ -334,7 +317,7 @@ void TestSkinCanvas::elementAtPointSkipsTheShownRoot()
 void TestSkinCanvas::contextMenuFollowsTheSelection()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    Canvas c(model);
+    GrabbedCanvas c(model);
     for (const char *name : {"actionCut", "actionCopy", "SkinEditor_AlignTop", "SkinEditor_DistributeTop",
                              "SkinEditor_CenterHorizontal", "SkinEditor_MatchWidth", "SkinEditor_ComponentSelection"}) {
         auto *action = new QAction(QString::fromLatin1(name), &c.window);
@@ -364,7 +347,7 @@ void TestSkinCanvas::contextMenuFollowsTheSelection()
 void TestSkinCanvas::scrollAreaAroundTheCanvas()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    Canvas c(model);
+    GrabbedCanvas c(model);
     EditorScrollArea area(model);
     area.resize(300, 300);
     area.setWidget(&c.canvas);
@@ -415,7 +398,7 @@ void TestSkinCanvas::componentPreviews()
     const auto second = filledRect(model, QStringLiteral("Second"), QRect(120, 90, 30, 20), Blue);
     second->setBorderWidth(2);
     filledRect(model, QStringLiteral("Other"), QRect(0, 0, 10, 10), Green);
-    Canvas c(model);
+    GrabbedCanvas c(model);
     c.canvas.zoom = 2;
 
     const QImage skin = c.canvas.renderPreview(false);

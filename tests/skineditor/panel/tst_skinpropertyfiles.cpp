@@ -9,7 +9,7 @@
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/media/lottiebounds.h"
-#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/lottie/skinlottiepreview.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "support/buildhelpers.h"
 #include "support/filesizelimit.h"

@@ -15,7 +15,7 @@
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/components/widgets/itemsthumbnailview.h"
 #include "skineditor/controller/skindropformats.h"
-#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/lottie/skinlottiepreview.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "skineditor/tree/skintree.h"
@@ -61,6 +61,18 @@ struct Window
     ScriptedPrompts prompts;
     QPointer<DialogSkin2> dialog;
 };
+
+// Opens a skin of one 40 × 20 Lottie element that holds the animation, written into the folder, as
+// "Open" does; false unless it was opened.
+bool openSkinOfAnimation(Window &window, const QTemporaryDir &folder, const QByteArray &animation)
+{
+    const QString skin = folder.filePath(QStringLiteral("received.wzsk"));
+    if (!writeSkinWithPicture(skin, "lottie", QStringLiteral("animation.json"), animation))
+        return false;
+    window.prompts.openNames << skin;
+    window->action("SkinEditor_OpenFile")->trigger();
+    return window->model()->elementCount() == 1;
+}
 
 // The largest resident size any program this test started reached.
 qint64 childrenPeakBytes()
@@ -142,12 +154,8 @@ private slots:
         QFETCH(QByteArray, animation);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString skin = dir.filePath(QStringLiteral("received.wzsk"));
-        QVERIFY(writeSkinWithPicture(skin, "lottie", QStringLiteral("animation.json"), animation));
         Window window;
-        window.prompts.openNames << skin;
-        window->action("SkinEditor_OpenFile")->trigger();
-        QCOMPARE(window->model()->elementCount(), 1);
+        QVERIFY(openSkinOfAnimation(window, dir, animation));
         const SkinElementSPtr lottie = window->model()->root()->children.first();
 
         window->action("SkinEditor_ElementRectangle")->trigger();
@@ -165,6 +173,21 @@ private slots:
         QCOMPARE(window->model()->elementCount(), 2);
         QCOMPARE(window->undoStack()->count(), 1);
         QVERIFY(window->isWindowModified());
+    }
+
+    // An opened skin's animation shows its first frame on the canvas, drawn apart from the window
+    // like the thumbnail, without being selected.
+    void openedSkinShowsTheFrameOnTheCanvas()
+    {
+        QTemporaryDir dir;
+        Window window;
+        QVERIFY(openSkinOfAnimation(window, dir, redSquareLottie));
+        QVERIFY(window->model()->selection.isEmpty());
+        // The 40 × 20 element shows the frame within it at its left: the square's middle is at 10, 10.
+        SkinEditor2 *canvas = window->canvas();
+        const QPoint inSquare = window->model()->root()->children.first()->rect().topLeft() + QPoint(10, 10);
+        const QPoint shown = ((inSquare + canvas->canvasOffset()) * canvas->zoom);
+        QTRY_COMPARE_WITH_TIMEOUT(canvas->grab().toImage().pixelColor(shown), QColor(Qt::red), WarningWaitMs);
     }
 
     void inserted_data()

@@ -6,13 +6,12 @@
 namespace {
 
 enum HoverAction { HoverNone = 0, HoverPlayOnce = 1, HoverPlayLoop = 2, HoverPlayOnceAndBack = 3 };
-enum Scaling { ScaleMin = 1, ScaleMax = 2 };
 
 } // namespace
 
 QString JsSkinElementLottie::aspectRatioText(int scaling, int alignment)
 {
-    if (scaling != ScaleMin && scaling != ScaleMax)
+    if (scaling != SkinElementLottie::ScaleMin && scaling != SkinElementLottie::ScaleMax)
         return QStringLiteral("none");
     static const char *const horizontal[] = {"xMin", "xMid", "xMax"};
     static const char *const vertical[] = {"YMin", "YMid", "YMax"};
@@ -20,7 +19,8 @@ QString JsSkinElementLottie::aspectRatioText(int scaling, int alignment)
     const int row = alignment / 3;
     const QString h = column >= 0 && column < 3 ? QLatin1String(horizontal[column]) : QString();
     const QString v = row >= 0 && row < 3 ? QLatin1String(vertical[row]) : QString();
-    return QStringLiteral("%1%2 %3").arg(h, v, scaling == ScaleMin ? QStringLiteral("meet") : QStringLiteral("slice"));
+    return QStringLiteral("%1%2 %3").arg(
+        h, v, scaling == SkinElementLottie::ScaleMin ? QStringLiteral("meet") : QStringLiteral("slice"));
 }
 
 QStringList JsSkinElementLottie::createElementCode() const

@@ -458,7 +458,6 @@ QHash<int, ElementPropertyRule> makeRules()
     add(Ids::PropLottieSource, no, forKind<Lottie>([](Lottie &own, const Lottie &given, SkinModel2 &) {
             own.lottieSourceFile = given.lottieSourceFile;
             own.lottieData = given.lottieData;
-            own.lottiePreview = given.lottiePreview;
         }),
         warnings);
     add(Ids::PropLottieAutoplay, no, field<&Lottie::lottieAutoPlay>());

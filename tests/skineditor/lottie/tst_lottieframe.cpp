@@ -3,7 +3,7 @@
 // to take (more bytes than an animation may hold, sides beyond a thumbnail's) and what Qt Lottie
 // cannot read end it with a code of their own.
 #include "base/wzlimitedprocess.h"
-#include "skineditor/panel/lottieframe/lottieframeprotocol.h"
+#include "skineditor/lottie/lottieframe/lottieframeprotocol.h"
 #include "support/buildhelpers.h"
 #include "support/hostilepictures.h"
 

@@ -1,10 +1,10 @@
-#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/lottie/skinlottiepreview.h"
 
 #include "base/wzlimitedprocess.h"
 #include "base/wzsystemutils.h"
 #include "skin/media/lottiebounds.h"
 #include "skin/media/wzskinimage.h"
-#include "skineditor/panel/lottieframe/lottieframeprotocol.h"
+#include "skineditor/lottie/lottieframe/lottieframeprotocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
