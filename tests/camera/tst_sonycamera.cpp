@@ -134,7 +134,6 @@ void TestSonyCamera::offeredOnceItsNameIsKnown()
     rig.discovery.enumerate(rig.list);
     QTRY_COMPARE(rig.fake.heldDescriptions(), 1);
     QCOMPARE(rig.list.allCameras().size(), 1);
-    QTest::qWait(50);
     QCOMPARE(rig.list.shownCameras().size(), 0);
     if (answers) {
         rig.fake.releaseDescriptions();

@@ -1,8 +1,10 @@
 #pragma once
 // A server that only counts who comes: a page that must reach nothing is shown to reach nothing
-// when no connection arrives.
+// when no connection came before one the test makes itself.
+#include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 class ListeningServer : public QTcpServer
 {
@@ -12,11 +14,27 @@ public:
         listen(address, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
-                ++connections;
+                m_peerPorts.append(socket->peerPort());
                 socket->abort();
             }
         });
     }
 
-    int connections = 0;
+    // How many connections came before one this test makes now; -1 when its own does not come.
+    // The system hands connections over in the order they were made, so one that a page made
+    // before arrives first however slowly it is taken: no wait could show more.
+    int connectionsBeforeOurs()
+    {
+        QTcpSocket ours;
+        ours.connectToHost(QHostAddress(QHostAddress::LocalHost), serverPort());
+        if (!ours.waitForConnected(10000))
+            return -1;
+        const quint16 port = ours.localPort();
+        if (!QTest::qWaitFor([&] { return m_peerPorts.contains(port); }, 10000))
+            return -1;
+        return int(m_peerPorts.lastIndexOf(port));
+    }
+
+private:
+    QList<quint16> m_peerPorts;
 };

@@ -136,7 +136,9 @@ struct SequenceRig
     QStringList messageTexts() const
     {
         QStringList list = texts(*messages);
-        list.removeIf([](const QString &line) { return line.startsWith(QLatin1String("State: ")); });
+        list.removeIf([](const QString &line) {
+            return line.startsWith(QLatin1String("State: ")) || line.contains(QLatin1String(MarkerPrefix));
+        });
         return list;
     }
 
@@ -152,6 +154,20 @@ struct SequenceRig
     }
 
     static constexpr int fileCheckMs = quickFileCheckMs;
+
+    // Waits until the run has looked at the watched folder once more after this call: a marker
+    // written now (no picture under a picture's name) is told of, and removed. While the run
+    // watches, that is its next check of the files it waits for; after the run, its next look
+    // through the folder. messageTexts() leaves the markers out. False when it was not told.
+    bool waitForFileCheck()
+    {
+        const QString path =
+            watchDir.filePath(QStringLiteral("%1%2.JPG").arg(QLatin1String(MarkerPrefix)).arg(++m_markers));
+        writeWholeFile(path, "no picture");
+        const bool told = QTest::qWaitFor([&] { return texts(*messages).join(u'\n').contains(path); }, 10000);
+        QFile::remove(path);
+        return told;
+    }
 
     // A run of a stepping table that takes the files of watchDir into its cells (copies them,
     // unless told otherwise): started, and waiting for the first file. Null when it did not get
@@ -185,4 +201,8 @@ struct SequenceRig
     std::unique_ptr<QSignalSpy> messages;
     std::unique_ptr<QSignalSpy> finished;
     std::unique_ptr<QSignalSpy> aborted;
+
+private:
+    static constexpr char MarkerPrefix[] = "rig-marker-";
+    int m_markers = 0;
 };

@@ -782,7 +782,10 @@ private:
                 return failure(QStringLiteral("no write"));
             file.close();
             written = cut;
-            QTest::qWait(m_random.bounded(0, 4) * SequenceRig::fileCheckMs);
+            for (int check = m_random.bounded(0, 4); check > 0; --check) {
+                if (!m_rig.waitForFileCheck())
+                    return failure(QStringLiteral("no file check"));
+            }
         }
         return settle({deliver(name, m_pictures)});
     }

@@ -578,14 +578,14 @@ void TestTurntableSequence::aFileThatIsNoShotIsToldOnce()
     WzTurntableSequence *sequence = rig.startFolderRun();
     QVERIFY(sequence);
     const QDir watched(rig.watchDir.path());
-    const auto pieces = [](const QString &path, const QByteArray &bytes, bool inPlace) {
+    const auto pieces = [&rig](const QString &path, const QByteArray &bytes, bool inPlace) {
         for (int piece = 0; piece < 3; ++piece) {
             QFile file(path);
             QVERIFY(file.open(inPlace ? QIODevice::ReadWrite : QIODevice::Append));
             const qsizetype from = piece * bytes.size() / 3;
             QVERIFY(file.write(bytes.mid(from, (piece + 1) * bytes.size() / 3 - from)) > 0);
             file.close();
-            QTest::qWait(3 * SequenceRig::fileCheckMs);
+            QVERIFY(rig.waitForFileCheck());
         }
     };
     const QString part = watched.filePath(QStringLiteral("IMG_0001.JPG.part"));
@@ -646,7 +646,9 @@ void TestTurntableSequence::aNameInALegacyCodePageIsTold()
     const QString told =
         QStringLiteral("Ignored '%1': its name is not valid UTF-8: rename it").arg(QFile::decodeName(latin1));
     QTRY_VERIFY2(rig.messageTexts().contains(told), qPrintable(rig.messageTexts().join(u'\n')));
-    QTest::qWait(5 * SequenceRig::fileCheckMs);
+    // Looked at again and again, it is not told again.
+    for (int check = 0; check < 5; ++check)
+        QVERIFY(rig.waitForFileCheck());
     QCOMPARE(rig.messageTexts().count(told), 1);
     QCOMPARE(rig.errorTexts(), QStringList());
 }
@@ -665,7 +667,9 @@ void TestTurntableSequence::anUnreadableFileIsTold()
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     const QString told = QStringLiteral("Ignored '%1': it cannot be read: Permission denied").arg(path);
     QTRY_VERIFY2(rig.messageTexts().contains(told), qPrintable(rig.messageTexts().join(u'\n')));
-    QTest::qWait(5 * SequenceRig::fileCheckMs);
+    // Looked at again and again, it is not told again.
+    for (int check = 0; check < 5; ++check)
+        QVERIFY(rig.waitForFileCheck());
     QCOMPARE(rig.messageTexts().count(told), 1);
     // Made readable: it is a shot.
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));

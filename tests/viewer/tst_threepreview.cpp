@@ -307,8 +307,7 @@ void TestThreePreview::modelReachesNothingItNames()
     QVERIFY(waitForScript(widget.page(), QStringLiteral("window.probe !== '' && window.fetched !== undefined")));
     QCOMPARE(evaluate(widget.page(), QStringLiteral("window.probe")).toString(), QStringLiteral("refused"));
     QCOMPARE(evaluate(widget.page(), QStringLiteral("window.fetched")).toString(), QStringLiteral("refused"));
-    QTest::qWait(500);
-    QCOMPARE(server.connections, 0);
+    QCOMPARE(server.connectionsBeforeOurs(), 0);
 }
 
 // What the page would show in dialogs is a note in the preview: nothing modal, however often.

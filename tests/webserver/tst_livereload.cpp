@@ -252,7 +252,10 @@ void TestLiveReload::aPageRegistersUnderItsOwnItemOnly()
     QCOMPARE(m_channel.wsSendAction(QStringLiteral("project"), QStringLiteral("goto"), QStringLiteral("http://x/")), 1);
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("other")));
     QVERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("stranger")));
-    QTest::qWait(200);
+    // What the channel sends a socket comes in order: a command sent to the stranger would come
+    // before the echo of what it sends now.
+    stranger->sendBinaryMessage("sync");
+    QVERIFY(echo.wait(10000));
     QCOMPARE(toStranger.size(), 0);
 }
 

@@ -218,6 +218,17 @@ void TestCanvasLottie::framesMatchAFreshCanvas()
         elements.append(placed<Lottie>(model, QStringLiteral("e%1").arg(i), QRect(i * 80, 0, 64, 64)));
     GrabbedCanvas c(model);
     QUndoStack *undo = c.controller->undoStack();
+    // Whether the element shows its own animation: the colour of its square, or the placeholder.
+    const auto showsItsOwn = [&](const QImage &picture, const QSharedPointer<Lottie> &element) {
+        const QRect box = element->rect();
+        const QColor own = colorOf(element->lottieData);
+        return sameColor(picture.pixelColor(box.center()), own, 8)
+               || (own == Placeholder && sameColor(picture.pixelColor(box.topLeft() + QPoint(3, 3)), Placeholder, 2));
+    };
+    const auto allShowTheirOwn = [&](GrabbedCanvas &canvas) {
+        const QImage picture = canvas.picture();
+        return std::ranges::all_of(elements, [&](const auto &element) { return showsItsOwn(picture, element); });
+    };
     for (int step = 0; step < 40; ++step) {
         switch (random.bounded(5)) {
         case 0:
@@ -234,24 +245,17 @@ void TestCanvasLottie::framesMatchAFreshCanvas()
         case 3:
             undo->redo();
             break;
-        case 4:
-            c.picture();
-            QTest::qWait(random.bounded(30));
+        case 4: {
+            // Painted, and one element's frame come while the others may still be on their way.
+            const auto &element = elements.at(random.bounded(int(elements.size())));
+            QTRY_VERIFY_WITH_TIMEOUT(showsItsOwn(c.picture(), element), RendererWaitMs);
             break;
         }
+        }
     }
-    const auto showsItsOwn = [&](GrabbedCanvas &canvas) {
-        const QImage picture = canvas.picture();
-        return std::ranges::all_of(elements, [&](const QSharedPointer<Lottie> &element) {
-            const QRect box = element->rect();
-            return sameColor(picture.pixelColor(box.center()), colorOf(element->lottieData), 8)
-                   || (colorOf(element->lottieData) == Placeholder
-                       && sameColor(picture.pixelColor(box.topLeft() + QPoint(3, 3)), Placeholder, 2));
-        });
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(showsItsOwn(c), RendererWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(allShowTheirOwn(c), RendererWaitMs);
     GrabbedCanvas fresh(model);
-    QTRY_VERIFY_WITH_TIMEOUT(showsItsOwn(fresh), RendererWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(allShowTheirOwn(fresh), RendererWaitMs);
     QCOMPARE(c.picture(), fresh.picture());
 }
 

@@ -530,8 +530,7 @@ void TestSkinPreview::skinReachesNoServer()
     auto *preview = new SkinPreview(QString(), f.model, false, {});
     preview->show();
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(preview->page(), QStringLiteral("window.probeDone === true")).toBool(), 60000);
-    QTest::qWait(500);
-    QCOMPARE(server.connections, 0);
+    QCOMPARE(server.connectionsBeforeOurs(), 0);
     delete preview;
 }
 
