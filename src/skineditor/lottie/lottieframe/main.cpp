@@ -171,6 +171,9 @@ int main(int argc, char **argv)
             finish(LottieFrame::Blank);
         if (grab)
             return;
+        // Painted anew for each grab: a paint before the first frame was ready would otherwise
+        // be what every grab shows, since a paused animation asks for no paint of its own.
+        item->update();
         grab = item->grabToImage();
         if (!grab)
             return;
