@@ -2,6 +2,7 @@
 # replay of the tests build the same list.
 set(RTV_FUZZ_HARNESSES
     imagereaders      # the image readers, one file suffix at a time
+    picturedigest     # the capture's picture digest of every format, told by the bytes
     ziparchive        # the skin archive reader
     skinxml           # the skin document reader
     skinscriptnumbers # the numbers of a received skin through the skin script generator
@@ -15,6 +16,7 @@ set(RTV_FUZZ_HARNESSES
     componentinsert   # the insertion of component documents into a skin
     svg)              # the SVG documents of a skin, cleaned and drawn
 set(rtv_fuzz_libs_imagereaders rtv_formats)
+set(rtv_fuzz_libs_picturedigest rtv_formats rtv_base)
 set(rtv_fuzz_libs_ziparchive rtv_zip)
 set(rtv_fuzz_libs_skinxml rtv_skin rtv_zip)
 set(rtv_fuzz_libs_skinscriptnumbers rtv_skinscript)

@@ -38,6 +38,18 @@ if [ ! -d "$seeds/tif" ]; then
   echo '{"width": 700, "height": 600, "depth": 16, "metadata": {"tags": ["a"], "latitude": 1}}' \
     >"$seeds/fakeimg/small.fakeimg"
 fi
+# The picture digest reads every image format: the image seeds, and a BigTIFF of each byte order.
+if [ ! -d "$seeds/picturedigest" ]; then
+  mkdir -p "$seeds/picturedigest"
+  cp "$seeds/jpg/rgb.jpg" "$seeds/png/rgba.png" "$seeds/png/c3-d8.png" "$seeds/tif/rgba.tif" "$seeds/tif/tiled.tif" \
+    "$seeds/psd/rgb.psd" "$seeds/psd/grey-rle.psd" "$seeds/kro/rgb.kro" "$seeds/picturedigest/"
+  tiffcp -8 "$seeds/tif/rgba.tif" "$seeds/picturedigest/big.tif"
+  tiffcp -8 -B "$seeds/tif/tiled.tif" "$seeds/picturedigest/big-tiled-be.tif"
+  convert -size 37x21 gradient:red-blue "$seeds/picturedigest/big.psb"
+  # A directory whose count times its entry size wraps to nothing.
+  python3 -c 'import struct, sys; open(sys.argv[1], "wb").write(b"II+\0" + struct.pack("<HHQQ", 8, 0, 16, 1 << 62) + bytes(64))' \
+    "$seeds/picturedigest/entries-2e62.tif"
+fi
 # Skin archives made by zip and by Python, and small skin documents.
 if [ ! -d "$seeds/ziparchive" ]; then
   mkdir -p "$seeds/ziparchive" "$seeds/skinxml"

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +63,43 @@ QString syncAndRename(QFile &file, const QString &target, bool sync)
     return reason;
 }
 
+// Marks a temporary file as written by a living process: the lock ends with the process however it
+// ends, so a file under a save's name that nobody holds was left by a killed save.
+void holdWhileWriting(const QFile &file)
+{
+    ::flock(file.handle(), LOCK_EX | LOCK_NB);
+}
+
+// Removes the temporary files that killed saves of target left beside it: hidden files named as
+// saves name them (any unique part) that no living process holds. Only plain files are removed,
+// and only the file that was looked at, should another take its name meanwhile.
+void removeAbandonedSaves(const QString &target)
+{
+    static const QRegularExpression uniquePart(QStringLiteral("^[0-9a-f]{8}\\.part$"));
+    const QString own = QFileInfo(temporarySaveFile(target, 0)).fileName();
+    const QString prefix = own.left(own.size() - QLatin1String("00000000.part").size());
+    const QDir folder = QFileInfo(target).absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix) || !uniquePart.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlink(path.constData());
+        ::close(descriptor);
+    }
+}
+
 } // namespace
 
 WzSaveFile::WzSaveFile(const QString &fileName)
@@ -103,12 +142,14 @@ bool WzSaveFile::open(OpenMode mode)
         return false;
     }
     const bool exists = QFileInfo::exists(m_target);
+    removeAbandonedSaves(m_target);
     // The process's own name first; another, should a save of the same file be under way here.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
         setFileName(temporarySaveFile(m_target, unique));
         if (QFile::open((mode & (QIODevice::ReadWrite | QIODevice::Text)) | QIODevice::NewOnly
                         | QIODevice::Unbuffered)) {
+            holdWhileWriting(*this);
             m_created = true;
             if (exists)
                 setPermissions(QFile::permissions(m_target));
@@ -203,6 +244,8 @@ bool WzReplacingFile::open()
     clearWriteError();
     // NewOnly creates with O_EXCL, which refuses a link in the name's place, even one to nothing.
     m_created = QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered);
+    if (m_created)
+        holdWhileWriting(*this);
     return m_created;
 }
 

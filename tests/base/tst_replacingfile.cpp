@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -91,6 +93,8 @@ private slots:
     void uncommittedFileLeavesNothing();
     void dataReachTheDiskBeforeTheName_data();
     void dataReachTheDiskBeforeTheName();
+    void aKilledSavesFileGoesAtTheNextSave_data();
+    void aKilledSavesFileGoesAtTheNextSave();
 };
 
 // Whatever is in the target's place goes, a link included; a file a link led to stays as it was.
@@ -218,6 +222,51 @@ void TestReplacingFile::dataReachTheDiskBeforeTheName()
     const QString written = renames.first().section(QLatin1Char(' '), 1, 1);
     QVERIFY2(fileSystemCalls.mid(0, renamed).contains(QStringLiteral("sync ") + written),
              qPrintable(fileSystemCalls.join(QStringLiteral("; "))));
+}
+
+void TestReplacingFile::aKilledSavesFileGoesAtTheNextSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held"); // a living process writes it
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed save") << ".project.wzp.0badcafe.part" << false << false << true;
+    QTest::newRow("another tag left by a killed save") << ".project.wzp.00000001.part" << false << false << true;
+    QTest::newRow("a save under way") << ".project.wzp.0badcafe.part" << true << false << false;
+    QTest::newRow("a save of another file") << ".other.wzp.0badcafe.part" << false << false << false;
+    QTest::newRow("a save of a file whose name begins alike")
+        << ".project.wzp.old.0badcafe.part" << false << false << false;
+    QTest::newRow("no name a save gives") << ".project.wzp.backup.part" << false << false << false;
+    QTest::newRow("a link under a save's name") << ".project.wzp.0badcafe.part" << false << true << false;
+}
+
+// A save killed before its rename leaves its hidden file beside the target: the next save of that
+// file removes it, and nothing else, not the file of a save under way.
+void TestReplacingFile::aKilledSavesFileGoesAtTheNextSave()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    QFETCH(bool, link);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("project.wzp"));
+    QVERIFY(writeFile(target, "old project"));
+    const QString left = dir.filePath(name);
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(writeFile(link ? elsewhere : left, "a full-size project"));
+    if (link)
+        QVERIFY(QFile::link(elsewhere, left));
+    const int holder = held ? ::open(QFile::encodeName(left).constData(), O_RDONLY | O_CLOEXEC) : -1;
+    if (held)
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    WzSaveFile file(target);
+    QVERIFY(file.open() && file.write("new project") == 11 && file.commit());
+    if (holder >= 0)
+        ::close(holder);
+    QCOMPARE(readFile(target), QByteArray("new project"));
+    QCOMPARE(QFileInfo(left).exists() || QFileInfo(left).isSymLink(), !removed);
+    if (link)
+        QCOMPARE(readFile(elsewhere), QByteArray("a full-size project"));
 }
 
 QTEST_GUILESS_MAIN(TestReplacingFile)

@@ -164,6 +164,8 @@ private slots:
     void theSamePictureIsFiledOnce();
     void earlierFilesAreReadByTheirPictures();
     void earlierFilesAreReadOnAPoolOfTheirOwn();
+    void aRegistryGoesWithoutWaitingForItsReading();
+    void aReadingStopsWithinAFile();
     void aShotIsFiledFromTheBytesThatWereRead_data();
     void aShotIsFiledFromTheBytesThatWereRead();
     void taggingMakesNoNewShot_data();
@@ -347,10 +349,11 @@ void TestShotDeliveries::earlierFilesAreReadByTheirPictures()
     QTRY_VERIFY(registry.isReady());
     QCOMPARE(ready.size(), 1);
     QCOMPARE(registry.earlierFilesRead(), 2);
-    const auto holder = [&dir, &registry](int number) {
+    const std::atomic<bool> notCanceled{false};
+    const auto holder = [&dir, &registry, &notCanceled](int number) {
         const QString path = dir.filePath(QStringLiteral("probe.jpg"));
         writeWholeFile(path, picture(number));
-        const std::optional<WzShotContent> content = readShotContent(path, *WzFileStamp::of(path));
+        const std::optional<WzShotContent> content = readShotContent(path, *WzFileStamp::of(path), notCanceled);
         const std::optional<WzShotRegistry::Holder> found = content ? registry.holderOf(*content) : std::nullopt;
         return found ? found->path : QString();
     };
@@ -388,6 +391,37 @@ void TestShotDeliveries::earlierFilesAreReadOnAPoolOfTheirOwn()
     QTRY_VERIFY(rig.messageTexts().contains(QStringLiteral("Not filed: '%1': it holds the same picture as '%2'")
                                                 .arg(rig.watchDir.filePath(QStringLiteral("COPY.JPG")),
                                                      rig.watchDir.filePath(QStringLiteral("EARLIER_2.JPG")))));
+}
+
+// Abort, then Start: the run's registry goes while a file from before it is being read. The window
+// goes on at once; the reading ends on its own.
+void TestShotDeliveries::aRegistryGoesWithoutWaitingForItsReading()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("A.JPG"));
+    writeWholeFile(path, picture(1));
+    const auto reading = std::make_shared<QSemaphore>();
+    const auto goOn = std::make_shared<QSemaphore>();
+    auto registry = std::make_unique<WzShotRegistry>();
+    registry->setReadHook([reading, goOn](const QString &) {
+        reading->release();
+        goOn->acquire();
+    });
+    registry->addEarlierFiles({{path, *WzFileStamp::of(path)}});
+    QVERIFY(reading->tryAcquire(1, 10000));
+    registry.reset();
+    goOn->release();
+}
+
+// A reading that was canceled stops in the file it reads: neither its picture nor its bytes are
+// read on.
+void TestShotDeliveries::aReadingStopsWithinAFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("A.JPG"));
+    writeWholeFile(path, picture(1));
+    const std::atomic<bool> canceled{true};
+    QCOMPARE(readShotContent(path, *WzFileStamp::of(path), canceled).has_value(), false);
 }
 
 enum class Change { WrittenAnew, RenamedOver, TaggedInPlace };

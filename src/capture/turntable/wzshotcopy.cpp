@@ -1,5 +1,6 @@
 #include "capture/turntable/wzshotcopy.h"
 
+#include "base/wzboundedreader.h"
 #include "base/wzsavefile.h"
 #include "capture/turntable/wznewfile.h"
 
@@ -21,6 +22,8 @@ constexpr qint64 shotChunkBytes = 1 << 20;
 // How much nicer than the program a thread that reads shots runs.
 constexpr int readerNiceness = 10;
 constexpr auto shotHash = QCryptographicHash::Blake2b_256;
+// A picture whose parts take longer than this to read is known by all its bytes instead.
+constexpr std::chrono::seconds pictureReadingTime{60};
 
 // The copy of a shot. Unbuffered, so that every write is finished or fails with the system's
 // reason (a full disk).
@@ -54,12 +57,15 @@ qint64 readAt(int descriptor, char *data, qint64 size, qint64 offset)
     }
 }
 
-// The digest of all bytes of the open file; empty when it cannot be read.
-QByteArray digestOfBytes(int descriptor)
+// The digest of all bytes of the open file; empty when it cannot be read or the reading was
+// canceled.
+QByteArray digestOfBytes(int descriptor, const std::atomic<bool> &canceled)
 {
     QCryptographicHash hash(shotHash);
     QByteArray chunk(shotChunkBytes, Qt::Uninitialized);
     for (qint64 offset = 0;;) {
+        if (canceled)
+            return {};
         const qint64 count = readAt(descriptor, chunk.data(), shotChunkBytes, offset);
         if (count < 0)
             return {};
@@ -70,12 +76,20 @@ QByteArray digestOfBytes(int descriptor)
     }
 }
 
-WzPictureDigest pictureOf(int descriptor, const QString &suffix)
+WzPictureDigest pictureOf(QFile &file, const std::atomic<bool> &canceled)
+{
+    WzReadBounds bounds;
+    bounds.deadline = QDeadlineTimer(pictureReadingTime);
+    bounds.canceled = &canceled;
+    return WzPictureDigest::of(file, bounds);
+}
+
+WzPictureDigest pictureOf(int descriptor, const std::atomic<bool> &canceled)
 {
     QFile file;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {};
-    return WzPictureDigest::of(file, suffix);
+    return pictureOf(file, canceled);
 }
 
 } // namespace
@@ -117,7 +131,8 @@ std::shared_ptr<WzHeldVersion> WzHeldVersion::open(const QString &path, const Wz
     return opened && *opened == stamp ? version : nullptr;
 }
 
-std::optional<WzShotContent> readShotContent(const QString &path, const WzFileStamp &stamp)
+std::optional<WzShotContent> readShotContent(const QString &path, const WzFileStamp &stamp,
+                                             const std::atomic<bool> &canceled)
 {
     if (!stamp.regular)
         return std::nullopt;
@@ -129,10 +144,10 @@ std::optional<WzShotContent> readShotContent(const QString &path, const WzFileSt
     if (!before || !before->sameContent(stamp))
         return std::nullopt;
     WzShotContent content;
-    content.picture = pictureOf(descriptor, QFileInfo(path).suffix().toLower());
+    content.picture = pictureOf(descriptor, canceled);
     // Where the picture does not tell the bytes around it apart, all bytes tell what it holds.
     if (content.picture.tags.isEmpty()) {
-        content.bytes = digestOfBytes(descriptor);
+        content.bytes = digestOfBytes(descriptor, canceled);
         if (content.bytes.isEmpty())
             return std::nullopt;
     }
@@ -162,7 +177,7 @@ std::shared_ptr<WzShotCopy> WzShotCopy::take(const QString &path, const std::sha
     const std::shared_ptr<WzShotCopy> shot(new WzShotCopy(path, version->stamp()));
     shot->copy(version->descriptor(), folder, afterRead, canceled);
     if (shot->m_outcome == Copied)
-        shot->checkCopy();
+        shot->checkCopy(canceled);
     return shot;
 }
 
@@ -219,14 +234,14 @@ void WzShotCopy::copy(int descriptor, const QString &folder, const ReadHook &aft
     m_outcome = Copied;
 }
 
-void WzShotCopy::checkCopy()
+void WzShotCopy::checkCopy(const std::atomic<bool> &canceled)
 {
     m_check = WzImageFileCheck::ofCopy(m_copyPath, m_source);
     if (m_check.result != WzImageFileCheck::Complete)
         return;
     QFile file(m_copyPath);
     if (file.open(QIODevice::ReadOnly))
-        m_content.picture = WzPictureDigest::of(file, QFileInfo(m_source).suffix().toLower());
+        m_content.picture = pictureOf(file, canceled);
 }
 
 bool WzShotCopy::place(const QString &target, bool replace, QString &reason)

@@ -49,8 +49,10 @@ private:
 void giveWayToTheWindow();
 
 // Reads a file from before a run through one descriptor: what it holds, provided it is the
-// file of stamp from before the first byte was read until after the last; none otherwise.
-std::optional<WzShotContent> readShotContent(const QString &path, const WzFileStamp &stamp);
+// file of stamp from before the first byte was read until after the last; none otherwise, and
+// none once canceled, which it looks at between pieces of the file.
+std::optional<WzShotContent> readShotContent(const QString &path, const WzFileStamp &stamp,
+                                             const std::atomic<bool> &canceled);
 
 // A held version of a file of a watched folder, read once into a hidden copy of our own,
 // digested while it is copied, and checked (decoded, its picture digested) from that copy. The
@@ -96,7 +98,7 @@ public:
 private:
     WzShotCopy(const QString &source, const WzFileStamp &stamp);
     void copy(int descriptor, const QString &folder, const ReadHook &afterRead, const std::atomic<bool> &canceled);
-    void checkCopy();
+    void checkCopy(const std::atomic<bool> &canceled);
 
     Outcome m_outcome = Canceled;
     QString m_source;

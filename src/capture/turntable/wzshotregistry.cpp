@@ -34,13 +34,13 @@ QString renamedFile(const QString &path, const WzFileStamp &stamp)
 WzShotRegistry::WzShotRegistry(QObject *parent)
     : QObject(parent)
     , m_canceled(std::make_shared<std::atomic<bool>>(false))
+    , m_pool(std::clamp(QThread::idealThreadCount() / 2, 1, mostReadingThreads))
 {
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, mostReadingThreads));
 }
 
 WzShotRegistry::~WzShotRegistry()
 {
-    // A reading under way stops at its next file; the pool waits for it.
+    // A reading under way stops at its next piece of a file, without the window waiting for it.
     *m_canceled = true;
 }
 
@@ -73,7 +73,7 @@ void WzShotRegistry::addEarlierFiles(const Files &files)
 void WzShotRegistry::readAway(const Batch &batch)
 {
     ++m_batches;
-    QFuture<Read> reading = QtConcurrent::run(&m_pool, &WzShotRegistry::readBatch, batch, m_canceled);
+    QFuture<Read> reading = QtConcurrent::run(m_pool.pool(), &WzShotRegistry::readBatch, batch, m_canceled, m_readHook);
     auto *watcher = new QFutureWatcher<Read>(this);
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher, count = batch.size(), generation = m_generation] {
@@ -83,7 +83,8 @@ void WzShotRegistry::readAway(const Batch &batch)
     watcher->setFuture(reading);
 }
 
-WzShotRegistry::Read WzShotRegistry::readBatch(const Batch &batch, const std::shared_ptr<std::atomic<bool>> &canceled)
+WzShotRegistry::Read WzShotRegistry::readBatch(const Batch &batch, const std::shared_ptr<std::atomic<bool>> &canceled,
+                                               const ReadHook &hook)
 {
     giveWayToTheWindow();
     Read read;
@@ -91,10 +92,12 @@ WzShotRegistry::Read WzShotRegistry::readBatch(const Batch &batch, const std::sh
         if (*canceled)
             break;
         const auto &[path, stamp] = file;
-        std::optional<WzShotContent> content = readShotContent(path, stamp);
+        if (hook)
+            hook(path);
+        std::optional<WzShotContent> content = readShotContent(path, stamp, *canceled);
         // Renamed inside the folder before it was read: the same file under another name.
-        if (!content)
-            content = readShotContent(renamedFile(path, stamp), stamp);
+        if (!content && !*canceled)
+            content = readShotContent(renamedFile(path, stamp), stamp, *canceled);
         if (content)
             read.append({order, Holder{path, *content}});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/turntable/wzfilestamp.h"
+#include "capture/turntable/wzreadingpool.h"
 #include "capture/turntable/wzshotcopy.h"
 
 #include <QByteArray>
@@ -8,9 +9,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -27,6 +28,9 @@ class WzShotRegistry : public QObject
 
 public:
     using Files = QList<std::pair<QString, WzFileStamp>>;
+    // Called on a reading thread with each file from before the run, before it is read: the tests
+    // hold a reading there.
+    using ReadHook = std::function<void(const QString &path)>;
     // The file that held a picture first, and what it held around it.
     struct Holder
     {
@@ -43,6 +47,7 @@ public:
     // file that changes before it is read is left out: what it held then is lost.
     void addEarlierFiles(const Files &files);
     bool isReady() const { return m_batches == 0; }
+    void setReadHook(const ReadHook &hook) { m_readHook = hook; }
     // How many of the files from before the run have been read, and how many there are.
     qsizetype earlierFilesRead() const { return m_read; }
     qsizetype earlierFiles() const { return m_toRead; }
@@ -72,7 +77,7 @@ private:
     };
     using Batch = QList<std::pair<qsizetype, std::pair<QString, WzFileStamp>>>;
     using Read = QList<std::pair<qsizetype, Holder>>;
-    static Read readBatch(const Batch &batch, const std::shared_ptr<std::atomic<bool>> &canceled);
+    static Read readBatch(const Batch &batch, const std::shared_ptr<std::atomic<bool>> &canceled, const ReadHook &hook);
     void readAway(const Batch &batch);
     void takeRead(const Read &read, qsizetype count, quint64 generation);
     void addKnown(const Holder &holder, qsizetype order);
@@ -85,5 +90,6 @@ private:
     // Readings of an earlier run come back to nothing.
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<bool>> m_canceled;
-    QThreadPool m_pool;
+    ReadHook m_readHook;
+    WzReadingPool m_pool;
 };

@@ -110,8 +110,6 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
     connect(&m_fileTimer, &QTimer::timeout, this, &WzTurntableSequence::slotFileTimer);
     connect(&m_shots, &WzShotRegistry::progress, this, &WzTurntableSequence::readingChanged);
     connect(&m_shots, &WzShotRegistry::ready, this, &WzTurntableSequence::earlierFilesKnown);
-    // One shot at a time, in the order they came.
-    m_takingPool.setMaxThreadCount(1);
     if (const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr()) {
         if (WzTurntablePosition *position = tablePosition())
             position->setSize(project->columns(), project->rows(), project->states());
@@ -122,7 +120,7 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
 
 WzTurntableSequence::~WzTurntableSequence()
 {
-    // A shot being taken stops at its next piece; its pool waits for it.
+    // A shot being taken stops at its next piece, without the window waiting for it.
     *m_takingCanceled = true;
 }
 

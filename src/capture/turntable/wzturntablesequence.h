@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/turntable/wzfilestamp.h"
+#include "capture/turntable/wzreadingpool.h"
 #include "capture/turntable/wzshotcopy.h"
 #include "capture/turntable/wzshotregistry.h"
 #include "capture/turntable/wzturntableposition.h"
@@ -16,7 +17,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -350,7 +350,7 @@ private:
     QList<PendingFile> m_pendingFiles;
     QList<SettledVersion> m_settled;
     // One version is taken at a time, in the order they stood still, on a thread of its own.
-    QThreadPool m_takingPool;
+    WzReadingPool m_takingPool{1};
     bool m_taking = false;
     quint64 m_takingGeneration = 0;
     std::shared_ptr<std::atomic<bool>> m_takingCanceled;

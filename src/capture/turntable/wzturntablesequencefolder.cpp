@@ -429,7 +429,7 @@ void WzTurntableSequence::takeNextVersion()
     // checked, from a copy outside the watched folder.
     const QString folder = takesFilesInPlace() ? QDir::tempPath() : m_captureFolder;
     QFuture<std::shared_ptr<WzShotCopy>> taking =
-        QtConcurrent::run(&m_takingPool, [next, folder, hook = m_readHook, canceled = m_takingCanceled] {
+        QtConcurrent::run(m_takingPool.pool(), [next, folder, hook = m_readHook, canceled = m_takingCanceled] {
             giveWayToTheWindow();
             return WzShotCopy::take(next.path, next.version, folder, hook, *canceled);
         });

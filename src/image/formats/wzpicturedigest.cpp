@@ -1,5 +1,7 @@
 #include "image/formats/wzpicturedigest.h"
 
+#include "base/wzboundedreader.h"
+
 #include <QCryptographicHash>
 #include <QIODevice>
 #include <QList>
@@ -13,7 +15,7 @@
 namespace {
 
 // Files are read in pieces of this size.
-constexpr qint64 pictureChunkBytes = 1 << 20;
+constexpr quint64 pictureChunkBytes = 1 << 20;
 constexpr auto pictureHash = QCryptographicHash::Blake2b_256;
 
 // The three digests that the parts of a file go into, in the order they are read.
@@ -26,11 +28,12 @@ struct PictureParts
     WzPictureDigest result() { return {picture.result(), tags.result(), trailing.result()}; }
 };
 
-// Reads a file from its start in large pieces and hands its bytes on to digests.
+// Reads a file from its start in large pieces, within the bounds of its reading, and hands its
+// bytes on to digests.
 class PictureReader
 {
 public:
-    explicit PictureReader(QIODevice &in)
+    explicit PictureReader(WzBoundedReader &in)
         : m_in(in)
     {
     }
@@ -71,12 +74,14 @@ public:
         return true;
     }
 
-    void takeRest(QCryptographicHash &hash)
+    // The rest of the file into hash; false when a bound of the reading stopped it first.
+    bool takeRest(QCryptographicHash &hash)
     {
         while (m_pos < m_buffer.size() || fill()) {
             hash.addData(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos));
             m_pos = m_buffer.size();
         }
+        return m_in.stop() == WzBoundedReader::Stop::None;
     }
 
     // The entropy-coded data of a JPEG scan, restart markers and stuffed bytes included, into
@@ -110,16 +115,16 @@ public:
 private:
     bool fill()
     {
-        m_buffer.resize(pictureChunkBytes);
-        const qint64 got = m_in.read(m_buffer.data(), pictureChunkBytes);
-        m_buffer.resize(std::max<qint64>(got, 0));
+        m_buffer = m_in.readUpTo(m_filePos, pictureChunkBytes);
+        m_filePos += quint64(m_buffer.size());
         m_pos = 0;
-        return got > 0;
+        return !m_buffer.isEmpty();
     }
 
-    QIODevice &m_in;
+    WzBoundedReader &m_in;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
+    quint64 m_filePos = 0;
 };
 
 void addMarker(QCryptographicHash &hash, int marker)
@@ -151,7 +156,7 @@ bool isStandaloneJpegMarker(int marker)
     return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);
 }
 
-WzPictureDigest jpegDigest(QIODevice &file)
+WzPictureDigest jpegDigest(WzBoundedReader &file)
 {
     PictureReader in(file);
     PictureParts parts;
@@ -164,8 +169,7 @@ WzPictureDigest jpegDigest(QIODevice &file)
             return {};
         if (marker == 0xd9) {
             addMarker(parts.picture, marker);
-            in.takeRest(parts.trailing);
-            return parts.result();
+            return in.takeRest(parts.trailing) ? parts.result() : WzPictureDigest();
         }
         if (isStandaloneJpegMarker(marker)) {
             addMarker(parts.picture, marker);
@@ -185,7 +189,7 @@ WzPictureDigest jpegDigest(QIODevice &file)
     }
 }
 
-WzPictureDigest pngDigest(QIODevice &file)
+WzPictureDigest pngDigest(WzBoundedReader &file)
 {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
     PictureReader in(file);
@@ -212,8 +216,7 @@ WzPictureDigest pngDigest(QIODevice &file)
         if (!in.take(length, &part) || !in.take(crcBytes, decodes ? nullptr : &part))
             return {};
         if (type == "IEND") {
-            in.takeRest(parts.trailing);
-            return parts.result();
+            return in.takeRest(parts.trailing) ? parts.result() : WzPictureDigest();
         }
     }
 }
@@ -231,9 +234,26 @@ std::optional<quint64> bigEndianNumber(PictureReader &in, int size, QCryptograph
     return value;
 }
 
+// Sums and products of a file's numbers, none where they wrap: such a file is not read.
+std::optional<quint64> times(std::optional<quint64> a, quint64 b)
+{
+    quint64 product = 0;
+    if (!a || __builtin_mul_overflow(*a, b, &product))
+        return std::nullopt;
+    return product;
+}
+
+std::optional<quint64> plus(std::optional<quint64> a, quint64 b)
+{
+    quint64 sum = 0;
+    if (!a || __builtin_add_overflow(*a, b, &sum))
+        return std::nullopt;
+    return sum;
+}
+
 // Photoshop files: the header and the colour mode data, then the composite image; the image
 // resources and the layers (which the reader does not show) count as tags.
-WzPictureDigest photoshopDigest(QIODevice &file)
+WzPictureDigest photoshopDigest(WzBoundedReader &file)
 {
     PictureReader in(file);
     PictureParts parts;
@@ -263,27 +283,30 @@ WzPictureDigest photoshopDigest(QIODevice &file)
         return {};
     const quint64 rows = channels * height;
     if (*compression == 0) {
-        if (!in.take(rows * ((width * depthBits + 7) / 8), &parts.picture))
+        const std::optional<quint64> rowBits = plus(times(width, depthBits), 7);
+        const std::optional<quint64> bytes = rowBits ? times(*rowBits / 8, rows) : std::nullopt;
+        if (!bytes || !in.take(*bytes, &parts.picture))
             return {};
     } else if (*compression == 1) {
-        quint64 packed = 0;
-        for (quint64 row = 0; row < rows; ++row) {
+        std::optional<quint64> packed = 0;
+        // Each row's count is read from the file: a claim of more rows than it holds ends there.
+        for (quint64 row = 0; row < rows && packed; ++row) {
             const std::optional<quint64> count = bigEndianNumber(in, version == 2 ? 4 : 2, parts.picture);
             if (!count)
                 return {};
-            packed += *count;
+            packed = plus(packed, *count);
         }
-        if (!in.take(packed, &parts.picture))
+        if (!packed || !in.take(*packed, &parts.picture))
             return {};
     } else {
         // Compressed to the end of the file: nothing after it can be told apart.
-        in.takeRest(parts.picture);
+        if (!in.takeRest(parts.picture))
+            return {};
     }
-    in.takeRest(parts.trailing);
-    return parts.result();
+    return in.takeRest(parts.trailing) ? parts.result() : WzPictureDigest();
 }
 
-WzPictureDigest kroDigest(QIODevice &file)
+WzPictureDigest kroDigest(WzBoundedReader &file)
 {
     constexpr int headerBytes = 20;
     PictureReader in(file);
@@ -294,11 +317,11 @@ WzPictureDigest kroDigest(QIODevice &file)
     parts.picture.addData(header);
     const auto *h = reinterpret_cast<const uchar *>(header.constData());
     const quint64 pixels = quint64(qFromBigEndian<quint32>(h + 4)) * qFromBigEndian<quint32>(h + 8);
-    const quint64 pixelBytes = pixels * (qFromBigEndian<quint32>(h + 12) / 8) * qFromBigEndian<quint32>(h + 16);
-    if (!in.take(pixelBytes, &parts.picture))
+    const std::optional<quint64> pixelBytes =
+        times(times(pixels, qFromBigEndian<quint32>(h + 12) / 8), qFromBigEndian<quint32>(h + 16));
+    if (!pixelBytes || !in.take(*pixelBytes, &parts.picture))
         return {};
-    in.takeRest(parts.trailing);
-    return parts.result();
+    return in.takeRest(parts.trailing) ? parts.result() : WzPictureDigest();
 }
 
 // The first image of a TIFF file: the tags that decode it and its strips or tiles, wherever in
@@ -306,14 +329,14 @@ WzPictureDigest kroDigest(QIODevice &file)
 class TiffPicture
 {
 public:
-    explicit TiffPicture(QIODevice &file)
+    explicit TiffPicture(WzBoundedReader &file)
         : m_file(file)
     {
     }
 
     QByteArray digest()
     {
-        const QByteArray header = readAt(0, 16);
+        const QByteArray header = m_file.readUpTo(0, 16);
         if (header.size() < 8 || (!header.startsWith("II") && !header.startsWith("MM")))
             return {};
         m_bigEndian = header.startsWith("MM");
@@ -344,8 +367,10 @@ public:
         const std::optional<QList<quint64>> counts = integers(tiled ? 325 : 279);
         if (!offsets || !counts || offsets->size() != counts->size() || offsets->isEmpty())
             return {};
+        // Strips that name the same bytes again cost reading again, within the file's budget.
+        const auto add = [&hash](QByteArrayView piece) { hash.addData(piece); };
         for (qsizetype i = 0; i < offsets->size(); ++i) {
-            if (!copyRange(offsets->at(i), counts->at(i), hash))
+            if (!m_file.feed(offsets->at(i), counts->at(i), add))
                 return {};
         }
         return hash.result();
@@ -358,6 +383,9 @@ private:
         quint64 count = 0;
         QByteArray field;
     };
+
+    // One entry per tag number: a directory with more is no directory of an image.
+    static constexpr quint64 mostEntries = 1 << 16;
 
     static int typeSize(quint16 type)
     {
@@ -402,28 +430,25 @@ private:
         return value;
     }
 
-    QByteArray readAt(quint64 position, quint64 size) const
-    {
-        if (position > quint64(m_file.size()) || size > quint64(m_file.size()) - position
-            || !m_file.seek(qint64(position)))
-            return {};
-        return m_file.read(qint64(size));
-    }
-
     bool readDirectory(quint64 position)
     {
         const int countBytes = m_big ? 8 : 2;
         const int entryBytes = m_big ? 20 : 12;
-        const QByteArray count = readAt(position, quint64(countBytes));
-        if (count.size() != countBytes)
+        const std::optional<QByteArray> count = m_file.read(position, quint64(countBytes));
+        if (!count)
             return false;
-        const quint64 entries = number(count.constData(), countBytes);
-        const QByteArray table = readAt(position + quint64(countBytes), entries * quint64(entryBytes));
-        if (entries == 0 || quint64(table.size()) != entries * quint64(entryBytes))
+        // The count is checked against the bytes after it before it is multiplied.
+        const quint64 entries = number(count->constData(), countBytes);
+        const quint64 tableStart = position + quint64(countBytes);
+        if (entries == 0 || entries > mostEntries || !m_file.holds(tableStart, 0)
+            || entries > (m_file.size() - tableStart) / quint64(entryBytes))
+            return false;
+        const std::optional<QByteArray> table = m_file.read(tableStart, entries * quint64(entryBytes));
+        if (!table)
             return false;
         const int fieldBytes = m_big ? 8 : 4;
         for (quint64 i = 0; i < entries; ++i) {
-            const char *e = table.constData() + i * quint64(entryBytes);
+            const char *e = table->constData() + i * quint64(entryBytes);
             Entry entry;
             entry.type = quint16(number(e + 2, 2));
             entry.count = m_big ? number(e + 4, 8) : number(e + 4, 4);
@@ -437,13 +462,12 @@ private:
     std::optional<QByteArray> rawValues(const Entry &entry) const
     {
         const int size = typeSize(entry.type);
-        if (size == 0 || entry.count > quint64(m_file.size()))
+        if (size == 0 || entry.count > m_file.size())
             return std::nullopt;
         const quint64 bytes = entry.count * quint64(size);
         if (bytes <= quint64(entry.field.size()))
             return entry.field.left(qsizetype(bytes));
-        const QByteArray values = readAt(number(entry.field.constData(), int(entry.field.size())), bytes);
-        return quint64(values.size()) == bytes ? std::optional<QByteArray>(values) : std::nullopt;
+        return m_file.read(number(entry.field.constData(), int(entry.field.size())), bytes);
     }
 
     std::optional<QList<quint64>> integers(quint16 tag) const
@@ -481,42 +505,57 @@ private:
         return values;
     }
 
-    bool copyRange(quint64 position, quint64 size, QCryptographicHash &hash) const
-    {
-        if (position > quint64(m_file.size()) || size > quint64(m_file.size()) - position
-            || !m_file.seek(qint64(position)))
-            return false;
-        while (size > 0) {
-            const QByteArray piece = m_file.read(qint64(std::min<quint64>(size, pictureChunkBytes)));
-            if (piece.isEmpty())
-                return false;
-            hash.addData(piece);
-            size -= quint64(piece.size());
-        }
-        return true;
-    }
-
-    QIODevice &m_file;
+    WzBoundedReader &m_file;
     bool m_bigEndian = false;
     bool m_big = false;
     std::map<quint16, Entry> m_entries;
 };
 
+// The format the file's first bytes show, whatever its name says.
+enum class PictureFormat { Unknown, Jpeg, Png, Photoshop, Kro, Tiff };
+
+PictureFormat formatOf(const QByteArray &head)
+{
+    if (head.startsWith("\xff\xd8"))
+        return PictureFormat::Jpeg;
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return PictureFormat::Png;
+    if (head.startsWith("8BPS"))
+        return PictureFormat::Photoshop;
+    if (head.startsWith(QByteArray("KRO\x01", 4)))
+        return PictureFormat::Kro;
+    for (const char *tiff : {"II*\0", "MM\0*", "II+\0", "MM\0+"}) {
+        if (head.startsWith(QByteArray(tiff, 4)))
+            return PictureFormat::Tiff;
+    }
+    return PictureFormat::Unknown;
+}
+
 } // namespace
 
-WzPictureDigest WzPictureDigest::of(QIODevice &file, const QString &suffix)
+WzPictureDigest WzPictureDigest::of(QIODevice &file)
 {
-    if (!file.isOpen() || !file.seek(0))
+    return of(file, WzReadBounds());
+}
+
+WzPictureDigest WzPictureDigest::of(QIODevice &file, const WzReadBounds &bounds)
+{
+    if (!file.isOpen())
         return {};
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        return jpegDigest(file);
-    if (suffix == QLatin1String("png"))
-        return pngDigest(file);
-    if (suffix == QLatin1String("psd") || suffix == QLatin1String("psb"))
-        return photoshopDigest(file);
-    if (suffix == QLatin1String("kro"))
-        return kroDigest(file);
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff") || suffix == QLatin1String("btf"))
-        return {TiffPicture(file).digest(), {}, {}};
+    WzBoundedReader in(file, bounds);
+    switch (formatOf(in.readUpTo(0, 8))) {
+    case PictureFormat::Jpeg:
+        return jpegDigest(in);
+    case PictureFormat::Png:
+        return pngDigest(in);
+    case PictureFormat::Photoshop:
+        return photoshopDigest(in);
+    case PictureFormat::Kro:
+        return kroDigest(in);
+    case PictureFormat::Tiff:
+        return {TiffPicture(in).digest(), {}, {}};
+    case PictureFormat::Unknown:
+        break;
+    }
     return {};
 }

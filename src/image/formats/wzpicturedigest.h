@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 class QIODevice;
+struct WzReadBounds;
 
 // What an image file shows, apart from what is written around it: digests of the bytes its reader
 // decodes to pixels (the picture), of the rest before the image's end (tags, comments, previews)
@@ -20,8 +20,11 @@ struct WzPictureDigest
     QByteArray tags;
     QByteArray trailing;
 
-    // Reads the file from its start; suffix (lower case) names its format.
-    static WzPictureDigest of(QIODevice &file, const QString &suffix);
+    // Reads the file, of the format its first bytes show whatever its name, within bounds: a file
+    // whose numbers lead outside it or that would cost more than the bounds allow has no picture.
+    static WzPictureDigest of(QIODevice &file, const WzReadBounds &bounds);
+    // Within the bounds a reading has unless told otherwise.
+    static WzPictureDigest of(QIODevice &file);
     // Whether other has the same picture with the same bytes around it as far as both tell.
     bool sameSurroundings(const WzPictureDigest &other) const
     {
