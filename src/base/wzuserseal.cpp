@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -53,14 +54,24 @@ const UserKey &userKey()
     static const UserKey key = []() -> UserKey {
         QByteArray made(userKeyBytes, Qt::Uninitialized);
         QRandomGenerator::system()->generate(made.begin(), made.end());
-        const QDir folder = appDataDir();
+        // The program's own data folder: no other program's file goes by the key's name there.
+        QDir folder;
+        folder.setPath(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
         if (folder.path().isEmpty())
             return {made, keyText("the system names no folder to keep the key in")};
-        const QString path = folder.filePath(QStringLiteral("journal.key"));
+        const QString path = folder.filePath(QStringLiteral("seal.key"));
         QString problem;
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
             const QByteArray kept = readUserKey(path, &problem);
             return kept.isEmpty() ? UserKey{made, problem} : UserKey{kept, {}};
+        }
+        // What earlier versions sealed with the key they kept in the shared data folder stays
+        // theirs: that key moves here.
+        if (const QString earlier = appDataDir().filePath(QStringLiteral("journal.key"));
+            !appDataDir().path().isEmpty() && QFileInfo(earlier).isFile() && !QFileInfo(earlier).isSymLink()) {
+            QString unreadable;
+            if (const QByteArray kept = readUserKey(earlier, &unreadable); !kept.isEmpty())
+                made = kept;
         }
         QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
         if (!QDir().mkpath(folder.path()) || !file.open() || file.write(made) != made.size() || !file.flush())

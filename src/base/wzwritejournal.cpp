@@ -551,6 +551,12 @@ bool WzWriteJournal::makeFolderLocked(const QString &path, QString *reason)
     });
 }
 
+void WzWriteJournal::setGuard(Guard guard)
+{
+    QMutexLocker locker(&m_mutex);
+    m_guard = std::move(guard);
+}
+
 bool WzWriteJournal::aboutToWrite(const QString &path, QString *reason)
 {
     return aboutToChange(path, false, reason);
@@ -578,9 +584,17 @@ bool WzWriteJournal::aboutToChange(const QString &path, bool replacingLink, QStr
     struct stat status
     {
     };
-    if (::lstat(native(target).constData(), &status) != 0) {
-        if (errno != ENOENT || !record({Kind::CreatedFile, target, {}})) {
-            *reason = systemReason(target, errno);
+    const bool exists = ::lstat(native(target).constData(), &status) == 0;
+    const int lookedUp = errno;
+    if (m_guard) {
+        if (QString refused = m_guard(target, exists); !refused.isEmpty()) {
+            *reason = std::move(refused);
+            return false;
+        }
+    }
+    if (!exists) {
+        if (lookedUp != ENOENT || !record({Kind::CreatedFile, target, {}})) {
+            *reason = systemReason(target, lookedUp == ENOENT ? errno : lookedUp);
             return false;
         }
         return true;

@@ -75,6 +75,12 @@ public:
     // The files the run has written or is about to write, as a write reaches them.
     QStringList writtenFiles();
 
+    // Asked before the run first writes a file (its path as the write reaches it, whether a file
+    // is there now): a reason keeps the write from happening, and is the write's failure.
+    using Guard = std::function<QString(const QString &path, bool exists)>;
+    // Set before the run writes; called from the threads that write, one at a time.
+    void setGuard(Guard guard);
+
     // The run is complete: the journal and the kept files go, the writes stay.
     void commit();
     // Undoes the run: the kept files come back, the files and folders it made go.
@@ -164,6 +170,7 @@ private:
     QStringList m_otherFolders;
     QString m_error;
     Progress m_progress;
+    Guard m_guard;
     int m_logDescriptor = -1;
     // The log's length after the last complete line: a line cut short is cut off again.
     qint64 m_logLength = 0;

@@ -528,6 +528,8 @@ void DockWidgetOutput::outputFolderChanged()
     auto *copy = new RtvConfigObjectOutputHtmlCss(output->node().cloneNode(true));
     copy->html()->setFilename(p->relativePath(page));
     copy->setFilename(p->relativePath(player));
+    // Two outputs in one folder never share a name.
+    giveOwnNames(*copy, output);
     setActiveOutput(copy, true);
     c->slotModifyOutput(output, copy, OutputFilename, tr("Modify Web Output"));
     c->slotEndUndoMacro();

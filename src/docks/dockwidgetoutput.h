@@ -134,6 +134,9 @@ private:
     // already uses the template's folder.
     void separateFromOtherOutputs(RtvConfigObjectOutputHtmlCss *output);
     QString uniqueFolder(const QString &base, bool avoidExisting) const;
+    // Gives an output moved into a folder that another output writes into names of its own there:
+    // its player file, page, pictures and tiles, and so the files named after its page.
+    void giveOwnNames(RtvConfigObjectOutputHtmlCss &output, const RtvConfigObjectOutputItem *except) const;
     bool folderUsedByOtherOutput(const QString &relativeFolder, const RtvConfigObjectOutputItem *except) const;
 
     WzOutputDockHost *m_host;

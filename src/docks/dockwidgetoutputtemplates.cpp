@@ -159,6 +159,52 @@ void DockWidgetOutput::separateFromOtherOutputs(RtvConfigObjectOutputHtmlCss *ou
     output->setFilename(moved + QLatin1Char('/') + QFileInfo(output->filename()).fileName());
 }
 
+void DockWidgetOutput::giveOwnNames(RtvConfigObjectOutputHtmlCss &output, const RtvConfigObjectOutputItem *except) const
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    const auto absolute = [&](const QString &name) { return QDir::cleanPath(p->expandFilename(name, true)); };
+    const auto sameName = [&](const QString &a, const QString &b) {
+        return !a.isEmpty() && !b.isEmpty() && absolute(a) == absolute(b);
+    };
+    const auto clashes = [&](const RtvConfigObjectOutputHtmlCss &candidate) {
+        const QString folder = QFileInfo(absolute(candidate.filename())).path();
+        for (const RtvConfigObjectOutputPlayer *other : p->config()->output()->outputs()) {
+            if (other == except || other->filename().isEmpty())
+                continue;
+            if (sameName(other->filename(), candidate.filename())
+                || sameName(other->html()->filename(), candidate.html()->filename()))
+                return true;
+            if (QFileInfo(absolute(other->filename())).path() != folder)
+                continue;
+            if (QDir::cleanPath(other->imagePath()) == QDir::cleanPath(candidate.imagePath())
+                || other->levelTileFilename() == candidate.levelTileFilename())
+                return true;
+        }
+        return false;
+    };
+    const QString player = output.filename();
+    const QString page = output.html()->filename();
+    const QString pictures = QDir::cleanPath(output.imagePath());
+    const QString tiles = output.levelTileFilename();
+    const auto numbered = [](const QString &name, int n) {
+        const QFileInfo info(name);
+        const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+        return folder + QStringLiteral("%1_%2").arg(info.completeBaseName()).arg(n)
+               + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    };
+    // One counter for every name, so that the output's names go together.
+    for (int n = 1; clashes(output); ++n) {
+        output.setFilename(numbered(player, n));
+        output.html()->setFilename(numbered(page, n));
+        output.setImagePath(QStringLiteral("%1_%2").arg(pictures).arg(n));
+        const qsizetype slash = tiles.indexOf(QLatin1Char('/'));
+        output.setLevelTileFilename(slash > 0 ? QStringLiteral("%1_%2").arg(tiles.left(slash)).arg(n) + tiles.mid(slash)
+                                              : QStringLiteral("%1_%2").arg(n).arg(tiles));
+    }
+}
+
 void DockWidgetOutput::addOutput()
 {
     const WzObjectProjectSPtr p = project();

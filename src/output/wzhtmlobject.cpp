@@ -5,6 +5,7 @@
 #include "config/rtvconfigobject.h"
 #include "config/wzxmltext.h"
 #include "output/exporttext.h"
+#include "output/wzoutputplan.h"
 #include "skin/colors/wzskincolors.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
@@ -73,14 +74,13 @@ QString WzHtmlObject::pageFilePath(const QString &name)
 QString WzHtmlObject::skinFileName() const
 {
     const WzObjectProjectSPtr project = projectRef();
-    if (!project || !htmlOutput || htmlOutput->skinFile().isEmpty())
-        return {};
-    QString file = project->expandPlaceholders(htmlOutput->skinFile());
-    if (QFileInfo(file).isRelative())
-        file = skinDir(false).absoluteFilePath(file);
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".wzsk");
-    return file;
+    return project && htmlOutput ? outputSkinFile(*project, *htmlOutput) : QString();
+}
+
+QString WzHtmlObject::skinScriptName() const
+{
+    return pageCompanionName(htmlOutput ? htmlOutput->html()->filename() : QString(), QStringLiteral("skin"),
+                             QStringLiteral("js"));
 }
 
 void WzHtmlObject::setMargins(int left, int top, int right, int bottom)
@@ -95,6 +95,15 @@ void WzHtmlObject::setMargins(int left, int top, int right, int bottom)
 
 void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
 {
+    // The page's own files, named as no other output's are.
+    if (templateValues && htmlOutput) {
+        const QString page = htmlOutput->html()->filename();
+        templateValues->insert(QStringLiteral("_wz_skin_script"), skinScriptName());
+        templateValues->insert(QStringLiteral("_wz_preview"),
+                               pageCompanionName(page, QStringLiteral("preview"), QStringLiteral("jpg")));
+        templateValues->insert(QStringLiteral("_wz_info"),
+                               pageCompanionName(page, QStringLiteral("wzinfo"), QStringLiteral("json")));
+    }
     const WzObjectProjectSPtr project = projectRef();
     const QString file = skinFileName();
     // An output without a skin plays without controls.
@@ -132,7 +141,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     generator.skinConfiguration = htmlOutput->skinConfiguration();
     generator.translations = translations()->skinJson();
 
-    const QString scriptPath = pageFilePath(QStringLiteral("skin.js"));
+    const QString scriptPath = pageFilePath(skinScriptName());
     const QString folder = QFileInfo(scriptPath).absolutePath();
     generator.outputDirectory = folder;
     generator.svgToPng = htmlOutput->skinSvgToPng();
@@ -281,7 +290,11 @@ void WzHtmlObject::writePlayer()
     }
     const QByteArray bytes = exportedPlayerScript(QString::fromUtf8(script));
     const QString path = pageFilePath(QStringLiteral("rotavista_player.js"));
-    writeOutputFile(path, bytes, QFileInfo(path).absolutePath());
+    // The outputs of one folder share the one script: one already there is left as it is.
+    const QString folder = QFileInfo(path).absolutePath();
+    WzGatedFile there = WzFileGate({folder}).openFile(path);
+    if (!there.isOpen() || there.size() != bytes.size() || there.read() != bytes)
+        writeOutputFile(path, bytes, folder);
     addWrittenFile(path);
 }
 

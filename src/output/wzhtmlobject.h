@@ -28,6 +28,8 @@ public:
     // Where skin.js and the player script go: beside the page, or beside the configuration
     // file when the output writes no page.
     QString pageFilePath(const QString &name);
+    // The skin script's name beside the page: one of the output's own.
+    QString skinScriptName() const;
 
     RtvConfigObjectOutputHtmlCss *htmlOutput = nullptr;
 

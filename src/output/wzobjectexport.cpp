@@ -181,6 +181,11 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
             return false;
         }
     }
+    // Its names clash with nothing, before anything is written.
+    if (const QString clash = planClash(project, output, folders); !clash.isEmpty()) {
+        m_errors.append(clash);
+        return false;
+    }
     // A run that does not finish is undone: the files it replaced come back, the files and
     // folders it made go, and nothing else in the folders is touched. Taking a run back, or
     // finishing one that was stopped once complete, is shown as it goes: thousands of tiles
@@ -219,6 +224,16 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
     const bool page = output.html()->enabled() && !output.html()->filename().isEmpty();
     if (page && folders.at(1) != folders.first())
         records->pageFolder.emplace(folders.at(1));
+    // Every file the run writes for the first time is checked as it is written, the tiles too.
+    records->plan.emplace(project, output, records->before, records->pageFolder ? &*records->pageFolder : nullptr);
+    if (!package.isEmpty())
+        records->plan->allow(package);
+    if (const QString clash = records->plan->clash(); !clash.isEmpty()) {
+        m_errors.append(clash);
+        return false;
+    }
+    const WzOutputPlan *plan = &*records->plan;
+    m_journal->setGuard([plan](const QString &path, bool exists) { return plan->refusedWrite(path, exists); });
     QString reason;
     const QString name = QFileInfo(project.expandFilename(output.filename(), true)).fileName();
     const auto kind = packageFileName.isEmpty() ? WzWrittenFiles::Kind::Page : WzWrittenFiles::Kind::Package;
@@ -227,6 +242,20 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
         return false;
     }
     return true;
+}
+
+QString WzObjectExport::planClash(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
+                                  const QStringList &folders) const
+{
+    const WzWrittenFiles before(folders.first());
+    const bool page = output.html()->enabled() && !output.html()->filename().isEmpty();
+    std::optional<WzWrittenFiles> pageFolder;
+    if (page && folders.at(1) != folders.first())
+        pageFolder.emplace(folders.at(1));
+    WzOutputPlan plan(project, output, before, pageFolder ? &*pageFolder : nullptr);
+    if (!packageFileName.isEmpty())
+        plan.allow(project.expandFilename(packageFileName, true));
+    return plan.clash();
 }
 
 void WzObjectExport::reportFailure(const WzProgressSPtr &progress) const
@@ -262,9 +291,17 @@ bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &
     for (const QString &file : journal.writtenFiles())
         wrote.insert(file);
     QHash<QString, QByteArray> files;
+    QSet<QString> listed;
     for (const QString &file : m_output->fileList().files()) {
-        if (wrote.contains(resolved(file)) || records.before.records(file))
+        if (wrote.contains(resolved(file)) || records.before.records(file)) {
             files.insert(file, records.madeFrom.value(file));
+            listed.insert(resolved(file));
+        }
+    }
+    // What it wrote and did not list is its own all the same: the next run may write it again.
+    for (const QString &file : std::as_const(wrote)) {
+        if (!listed.contains(file))
+            files.insert(file, QByteArray());
     }
     QList<const WzWrittenFiles *> others;
     if (records.pageFolder)
@@ -272,7 +309,9 @@ bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &
     // What the run may take away lies in the output's own folders, never beside a package.
     const QStringList removable = packageFileName.isEmpty() ? folders : folders.mid(0, folders.size() - 1);
     QString reason;
-    if (records.record.commit(files, records.sourcesRead, removable, others, &journal, &reason))
+    const WzOutputPlan &plan = *records.plan;
+    if (records.record.commit(files, records.sourcesRead, removable, others, &journal, &reason,
+                              [&plan](const QString &path) { return !plan.isProjectFile(path); }))
         return true;
     m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
     return false;

@@ -2,6 +2,7 @@
 
 #include "base/wzwritejournal.h"
 #include "output/wzexport.h"
+#include "output/wzoutputplan.h"
 #include "output/wzwrittenfiles.h"
 #include "project/wzobjectproject.h"
 
@@ -53,6 +54,8 @@ private:
         WzWrittenFiles record;
         // The record of the page's folder, when it is another: the files it names stay.
         std::optional<WzWrittenFiles> pageFolder;
+        // What the run may write and remove.
+        std::optional<WzOutputPlan> plan;
         // What the writer made its files from, and the sources it read.
         QHash<QString, QByteArray> madeFrom;
         QHash<QByteArray, QByteArray> sourcesRead;
@@ -70,6 +73,10 @@ private:
     // last export of this output and kind wrote and this one did not (see WzWrittenFiles); false,
     // with the reason in the errors, when that failed.
     bool recordWrittenFiles(const QStringList &folders, RunRecords &records, WzWriteJournal &journal);
+    // Why the output's names clash with the project's files, another output's or the files in its
+    // folders, as the folders are now; empty when they do not.
+    QString planClash(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
+                      const QStringList &folders) const;
     // The folders the output writes into: its configuration file's (where its journal is kept),
     // its page's and its package's.
     QStringList outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const;

@@ -2,9 +2,11 @@
 
 #include "base/wzcontentdigests.h"
 #include "base/wzfilegate.h"
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzuserseal.h"
 #include "base/wzwritejournal.h"
+#include "output/exporttext.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -175,6 +177,16 @@ bool WzWrittenFiles::records(const QString &path) const
     return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) { return part.files.contains(clean); });
 }
 
+QList<std::pair<QString, QString>> WzWrittenFiles::recordedFiles() const
+{
+    QList<std::pair<QString, QString>> files;
+    for (const Part &part : m_parts) {
+        for (auto file = part.files.cbegin(); file != part.files.cend(); ++file)
+            files.append({file.key(), part.output});
+    }
+    return files;
+}
+
 bool WzWrittenFiles::claims(const QString &path, const Part *except) const
 {
     const QString clean = cleanAbsolute(path);
@@ -188,7 +200,21 @@ bool WzWrittenFiles::claims(const QString &path, const Part *except) const
 
 bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
 {
-    return writeFileInside(m_path, text(), m_folder, reason, journal) == WzConfinedWrite::Written;
+    // Put in its place whole, as it is read: whatever stands there, a link included, is replaced,
+    // never written through.
+    WzReplacingFile file(m_path);
+    const auto failed = [&](const QString &why) {
+        *reason = exportText("the record '%1' could not be written: %2").arg(QDir::toNativeSeparators(m_path), why);
+        return false;
+    };
+    if (journal && (!journal->aboutToWrite(file.temporaryName(), reason) || !journal->aboutToReplace(m_path, reason)))
+        return false;
+    if (!file.open())
+        return failed(file.errorString());
+    const QByteArray bytes = text();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return failed(file.errorString());
+    return true;
 }
 
 bool WzWrittenFiles::open(const QString &output, Kind kind, WzWriteJournal *journal, QString *reason)
@@ -201,7 +227,8 @@ bool WzWrittenFiles::open(const QString &output, Kind kind, WzWriteJournal *jour
 
 bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
                             const QStringList &folders, const QList<const WzWrittenFiles *> &others,
-                            WzWriteJournal *journal, QString *reason)
+                            WzWriteJournal *journal, QString *reason,
+                            const std::function<bool(const QString &path)> &mayRemove)
 {
     Part now{m_output, m_kind, false, {}, {}};
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
@@ -217,7 +244,7 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
     Part *mine = part(m_output, m_kind);
     const Part before = *mine;
     *mine = now;
-    if (!removeLeftOvers(before, now, folders, others, journal, reason)) {
+    if (!removeLeftOvers(before, now, folders, others, journal, reason, mayRemove)) {
         *mine = before;
         return false;
     }
@@ -226,7 +253,7 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
 
 bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const QStringList &folders,
                                      const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal,
-                                     QString *reason) const
+                                     QString *reason, const std::function<bool(const QString &path)> &mayRemove) const
 {
     // Another export's file stays while it holds what that export wrote; one that another
     // export wrote over since is the file of that one alone.
@@ -248,7 +275,8 @@ bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const 
     QSet<QString> emptied;
     for (auto file = before.files.cbegin(); file != before.files.cend(); ++file) {
         const QString &path = file.key();
-        if (now.files.contains(path) || isOutputRecordPath(path) || claimedElsewhere(path))
+        if (now.files.contains(path) || isOutputRecordPath(path) || claimedElsewhere(path)
+            || (mayRemove && !mayRemove(path)))
             continue;
         const QString outputFolder = outputFolderOf(path);
         // Only the very file written: the journal's copy of it would already change its identity.

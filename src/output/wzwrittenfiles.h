@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 class WzWriteJournal;
 
 // What the exports of the outputs in a folder wrote, kept beside their configuration files
@@ -42,6 +45,9 @@ public:
     bool holds(const QString &path, const QByteArray &key) const;
     // Whether a part records the file at path, whatever became of it since.
     bool records(const QString &path) const;
+    // Every file the parts record (absolute path), with the output (its configuration file's
+    // name) whose part records it.
+    QList<std::pair<QString, QString>> recordedFiles() const;
 
     // Marks the part of an output's (its configuration file's name) export of a kind open, and
     // writes the record: from here until commit the part is reused by nothing. False with the
@@ -55,7 +61,7 @@ public:
     // journal cannot record a removal, or the record cannot be written.
     bool commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
                 const QStringList &folders, const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal,
-                QString *reason);
+                QString *reason, const std::function<bool(const QString &path)> &mayRemove = {});
 
     QString filePath() const { return m_path; }
     // The record's text, sealed, as commit and open write it.
@@ -88,7 +94,8 @@ private:
     bool write(WzWriteJournal *journal, QString *reason) const;
     // Removes the files of before that the part no longer holds, as commit says.
     bool removeLeftOvers(const Part &before, const Part &now, const QStringList &folders,
-                         const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal, QString *reason) const;
+                         const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal, QString *reason,
+                         const std::function<bool(const QString &path)> &mayRemove) const;
     static bool isAsWritten(const QString &path, const Written &written);
     // Whether a part but except records the file at path, and it still holds what that part's
     // export wrote.

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QList>
 #include <QPoint>
@@ -155,6 +156,9 @@ void WzProcessingSettings::forEachInput(Visit &&visit) const
     // Not inputs: when the copy was taken, the thumbnails' size, and where the photograph lies
     // (it counts by its digest).
     visit("photograph", photographDigest_);
+    // The reader that decodes the photograph goes by its name's suffix: the same bytes named
+    // otherwise may read otherwise, or not at all.
+    visit("photographReader", QFileInfo(absoluteFileName_).suffix().toLower());
     visit("useTiledImage", useTiledImage_);
     visit("resampleFilter", resampleFilter_);
     visit("column", column_);
