@@ -6,6 +6,8 @@
 #                                              expressions, the script an animation may carry
 #   RTV_THIRDPARTY_DIR/pdfjs/web/viewer.html   our PDF viewer page (resources/pdfviewer) on
 #                                              pdf.js's components, with the library beside it
+# The web player carries DOMPurify inside its own script (resources/player), the one way a text
+# enters a page as HTML.
 find_program(RTV_NPM npm REQUIRED)
 set(RTV_RESOURCE_PACKAGES_DIR ${CMAKE_CURRENT_LIST_DIR}/node_modules)
 set(RTV_RESOURCE_PACKAGES_STAMP ${RTV_RESOURCE_PACKAGES_DIR}/.rtv-npm-ci)
@@ -14,8 +16,9 @@ set(RTV_THREE_FILES
     ${RTV_RESOURCE_PACKAGES_DIR}/three/examples/js/controls/OrbitControls.js
     ${RTV_RESOURCE_PACKAGES_DIR}/three/examples/js/loaders/GLTFLoader.js
     ${RTV_RESOURCE_PACKAGES_DIR}/three/examples/js/loaders/OBJLoader.js)
+set(RTV_DOMPURIFY_SCRIPT ${RTV_RESOURCE_PACKAGES_DIR}/dompurify/dist/purify.min.js)
 set(RTV_THIRDPARTY_DIR ${CMAKE_BINARY_DIR}/3rdparty CACHE INTERNAL "Script libraries copied into outputs")
-add_custom_command(OUTPUT ${RTV_RESOURCE_PACKAGES_STAMP} ${RTV_THREE_FILES}
+add_custom_command(OUTPUT ${RTV_RESOURCE_PACKAGES_STAMP} ${RTV_THREE_FILES} ${RTV_DOMPURIFY_SCRIPT}
   COMMAND ${RTV_NPM} ci --no-audit --no-fund --omit=optional
   COMMAND ${CMAKE_COMMAND} -E touch ${RTV_RESOURCE_PACKAGES_STAMP}
   WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}

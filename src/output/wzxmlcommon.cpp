@@ -14,6 +14,7 @@
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/skin.h"
+#include "translations/wzlanguagecodes.h"
 #include "translations/wztranslationsprocessor.h"
 
 #include <QCoreApplication>
@@ -362,10 +363,11 @@ void WzXmlCommon::addTranslations(QDomNode parent)
         const QVariantMap available = settings->translationsAvailable();
         const QVariantMap enabled = settings->translationsEnabled();
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
-            if (!WzTranslationsProcessor::isEnabledValue(enabled.value(it.key())))
+            const QString code = available.value(it.key()).toString();
+            if (!WzTranslationsProcessor::isEnabledValue(enabled.value(it.key())) || !isLanguageCode(code))
                 continue;
             QDomElement entry = m_document.createElement(QStringLiteral("projecttranslation"));
-            entry.setAttribute(QStringLiteral("langcode"), available.value(it.key()).toString());
+            entry.setAttribute(QStringLiteral("langcode"), code);
             entry.setAttribute(QStringLiteral("langname"), it.value().toString());
             translations.appendChild(entry);
         }

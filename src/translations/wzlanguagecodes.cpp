@@ -1,5 +1,6 @@
 #include "translations/wzlanguagecodes.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 QList<WzLanguageLocale> languageLocales()
@@ -16,6 +17,12 @@ QList<WzLanguageLocale> languageLocales()
                         QLocale::languageToString(locale.language()), QLocale::territoryToString(locale.territory())});
     }
     return locales;
+}
+
+bool isLanguageCode(const QString &code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*$"));
+    return pattern.match(code).hasMatch();
 }
 
 QString mainLanguageCode(const QString &code)

@@ -27,6 +27,11 @@ inline constexpr int excludedLanguageValue = 220;
 // Every locale Qt knows, in Qt's order (by language), without the excluded ones.
 QList<WzLanguageLocale> languageLocales();
 
+// Whether the text is written as a language code: two or three letters, then any number of "-"
+// and one to eight letters or digits. A translation file names its own language, and the page
+// looks its texts up by it: anything else is no language.
+bool isLanguageCode(const QString &code);
+
 // The part of a code before its first "-"; the whole code when it has none.
 QString mainLanguageCode(const QString &code);
 

@@ -5,6 +5,7 @@
 #include "config/wzconfignode.h"
 #include "project/wzobjectproject.h"
 #include "skin/skin.h"
+#include "translations/wzlanguagecodes.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -164,10 +165,16 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const W
             if (message != messages.cend() && *message == entry.key() && !entry.value().isEmpty())
                 dictionary.insert(dictionary.cend(), entry.key(), entry.value());
         }
+        const QString language = poFileLanguage(text, name);
+        if (!isLanguageCode(language)) {
+            m_warnings << tr("The translation file '%1' was left out: '%2' is not a language code.")
+                              .arg(QDir::toNativeSeparators(folder.filePath(name)), language);
+            continue;
+        }
         translated += dictionary.size();
         if (translated > maxTranslatedTexts)
             return leaveOut(tr("its files hold more than %1 translated texts.").arg(maxTranslatedTexts));
-        translations.insert(poFileLanguage(text, name), dictionary);
+        translations.insert(language, dictionary);
     }
 }
 
@@ -177,7 +184,7 @@ QString WzTranslationsProcessor::translationsJson(const QStringList &messages,
     QJsonObject root;
     const RtvConfigObjectProjectSettings *settings = projectSettings(m_project.toStrongRef());
     const QString projectLanguage = settings ? settings->language() : QString();
-    if (!projectLanguage.isEmpty())
+    if (isLanguageCode(projectLanguage))
         root.insert(QStringLiteral("projectLanguage"), projectLanguage);
     root.insert(QStringLiteral("languages"), QJsonArray::fromStringList(m_languages));
     QList<const TranslationMap *> columns;

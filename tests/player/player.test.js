@@ -680,3 +680,85 @@ describe('skin API', () => {
 
   test('no script errors', () => assert.deepEqual(errors, []));
 });
+
+describe('received texts', () => {
+  /* A translator's table keyed by what the texts say: a source or a language named like a member
+   * of every object is a key like any other, and no object of the page gains or loses a member. */
+  const translations = {
+    languages: ['de', '__proto__', 'toString'], projectLanguage: 'en',
+    translations: {
+      ['__proto__']: ['Prototyp', 'P', 'Q'], toString: ['Zeichenkette', 'S', 'T'], constructor: ['Erbauer'],
+      hasOwnProperty: ['Eigen'], Hello: ['Hallo'],
+    },
+  };
+  const xmlAttr = (t) => t.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+  const extraXml = `\t<translations><json>${xmlAttr(JSON.stringify(translations))}</json></translations>\n`;
+
+  test('translations keyed by __proto__ or toString change no object of the page', async () => {
+    const { page, errors } = await open({ image: [400, 300], pattern: null, extraXml });
+    await waitForColour(page, 5, 5, singleColour(0));
+    const seen = await view(page, () => {
+      obj.setLanguage('de');
+      const names = ['__proto__', 'toString', 'constructor', 'hasOwnProperty', 'Hello', 'Unknown'];
+      return {
+        german: names.map((n) => obj._(n)),
+        objectDe: ({}).de, arrayDe: [].de, functionDe: (function () {}).de,
+        toStringKind: typeof Object.prototype.toString, objectText: String({}),
+        prototypeKeys: Object.keys(Object.prototype),
+      };
+    });
+    assert.deepEqual(seen, {
+      german: ['Prototyp', 'Zeichenkette', 'Erbauer', 'Eigen', 'Hallo', 'Unknown'],
+      objectDe: undefined, arrayDe: undefined, functionDe: undefined,
+      toStringKind: 'function', objectText: '[object Object]', prototypeKeys: [],
+    });
+    assert.deepEqual(errors, []);
+    await closeAll();
+  });
+
+  /* [text, what the element holds after it]: formatting stays, what runs, loads or leaves goes */
+  const markup = [
+    ['plain <b>bold</b> and <i>italic</i>', 'plain <b>bold</b> and <i>italic</i>'],
+    ['<font color="#ff0000" face="Serif" size="4">T</font>', '<font color="#ff0000" face="Serif" size="4">T</font>'],
+    ['<span style="color: red; font-weight: bold">T</span>', '<span style="color:red;font-weight:bold">T</span>'],
+    ['<p style="text-align: center">T</p><br><ul><li>a</li></ul>', '<p style="text-align:center">T</p><br><ul><li>a</li></ul>'],
+    ['<a href="https://example.org/a" target="_blank">T</a>', '<a href="https://example.org/a" target="_blank" rel="noopener noreferrer">T</a>'],
+    ['<a href="page.html">T</a><a href="mailto:a@example.org">M</a>', '<a href="page.html">T</a><a href="mailto:a@example.org">M</a>'],
+    ['<a href="javascript:window.top.__ran=1">T</a>', '<a>T</a>'],
+    ['<a href="&#x6A;avascript:window.top.__ran=1">T</a>', '<a>T</a>'],
+    ['<a href="data:text/html,x">T</a>', '<a>T</a>'],
+    ['<img src=x onerror="window.top.__ran=1">T', 'T'],
+    ['<svg><animate onbegin="window.top.__ran=1" attributeName="x" dur="1s"/></svg>T', 'T'],
+    ['<iframe srcdoc="&lt;script&gt;parent.__ran=1&lt;/script&gt;"></iframe>T', 'T'],
+    ['<details open ontoggle="window.top.__ran=1">T</details>', 'T'],
+    ['<script>window.top.__ran=1</script>T', 'T'],
+    ['<b onclick="window.top.__ran=1" onmouseover="window.top.__ran=1">T</b>', '<b>T</b>'],
+    ['<div style="background-image:url(/listener)">T</div>', '<div>T</div>'],
+    ['<span style="color:red;background:url(&quot;/listener&quot;)">T</span>', '<span style="color:red;background-color:initial">T</span>'],
+    ['<span style="color:red;b\\61ckground:u\\72l(/listener)">T</span>', '<span style="color:red">T</span>'],
+    ['<span style="position:fixed;top:0;left:0;z-index:9">T</span>', '<span>T</span>'],
+    ['<meta name="referrer" content="unsafe-url"><base href="/listener"><link rel="stylesheet" href="/listener">T', 'T'],
+    ['<style>body{background:url(/listener)}</style>T', 'T'],
+    ['<form action="/listener"><input name="a"><button formaction="javascript:1">B</button></form>', 'B'],
+    ['<object data="/listener"></object><embed src="/listener">T', 'T'],
+    ['<math><mtext><table><mglyph><style><img src=x onerror="window.top.__ran=1"></style></mglyph></table></mtext></math>T', 'T'],
+    ['<noscript><p title="</noscript><img src=x onerror=&quot;window.top.__ran=1&quot;>">T</p></noscript>', '<p>T</p>'],
+    ['&lt;img src=x onerror=1&gt;', '&lt;img src=x onerror=1&gt;'],
+    ['<b id="obj" name="obj" class="c" data-x="1">T</b>', '<b class="c">T</b>'],
+  ];
+
+  test('a text shown as HTML keeps its formatting and nothing that runs, loads or leaves it', async () => {
+    const { page, errors, server } = await open({ image: [400, 300], pattern: null });
+    await waitForColour(page, 5, 5, singleColour(0));
+    const held = await view(page, (texts) => {
+      const box = document.createElement('div');
+      document.body.appendChild(box);
+      return texts.map((t) => { obj.setSanitizedHtml(box, t); return box.innerHTML; });
+    }, markup.map(([text]) => text));
+    assert.deepEqual(held, markup.map(([, kept]) => kept));
+    assert.equal(await view(page, () => window.__ran), undefined);
+    assert.deepEqual(server.requests.filter((r) => r.startsWith('/listener')), []);
+    assert.deepEqual(errors, []);
+    await closeAll();
+  });
+});

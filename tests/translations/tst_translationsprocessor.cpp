@@ -113,6 +113,16 @@ void TestTranslationsProcessor::projectFolder_data()
         << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne")),
                           QByteArray("fr.po|msgid \"Front\"\nmsgstr \"A\xff\xfe\"\n")}
         << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Front":["Vorne"]}})";
+    // The page looks the texts up by these codes: a header or a file name that is no language code
+    // (a member of every script object, markup) brings nothing.
+    QTest::newRow("a file whose language is no language code is left out")
+        << QByteArrayList{pot,
+                          "de.po|" + po("de", entry("Front", "Vorne")),
+                          "toString.po|" + po("", entry("Front", "A")),
+                          "x.po|" + po("__proto__", entry("Back", "B")),
+                          "y.po|" + po("<img src=x onerror=alert(1)>", entry("Top", "C")),
+                          "z.po|" + po("d", entry("Top", "D"))}
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Front":["Vorne"]}})";
     QTest::newRow("no translated message at all")
         << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "")), "fr.po|" + po("fr", "")} << QString()
         << R"({"languages":["de","fr"],"projectLanguage":"en","translations":{}})";
@@ -233,8 +243,9 @@ void TestTranslationsProcessor::bounds()
     writeFile(path + QStringLiteral("/t.pot"), numberedEntries(messages, ""));
     for (int i = 0; i < emptyFiles; ++i)
         writeFile(path + QStringLiteral("/e%1.po").arg(i), QByteArray());
+    // named by languages ("ta", "tb", ...): a file of no language is left out before it counts
     for (int i = 0; i < translatedFiles; ++i)
-        writeFile(path + QStringLiteral("/t%1.po").arg(i), numberedEntries(messages, "x"));
+        writeFile(path + QStringLiteral("/t%1.po").arg(QChar(u'a' + i)), numberedEntries(messages, "x"));
     if (largeFile > 0) {
         QFile large(path + QStringLiteral("/large.po"));
         QVERIFY(large.open(QIODevice::WriteOnly));

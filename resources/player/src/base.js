@@ -5,9 +5,10 @@
  * Plain ASCII on purpose: the exported copy is written as Latin-1.
  *
  * Built from the parts in resources/player/src, in this order: base (helpers),
- * config (reading the XML), language, levels (pyramid and tile cache), view
- * (position, animation, rotation, frame loop), drawing (tiles of the current view),
- * input, hotspots, media, members (the public API) and player (the constructor).
+ * markup (texts as HTML, through DOMPurify), config (reading the XML), language,
+ * levels (pyramid and tile cache), view (position, animation, rotation, frame loop),
+ * drawing (tiles of the current view), input, hotspots, media, members (the public
+ * API) and player (the constructor).
  * The parts share one scope; the constructor hands each part the player's core.
  */
 var rotavistaPlayer = (function () {
@@ -33,6 +34,10 @@ var rotavistaPlayer = (function () {
 		var s = num(v, 0);
 		return s !== 0 ? s : fallback;
 	}
+	/* Tables keyed by names from a document (variables, translations, ids) have no prototype,
+	 * so that a name like "__proto__" or "toString" is a key like any other. */
+	function table() { return Object.create(null); }
+	function has(obj, key) { return Object.prototype.hasOwnProperty.call(obj, key); }
 	function clamp(v, lo, hi) { return v < lo ? lo : (v > hi ? hi : v); }
 	function mod(a, n) { return ((a % n) + n) % n; }
 	function now() { return Date.now(); }
@@ -102,7 +107,7 @@ var rotavistaPlayer = (function () {
 			if (i + 1 >= pattern.length) { out += '0'; break; }
 			var letter = pattern.charAt(++i);
 			var lower = letter.toLowerCase();
-			var v = values.hasOwnProperty(lower) ? values[lower] : '';
+			var v = has(values, lower) ? values[lower] : '';
 			if (letter !== lower && v !== '') v = typeof v === 'number' ? v + 1 : String(v).toUpperCase();
 			v = String(v);
 			while (v.length < width) v = '0' + v;

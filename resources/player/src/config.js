@@ -6,7 +6,7 @@
 			columns: 1, rows: 1, states: 1, windowWidth: 0, windowHeight: 0,
 			hasImages: false, preloadAll: true, width: 0, height: 0,
 			tileSize: DEFAULT_TILE_SIZE, levelBias: 0.4, overlap: 0, tileUrl: '', levels: [],
-			imagePath: '', fileExtension: 'png', memMB: 200, queue: 20, aliases: {},
+			imagePath: '', fileExtension: 'png', memMB: 200, queue: 20, aliases: table(),
 			control: {
 				wrapX: true, wrapY: false, revX: false, revY: false, swapXY: false, controller: 1,
 				sensitivity: 10, mass: true, lockedMouse: false, lockedKeyboard: false, lockedWheel: false,
@@ -20,8 +20,8 @@
 			},
 			autorotate: { speed: 1, start: false, delay: 0, pingpong: false, onlyOnce: false },
 			userdata: { title: '', description: '', author: '', datetime: '', copyright: '', source: '', information: '', comment: '' },
-			userdataProps: {},
-			customProperties: {},
+			userdataProps: table(),
+			customProperties: table(),
 			label: { enabled: true, width: 180, height: 20, textColor: 'rgba(0,0,0,1)', background: true,
 				backgroundColor: 'rgba(255,255,255,1)', border: true, borderColor: 'rgba(0,0,0,1)', borderRadius: 1, wordWrap: true },
 			polyStyle: { mode: 0, backgroundColor: 0x0000ff, backgroundAlpha: 0.25, borderColor: 0x0000ff, borderAlpha: 1 },
@@ -31,7 +31,7 @@
 	}
 
 	function readPropValues(el) {
-		var values = {};
+		var values = table();
 		children(el, 'custompropertyvalue').forEach(function (v) {
 			values[attr(v, 'variablename', '')] = attr(v, 'value', '');
 		});

@@ -9,8 +9,8 @@
 		var player = core.player;
 		var hotspotViews = [];
 		var polyViews = [];
-		var polyVisibility = {};
-		var polyColors = {};
+		var polyVisibility = table();
+		var polyColors = table();
 		var lastHotspotKey = '';
 		/* the default markers' labels, which show their titles in the viewer's language */
 		var titleLabels = [];
@@ -204,7 +204,7 @@
 			var a = Math.round(num(m, 0)), next = a;
 			if (arguments.length >= 2 && alt !== undefined && alt !== false) next = core.polygonMode === a ? Math.round(num(alt, 0)) : a;
 			next = clamp(next, -1, 3);
-			polyVisibility = {};
+			polyVisibility = table();
 			if (next === core.polygonMode) { core.dirty = true; return; }
 			core.polygonMode = next;
 			lastHotspotKey = '';
@@ -230,8 +230,8 @@
 		core.updateHotspots = updateHotspots;
 		/* a new configuration starts from its own polygon style */
 		core.resetHotspotStyle = function () {
-			polyVisibility = {};
-			polyColors = {};
+			polyVisibility = table();
+			polyColors = table();
 			core.polygonMode = core.cfg.polyStyle.mode;
 			lastHotspotKey = '';
 		};

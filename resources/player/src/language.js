@@ -2,7 +2,7 @@
 	/* ---------- translations ---------- */
 
 	function Translations() {
-		this.table = {};
+		this.table = table();
 		this.languages = [];
 		this.projectLanguage = '';
 	}
@@ -14,7 +14,7 @@
 		langs.forEach(function (l) { if (self.languages.indexOf(l) < 0) self.languages.push(l); });
 		var tr = obj.translations || {};
 		Object.keys(tr).forEach(function (source) {
-			var row = self.table[source] || (self.table[source] = {});
+			var row = self.table[source] || (self.table[source] = table());
 			(tr[source] || []).forEach(function (text, i) { if (text) row[langs[i]] = text; });
 		});
 	};

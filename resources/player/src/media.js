@@ -4,8 +4,9 @@
 	/* Video and audio elements the skin registers by id; "_all" addresses every one of them. */
 	function installMedia(core) {
 		var player = core.player;
-		var media = {};
-		var volumes = { _all: 1 };
+		var media = table();
+		var volumes = table();
+		volumes._all = 1;
 
 		function mediaNodes(id) {
 			if (id === '_all') return Object.keys(media).map(function (k) { return media[k].node; });
@@ -15,7 +16,7 @@
 			var all = volumes._all;
 			Object.keys(media).forEach(function (k) {
 				if (id !== '_all' && k !== id) return;
-				var v = volumes.hasOwnProperty(k) ? volumes[k] : 1;
+				var v = has(volumes, k) ? volumes[k] : 1;
 				try { media[k].node.volume = clamp(v * all, 0, 1); } catch (e) { /* not a media element */ }
 			});
 		}
@@ -81,7 +82,7 @@
 		};
 		player.setVolume = function (id, v) { volumes[id] = clamp(num(v, 1), 0, 1); applyVolume(id); };
 		player.changeVolume = function (id, delta) {
-			var cur = volumes.hasOwnProperty(id) ? volumes[id] : 1;
+			var cur = has(volumes, id) ? volumes[id] : 1;
 			player.setVolume(id, cur + num(delta, 0));
 		};
 		player.mute = function (id) { mediaNodes(id).forEach(function (n) { n.muted = true; }); };

@@ -5,7 +5,7 @@
 	 * the hotspot and media members that live with their parts. */
 	function installMembers(core) {
 		var player = core.player, pos = core.pos;
-		var variables = {};
+		var variables = table();
 		var translations = new Translations();
 		var skinTranslations = [];
 		var language = '';
@@ -33,12 +33,12 @@
 				customProperty: opts.customProperty || null };
 			variables[name] = v;
 			var def = core.cfg.customProperties[name];
-			if (def && def.propertyType === 0 && core.cfg.userdataProps.hasOwnProperty(name)) v.value = coerce(v.type, core.cfg.userdataProps[name]);
+			if (def && def.propertyType === 0 && has(core.cfg.userdataProps, name)) v.value = coerce(v.type, core.cfg.userdataProps[name]);
 		};
 		function hotspotPropValue(hotspotId, name) {
 			var def = core.cfg.customProperties[name];
 			var hs = core.findHotspotData(hotspotId);
-			if (hs && hs.props.hasOwnProperty(name)) return coerce(def ? def.variableType : 0, hs.props[name]);
+			if (hs && has(hs.props, name)) return coerce(def ? def.variableType : 0, hs.props[name]);
 			return def ? coerce(def.variableType, def.defaultValue) : '';
 		}
 		player.getVariableValue = function (name, hotspotId) {
@@ -47,7 +47,7 @@
 			var isHotspotProp = (def && def.propertyType === 1) || (v && v.customProperty && num(v.customProperty.propertyType, 0) === 1);
 			if (isHotspotProp && hotspotId !== undefined && hotspotId !== null && hotspotId !== '') return hotspotPropValue(hotspotId, name);
 			if (v) return v.value;
-			if (def) return coerce(def.variableType, def.propertyType === 0 && core.cfg.userdataProps.hasOwnProperty(name) ? core.cfg.userdataProps[name] : def.defaultValue);
+			if (def) return coerce(def.variableType, def.propertyType === 0 && has(core.cfg.userdataProps, name) ? core.cfg.userdataProps[name] : def.defaultValue);
 			/* an unknown name reads as empty, which also compares equal to 0 and false */
 			return '';
 		};
@@ -74,7 +74,7 @@
 		};
 		player.getNodeUserdataPropValue = function (nodeId, name) {
 			var def = core.cfg.customProperties[name];
-			if (core.cfg.userdataProps.hasOwnProperty(name)) return coerce(def ? def.variableType : 0, core.cfg.userdataProps[name]);
+			if (has(core.cfg.userdataProps, name)) return coerce(def ? def.variableType : 0, core.cfg.userdataProps[name]);
 			return def ? coerce(def.variableType, def.defaultValue) : '';
 		};
 
@@ -367,10 +367,12 @@
 			else window.open(u, t, 'noopener');
 		};
 		player.getTitle = function () { return player.userdata.title; };
+		/* the skin's texts reach the page only through this */
+		player.setSanitizedHtml = setSanitizedHtml;
 
 		/* ---- state kept across a live reload ---- */
 		player.getPlayerState = function () {
-			var vars = {};
+			var vars = table();
 			Object.keys(variables).forEach(function (k) { if (!variables[k].ignoreInState) vars[k] = variables[k].value; });
 			return { node: player.getCurrentNode(), column: core.column(), row: core.row(), state: pos.state, zoom: pos.zoom,
 				cx: pos.cx, cy: pos.cy, language: language, variables: vars };
@@ -391,7 +393,7 @@
 			var cfg = core.cfg;
 			Object.keys(variables).forEach(function (name) {
 				var def = cfg.customProperties[name];
-				if (def && def.propertyType === 0) player.setVariableValue(name, cfg.userdataProps.hasOwnProperty(name) ? cfg.userdataProps[name] : def.defaultValue);
+				if (def && def.propertyType === 0) player.setVariableValue(name, has(cfg.userdataProps, name) ? cfg.userdataProps[name] : def.defaultValue);
 			});
 		};
 	}

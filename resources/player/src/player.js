@@ -50,7 +50,7 @@
 		var core = {
 			player: player, container: container, root: root, viewDiv: viewDiv, canvas: canvas, ctx: canvas.getContext('2d'),
 			polyLayer: polyLayer, hotspotLayer: hotspotLayer, divSkin: divSkin,
-			cfg: cfg, pyramid: new Pyramid(cfg), cache: null, listeners: {},
+			cfg: cfg, pyramid: new Pyramid(cfg), cache: null, listeners: table(),
 			/* fractional column and row, state, zoom and the image point at the view's centre */
 			pos: { fx: 0, fy: 0, state: 0, zoom: 1, cx: 0.5, cy: 0.5 },
 			dirty: true, animation: null, inertia: null, viewMode: 0, hasTouch: false, lastActivity: now(),
