@@ -5,6 +5,7 @@
 #include "app/wzrecentfiletitles.h"
 #include "app/wzwebsites.h"
 #include "base/wzreplycap.h"
+#include "base/wzrichtext.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "widgets/controls/wzdarktheme.h"
 #include "widgets/wzscreenfit.h"
@@ -78,7 +79,8 @@ DialogWelcome::DialogWelcome(QWidget *parent)
            << QStringLiteral("; text-decoration: none;} a:hover {text-decoration: underline;} small {color: ")
            << (dark ? QStringLiteral("white") : QStringLiteral("black")) << QStringLiteral("}; </style>\n")
            << QStringLiteral("</head>\n") << QStringLiteral("<body>\n");
-    m_newsDocument = new QTextDocument(this);
+    // The news page names no picture, and loads none whatever a feed says.
+    m_newsDocument = new WzRichText::Document(this);
     QFont font = QApplication::font();
     font.setPointSize(12);
     m_newsDocument->setDefaultFont(font);

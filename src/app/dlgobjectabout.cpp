@@ -1,6 +1,7 @@
 #include "app/dlgobjectabout.h"
 
 #include "app/wzapplication.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -33,7 +34,7 @@ DlgObjectAbout::DlgObjectAbout(QWidget *parent)
     m_legal = new QLabel;
     m_legal->setBackgroundRole(QPalette::Base);
     m_legal->setAutoFillBackground(true);
-    m_legal->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(m_legal);
     m_legal->setOpenExternalLinks(true);
     m_legal->setMargin(10);
     // The lines wrap at the tab's width; only a long text scrolls, and only downwards.

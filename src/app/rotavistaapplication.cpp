@@ -20,8 +20,8 @@
 #include "skineditor/window/dialogskin2.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/controls/wzrichtextguard.h"
 #include "widgets/skin/wzoutputskinwidget.h"
-#include "widgets/wzrichtextguard.h"
 
 #include <QDir>
 #include <QFileDialog>

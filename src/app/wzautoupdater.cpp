@@ -5,6 +5,7 @@
 #include "base/wzreplycap.h"
 #include "base/wzwebenginesandbox.h"
 #include "config/wzxmllimits.h"
+#include "widgets/controls/wzrichtextguard.h"
 #include "widgets/wzmessagebox.h"
 
 #include <QApplication>
@@ -204,6 +205,7 @@ void WzAutoUpdater::showOffer()
     auto *headline =
         new QLabel(tr("<b>There is a new version of %1 available!</b>").arg(appName.toHtmlEscaped()), window);
     headline->setObjectName(QStringLiteral("headline"));
+    WzRichTextGuard::markOwnRichText(headline);
     column->addWidget(headline);
     // The version text comes from the feed: shown as it is, never as markup.
     auto *versionLabel = new QLabel(tr("%1 Version %2 is now available.").arg(appName, m_shortVersion), window);

@@ -116,13 +116,14 @@ QVariant WzRichText::Document::loadResource(int, const QUrl &name)
     return WzRichText::resource(name);
 }
 
-QString WzRichText::inertHtml(const QString &text, Qt::TextFormat format)
+void WzRichText::Document::setInertHtml(const QString &html)
 {
-    Document document;
-    if (format == Qt::MarkdownText)
-        document.setMarkdown(text);
-    else
-        document.setHtml(text);
-    dropPictures(document);
-    return document.toHtml();
+    setHtml(html);
+    dropPictures(*this);
+}
+
+void WzRichText::Document::setInertMarkdown(const QString &markdown)
+{
+    setMarkdown(markdown);
+    dropPictures(*this);
 }

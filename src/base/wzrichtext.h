@@ -10,8 +10,8 @@
 // Markdown image, a style sheet or a background from any local path by themselves, before any
 // resource provider is asked: a received title naming /dev/zero, a pipe or a secret picture would
 // end the program, hold it, or show what lies outside the document. Every rich text of a
-// document goes through here: documents of its own kind, and, for a label or a tool tip, whose
-// document nobody can give another kind, a text with nothing left to load.
+// document goes through here, into a document of its own kind; labels and tool tips show plain
+// text (WzRichTextGuard).
 namespace WzRichText {
 
 // What a rich text is given for a resource it names: a built-in picture of the program's (":/",
@@ -26,12 +26,14 @@ class Document : public QTextDocument
 public:
     using QTextDocument::QTextDocument;
 
+    // The HTML or Markdown text as the document: what it says and how, with every picture,
+    // style sheet and background it names left out. Parsed here once; whoever shows it shows
+    // this document, never its HTML again, which another parser would read otherwise.
+    void setInertHtml(const QString &html);
+    void setInertMarkdown(const QString &markdown);
+
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
 };
-
-// The text (Markdown or HTML) as HTML for a label or a tool tip: what it says and how, with every
-// picture, style sheet and background it names left out.
-QString inertHtml(const QString &text, Qt::TextFormat format);
 
 } // namespace WzRichText

@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>
@@ -9,7 +10,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <utility>
 
@@ -179,7 +179,7 @@ bool ImagesThumbnailView::event(QEvent *event)
         if (named)
             text += QLatin1Char('\n') + tr("Double-click to show in viewer!");
     }
-    QToolTip::showText(help->globalPos(), text, this);
+    WzRichTextGuard::showToolTip(help->globalPos(), text, this);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "panels/capturesettingsnotifier.h"
 #include "panels/patternpreview.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/controls/wzrichtextguard.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/wzdocumentationsite.h"
 
@@ -135,7 +136,7 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     exampleLabel = new QLabel(QStringLiteral("-"), sourceBox);
     exampleLabel->setEnabled(false);
     exampleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    exampleLabel->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(exampleLabel);
     // The help sentences wrap: the panel fits its dock without a horizontal scroll bar.
     exampleLabel->setWordWrap(true);
     exampleLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -11,6 +11,7 @@
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/controls/wzrichtextguard.h"
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
@@ -68,7 +69,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     dims->addItem(new QSpacerItem(5, 5), 3, 0);
     arrangementsLabel = new QLabel(QStringLiteral("-"), dimensionsContent);
     arrangementsLabel->setWordWrap(true);
-    arrangementsLabel->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(arrangementsLabel);
     arrangementsLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     dims->addWidget(arrangementsLabel, 4, 0, 1, 2);
     dims->addItem(new QSpacerItem(7, 7), 5, 0);
@@ -119,7 +120,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     inputGrid->addWidget(patternEdit, 5, 1);
 
     previewLabel = new QLabel(inputContent);
-    previewLabel->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(previewLabel);
     previewLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     inputGrid->addWidget(previewLabel, 6, 1);
 

@@ -6,6 +6,7 @@
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "viewer/wzobjectimageviewer.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,7 @@ void WzObjectViewer::buildWarningsBar()
         tr("Warning: You need to adjust the crop or use <a href='autocrop'>auto-crop</a> to cut off the background!"),
         m_warningsBar);
     // The warnings wrap: a line as long as their text would set the window's least width.
-    m_cropWarningLabel->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(m_cropWarningLabel);
     m_cropWarningLabel->setWordWrap(true);
     m_cropWarningLabel->setFont(italic);
     m_cropWarningLabel->hide();
@@ -35,7 +36,7 @@ void WzObjectViewer::buildWarningsBar()
         tr("Warning: Dewobble may not achieve accurate results. For better results, please adjust the dewobble "
            "parameters or <a href='anchorimage'>pick another anchor image!</a>"),
         m_warningsBar);
-    m_dewobbleWarningLabel->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(m_dewobbleWarningLabel);
     m_dewobbleWarningLabel->setWordWrap(true);
     m_dewobbleWarningLabel->setFont(italic);
     m_dewobbleWarningLabel->hide();

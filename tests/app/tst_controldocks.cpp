@@ -12,6 +12,7 @@
 #include "capturefolderanswers.h"
 #include "mainwindowfixture.h"
 #include "support/capturefiles.h"
+#include "support/hostiletext.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/fields/wzfilelabel.h"
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 class TestControlDocks : public QObject
@@ -39,6 +41,7 @@ private slots:
     void aHostThatGoesTakesItsDock();
     void cameraDockShowsTheCameraSettings();
     void aSettingTheCameraLacksShowsNoValue();
+    void aCameraShowsWhatItSaysAsWritten();
     void captureDockDrivesTheWindow();
     void captureIntoANewProject();
     void turntablePanelsShowWhole();
@@ -175,6 +178,31 @@ void TestControlDocks::aSettingTheCameraLacksShowsNoValue()
     QVERIFY(!whiteBalance->property());
     QCOMPARE(whiteBalance->label()->text(), QStringLiteral("n/a"));
     QVERIFY(!whiteBalance->comboBox()->isVisibleTo(cameraDock));
+}
+
+// What a camera says of itself is shown as written and nothing it names is opened: in the pipe's
+// place a device would end the program.
+void TestControlDocks::aCameraShowsWhatItSaysAsWritten()
+{
+    QTemporaryDir dir;
+    HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
+    QVERIFY(canary.isValid());
+    const QString said = QStringLiteral("<img src=\"%1\">").arg(canary.path());
+    PtpCameraRig rig{FakePtpDevice::Generic, [&said](FakePtpDevice &device) { device.usbName = said; }};
+    rig.connectCamera();
+    QVERIFY(rig.camera->name().contains(said));
+    m_window->toggleCameraControlPanel(rig.camera);
+    QPointer<WzDockWidget> dock = m_window->controlDock(rig.camera);
+    QVERIFY(dock && dock->isVisible());
+    dock->grab();
+    QVERIFY(!canary.opened());
+    QStringList shown;
+    for (const QLabel *label : dock->findChildren<QLabel *>()) {
+        if (label->textFormat() == Qt::PlainText)
+            shown << label->text();
+    }
+    QVERIFY(shown.contains(rig.camera->name() + QStringLiteral(" - Camera Control")));
+    m_window->removeCameraControlPanel(rig.camera);
 }
 
 // The capture dock of the window: its camera gets a control dock, the viewer's camera buttons

@@ -6,15 +6,19 @@
 #include "widgets/controls/waitingspinnerwidget.h"
 
 #include "cloudtestsupport.h"
+#include "support/hostiletext.h"
 #include "support/modalanswerer.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -52,6 +56,7 @@ private slots:
     void refusedStoredSignInIsForgotten();
     void failuresToldInTheDialogOnly_data();
     void failuresToldInTheDialogOnly();
+    void serviceErrorShownAsWritten();
     void screenshot();
 };
 
@@ -310,6 +315,34 @@ void TestCloudLoginDialog::failuresToldInTheDialogOnly()
     QCOMPARE(answerer.texts.size(), warnings);
     // ... and says why.
     QCOMPARE(dialog->status(), status);
+}
+
+// The service's error text is shown as written, and nothing it names is opened: in the pipe's place
+// a device would end the program.
+void TestCloudLoginDialog::serviceErrorShownAsWritten()
+{
+    QTemporaryDir dir;
+    HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
+    QVERIFY(canary.isValid());
+    const QString said = QStringLiteral("<img src=\"%1\">").arg(canary.path());
+    CloudFixture cloud;
+    QVERIFY(cloud.signIn());
+    NimbraAuth *auth = cloud.auth();
+    auth->setAccessToken(QString(), true);
+    auth->setAccessToken(QString(), false);
+    DlgNimbraBrowser browser(nullptr, nullptr);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("error"), said}}).toJson();
+    for (const char *path : {"/api/auth/refreshtoken", "/api/auth/tallowmere", "/api/login"})
+        cloud.service.failNext(QLatin1String(path), 503, 10, body);
+    ModalAnswerer answerer;
+    const auto dialog = openDialog();
+    QTRY_VERIFY(dialog->status().contains(said));
+    dialog->grab();
+    QVERIFY(!canary.opened());
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->text().contains(said))
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
 }
 
 void TestCloudLoginDialog::screenshot()

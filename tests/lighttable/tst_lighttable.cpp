@@ -3,6 +3,7 @@
 #include "docks/dockwidgetlighttable.h"
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
+#include "support/hostiletext.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -103,6 +104,7 @@ private slots:
     void thumbnailPlacement();
     void toolTip_data();
     void toolTip();
+    void toolTipShowsNameAsWritten();
     void reordering_data();
     void reordering();
 
@@ -258,6 +260,25 @@ void TestLightTable::toolTip()
     QHelpEvent help(QEvent::ToolTip, pos, table.view()->mapToGlobal(pos));
     QVERIFY(QApplication::sendEvent(table.view(), &help));
     QCOMPARE(QToolTip::text(), text);
+    QToolTip::hideText();
+}
+
+// A photograph's name is shown in its tool tip as written, and nothing it names is opened: in the
+// pipe's place a device would end the program.
+void TestLightTable::toolTipShowsNameAsWritten()
+{
+    QTemporaryDir dir;
+    HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
+    QVERIFY(canary.isValid());
+    LightTable table(12, 2, 2);
+    const QString name = QStringLiteral("a<img src=\"%1\">.png").arg(canary.path());
+    table.project().imageAt(0)->setFileName(name);
+    table.project().imageAt(0)->setSize(QSize(4000, 3000));
+    const QPoint pos = cell(0);
+    QHelpEvent help(QEvent::ToolTip, pos, table.view()->mapToGlobal(pos));
+    QVERIFY(QApplication::sendEvent(table.view(), &help));
+    QVERIFY(!canary.opened());
+    QVERIFY(QToolTip::text().contains(name));
     QToolTip::hideText();
 }
 

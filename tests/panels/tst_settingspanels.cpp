@@ -1,13 +1,14 @@
 #include "support/fileopenwatch.h"
 #include "support/paneltestsupport.h"
 
+#include "config/rtvconfigobject.h"
 #include "panels/capturepropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
 #include "panels/wzprojecttranslationspanel.h"
 #include "translations/widgets/wzlanguageselector.h"
-#include "widgets/controls/wzclicklabel.h"
+#include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -447,9 +448,15 @@ void TestSettingsPanels::userdataLoadsNoFileItNames_data()
     QTest::newRow("an HTML picture") << QStringLiteral("<!-- /md --><img src=\"@\">");
     QTest::newRow("a background") << QStringLiteral("<!-- /md --><table background=\"@\"><tr><td>x</td></tr></table>");
     QTest::newRow("not marked") << QStringLiteral("<img src=\"@\">");
+    // Written back by Qt's exporter as a style whose background loads the file.
+    QTest::newRow("a font family that closes its quote")
+        << QStringLiteral("<!-- /md --><font face=\"x'&quot;; background-image:url(@); font-family:&quot;y\">T</font>");
+    QTest::newRow("a style's background")
+        << QStringLiteral("<!-- /md --><div style=\"background-image:url(@)\">T</div>");
 }
 
-// A received project's user data shows as it says, and the picture it names is never read: in its
+// A received project's user data and its custom properties' descriptions show as they say, and the
+// picture they name is never read: in its
 // place a device would end the program, a pipe would hold it, a secret picture would show.
 void TestSettingsPanels::userdataLoadsNoFileItNames()
 {
@@ -463,6 +470,10 @@ void TestSettingsPanels::userdataLoadsNoFileItNames()
     RtvConfigObjectUserdata *data = controller->project()->config()->userdata();
     data->setTitle(QString(text).replace(u'@', picture));
     data->setDescription(QString(text).replace(u'@', picture));
+    // A custom property's description is its label's text.
+    controller->project()->config()->addCustomProperty(QStringLiteral("price"), SkinVariableText,
+                                                       QString(text).replace(u'@', picture),
+                                                       SkinVariablePropertyUserData, QStringLiteral("2.5"));
     FileOpenWatch watch(picture);
     QVERIFY(watch.isWatching());
     UserdataPropertiesWidget panel(controller);

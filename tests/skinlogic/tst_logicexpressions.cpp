@@ -10,6 +10,7 @@
 #include "skineditor/logic/expressions/logichelplink.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/logic/placeholdersmenu.h"
+#include "support/hostiletext.h"
 #include "support/skineditortesting.h"
 #include "widgets/editors/defaultvaluespinbox.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
@@ -28,6 +29,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -290,6 +292,26 @@ private slots:
         QCOMPARE(editor.editedBlock()->expressions.first()->newValue, QStringLiteral("100/50"));
         // The element's own block is untouched until OK.
         QCOMPARE(p.element->logicBlock(SkinLogicPosition)->expressions.first()->newValue, QStringLiteral("100/50"));
+    }
+
+    // A text element's Markdown is shown as that document, never read a second time as HTML: a font
+    // family that closes its quote would come back from Qt's exporter as a style whose background
+    // loads the file, in the pipe's place a device that ends the program.
+    void markdownTextOpensNothingItNames()
+    {
+        QTemporaryDir dir;
+        HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
+        QVERIFY(canary.isValid());
+        ControllerFixture f;
+        auto element = addElement<SkinElementText>(f.model, QStringLiteral("label"));
+        element->setText(QStringLiteral("<!-- /md --><font face=\"x'&quot;; background-image:url(%1); "
+                                        "font-family:&quot;y\">T</font>")
+                             .arg(canary.path()));
+        f.model->selectOnly(element);
+        LogicEditor editor(f.model, element, nullptr, SkinLogicText, true);
+        editor.show();
+        editor.grab();
+        QVERIFY(!canary.opened());
     }
 
     // Create, modify and delete go through the controller as undo steps.

@@ -1,4 +1,4 @@
-#include "widgets/controls/wzclicklabel.h"
+#include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/text/wzhtmledit.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 #include "widgets/text/wzmarkedtext.h"
@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,6 +43,7 @@ private slots:
     void listStyles();
     void boldWordUnderCursor();
     void linkSetAndRemoved();
+    void linkLeavesTheRestAsItWas();
 };
 
 void TestMarkedText::markers_data()
@@ -75,10 +77,10 @@ void TestMarkedText::fieldShowsMarkedAndPlainValues()
     QCOMPARE(field.text(), marked);
     QVERIFY(field.labelArea()->isVisible());
     QVERIFY(!field.lineEdit()->isVisible());
-    // Shown as Markdown shows it.
-    QCOMPARE(field.label()->textFormat(), Qt::RichText);
-    QVERIFY(field.label()->text().contains(QLatin1String("font-weight:700;\">Vase</span>")));
-    QVERIFY(field.label()->toolTip().contains(QLatin1String("font-weight:700;\">Vase</span>")));
+    // Shown as Markdown shows it; its tool tip, as every tool tip, what it says.
+    QVERIFY(field.label()->document().toHtml().contains(QLatin1String("font-weight:700;\">Vase</span>")));
+    QCOMPARE(field.label()->document().toPlainText(), QStringLiteral("Vase in blue"));
+    QCOMPARE(field.label()->toolTip(), QStringLiteral("Vase in blue"));
 
     field.setText(QStringLiteral("plain"));
     QVERIFY(field.lineEdit()->isVisible());
@@ -356,6 +358,33 @@ void TestMarkedText::linkSetAndRemoved()
     QCOMPARE(edit->toPlainText(), QStringLiteral("see vase here"));
     QCOMPARE(hrefAt(6), QString());
     QVERIFY(!editor.linkAction()->isChecked());
+}
+
+// A link set in a received text changes nothing else of it: the text is not read back from its
+// HTML, where Qt's exporter writes a font family that closes its quote as a style with a picture.
+void TestMarkedText::linkLeavesTheRestAsItWas()
+{
+    WzHtmlEdit editor(nullptr, false);
+    QTextEdit *edit = editor.textEdit();
+    edit->setHtml(QStringLiteral("<p><font face=\"x'&quot;; background-image:url(/dev/zero); font-family:&quot;y\">"
+                                 "see vase here</font></p>"));
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(6);
+    edit->setTextCursor(cursor);
+    answerNextModal([](QWidget *modal) {
+        modal->findChild<QLineEdit *>()->setText(QStringLiteral("https://example.org/"));
+        qobject_cast<QDialog *>(modal)->accept();
+    });
+    editor.hyperlink();
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(!block.blockFormat().hasProperty(QTextFormat::BackgroundImageUrl));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::BackgroundImageUrl));
+    }
+    QTextCursor link(edit->document());
+    link.setPosition(6);
+    QCOMPARE(link.charFormat().anchorHref(), QStringLiteral("https://example.org/"));
+    QVERIFY(link.charFormat().fontUnderline());
 }
 
 QTEST_MAIN(TestMarkedText)

@@ -9,6 +9,7 @@
 #include "cloud/nimbralog.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "image/widgets/wzlayoututils.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +85,7 @@ WzPublishDialog::WzPublishDialog(QWidget *parent)
                                 "terms.")
                                  .arg(termsAddress.toHtmlEscaped()));
     terms->setWordWrap(true);
-    terms->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(terms);
     connect(terms, &QLabel::linkActivated, this, &WzDialog::linkActivated);
     layout->addWidget(terms);
     m_terms = new QCheckBox(tr("Accept Terms"));

@@ -129,22 +129,19 @@ void WzProgressWidgetSub::updateUI()
     }
     if (!m_labelWidget)
         return;
-    // The label is rich text (title and label on two lines): file names and error texts must
-    // not be read as markup, so each line is elided as plain text and then escaped.
+    // Title and label on two lines, each elided on its own.
     const int width = m_labelWidget->width();
     const QFontMetrics metrics = m_labelWidget->fontMetrics();
     QStringList shownLines;
-    QStringList fullLines;
     bool elided = false;
     const QStringList lines = m_title.isEmpty() ? QStringList{label()} : QStringList{m_title, label()};
     for (const QString &line : lines) {
         const QString shown = metrics.elidedText(line, Qt::ElideRight, width);
         elided = elided || shown != line;
-        shownLines << shown.toHtmlEscaped();
-        fullLines << line.toHtmlEscaped();
+        shownLines << shown;
     }
-    m_labelWidget->setText(shownLines.join(QStringLiteral("<br>")));
-    m_labelWidget->setToolTip(elided ? fullLines.join(QStringLiteral("<br>")) : QString());
+    m_labelWidget->setText(shownLines.join(QLatin1Char('\n')));
+    m_labelWidget->setToolTip(elided ? lines.join(QLatin1Char('\n')) : QString());
 }
 
 WzProgressWidget::WzProgressWidget(QWidget *parent, bool hidden)
@@ -155,7 +152,7 @@ WzProgressWidget::WzProgressWidget(QWidget *parent, bool hidden)
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &WzProgressWidget::cancelPressed);
     for (int index = 0; index < kLevelCount; ++index) {
         auto *label = new QLabel(QStringLiteral("-"), this);
-        label->setTextFormat(Qt::RichText);
+        label->setTextFormat(Qt::PlainText);
         auto *bar = new QProgressBar(this);
         bar->setRange(0, 100);
         bar->setValue(0);

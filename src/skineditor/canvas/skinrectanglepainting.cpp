@@ -203,7 +203,7 @@ void SkinElementPainter::drawText(QPainter *painter, const SkinElementText &elem
     const QString text = element.text();
     if (text.startsWith(MarkdownHeader)) {
         const qsizetype end = text.indexOf(CommentEnd);
-        document.setHtml(markdownToHtml(end < 0 ? QString() : text.mid(end + CommentEnd.size())));
+        document.setInertHtml(markdownToHtml(end < 0 ? QString() : text.mid(end + CommentEnd.size())));
     } else {
         document.setPlainText(text);
     }

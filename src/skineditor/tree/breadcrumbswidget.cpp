@@ -2,6 +2,7 @@
 
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementscrollarea.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,11 +65,13 @@ void BreadcrumbsWidget::updateBreadcrumbs()
         // IDs come from the skin file: escaped in the links and plain text otherwise, so
         // that they show as written and cannot inject markup.
         if (element == root) {
+            WzRichTextGuard::markOwnRichText(label);
             label->setText(link(tr("Skin")));
         } else if (element == expanded) {
             label->setTextFormat(Qt::PlainText);
             label->setText(element->id());
         } else {
+            WzRichTextGuard::markOwnRichText(label);
             label->setText(link(element->id().toHtmlEscaped()));
         }
         connect(label, &QLabel::linkActivated, this, &BreadcrumbsWidget::breadcrumbElementClicked);

@@ -24,6 +24,7 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/media/skinsound.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -406,15 +407,12 @@ bool SkinTree::showToolTip(const QHelpEvent &help)
         QToolTip::hideText();
         return false;
     }
-    // Tool tips take markup; the notes come from the skin file and are shown as plain
-    // text, so that a skin cannot inject markup (images, links) into the tip.
     const QList<int> warnings = model->elementWarnings.value(e);
     if (!warnings.isEmpty() && help.pos().x() > width() - rightMargin - warningIconSize) {
         QStringList texts;
         for (int code : warnings)
             texts << skinElementWarningTexts.value(code);
-        QToolTip::showText(help.globalPos(),
-                           Qt::convertFromPlainText(texts.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal), this);
+        WzRichTextGuard::showToolTip(help.globalPos(), texts.join(QLatin1Char('\n')), this);
         return true;
     }
     QStringList texts;
@@ -426,7 +424,6 @@ bool SkinTree::showToolTip(const QHelpEvent &help)
         QToolTip::hideText();
         return false;
     }
-    QToolTip::showText(help.globalPos(), Qt::convertFromPlainText(texts.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal),
-                       this);
+    WzRichTextGuard::showToolTip(help.globalPos(), texts.join(QLatin1Char('\n')), this);
     return true;
 }

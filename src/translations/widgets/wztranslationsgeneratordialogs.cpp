@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -46,7 +47,7 @@ void WzTranslationsGeneratorDialogs::showTemplateCreated(const QString &template
     };
     for (const QString &text : texts) {
         auto *label = new QLabel(text, &dialog);
-        label->setTextFormat(Qt::RichText);
+        WzRichTextGuard::markOwnRichText(label);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                        | Qt::LinksAccessibleByKeyboard);
         // Rich text keeps entities in a link as they are, so the path travels percent-encoded.

@@ -4,6 +4,7 @@
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzlivereloadchannel.h"
 #include "webserver/wzwebserverlog.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ WzWebServerDialog::WzWebServerDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     addressLabel = new QLabel;
-    addressLabel->setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(addressLabel);
     addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                           | Qt::LinksAccessibleByKeyboard);
     addressLabel->setOpenExternalLinks(true);

@@ -2,6 +2,7 @@
 
 #include "image/widgets/wzhidpipixmap.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -136,7 +137,7 @@ void WzCollapseHeader::mouseReleaseEvent(QMouseEvent *)
 void WzCollapseHeader::mouseMoveEvent(QMouseEvent *event)
 {
     if (overSoloButton(event->position().toPoint()))
-        QToolTip::showText(event->globalPosition().toPoint(), tr("Toggle Solo Mode"), this);
+        WzRichTextGuard::showToolTip(event->globalPosition().toPoint(), tr("Toggle Solo Mode"), this);
     else
         QToolTip::hideText();
 }

@@ -1,8 +1,7 @@
 #include "widgets/controls/wzinfoicon.h"
 
 #include "image/widgets/wzhidpipixmap.h"
-
-#include <QToolTip>
+#include "widgets/controls/wzrichtextguard.h"
 
 WzInfoIcon::WzInfoIcon(const QString &toolTip, const QString &documentation, const QString &secondReference,
                        QWidget *parent)
@@ -26,6 +25,6 @@ WzInfoIcon::WzInfoIcon(const QString &toolTip, const QString &documentation, con
 void WzInfoIcon::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    QToolTip::showText(mapToGlobal(QPoint(0, 0)), toolTip(), this);
+    WzRichTextGuard::showToolTip(mapToGlobal(QPoint(0, 0)), toolTip(), this);
     emit clicked();
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/controls/wzinfoicon.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -70,7 +71,7 @@ QString withScheme(const QString &address)
 IdLabel::IdLabel(QWidget *parent)
     : QLabel(QStringLiteral("-"), parent)
 {
-    setTextFormat(Qt::RichText);
+    WzRichTextGuard::markOwnRichText(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/table/wzedittable.h"
 
 #include "image/wzimageutils.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -399,7 +400,7 @@ bool WzEditTable::event(QEvent *event)
     if (tip.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), tip, this);
+        WzRichTextGuard::showToolTip(help->globalPos(), tip, this);
     return true;
 }
 

@@ -122,8 +122,11 @@ void WzHtmlEdit::hyperlink()
     }
     QTextCharFormat format;
     if (!url.isEmpty()) {
+        // Shown as a link is: the document's own text is never read back from its HTML.
         format.setAnchor(true);
         format.setAnchorHref(url);
+        format.setForeground(palette().brush(QPalette::Link));
+        format.setFontUnderline(true);
         mergeFormat(cursor, format);
     } else {
         const bool hadSelection = cursor.hasSelection();
@@ -141,7 +144,6 @@ void WzHtmlEdit::hyperlink()
             cursor.insertText(text, format);
     }
     const int position = cursor.position();
-    m_textEdit->setHtml(m_textEdit->toHtml());
     QTextCursor restored(m_textEdit->document());
     restored.setPosition(qMin(position, m_textEdit->document()->characterCount() - 1));
     m_textEdit->setTextCursor(restored);

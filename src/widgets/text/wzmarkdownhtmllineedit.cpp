@@ -1,8 +1,7 @@
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
-#include "base/wzrichtext.h"
 #include "project/wzproject.h"
-#include "widgets/controls/wzclicklabel.h"
+#include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/text/wzmarkedtext.h"
 #include "widgets/text/wzmultilineinputdialog.h"
 
@@ -43,12 +42,9 @@ WzMarkdownHtmlLineEdit::WzMarkdownHtmlLineEdit(const QString &name, bool multiLi
     }
     layout->addWidget(textEditor(), 2);
 
-    m_label = new WzClickLabel;
-    // The text as Markdown shows it, with nothing in it that a label would load (WzRichText).
-    m_label->setTextFormat(Qt::RichText);
-    if (multiLine)
-        m_label->setAlignment(Qt::AlignTop);
-    connect(m_label, &WzClickLabel::mouseDoubleClick, this, &WzMarkdownHtmlLineEdit::slotValueEditor);
+    // The text as Markdown shows it, with nothing in it that would be loaded.
+    m_label = new WzDocumentLabel;
+    connect(m_label, &WzDocumentLabel::mouseDoubleClick, this, &WzMarkdownHtmlLineEdit::slotValueEditor);
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setMaximumHeight(multiLine ? collapsedHeight : m_lineEdit->sizeHint().height());
     m_scrollArea->setWidget(m_label);
@@ -89,8 +85,8 @@ void WzMarkdownHtmlLineEdit::setText(const QString &value)
     m_value = value;
     if (hasTextMarker(value)) {
         m_shownText = removeTextMarker(value);
-        m_label->setText(WzRichText::inertHtml(m_shownText, Qt::MarkdownText));
-        m_label->setToolTip(WzRichText::inertHtml(markdownToHtml(m_shownText), Qt::RichText));
+        m_label->showMarkdown(m_shownText);
+        m_label->setToolTip(m_label->document().toPlainText());
         m_scrollArea->show();
         textEditor()->hide();
     } else {

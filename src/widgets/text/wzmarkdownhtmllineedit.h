@@ -8,7 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class WzClickLabel;
+class WzDocumentLabel;
 class WzMultiLineInputDialog;
 
 // Field of a text that may be plain or marked Markdown: plain values are typed directly,
@@ -30,7 +30,7 @@ public:
 
     QLineEdit *lineEdit() const { return m_lineEdit; }
     QPlainTextEdit *plainTextEdit() const { return m_plainEdit; }
-    WzClickLabel *label() const { return m_label; }
+    WzDocumentLabel *label() const { return m_label; }
     QScrollArea *labelArea() const { return m_scrollArea; }
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *expandButton() const { return m_expandButton; }
@@ -55,7 +55,7 @@ private:
     bool m_updating = false;
     QLineEdit *m_lineEdit = nullptr;
     QPlainTextEdit *m_plainEdit = nullptr;
-    WzClickLabel *m_label = nullptr;
+    WzDocumentLabel *m_label = nullptr;
     QScrollArea *m_scrollArea = nullptr;
     QPushButton *m_editButton = nullptr;
     QPushButton *m_expandButton = nullptr;

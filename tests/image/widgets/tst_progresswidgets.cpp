@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -34,12 +34,11 @@ struct EventProbe
     }
 };
 
-// The label's text as the user reads it: its markup laid out, a line break as a new line.
+// The label's text as the user reads it: as written, where the label takes it as plain text.
 QString shownText(const QSharedPointer<WzProgressWidgetSub> &level)
 {
-    QTextDocument document;
-    document.setHtml(level->labelWidget()->text());
-    return document.toPlainText();
+    const QLabel *label = level->labelWidget();
+    return label->textFormat() == Qt::PlainText ? label->text() : QStringLiteral("(read as markup)");
 }
 
 // Answers the next modal message box: its text and details, then closes it.

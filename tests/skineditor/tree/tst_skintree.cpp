@@ -570,15 +570,22 @@ void TestSkinTree::toolTipsShowTextAsWritten()
     const auto tipAt = [&t](QPoint p) {
         QHelpEvent help(QEvent::ToolTip, p, t.tree.mapToGlobal(p));
         QApplication::sendEvent(&t.tree, &help);
-        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        // As written: the tip's label takes its text as plain text.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *label = qobject_cast<QLabel *>(window);
+            if (label && label->isVisible() && label->objectName() == QLatin1String("qtooltip_label")
+                && label->textFormat() != Qt::PlainText)
+                text = QStringLiteral("(read as markup)");
+        }
         QToolTip::hideText(); // hides after a short delay: wait for it, so the next probe starts clean
         const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
         return hidden ? text : QStringLiteral("(the tip stayed)");
     };
     const QString notes = tipAt({150, rowY(0)});
-    QVERIFY2(notes.contains(QStringLiteral("&lt;img src='x'&gt; &amp; &lt;b&gt;bold&lt;/b&gt;")), qPrintable(notes));
+    QVERIFY2(notes.contains(QStringLiteral("<img src='x'> & <b>bold</b>")), qPrintable(notes));
     const QString warnings = tipAt({t.tree.width() - 10, rowY(1)});
-    QVERIFY2(warnings.contains(skinElementWarningTexts.value(SkinModel2::IdNotUnique) + QStringLiteral("<br>\n")
+    QVERIFY2(warnings.contains(skinElementWarningTexts.value(SkinModel2::IdNotUnique) + QLatin1Char('\n')
                                + skinElementWarningTexts.value(SkinModel2::InvalidActionTarget)),
              qPrintable(warnings));
     QVERIFY(tipAt({150, rowY(1)}).isEmpty());

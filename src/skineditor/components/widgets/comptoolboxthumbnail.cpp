@@ -6,6 +6,7 @@
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/controls/wzrichtextguard.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QSettings>
 #include <QSvgRenderer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,7 +75,7 @@ bool CompToolboxThumbnail::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const QString text = toolTipAt(help->pos());
         if (!text.isEmpty()) {
-            QToolTip::showText(help->globalPos(), text, this);
+            WzRichTextGuard::showToolTip(help->globalPos(), text, this);
             return true;
         }
     }
@@ -155,9 +155,8 @@ QString WidgetThumbnail::toolTipAt(const QPoint &pos) const
     if (!isDragArea(pos))
         return QString();
     if (m_widget->description.isEmpty())
-        return QStringLiteral("<b>%1</b>").arg(m_widget->title.toHtmlEscaped());
-    return QStringLiteral("<b>%1</b><br>%2")
-        .arg(m_widget->title.toHtmlEscaped(), m_widget->description.toHtmlEscaped());
+        return m_widget->title;
+    return m_widget->title + QLatin1Char('\n') + m_widget->description;
 }
 
 QPixmap WidgetThumbnail::dragPixmap(QPoint &hotSpot) const

@@ -1,6 +1,5 @@
 #include "skineditor/logic/expressions/logiceditor.h"
 
-#include "base/wzrichtext.h"
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinelementlogicexpression.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -18,6 +17,7 @@
 #include "skineditor/logic/expressions/logichelplink.h"
 #include "skineditor/logic/expressions/logicpropertyforms.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
+#include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/controls/wzinfoicon.h"
 #include "widgets/fields/wzcolorbutton.h"
 
@@ -289,10 +289,10 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
         if (text.startsWith(blockEditorMarkdownMarker)) {
             const QString shown =
                 text.mid(text.indexOf(blockEditorMarkdownMarkerEnd) + blockEditorMarkdownMarkerEnd.size());
-            // As Markdown shows it, with nothing a label would load (WzRichText).
-            auto *label = new QLabel(WzRichText::inertHtml(shown, Qt::MarkdownText));
-            label->setTextFormat(Qt::RichText);
-            label->setToolTip(Qt::convertFromPlainText(shown));
+            // As Markdown shows it, with nothing in it that would be loaded.
+            auto *label = new WzDocumentLabel;
+            label->showMarkdown(shown);
+            label->setToolTip(shown);
             field = label;
         } else {
             auto *plain = new QPlainTextEdit(text);

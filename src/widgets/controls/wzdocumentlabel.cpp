@@ -1,0 +1,84 @@
+#include "widgets/controls/wzdocumentlabel.h"
+
+#include "base/wzrichtext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QtMath>
+
+WzDocumentLabel::WzDocumentLabel(QWidget *parent)
+    : QWidget(parent)
+    , m_document(new WzRichText::Document(this))
+{
+    m_document->setDocumentMargin(0);
+    m_document->setDefaultFont(font());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void WzDocumentLabel::showHtml(const QString &html)
+{
+    m_document->setInertHtml(html);
+    shown();
+}
+
+void WzDocumentLabel::showMarkdown(const QString &markdown)
+{
+    m_document->setInertMarkdown(markdown);
+    shown();
+}
+
+const QTextDocument &WzDocumentLabel::document() const
+{
+    return *m_document;
+}
+
+void WzDocumentLabel::shown()
+{
+    updateGeometry();
+    update();
+}
+
+QSize WzDocumentLabel::sizeHint() const
+{
+    m_document->setTextWidth(-1);
+    const QSizeF natural = m_document->size();
+    return {qCeil(natural.width()), qCeil(natural.height())};
+}
+
+QSize WzDocumentLabel::minimumSizeHint() const
+{
+    return {0, fontMetrics().height()};
+}
+
+int WzDocumentLabel::heightForWidth(int width) const
+{
+    m_document->setTextWidth(width);
+    return qCeil(m_document->size().height());
+}
+
+void WzDocumentLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_document->setDefaultFont(font());
+        shown();
+    }
+    QWidget::changeEvent(event);
+}
+
+void WzDocumentLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    emit mouseDoubleClick();
+}
+
+void WzDocumentLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_document->setTextWidth(width());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    context.clip = rect();
+    m_document->documentLayout()->draw(&painter, context);
+}

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""The rich text check fails on each way to have Qt read a text as rich text outside its module,
+names the function it lies in, and leaves alone what shows text as written.
+
+    test_check_rich_text.py <check-rich-text.py> <build folder>
+
+The forms are planted in a source of their own, compiled with the flags the build gives a real
+source, and clang is asked about it as about the program's own.
+"""
+
+import importlib.util
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = sys.argv.pop(1)
+BUILD = os.path.abspath(sys.argv.pop(1))
+
+# Each form, and whether the check must name the function it is written in.
+FORMS = [
+    ('QLabel label;\n    label.setTextFormat(Qt::RichText);', True),
+    ('QLabel label;\n    label.setTextFormat(Qt::AutoText);', True),
+    ('QLabel label;\n    label.setTextFormat(Qt::MarkdownText);', True),
+    ('QLabel label;\n    const Qt::TextFormat format = text.isEmpty() ? Qt::PlainText : Qt::RichText;\n'
+     '    label.setTextFormat(format);', True),
+    ('QMessageBox box;\n    box.setTextFormat(Qt::RichText);', True),
+    ('QTextDocument document;\n    document.setHtml(text);', True),
+    ('QTextDocument document;\n    document.setMarkdown(text);', True),
+    ('QTextEdit edit;\n    edit.setHtml(text);', True),
+    ('QTextEdit edit;\n    edit.setText(text);', True),
+    ('QTextEdit edit;\n    edit.append(text);', True),
+    ('QTextEdit edit;\n    edit.insertHtml(text);', True),
+    ('QTextBrowser browser;\n    browser.setHtml(text);', True),
+    ('QTextBrowser browser;\n    browser.setSource(QUrl(text));', True),
+    ('QPlainTextEdit edit;\n    edit.appendHtml(text);', True),
+    ('QTextDocument document;\n    QTextCursor(&document).insertHtml(text);', True),
+    ('(void)QTextDocumentFragment::fromHtml(text);', True),
+    ('QGraphicsTextItem item;\n    item.setHtml(text);', True),
+    ('QToolTip::showText(QPoint(), text);', True),
+    ('QWhatsThis::showText(QPoint(), text);', True),
+    ('QWidget widget;\n    widget.setWhatsThis(text);', True),
+    ('QLabel label;\n    label.setTextFormat(Qt::PlainText);\n    label.setText(text);', False),
+    ('QLabel label(text);\n    label.setToolTip(text);', False),
+    ('QTextDocument document;\n    document.setPlainText(text);', False),
+    ('QPlainTextEdit edit;\n    edit.setPlainText(text);', False),
+    ('QTextEdit edit;\n    edit.setPlainText(text);', False),
+    ('(void)Qt::mightBeRichText(text);', False),
+    ('// label.setTextFormat(Qt::RichText); was here before\n    (void)text.size();', False),
+    ('const QString written = QStringLiteral("setHtml(text)");\n    (void)written;', False),
+]
+
+SOURCE = '''#include <QGraphicsTextItem>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QToolTip>
+#include <QUrl>
+#include <QWhatsThis>
+
+'''
+
+MODULE_SOURCE = '''#include <QLabel>
+
+void markOwnRichText(QLabel *label)
+{
+    label->setTextFormat(Qt::RichText);
+}
+'''
+
+
+def function_of(index):
+    return 'form%02d' % index
+
+
+def planted_source():
+    functions = []
+    for index, (code, _) in enumerate(FORMS):
+        functions.append('void %s(const QString &text)\n{\n    %s\n}\n' % (function_of(index), code))
+    return SOURCE + '\n'.join(functions)
+
+
+def template_command():
+    """The compile command of a real source that reaches Qt's widgets."""
+    with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as listing:
+        for entry in json.load(listing):
+            if all(flag in entry['command'] for flag in ('-DQT_WIDGETS_LIB', '-I')):
+                return shlex.split(entry['command'])
+    raise unittest.SkipTest('no compile command of the build reaches Qt Widgets')
+
+
+def load_check():
+    spec = importlib.util.spec_from_file_location('check_rich_text', CHECK)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class CheckRichText(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.root = os.path.realpath(cls.scratch.name)
+        build = os.path.join(cls.root, 'build')
+        os.makedirs(build)
+        command = template_command()
+        entries = []
+        module = os.path.join('src', 'widgets', 'controls', 'wzrichtextguard.cpp')
+        for relative, text in (('src/panels/added.cpp', planted_source()), (module, MODULE_SOURCE)):
+            path = os.path.join(cls.root, relative)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w', encoding='utf-8') as source:
+                source.write(text)
+            args = command[:command.index('-o')] + ['-o', relative + '.o', '-c', path]
+            entries.append({'directory': build, 'file': path, 'command': shlex.join(args)})
+        with open(os.path.join(build, 'compile_commands.json'), 'w', encoding='utf-8') as listing:
+            json.dump(entries, listing)
+        cls.build = build
+        cls.check = load_check()
+        units = cls.check.sourcequery.source_units(build)
+        cls.matches, cls.errors = cls.check.sourcequery.run(units, cls.check.queries())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def evaluate(self, exceptions):
+        listing = os.path.join(self.root, 'exceptions.txt')
+        with open(listing, 'w', encoding='utf-8') as known:
+            known.write(exceptions)
+        return self.check.evaluate(self.matches, self.errors, self.root, listing)
+
+    def named(self):
+        return ''.join('src/panels/added.cpp | %s | a reason\n' % function_of(index)
+                       for index, (_, refused) in enumerate(FORMS) if refused)
+
+    def test_each_form_outside_the_module_is_named(self):
+        self.assertFalse(self.errors)
+        report, passed = self.evaluate('')
+        self.assertFalse(passed)
+        text = '\n'.join(report)
+        for index, (code, refused) in enumerate(FORMS):
+            with self.subTest(code=code):
+                named = ('in %s, rich text outside its module' % function_of(index)) in text
+                self.assertEqual(named, refused, text)
+        self.assertNotIn('wzrichtextguard.cpp:', text)
+
+    def test_the_command_fails_and_names_the_place(self):
+        listing = os.path.join(self.root, 'none.txt')
+        open(listing, 'w', encoding='utf-8').close()
+        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root, '--exceptions', listing],
+                                capture_output=True, text=True, check=False)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn('src/panels/added.cpp:', result.stdout)
+
+    def test_named_functions_pass(self):
+        report, passed = self.evaluate(self.named())
+        self.assertTrue(passed, '\n'.join(report))
+
+    def test_an_exception_that_names_no_use_fails(self):
+        unused = function_of(len(FORMS) - 1)
+        report, passed = self.evaluate(self.named() + 'src/panels/added.cpp | %s | a reason\n' % unused)
+        self.assertFalse(passed)
+        self.assertIn('names no rich text any more', '\n'.join(report))
+
+    def test_an_exception_without_its_reason_is_refused(self):
+        with self.assertRaises(SystemExit):
+            self.evaluate('src/panels/added.cpp | form00\n')
+
+    def test_a_module_without_uses_fails(self):
+        matches = [m for m in self.matches if 'wzrichtextguard' not in m.get('richtext', ('',))[0]]
+        report, passed = self.check.evaluate(matches, self.errors, self.root, os.devnull)
+        self.assertFalse(passed)
+        self.assertIn('the check itself does not work', '\n'.join(report))
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,110 @@
+#pragma once
+
+// Texts a stranger sends (tests/fixtures/hostile-text/vectors.txt: one a line, "#" lines name the
+// kinds) and the canary that sees whether showing one opened what it names: a pipe in place of the
+// file, which a reader opens at once, gets nothing from and leaves, so that a fault shows as an
+// opening the test sees rather than a program held for ever.
+#include "support/fileopenwatch.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace HostileText {
+
+struct Vector
+{
+    QString kind; // the comment above it
+    QString text; // with its placeholders
+};
+
+inline QList<Vector> vectors()
+{
+    QList<Vector> found;
+    QFile file(QStringLiteral(RTV_FIXTURES_DIR "/hostile-text/vectors.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return found;
+    QString kind;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(u'#'))
+            kind = text.mid(1).remove(u'-').trimmed();
+        else if (!text.trimmed().isEmpty())
+            found.append({kind, text});
+    }
+    return found;
+}
+
+// The vector with its placeholders filled: the file it names, an address nobody answers, a mark
+// no window runs.
+inline QString filled(const QString &vector, const QString &file)
+{
+    return QString(vector)
+        .replace(QLatin1String("@FILE@"), file)
+        .replace(QLatin1String("@URL@"), QLatin1String("http://127.0.0.1:9/hostile.png"))
+        .replace(QLatin1String("@MARK@"), QLatin1String("window.__hostile=7"));
+}
+
+// A pipe whose every opening the test sees. A writer waits behind it and closes at once, so that a
+// reader neither waits for a writer nor finds anything to read.
+class FifoCanary
+{
+public:
+    explicit FifoCanary(const QString &path)
+        : m_path(path)
+    {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            return;
+        m_watch = std::make_unique<FileOpenWatch>(path);
+        m_writer = std::thread([this] {
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            while (!m_released) {
+                const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
+                if (descriptor < 0)
+                    return;
+                ::close(descriptor);
+            }
+        });
+    }
+    ~FifoCanary() { release(); }
+    FifoCanary(const FifoCanary &) = delete;
+    FifoCanary &operator=(const FifoCanary &) = delete;
+
+    QString path() const { return m_path; }
+    bool isValid() const { return m_writer.joinable() && m_watch && m_watch->isWatching(); }
+    // Whether anything opened the pipe since the canary was made: the kernel tells as the opening
+    // returns, before the reader goes on.
+    bool opened() { return m_watch && m_watch->opened(); }
+
+private:
+    void release()
+    {
+        if (!m_writer.joinable())
+            return;
+        m_released = true;
+        const int reader = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK);
+        m_writer.join();
+        if (reader >= 0)
+            ::close(reader);
+    }
+
+    QString m_path;
+    std::unique_ptr<FileOpenWatch> m_watch;
+    std::atomic<bool> m_released{false};
+    std::thread m_writer;
+};
+
+} // namespace HostileText
