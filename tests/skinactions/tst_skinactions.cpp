@@ -497,7 +497,7 @@ void tst_SkinActions::elementAction_data()
         << lines({QStringLiteral("\tme._txt.wzUpdateText=function() {"), QStringLiteral("\t\tvar params = [];"),
                   QStringLiteral("\t\tvar hs = player._(\"Hi \\\"you\\\"\", params);"),
                   QStringLiteral("\t\tif (hs!=this.wzText) {"), QStringLiteral("\t\t\tthis.wzText=hs;"),
-                  QStringLiteral("\t\t\tthis.wzTextDiv.innerHTML=hs;"),
+                  QStringLiteral("\t\t\tplayer.setSanitizedHtml(this.wzTextDiv,hs);"),
                   QStringLiteral("\t\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();"), QStringLiteral("\t\t}"),
                   QStringLiteral("\t}"), QStringLiteral("me._txt.wzUpdateText();"),
                   QStringLiteral("me._txt.wzTextDiv.scrollTop = 0;")});

@@ -315,3 +315,20 @@ test('links are switched off when asked, pages turn from the skin, and a hidden 
     return app && app.pagesCount === 3 && app.page === 2;
   }, null, { timeout: 30000 });
 });
+
+test("a document's address is read against the page, also when the page's path begins with two slashes", async () => {
+  /* a folder of that name leads back to the output, so the page and its scripts load from there */
+  fs.symlinkSync('.', path.join(dir, 'elsewhere.example'));
+  const other = await browser.context.newPage();
+  try {
+    const pageUrl = `${server.url}/elsewhere.example/index.html`;
+    await other.goto(pageUrl);
+    await other.waitForFunction(() => window.skin && skin._doc__pdf && skin._doc__pdf.getAttribute('src'));
+    const file = await other.evaluate(() => new URL(skin._doc__pdf.getAttribute('src'), window.location.href).searchParams.get('file'));
+    const document = new URL(file, pageUrl);
+    assert.equal(document.host, new URL(server.url).host, file);
+    assert.match(document.pathname, /\/media\/a%26b%20%231\.pdf$/);
+  } finally {
+    await other.close();
+  }
+});

@@ -227,7 +227,7 @@ void tst_SkinScriptText::updateFunctions()
                           QStringLiteral("\tparams.push(String(player._(me.wzUserdata.title)));"),
                           QStringLiteral("\tvar hs = player._(\"%1 %2\", params);"),
                           QStringLiteral("\tif (hs!=this.wzText) {"), QStringLiteral("\t\tthis.wzText=hs;"),
-                          QStringLiteral("\t\tthis.wzTextDiv.innerHTML=hs;"),
+                          QStringLiteral("\t\tplayer.setSanitizedHtml(this.wzTextDiv,hs);"),
                           QStringLiteral("\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();"),
                           QStringLiteral("\t}"), QStringLiteral("}")}));
     QCOMPARE(generator.altTextUpdateCode(QStringLiteral("me._i"), QStringLiteral("A \\'b\\'")),

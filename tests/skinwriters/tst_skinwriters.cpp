@@ -945,8 +945,9 @@ void tst_SkinWriters::textScript()
     t->cssStylesInner = QStringLiteral("  font-family:  'A b' ; ");
     const auto w = f.writer(t);
     const QStringList lines = w->propertiesCode();
-    QCOMPARE(lines.mid(lines.size() - 2),
-             QStringList({QStringLiteral("els.innerHTML=player.getTitle();"), QStringLiteral("el.appendChild(els);")}));
+    QCOMPARE(lines.mid(lines.size() - 3),
+             QStringList({QStringLiteral("hs=player.getTitle();"), QStringLiteral("player.setSanitizedHtml(els,hs);"),
+                          QStringLiteral("el.appendChild(els);")}));
     QVERIFY(lines.contains(QStringLiteral("els.setAttribute('tabindex', '3');")));
     QVERIFY(!lines.contains(QStringLiteral("el.setAttribute('tabindex', '3');")));
     QVERIFY(lines.contains(QStringLiteral("hs+='padding: 3px 4px 5px 6px;';")));

@@ -257,7 +257,7 @@ QStringList JavaScriptSkinBase::textUpdateCode(const QString &elementExpression,
           << scriptLines(QStringLiteral(R"js(
               if (hs!=this.wzText) {
                   this.wzText=hs;
-                  this.wzTextDiv.innerHTML=hs;
+                  player.setSanitizedHtml(this.wzTextDiv,hs);
                   if (this.wzUpdatePosition) this.wzUpdatePosition();
               }
           }

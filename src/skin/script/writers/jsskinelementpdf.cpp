@@ -77,10 +77,9 @@ QStringList JsSkinElementPdf::createElementCode() const
             %1.wzPdfSource = file;
     )js")
                              .arg(me))
-          << QStringLiteral("\t\tlet pdfUrl = (%1.wzPdfSource.indexOf(':') != -1 || %1.wzPdfSource.startsWith('/') || "
-                            "%1.wzPdfSource.startsWith('./')) ? %1.wzPdfSource : window.location.pathname.slice(0, "
-                            "window.location.pathname.lastIndexOf('/')) + '/' + %1.wzPdfSource;")
-                 .arg(me)
+          // Read against the page itself: a page path that begins with "//" must not make its
+          // folder a host.
+          << QStringLiteral("\t\tlet pdfUrl = new URL(%1.wzPdfSource, window.location.href).href;").arg(me)
           << QStringLiteral("\t\t%1__pdf.setAttribute('src', basePath + './3rdparty/pdfjs/web/viewer.html?file=' + "
                             "encodeURIComponent(pdfUrl) + '%2');")
                  .arg(me, options)

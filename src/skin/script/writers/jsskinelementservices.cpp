@@ -128,7 +128,7 @@ QStringList JsSkinElement::textContentCode(const QString &quotedLiteral) const
 {
     const QString call = QStringLiteral("me._%1.wzUpdateText();").arg(jsId());
     if (!generator)
-        return {QStringLiteral("els.innerHTML=%1;").arg(quotedLiteral)};
+        return {QStringLiteral("player.setSanitizedHtml(els,%1);").arg(quotedLiteral)};
     JsTextExpression expression(quotedLiteral);
     expandScopePlaceholders(*this, expression, true);
     if (quotedLiteral.contains(QLatin1Char('$'))) {

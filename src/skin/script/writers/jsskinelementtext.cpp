@@ -155,11 +155,12 @@ QStringList JsSkinElementText::propertiesCode() const
 
     QString content = text->text();
     if (content.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
-        // Script text by design: the author's expression runs once at creation.
+        // Script text by design: the author's expression runs once at creation. What it gives
+        // (a title, a description) is someone else's text all the same.
         QString code = content.mid(11).trimmed();
         if (!code.endsWith(QLatin1Char(';')))
             code += QLatin1Char(';');
-        lines << QStringLiteral("els.innerHTML=%1").arg(code);
+        lines << QStringLiteral("hs=%1").arg(code) << QStringLiteral("player.setSanitizedHtml(els,hs);");
     } else {
         const SkinSPtr skin = text->skin();
         const QSharedPointer<WzProject> project = skin ? skin->project() : QSharedPointer<WzProject>();
