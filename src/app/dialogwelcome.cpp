@@ -125,6 +125,7 @@ void DialogWelcome::slotReadyRead()
 {
     if (!m_reply)
         return;
+    // Bounded: a reply within its WzReplyCap cap, walked as it streams in; nothing of it is kept.
     m_xml.addData(WzReplyCap::read(m_reply));
     parseNewsFeed();
 }

@@ -4,7 +4,7 @@
 #include "app/wzwebsites.h"
 #include "base/wzreplycap.h"
 #include "base/wzwebenginesandbox.h"
-#include "config/wzxmllimits.h"
+#include "base/wzxmllimits.h"
 #include "widgets/controls/wzrichtextguard.h"
 #include "widgets/wzmessagebox.h"
 

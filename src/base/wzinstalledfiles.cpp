@@ -25,6 +25,7 @@ WzInstalledFiles::WzInstalledFiles(const QString &recordFile)
     QFile file(recordFile);
     if (file.size() > MaxRecordBytes || !file.open(QIODevice::ReadOnly))
         return;
+    // Bounded: the program's own record of the files it installed.
     const QJsonObject files = QJsonDocument::fromJson(file.readAll()).object().value(FilesKey).toObject();
     for (auto it = files.constBegin(); it != files.constEnd(); ++it)
         m_digests.insert(it.key(), it.value().toString().toLatin1());

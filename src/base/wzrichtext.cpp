@@ -104,6 +104,7 @@ QVariant WzRichText::resource(const QUrl &name)
         builtIn = name.path();
     // Read through the gate, which lets every document have the program's own files only.
     if (!builtIn.isEmpty()) {
+        // Bounded: a picture built into the program.
         const QImage picture = QImage::fromData(WzFileGate().openFile(builtIn).read());
         if (!picture.isNull())
             return picture;

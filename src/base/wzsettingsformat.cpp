@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QFileDevice>
@@ -760,9 +761,29 @@ QSettings::SettingsMap parsedIni(const QByteArray &bytes)
     return map;
 }
 
+QString fileNameOf(const QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    return file ? file->fileName() : QString();
+}
+
+// Why the file is neither read nor written.
+QString tooLargeToRead()
+{
+    return QCoreApplication::translate("WzSettingsFormat",
+                                       "The file is larger than %1 MB and was not read; it is left as it is.")
+        .arg(WzSettingsFormat::MaxSettingsFileBytes >> 20);
+}
+
 bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
 {
-    map = parsedIni(device.readAll());
+    if (device.size() > WzSettingsFormat::MaxSettingsFileBytes) {
+        map.clear();
+        WzSettingsWrites::instance()->setReadRefused(fileNameOf(device), true);
+        return false;
+    }
+    WzSettingsWrites::instance()->setReadRefused(fileNameOf(device), false);
+    map = parsedIni(device.read(WzSettingsFormat::MaxSettingsFileBytes));
     // Lines that are no setting are passed over, as Qt's reader does: failing the read would
     // make the next write drop every setting.
     return true;
@@ -771,7 +792,12 @@ bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
 bool writeSettingsFile(QIODevice &device, const QSettings::SettingsMap &map)
 {
     auto *file = qobject_cast<QFileDevice *>(&device);
-    const QString fileName = file ? file->fileName() : QString();
+    const QString fileName = fileNameOf(device);
+    // Written over, the file would lose all it holds for the little this run has set.
+    if (WzSettingsWrites::instance()->isRefused(fileName)) {
+        WzSettingsWrites::instance()->failed(fileName, tooLargeToRead());
+        return false;
+    }
     const QByteArray text = WzSettingsFormat::iniText(map);
     errno = 0;
     bool written = device.write(text) == text.size();
@@ -810,8 +836,8 @@ void WzSettingsFormat::changeValue(const QString &key, const std::function<QVari
     const bool locked = lock.tryLock(changeLockWaitMs);
     QVariant stored = settings.value(key);
     QFile file(settings.fileName());
-    if (file.open(QIODevice::ReadOnly)) {
-        const QSettings::SettingsMap onDisk = parsedIni(file.readAll());
+    if (file.open(QIODevice::ReadOnly) && file.size() <= WzSettingsFormat::MaxSettingsFileBytes) {
+        const QSettings::SettingsMap onDisk = parsedIni(file.read(WzSettingsFormat::MaxSettingsFileBytes));
         // What this program set and could not write yet counts where the file holds nothing.
         if (onDisk.contains(key))
             stored = onDisk.value(key);
@@ -892,6 +918,21 @@ void WzSettingsWrites::failed(const QString &fileName, const QString &reason)
         m_failing.insert(fileName, {reason, false});
     }
     emit writeFailed();
+}
+
+void WzSettingsWrites::setReadRefused(const QString &fileName, bool refused)
+{
+    const QMutexLocker locker(&m_mutex);
+    if (refused)
+        m_refused.insert(fileName);
+    else
+        m_refused.remove(fileName);
+}
+
+bool WzSettingsWrites::isRefused(const QString &fileName)
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_refused.contains(fileName);
 }
 
 void WzSettingsWrites::check()

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -19,6 +20,11 @@ class QIODevice;
 // settings. A failed write leaves the file as it was, keeps the values for the next write and
 // is announced through WzSettingsWrites.
 namespace WzSettingsFormat {
+
+// What a settings file may hold: far more than the program's own settings ever take. A larger one
+// is not read (it could take minutes on every start) and not written over either: the program
+// runs with its defaults and the changes made, and the writes fail, naming the file and why.
+inline constexpr qint64 MaxSettingsFileBytes = 8 << 20;
 
 // The format, registered with QSettings on first use under the suffix "conf": the file is the
 // one Qt's native format uses on Linux.
@@ -59,6 +65,10 @@ public:
     // How a write of the file ended.
     void wrote(const QString &fileName);
     void failed(const QString &fileName, const QString &reason);
+    // Whether the file was too large to read (MaxSettingsFileBytes) when it was last read: such a
+    // file is kept as it is, never written over.
+    void setReadRefused(const QString &fileName, bool refused);
+    bool isRefused(const QString &fileName);
     // Writes what the settings hold and has not reached their file: a write that could not
     // start (no lock file fits on a full disk) fails without the writer knowing.
     void check();
@@ -80,4 +90,5 @@ private:
 
     QMutex m_mutex;
     QHash<QString, State> m_failing;
+    QSet<QString> m_refused;
 };

@@ -44,6 +44,7 @@ void failLater(const WzAsyncProgressSPtr &handle, const QString &error)
 template <typename Record, typename Find, typename Add, typename Drop>
 bool mergeList(const QByteArray &body, Find find, Add add, Drop dropUnlisted)
 {
+    // Bounded: an answer of the service within its reply cap.
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isArray())
         return false;
@@ -374,6 +375,7 @@ QString NimbraApi::uploadFailure(QNetworkReply *reply, const QByteArray &body) c
 {
     QString reason = NimbraAuth::replyErrorText(reply);
     // The service's own reason, when it gave one.
+    // Bounded: an answer of the service within its reply cap.
     const QJsonDocument answer = QJsonDocument::fromJson(body);
     const QString serviceReason = answer.isObject() ? answer.object().value(QLatin1String("error")).toString()
                                                     : QString::fromUtf8(body.left(maxServiceReasonLength)).trimmed();

@@ -49,16 +49,19 @@ QString codeChallenge(const QString &verifier)
 
 QString jsonError(const QByteArray &body)
 {
+    // Bounded: an answer of the service within its reply cap.
     return QJsonDocument::fromJson(body).object().value(QLatin1String("error")).toString();
 }
 
 // What a failed token request may show: the service's own description, never the request.
 QString tokenFailureDetails(const QByteArray &body)
 {
+    // Bounded: an answer of the service within its reply cap.
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     QString details = object.value(QLatin1String("error_description")).toString();
     if (details.isEmpty())
         details = object.value(QLatin1String("error")).toString();
+    // Bounded: an answer of the service within its reply cap.
     if (details.isEmpty() && !QJsonDocument::fromJson(body).isObject())
         details = QString::fromUtf8(body);
     return details.left(maxDetailsLength);
@@ -281,6 +284,7 @@ WzAsyncProgressSPtr NimbraAuth::requestTokenWithPassword(const QString &username
 
 bool NimbraAuth::parseTokenReply(const QByteArray &body)
 {
+    // Bounded: an answer of the service within its reply cap.
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject())
         return false;
@@ -323,6 +327,7 @@ QString NimbraAuth::storedSignInRefused()
 
 QString NimbraAuth::failureText(QNetworkReply *reply, const QByteArray &body, const QStringList &extraSecrets) const
 {
+    // Bounded: an answer of the service within its reply cap.
     const QJsonObject answer = QJsonDocument::fromJson(body).object();
     QString reason = answer.value(QLatin1String("error_description")).toString();
     if (reason.isEmpty())
@@ -367,6 +372,7 @@ WzAsyncProgressSPtr NimbraAuth::refreshTallowmereToken(bool quiet)
         reply->deleteLater();
         const QByteArray body = WzReplyCap::read(reply);
         if (WzReplyCap::succeeded(reply)) {
+            // Bounded: an answer of the service within its reply cap.
             const bool parsed = QJsonDocument::fromJson(body).isObject() && parseTokenReply(body);
             if (parsed) {
                 emit refreshed();
@@ -445,6 +451,7 @@ WzAsyncProgressSPtr NimbraAuth::refreshNimbraToken()
             handle->finish(false);
             return;
         }
+        // Bounded: an answer of the service within its reply cap.
         const QJsonDocument document = QJsonDocument::fromJson(body);
         const QString access = document.object().value(QLatin1String("token")).toString();
         if (!document.isObject() || access.isEmpty()) {

@@ -45,5 +45,6 @@ QImage NimbraProject::previewImage() const
 {
     if (m_preview.isEmpty())
         return QImage();
+    // Bounded: a preview within the service's reply cap and Qt's allocation limit for pixels.
     return QImage::fromData(m_preview);
 }

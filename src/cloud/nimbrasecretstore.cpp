@@ -147,6 +147,7 @@ bool readSecrets(const QString &fileName, QJsonObject *secrets)
         file.setPermissions(ownerOnlyFile);
     if (file.size() > maxSecretsFileSize || !file.open(QIODevice::ReadOnly))
         return false;
+    // Bounded: the program's own store, read within maxSecretsFileSize.
     const QJsonDocument document = QJsonDocument::fromJson(file.read(maxSecretsFileSize));
     if (!document.isObject())
         return false;

@@ -62,6 +62,7 @@ void NimbraUploadRecord::load()
         qCWarning(lcCloud).noquote() << "Upload record too large, ignored:" << m_fileName;
         return;
     }
+    // Bounded: the program's own record, read within maxFileBytes.
     const QJsonObject record = QJsonDocument::fromJson(file.read(maxFileBytes)).object();
     if (record.value(versionKey).toInt() != recordVersion)
         return;

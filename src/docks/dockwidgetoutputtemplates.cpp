@@ -3,6 +3,7 @@
 #include "docks/dockwidgetoutput.h"
 
 #include "base/wzsavefile.h"
+#include "base/wzxmllimits.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/wzoutputdockhost.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -231,9 +233,17 @@ void DockWidgetOutput::addOutput()
             QMessageBox::warning(this, tr("Warning"), tr("Error opening template file!"));
             return;
         }
+        // Templates are passed around: one is read within what any output's settings hold.
         QDomDocument document;
-        if (!document.setContent(&file)) {
-            QMessageBox::warning(this, tr("Warning"), tr("Error reading template file!"));
+        QString reason;
+        if (file.size() > OutputTemplateXmlLimits.maxBytes)
+            reason = documentTooLargeReason(OutputTemplateXmlLimits.maxBytes);
+        if (!reason.isEmpty()
+            || !parseBoundedXml(file.read(OutputTemplateXmlLimits.maxBytes), OutputTemplateXmlLimits, &document,
+                                &reason, nullptr, nullptr)) {
+            QMessageBox::warning(this, tr("Warning"),
+                                 tr("Error reading template file!") + QLatin1Char('\n')
+                                     + tr("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), reason));
             return;
         }
         const QDomNode first = document.firstChild();

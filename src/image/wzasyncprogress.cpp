@@ -55,11 +55,13 @@ void WzAsyncProgress::finish(bool success)
 
 QJsonDocument WzAsyncProgress::jsonResult() const
 {
+    // Bounded: the answer of a request, read within its reply cap.
     return QJsonDocument::fromJson(m_replyData);
 }
 
 QJsonDocument WzAsyncProgress::jsonVariantResult() const
 {
+    // Bounded: a result the program set itself.
     return QJsonDocument::fromJson(m_result.toByteArray());
 }
 

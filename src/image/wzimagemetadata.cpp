@@ -1,6 +1,5 @@
 #include "image/wzimagemetadata.h"
 
-#include <QDomDocument>
 #include <QSettings>
 
 QString trimMetadataText(const QString &text)
@@ -18,10 +17,7 @@ bool isPoseAngle(double degrees)
     return degrees > -360 && degrees < 360;
 }
 
-WzImageMetadata::WzImageMetadata()
-    : xmpDocument(QSharedPointer<QDomDocument>::create())
-{
-}
+WzImageMetadata::WzImageMetadata() = default;
 
 void WzImageMetadata::assignFrom(const WzImageMetadata &other)
 {

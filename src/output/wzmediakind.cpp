@@ -57,6 +57,7 @@ bool isVideo(const QByteArray &bytes)
 // An SVG document: the first element of the text is "svg".
 bool isSvgDocument(const QByteArray &bytes)
 {
+    // Bounded: walked only to the first element, as it streams; nothing is kept.
     QXmlStreamReader reader(bytes);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement)

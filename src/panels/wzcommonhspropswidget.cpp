@@ -491,6 +491,7 @@ QSize WzCommonHsPropsWidget::customImageSize() const
     // Read as the export reads it: from the project's folder, or as the user chose.
     const WzFileGate gate = p->fileGate();
     if (info.suffix() == QLatin1String("svg"))
+        // Bounded: read within MaxSkinPictureBytes, without its outside references.
         return QSvgRenderer(readSvgWithoutExternalReferences(path, gate)).viewBox().size();
     WzSkinImage image;
     image.load(path, gate);

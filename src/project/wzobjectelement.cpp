@@ -166,6 +166,7 @@ QImage projectPicture(const WzObjectProject &project, const QString &fileName, b
     const std::unique_ptr<QFile> device = file.takeDevice();
     if (!device)
         return {};
+    // Bounded: within Qt's allocation limit for a picture's pixels.
     QImageReader reader(device.get());
     return reader.read();
 }

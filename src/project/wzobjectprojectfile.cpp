@@ -3,9 +3,9 @@
 
 #include "base/wzdiskfilewatch.h"
 #include "base/wzsystemutils.h"
+#include "base/wzxmllimits.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
-#include "config/wzxmllimits.h"
 #include "project/wzprojectfolders.h"
 #include "project/wzprojecthost.h"
 

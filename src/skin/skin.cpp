@@ -1,6 +1,7 @@
 #include "skin/skin.h"
 
 #include "base/wzsystemutils.h"
+#include "base/wzxmllimits.h"
 #include "base/zip/ziparchive.h"
 #include "config/hlxconfigskin.h"
 #include "config/hlxconfigskinelement.h"
@@ -11,7 +12,6 @@
 #include "config/hlxconfigskinlocalfile.h"
 #include "config/hlxconfigskinsound.h"
 #include "config/hlxconfigskinvariable.h"
-#include "config/wzxmllimits.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementmarker.h"
@@ -24,6 +24,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinlog.h"
 #include "skin/skinvariable.h"
+#include "skin/skinxmlroot.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -36,6 +37,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStack>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <functional>
@@ -274,6 +276,29 @@ bool parseSkinXml(const QByteArray &xml, QDomDocument *document, QString *error,
     QByteArray text = xml;
     text.removeIf([](char c) { return c == '\0'; });
     return parseBoundedXml(text, skinXmlLimits, document, error, line, column, beyondLimits);
+}
+
+std::pair<QString, int> skinXmlRoot(const QString &xml)
+{
+    if (xml.isEmpty() || xml.size() > MaxSkinText)
+        return {};
+    QString root;
+    int children = 0;
+    int depth = 0;
+    const bool read = walkBoundedXml(
+        xml, skinXmlLimits,
+        [&](const QXmlStreamReader &reader) {
+            if (reader.isStartElement()) {
+                if (++depth == 1)
+                    root = reader.qualifiedName().toString();
+                else if (depth == 2)
+                    ++children;
+            } else if (reader.isEndElement()) {
+                --depth;
+            }
+        },
+        nullptr);
+    return read ? std::pair<QString, int>(root, children) : std::pair<QString, int>();
 }
 
 bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name)

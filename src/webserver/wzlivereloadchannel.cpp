@@ -222,6 +222,7 @@ void WzLiveReloadChannel::wsProcessTextMessage(QString message)
     auto *socket = qobject_cast<QWebSocket *>(sender());
     if (!socket)
         return;
+    // Bounded: a message of the page within the channel's frame and message caps.
     const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
     if (object.value(QLatin1String("action")) != QLatin1String("register"))
         return;

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
@@ -91,6 +92,7 @@ private slots:
     void everyListedKeyReachesItsAction();
     void defaultViewKeys();
     void captureLog();
+    void captureLogKeepsItsLatestLines();
     void captureQuestionComesOverTheLog();
     void capturedCellsShowInTheViewer();
     void captureFolderLastsAfterARestart();
@@ -546,6 +548,28 @@ void TestMainWindow::captureLog()
     QVERIFY(log->isVisible());
     QVERIFY(view->toPlainText().endsWith(QStringLiteral("camera lost")));
     QCOMPARE(m_window->captureLogLines().size(), 203);
+}
+
+// A camera or turntable may answer every request with megabytes of error: the log keeps its
+// latest lines, each cut to a length, and so does the window that shows it.
+void TestMainWindow::captureLogKeepsItsLatestLines()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    m_window->addLogMsg(QStringLiteral("first"), true);
+    auto *view = m_window->captureLogWindow()->findChild<QTextEdit *>();
+    QVERIFY(view);
+    const QString body = QStringLiteral("error body ") + QString(4 << 20, QLatin1Char('x'));
+    m_window->addLogMsg(body, true);
+    QCOMPARE(m_window->captureLogLines().last().left(40), body.left(40));
+    QVERIFY(m_window->captureLogLines().last().size() <= DlgObjectMainWindow::MaxCaptureLogLineLength + 8);
+    for (qsizetype i = 0; i < DlgObjectMainWindow::MaxCaptureLogLines; ++i)
+        m_window->addLogMsg(QStringLiteral("line %1").arg(i), false);
+    QCOMPARE(m_window->captureLogLines().size(), DlgObjectMainWindow::MaxCaptureLogLines);
+    QCOMPARE(m_window->captureLogLines().first(), QStringLiteral("line 0"));
+    QVERIFY(view->document()->blockCount() <= DlgObjectMainWindow::MaxCaptureLogLines);
+    QVERIFY(view->toPlainText().endsWith(QStringLiteral("line %1").arg(DlgObjectMainWindow::MaxCaptureLogLines - 1)));
+    QVERIFY(view->toPlainText().startsWith(QStringLiteral("line 0")));
 }
 
 // The capture log stays on top of the window, yet a question of the capture comes in front of

@@ -164,6 +164,7 @@ private slots:
     void streamedValuesAreReadWithinTheirBytes();
     void failedWriteKeepsTheFile_data();
     void failedWriteKeepsTheFile();
+    void fileBeyondItsBoundIsNeitherReadNorWrittenOver();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -361,6 +362,43 @@ void TestSettingsFormat::failedWriteKeepsTheFile()
     QCOMPARE(
         readBack(fileBytes(file), QSettings::IniFormat).value(QStringLiteral("General/recentfiles")).toStringList(),
         recent);
+}
+
+// A settings file of millions of keys would take minutes to read on every start: one beyond what
+// the program's settings ever take is not read, runs with the defaults, and is kept as it is,
+// each write failing with the file named and why.
+void TestSettingsFormat::fileBeyondItsBoundIsNeitherReadNorWrittenOver()
+{
+    const QString file = QSettings().fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QByteArray text = "[capture]\nkept=yes\n";
+    for (int key = 0; text.size() <= WzSettingsFormat::MaxSettingsFileBytes; ++key)
+        text += "key" + QByteArray::number(key) + "=" + QByteArray(64, 'v') + "\n";
+    writeBytes(file, text);
+    {
+        QSettings settings;
+        QVERIFY(!settings.value(QStringLiteral("capture/kept")).isValid());
+        settings.setValue(QStringLiteral("General/recentfiles"), QStringList{QStringLiteral("/a.rtvx")});
+        settings.sync();
+        QVERIFY(settings.status() != QSettings::NoError);
+    }
+    QCOMPARE(fileBytes(file), text);
+    const QList<WzSettingsWrites::Failure> told = WzSettingsWrites::instance()->untold();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().fileName, file);
+    QVERIFY2(told.first().reason.contains(QLatin1String("larger than")), qPrintable(told.first().reason));
+
+    // Once within the bound again, the file is read and written as ever.
+    writeBytes(file, "[capture]\nkept=yes\n");
+    {
+        QSettings settings;
+        QCOMPARE(settings.value(QStringLiteral("capture/kept")).toString(), QStringLiteral("yes"));
+        settings.setValue(QStringLiteral("General/other"), 1);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+    QVERIFY(fileBytes(file).contains("other=1"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFormat)

@@ -59,6 +59,7 @@ private slots:
     void offeredOnceItsNameIsKnown();
     void datagramsThatMakeNoCamera_data();
     void datagramsThatMakeNoCamera();
+    void announcementsBeyondTheLimitMakeNoCamera();
     void startUpAndSettings();
     void oneEventLoop();
     void failedEventsBackOff_data();
@@ -190,6 +191,27 @@ void TestSonyCamera::datagramsThatMakeNoCamera()
         rig.discovery.handleDatagram(datagram, QHostAddress(QStringLiteral("10.1.2.3")));
         QCOMPARE(rig.list.allCameras().size(), 2);
     }
+}
+
+// Anything on the network may announce the service, as often as it likes: cameras are made up
+// to the limit, each with its connections and worker, and announcements beyond it are passed over.
+void TestSonyCamera::announcementsBeyondTheLimitMakeNoCamera()
+{
+    SonyRig rig;
+    rig.discovery.enumerate(rig.list);
+    QTRY_COMPARE(rig.list.allCameras().size(), 1);
+    for (int i = 0; i < 3 * WzSonyDiscovery::kMaxCameras; ++i) {
+        // Loopback addresses all, so that nothing leaves the machine.
+        const QString address = QStringLiteral("127.0.%1.%2").arg(i / 200 + 1).arg(i % 200 + 1);
+        const QByteArray datagram = QStringLiteral("NOTIFY * HTTP/1.1\r\nNT: %1\r\nUSN: camera-%2\r\n"
+                                                   "LOCATION: http://%3:64321/desc.xml\r\n\r\n")
+                                        .arg(WzSonyDiscovery::kServiceType)
+                                        .arg(i)
+                                        .arg(address)
+                                        .toUtf8();
+        rig.discovery.handleDatagram(datagram, QHostAddress(address));
+    }
+    QCOMPARE(rig.list.allCameras().size(), WzSonyDiscovery::kMaxCameras);
 }
 
 // open: application info, the first events, record mode, then the event loop; the settings come

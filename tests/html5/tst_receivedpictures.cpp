@@ -3,8 +3,14 @@
 // user exports them: what the export makes of the picture stays within the document's budget, the
 // output and the memory the export takes within a bound linear in the received file's size, and no
 // picture of the output is empty. Seeds given in RTV_RECEIVED_SEEDS (comma separated) run too.
+// And every kind of XML a stranger sends that the bounded readers know by name (their own table),
+// fed each shape of cost: deep, wide, a declaration that lies, many small items, a slow drip of
+// small nodes; read within memory linear in its size, refused where a limit is passed, and a
+// photograph whose packet is refused named.
+#include "base/wzxmllimits.h"
 #include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "image/wzimage.h"
 #include "output/wzobjectexport.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
@@ -13,14 +19,18 @@
 #include "skin/skin.h"
 #include "support/exportfixture.h"
 #include "support/foldercontents.h"
+#include "support/hostilepictures.h"
 #include "support/seedrows.h"
 
 #include <QBuffer>
+#include <QDomDocument>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <string_view>
 
 using namespace ExportFixture;
 
@@ -169,6 +179,71 @@ qint64 picturePixels(const QString &folder, const QStringList &files)
     return pixels;
 }
 
+// A shape of cost, made for a kind's limits, and whether every reader must refuse it.
+struct CostShape
+{
+    const char *name;
+    QByteArray (*make)(const WzXmlLimits &limits);
+    bool refused;
+};
+
+QByteArray inRoot(const QByteArray &content)
+{
+    return "<r>" + content + "</r>";
+}
+
+const QList<CostShape> &costShapes()
+{
+    static const QList<CostShape> shapes{
+        {"deep",
+         [](const WzXmlLimits &limits) {
+             return inRoot(QByteArray("<a>").repeated(limits.maxDepth) + QByteArray("</a>").repeated(limits.maxDepth));
+         },
+         true},
+        {"wide", [](const WzXmlLimits &limits) { return inRoot(QByteArray("<a/>").repeated(limits.maxElements)); },
+         true},
+        // A declaration that claims another encoding and a document type of entities that
+        // multiply, as a stranger's file may hold.
+        {"a declaration that lies",
+         [](const WzXmlLimits &) {
+             return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaa\">"
+                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>")
+                    + inRoot("&c;&c;&c;&c;&c;&c;&c;&c;");
+         },
+         true},
+        // Small tags of many small attributes, up to the size a document may have.
+        {"many small items",
+         [](const WzXmlLimits &limits) {
+             QByteArray tag = "<a";
+             for (int i = 0; i < 24; ++i)
+                 tag += " b" + QByteArray::number(i) + "=\"\"";
+             tag += "/>";
+             return inRoot(tag.repeated((limits.maxBytes - 16) / tag.size()));
+         },
+         false},
+        // Small nodes one after another up to the size a document may have: comments,
+        // instructions, texts and character data, each its own node.
+        {"a slow drip",
+         [](const WzXmlLimits &limits) {
+             const QByteArray drip = "<!--c--><?p d?>t<![CDATA[x]]>";
+             return inRoot(drip.repeated((limits.maxBytes - 16) / drip.size()));
+         },
+         false},
+    };
+    return shapes;
+}
+
+// The rows of every named kind of XML and every shape.
+void addKindShapeRows()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("shape");
+    for (int kind = 0; kind < int(std::size(XmlKinds)); ++kind) {
+        for (int shape = 0; shape < costShapes().size(); ++shape)
+            QTest::addRow("%s, %s", XmlKinds[kind].name, costShapes().at(shape).name) << kind << shape;
+    }
+}
+
 } // namespace
 
 class TestReceivedPictures : public QObject
@@ -179,6 +254,9 @@ private slots:
     void initTestCase();
     void multipliedPicture_data();
     void multipliedPicture();
+    void everyNamedKindIsBoundedEveryWay();
+    void shapesOfCostStayWithinTheKindsBounds_data();
+    void shapesOfCostStayWithinTheKindsBounds();
 };
 
 void TestReceivedPictures::initTestCase()
@@ -256,6 +334,72 @@ void TestReceivedPictures::multipliedPicture()
     QVERIFY2(outputBytes <= 2 * receivedBytes + 5 * allowed + (4 << 20), qPrintable(measured));
     QVERIFY2(peak <= 4 * receivedBytes + 10 * allowed + (256 << 20), qPrintable(measured));
     qInfo().noquote() << measured;
+}
+
+// A kind added to the readers' table is fed every shape below as it stands; it must bound each
+// way a document costs: its size, depth, count, runs and tags, and the time it takes.
+void TestReceivedPictures::everyNamedKindIsBoundedEveryWay()
+{
+    QSet<QByteArray> names;
+    for (const WzXmlKind &kind : XmlKinds) {
+        const WzXmlLimits &limits = kind.limits;
+        QVERIFY2(!names.contains(kind.name), kind.name);
+        names.insert(kind.name);
+        QVERIFY2(limits.maxBytes > 0 && limits.maxDepth > 0 && limits.maxElements > 0 && limits.maxRunBytes > 0
+                     && limits.maxTagBytes > 0 && limits.maxMilliseconds > 0,
+                 kind.name);
+    }
+}
+
+void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds_data()
+{
+    addKindShapeRows();
+}
+
+// Each shape is walked and, where it is within the limits, built as a document: the memory either
+// takes stays linear in the document's size, a shape beyond a limit is refused with the reason,
+// and an XMP packet refused inside a photograph names the photograph, whose pixels are kept.
+void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds()
+{
+    QFETCH(int, kind);
+    QFETCH(int, shape);
+    const WzXmlKind &named = XmlKinds[kind];
+    const CostShape &cost = costShapes().at(shape);
+    const QByteArray xml = cost.make(named.limits);
+    const QString label = QStringLiteral("%1 of %2 bytes").arg(QLatin1String(cost.name)).arg(xml.size());
+
+    const qint64 residentBefore = statusBytes("VmRSS:");
+    resetPeakMemory();
+    QString walkReason;
+    const bool walked = walkBoundedXml(
+        xml, named.limits, [](const QXmlStreamReader &) {}, &walkReason);
+    // A kind without a budget of nodes is only ever walked, never built.
+    QDomDocument document;
+    QString parseReason = QStringLiteral("not built");
+    const bool parsed =
+        named.limits.maxNodes > 0 && parseBoundedXml(xml, named.limits, &document, &parseReason, nullptr, nullptr);
+    if (parsed)
+        parseReason.clear();
+    const qint64 peak = statusBytes("VmHWM:") - residentBefore;
+    QVERIFY2(peak <= 16 * xml.size() + (64 << 20), qPrintable(label + QStringLiteral(": a peak of %1").arg(peak)));
+    QCOMPARE(walked, walkReason.isEmpty());
+    QCOMPARE(parsed, parseReason.isEmpty());
+    if (cost.refused)
+        QVERIFY2(!walked && !parsed, qPrintable(label + QLatin1String(": read")));
+    // The kind that comes inside a file: the file is named when it is refused.
+    if (std::string_view(named.name) != "the XMP packet of a photograph")
+        return;
+    QTemporaryDir dir;
+    const QString photograph = dir.filePath(QStringLiteral("photograph.png"));
+    QFile file(photograph);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pngWithXmp(QSize(64, 48), xml));
+    file.close();
+    WzImage image;
+    QVERIFY(image.load(photograph, nullptr));
+    QCOMPARE(QSize(image.width(), image.height()), QSize(64, 48));
+    if (!walked)
+        QVERIFY2(image.loadWarning().contains(QDir::toNativeSeparators(photograph)), qPrintable(image.loadWarning()));
 }
 
 QTEST_MAIN(TestReceivedPictures)

@@ -71,11 +71,45 @@ class TestLogicConditions : public QObject
 {
     Q_OBJECT
 
+private:
+    static QString copiedCondition() { return QStringLiteral("<condition><logictrigger>1</logictrigger></condition>"); }
+
 private slots:
     void initTestCase()
     {
         fillSkinVocabulary();
         registerConfigEnumerations();
+    }
+
+    // The clipboard holds what any program put there: a text beyond what any copied logic holds
+    // is not taken for logic, and is not built into a document to find out.
+    void clipboardBeyondBoundsIsNoLogic_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString one = copiedCondition();
+        QTest::newRow("deep") << QStringLiteral("<conditions>") + one + QStringLiteral("<a>").repeated(3000)
+                                     + QStringLiteral("</a>").repeated(3000) + QStringLiteral("</conditions>");
+        QTest::newRow("many elements") << QStringLiteral("<conditions>") + one.repeated(60000)
+                                              + QStringLiteral("</conditions>");
+        QTest::newRow("large") << QStringLiteral("<conditions>") + one
+                                      + QStringLiteral("<!-- %1 -->").arg(QString(5 << 20, QLatin1Char('x')))
+                                      + QStringLiteral("</conditions>");
+        QTest::newRow("one long text") << QStringLiteral("<conditions>") + one + QStringLiteral("<a>")
+                                              + QString(2 << 20, QLatin1Char('x'))
+                                              + QStringLiteral("</a></conditions>");
+    }
+    void clipboardBeyondBoundsIsNoLogic()
+    {
+        QFETCH(QString, text);
+        QGuiApplication::clipboard()->setText(text);
+        QVERIFY(!logicClipboardHolds(LogicConditionsRoot));
+        QVERIFY(logicClipboardDocumentOf(LogicConditionsRoot).isNull());
+        QVERIFY(logicClipboardDocument(text, LogicConditionsRoot).isNull());
+        // A copied condition is still one.
+        QGuiApplication::clipboard()->setText(QStringLiteral("<conditions>") + copiedCondition()
+                                              + QStringLiteral("</conditions>"));
+        QVERIFY(logicClipboardHolds(LogicConditionsRoot));
+        QVERIFY(!logicClipboardDocumentOf(LogicConditionsRoot).isNull());
     }
 
     void chooseTrigger_data()

@@ -3,8 +3,8 @@
 // Pictures a stranger's skin may carry in its archive, made small by the test: an SVG document of
 // rectangles of any size, gzip data (an ".svgz" picture) of it, the start of a PNG file whose
 // header claims any number of pixels, a whole PNG picture of any size that deflates to almost
-// nothing, an SVG document of such pictures, Lottie animations of many copies (counted in a number
-// or a text), layers, keyframes or gradient stops (and beside them one a designer makes), skin
+// nothing (also with an XMP packet of any shape), an SVG document of such pictures, Lottie animations of many copies
+// (counted in a number or a text), layers, keyframes or gradient stops (and beside them one a designer makes), skin
 // documents of long names, and an archive whose header claims less than its entry holds.
 #include "base/zip/ziparchive.h"
 
@@ -90,6 +90,15 @@ inline QByteArray pngOfSize(QSize size, PngColourType colourType = PngRgba)
     constexpr qsizetype LengthPrefix = 4; // qCompress's own, ahead of the zlib stream
     return pngHeader(size, colourType) + pngChunk("IDAT", qCompress(rows, 9).sliced(LengthPrefix))
            + pngChunk("IEND", {});
+}
+
+// A whole PNG picture of that size carrying the XMP packet in an iTXt chunk right after its
+// header, where editors put it.
+inline QByteArray pngWithXmp(QSize size, const QByteArray &packet)
+{
+    QByteArray png = pngOfSize(size);
+    const QByteArray xmp = pngChunk("iTXt", QByteArray("XML:com.adobe.xmp") + QByteArray(5, '\0') + packet);
+    return png.insert(pngHeader(size, PngRgba).size(), xmp);
 }
 
 // An SVG document drawing the same raster picture count times, each inside the document.

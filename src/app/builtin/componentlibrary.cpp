@@ -110,6 +110,7 @@ void paintElement(QPainter &painter, const SkinElementSPtr &element, const QPoin
         painter.setBrush(rectangle->backgroundColor);
         painter.drawRoundedRect(box, rectangle->borderRadius, rectangle->borderRadius);
     } else if (const auto svg = element.dynamicCast<SkinElementSvg>()) {
+        // Bounded: the program's own built-in components.
         QSvgRenderer renderer(svg->normalData);
         renderer.render(&painter, box);
     }
@@ -165,6 +166,7 @@ bool writePng(const QByteArray &svg, const QString &path)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Bounded: the program's own built-in controls.
     QSvgRenderer(svg).render(&painter);
     painter.end();
     if (image.save(path, "PNG"))

@@ -71,6 +71,10 @@ public:
     QMenu *arrangementsMenu() const { return m_arrangementsMenu; }
     QList<QAction *> arrangementActions() const { return m_arrangementActions; }
     QWidget *captureLogWindow() const;
+    // The capture log keeps its latest lines, each cut to a length: cameras and turntables answer
+    // with whatever their network sends, as often as it sends it.
+    static constexpr qsizetype MaxCaptureLogLines = 5000;
+    static constexpr qsizetype MaxCaptureLogLineLength = 2000;
     QStringList captureLogLines() const { return m_captureLog; }
     bool panelsHidden() const { return m_panelsHidden; }
     QList<QLabel *> sectionLabels() const { return m_sectionLabels; }
@@ -237,7 +241,8 @@ private:
     int loadIntoProject(const QString &path);
     // Tells the user which image files of the freshly opened project are not on disk.
     void reportMissingImages(const QString &path);
-    void refreshCaptureLogText();
+    void showCaptureLogText();
+    void appendCaptureLogLine(const QString &line);
     // Puts the capture log, when it first opens, where it covers no control of the capture dock.
     void placeCaptureLog();
     // The open skin editors of this window and of its project's outputs; the output editors

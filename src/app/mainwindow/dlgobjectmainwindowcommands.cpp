@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 bool DlgObjectMainWindow::checkModifiedSave()
@@ -191,17 +193,32 @@ void DlgObjectMainWindow::goToDefaultView()
 
 void DlgObjectMainWindow::addLogMsg(const QString &msg, bool error)
 {
-    m_captureLog.append(msg);
-    refreshCaptureLogText();
+    const QString line =
+        msg.size() > MaxCaptureLogLineLength ? msg.left(MaxCaptureLogLineLength) + QStringLiteral(" […]") : msg;
+    m_captureLog.append(line);
+    if (m_captureLog.size() > MaxCaptureLogLines)
+        m_captureLog.removeFirst();
+    appendCaptureLogLine(line);
     if (error)
         openCaptureLog();
 }
 
-void DlgObjectMainWindow::refreshCaptureLogText()
+void DlgObjectMainWindow::showCaptureLogText()
+{
+    m_captureLogView->document()->setMaximumBlockCount(int(MaxCaptureLogLines));
+    m_captureLogView->setPlainText(m_captureLog.join(QLatin1Char('\n')));
+    m_captureLogView->verticalScrollBar()->setValue(m_captureLogView->verticalScrollBar()->maximum());
+}
+
+void DlgObjectMainWindow::appendCaptureLogLine(const QString &line)
 {
     if (!m_captureLogView)
         return;
-    m_captureLogView->setPlainText(m_captureLog.join(QLatin1Char('\n')));
+    // Added at the end, the oldest lines dropped by the document: setting the whole text again
+    // for every line would cost the window more with each.
+    QTextCursor end(m_captureLogView->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(m_captureLogView->document()->isEmpty() ? line : QLatin1Char('\n') + line);
     m_captureLogView->verticalScrollBar()->setValue(m_captureLogView->verticalScrollBar()->maximum());
 }
 

@@ -92,10 +92,11 @@ void DlgObjectMainWindow::openCaptureLog()
         m_captureLogWindow->resize(metrics.horizontalAdvance(QLatin1Char('x')) * captureLogColumns,
                                    metrics.lineSpacing() * captureLogRows);
         placeCaptureLog();
+        showCaptureLogText();
     }
     m_captureLogWindow->show();
     m_captureLogWindow->raise();
-    refreshCaptureLogText();
+    m_captureLogView->verticalScrollBar()->setValue(m_captureLogView->verticalScrollBar()->maximum());
 }
 
 void DlgObjectMainWindow::placeCaptureLog()

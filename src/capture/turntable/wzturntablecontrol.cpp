@@ -8,6 +8,7 @@
 #include "capture/turntable/wzturntablescripts.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
@@ -366,7 +367,15 @@ bool WzTurntableControl::loadScript(const QString &filename)
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString program = QString::fromUtf8(file.readAll());
+    // Scripts come from the makers of turntables, and from anyone: far more than any driver holds
+    // is not handed to the engine.
+    if (file.size() > MaxScriptBytes) {
+        emit errorLog(tr("The script %1 is larger than %2 MB and is not loaded.")
+                          .arg(QDir::toNativeSeparators(filename))
+                          .arg(MaxScriptBytes >> 20));
+        return false;
+    }
+    const QString program = QString::fromUtf8(file.read(MaxScriptBytes));
     file.close();
 
     QPointer<WzTurntableControl> self(this);

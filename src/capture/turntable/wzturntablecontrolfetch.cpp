@@ -5,7 +5,7 @@
 #include "capture/turntable/wzturntablelog.h"
 
 #include "base/wzreplycap.h"
-#include "config/wzxmllimits.h"
+#include "base/wzxmllimits.h"
 
 #include <QDebug>
 #include <QDomDocument>

@@ -191,6 +191,7 @@ void NimbraPublish::publishCofirmed()
 void NimbraPublish::projectStored(const QByteArray &reply)
 {
     m_remoteProject.reset(new NimbraProject);
+    // Bounded: an answer of the service within its reply cap.
     m_remoteProject->fromJson(QJsonDocument::fromJson(reply).object());
     qCDebug(lcCloud) << "Folder: " << m_remoteProject->folder();
     const WzObjectProjectSPtr p = project();
@@ -243,6 +244,7 @@ void NimbraPublish::remoteProjectFailed(int status, const QByteArray &body)
     } else if (status == Unauthorized) {
         QMessageBox::critical(m_parentWidget, tr("Not authorized"), tr("You are not logged in!"));
     } else {
+        // Bounded: an answer of the service within its reply cap.
         const QJsonDocument document = QJsonDocument::fromJson(body);
         QString text = QString::fromUtf8(body);
         if (document.isObject() && document.object().contains(QLatin1String("error")))

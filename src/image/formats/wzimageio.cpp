@@ -97,7 +97,9 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
         m_filePath = path;
         m_format = format.isEmpty() ? info.suffix().toLower() : format;
         result = reader->load(path, progress);
-        m_loadWarning = reader->warningString();
+        // After what the metadata's readers found while it was read (setXmpData).
+        if (const QString damage = reader->warningString(); !damage.isEmpty())
+            m_loadWarning = m_loadWarning.isEmpty() ? damage : m_loadWarning + QLatin1Char('\n') + damage;
         releaseReader(reader);
     } else {
         QImage image;
@@ -248,6 +250,7 @@ bool WzImage::loadFromData(const QByteArray &data, const WzProgressSPtr &progres
             m_options.remove("lazyload");
     } else {
         QImage image;
+        // Bounded: within Qt's allocation limit for a picture's pixels.
         result = image.loadFromData(data);
         setQImage(image, 1);
     }
@@ -336,8 +339,17 @@ void WzImage::setExifData(const QByteArray &exif)
 
 void WzImage::setXmpData(const QByteArray &packet)
 {
-    m_metadata->xmpData = packet;
-    readXmp(*m_metadata->xmpDocument, packet, *m_metadata);
+    QString refusal;
+    readXmp(packet, *m_metadata, &refusal);
+    // A packet that was not read is not written on either. The pixels are used all the same, and
+    // the photograph is named: its reader does not know the name.
+    m_metadata->xmpData = refusal.isEmpty() ? packet : QByteArray();
+    if (!refusal.isEmpty()) {
+        const QString named = m_filePath.isEmpty() ? refusal
+                                                   : QCoreApplication::translate("WzImage", "The photograph \"%1\": %2")
+                                                         .arg(QDir::toNativeSeparators(m_filePath), refusal);
+        m_loadWarning = m_loadWarning.isEmpty() ? named : m_loadWarning + QLatin1Char('\n') + named;
+    }
 }
 
 QByteArray WzImage::xmpData(bool fromStored) const

@@ -71,6 +71,7 @@ QRgb WzImageReaderWriterFake::tileColour(int column, int row, int level)
 
 bool WzImageReaderWriterFake::readImage(QIODevice *device, const WzProgressSPtr &, bool)
 {
+    // Bounded: the synthetic pictures of the program's tests, never a user's file.
     const QJsonDocument document = QJsonDocument::fromJson(device->readAll());
     if (!document.isObject())
         return false;

@@ -3,19 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-class QDomDocument;
-class QDomNode;
 class WzImageMetadata;
 
-// Parses an XMP packet into the document (unwrapped down to "rdf:RDF") and takes the pose of
-// an equirectangular panorama from it. True when the packet holds an "rdf:RDF" element.
-bool readXmp(QDomDocument &document, const QByteArray &packet, WzImageMetadata &metadata);
+// Takes the pose of an equirectangular panorama from an XMP packet whose root is "rdf:RDF",
+// bare or inside "x:xmpmeta"; true when it is. The packet comes inside a photograph from anyone:
+// it is walked as it streams past within XmpXmlLimits, and nothing of it is kept but the values
+// taken. A packet beyond the limits is not read: false,
+// with the reason in refusal (left empty for a packet that is merely malformed or of another kind).
+bool readXmp(const QByteArray &packet, WzImageMetadata &metadata, QString *refusal = nullptr);
 
-// The packet to write: the stored one, byte for byte. The document is never serialised back,
-// so nothing the program does not understand is lost.
+// The packet to write: the stored one, byte for byte. Nothing read is serialised back, so
+// nothing the program does not understand is lost.
 QByteArray writeXmp(const QByteArray &storedPacket);
-
-// The value of one property, in element form or as an attribute of an "rdf:Description".
-QString xmpProperty(const QDomDocument &document, const QString &qualifiedName);
-
-void removeProcessingInstructions(QDomNode node);

@@ -1,6 +1,6 @@
 #include "skin/colors/wzskincolors.h"
 
-#include "config/wzxmllimits.h"
+#include "base/wzxmllimits.h"
 #include "skin/colors/svgcolorwalk.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementscrollarea.h"

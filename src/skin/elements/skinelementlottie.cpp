@@ -3,11 +3,14 @@
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "skin/media/lottiebounds.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
 
 #include <algorithm>
+#include <optional>
 
 SkinElementLottie::SkinElementLottie(const SkinSPtr &skin)
     : SkinElementResizable(skin)
@@ -33,47 +36,146 @@ SkinElementLottie::~SkinElementLottie() = default;
 
 namespace {
 
-bool holdsText(const QJsonValue &value)
+// How deep the scan follows an animation's lists and objects; what nests deeper is taken to hold
+// expressions, as the published page's player would still read it.
+constexpr int MaxScannedNesting = 4096;
+
+// Where the scan stands in one list or object of the document.
+struct OpenValue
 {
-    if (value.isString())
-        return !value.toString().isEmpty();
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        return std::any_of(array.begin(), array.end(), [](const QJsonValue &item) { return holdsText(item); });
-    }
-    const QJsonObject object = value.toObject();
-    return std::any_of(object.begin(), object.end(), [](const QJsonValue &item) { return holdsText(item); });
+    bool object = false;
+    bool expectsKey = false;
+};
+
+// Whether the string (the text between its quotes, escapes as written) reads "x".
+bool namesX(QByteArrayView raw)
+{
+    return raw == "x" || raw.compare("\\u0078", Qt::CaseInsensitive) == 0;
 }
 
-// An "x" that holds text anywhere in it: the player would take any such value for the code of
-// the expression. Bezier handles name their "x" too, with numbers only.
-bool holdsExpression(const QJsonValue &value)
+// Walks the document once as it stands, keeping nothing but the lists and objects open around
+// the place it reads: any text (a string with a character in it) within the value of an "x"
+// member, wherever it stands, is an expression to the player. Malformed text is scanned as far
+// as it goes; the player reads no such animation, so a warning more does no harm.
+bool scanForExpressions(QByteArrayView json)
 {
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        return std::any_of(array.begin(), array.end(), [](const QJsonValue &item) { return holdsExpression(item); });
-    }
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if ((it.key() == QLatin1String("x") && holdsText(it.value())) || holdsExpression(it.value()))
-            return true;
+    QList<OpenValue> open;
+    // The number of open lists and objects around the value of the "x" being read; -1 outside one.
+    qsizetype insideX = -1;
+    // Whether the next value is that of an "x" member.
+    bool xValueNext = false;
+    qsizetype at = 0;
+    const qsizetype size = json.size();
+    while (at < size) {
+        const char c = json[at];
+        switch (c) {
+        case '{':
+        case '[':
+            if (open.size() >= MaxScannedNesting)
+                return true;
+            if (xValueNext && insideX < 0)
+                insideX = open.size();
+            xValueNext = false;
+            open.append({c == '{', c == '{'});
+            ++at;
+            break;
+        case '}':
+        case ']':
+            if (!open.isEmpty())
+                open.removeLast();
+            if (insideX == open.size())
+                insideX = -1;
+            ++at;
+            break;
+        case ':':
+            if (!open.isEmpty())
+                open.last().expectsKey = false;
+            ++at;
+            break;
+        case ',':
+            if (!open.isEmpty() && open.last().object)
+                open.last().expectsKey = true;
+            xValueNext = false;
+            ++at;
+            break;
+        case '"': {
+            qsizetype end = at + 1;
+            while (end < size && json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            const QByteArrayView text = json.sliced(at + 1, std::min(end, size) - at - 1);
+            at = end + 1;
+            if (!open.isEmpty() && open.last().expectsKey) {
+                xValueNext = namesX(text);
+                continue;
+            }
+            if (!text.isEmpty() && (insideX >= 0 || xValueNext))
+                return true;
+            xValueNext = false;
+            break;
+        }
+        default:
+            // White space, or a number, true, false or null: nothing in them is text.
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                xValueNext = false;
+            ++at;
+            break;
+        }
     }
     return false;
 }
+
+// What scans found, by the digest of the animation: a skin shows one animation from many elements
+// and copies its elements for every edit, and each asks.
+class ScannedAnimations
+{
+public:
+    std::optional<bool> find(const QByteArray &digest)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto found = m_holdsExpressions.constFind(digest);
+        return found == m_holdsExpressions.cend() ? std::nullopt : std::optional<bool>(*found);
+    }
+
+    void insert(const QByteArray &digest, bool holdsExpressions)
+    {
+        const QMutexLocker lock(&m_mutex);
+        // Digests are small; the animations of a few skins at a time fit many times over.
+        if (m_holdsExpressions.size() >= MaxRemembered)
+            m_holdsExpressions.clear();
+        m_holdsExpressions.insert(digest, holdsExpressions);
+    }
+
+private:
+    static constexpr qsizetype MaxRemembered = 4096;
+    QMutex m_mutex;
+    QHash<QByteArray, bool> m_holdsExpressions;
+};
 
 } // namespace
 
 bool lottieHasExpressions(const QByteArray &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
-    return holdsExpression(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    // One beyond what an animation may hold is never drawn nor published, and not read here.
+    return json.size() <= MaxLottieBytes && scanForExpressions(json);
+}
+
+bool lottieHasExpressions(const WzDigestedBytes &animation)
+{
+    if (animation.bytes().size() > MaxLottieBytes)
+        return false;
+    static ScannedAnimations scanned;
+    if (const std::optional<bool> known = scanned.find(animation.digest()))
+        return *known;
+    const bool holds = lottieHasExpressions(animation.bytes());
+    scanned.insert(animation.digest(), holds);
+    return holds;
 }
 
 bool SkinElementLottie::carriesExpressions() const
 {
     if (!m_expressionsRead || !m_expressionsReadFrom.isSharedWith(lottieData)) {
         m_expressionsReadFrom = lottieData;
-        m_carriesExpressions = lottieHasExpressions(lottieData);
+        m_carriesExpressions = lottieData.size() <= MaxLottieBytes && lottieHasExpressions(digestedAnimation());
         m_expressionsRead = true;
     }
     return m_carriesExpressions;

@@ -52,5 +52,8 @@ private:
 };
 
 // Whether a Lottie document holds an expression: the text of an animated property's "x" member,
-// which lottie-web's full player evaluates as script.
+// which lottie-web's full player evaluates as script. Read as it stands, in one pass that keeps
+// nothing of it; one beyond MaxLottieBytes is not read (it is refused wherever it would be used).
 bool lottieHasExpressions(const QByteArray &json);
+// The same, scanned once for each animation the program meets, by its digest.
+bool lottieHasExpressions(const WzDigestedBytes &animation);

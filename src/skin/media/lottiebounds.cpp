@@ -164,6 +164,7 @@ QString lottieBeyondBounds(const QByteArray &json, QJsonObject *root)
     if (json.size() > MaxLottieBytes)
         return QCoreApplication::translate("SkinProperties", "The animation is larger than %1 MB.")
             .arg(MaxLottieBytes >> 20);
+    // Bounded: within MaxLottieBytes, checked just above.
     const QJsonObject document = QJsonDocument::fromJson(json).object();
     LottieCounts counts;
     count(document, counts);

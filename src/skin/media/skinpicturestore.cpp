@@ -421,6 +421,7 @@ QRect SkinPictureStore::svgViewBox(const QByteArray &svg)
         return {};
     const int number = heldWithBytes(Kind::Svg, svg);
     if (number < 0)
+        // Bounded: a document within MaxSkinPictureBytes, as every picture the store is handed.
         return QSvgRenderer(svgWithoutExternalReferences(svg)).viewBox();
     if (const auto drawing = m_drawings.constFind(number);
         drawing != m_drawings.cend() && drawing->documentSize.isValid())
@@ -435,6 +436,7 @@ void SkinPictureStore::drawSvg(const QByteArray &svg, QPainter &painter, const Q
     if (const int number = heldWithBytes(Kind::Svg, svg); number >= 0)
         parsed(number).render(&painter, target);
     else
+        // Bounded: a document within MaxSkinPictureBytes, as every picture the store is handed.
         QSvgRenderer(svgWithoutExternalReferences(svg)).render(&painter, target);
 }
 
@@ -532,6 +534,7 @@ QSvgRenderer &SkinPictureStore::parsed(int number)
         oldest->parsed.reset();
         m_parsedBytes -= m_held.value(oldest.key()).picture.bytes.size();
     }
+    // Bounded: a document the store admitted, within MaxSkinPictureBytes and its pixels.
     auto renderer = std::make_shared<QSvgRenderer>(held.drawableAsWritten ? gunzipBytes(bytes)
                                                                           : svgWithoutExternalReferences(bytes));
     m_parsedBytes += bytes.size();

@@ -106,6 +106,7 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
     qint64 keptPixels = 0;
     int depth = 0;
     // Names stay as written ("xlink:href"), as the renderer looks them up by their prefix.
+    // Bounded: a document within MaxSkinPictureBytes, walked as it streams; nothing is kept.
     QXmlStreamReader reader(plain);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -196,6 +197,7 @@ bool isSvgDocument(const QByteArray &svg)
     const QByteArray plain = gunzipBytes(svg, &error);
     if (!error.isEmpty())
         return false;
+    // Bounded: a document within MaxSkinPictureBytes, walked as it streams; nothing is kept.
     QXmlStreamReader reader(plain);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {

@@ -59,6 +59,7 @@ std::unique_ptr<QImageReader> rasterReader(QIODevice *device, const QString &for
 {
     if (format.isEmpty())
         return {};
+    // Bounded: the capped picture reader: every caller checks the announced pixels before it reads.
     auto reader = std::make_unique<QImageReader>(device, format.toLatin1());
     reader->setAutoDetectImageFormat(false);
     reader->setDecideFormatFromContent(false);
@@ -270,6 +271,7 @@ QImage renderSvgToImage(const QByteArray &svg, QSize size, int maxSide)
 {
     if (svg.isNull())
         return {};
+    // Bounded: a document within MaxSkinPictureBytes, its raster pictures weighed when it was taken in.
     QSvgRenderer renderer(svgWithoutExternalReferences(svg));
     return renderSvgDocument(renderer, size, maxSide);
 }

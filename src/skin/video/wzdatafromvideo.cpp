@@ -146,8 +146,10 @@ void WzDataFromVideo::requestFinished(QNetworkReply *reply)
         const qsizetype last = body.lastIndexOf('}');
         if (first < 0 || last < first)
             return;
+        // Bounded: an answer within its reply cap.
         object = QJsonDocument::fromJson(body.mid(first, last - first + 1)).object();
     } else {
+        // Bounded: an answer within its reply cap.
         const QJsonValue items = QJsonDocument::fromJson(body).object().value(QLatin1String("items"));
         if (items.isArray())
             object = items.toArray().at(0).toObject().value(QLatin1String("snippet")).toObject();

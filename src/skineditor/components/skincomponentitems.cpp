@@ -62,6 +62,7 @@ void SkinIcon::createPreview()
     for (int i = 0; i < files.size(); ++i) {
         const int left = i * PreviewSquare;
         if (type == Svg) {
+            // Bounded: read within MaxSkinPictureBytes, without its outside references.
             QSvgRenderer renderer(readSvgWithoutExternalReferences(files.at(i), libraryFolderOf(files.at(i))));
             const QRect box = renderer.viewBox();
             if (!renderer.isValid() || box.height() <= 0)

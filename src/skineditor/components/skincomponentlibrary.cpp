@@ -315,6 +315,7 @@ void SkinComponentLibrary::loadCategoryInfo(const QString &category)
     QFile file(dir.absoluteFilePath(CategoryInfoFile));
     if (file.size() > SkinComponentPackage::MaxPackageBytes || !file.open(QIODevice::ReadOnly))
         return;
+    // Bounded: within MaxPackageBytes, checked just above.
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
     if (json.isNull())
         return;

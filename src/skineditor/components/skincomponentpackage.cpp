@@ -1,7 +1,7 @@
 #include "skineditor/components/skincomponentpackage.h"
 
+#include "base/wzxmllimits.h"
 #include "base/zip/ziparchive.h"
-#include "config/wzxmllimits.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 

@@ -2,6 +2,7 @@
 
 #include "skineditor/controller/wzskincontroller.h"
 
+#include "base/wzxmllimits.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/hlxconfigskinelementaction.h"
 #include "config/hlxconfigskinelementlogic.h"
@@ -9,7 +10,6 @@
 #include "config/hlxconfigskinelementlogicexpression.h"
 #include "config/hlxconfigskinelementmodifier.h"
 #include "config/hlxconfigskinvariable.h"
-#include "config/wzxmllimits.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/media/skinpicturestore.h"
@@ -155,6 +155,7 @@ QStringList WzSkinController::variablesUsedBySelection() const
         for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks))
             addConditionVariables(names, block->expressions, true);
         if (const auto *code = dynamic_cast<const SkinElementCode *>(element.data())) {
+            // Bounded: the header of a code element of a skin read within the skin's bounds.
             const QJsonDocument json = QJsonDocument::fromJson(codeHeaderVariables(code->code).toUtf8());
             for (const QJsonValue &value : json.object().value(QStringLiteral("wzvariables")).toArray()) {
                 if (model->variable(value.toString()))

@@ -325,6 +325,7 @@ void WzSkinController::getLottieSize(const QByteArray &bytes, int &w, int &h)
     const qsizetype last = bytes.lastIndexOf('}');
     if (first < 0 || last < first)
         return;
+    // Bounded: an animation read within the Lottie bounds (readLottieFile).
     const QJsonDocument document = QJsonDocument::fromJson(bytes.mid(first, last - first + 1));
     if (!document.isObject())
         return;

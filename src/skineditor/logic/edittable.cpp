@@ -4,11 +4,11 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/media/skinsound.h"
 #include "skin/skinvariable.h"
+#include "skin/skinxmlroot.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDomDocument>
 #include <QMouseEvent>
 
 namespace {
@@ -110,15 +110,12 @@ EditTableMenuEntries EditTable::menuEntries(int row, const QString &clipboardTex
     const bool realRow = row < rowCount;
     entries.copyCut = realRow;
     entries.insertAboveAndDeleteAll = realRow;
-    if (!clipboardText.isEmpty()) {
-        QDomDocument document;
-        if (document.setContent(clipboardText)) {
-            const QString root = document.documentElement().tagName();
-            const bool actions = rowName == ActionRowName;
-            entries.pasteFilter = actions && root == QLatin1String("logicblock");
-            entries.paste = entries.pasteFilter || (actions && root == QLatin1String("actions"))
-                            || (!actions && root == QLatin1String("modifiers"));
-        }
+    // The clipboard holds what any program put there: its root is looked at in one bounded pass.
+    if (const QString root = skinXmlRoot(clipboardText).first; !root.isEmpty()) {
+        const bool actions = rowName == ActionRowName;
+        entries.pasteFilter = actions && root == QLatin1String("logicblock");
+        entries.paste = entries.pasteFilter || (actions && root == QLatin1String("actions"))
+                        || (!actions && root == QLatin1String("modifiers"));
     }
     return entries;
 }

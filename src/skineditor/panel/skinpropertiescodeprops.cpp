@@ -155,6 +155,7 @@ void SkinProperties::slotParseCodeProperties(const QString &code)
                   && code.contains(QLatin1Char('"') + QLatin1String(codePropertiesKey) + QLatin1Char('"'));
     if (!json.isEmpty()) {
         QJsonParseError error;
+        // Bounded: the header of a code element of a skin read within the skin's bounds.
         const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
         if (!document.isObject()) {
             broken = true;

@@ -1,6 +1,5 @@
 #include "skineditor/preview/skinpreviewschemehandler.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,13 +82,14 @@ void SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     }
     const QString path = pathInFolder(url.path());
     const QString file = path == QLatin1Char('/') + PlayerScript ? PlayerResource : resolve(path);
-    QFile source(file);
-    if (file.isEmpty() || !source.open(QIODevice::ReadOnly)) {
+    // Handed over as it is read: the page takes a video of the skin a piece at a time, where a
+    // copy in memory would hold all of it for every request.
+    auto *source = new QFile(file, job);
+    if (file.isEmpty() || !source->open(QIODevice::ReadOnly)) {
+        delete source;
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    auto *buffer = new QBuffer(job);
-    buffer->setData(source.readAll());
     const QByteArray mime = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8();
-    job->reply(mime, buffer);
+    job->reply(mime, source);
 }

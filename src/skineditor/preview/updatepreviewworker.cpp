@@ -54,6 +54,7 @@ void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString 
     // The canvas's own placeholder drawings, as the page's background pictures.
     QImage image(PlaceholderSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
+    // Bounded: a drawing built into the program.
     QSvgRenderer renderer(svgResource);
     QPainter painter(&image);
     renderer.render(&painter);

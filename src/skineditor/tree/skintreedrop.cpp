@@ -1,6 +1,7 @@
 // Drops on the element tree: files become elements under the element of the row they are
 // dropped on, at its place on the canvas; components, icons and Lottie animations from the
-// toolbox go to the window through signals. What cannot be read is skipped silently.
+// toolbox go to the window through signals. A picture that cannot be read, or holds more than a
+// picture may, is refused with a message.
 
 #include "skineditor/tree/skintree.h"
 
@@ -9,10 +10,13 @@
 #include "image/wzimage.h"
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
+#include "skin/skin.h"
 #include "skin/video/wzvideofile.h"
 #include "skineditor/controller/skindropformats.h"
 #include "skineditor/controller/wzskincontroller.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -33,16 +37,24 @@ bool treeTakesSuffix(const QString &suffix)
            || suffix == QLatin1String("gif");
 }
 
-bool readByQt(const QString &suffix)
+// The picture of a dropped image file of a kind a skin does not keep (converted to PNG); null when
+// it cannot be read, has no area, or its header announces more pixels than a picture may hold
+// (then the user is told, before any of them is decoded).
+QImage droppedPicture(const QString &path, Skin &skin, const QString &title)
 {
-    return suffix == QLatin1String("gif") || suffix == QLatin1String("png");
-}
-
-// The picture of a dropped image file; null when it cannot be read or has no area.
-QImage droppedPicture(const QString &path, const QString &suffix, const WzFileGate &gate)
-{
-    if (readByQt(suffix))
-        return readRasterImage(path, gate);
+    WzImageMeta header;
+    if (!header.loadMetadata(path) || header.width() <= 0 || header.height() <= 0)
+        return {};
+    if (qint64(header.width()) * header.height() > MaxSkinPicturePixels) {
+        skin.showMessage(Skin::MessageKind::Warning, title,
+                         QCoreApplication::translate("SkinTree", "The picture \"%1\" was not added: it has %2 × %3 "
+                                                                 "pixels, and a picture may have up to %L4.")
+                             .arg(QDir::toNativeSeparators(path))
+                             .arg(header.width())
+                             .arg(header.height())
+                             .arg(MaxSkinPicturePixels));
+        return {};
+    }
     WzImage image;
     if (!image.load(path, {}) || image.width() == 0 || image.height() == 0)
         return {};
@@ -112,8 +124,13 @@ void SkinTree::dropEvent(QDropEvent *event)
             sounds << path;
         if (!QFileInfo(path).isFile())
             continue;
-        if (readByQt(suffix) || supportedImageExtensions().contains(suffix)) {
-            const QImage picture = droppedPicture(path, suffix, gate);
+        if (skinImageSuffixes().contains(suffix)) {
+            clearOnce();
+            // Read within a picture's bytes and decoded within its pixels; one beyond them, or no
+            // picture at all, is refused there and the user told.
+            controller->slotAddDragDropImage(target, path, fileX, fileY);
+        } else if (supportedImageExtensions().contains(suffix)) {
+            const QImage picture = droppedPicture(path, *model, tr("Create Image Element"));
             if (!picture.isNull()) {
                 clearOnce();
                 controller->slotAddDragDropImage(target, picture, fileX, fileY, QString());

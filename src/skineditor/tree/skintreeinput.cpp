@@ -9,13 +9,13 @@
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/media/skinsound.h"
 #include "skin/skin.h"
+#include "skin/skinxmlroot.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "widgets/controls/wzhighlightcolormenu.h"
 #include "widgets/editors/wzpendingedit.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDomDocument>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
@@ -48,11 +48,8 @@ bool isExpandable(const SkinElementSPtr &e)
 
 std::pair<QString, int> SkinTree::clipboardXmlRoot()
 {
-    QDomDocument document;
-    if (!parseSkinXml(QApplication::clipboard()->text(), &document, nullptr))
-        return {};
-    const QDomElement root = document.documentElement();
-    return {root.tagName(), int(root.childNodes().count())};
+    // Asked whenever a menu shows: the clipboard's text is walked once, and nothing is built.
+    return skinXmlRoot(QApplication::clipboard()->text());
 }
 
 void SkinTree::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 #include "image/formats/wzimagereaderwriterpng.h"
 #include "image/wzimage.h"
 #include "image/wztiledimage.h"
+#include "support/hostilepictures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +21,12 @@ QByteArray resourceBlock(int id, const QByteArray &data)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+QByteArray xmpAround(const QByteArray &content)
+{
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           + content + "</rdf:RDF></x:xmpmeta>";
 }
 
 } // namespace
@@ -48,6 +55,8 @@ private slots:
     void imageResourcesRoundTrip();
     void readsResourceSection_data();
     void readsResourceSection();
+    void refusedMetadataNamesThePhotograph_data();
+    void refusedMetadataNamesThePhotograph();
 };
 
 void TestImageReaderWriter::factory_data()
@@ -310,6 +319,46 @@ void TestImageReaderWriter::readsResourceSection()
     reader.readImageResources(section);
     QTEST(target.iccProfile(), "profile");
     QTEST(target.metadata()->xmpData, "xmp");
+}
+
+// A photograph comes with metadata from anyone: a packet beyond what any camera writes is not
+// read, the photograph is named, and its pixels are used all the same.
+void TestImageReaderWriter::refusedMetadataNamesThePhotograph_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("packet");
+    const QByteArray deep = xmpAround(QByteArray("<a>").repeated(5000) + QByteArray("</a>").repeated(5000));
+    const QByteArray flat = xmpAround(QByteArray("<a>x</a>").repeated(400000));
+    const QByteArray wide = xmpAround(QByteArray("<a/>").repeated(150000));
+    QTest::newRow("jpg deep") << "jpg" << deep;
+    QTest::newRow("tif deep") << "tif" << deep;
+    QTest::newRow("tif flat") << "tif" << flat;
+    QTest::newRow("tif wide") << "tif" << wide;
+    QTest::newRow("png deep") << "png" << deep;
+    QTest::newRow("png flat") << "png" << flat;
+}
+
+void TestImageReaderWriter::refusedMetadataNamesThePhotograph()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, packet);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photograph.") + suffix);
+    const WzImageSPtr source = makePatternImage(64, 48, 1);
+    if (suffix == QLatin1String("png")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngWithXmp(QSize(64, 48), packet));
+    } else {
+        source->metadata()->xmpData = packet;
+        QVERIFY(source->save(path, nullptr));
+    }
+    WzImage loaded;
+    QVERIFY(loaded.load(path, nullptr));
+    QCOMPARE(QSize(loaded.width(), loaded.height()), QSize(64, 48));
+    QVERIFY2(loaded.loadWarning().contains(QDir::toNativeSeparators(path)), qPrintable(loaded.loadWarning()));
+    QVERIFY2(loaded.loadWarning().contains(QLatin1String("XMP")), qPrintable(loaded.loadWarning()));
+    QVERIFY(loaded.metadata()->xmpData.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestImageReaderWriter)

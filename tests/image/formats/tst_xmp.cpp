@@ -1,7 +1,6 @@
 #include "image/formats/wzxmp.h"
 #include "image/wzimagemetadata.h"
 
-#include <QDomDocument>
 #include <QtTest>
 
 namespace {
@@ -34,6 +33,8 @@ private slots:
     void readsPanoramaPose();
     void elementFormWinsOverAttributes();
     void writesStoredPacketUnchanged();
+    void refusesPacketsBeyondBounds_data();
+    void refusesPacketsBeyondBounds();
 };
 
 void TestXmp::unwrapsToRdf_data()
@@ -44,6 +45,10 @@ void TestXmp::unwrapsToRdf_data()
     QTest::newRow("xmpmeta wrapper") << packet(attributes("equirectangular", "")) << true << false;
     QTest::newRow("bare rdf") << packet(attributes("equirectangular", ""), QByteArray()) << true << false;
     QTest::newRow("other root") << QByteArray("<?xpacket begin=''?><foo/>") << false << false;
+    QTest::newRow("rdf below another first child")
+        << QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'><other/><rdf:RDF/></x:xmpmeta>") << false << false;
+    QTest::newRow("rdf deeper than the wrapper's child")
+        << QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'><a><rdf:RDF/></a></x:xmpmeta>") << false << false;
     QTest::newRow("not xml") << QByteArray("\x01\x02 garbage <<<") << false << true;
     QTest::newRow("empty") << QByteArray() << false << true;
 }
@@ -53,16 +58,12 @@ void TestXmp::unwrapsToRdf()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isRdf);
     QFETCH(bool, parseError);
-    QDomDocument document;
     WzImageMetadata metadata;
     if (parseError)
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^XMP Error")));
-    QCOMPARE(readXmp(document, bytes, metadata), isRdf);
-    if (isRdf) {
-        QCOMPARE(document.documentElement().tagName(), QStringLiteral("rdf:RDF"));
-        for (QDomNode n = document.firstChild(); !n.isNull(); n = n.nextSibling())
-            QVERIFY(!n.isProcessingInstruction());
-    }
+    QString refusal;
+    QCOMPARE(readXmp(bytes, metadata, &refusal), isRdf);
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
 }
 
 void TestXmp::readsPanoramaPose_data()
@@ -94,12 +95,11 @@ void TestXmp::readsPanoramaPose()
 {
     QFETCH(QByteArray, projection);
     QFETCH(QByteArray, pose);
-    QDomDocument document;
     WzImageMetadata metadata;
     metadata.heading = 1;
     metadata.pitch = 2;
     metadata.roll = 3;
-    QVERIFY(readXmp(document, packet(attributes(projection, pose)), metadata));
+    QVERIFY(readXmp(packet(attributes(projection, pose)), metadata));
     QTEST(metadata.heading, "heading");
     QTEST(metadata.pitch, "pitch");
     QTEST(metadata.roll, "roll");
@@ -114,10 +114,8 @@ void TestXmp::elementFormWinsOverAttributes()
         "<GPano:PoseHeadingDegrees>20</GPano:PoseHeadingDegrees>"
         "<GPano:PoseHeadingDegrees>30</GPano:PoseHeadingDegrees>"
         "</rdf:Description>";
-    QDomDocument document;
     WzImageMetadata metadata;
-    QTest::ignoreMessage(QtDebugMsg, "Ohhhhh.....");
-    QVERIFY(readXmp(document, packet(description), metadata));
+    QVERIFY(readXmp(packet(description), metadata));
     QCOMPARE(metadata.heading, 20.0);
 }
 
@@ -125,8 +123,37 @@ void TestXmp::writesStoredPacketUnchanged()
 {
     const QByteArray stored = packet(attributes("equirectangular", "")) + "  \n\t ";
     WzImageMetadata metadata;
-    readXmp(*metadata.xmpDocument, stored, metadata);
+    readXmp(stored, metadata);
     QCOMPARE(writeXmp(stored), stored);
+}
+
+// A packet comes from anyone: one that would cost more than any camera's is refused with the
+// reason, as it streams past, and its pose is not taken.
+void TestXmp::refusesPacketsBeyondBounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QByteArray pose = attributes("equirectangular", "GPano:PoseHeadingDegrees=\"45\"");
+    QTest::newRow("deep") << packet(pose + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000))
+                          << QStringLiteral("nested deeper");
+    QTest::newRow("flat and large") << packet(pose + QByteArray("<a>x</a>").repeated(900000))
+                                    << QStringLiteral("larger than");
+    QTest::newRow("wide") << packet(pose + QByteArray("<a/>").repeated(200000)) << QStringLiteral("more than");
+    QTest::newRow("one long text") << packet(pose + "<a>" + QByteArray(1500000, 'x') + "</a>")
+                                   << QStringLiteral("longer than");
+    QTest::newRow("one long tag") << packet(pose + "<a " + QByteArray("b=\"c\" ").repeated(20000) + "/>")
+                                  << QStringLiteral("longer than");
+}
+
+void TestXmp::refusesPacketsBeyondBounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    WzImageMetadata metadata;
+    QString refusal;
+    QVERIFY(!readXmp(bytes, metadata, &refusal));
+    QVERIFY2(refusal.contains(reason), qPrintable(refusal));
+    QCOMPARE(metadata.heading, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestXmp)

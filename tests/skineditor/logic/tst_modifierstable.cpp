@@ -180,6 +180,13 @@ void tst_ModifiersTable::contextMenuEntries_data()
     QTest::newRow("add row, actions") << 1 << "<actions/>" << false << false;
     QTest::newRow("add row, action filter") << 1 << "<logicblock/>" << false << false;
     QTest::newRow("not xml") << 0 << "modifiers" << true << false;
+    // The clipboard holds what any program put there: what no skin holds is no paste, and is not
+    // built into a document to find out.
+    QTest::newRow("modifiers nested deeper than a skin")
+        << 1
+        << QStringLiteral("<modifiers>") + QStringLiteral("<a>").repeated(3000) + QStringLiteral("</a>").repeated(3000)
+               + QStringLiteral("</modifiers>")
+        << false << false;
     QTest::newRow("below the add row") << 2 << "<modifiers/>" << false << false;
 }
 

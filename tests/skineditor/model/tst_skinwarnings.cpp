@@ -226,6 +226,17 @@ void TestSkinWarnings::animationExpressions_data()
         R"j({"layers":[{"ks":{"o":{"a":0,"k":1,"x":["fetch('/')"]}}}]})j")
                                          << true;
     QTest::newRow("an empty text") << QByteArray(R"({"layers":[{"ks":{"o":{"a":0,"k":1,"x":""}}}]})") << false;
+    QTest::newRow("a name written with an escape")
+        << QByteArray(R"({"layers":[{"ks":{"o":{"a":0,"k":1,"\u0078":"q"}}}]})") << true;
+    QTest::newRow("text in a string after an escaped quote")
+        << QByteArray(R"({"nm":"a \" b","layers":[{"ks":{"o":{"x":"q"}}}]})") << true;
+    // The published page's player reads what nests deeper than Qt's parser would.
+    QTest::newRow("below two thousand levels")
+        << QByteArray(R"({"layers":[)" + QByteArray("[").repeated(2000) + R"({"ks":{"o":{"x":"q"}}})"
+                      + QByteArray("]").repeated(2000) + "]}")
+        << true;
+    QTest::newRow("below more levels than are followed")
+        << QByteArray(QByteArray("[").repeated(5000) + QByteArray("]").repeated(5000)) << true;
     QTest::newRow("not JSON") << QByteArray("\"x\": \"alert(1)\"") << false;
     QTest::newRow("nothing") << QByteArray() << false;
 }

@@ -18,6 +18,7 @@
 #include "support/skineditortesting.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -159,6 +160,8 @@ private slots:
     void dragEnter_data();
     void dragEnter();
     void filesDroppedOnARow();
+    void largePicturesDroppedOnARowAreRefused_data();
+    void largePicturesDroppedOnARowAreRefused();
     void toolboxItemsDroppedOnARow();
     void soundsDroppedBelowTheRows();
 };
@@ -774,6 +777,82 @@ void TestSkinTree::filesDroppedOnARow()
     QCOMPARE(g.model->sounds.size(), 1);
     QCOMPARE(g.model->sounds.first()->id(), QStringLiteral("song"));
     QCOMPARE(t.stack().count(), 3);
+}
+
+namespace {
+
+// A JPEG file whose frame header announces the size, for a few bytes.
+QByteArray jpegAnnouncing(QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(16, 16, QImage::Format_RGB32).save(&buffer, "JPEG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    const auto put16 = [&bytes](qsizetype at, int value) {
+        bytes[at] = char(value >> 8);
+        bytes[at + 1] = char(value & 0xff);
+    };
+    put16(frame + 5, size.height());
+    put16(frame + 7, size.width());
+    return bytes;
+}
+
+// A Photoshop file of RGB in PackBits rows announcing the size, each row as short as a row may be,
+// so that the file holds the pixels its header claims in a few bytes each.
+QByteArray psdAnnouncing(QSize size)
+{
+    QByteArray bytes("8BPS\0\1", 6);
+    bytes += QByteArray(6, '\0');
+    const auto put = [&bytes](quint32 value, int length) {
+        for (int shift = 8 * (length - 1); shift >= 0; shift -= 8)
+            bytes += char((value >> shift) & 0xff);
+    };
+    constexpr int Channels = 3;
+    put(Channels, 2);
+    put(quint32(size.height()), 4);
+    put(quint32(size.width()), 4);
+    put(8, 2); // bits per channel
+    put(3, 2); // RGB
+    put(0, 4); // colour mode data
+    put(0, 4); // image resources
+    put(0, 4); // layers and masks
+    put(1, 2); // PackBits
+    const int rows = Channels * size.height();
+    const int rowBytes = 2 * ((size.width() + 127) / 128);
+    for (int row = 0; row < rows; ++row)
+        put(quint32(rowBytes), 2);
+    // Each pair repeats a byte 128 times.
+    bytes += QByteArray("\x81\0", 2).repeated(qsizetype(rows) * rowBytes / 2);
+    return bytes;
+}
+
+} // namespace
+
+// A picture dropped on a row whose header announces more pixels than a picture may hold is
+// refused before it is decoded, and the user is told.
+void TestSkinTree::largePicturesDroppedOnARowAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("jpeg") << "wide.jpg" << jpegAnnouncing(QSize(8000, 8000));
+    QTest::newRow("photoshop") << "wide.psd" << psdAnnouncing(QSize(8000, 8000));
+}
+
+void TestSkinTree::largePicturesDroppedOnARowAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    ThreeWithGroup g;
+    Tree t(g.model);
+    DropFiles files;
+    std::unique_ptr<QMimeData> data(droppedFiles({files.file(name, bytes)}));
+    QSignalSpy told(g.model.data(), &SkinModel2::loaderMessage);
+    QDropEvent onA(QPointF(150, t.tree.rowCenter(g.a)), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    deliverDrag(t.tree, onA);
+    QCOMPARE(t.stack().count(), 0);
+    QCOMPARE(g.a->children.size(), 2);
+    QCOMPARE(told.size(), 1);
 }
 
 // Without files, the toolbox's items go to the window with the row's element as parent and

@@ -1,8 +1,8 @@
 #include "capture/camera/sony/wzsonycameracontrol.h"
 
 #include "base/wzreplycap.h"
+#include "base/wzxmllimits.h"
 #include "capture/camera/base/wzcameralist.h"
-#include "config/wzxmllimits.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -212,6 +212,7 @@ QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, Failure *
     QByteArray bytes;
     if (!readReply(reply, &bytes, failure))
         return QJsonDocument();
+    // Bounded: an answer within the camera's reply cap (kMaxAnswerSize).
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (document.isObject())
         return document;

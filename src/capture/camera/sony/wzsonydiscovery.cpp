@@ -95,6 +95,10 @@ void WzSonyDiscovery::handleDatagram(const QByteArray &datagram, const QHostAddr
     const QString service = fields.value(QStringLiteral("USN"));
     if (m_knownServices.contains(service) || !m_list)
         return;
+    if (m_knownServices.size() >= kMaxCameras) {
+        qCDebug(lcCamera) << "Sony camera ignored: already" << kMaxCameras << "cameras are found";
+        return;
+    }
     const QUrl location(fields.value(QStringLiteral("LOCATION")));
     if (!WzSonyCameraControl::isCameraAddress(location, sender)) {
         qCDebug(lcCamera) << "Sony camera ignored: its description" << location << "is not on" << sender;

@@ -14,7 +14,7 @@ class QUdpSocket;
 // provided its LOCATION is plain http on the address the datagram came from. A camera that is
 // lost is removed from the list and retired; the next answer of its service makes a new one. The group and ports are
 // the SSDP ones unless a caller (a test) gives others; a group that is not a multicast address is searched by plain
-// datagrams.
+// datagrams. Beyond kMaxCameras found at a time, announcements are passed over.
 class WzSonyDiscovery : public QObject, public WzCameraBackend
 {
     Q_OBJECT
@@ -22,6 +22,9 @@ public:
     static const QString kServiceType;
     // Multicast datagrams cross at most this many routers: SSDP's customary reach.
     static constexpr int kMulticastTtl = 4;
+    // Cameras found at a time: each has connections and a worker of its own, and anything on the
+    // network may announce the service. Far more than sit on one photographer's table.
+    static constexpr int kMaxCameras = 16;
 
     explicit WzSonyDiscovery(const QHostAddress &group = QHostAddress(QStringLiteral("239.255.255.250")),
                              quint16 port = 1900, quint16 bindPort = 1900);

@@ -214,6 +214,7 @@ QPixmap IconThumbnail::render(const QString &file) const
         return pixmap;
     QPainter painter(&pixmap);
     if (m_icon->type == SkinIcon::Svg) {
+        // Bounded: read within MaxSkinPictureBytes, without its outside references.
         QSvgRenderer renderer(readSvgWithoutExternalReferences(file, libraryFolderOf(file)));
         const QRect box = renderer.viewBox();
         if (renderer.isValid() && box.height() > 0)
@@ -292,6 +293,7 @@ QPixmap LottieThumbnail::dragPixmap(QPoint &hotSpot) const
     QPixmap pixmap(LottieDragSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    // Bounded: a drawing built into the program.
     QSvgRenderer(LottiePlaceholder).render(&painter);
     return pixmap;
 }
@@ -300,8 +302,10 @@ void LottieThumbnail::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const int side = height() - 2 * Margin - 15;
-    if (side > 0)
+    if (side > 0) {
+        // Bounded: a drawing built into the program.
         QSvgRenderer(LottiePlaceholder)
             .render(&painter, QRectF(Margin + (width() - 2 * Margin - side) / 2, Margin, side, side));
+    }
     drawTitle(painter, m_lottie->fileName);
 }

@@ -1,29 +1,55 @@
 #include "skineditor/logic/expressions/logicclipboard.h"
 
+#include "base/wzxmllimits.h"
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinelementlogiccondition.h"
 #include "config/hlxconfigskinelementlogicexpression.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QXmlStreamReader>
+
+#include <optional>
 
 namespace {
 constexpr int logicClipLogicClipboardIndent = 2;
 // No keyword: a copied filter has no logic property of its own.
 constexpr int logicClipFilterLogicProperty = 100;
+
+// The text as the bounded reader takes it, when it may be one of those documents at all.
+std::optional<QByteArray> logicClipText(const QString &text)
+{
+    if (text.isEmpty() || text.size() > LogicClipboardXmlLimits.maxBytes)
+        return std::nullopt;
+    return text.toUtf8();
+}
 } // namespace
 
 QDomDocument logicClipboardDocument(const QString &text, const QString &root)
 {
+    const std::optional<QByteArray> xml = logicClipText(text);
     QDomDocument document;
-    if (text.isEmpty() || !document.setContent(text) || document.documentElement().tagName() != root)
+    if (!xml || !parseBoundedXml(*xml, LogicClipboardXmlLimits, &document, nullptr, nullptr, nullptr)
+        || document.documentElement().tagName() != root)
         return {};
     return document;
 }
 
 bool logicClipboardHolds(const QString &root)
 {
-    return !logicClipboardDocumentOf(root).isNull();
+    // Asked whenever a menu shows: the root is looked at in one pass, and nothing is built.
+    const std::optional<QByteArray> xml = logicClipText(QGuiApplication::clipboard()->text());
+    if (!xml)
+        return false;
+    QString found;
+    const bool read = walkBoundedXml(
+        *xml, LogicClipboardXmlLimits,
+        [&found](const QXmlStreamReader &reader) {
+            if (found.isEmpty() && reader.isStartElement())
+                found = reader.qualifiedName().toString();
+        },
+        nullptr);
+    return read && found == root;
 }
 
 QDomDocument logicClipboardDocumentOf(const QString &root)

@@ -1,8 +1,9 @@
-#include "config/wzxmllimits.h"
+#include "base/wzxmllimits.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -163,10 +164,15 @@ private:
 
 // Walks the text once, without building anything, and stops at the first node beyond a limit or
 // at the first error of the parser.
+// The visitor of a walk that builds nothing else; none for a scan before parsing.
+using NodeVisitor = std::function<void(const QXmlStreamReader &)>;
+
 template <typename Text>
-ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *column)
+ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *column, const NodeVisitor &visit = {})
 {
     ScanResult result;
+    QElapsedTimer clock;
+    clock.start();
     *line = 1;
     *column = 1;
     if (limits.maxBytes > 0 && xml.size() > limits.maxBytes) {
@@ -218,7 +224,11 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         element.text.clear();
         element.blank = false;
     };
+    const QString tooSlow = QCoreApplication::translate("WzXmlLimits", "Reading the document took longer than %L1 ms.")
+                                .arg(limits.maxMilliseconds);
     while (!reader.atEnd()) {
+        if (limits.maxMilliseconds > 0 && clock.hasExpired(limits.maxMilliseconds) && stopsFor(tooSlow))
+            return result;
         const QXmlStreamReader::TokenType token = reader.readNext();
         // Every node the tree holds: texts but those of white space alone, which it drops;
         // comments and instructions, the XML declaration among them; elements and their attributes.
@@ -253,6 +263,8 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
             }
             if (stopsFor(beyondBudget()))
                 return result;
+            if (visit)
+                visit(reader);
             continue;
         }
         if (token == QXmlStreamReader::Characters && !open.isEmpty()) {
@@ -268,11 +280,15 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
                 if (stopsFor(beyondBudget()))
                     return result;
             }
+            if (visit)
+                visit(reader);
             continue;
         }
         if (token != QXmlStreamReader::StartElement) {
             if (!open.isEmpty() && token != QXmlStreamReader::Invalid)
                 notBlank(open.last()); // a comment or an instruction among the content
+            if (visit && token != QXmlStreamReader::Invalid)
+                visit(reader);
             continue;
         }
         if (!open.isEmpty())
@@ -298,6 +314,8 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
                  && open.last().role == OpenElement::Role::Counted)
             element.role = OpenElement::Role::Kind;
         open.append(element);
+        if (visit)
+            visit(reader);
     }
     // Malformed text is refused here, with the parser's own words, before anything is built.
     if (reader.hasError()) {
@@ -354,6 +372,19 @@ bool parse(const Text &xml, const WzXmlLimits &limits, QDomDocument *document, Q
     return false;
 }
 
+template <typename Text>
+bool walk(const Text &xml, const WzXmlLimits &limits, const NodeVisitor &visit, QString *reason, bool *beyondLimits)
+{
+    int line = 0;
+    int column = 0;
+    const ScanResult walked = scan(xml, limits, &line, &column, visit);
+    if (reason)
+        *reason = walked.reason;
+    if (beyondLimits)
+        *beyondLimits = !walked.reason.isEmpty() && !walked.malformed;
+    return walked.reason.isEmpty();
+}
+
 } // namespace
 
 bool parseBoundedXml(const QByteArray &xml, const WzXmlLimits &limits, QDomDocument *document, QString *error,
@@ -376,6 +407,18 @@ bool isWithinXmlLimits(const QByteArray &xml, const WzXmlLimits &limits, QString
     if (reason)
         *reason = found;
     return found.isEmpty();
+}
+
+bool walkBoundedXml(const QByteArray &xml, const WzXmlLimits &limits, const NodeVisitor &visit, QString *reason,
+                    bool *beyondLimits)
+{
+    return walk(xml, limits, visit, reason, beyondLimits);
+}
+
+bool walkBoundedXml(const QString &xml, const WzXmlLimits &limits, const NodeVisitor &visit, QString *reason,
+                    bool *beyondLimits)
+{
+    return walk(xml, limits, visit, reason, beyondLimits);
 }
 
 QString documentTooLargeReason(qint64 maxBytes)
