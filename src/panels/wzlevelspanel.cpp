@@ -153,6 +153,10 @@ LevelsPropertiesWidget::LevelsPropertiesWidget(const WzObjectProjectControllerSP
     m_temperature->setObjectName(QStringLiteral("temperature"));
     m_tint->setObjectName(QStringLiteral("tint"));
     m_reset->setObjectName(QStringLiteral("reset"));
+    // What a message about a value the field does not take calls it.
+    m_black->setAccessibleName(tr("Black point"));
+    m_gamma->setAccessibleName(tr("Gamma"));
+    m_white->setAccessibleName(tr("White point"));
     m_histogram->setObjectName(QStringLiteral("histogram"));
     connect(m_enable, &QCheckBox::stateChanged, this, qOverload<>(&LevelsPropertiesWidget::slotPropertyEdited));
     for (QLineEdit *edit : {m_black, m_gamma, m_white})
@@ -221,6 +225,13 @@ void LevelsPropertiesWidget::slotPropertyEdited(bool resetLevels)
     record->gamma = m_gamma->text().toDouble();
     record->temperature = m_temperature->value() / 200.0;
     record->tint = m_tint->value() / 200.0;
+    // A field holding a value it does not take keeps the stored one: that value waits for the user.
+    if (!m_black->hasAcceptableInput())
+        record->blackPoint = levels->blackPoint();
+    if (!m_white->hasAcceptableInput())
+        record->whitePoint = levels->whitePoint();
+    if (!m_gamma->hasAcceptableInput())
+        record->gamma = levels->gamma();
     if (!resetLevels) {
         // Untouched fields keep the stored value, not the two decimals or slider step shown.
         if (m_gamma->text() == m_shownGamma)

@@ -288,6 +288,7 @@ void TestOutputSkinEditor::saveAsOfASharedSkinAsks()
     const QString button = answer == QLatin1String("only")  ? QStringLiteral("Only \"%1\"").arg(name(2))
                            : answer == QLatin1String("all") ? QStringLiteral("All 3 Outputs")
                                                             : QStringLiteral("None");
+    const int steps = f.window->controller()->undoStack()->count();
     {
         ModalSteps steps({chooseFile(path(QStringLiteral("a2.wzsk"))), pressButton(button)});
         editor->action("SkinEditor_SaveAsFile")->trigger();
@@ -297,12 +298,23 @@ void TestOutputSkinEditor::saveAsOfASharedSkinAsks()
     }
     // The title names the output while the editor holds what is to be its skin.
     QCOMPARE(editor->windowTitle().contains(QStringLiteral("\"%1\"").arg(name(2))), answer != QLatin1String("none"));
-    const int steps = f.window->controller()->undoStack()->count();
-    closeEditor(editor);
-    QTRY_VERIFY(!editor || !editor->isVisible());
-    QCOMPARE((QStringList{f.output(0)->skinFile(), f.output(2)->skinFile(), f.output(3)->skinFile()}), skins);
+    // The outputs chosen name the new file as it is saved, whatever becomes of the editor: the
+    // project saved now plays it.
+    const auto named = [&f] {
+        return QStringList{f.output(0)->skinFile(), f.output(2)->skinFile(), f.output(3)->skinFile()};
+    };
+    QCOMPARE(named(), skins);
     QCOMPARE(f.output(1)->skinFile(), builtIn);
     QCOMPARE(f.window->controller()->undoStack()->count(), steps + (answer == QLatin1String("none") ? 0 : 1));
+    QCOMPARE(f.window->isWindowModified(), answer != QLatin1String("none"));
+    f.saveProject();
+    const QByteArray saved = fileBytes(f.window->projectFileName());
+    QCOMPARE(saved.contains("a2.wzsk"), answer != QLatin1String("none"));
+    closeEditor(editor);
+    QTRY_VERIFY(!editor || !editor->isVisible());
+    QCOMPARE(named(), skins);
+    QCOMPARE(f.window->controller()->undoStack()->count(), steps + (answer == QLatin1String("none") ? 0 : 1));
+    QCOMPARE(fileBytes(f.window->projectFileName()), saved);
 }
 
 void TestOutputSkinEditor::closingChangesOnlyASkinSavedAsForItsOutput_data()
@@ -333,6 +345,8 @@ void TestOutputSkinEditor::closingChangesOnlyASkinSavedAsForItsOutput()
     QVERIFY(editor);
     if (change == QLatin1String("save as")) {
         saveSkinAs(editor, path(QStringLiteral("renamed.wzsk")));
+        // At once, with the editor still open.
+        QCOMPARE(f.output(0)->skinFile(), skin);
     } else if (change == QLatin1String("open")) {
         ModalSteps steps({chooseFile(path(QStringLiteral("other.wzsk")))});
         editor->action("SkinEditor_OpenFile")->trigger();

@@ -520,29 +520,47 @@ void TestTypedFields::refusedValueIsNeverSaved_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value"); // a value of its own, saved first
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tab"); // the focus leaves the field before the key
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("told"); // what the message says of the field and its value
     QTest::newRow("white point beyond its range, Ctrl+S") << "whitepoint"
                                                           << "200"
-                                                          << "300"
-                                                          << "Ctrl+S";
+                                                          << "300" << false << "Ctrl+S"
+                                                          << "\"300\" is not a value the field \"White point\"";
+    QTest::newRow("white point beyond its range, Tab, Ctrl+S") << "whitepoint"
+                                                               << "200"
+                                                               << "300" << true << "Ctrl+S"
+                                                               << "\"300\" is not a value the field \"White point\"";
+    QTest::newRow("white point beyond its range, Tab, Ctrl+Q") << "whitepoint"
+                                                               << "200"
+                                                               << "300" << true << "Ctrl+Q"
+                                                               << "\"300\" is not a value the field \"White point\"";
     QTest::newRow("gamma emptied, Ctrl+S") << "gamma"
                                            << "1.5"
-                                           << ""
-                                           << "Ctrl+S";
+                                           << "" << false << "Ctrl+S"
+                                           << "The field \"Gamma\" is empty";
     QTest::newRow("gamma emptied, Ctrl+Q") << "gamma"
                                            << "1.5"
-                                           << ""
-                                           << "Ctrl+Q";
+                                           << "" << false << "Ctrl+Q"
+                                           << "The field \"Gamma\" is empty";
+    QTest::newRow("gamma emptied, Tab, Ctrl+S") << "gamma"
+                                                << "1.5"
+                                                << "" << true << "Ctrl+S"
+                                                << "The field \"Gamma\" is empty";
 }
 
-// A levels field holding a value it does not take: Ctrl+S and Ctrl+Q write nothing and close
-// nothing, the user is told why, and the field keeps the text.
+// A levels field holding a value it does not take, whether the cursor is still in it or the Tab
+// key took it on: Ctrl+S and Ctrl+Q write nothing and close nothing, the title says that there
+// is an unsaved change, the user is told which field holds what, and the field keeps the text
+// and gets the cursor back.
 void TestTypedFields::refusedValueIsNeverSaved()
 {
     QFETCH(QString, name);
     QFETCH(QString, value);
     QFETCH(QString, typed);
+    QFETCH(bool, tab);
     QFETCH(QString, key);
+    QFETCH(QString, told);
     properties()->setActivePanel(PanelLevels);
     QWidget *panel = properties()->panel(PanelLevels);
     QVERIFY(panel);
@@ -564,16 +582,22 @@ void TestTypedFields::refusedValueIsNeverSaved()
     typeInto(edit, QStringLiteral("x"), true);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, typed);
+    if (tab) {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_VERIFY(!edit->hasFocus());
+    }
     QVERIFY(m_window->isWindowModified());
     m_host->warnings.clear();
     {
         ModalAnswerer answerer(QMessageBox::Save);
-        QTest::keySequence(edit, QKeySequence(key));
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keySequence(focused ? focused : m_window.data(), QKeySequence(key));
         // No question either: the value stops everything first.
         QCOMPARE(answerer.texts, QStringList());
     }
     QCOMPARE(m_host->warnings.size(), 1);
     QVERIFY2(m_host->warnings.first().contains(QStringLiteral("from 0")), qPrintable(m_host->warnings.first()));
+    QVERIFY2(m_host->warnings.first().contains(told), qPrintable(m_host->warnings.first()));
     QVERIFY(m_window && m_window->isVisible());
     QVERIFY(m_window->isWindowModified());
     QCOMPARE(fileBytes(projectFile()), before);

@@ -392,9 +392,10 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
     for (SkinWidget *widget : std::as_const(widgets))
         if (widget->category == category && widget->title == title)
             existing = widget;
+    QString reason;
     if (existing) {
-        if (!SkinComponentPackage::replace(existing->filePath, skinXml, preview)) {
-            m_host->notice(tr("Could not save component '%1'!").arg(title));
+        if (!SkinComponentPackage::replace(existing->filePath, skinXml, preview, &reason)) {
+            m_host->notice(tr("Could not save component '%1': %2").arg(title, reason));
             return nullptr;
         }
         // Only a package that was saved carries the new version.
@@ -404,12 +405,18 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
         return existing;
     }
     QDir folder = m_root;
-    const bool folderReady = isPlainFolderName(category) && !isBuiltIn(category)
-                             && (folder.exists(category) || folder.mkdir(category)) && folder.cd(category);
+    const bool ownCategory = isPlainFolderName(category) && !isBuiltIn(category);
+    const bool folderReady = ownCategory && (folder.exists(category) || folder.mkdir(category)) && folder.cd(category);
     const QString path = folderReady ? SkinComponentPackage::newPackagePath(folder, title) : QString();
     const QString author = SkinComponentPackage::defaultAuthor();
-    if (path.isEmpty() || !SkinComponentPackage::writeNew(path, title, author, skinXml, preview)) {
-        m_host->notice(tr("Could not save component '%1'!").arg(title));
+    if (!ownCategory)
+        reason = tr("'%1' is no category of your own").arg(category);
+    else if (!folderReady)
+        reason = tr("the folder '%1' cannot be made").arg(QDir::toNativeSeparators(m_root.absoluteFilePath(category)));
+    else if (path.isEmpty())
+        reason = tr("no free file name for it in '%1'").arg(QDir::toNativeSeparators(folder.absolutePath()));
+    if (!reason.isEmpty() || !SkinComponentPackage::writeNew(path, title, author, skinXml, preview, &reason)) {
+        m_host->notice(tr("Could not save component '%1': %2").arg(title, reason));
         return nullptr;
     }
     auto *widget = new SkinWidget;

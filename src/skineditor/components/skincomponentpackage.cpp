@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
 
@@ -88,6 +89,19 @@ QDomDocument parsedXml(const QByteArray &bytes, QString *error)
     if (!parseSkinXml(bytes, &document, error))
         return QDomDocument();
     return document;
+}
+
+// Saves the archive to path; false with the system's reason in error.
+bool saved(ZipArchive &archive, const QString &path, QString *error)
+{
+    if (archive.save(path) == 0)
+        return true;
+    if (error)
+        *error = !archive.saveError().isEmpty()
+                     ? archive.saveError()
+                     : QCoreApplication::translate("SkinComponentLibrary", "the file '%1' could not be written")
+                           .arg(QDir::toNativeSeparators(path));
+    return false;
 }
 
 bool load(ZipArchive &archive, const QString &path)
@@ -253,22 +267,29 @@ QString title(ZipArchive &archive)
 }
 
 bool writeNew(const QString &path, const QString &title, const QString &author, const QByteArray &skinXml,
-              const QImage &preview)
+              const QImage &preview, QString *error)
 {
     ZipArchive archive;
     archive.addFile(skinXml, ComponentEntry);
     archive.addFile(pngBytes(preview), PreviewEntry);
     archive.addFile(newInfoXml(title, author), InfoEntry);
-    return archive.save(path) == 0;
+    return saved(archive, path, error);
 }
 
-bool replace(const QString &path, const QByteArray &skinXml, const QImage &preview)
+bool replace(const QString &path, const QByteArray &skinXml, const QImage &preview, QString *error)
 {
-    if (!QFileInfo(path).isFile())
+    const QString name = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QCoreApplication::translate("SkinComponentLibrary", "the file '%1' is not there").arg(name);
         return false;
+    }
     ZipArchive archive;
-    if (!load(archive, path))
+    if (!load(archive, path)) {
+        if (error)
+            *error = QCoreApplication::translate("SkinComponentLibrary", "the file '%1' cannot be read").arg(name);
         return false;
+    }
     archive.readAll(); // every entry, known or not, goes back into the saved archive
     setEntry(archive, PreviewEntry, pngBytes(preview));
     setEntry(archive, ComponentEntry, skinXml);
@@ -277,7 +298,7 @@ bool replace(const QString &path, const QByteArray &skinXml, const QImage &previ
         stampVersions(info);
         setEntry(archive, InfoEntry, serialisedInfo(info));
     }
-    return archive.save(path) == 0;
+    return saved(archive, path, error);
 }
 
 bool writeInfoItem(const QString &path, const QString &item, const QString &itemText)

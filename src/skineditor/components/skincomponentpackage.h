@@ -67,12 +67,13 @@ QDomDocument componentXml(ZipArchive &archive, QString *error = nullptr);
 // The text of the root's last direct child "title" of the package's "info.xml".
 QString title(ZipArchive &archive);
 
-// Writes a new package to path. False when it could not be saved.
+// Writes a new package to path. False when it could not be saved, with why in error.
 bool writeNew(const QString &path, const QString &title, const QString &author, const QByteArray &skinXml,
-              const QImage &preview);
+              const QImage &preview, QString *error = nullptr);
 // Replaces elements and preview of an existing package and restamps its versions; title and
-// the other information stay. False when the file is gone or could not be saved.
-bool replace(const QString &path, const QByteArray &skinXml, const QImage &preview);
+// the other information stay. False when the file is gone or could not be saved, with why in
+// error.
+bool replace(const QString &path, const QByteArray &skinXml, const QImage &preview, QString *error = nullptr);
 // Sets one information item in the package's "info.xml". False when the package has no
 // "info.xml" or could not be saved.
 bool writeInfoItem(const QString &path, const QString &item, const QString &itemText);

@@ -1,6 +1,7 @@
 #include "skineditor/logic/modifiereditor.h"
 
 #include "skin/skinelementmodifier.h"
+#include "widgets/editors/wzpendingedit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -134,14 +135,16 @@ ModifierEditor::ModifierEditor(const SkinElementSPtr &element, const SkinElement
     m_offset->setDecimals(OffsetDecimals);
     m_offset->setValue(0);
 
-    grid->addWidget(new QLabel(tr("Target:"), group), 0, 0);
-    grid->addWidget(m_target, 0, 1);
-    grid->addWidget(new QLabel(tr("Source:"), group), 1, 0);
-    grid->addWidget(m_source, 1, 1);
-    grid->addWidget(new QLabel(tr("Factor:"), group), 2, 0);
-    grid->addWidget(m_factor, 2, 1);
-    grid->addWidget(new QLabel(tr("Offset:"), group), 3, 0);
-    grid->addWidget(m_offset, 3, 1);
+    const auto addRow = [grid, group](int row, const QString &label, QWidget *field) {
+        auto *name = new QLabel(label, group);
+        name->setBuddy(field);
+        grid->addWidget(name, row, 0);
+        grid->addWidget(field, row, 1);
+    };
+    addRow(0, tr("Target:"), m_target);
+    addRow(1, tr("Source:"), m_source);
+    addRow(2, tr("Factor:"), m_factor);
+    addRow(3, tr("Offset:"), m_offset);
     grid->setRowStretch(4, 1);
     layout->addWidget(group);
 
@@ -152,6 +155,7 @@ ModifierEditor::ModifierEditor(const SkinElementSPtr &element, const SkinElement
 
     if (existing)
         load(*existing);
+    m_typing = new WzPendingEdits(this);
 }
 
 void ModifierEditor::load(const SkinElementModifier &modifier)
@@ -164,6 +168,10 @@ void ModifierEditor::load(const SkinElementModifier &modifier)
 
 void ModifierEditor::accept()
 {
+    // A number the field did not take stops OK and is named: the value shown before is no
+    // answer the user gave.
+    if (!m_typing->commit())
+        return;
     auto modifier = SkinElementModifierSPtr::create(m_element);
     modifier->type = m_target->currentData().toInt();
     modifier->source = m_source->currentData().toInt();

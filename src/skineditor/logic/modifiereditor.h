@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class WzPendingEdits;
 
 // Labels of a modifier's target (what it changes) and source (what drives it), as the
 // modifiers table and the editor show them; empty for an unknown value.
@@ -40,4 +41,5 @@ private:
     QComboBox *m_source = nullptr;
     QDoubleSpinBox *m_factor = nullptr;
     QDoubleSpinBox *m_offset = nullptr;
+    WzPendingEdits *m_typing = nullptr;
 };

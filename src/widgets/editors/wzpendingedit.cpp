@@ -10,9 +10,13 @@
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextDocument>
 
@@ -80,6 +84,26 @@ QString rangeText(QWidget *field)
     return QString();
 }
 
+// The line a field types into, a spin box's included.
+QLineEdit *fieldLine(QWidget *field)
+{
+    if (const auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        return spinBoxLine(spin);
+    return typedLine(field);
+}
+
+// The name the user knows a field by: its accessible name, or the label that names it.
+QString fieldName(QWidget *field)
+{
+    if (!field->accessibleName().isEmpty())
+        return field->accessibleName();
+    for (const QLabel *label : field->window()->findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return label->text().remove(u'&').trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+    }
+    return QString();
+}
+
 } // namespace
 
 QString typedTextRefusal(QWidget *field)
@@ -98,9 +122,15 @@ QString typedTextRefusal(QWidget *field)
     }
     if (text.size() > quotedLength)
         text = text.left(quotedLength) + QChar(0x2026);
+    const QString name = fieldName(field);
     QStringList lines;
-    lines << (text.trimmed().isEmpty() ? WzPendingEdits::tr("The field is empty.")
-                                       : WzPendingEdits::tr("\"%1\" is not a value this field takes.").arg(text));
+    if (name.isEmpty())
+        lines << (text.trimmed().isEmpty() ? WzPendingEdits::tr("The field is empty.")
+                                           : WzPendingEdits::tr("\"%1\" is not a value this field takes.").arg(text));
+    else
+        lines << (text.trimmed().isEmpty()
+                      ? WzPendingEdits::tr("The field \"%1\" is empty.").arg(name)
+                      : WzPendingEdits::tr("\"%1\" is not a value the field \"%2\" takes.").arg(text, name));
     if (const QString range = rangeText(field); !range.isEmpty())
         lines << range;
     lines << WzPendingEdits::tr("Correct the value and try again.");
@@ -160,6 +190,9 @@ WzPendingEdits *WzPendingEdits::of(const QWidget *widget)
 
 bool WzPendingEdits::commit()
 {
+    dropCorrected();
+    if (!m_refused.isEmpty())
+        return stopAt(m_refused.first().field);
     if (!m_pending || !m_field) {
         setPending(false);
         return true;
@@ -175,14 +208,62 @@ bool WzPendingEdits::commit()
     case WzTypedText::NotAcceptable:
         break;
     }
+    return stopAt(m_field);
+}
+
+bool WzPendingEdits::stopAt(QWidget *field)
+{
     // The field keeps the text, in front, for the user to correct.
-    const QPointer<QWidget> field = m_field;
+    const QPointer<QWidget> shown = field;
+    const QPointer<QLineEdit> line = fieldLine(field);
+    const QString typed = line ? line->text() : QString();
     report(typedTextRefusal(field));
-    if (field) {
-        field->window()->activateWindow();
-        field->setFocus();
+    // The message took the focus, and a spin box that lost it put its last value back.
+    if (line && line->text() != typed) {
+        const QSignalBlocker quiet(line.data());
+        line->setText(typed);
+        if (shown == m_field)
+            setPending(true);
+    }
+    if (shown) {
+        shown->window()->activateWindow();
+        shown->setFocus();
     }
     return false;
+}
+
+bool WzPendingEdits::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the field sees that it loses the focus: a spin box then puts its last value back.
+    auto *field = qobject_cast<QWidget *>(watched);
+    QLineEdit *line = field ? fieldLine(field) : nullptr;
+    // Return in a spin box of a dialog: the box would put its last value back, and the dialog's
+    // default button would take that for the answer.
+    if (event->type() == QEvent::KeyPress && field == m_field && qobject_cast<QAbstractSpinBox *>(field)
+        && qobject_cast<QDialog *>(field->window())) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !typedTextRefusal(field).isEmpty()) {
+            stopAt(field);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusAboutToChange && field == m_field && m_pending && line
+        && !typedTextRefusal(field).isEmpty()) {
+        m_refused.removeIf([field](const Refused &refused) { return refused.field == field; });
+        m_refused.append({field, line->text()});
+        connect(line, &QLineEdit::textChanged, this, &WzPendingEdits::dropCorrected, Qt::UniqueConnection);
+        connect(field, &QObject::destroyed, this, &WzPendingEdits::dropCorrected, Qt::UniqueConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WzPendingEdits::dropCorrected()
+{
+    m_refused.removeIf([](const Refused &refused) {
+        QLineEdit *line = refused.field ? fieldLine(refused.field) : nullptr;
+        return !line || line->text() != refused.text || typedTextRefusal(refused.field).isEmpty();
+    });
+    setPending(m_pending);
 }
 
 void WzPendingEdits::report(const QString &text)
@@ -200,6 +281,15 @@ void WzPendingEdits::focusChanged(QWidget *now)
     // over, unless the field refused it.
     if (!now || now == m_field || of(now) != this)
         return;
+    // A spin box left with a text it does not take showed its last value again: the value typed
+    // stays in view, as a line's does, until it is corrected.
+    for (const Refused &refused : std::as_const(m_refused)) {
+        QLineEdit *line = refused.field == m_field ? fieldLine(refused.field) : nullptr;
+        if (line && line->text() != refused.text) {
+            const QSignalBlocker quiet(line);
+            line->setText(refused.text);
+        }
+    }
     watch(now);
 }
 
@@ -208,8 +298,14 @@ void WzPendingEdits::watch(QWidget *field)
     for (const QMetaObject::Connection &connection : std::as_const(m_fieldConnections))
         disconnect(connection);
     m_fieldConnections.clear();
+    if (m_field)
+        m_field->removeEventFilter(this);
     m_field = field;
-    setPending(false);
+    // A field that holds a value it did not take is being corrected: its text is typed text.
+    const bool refusedBefore =
+        m_refused.removeIf([field](const Refused &refused) { return refused.field == field; }) > 0;
+    setPending(refusedBefore);
+    field->installEventFilter(this);
 
     const auto typed = [this] { setPending(true); };
     const auto handedOver = [this] { setPending(false); };
@@ -238,10 +334,11 @@ void WzPendingEdits::watch(QWidget *field)
 
 void WzPendingEdits::setPending(bool pending)
 {
-    if (m_pending == pending)
-        return;
     m_pending = pending;
-    emit pendingChanged(pending);
+    if (m_shownPending == hasPendingEdit())
+        return;
+    m_shownPending = hasPendingEdit();
+    emit pendingChanged(m_shownPending);
 }
 
 bool commitPendingEdits(const QWidget *widget)

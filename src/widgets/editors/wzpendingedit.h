@@ -36,8 +36,10 @@ QString typedTextRefusal(QWidget *field);
 
 // The text being typed in one window, its floating docks included: the window counts it as an
 // unsaved change, and its saves, closes, exports and previews hand it over first (the keys that
-// run them leave the focus where it is). A window has at most one; a dialog inside the window
-// that has none of its own is not watched.
+// run them leave the focus where it is). A value a field did not take when the focus left it
+// stays pending too, shown in its field, until the user corrects it or the field shows a value
+// again: saves and closes stop at it and say which field holds what. A window has at most one;
+// a dialog inside the window that has none of its own is not watched.
 class WzPendingEdits : public QObject
 {
     Q_OBJECT
@@ -50,8 +52,9 @@ public:
     // The watcher of the window the widget belongs to; null when there is none.
     static WzPendingEdits *of(const QWidget *widget);
 
-    // Whether the field being edited holds typed text it has not handed over yet.
-    bool hasPendingEdit() const { return m_pending; }
+    // Whether the field being edited holds typed text it has not handed over yet, or a field
+    // left holds a value it did not take.
+    bool hasPendingEdit() const { return m_pending || !m_refused.isEmpty(); }
     // Hands that text over, as leaving the field would. False when the value was not taken:
     // the user has been told, the field keeps the text and the focus, and the caller stops.
     bool commit();
@@ -61,15 +64,31 @@ public:
 signals:
     void pendingChanged(bool pending);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A field the focus left holding a text it does not take, and that text.
+    struct Refused
+    {
+        QPointer<QWidget> field;
+        QString text;
+    };
+
     void focusChanged(QWidget *now);
     void watch(QWidget *field);
     void setPending(bool pending);
+    // Forgets the refused values that their fields no longer show.
+    void dropCorrected();
     void report(const QString &text);
+    // Tells of the field's value and puts the cursor in it; false.
+    bool stopAt(QWidget *field);
 
     QPointer<QWidget> m_field;
     QList<QMetaObject::Connection> m_fieldConnections;
     bool m_pending = false;
+    QList<Refused> m_refused;
+    bool m_shownPending = false;
     Reporter m_reporter;
 };
 

@@ -276,11 +276,9 @@ void WzOutputSkinWidget::openSkinEditor()
         return;
     }
     connect(editor, &WzSkinEditorWindow::signalNewWindow, this, &WzOutputSkinWidget::slotEmitSignalNewSkinEditor);
-    connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::slotEmitGenerateOutput);
     connect(editor, &WzSkinEditorWindow::signalSkinChanged, this, &WzOutputSkinWidget::skinEditorSkinChanged);
     connect(editor, &WzSkinEditorWindow::skinSavedAs, this, &WzOutputSkinWidget::skinEditorSavedAs);
-    connect(editor, &QDialog::accepted, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &QDialog::finished, this, &WzOutputSkinWidget::skinEditorClosed);
     editor->addCustomPropertyVariables();
     editor->setOwnerName(key);
@@ -351,23 +349,6 @@ void WzOutputSkinWidget::openSkinFile()
     emit outputSkinEdited();
 }
 
-void WzOutputSkinWidget::skinEditorAccepted()
-{
-    const OutputEditor *opened = outputEditor(sender());
-    const WzProjectSPtr strong = project.toStrongRef();
-    if (!opened || !strong || opened->editor->ownerName() != strong->fileName())
-        return;
-    // Only the output's own skin saved under another name changes what the output names: a
-    // skin opened or started in the editor afterwards is no choice of the output's.
-    if (sameFilePath(opened->savedSkin, opened->openedSkin))
-        return;
-    // The user's own skin, saved where the user put it: this project may name it there.
-    strong->choices().remember(opened->savedSkin);
-    emit signalOutputSkinSavedAs(opened->outputsChosen ? opened->renamedOutputs : QStringList{opened->outputFile},
-                                 opened->openedSkin, skinReference(opened->savedSkin));
-    emit strong->outputSkinsChanged();
-}
-
 void WzOutputSkinWidget::skinEditorClosed()
 {
     skinEditors.removeIf([this](const OutputEditor &opened) { return !opened.editor || opened.editor == sender(); });
@@ -394,6 +375,23 @@ void WzOutputSkinWidget::skinEditorSavedAs(const QString &previousFile, const QS
     // The title names the output while the skin the editor holds is, or becomes, its skin.
     const bool stillItsSkin = !opened->outputsChosen || opened->renamedOutputs.contains(opened->outputFile);
     opened->editor->setOutputName(stillItsSkin ? outputName(opened->outputFile) : QString());
+    takeSavedSkin(*opened, stillItsSkin);
+}
+
+void WzOutputSkinWidget::takeSavedSkin(OutputEditor &opened, bool outputFollows)
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    // An editor of a project the window no longer shows changes no outputs of another.
+    if (!strong || opened.editor->ownerName() != strong->fileName()
+        || sameFilePath(opened.savedSkin, opened.openedSkin))
+        return;
+    // The user's own skin, saved where the user put it: this project may name it there.
+    strong->choices().remember(opened.savedSkin);
+    emit signalOutputSkinSavedAs(opened.outputsChosen ? opened.renamedOutputs : QStringList{opened.outputFile},
+                                 opened.openedSkin, skinReference(opened.savedSkin));
+    if (outputFollows)
+        opened.openedSkin = opened.savedSkin;
+    emit strong->outputSkinsChanged();
 }
 
 QString WzOutputSkinWidget::outputName(const QString &outputFile) const

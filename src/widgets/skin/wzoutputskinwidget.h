@@ -56,7 +56,7 @@ signals:
     // its player file).
     void signalGenerateOutput(const QString &outputFile);
     // An editor opened here saved its output's skin under another name: the outputs (player
-    // files) the user chose that still name the skin it was opened with name the new file.
+    // files) the user chose that still name the skin the output named name the new file.
     void signalOutputSkinSavedAs(const QStringList &outputFiles, const QString &openedSkin,
                                  const QString &skinReference);
     void signalAutoGenerateOutput();
@@ -73,7 +73,6 @@ public slots:
     void openSkinFile();
     void configureSkin();
     void skinColorReset();
-    void skinEditorAccepted();
     void skinEditorClosed();
     void skinEditorSkinChanged();
     void skinEditorSavedAs(const QString &previousFile, const QString &file);
@@ -85,7 +84,8 @@ public slots:
 
 private:
     // An editor "Edit Skin" opened: for which output (its player file), on which skin file
-    // (absolute; empty for a new skin), and the name the user saved that skin under since.
+    // (absolute; empty for a new skin) as the output names it, and the name the user saved that
+    // skin under since.
     struct OutputEditor
     {
         QPointer<WzSkinEditorWindow> editor;
@@ -98,6 +98,9 @@ private:
         bool outputsChosen = false;
     };
     OutputEditor *outputEditor(const QObject *editor);
+    // The outputs chosen for the editor's skin name it under the name it was just saved as, at
+    // once: whatever becomes of the editor, the project names what it plays.
+    void takeSavedSkin(OutputEditor &opened, bool outputFollows);
     // The player files of the project's outputs whose skin is that file.
     QStringList outputsNaming(const QString &skinFile) const;
     // Which outputs take the name the editor saved the skin under: asks when the skin is

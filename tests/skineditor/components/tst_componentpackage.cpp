@@ -229,7 +229,8 @@ void TestComponentPackage::failedWritesAreReported()
     // Replacing a package that vanished: reported, and the record keeps its version.
     QVERIFY(!m_library->createWidget(QStringLiteral("Gone"), QStringLiteral("User Defined"), ComponentXml,
                                      previewImage(8, 8)));
-    QCOMPARE(m_host->notices, QStringList{QStringLiteral("Could not save component 'Gone'!")});
+    QCOMPARE(m_host->notices, QStringList{QStringLiteral("Could not save component 'Gone': the file '%1' is not there")
+                                              .arg(QDir::toNativeSeparators(widget->filePath))});
     QCOMPARE(widget->version, QStringLiteral("2"));
 
     // Information of a package that cannot be found is reported and not taken.
@@ -242,8 +243,19 @@ void TestComponentPackage::failedWritesAreReported()
     m_host->notices.clear();
     QVERIFY(
         !m_library->createWidget(QStringLiteral("X"), QStringLiteral("../outside"), ComponentXml, previewImage(8, 8)));
-    QCOMPARE(m_host->notices.size(), 1);
+    QCOMPARE(m_host->notices,
+             QStringList{QStringLiteral("Could not save component 'X': '../outside' is no category of your own")});
     QVERIFY(!QDir(m_dir->path()).exists(QStringLiteral("../outside")));
+
+    // A category whose folder cannot be made: a file stands in its place.
+    m_host->notices.clear();
+    const QString blocked = m_dir->filePath(QStringLiteral("Blocked"));
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!m_library->createWidget(QStringLiteral("X"), QStringLiteral("Blocked"), ComponentXml, previewImage(8, 8)));
+    QCOMPARE(m_host->notices, QStringList{QStringLiteral("Could not save component 'X': the folder '%1' cannot be made")
+                                              .arg(QDir::toNativeSeparators(blocked))});
 }
 
 void TestComponentPackage::informationItems()

@@ -1,10 +1,14 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementmodifier.h"
 #include "skineditor/logic/modifiereditor.h"
+#include "support/modalanswerer.h"
 #include "support/skineditortesting.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -27,6 +31,8 @@ private slots:
     void unchangedOkKeepsTheModifier_data();
     void unchangedOkKeepsTheModifier();
     void newModifier();
+    void anEmptiedNumberStopsOk_data();
+    void anEmptiedNumberStopsOk();
     void labels();
 };
 
@@ -87,6 +93,65 @@ void tst_ModifierEditor::newModifier()
     QCOMPARE(committed->type, 1);
     QCOMPARE(committed->source, 12);
     QCOMPARE(committed->offset, 12.3f);
+}
+
+void tst_ModifierEditor::anEmptiedNumberStopsOk_data()
+{
+    QTest::addColumn<bool>("factor"); // the field emptied: Factor or Offset
+    QTest::addColumn<bool>("click");  // OK clicked, which takes the focus, or Return in the field
+    QTest::newRow("Factor, OK clicked") << true << true;
+    QTest::newRow("Factor, Return") << true << false;
+    QTest::newRow("Offset, OK clicked") << false << true;
+    QTest::newRow("Offset, Return") << false << false;
+}
+
+// Factor or Offset emptied, then OK: nothing is committed from the number shown before; the user
+// is told which field is empty, and the field keeps the cursor. A number typed then is taken.
+void tst_ModifierEditor::anEmptiedNumberStopsOk()
+{
+    QFETCH(bool, factor);
+    QFETCH(bool, click);
+    const SkinModel2SPtr model = SkinModel2::create();
+    const SkinElementSPtr element = addElement<SkinElementText>(model, QStringLiteral("label"));
+    auto stored = SkinElementModifierSPtr::create(element);
+    stored->factor = 3.0f;
+    stored->offset = 4.0f;
+    ModifierEditor editor(element, stored);
+    QList<SkinElementModifierSPtr> commits;
+    connect(&editor, &ModifierEditor::signalCommitModifier,
+            [&commits](const SkinElementModifierSPtr &modifier) { commits << modifier; });
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QDoubleSpinBox *box = factor ? editor.factorBox() : editor.offsetBox();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QLineEdit *line = box->findChild<QLineEdit *>();
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QString());
+    QPushButton *ok = editor.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    {
+        ModalAnswerer answerer;
+        if (click)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(answerer.texts.size(), 1);
+        const QString name = factor ? QStringLiteral("Factor") : QStringLiteral("Offset");
+        QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The field \"%1\" is empty.").arg(name)),
+                 qPrintable(answerer.texts.first()));
+    }
+    QCOMPARE(commits.size(), 0);
+    QVERIFY(editor.isVisible());
+    QCOMPARE(box->text(), QString());
+    QTRY_VERIFY(box->hasFocus());
+
+    QTest::keyClicks(line, QStringLiteral("2"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(commits.size(), 1);
+    QCOMPARE(factor ? commits.first()->factor : commits.first()->offset, 2.0f);
+    QCOMPARE(factor ? commits.first()->offset : commits.first()->factor, factor ? 4.0f : 3.0f);
 }
 
 void tst_ModifierEditor::labels()
