@@ -2,8 +2,10 @@
 """Makes the demo project: photographs of a mug rendered with POV-Ray from mug.pov, a ".rtvx"
 project over them with two hotspots, and one HTML5 output with the built-in skin.
 
-The photographs are rendered once, in parallel on the cores it may use, into a cache folder, and linked
-into the project folder; a later run only writes the project again."""
+The photographs are rendered once, in parallel on the cores it may use, into a cache folder, and copied
+into the project folder (a copy, not a second name of the cached file: the project owns its
+photographs, and an export names photographs with other names); a later run only writes the project
+again."""
 import argparse
 import concurrent.futures
 import math
@@ -124,18 +126,20 @@ def render_all(cache, columns, rows, width, height):
                 print('  %d of %d' % (done, len(missing)), flush=True)
 
 
-def link_images(cache, images, columns, rows):
+def copy_images(cache, images, columns, rows):
     os.makedirs(images, exist_ok=True)
     for r in range(rows):
         for c in range(columns):
             source = os.path.join(cache, frame_name(c, r))
             target = os.path.join(images, frame_name(c, r))
-            if os.path.exists(target):
+            if os.path.lexists(target):
+                kept, cached = os.lstat(target), os.stat(source)
+                if (kept.st_nlink == 1 and os.path.isfile(target) and not os.path.islink(target)
+                        and kept.st_size == cached.st_size and kept.st_mtime_ns == cached.st_mtime_ns):
+                    continue
+                # Removed, never written through: an earlier run may have linked it to the cache.
                 os.remove(target)
-            try:
-                os.link(source, target)
-            except OSError:
-                shutil.copyfile(source, target)
+            shutil.copy2(source, target)
 
 
 def project_xml(columns, rows, width, height):
@@ -185,7 +189,7 @@ def main():
     if not shutil.which('povray'):
         sys.exit('make-demo: POV-Ray is missing (Debian package "povray"; scripts/install-deps.sh installs it)')
     render_all(cache, args.columns, args.rows, width, height)
-    link_images(cache, os.path.join(args.out, 'images'), args.columns, args.rows)
+    copy_images(cache, os.path.join(args.out, 'images'), args.columns, args.rows)
     project = os.path.join(args.out, 'mug.rtvx')
     with open(project + '.tmp', 'w', encoding='utf-8') as f:
         f.write(project_xml(args.columns, args.rows, width, height))

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,6 +33,28 @@ QString documentsFolder()
     return userFolder(QStandardPaths::DocumentsLocation);
 }
 
+// The key editor of a shortcut cell: Return or Enter confirms the keys typed so far rather than
+// becoming one of them.
+class ShortcutKeysEdit : public QKeySequenceEdit
+{
+public:
+    using QKeySequenceEdit::QKeySequenceEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool confirm = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                             && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                             && !keySequence().isEmpty();
+        if (!confirm) {
+            QKeySequenceEdit::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        emit editingFinished();
+    }
+};
+
 } // namespace
 
 ShortcutsSettingsWidget::ShortcutsSettingsWidget(QWidget *parent, WzGlobalShortcuts *registry)
@@ -51,9 +74,9 @@ ShortcutsSettingsWidget::ShortcutsSettingsWidget(QWidget *parent, WzGlobalShortc
     m_categories->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_categories->setSelectionMode(QAbstractItemView::SingleSelection);
     m_categories->setFixedWidth(180);
-    m_categories->setColumnWidth(0, 180);
     m_categories->verticalHeader()->hide();
-    m_categories->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Its one column as wide as the table within its frame.
+    m_categories->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     const QStringList categories = m_registry ? m_registry->categories() : QStringList();
     m_categories->setRowCount(int(categories.size()));
     for (int i = 0; i < categories.size(); ++i) {
@@ -64,8 +87,10 @@ ShortcutsSettingsWidget::ShortcutsSettingsWidget(QWidget *parent, WzGlobalShortc
 
     m_shortcuts = new QTableWidget(0, 2);
     m_shortcuts->setHorizontalHeaderLabels({tr("Description"), tr("Shortcut")});
-    m_shortcuts->setColumnWidth(0, 150);
-    m_shortcuts->horizontalHeader()->setStretchLastSection(true);
+    // The two columns share the table's width, the keys as wide as they need: nothing to
+    // scroll sideways; a description cut short shows whole as its tooltip.
+    m_shortcuts->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_shortcuts->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_shortcuts->verticalHeader()->hide();
     m_shortcuts->setSelectionMode(QAbstractItemView::SingleSelection);
     m_shortcuts->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -112,6 +137,7 @@ void ShortcutsSettingsWidget::updateShortcutsTable()
     for (int row = 0; row < entries.size(); ++row) {
         const WzShortcutEntry *entry = entries.at(row);
         auto *description = new QTableWidgetItem(entry->description);
+        description->setToolTip(entry->description);
         description->setFlags(description->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
         description->setData(Qt::WhatsThisRole, entry->id);
         auto *sequence = new QTableWidgetItem(entry->currentSequence.toString(QKeySequence::NativeText));
@@ -189,7 +215,7 @@ void ShortcutsSettingsWidget::editShortcut(int row, int column)
     const WzShortcutEntry *entry = item ? m_registry->entry(item->data(Qt::WhatsThisRole).toString()) : nullptr;
     if (!entry)
         return;
-    m_editor = new QKeySequenceEdit(entry->currentSequence);
+    m_editor = new ShortcutKeysEdit(entry->currentSequence);
     connect(m_editor, &QKeySequenceEdit::editingFinished, this, &ShortcutsSettingsWidget::shortcutEdited);
     m_shortcuts->setCellWidget(row, 1, m_editor);
     m_editor->setFocus();
@@ -205,19 +231,23 @@ void ShortcutsSettingsWidget::shortcutEdited()
     const QString id = item->data(Qt::WhatsThisRole).toString();
     const WzShortcutEntry *entry = m_registry->entry(id);
     auto *editor = qobject_cast<QKeySequenceEdit *>(m_shortcuts->cellWidget(row, column));
-    if (entry && editor) {
-        const QKeySequence sequence = editor->keySequence();
-        if (sequence == QKeySequence(Qt::Key_Backspace) || sequence == QKeySequence(Qt::Key_Delete)) {
-            removeKeySequence(item, id);
-        } else if (const WzShortcutEntry *other = m_registry->sequenceConflict(sequence, entry)) {
-            warn(tr("This shortcut is already taken by another action (%1/%2).")
-                     .arg(other->category, other->description));
-        } else {
-            item->setText(sequence.toString(QKeySequence::NativeText));
-            m_registry->setShortcut(id, sequence);
-        }
-    }
+    if (!editor)
+        return;
+    // The edit ends before anything is said: a message box takes the editor's focus, and losing
+    // it would end the same edit again.
+    const QKeySequence sequence = editor->keySequence();
+    editor->disconnect(this);
     m_shortcuts->removeCellWidget(row, column);
+    if (!entry)
+        return;
+    if (sequence == QKeySequence(Qt::Key_Backspace) || sequence == QKeySequence(Qt::Key_Delete)) {
+        removeKeySequence(item, id);
+    } else if (const WzShortcutEntry *other = m_registry->sequenceConflict(sequence, entry)) {
+        warn(tr("This shortcut is already taken by another action (%1/%2).").arg(other->category, other->description));
+    } else {
+        item->setText(sequence.toString(QKeySequence::NativeText));
+        m_registry->setShortcut(id, sequence);
+    }
 }
 
 void ShortcutsSettingsWidget::currentShortcutCellChanged(int, int, int prevRow, int prevCol)

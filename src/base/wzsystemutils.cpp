@@ -192,6 +192,14 @@ qint64 physicalMemoryBytes()
     return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : std::numeric_limits<qint64>::max();
 }
 
+QString systemLanguageTag()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage)
+        return QStringLiteral("en");
+    return system.name().replace(u'_', u'-');
+}
+
 int idealThreadCount()
 {
     static std::atomic<int> cached = 0; // two racing first calls compute the same value

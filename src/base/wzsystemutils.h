@@ -23,6 +23,10 @@ QString userStateFolder();
 // of the file to pick.
 QString userFolder(QStandardPaths::StandardLocation location);
 
+// The user's language as a language tag ("de-CH"); English ("en") where the system names none
+// (the "C" or POSIX locale), as Qt's texts then read.
+QString systemLanguageTag();
+
 // Worker threads for parallel image work: the machine's ideal count, computed once, at least 1.
 int idealThreadCount();
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobjecthotspots.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "config/wzconfigproject.h"
-
-#include <QLocale>
 
 // The configuration tree of an object movie project, built on the document's <object>
 // element. Building it completes the document: every single child element the tree knows
@@ -15,8 +14,7 @@ class RtvConfigObjectProjectSettings : public WzConfigNode
 {
     Q_OBJECT
     // Language of the project's texts, "en-US" style.
-    WZ_CONFIG_PROPERTY(QString, language, Language, "language",
-                       QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')))
+    WZ_CONFIG_PROPERTY(QString, language, Language, "language", systemLanguageTag())
     WZ_CONFIG_PROPERTY(bool, translateHotspotMedia, TranslateHotspotMedia, "translatehotspotmedia", true)
     WZ_CONFIG_PROPERTY(QString, translationsPath, TranslationsPath, "translationspath", QStringLiteral("translations"))
     WZ_CONFIG_MAP(translationsAvailable, TranslationsAvailable, "translationsavailable")

@@ -87,8 +87,10 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
             continue;
         if (WzFilePlace::isHidden(file, projectFolder))
             sources.hidden << file;
-        else if (!WzFilePlace::liesInside(file, projectFolder) || WzFilePlace::hasOtherNames(file))
+        else if (!WzFilePlace::liesInside(file, projectFolder))
             sources.outside << file;
+        else if (WzFilePlace::hasOtherNames(file))
+            sources.linked << file;
     }
     return sources;
 }

@@ -24,6 +24,8 @@ struct WzPhotographSources
 {
     QStringList hidden;
     QStringList outside;
+    // In the project's folder, but with other names (hard links) that may lie anywhere.
+    QStringList linked;
 };
 WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder,
                                       const WzChosenFiles &choices);

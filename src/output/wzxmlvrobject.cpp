@@ -313,12 +313,21 @@ bool WzXmlVrObject::photographsMayBePublished()
         return false;
     }
     // Told once for each folder they come from, not at every export.
-    m_untoldPhotographFolders = WzToldPhotographFolders::untold(project->fileName(), sources.outside);
-    if (!m_untoldPhotographFolders.isEmpty()) {
+    m_untoldPhotographFolders = WzToldPhotographFolders::untold(project->fileName(), sources.outside + sources.linked);
+    if (m_untoldPhotographFolders.isEmpty())
+        return true;
+    if (!sources.outside.isEmpty()) {
         notePublished(QCoreApplication::translate("Export",
                                                   "Published %n photograph(s) from outside the project folder '%2': %1",
                                                   nullptr, int(sources.outside.size()))
                           .arg(quoted(sources.outside), QDir::toNativeSeparators(projectFolder)));
+    }
+    if (!sources.linked.isEmpty()) {
+        notePublished(QCoreApplication::translate("Export",
+                                                  "Published %n photograph(s) with other names (hard links), which "
+                                                  "may lie outside the project folder '%2': %1",
+                                                  nullptr, int(sources.linked.size()))
+                          .arg(quoted(sources.linked), QDir::toNativeSeparators(projectFolder)));
     }
     return true;
 }

@@ -293,10 +293,39 @@ void WzXmlVrObject::writeImages(const WzProgressSPtr &progress)
                      .arg(crop->height()));
         return;
     }
+    if (const QString beside = cropBesideThePictures(); !beside.isEmpty()) {
+        addError(beside);
+        return;
+    }
     if (outputConfig->levelTileEnabled())
         writeTiles(progress, outputConfig->levelTileGenerateFiles());
     else
         writeImageFiles(progress);
+}
+
+QString WzXmlVrObject::cropBesideThePictures() const
+{
+    const WzObjectProjectSPtr project = projectRef();
+    const RtvConfigObjectCrop *crop =
+        project && project->config() ? project->config()->imageProcessing()->crop() : nullptr;
+    if (!crop || !crop->enable())
+        return {};
+    const QSize picture = project->imageSize(false);
+    if (picture.isEmpty())
+        return {};
+    // The crop is placed on the pictures as the orientation turns them: it must meet them either way.
+    const QRect turnedEitherWay = QRect(QPoint(0, 0), picture).united(QRect(QPoint(0, 0), picture.transposed()));
+    const QRect rect(crop->xpos(), crop->ypos(), crop->width(), crop->height());
+    if (rect.intersects(turnedEitherWay))
+        return {};
+    return exportText("The crop at %1, %2 of %3 x %4 pixels lies wholly beside the images of %5 x %6 pixels, which "
+                      "leaves nothing of them: move it onto the images in the Crop panel, or switch it off.")
+        .arg(crop->xpos())
+        .arg(crop->ypos())
+        .arg(crop->width())
+        .arg(crop->height())
+        .arg(picture.width())
+        .arg(picture.height());
 }
 
 QStringList WzXmlVrObject::unreadableImageFiles() const

@@ -55,8 +55,16 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     int errorColumn = 0;
     // What the file holds: asking for the largest size would set that much memory aside.
     const QByteArray text = file.read(std::min(file.size(), maxProjectFileSize));
-    if (!parseBoundedXml(text, projectXmlLimits, &parsed, &errorMessage, &errorLine, &errorColumn))
-        return fail(-2, tr("Error: %1\nLine %2, Column %3").arg(errorMessage).arg(errorLine).arg(errorColumn));
+    // Named, as the file may be anything the user took for a project (or gave to a batch run).
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    if (!parseBoundedXml(text, projectXmlLimits, &parsed, &errorMessage, &errorLine, &errorColumn)) {
+        return fail(-2, tr("The file '%1' is no project: %2\nLine %3, Column %4")
+                            .arg(shownName, errorMessage)
+                            .arg(errorLine)
+                            .arg(errorColumn));
+    }
+    if (parsed.documentElement().tagName() != QLatin1String("rotavistaconfig"))
+        return fail(-2, tr("The file '%1' is no project: it holds an XML document of another kind.").arg(shownName));
     auto config = std::make_unique<RtvConfigObject>(parsed.documentElement().firstChild());
     const RtvConfigObjectInput *input = config->input();
     QString tooLarge;

@@ -76,6 +76,12 @@ QString WzObjectImageWidget::toolHint() const
         return tr("Double-click the image to place the selected hotspot; drag it to move it.");
     case ViewerModePolyHotspots:
         return tr("Double-click to start the polygon; a click adds a corner, a double-click closes it.");
+    case ViewerModeMasks: {
+        const RtvConfigObjectImageProcessing *ip = imageProcessingOf(m_project.toStrongRef());
+        if (ip && ip->masks()->enable())
+            return tr("Double-click to start a mask polygon; a click adds a corner, a double-click closes it.");
+        return tr("Switch Masks on to draw one: then a double-click starts its polygon.");
+    }
     default:
         return {};
     }

@@ -246,9 +246,12 @@ void WzObjectImageWidget::mousePressEvent(QMouseEvent *event)
         hit = polygonPress(event, project, endedEarly) || hit;
     if (m == ViewerModeNone && !hit && !endedEarly)
         emit signalObjectClicked();
-    // A single click of a hotspot tool that did nothing: the user is told what would.
-    if ((m == ViewerModePointHotspots || m == ViewerModePolyHotspots) && !hit && !endedEarly && !m_drawingPolygon)
+    // A single click of a drawing tool that did nothing: the user is told what would.
+    if ((m == ViewerModePointHotspots || m == ViewerModePolyHotspots || m == ViewerModeMasks) && !hit && !endedEarly
+        && !m_drawingPolygon) {
+        updateToolHint();
         showToolHint();
+    }
 }
 
 void WzObjectImageWidget::mouseMoveEvent(QMouseEvent *event)

@@ -430,7 +430,8 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
     if (!entry) {
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - GET ") + fullPath + QStringLiteral(" not found"));
-        sendNotFound("<html><body><pre>File not found in the package: " + WzHttpText::html(rest)
+        // The package's place on this computer is none of the client's business: not named.
+        sendNotFound("<html><body><pre>File not found in package: " + WzHttpText::html(rest)
                      + "<br>\n<a href='/'>index</a></pre></body></html>\n");
         return;
     }

@@ -816,7 +816,9 @@ void TestBatchExport::receivedProjectsReachNothingElse_data()
     // A photograph keeps its own rule: published, and named.
     QTest::newRow("photograph a second name of a file elsewhere")
         << "r_hardphoto" << QStringList() << 0
-        << QStringLiteral("Published 1 photograph from outside the project folder") << QStringList();
+        << QStringLiteral("Published 1 photograph that has other names (hard links), which may lie outside the "
+                          "project folder")
+        << QStringList();
     QTest::newRow("hotspot document a folder")
         << "r_pdffolder" << QStringList() << 1
         << QStringLiteral("The file '@/r_pdffolder/docs' was not published: it is not a regular file") << QStringList();

@@ -132,7 +132,7 @@ void TestMainWindow::construction()
     QCOMPARE(m_window->centralWidget(), m_window->viewer());
     QCOMPARE(m_window->project()->columns(), 12);
     QVERIFY(m_window->project()->isEmpty());
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit[*]"));
     QVERIFY(m_window->testAttribute(Qt::WA_DeleteOnClose));
 
     // The properties dock at start, the history dock only on request; the viewer settings bar shown.

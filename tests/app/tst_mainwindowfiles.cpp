@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -972,9 +973,15 @@ void TestMainWindowFiles::title()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("setWindowModified")));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit"));
-    m_window->setDefaultView();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit[*]"));
+    QCOMPARE(m_window->windowHandle()->title(), QStringLiteral("Rotavista 4.0beta - 64bit"));
+    // A new project's change is marked as well, as it is asked about before another opens.
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_U, Qt::ControlModifier);
     QVERIFY(m_window->controller()->undoStack()->count() > 0);
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(m_window->windowHandle()->title(), QStringLiteral("Rotavista 4.0beta - 64bit*"));
+    m_window->controller()->undoStack()->undo();
     QVERIFY(!m_window->isWindowModified());
     const QString file = writeProject(QStringLiteral("vase"));
     m_window->openProjectFile(file, false);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequenceEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -71,6 +72,9 @@ private slots:
     void listsCategoriesAndShortcuts();
     void assigning_data();
     void assigning();
+    void typedKeys_data();
+    void typedKeys();
+    void nothingToScrollSideways();
     void removingWithBackspace();
     void restoringDefaults();
     void exportAndImport();
@@ -136,6 +140,77 @@ void TestShortcutsPage::assigning()
     QCOMPARE(m_registry->shortcut(id), expected);
     QCOMPARE(cellText(page, id), expected.toString(QKeySequence::NativeText));
     QCOMPARE(m_registry->storedShortcuts().contains(id), warning.isEmpty());
+}
+
+void TestShortcutsPage::typedKeys_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QKeySequence>("result");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QKeyCombination ctrlJ(Qt::ControlModifier, Qt::Key_J);
+    const QKeyCombination ctrlO(Qt::ControlModifier, Qt::Key_O);
+    // Return confirms the keys typed: it is not one of them.
+    QTest::newRow("Return confirms") << "Main_Settings" << QList<QKeyCombination>{ctrlJ, Qt::Key_Return}
+                                     << QKeySequence(QStringLiteral("Ctrl+J")) << QStringList();
+    QTest::newRow("Enter of the keypad confirms")
+        << "Main_Settings" << QList<QKeyCombination>{ctrlJ, QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)}
+        << QKeySequence(QStringLiteral("Ctrl+J")) << QStringList();
+    QTest::newRow("two keys, then Return")
+        << "Main_Settings"
+        << QList<QKeyCombination>{ctrlJ, QKeyCombination(Qt::ControlModifier, Qt::Key_K), Qt::Key_Return}
+        << QKeySequence(QStringLiteral("Ctrl+J, Ctrl+K")) << QStringList();
+    // A taken key is told once, and the shortcut stays as it was.
+    QTest::newRow("taken") << "Main_SaveProject" << QList<QKeyCombination>{ctrlO, Qt::Key_Return}
+                           << QKeySequence(QStringLiteral("Ctrl+S"))
+                           << QStringList{QStringLiteral(
+                                  "This shortcut is already taken by another action (Main Menu/Open Project).")};
+}
+
+// As a user assigns a shortcut: a double click on its cell, the keys typed into the editor, Return.
+void TestShortcutsPage::typedKeys()
+{
+    QFETCH(QString, id);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QKeySequence, result);
+    QFETCH(QStringList, warnings);
+
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    page.resize(520, 425);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTableWidget *table = page.shortcutTable();
+    const int row = rowOf(table, id);
+    QVERIFY(row >= 0);
+    table->scrollToItem(table->item(row, 1));
+    const QPoint cell = table->visualItemRect(table->item(row, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QVERIFY(page.editor());
+    QTRY_VERIFY(page.editor()->hasFocus());
+    ModalAnswerer answerer;
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(page.editor(), key.key(), key.keyboardModifiers());
+    // Return ended the edit at once, its message answered before the key came back.
+    QVERIFY(!table->cellWidget(row, 1));
+    QCOMPARE(answerer.texts, warnings);
+    QCOMPARE(m_registry->shortcut(id), result);
+    QCOMPARE(cellText(page, id), result.toString(QKeySequence::NativeText));
+}
+
+// At the size the preferences open, the tables' columns fit: nothing scrolls sideways.
+void TestShortcutsPage::nothingToScrollSideways()
+{
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    page.resize(520, 425);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (const QString &category : {QStringLiteral("Main Menu"), QStringLiteral("Skin Editor")}) {
+        selectCategory(page, category);
+        for (QTableWidget *table : {page.categoryTable(), page.shortcutTable()})
+            QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 void TestShortcutsPage::removingWithBackspace()

@@ -719,6 +719,24 @@ void TestPlayerXml::failures_data()
         << "<imageprocessing><crop><enable>1</enable><width>0</width><height>0</height></crop></imageprocessing>"
         << "The crop is switched on with a size of 0 x 0 pixels, which leaves nothing of the images: give it a "
            "size in the Crop panel, or switch it off.";
+    // Wholly beside the pictures (40 x 20, either way the orientation turns them), the crop leaves
+    // nothing of them either.
+    const QString cropAt = QStringLiteral("<imageprocessing><crop><enable>1</enable><xpos>%1</xpos><ypos>%2</ypos>"
+                                          "<width>%3</width><height>%4</height></crop></imageprocessing>");
+    const QString beside = QStringLiteral("lies wholly beside the images of 40 x 20 pixels, which leaves nothing of "
+                                          "them: move it onto the images in the Crop panel, or switch it off.");
+    QTest::newRow("crop typed far to the right")
+        << QString() << QList<int>() << "" << false << cropAt.arg(9999).arg(0).arg(20).arg(10)
+        << QStringLiteral("The crop at 9999, 0 of 20 x 10 pixels ") + beside;
+    QTest::newRow("crop just right of the images")
+        << QString() << QList<int>() << "" << false << cropAt.arg(40).arg(0).arg(20).arg(10)
+        << QStringLiteral("The crop at 40, 0 of 20 x 10 pixels ") + beside;
+    QTest::newRow("crop below the images")
+        << QString() << QList<int>() << "" << false << cropAt.arg(0).arg(40).arg(20).arg(10)
+        << QStringLiteral("The crop at 0, 40 of 20 x 10 pixels ") + beside;
+    QTest::newRow("crop left of the images")
+        << QString() << QList<int>() << "" << false << cropAt.arg(-30).arg(0).arg(30).arg(10)
+        << QStringLiteral("The crop at -30, 0 of 30 x 10 pixels ") + beside;
     QTest::newRow("missing library folder")
         << QString() << QList<int>() << "" << true << QString() << "The script library 'lottie' was not found";
     QTest::newRow("no configuration file")

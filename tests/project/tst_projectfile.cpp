@@ -349,7 +349,7 @@ void TestProjectFile::failedLoad_data()
     QTest::addColumn<QString>("message"); // its beginning
     QTest::newRow("missing") << QByteArray() << qint64(0) << -1 << "The file cannot be opened: it does not exist.";
     QTest::newRow("malformed") << QByteArray("<rotavistaconfig>\n<object>\n</rotavistaconfig>") << qint64(0) << -2
-                               << "Error: Opening and ending tag mismatch.\nLine 3, Column 18";
+                               << "The file '@' is no project: Opening and ending tag mismatch.\nLine 3, Column 18";
     // What a received project may claim: never allocated, refused with the reason.
     const auto grid = [](const char *counts) {
         return QByteArray("<rotavistaconfig version=\"4.0beta\"><object><input>") + counts
@@ -369,21 +369,29 @@ void TestProjectFile::failedLoad_data()
                                            << -3 << "The project file is larger than the 64 MB a project can have.";
     QTest::newRow("a million elements") << "<rotavistaconfig><object>" + QByteArray("<a/>").repeated(1000000)
                                                + "</object></rotavistaconfig>"
-                                        << qint64(0) << -2 << "Error: There are more than 1000000 elements.\nLine 1";
+                                        << qint64(0) << -2
+                                        << "The file '@' is no project: There are more than 1000000 elements.\nLine 1";
     QTest::newRow("nested deep") << QByteArray("<a>").repeated(100000) << qint64(0) << -2
-                                 << "Error: Elements are nested deeper than 64 levels.\nLine 1";
+                                 << "The file '@' is no project: Elements are nested deeper than 64 levels.\nLine 1";
     // Read as the document tree reads it, where a prefix no declaration binds is no error.
     QTest::newRow("a prefix before a million elements")
         << "<rotavistaconfig><q:x/><object>" + QByteArray("<a/>").repeated(1000000) + "</object></rotavistaconfig>"
-        << qint64(0) << -2 << "Error: There are more than 1000000 elements.\nLine 1";
+        << qint64(0) << -2 << "The file '@' is no project: There are more than 1000000 elements.\nLine 1";
     QTest::newRow("instructions beyond the budget")
         << "<rotavistaconfig>" + QByteArray("<?a?>").repeated(3000000) + "</rotavistaconfig>" << qint64(0) << -2
-        << "Error: The document holds more than";
+        << "The file '@' is no project: The document holds more than";
+    // Whatever the user took for a project is named, and said to be none.
+    QTest::newRow("plain text") << QByteArray("Notes of the shoot\n") << qint64(0) << -2
+                                << "The file '@' is no project: Start tag expected.\nLine 1, Column 1";
+    QTest::newRow("XML of another kind") << QByteArray("<?xml version=\"1.0\"?>\n<svg><object/></svg>\n") << qint64(0)
+                                         << -2
+                                         << "The file '@' is no project: it holds an XML document of another kind.";
     // However it is encoded, a document type is not read.
     const QString declared = QStringLiteral("<!DOCTYPE r [<!ENTITY a \"\">]><rotavistaconfig/>");
     QTest::newRow("a document type in UTF-16")
         << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(declared.utf16()), declared.size() * 2)
-        << qint64(0) << -2 << "Error: The document declares a document type, which is not read.\nLine 1";
+        << qint64(0) << -2
+        << "The file '@' is no project: The document declares a document type, which is not read.\nLine 1";
 }
 
 void TestProjectFile::failedLoad()
@@ -408,6 +416,7 @@ void TestProjectFile::failedLoad()
     const auto progress = WzProgressSPtr::create();
     QSignalSpy changed(project.data(), &WzObjectProject::objectProjectChanged);
     QCOMPARE(project->load(bad, progress), result);
+    message.replace(u'@', QDir::toNativeSeparators(bad));
     QVERIFY2(progress->lastError().startsWith(message), qPrintable(progress->lastError()));
     QCOMPARE(changed.count(), 0);
     // The open project stays as it was, file name included, so Save writes the good file.

@@ -63,3 +63,9 @@ test('a variable change runs its listener and updates the text showing it', asyn
   assert.equal(await page.evaluate(() => skin._label.wzText), 'Score 5');
   assert.deepEqual(errors, []);
 });
+
+/* The configuration brings the user data: a text showing the title reads them as it comes. */
+test("a text showing the project's title shows it once the configuration is loaded", async () => {
+  await page.waitForFunction(() => skin._title && skin._title.wzText === 'Fixture', null, { timeout: 10000 });
+  assert.deepEqual(errors, []);
+});

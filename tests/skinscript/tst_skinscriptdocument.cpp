@@ -548,6 +548,10 @@ void tst_SkinScriptDocument::browserFixture()
     const SkinElementSPtr label = addElement(skin->root(), 8, QStringLiteral("label"));
     label->setX(200);
     static_cast<SkinElementText *>(label.data())->setText(QStringLiteral("Score $(*score)"));
+    const SkinElementSPtr title = addElement(skin->root(), 8, QStringLiteral("title"));
+    title->setX(200);
+    title->setY(100);
+    static_cast<SkinElementText *>(title.data())->setText(QStringLiteral("$ut"));
 
     const QString script = generateScript<RecordingSkinScript>(skin);
     QVERIFY(QDir().mkpath(folder));

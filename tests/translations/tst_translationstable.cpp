@@ -94,7 +94,8 @@ private slots:
 
     void emptyFolderListsTheProjectAlone();
     void listsTheFolderAndStoresIt();
-    void cellsStandWholeWhereThereIsRoom();
+    void cellsStandWhole_data();
+    void cellsStandWhole();
     void watcherFollowsTheFolder();
     void useInOutputIsOneUndoStep();
     void titleEdits_data();
@@ -127,10 +128,22 @@ void TestTranslationsTable::emptyFolderListsTheProjectAlone()
 
 // Each column takes what its cells need where the table has room for all: no file, language or
 // title is cut short, whatever the weights would give.
-void TestTranslationsTable::cellsStandWholeWhereThereIsRoom()
+void TestTranslationsTable::cellsStandWhole_data()
 {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 600;
+    // As narrow as the properties dock opens: the table stays as wide as its cells, and the
+    // dock scrolls.
+    QTest::newRow("a dock's width") << 260;
+}
+
+void TestTranslationsTable::cellsStandWhole()
+{
+    QFETCH(int, width);
     Fixture f({{QStringLiteral("portuguese_brazil.po"), poFile("\"Language: pt-BR\\n\"")},
-               {QStringLiteral("de.po"), poFile("\"Language: de-CH\\n\"")}});
+               {QStringLiteral("de.po"), poFile("\"Language: de-CH\\n\"")},
+               {QStringLiteral("fr.po"), poFile("\"Language: fr\\n\"")}});
+    f.widget.resize(width, 500);
     QStringList cut;
     for (int row = 0; row < f.table->rows(); ++row) {
         for (int column = 0; column < 3; ++column) {

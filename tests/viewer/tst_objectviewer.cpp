@@ -635,19 +635,26 @@ void TestObjectViewer::toolButtons()
 void TestObjectViewer::hotspotToolsExplainPlacement_data()
 {
     QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("masksOn");
     QTest::addColumn<QString>("hint"); // a part of the status bar's text; empty for none
-    QTest::newRow("point hotspots") << int(PointHotspotTool) << "Double-click the image to place the selected hotspot";
-    QTest::newRow("polygon hotspots") << int(PolygonHotspotTool) << "Double-click to start the polygon";
-    QTest::newRow("masks") << int(MasksTool) << QString();
+    QTest::newRow("point hotspots") << int(PointHotspotTool) << false
+                                    << "Double-click the image to place the selected hotspot";
+    QTest::newRow("polygon hotspots") << int(PolygonHotspotTool) << false << "Double-click to start the polygon";
+    QTest::newRow("masks on") << int(MasksTool) << true << "Double-click to start a mask polygon";
+    QTest::newRow("masks off") << int(MasksTool) << false
+                               << "Switch Masks on to draw one: then a double-click starts its polygon.";
+    QTest::newRow("crop") << int(CropTool) << false << QString();
 }
 
-// Hotspots are placed with a double-click: while a hotspot tool is on, the status bar says so,
-// also again after a single click that placed nothing.
+// Hotspots and masks are drawn with a double-click: while their tool is on, the status bar says
+// so, also again after a single click that placed nothing.
 void TestObjectViewer::hotspotToolsExplainPlacement()
 {
     QFETCH(int, tool);
+    QFETCH(bool, masksOn);
     QFETCH(QString, hint);
     ViewerFixture f;
+    imageProcessingOf(f.project)->masks()->setEnable(masksOn);
     QMainWindow window;
     const CentralWidgetLoan loan(window, f.viewer.get());
     window.resize(1000, 800);

@@ -289,8 +289,9 @@ void TestHttpServer::serve_data()
                                          << "=" + image.right(10) << QByteArray("content-range: bytes 990-999/1000");
     QTest::newRow("package entry range too far")
         << getRequest(k + "/images/tile.png", "Range: bytes=1000-\r\n") << 416 << QByteArray() << QByteArray();
-    QTest::newRow("package entry missing") << getRequest(k + "/nothing.js") << 404
-                                           << QByteArray("File not found in the package: nothing.js") << QByteArray();
+    QTest::newRow("package entry missing")
+        << getRequest(k + "/nothing.js") << 404 << QByteArray("<pre>File not found in package: nothing.js<br>")
+        << QByteArray();
     QTest::newRow("package start page")
         << getRequest(k + "/") << 200
         << QByteArray("<script type=\"text/javascript\" src=\"rotavista_player.js\"></script>\n"

@@ -531,7 +531,8 @@ void DlgObjectMainWindow::updateLabels()
         setWindowTitle(QFileInfo(file).fileName() + QStringLiteral("[*] - ") + QStringLiteral("Rotavista"));
     } else {
         setWindowFilePath(QString());
-        setWindowTitle(productVersionString() + QLatin1Char(' ') + tr("- 64bit"));
+        // Marked as well: a new project's changes ask to be saved too.
+        setWindowTitle(productVersionString() + QLatin1Char(' ') + tr("- 64bit") + QStringLiteral("[*]"));
     }
     updateModifiedMarker();
 }
@@ -543,8 +544,7 @@ bool DlgObjectMainWindow::hasUnsavedChanges() const
 
 void DlgObjectMainWindow::updateModifiedMarker()
 {
-    // Only a title with the "[*]" marker can show the flag (Qt warns of one that cannot): an
-    // untitled project's has none.
+    // Only a title with the "[*]" marker can show the flag (Qt warns of one that cannot).
     setWindowModified(windowTitle().contains(QLatin1String("[*]")) && hasUnsavedChanges());
 }
 

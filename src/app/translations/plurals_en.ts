@@ -63,6 +63,13 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>Published %n photograph(s) with other names (hard links), which may lie outside the project folder &apos;%2&apos;: %1</source>
+        <translation>
+            <numerusform>Published %n photograph that has other names (hard links), which may lie outside the project folder &apos;%2&apos;: %1</numerusform>
+            <numerusform>Published %n photographs that have other names (hard links), which may lie outside the project folder &apos;%2&apos;: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Published the asset folder &apos;%1&apos;: %n file(s)</source>
         <translation>
             <numerusform>Published the asset folder &apos;%1&apos;: %n file</numerusform>

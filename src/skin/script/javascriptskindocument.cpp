@@ -327,7 +327,10 @@ QStringList JavaScriptSkin::generate()
                 .arg(QString::number(strong->marginLeft), QString::number(strong->marginTop),
                      QString::number(strong->marginRight), QString::number(strong->marginBottom));
     body << QString() << updateSizeFunction();
+    // Before the elements' own listeners: a text showing the user data reads them anew when the
+    // configuration comes, which brings them before the first change of node.
     body << QString()
+         << QStringLiteral("player.addListener('configloaded', function() { me.wzUserdata=player.userdata; });")
          << QStringLiteral("player.addListener('changenode', function() { me.wzUserdata=player.userdata; });");
     body << QString() << parameterToTransformFunction();
     body << QString() << findElementsFunction();

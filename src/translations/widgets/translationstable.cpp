@@ -29,6 +29,8 @@ TranslationsTable::TranslationsTable(const std::weak_ptr<WzObjectProjectControll
     showAddRow = false;
     showDeleteButtons = false;
     showRowHandles = false;
+    // Its cells are names and titles a user reads whole; the properties dock scrolls.
+    keepCellsWhole = true;
     handleWidth = 1;
     buttonWidth = 1;
     tableWidth = handleWidth + buttonWidth + 1;

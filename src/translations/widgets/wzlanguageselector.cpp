@@ -1,5 +1,6 @@
 #include "translations/widgets/wzlanguageselector.h"
 
+#include "base/wzsystemutils.h"
 #include "translations/wzlanguagecodes.h"
 
 #include <QHBoxLayout>
@@ -93,7 +94,7 @@ WzLanguageSelector::WzLanguageSelector(QWidget *parent, bool autoDetect)
     connect(m_subCombo, &QComboBox::currentIndexChanged, this, &WzLanguageSelector::subLanguageSelected);
     connect(m_codeLabel, &WzLanguageCodeLabel::langCodeEdited, this, &WzLanguageSelector::languageCodeEdited);
 
-    setLanguageCode(QLocale::system().name().replace(u'_', u'-'));
+    setLanguageCode(systemLanguageTag());
 }
 
 void WzLanguageSelector::fillSubCombo(const QString &mainCode)

@@ -452,8 +452,23 @@ void WzEditTable::setColumnNeeds(const QList<int> &needs)
     if (needs == m_columnNeeds)
         return;
     m_columnNeeds = needs;
+    if (keepCellsWhole) {
+        int least = handleWidth + buttonWidth;
+        for (const int width : leastColumnWidths())
+            least += width;
+        setMinimumWidth(qMax(MinimumTableWidth, least));
+    }
     layoutColumns();
     update();
+}
+
+QList<int> WzEditTable::leastColumnWidths() const
+{
+    const QFontMetrics header(headerFont());
+    QList<int> least;
+    for (int i = 0; i < columns.size(); ++i)
+        least.append(qMax(header.horizontalAdvance(columns.at(i).title) + cellMargin, int(m_columnNeeds.value(i))));
+    return least;
 }
 
 int WzEditTable::cellNeed(int row, int column)
@@ -484,16 +499,15 @@ void WzEditTable::layoutColumns()
     // and what is left goes by weight.
     const QFontMetrics header(headerFont());
     QList<int> titles;
-    QList<int> least;
+    const QList<int> least = leastColumnWidths();
     int titlesWidth = 0;
     int leastWidth = 0;
     bool cut = !m_columnNeeds.isEmpty();
     for (int i = 0; i < columns.size(); ++i) {
         titles.append(header.horizontalAdvance(columns.at(i).title) + cellMargin);
-        least.append(qMax(titles.last(), int(m_columnNeeds.value(i))));
         titlesWidth += titles.last();
-        leastWidth += least.last();
-        cut = cut || int(float(available) * columns.at(i).weight) < least.last();
+        leastWidth += least.at(i);
+        cut = cut || int(float(available) * columns.at(i).weight) < least.at(i);
     }
     QList<int> widths(columns.size(), 0);
     const bool leastFirst = cut && leastWidth <= available;

@@ -89,6 +89,8 @@ protected:
     void fitColumnsToCells();
     // The width a cell needs to be shown whole: its text and margins, and its check box.
     virtual int cellNeed(int row, int column);
+    // What each column needs at least: its title, and its cells' needs.
+    QList<int> leastColumnWidths() const;
     // Left edge of a column, counted from x = 0.
     int columnStart(int column) const;
     // Index of the column whose right edge lies right of x (the last one when none does).
@@ -112,6 +114,9 @@ protected:
     bool showRowHandles = true;
     bool reserveEmptyRow = false;
     bool keepSelectionOnFocusOut = false;
+    // The table is never narrower than its columns' needs (setColumnNeeds()): a table in a
+    // scroll area scrolls rather than cut its cells short.
+    bool keepCellsWhole = false;
 
     int tableWidth = 0;
     int columnCount = 0;
