@@ -188,7 +188,7 @@ void TestControlDocks::aCameraShowsWhatItSaysAsWritten()
     HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
     QVERIFY(canary.isValid());
     const QString said = QStringLiteral("<img src=\"%1\">").arg(canary.path());
-    PtpCameraRig rig{FakePtpDevice::Generic, [&said](FakePtpDevice &device) { device.usbName = said; }};
+    PtpCameraRig rig{FakePtpDevice::Generic, [&said](FakePtpDevice &device) { device.info.model = said; }};
     rig.connectCamera();
     QVERIFY(rig.camera->name().contains(said));
     m_window->toggleCameraControlPanel(rig.camera);

@@ -18,6 +18,7 @@
 
 #include <QDomDocument>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QToolTip>
 
@@ -79,8 +80,12 @@ QByteArray translationTable(const std::function<QString()> &text)
 // Asks every widget in sight for its tool tip, as the user's pointer resting on it does.
 void askEveryToolTip()
 {
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (!widget->isVisible() || widget->objectName() == QLatin1String("qtooltip_label"))
+    // A widget may go while another is asked (a tip's label, a panel rebuilt).
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget *widget : QApplication::allWidgets())
+        widgets.append(widget);
+    for (const QPointer<QWidget> &widget : std::as_const(widgets)) {
+        if (!widget || !widget->isVisible() || widget->objectName() == QLatin1String("qtooltip_label"))
             continue;
         const QPoint at = widget->rect().center();
         QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));

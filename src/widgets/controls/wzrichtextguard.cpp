@@ -1,7 +1,5 @@
 #include "widgets/controls/wzrichtextguard.h"
 
-#include "base/wzrichtext.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -9,8 +7,9 @@
 
 namespace {
 
-// What a label shows before it is laid out, sized or painted: a label makes its rich text no
-// sooner, and a tool tip's label is polished before it is given its text.
+// Every label whose code chose no format takes its text as written, from its first polish on: it
+// makes its rich text no sooner than it is sized or painted, and a tool tip's label is polished
+// before it is given its text.
 class RichTextGuardFilter : public QObject
 {
 public:
