@@ -26,6 +26,7 @@ SkinElementLottie::SkinElementLottie(const SkinElementLottie &other)
     , lottieScaling(other.lottieScaling)
     , lottieAlignment(other.lottieAlignment)
     , lottieData(other.lottieData)
+    , outsideFontsRemoved(other.outsideFontsRemoved)
 {
 }
 
@@ -69,6 +70,50 @@ bool lottieHasExpressions(const QByteArray &json)
     return holdsExpression(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
 }
 
+namespace {
+
+// A font of the visitor's system: lottie-web only names its family on the text it draws.
+bool isSystemFont(const QJsonObject &font)
+{
+    const QJsonValue origin = font.value(QLatin1String("origin"));
+    const QJsonValue fontOrigin = font.value(QLatin1String("fOrigin"));
+    return (origin.isUndefined() || (origin.isDouble() && origin.toInt(-1) == 0))
+           && (fontOrigin.isUndefined() || fontOrigin.toString() == QLatin1String("n"))
+           && font.value(QLatin1String("fPath")).toString().isEmpty();
+}
+
+} // namespace
+
+QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
+{
+    if (removed)
+        *removed = false;
+    if (!json.contains("\"fonts\""))
+        return json;
+    QJsonDocument document = QJsonDocument::fromJson(json);
+    QJsonObject root = document.object();
+    QJsonObject fonts = root.value(QLatin1String("fonts")).toObject();
+    const QJsonArray list = fonts.value(QLatin1String("list")).toArray();
+    QJsonArray kept;
+    for (const QJsonValue &font : list) {
+        if (font.isObject() && isSystemFont(font.toObject()))
+            kept.append(font);
+    }
+    if (kept.size() == list.size())
+        return json;
+    if (removed)
+        *removed = true;
+    fonts.insert(QLatin1String("list"), kept);
+    root.insert(QLatin1String("fonts"), fonts);
+    document.setObject(root);
+    return document.toJson(QJsonDocument::Compact);
+}
+
+void SkinElementLottie::takeAnimation(const QByteArray &json)
+{
+    lottieData = lottieWithoutOutsideFonts(json, &outsideFontsRemoved);
+}
+
 bool SkinElementLottie::carriesExpressions() const
 {
     if (!m_expressionsRead || !m_expressionsReadFrom.isSharedWith(lottieData)) {
@@ -89,7 +134,7 @@ const WzDigestedBytes &SkinElementLottie::digestedAnimation() const
 void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
 {
     SkinElementResizable::readConfig(node, archive);
-    lottieData = readSkinGraphic(node, archive, "lottiefile");
+    takeAnimation(readSkinGraphic(node, archive, "lottiefile"));
     lottieSourceFile = node->lottieSourceFile();
     lottieHoverAction = skinLottieHoverActionKeys.id(node->stringValue("lottiehoveraction", QStringLiteral("none")));
     lottieAutoPlay = node->lottieAutoPlay();
