@@ -88,10 +88,10 @@ QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
 {
     if (removed)
         *removed = false;
-    if (!json.contains("\"fonts\""))
-        return json;
     QJsonDocument document = QJsonDocument::fromJson(json);
     QJsonObject root = document.object();
+    if (!root.contains(QLatin1String("fonts")))
+        return json;
     QJsonObject fonts = root.value(QLatin1String("fonts")).toObject();
     const QJsonArray list = fonts.value(QLatin1String("list")).toArray();
     QJsonArray kept;
@@ -99,10 +99,10 @@ QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
         if (font.isObject() && isSystemFont(font.toObject()))
             kept.append(font);
     }
-    if (kept.size() == list.size())
-        return json;
     if (removed)
-        *removed = true;
+        *removed = kept.size() != list.size();
+    // Written anew even when every font stays: the page then reads the fonts this read, whatever
+    // the text repeats or escapes.
     fonts.insert(QLatin1String("list"), kept);
     root.insert(QLatin1String("fonts"), fonts);
     document.setObject(root);

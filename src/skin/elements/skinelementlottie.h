@@ -63,5 +63,5 @@ bool lottieHasExpressions(const QByteArray &json);
 // The Lottie document without the fonts of its "fonts" list that lottie-web would fetch (a style
 // sheet link or a script from their address) or write into a style sheet of the page (their
 // family and address spliced into CSS); the fonts of the visitor's system stay. The bytes as they
-// are when there is none; removed (when given) says whether there were.
+// are when the document has no fonts; removed (when given) says whether some went.
 QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed = nullptr);

@@ -287,6 +287,13 @@ void TestSkinWarnings::animationFonts_data()
     };
     QTest::newRow("system fonts") << fonts(R"({"fFamily":"Arial","fOrigin":"n"},{"fFamily":"Serif","origin":0})")
                                   << QStringList{QStringLiteral("Arial"), QStringLiteral("Serif")} << false;
+    // A key written with an escape, or twice, is the key the player reads.
+    QTest::newRow("key written with an escape") << QByteArray(
+        R"({"v":"5.5.2","layers":[],"font\u0073":{"list":[{"fFamily":"A","fOrigin":"g","fPath":"x.css"}]}})")
+                                                << QStringList{} << true;
+    QTest::newRow("fonts given twice") << QByteArray(
+        R"({"v":"5.5.2","layers":[],"fonts":{"list":[]},"fonts":{"list":[{"fFamily":"A","origin":1}]}})")
+                                       << QStringList{} << true;
     QTest::newRow("style sheet link") << fonts(R"({"fFamily":"A","fOrigin":"g","fPath":"http://127.0.0.1:9/a.css"})")
                                       << QStringList{} << true;
     QTest::newRow("style sheet by number")
@@ -314,10 +321,6 @@ void TestSkinWarnings::animationFonts()
     bool wasRemoved = !removed;
     const QByteArray result = lottieWithoutOutsideFonts(json, &wasRemoved);
     QCOMPARE(wasRemoved, removed);
-    if (!removed) {
-        QCOMPARE(result, json);
-        return;
-    }
     QStringList families;
     const QJsonArray list = QJsonDocument::fromJson(result)
                                 .object()
@@ -328,7 +331,11 @@ void TestSkinWarnings::animationFonts()
     for (const QJsonValue &font : list)
         families << font.toObject().value(QLatin1String("fFamily")).toString();
     QCOMPARE(families, keptFamilies);
-    QCOMPARE(QJsonDocument::fromJson(result).object().value(QLatin1String("v")).toString(), QStringLiteral("5.5.2"));
+    if (QJsonDocument::fromJson(json).object().contains(QLatin1String("v")))
+        QCOMPARE(QJsonDocument::fromJson(result).object().value(QLatin1String("v")).toString(),
+                 QStringLiteral("5.5.2"));
+    else
+        QCOMPARE(result, json);
 }
 
 // However an animation comes in, dropped on the canvas or with a skin opened, the fonts that would
