@@ -177,6 +177,11 @@ void WzHtmlObject::reportSkinPictures(const JavaScriptSkin &generator)
                        .arg(listedNames(reencoded)));
     for (const auto &[element, reason] : generator.leftOut())
         addWarning(exportText("The skin element '%1' was left out: %2").arg(element, reason));
+    if (const QStringList fonts = generator.removedFonts(); !fonts.isEmpty())
+        addWarning(exportText("The animations of these skin elements had fonts that load from other addresses or "
+                              "write style sheets into the page; the output shows their texts in the fonts of the "
+                              "visitor's system: %1")
+                       .arg(listedNames(fonts)));
 }
 
 void WzHtmlObject::applyExposedColors(const QSharedPointer<Skin> &skin) const

@@ -2,7 +2,8 @@
 /* What a received skin can do in the page the user publishes: "rotavista -x" exports a project
  * whose skin came from someone else, the program's own server serves the output, and headless
  * Chromium opens it as a visitor does. The skin's Lottie animation holds an expression (script);
- * its PDF element brings the output's PDF viewer, whose address anyone can write. */
+ * its fonts would link a style sheet of another site and write CSS into the page; its PDF element
+ * brings the output's PDF viewer, whose address anyone can write. */
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -38,22 +39,30 @@ let served;
 let elsewhere;
 const elsewhereRequests = [];
 
+/* A style sheet of another site, and CSS that lottie-web splices into a style element of the page
+ * with the family's name: a banner over the player. A font of the visitor's system stays. */
+const fontsFrom = (site) => ({ list: [
+  { fName: 'Banner', fFamily: 'Banner', fStyle: 'Regular', fOrigin: 'g', fPath: `${site}/banner.css` },
+  { fName: 'Spliced', fFamily: 'x; } body { background: rgb(1, 2, 3) } .y {', fStyle: 'Regular', fOrigin: 'p', fPath: 'f.ttf' },
+  { fName: 'Arial', fFamily: 'Arial', fStyle: 'Regular', fOrigin: 'n' },
+] });
+
 before(async () => {
   browser = await launchBrowser();
   dir = tempDir('rtv-published-');
-  fs.writeFileSync(path.join(dir, 'spin.json'), JSON.stringify(ANIMATION));
+  elsewhere = http.createServer((req, res) => {
+    elsewhereRequests.push(req.url);
+    res.writeHead(200, { 'Content-Type': 'application/pdf', 'Access-Control-Allow-Origin': '*' }).end(makePdf(1));
+  });
+  await new Promise((r) => elsewhere.listen(0, '127.0.0.1', r));
+  fs.writeFileSync(path.join(dir, 'spin.json'),
+    JSON.stringify({ ...ANIMATION, fonts: fontsFrom(`http://127.0.0.1:${elsewhere.address().port}`) }));
   fs.writeFileSync(path.join(dir, 'doc.pdf'), makePdf(2));
   const skin = path.join(dir, 'received.wzsk');
   execFileSync(TOOL, ['skin', skin, path.join(dir, 'spin.json'), path.join(dir, 'doc.pdf')]);
   execFileSync(TOOL, ['project', dir, 'out/index.html', 'normal.wzt', skin]);
   exportWithTheProgram(dir);
   served = await serveExport(TOOL, ['serve', path.join(dir, 'out')]);
-
-  elsewhere = http.createServer((req, res) => {
-    elsewhereRequests.push(req.url);
-    res.writeHead(200, { 'Content-Type': 'application/pdf', 'Access-Control-Allow-Origin': '*' }).end(makePdf(1));
-  });
-  await new Promise((r) => elsewhere.listen(0, '127.0.0.1', r));
 });
 
 after(async () => {
@@ -73,6 +82,13 @@ test("an animation's expression does not run in the published page, which plays 
         && el.querySelector('svg path') !== null;
     }, null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.rtvExpressionRan), undefined);
+    /* the animation's fonts from elsewhere and its CSS never reached the page */
+    assert.deepEqual(await page.evaluate(() => ({
+      links: document.querySelectorAll('link[f-origin], link[f-forigin]').length,
+      styles: [...document.querySelectorAll('style')].map((s) => s.textContent).filter((t) => t.includes('font-face')),
+      background: getComputedStyle(document.body).backgroundColor,
+    })), { links: 0, styles: [], background: 'rgb(255, 255, 255)' });
+    assert.deepEqual(elsewhereRequests.filter((u) => u.includes('banner')), []);
   } finally {
     await page.close();
   }

@@ -646,6 +646,10 @@ const Rows elementWarnings = {
      QT_TRANSLATE_NOOP("Skin Element Warning",
                        "The animation holds expressions, script of its own. The player runs none of them: what they "
                        "drive keeps its keyframed values.")},
+    {13, nullptr,
+     QT_TRANSLATE_NOOP("Skin Element Warning",
+                       "The animation's fonts loaded from other addresses or wrote style sheets into the page: they "
+                       "were removed, its texts use the fonts of the visitor's system.")},
 };
 
 // Numbered like the element warning for logic blocks.

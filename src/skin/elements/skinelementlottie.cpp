@@ -29,6 +29,7 @@ SkinElementLottie::SkinElementLottie(const SkinElementLottie &other)
     , lottieScaling(other.lottieScaling)
     , lottieAlignment(other.lottieAlignment)
     , lottieData(other.lottieData)
+    , outsideFontsRemoved(other.outsideFontsRemoved)
 {
 }
 
@@ -171,6 +172,50 @@ bool lottieHasExpressions(const WzDigestedBytes &animation)
     return holds;
 }
 
+namespace {
+
+// A font of the visitor's system: lottie-web only names its family on the text it draws.
+bool isSystemFont(const QJsonObject &font)
+{
+    const QJsonValue origin = font.value(QLatin1String("origin"));
+    const QJsonValue fontOrigin = font.value(QLatin1String("fOrigin"));
+    return (origin.isUndefined() || (origin.isDouble() && origin.toInt(-1) == 0))
+           && (fontOrigin.isUndefined() || fontOrigin.toString() == QLatin1String("n"))
+           && font.value(QLatin1String("fPath")).toString().isEmpty();
+}
+
+} // namespace
+
+QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
+{
+    if (removed)
+        *removed = false;
+    QJsonDocument document = QJsonDocument::fromJson(json);
+    QJsonObject root = document.object();
+    if (!root.contains(QLatin1String("fonts")))
+        return json;
+    QJsonObject fonts = root.value(QLatin1String("fonts")).toObject();
+    const QJsonArray list = fonts.value(QLatin1String("list")).toArray();
+    QJsonArray kept;
+    for (const QJsonValue &font : list) {
+        if (font.isObject() && isSystemFont(font.toObject()))
+            kept.append(font);
+    }
+    if (removed)
+        *removed = kept.size() != list.size();
+    // Written anew even when every font stays: the page then reads the fonts this read, whatever
+    // the text repeats or escapes.
+    fonts.insert(QLatin1String("list"), kept);
+    root.insert(QLatin1String("fonts"), fonts);
+    document.setObject(root);
+    return document.toJson(QJsonDocument::Compact);
+}
+
+void SkinElementLottie::takeAnimation(const QByteArray &json)
+{
+    lottieData = lottieWithoutOutsideFonts(json, &outsideFontsRemoved);
+}
+
 bool SkinElementLottie::carriesExpressions() const
 {
     if (!m_expressionsRead || !m_expressionsReadFrom.isSharedWith(lottieData)) {
@@ -191,7 +236,7 @@ const WzDigestedBytes &SkinElementLottie::digestedAnimation() const
 void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
 {
     SkinElementResizable::readConfig(node, archive);
-    lottieData = readSkinGraphic(node, archive, "lottiefile");
+    takeAnimation(readSkinGraphic(node, archive, "lottiefile"));
     lottieSourceFile = node->lottieSourceFile();
     lottieHoverAction = skinLottieHoverActionKeys.id(node->stringValue("lottiehoveraction", QStringLiteral("none")));
     lottieAutoPlay = node->lottieAutoPlay();

@@ -33,7 +33,12 @@ public:
     int lottieScaling = 1; // none, min, max, horizontal, vertical, fill
     int lottieAlignment = 0;
     QByteArray lottieData;
+    // Whether the animation last taken (takeAnimation()) had fonts it would load from elsewhere or
+    // write as style sheets into the page; they are gone from lottieData. Not saved.
+    bool outsideFontsRemoved = false;
 
+    // Takes an animation handed in (read with a skin, chosen, dropped, refreshed) without those fonts.
+    void takeAnimation(const QByteArray &json);
     // Whether the animation holds expressions, script of its own, which the player the outputs
     // carry leaves out. Read once for each animation the element is given.
     bool carriesExpressions() const;
@@ -57,3 +62,9 @@ private:
 bool lottieHasExpressions(const QByteArray &json);
 // The same, scanned once for each animation the program meets, by its digest.
 bool lottieHasExpressions(const WzDigestedBytes &animation);
+
+// The Lottie document without the fonts of its "fonts" list that lottie-web would fetch (a style
+// sheet link or a script from their address) or write into a style sheet of the page (their
+// family and address spliced into CSS); the fonts of the visitor's system stay. The bytes as they
+// are when the document has no fonts; removed (when given) says whether some went.
+QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed = nullptr);

@@ -348,6 +348,12 @@ void JavaScriptSkin::leaveOut(const QString &element, const QString &reason)
     m_leftOut.append({element, reason});
 }
 
+void JavaScriptSkin::noteRemovedFonts(const QString &element)
+{
+    if (!m_removedFonts.contains(element))
+        m_removedFonts.append(element);
+}
+
 QString JavaScriptSkin::animationRefusal(const QByteArray &json)
 {
     auto checked = m_animationRefusals.constFind(json.constData());

@@ -84,6 +84,9 @@ public:
     Encoding encodedPicture(const QImage &picture, int jpegQuality, const QString &element = {});
     // An animation (or other file) of the element is not written: why, for the caller to tell.
     void leaveOut(const QString &element, const QString &reason);
+    // The element's animation had fonts that load from elsewhere or write style sheets: the
+    // output's copy is without them.
+    void noteRemovedFonts(const QString &element);
     // lottieBeyondBounds(), once for every element that shows the same animation.
     QString animationRefusal(const QByteArray &json);
 
@@ -109,6 +112,8 @@ public:
     QStringList reencodedPictures() const { return m_reencoded; }
     // Elements whose files were left out (leaveOut()): their IDs and why.
     QList<std::pair<QString, QString>> leftOut() const { return m_leftOut; }
+    // Elements whose animations lost fonts (noteRemovedFonts()).
+    QStringList removedFonts() const { return m_removedFonts; }
 
     QStringList variableDeclarations;
     QString outputDirectory;
@@ -169,6 +174,7 @@ private:
     QStringList m_unencodable;
     QStringList m_reencoded;
     QList<std::pair<QString, QString>> m_leftOut;
+    QStringList m_removedFonts;
     // The names of shared files, by where their bytes lie and by their content.
     QHash<const char *, QString> m_sharedByData;
     QMultiHash<size_t, QString> m_sharedByContent;

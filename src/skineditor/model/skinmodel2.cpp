@@ -499,6 +499,13 @@ bool holdsScriptedAnimation(const SkinElement &element)
     return lottie && lottie->carriesExpressions();
 }
 
+// Fonts taken out of an animation as it came in: the user hears of it as of its expressions.
+bool lostOutsideFonts(const SkinElement &element)
+{
+    const auto *lottie = dynamic_cast<const SkinElementLottie *>(&element);
+    return lottie && lottie->outsideFontsRemoved;
+}
+
 } // namespace
 
 void SkinModel2::collectElementWarnings()
@@ -562,6 +569,8 @@ void SkinModel2::collectElementWarnings()
             addElementWarning(element, MissingPdfFile);
         if (holdsScriptedAnimation(*element))
             addElementWarning(element, LottieExpressions);
+        if (lostOutsideFonts(*element))
+            addElementWarning(element, LottieOutsideFonts);
     }
 }
 
@@ -570,6 +579,8 @@ void SkinModel2::collectNewElementWarnings(const SkinElementSPtr &element)
     for (const SkinElementSPtr &each : breadthFirstFrom(element)) {
         if (holdsScriptedAnimation(*each))
             addElementWarning(each, LottieExpressions);
+        if (lostOutsideFonts(*each))
+            addElementWarning(each, LottieOutsideFonts);
     }
 }
 

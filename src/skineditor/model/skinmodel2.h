@@ -184,6 +184,7 @@ public:
         MissingPosterFile = 10,
         MissingPdfFile = 11,
         LottieExpressions = 12,
+        LottieOutsideFonts = 13,
     };
     static constexpr int NoWarningDetail = 100;
     QMap<SkinElementSPtr, QList<int>> elementWarnings;

@@ -624,7 +624,7 @@ void SkinProperties::slotRefreshAssets()
                 continue;
             }
             auto carrier = lottie->clone().dynamicCast<SkinElementLottie>();
-            carrier->lottieData = animation.bytes;
+            carrier->takeAnimation(animation.bytes);
             controller->slotModifyElement(lottie, carrier, PropLottieSource);
         }
     }
@@ -658,6 +658,7 @@ void SkinProperties::slotRemoveAssetsLinks(QWidget *sender)
         for (const auto &lottie : elementsOfKind<SkinElementLottie>(targets)) {
             auto carrier = newCarrierOf<SkinElementLottie>(model);
             carrier->lottieData = lottie->lottieData;
+            carrier->outsideFontsRemoved = lottie->outsideFontsRemoved;
             controller->slotModifyElement(lottie, carrier, PropLottieSource);
         }
     }
@@ -919,7 +920,7 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     auto carrier = QSharedPointer<SkinElementLottie>::create(model);
     carrier->setSharedThis(carrier);
     carrier->lottieSourceFile = fn;
-    carrier->lottieData = animation.bytes;
+    carrier->takeAnimation(animation.bytes);
     controller->slotModifySelectedElements(carrier, PropLottieSource);
 }
 

@@ -12,6 +12,9 @@
 #include "support/skineditortesting.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +91,9 @@ private slots:
     void animationExpressions_data();
     void animationExpressions();
     void animationWithExpressionsIsToldAsItComesIn();
+    void animationFonts_data();
+    void animationFonts();
+    void animationFontsFromElsewhereGoAsTheyComeIn();
 };
 
 void TestSkinWarnings::elementWarningCodes_data()
@@ -277,6 +283,106 @@ void TestSkinWarnings::animationWithExpressionsIsToldAsItComesIn()
     QCOMPARE(opened->load(skin, false, WzFileGate({dir.path()})), 0);
     QCOMPARE(opened->root()->children.size(), 1);
     QCOMPARE(opened->elementWarnings.value(opened->root()->children.first()), Codes{SkinModel2::LottieExpressions});
+}
+
+// lottie-web links a style sheet (origin 1, "g"), adds a script (2, "t") or writes an @font-face
+// rule with the family and address spliced in (3, "p") for a font of the list; a font of the
+// visitor's system (0, "n") only names its family.
+void TestSkinWarnings::animationFonts_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("keptFamilies");
+    QTest::addColumn<bool>("removed");
+    const auto fonts = [](const char *list) {
+        return QByteArray(R"({"v":"5.5.2","layers":[],"fonts":{"list":[)") + list + "]}}";
+    };
+    QTest::newRow("system fonts") << fonts(R"({"fFamily":"Arial","fOrigin":"n"},{"fFamily":"Serif","origin":0})")
+                                  << QStringList{QStringLiteral("Arial"), QStringLiteral("Serif")} << false;
+    // A key written with an escape, or twice, is the key the player reads.
+    QTest::newRow("key written with an escape") << QByteArray(
+        R"({"v":"5.5.2","layers":[],"font\u0073":{"list":[{"fFamily":"A","fOrigin":"g","fPath":"x.css"}]}})")
+                                                << QStringList{} << true;
+    QTest::newRow("fonts given twice") << QByteArray(
+        R"({"v":"5.5.2","layers":[],"fonts":{"list":[]},"fonts":{"list":[{"fFamily":"A","origin":1}]}})")
+                                       << QStringList{} << true;
+    QTest::newRow("style sheet link") << fonts(R"({"fFamily":"A","fOrigin":"g","fPath":"http://127.0.0.1:9/a.css"})")
+                                      << QStringList{} << true;
+    QTest::newRow("style sheet by number")
+        << fonts(R"({"fFamily":"A","origin":1,"fPath":"//elsewhere/a.css"})") << QStringList{} << true;
+    QTest::newRow("script") << fonts(R"({"fFamily":"A","fOrigin":"t","fPath":"http://127.0.0.1:9/f.js"})")
+                            << QStringList{} << true;
+    QTest::newRow("CSS written into the page")
+        << fonts(R"({"fFamily":"x;} body{background:red} .y{","fOrigin":"p","fPath":"f.ttf"},)"
+                 R"({"fFamily":"Arial","fOrigin":"n"})")
+        << QStringList{QStringLiteral("Arial")} << true;
+    QTest::newRow("font face by number") << fonts(R"({"fFamily":"A","origin":3})") << QStringList{} << true;
+    QTest::newRow("system font with an address")
+        << fonts(R"({"fFamily":"A","fOrigin":"n","fPath":"http://x/a"})") << QStringList{} << true;
+    QTest::newRow("origin as text") << fonts(R"({"fFamily":"A","origin":"1"})") << QStringList{} << true;
+    QTest::newRow("not a font") << fonts(R"("x")") << QStringList{} << true;
+    QTest::newRow("no fonts") << QByteArray(R"({"v":"5.5.2","layers":[]})") << QStringList{} << false;
+    QTest::newRow("not JSON") << QByteArray(R"("fonts": "x")") << QStringList{} << false;
+}
+
+void TestSkinWarnings::animationFonts()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, keptFamilies);
+    QFETCH(bool, removed);
+    bool wasRemoved = !removed;
+    const QByteArray result = lottieWithoutOutsideFonts(json, &wasRemoved);
+    QCOMPARE(wasRemoved, removed);
+    QStringList families;
+    const QJsonArray list = QJsonDocument::fromJson(result)
+                                .object()
+                                .value(QLatin1String("fonts"))
+                                .toObject()
+                                .value(QLatin1String("list"))
+                                .toArray();
+    for (const QJsonValue &font : list)
+        families << font.toObject().value(QLatin1String("fFamily")).toString();
+    QCOMPARE(families, keptFamilies);
+    if (QJsonDocument::fromJson(json).object().contains(QLatin1String("v")))
+        QCOMPARE(QJsonDocument::fromJson(result).object().value(QLatin1String("v")).toString(),
+                 QStringLiteral("5.5.2"));
+    else
+        QCOMPARE(result, json);
+}
+
+// However an animation comes in, dropped on the canvas or with a skin opened, the fonts that would
+// load from elsewhere or write style sheets are gone from it, and its element says so.
+void TestSkinWarnings::animationFontsFromElsewhereGoAsTheyComeIn()
+{
+    const QByteArray animation = R"({"v":"5.5.2","w":64,"h":64,"layers":[],"fonts":{"list":[)"
+                                 R"({"fFamily":"Banner","fOrigin":"g","fPath":"http://127.0.0.1:9/banner.css"},)"
+                                 R"({"fFamily":"Arial","fOrigin":"n"}]}})";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("spin.json"));
+    QFile json(file);
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(animation);
+    json.close();
+
+    ControllerFixture f;
+    f.controller.slotAddDragDropLottie(f.model->root(), file, 10, 10);
+    QCOMPARE(f.model->root()->children.size(), 1);
+    const auto dropped = f.model->root()->children.first().dynamicCast<SkinElementLottie>();
+    QVERIFY(dropped);
+    QVERIFY(!dropped->lottieData.contains("banner.css"));
+    QVERIFY(dropped->lottieData.contains("Arial"));
+    QCOMPARE(f.model->elementWarnings.value(dropped), Codes{SkinModel2::LottieOutsideFonts});
+
+    // A skin made elsewhere holds the animation as it was sent.
+    dropped->lottieData = animation;
+    const QString skin = dir.filePath(QStringLiteral("received.wzsk"));
+    QCOMPARE(f.model->save(skin, false), 0);
+    const SkinModel2SPtr opened = SkinModel2::create();
+    QCOMPARE(opened->load(skin, false, WzFileGate({dir.path()})), 0);
+    QCOMPARE(opened->root()->children.size(), 1);
+    const auto received = opened->root()->children.first().dynamicCast<SkinElementLottie>();
+    QVERIFY(received);
+    QVERIFY(!received->lottieData.contains("banner.css"));
+    QCOMPARE(opened->elementWarnings.value(received), Codes{SkinModel2::LottieOutsideFonts});
 }
 
 void TestSkinWarnings::elementWarningCodes()

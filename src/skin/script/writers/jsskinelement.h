@@ -162,6 +162,8 @@ protected:
     JavaScriptSkin::Encoding encodedPicture(const QImage &picture, int jpegQuality) const;
     // JavaScriptSkin::leaveOut() for this element.
     void leaveOut(const QString &reason) const;
+    // JavaScriptSkin::noteRemovedFonts() for this element.
+    void noteRemovedFonts() const;
     // JavaScriptSkin::animationRefusal(), or lottieBeyondBounds() without a generator.
     QString animationRefusal(const QByteArray &json) const;
     // The element's ID, as the user knows it.

@@ -64,9 +64,15 @@ QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) co
 {
     const QString refusal = animationRefusal(lottie.lottieData);
     if (refusal.isEmpty()) {
+        // Fonts that would load from elsewhere or write into the page's style sheets never reach
+        // it, however the animation came into the skin.
+        bool removedFonts = false;
+        const QByteArray animation = lottieWithoutOutsideFonts(lottie.lottieData, &removedFonts);
+        if (removedFonts || lottie.outsideFontsRemoved)
+            noteRemovedFonts();
         // One file for every animation element that shows the same animation.
         const QString file =
-            addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), lottie.lottieData);
+            addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), animation);
         return QStringLiteral("path: basePath + '%1',").arg(file);
     }
     // Left out, and named: an animation of nothing stands in, so that the element and what acts

@@ -81,6 +81,12 @@ void JsSkinElement::leaveOut(const QString &reason) const
         generator->owner->leaveOut(elementId(), reason);
 }
 
+void JsSkinElement::noteRemovedFonts() const
+{
+    if (generator && generator->owner)
+        generator->owner->noteRemovedFonts(elementId());
+}
+
 QString JsSkinElement::animationRefusal(const QByteArray &json) const
 {
     if (generator && generator->owner)

@@ -173,7 +173,7 @@ SkinElementSPtr CreateElementUndoCommand::build(const SkinModel2SPtr &model) con
         svg->normalData = m_svgData;
         svg->normalSourceFile = m_sourceFilename;
     } else if (auto *lottie = dynamic_cast<SkinElementLottie *>(element.data())) {
-        lottie->lottieData = m_lottieData;
+        lottie->takeAnimation(m_lottieData);
         lottie->lottieSourceFile = m_sourceFilename;
     }
     return element;

@@ -458,6 +458,7 @@ QHash<int, ElementPropertyRule> makeRules()
     add(Ids::PropLottieSource, no, forKind<Lottie>([](Lottie &own, const Lottie &given, SkinModel2 &) {
             own.lottieSourceFile = given.lottieSourceFile;
             own.lottieData = given.lottieData;
+            own.outsideFontsRemoved = given.outsideFontsRemoved;
         }),
         warnings);
     add(Ids::PropLottieAutoplay, no, field<&Lottie::lottieAutoPlay>());
