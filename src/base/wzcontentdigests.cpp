@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +52,42 @@ bool isSettled(const struct stat &status)
            && nanosecondsOf(status.st_mtim) + margin < nanosecondsOf(now);
 }
 
+// The file systems whose change time is no more than a date anyone may set (FAT, exFAT, NTFS,
+// the shares of other systems): a file there is known by its content only.
+bool keepsChangeTime(const QByteArray &type)
+{
+    static const QList<QByteArray> settable{"vfat",  "msdos",   "fat",  "exfat", "ntfs",
+                                            "ntfs3", "fuseblk", "cifs", "smb3",  "smbfs"};
+    return !settable.contains(type);
+}
+
+// Whether the system keeps the change time of the files on the device, by its file system in
+// the mount table; a device the table does not name keeps it.
+bool changeTimeKept(dev_t device)
+{
+    static QMutex mutex;
+    static QHash<quint64, bool> byDevice;
+    const QMutexLocker locker(&mutex);
+    if (const auto found = byDevice.constFind(quint64(device)); found != byDevice.cend())
+        return found.value();
+    bool kept = true;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (table.open(QIODevice::ReadOnly)) {
+        const QByteArray numbers = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            // "id parent major:minor root mount options... - type source options"
+            const QList<QByteArray> fields = line.split(' ');
+            const qsizetype separator = fields.indexOf("-");
+            if (fields.size() > 2 && fields.at(2) == numbers && separator > 0 && separator + 1 < fields.size()) {
+                kept = keepsChangeTime(fields.at(separator + 1));
+                break;
+            }
+        }
+    }
+    byDevice.insert(quint64(device), kept);
+    return kept;
+}
+
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
@@ -84,7 +121,7 @@ namespace WzContentDigests {
 
 QByteArray fingerprintOf(const struct stat &status)
 {
-    if (!isSettled(status))
+    if (!isSettled(status) || !changeTimeKept(status.st_dev))
         return {};
     return WzUserSeal::of(QByteArray::number(quint64(status.st_dev)) + ' ' + QByteArray::number(quint64(status.st_ino))
                           + ' ' + QByteArray::number(qint64(status.st_size)) + ' '

@@ -9,7 +9,9 @@ struct stat;
 // identity on disk: the user's seal (WzUserSeal) of the device, inode, size and the times of the
 // last write and the last change, which nobody can set. A file unchanged since it was read is not
 // read again; any write, another file in its place or new permissions (a new change time) has it
-// read once more. A key or a record holds the digest, never the place or the times: a photograph
+// read once more. On a file system that keeps no change time of its own (FAT, a share of another
+// system), where anyone may set every date, a file has no fingerprint and is read each time.
+// A key or a record holds the digest, never the place or the times: a photograph
 // moved with its folder or made read-only is the same photograph, and one replaced by another of
 // the same size and dates is not. The fingerprint tells nothing of the numbers it seals.
 // Safe to use from several threads.

@@ -299,11 +299,18 @@ void DockWidgetOutput::updateOutputList()
     m_outputsList->clear();
     if (const WzObjectProjectSPtr p = project()) {
         const auto outputs = p->config()->output()->outputs();
+        QStringList folders;
+        for (RtvConfigObjectOutputPlayer *output : outputs)
+            folders << (asHtml5(output) ? p->outputFolderName(output->filename()) : QString());
         for (int i = 0; i < outputs.size(); ++i) {
             if (!asHtml5(outputs.at(i)))
                 continue;
-            m_outputsList->addItem(QIcon(QStringLiteral(":/images/output_html5.png")),
-                                   p->outputFolderName(outputs.at(i)->filename()), i);
+            // Outputs that share a folder are told apart by their player files.
+            const QString shown =
+                folders.count(folders.at(i)) > 1
+                    ? tr("%1 (%2)").arg(folders.at(i), QFileInfo(outputs.at(i)->filename()).fileName())
+                    : folders.at(i);
+            m_outputsList->addItem(QIcon(QStringLiteral(":/images/output_html5.png")), shown, i);
         }
     }
     m_outputsList->setVisible(m_outputsList->count() > 0);

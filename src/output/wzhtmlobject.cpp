@@ -79,8 +79,7 @@ QString WzHtmlObject::skinFileName() const
 
 QString WzHtmlObject::skinScriptName() const
 {
-    return pageCompanionName(htmlOutput ? htmlOutput->html()->filename() : QString(), QStringLiteral("skin"),
-                             QStringLiteral("js"));
+    return pageCompanionName(htmlFileName(), QStringLiteral("skin"), QStringLiteral("js"));
 }
 
 void WzHtmlObject::setMargins(int left, int top, int right, int bottom)
@@ -97,7 +96,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
 {
     // The page's own files, named as no other output's are.
     if (templateValues && htmlOutput) {
-        const QString page = htmlOutput->html()->filename();
+        const QString page = htmlFileName();
         templateValues->insert(QStringLiteral("_wz_skin_script"), skinScriptName());
         templateValues->insert(QStringLiteral("_wz_preview"),
                                pageCompanionName(page, QStringLiteral("preview"), QStringLiteral("jpg")));

@@ -237,7 +237,7 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
     QString reason;
     const QString name = QFileInfo(project.expandFilename(output.filename(), true)).fileName();
     const auto kind = packageFileName.isEmpty() ? WzWrittenFiles::Kind::Page : WzWrittenFiles::Kind::Package;
-    if (!records->record.open(name, kind, m_journal, &reason)) {
+    if (!records->record.open(name, kind, records->plan->projectTag(), m_journal, &reason)) {
         m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
         return false;
     }
@@ -310,8 +310,9 @@ bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &
     const QStringList removable = packageFileName.isEmpty() ? folders : folders.mid(0, folders.size() - 1);
     QString reason;
     const WzOutputPlan &plan = *records.plan;
-    if (records.record.commit(files, records.sourcesRead, removable, others, &journal, &reason,
-                              [&plan](const QString &path) { return !plan.isProjectFile(path); }))
+    if (records.record.commit(
+            files, records.sourcesRead, removable, others, &journal, &reason,
+            [&plan](const QString &path) { return !plan.isProjectFile(path); }, plan.staleOutputs(folders.first())))
         return true;
     m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
     return false;

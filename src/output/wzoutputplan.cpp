@@ -1,6 +1,7 @@
 #include "output/wzoutputplan.h"
 
 #include "base/wzoutputrecords.h"
+#include "base/wzuserseal.h"
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
 #include "output/template/htmltemplate.h"
@@ -9,6 +10,7 @@
 #include "skin/skin.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace {
@@ -101,23 +103,27 @@ WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const 
             << pageFolder.filePath(pageCompanionName(pageFile, QStringLiteral("preview"), QStringLiteral("jpg")))
             << pageFolder.filePath(pageCompanionName(pageFile, QStringLiteral("wzinfo"), QStringLiteral("json")));
     if (!output.skinFile().isEmpty())
-        names.files << pageFolder.filePath(
-            pageCompanionName(output.html()->filename(), QStringLiteral("skin"), QStringLiteral("js")));
+        names.files << pageFolder.filePath(pageCompanionName(pageFile, QStringLiteral("skin"), QStringLiteral("js")));
     // Resolved as the writes are, so that a link in the way names the same file.
     for (QString &file : names.files)
         file = reachedPath(file);
     const QString resolvedFolder = QFileInfo(folder.absolutePath()).canonicalFilePath();
     const QDir written(resolvedFolder.isEmpty() ? folder.absolutePath() : resolvedFolder);
     if (output.levelTileEnabled()) {
-        if (output.levelTileGenerateFiles())
-            names.patterns << namePattern(
-                QDir::cleanPath(written.filePath(project.expandPlaceholders(output.levelTileFilename()))));
+        if (output.levelTileGenerateFiles()) {
+            const QString pattern =
+                QDir::cleanPath(written.filePath(project.expandPlaceholders(output.levelTileFilename())));
+            const QString fixed = pattern.left(pattern.indexOf(QLatin1Char('%')));
+            names.patterns << namePattern(pattern);
+            names.patternFolders << fixed.left(fixed.lastIndexOf(QLatin1Char('/')));
+        }
     } else {
-        const QString pictures =
-            project.expandPlaceholders(output.imagePath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        names.patterns << QRegularExpression(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(QDir::cleanPath(written.filePath(pictures)) + QLatin1Char('/'))
-            + QStringLiteral("img_[0-9]+_[0-9]+_[0-9]+\\.(jpg|png)")));
+        const QString pictures = QDir::cleanPath(written.filePath(
+            project.expandPlaceholders(output.imagePath()).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+        names.patterns << QRegularExpression(
+            QRegularExpression::anchoredPattern(QRegularExpression::escape(pictures + QLatin1Char('/'))
+                                                + QStringLiteral("img_[0-9]+_[0-9]+_[0-9]+\\.(jpg|png)")));
+        names.patternFolders << pictures;
     }
     return names;
 }
@@ -128,7 +134,12 @@ WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObject
     , m_own(namesOf(project, output))
     , m_ownRecord(outputFile(project, output.filename()))
 {
+    const QString projectFile = QFileInfo(project.fileName()).canonicalFilePath();
+    if (!projectFile.isEmpty())
+        m_projectTag = WzUserSeal::of("project " + QFile::encodeName(projectFile));
     for (RtvConfigObjectOutputPlayer *other : project.config()->output()->outputs()) {
+        if (!other->filename().isEmpty())
+            m_projectOutputs << outputFile(project, other->filename());
         const auto *html = qobject_cast<const RtvConfigObjectOutputHtmlCss *>(other);
         if (html && html != &output && !html->filename().isEmpty())
             m_others << namesOf(project, *html);
@@ -142,10 +153,17 @@ WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObject
 void WzOutputPlan::addRecorded(const WzWrittenFiles &record)
 {
     const QString ownFolder = QFileInfo(record.filePath()).absolutePath();
-    for (const auto &[path, output] : record.recordedFiles()) {
+    for (const WzWrittenFiles::Recorded &file : record.recordedFiles()) {
         // A part of the page's folder's record with this output's name is another output's.
-        const QString owner = QDir(ownFolder).filePath(output);
-        for (const QString &key : {path, reachedPath(path)}) {
+        const QString owner = QDir(ownFolder).filePath(file.output);
+        if (!m_projectTag.isEmpty() && file.project == m_projectTag && !m_projectOutputs.contains(owner)) {
+            m_staleOwners << owner;
+            // One changed since is the user's.
+            if (record.recordsAsWritten(file.path))
+                m_staleFiles << file.path << reachedPath(file.path);
+            continue;
+        }
+        for (const QString &key : {file.path, reachedPath(file.path)}) {
             if (!m_recorded[key].contains(owner))
                 m_recorded[key] << owner;
         }
@@ -202,6 +220,16 @@ QString WzOutputPlan::projectFileKind(const QString &path) const
 bool WzOutputPlan::isProjectFile(const QString &path) const
 {
     return !projectFileKind(cleanAbsolute(path)).isEmpty() || !projectFileKind(reachedPath(path)).isEmpty();
+}
+
+QStringList WzOutputPlan::staleOutputs(const QString &folder) const
+{
+    QStringList outputs;
+    for (const QString &owner : m_staleOwners) {
+        if (QFileInfo(owner).absolutePath() == cleanAbsolute(folder))
+            outputs << QFileInfo(owner).fileName();
+    }
+    return outputs;
 }
 
 void WzOutputPlan::allow(const QString &path)
@@ -263,9 +291,15 @@ QString WzOutputPlan::clash() const
                 return refused;
         }
     }
-    for (auto file = m_recorded.cbegin(); file != m_recorded.cend(); ++file) {
-        if (m_own.covers(file.key()) && QFileInfo::exists(file.key())) {
-            if (const QString refused = refusedWrite(file.key(), true); !refused.isEmpty())
+    // The files that are there under the names of its pictures or tiles, the user's included.
+    for (const QString &folder : m_own.patternFolders) {
+        QDirIterator files(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (!m_own.covers(file))
+                continue;
+            if (const QString refused = refusedWrite(file, true); !refused.isEmpty())
                 return refused;
         }
     }
@@ -292,6 +326,9 @@ QString WzOutputPlan::refusedWrite(const QString &path, bool exists) const
         return exportText("The output '%1' would write over '%2', which the output '%3' wrote. Give one of them "
                           "another folder or other names.")
             .arg(m_own.label, shown(path), shown(owners.first()));
+    // An output the project no longer has wrote it.
+    if (m_staleFiles.contains(path))
+        return {};
     return exportText("The output '%1' would write over '%2', which no export of this output wrote. Move the file "
                       "away, or choose another folder for the output.")
         .arg(m_own.label, shown(path));

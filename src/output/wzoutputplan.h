@@ -42,6 +42,11 @@ public:
     bool isProjectFile(const QString &path) const;
     // The file the user chose to write, whatever is there (a package).
     void allow(const QString &path);
+    // The tag the record keeps of the project whose export wrote a file.
+    QByteArray projectTag() const { return m_projectTag; }
+    // The outputs of the record in folder that the project had and has no more: what they wrote is
+    // this export's to write over and to take away.
+    QStringList staleOutputs(const QString &folder) const;
 
 private:
     // The names one output writes, as far as they are known before it runs.
@@ -50,6 +55,8 @@ private:
         QString label;
         QStringList files;
         QList<QRegularExpression> patterns;
+        // The folders the patterns' names lie in, as far as the patterns name them.
+        QStringList patternFolders;
 
         bool covers(const QString &path) const;
     };
@@ -67,8 +74,14 @@ private:
     // The project's own files, by path (also its links resolved), with what each is.
     QHash<QString, QString> m_projectFiles;
     QStringList m_projectFolders;
-    // The files the records name, by path (also its links resolved), with the outputs that wrote them.
+    // The files the records name, by path (also its links resolved), with the outputs that wrote
+    // them (their configuration files) that the project still has, or another project has.
     QHash<QString, QStringList> m_recorded;
+    // The configuration files of the outputs the project had and has no more, that records name.
+    QSet<QString> m_staleOwners;
+    QSet<QString> m_staleFiles;
+    QByteArray m_projectTag;
+    QSet<QString> m_projectOutputs;
     // The output's configuration file: its part of the record is the one of that name in its folder.
     QString m_ownRecord;
     QSet<QString> m_allowed;

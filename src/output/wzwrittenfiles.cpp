@@ -102,10 +102,11 @@ bool WzWrittenFiles::parse(const QByteArray &payload)
         if (line.isEmpty())
             continue;
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.at(0) == "P" && fields.size() == 4) {
+        if (fields.at(0) == "P" && (fields.size() == 4 || fields.size() == 5)) {
             m_parts.append(Part{decodedPath(fields.at(3)),
                                 fields.at(1) == "package" ? Kind::Package : Kind::Page,
                                 fields.at(2) == "open",
+                                fields.value(4),
                                 {},
                                 {}});
             current = &m_parts.last();
@@ -127,7 +128,8 @@ QByteArray WzWrittenFiles::text() const
 {
     QByteArray payload;
     for (const Part &part : m_parts) {
-        payload += "P " + kindName(part.kind) + ' ' + (part.open ? "open " : "done ") + encodedPath(part.output) + '\n';
+        payload += "P " + kindName(part.kind) + ' ' + (part.open ? "open " : "done ") + encodedPath(part.output)
+                   + (part.project.isEmpty() ? QByteArray() : ' ' + part.project) + '\n';
         for (auto file = part.files.cbegin(); file != part.files.cend(); ++file) {
             payload += "F " + field(file->fingerprint) + ' ' + file->digest + ' ' + field(file->key) + ' '
                        + encodedPath(QDir(m_folder).relativeFilePath(file.key())) + '\n';
@@ -146,7 +148,7 @@ WzWrittenFiles::Part *WzWrittenFiles::part(const QString &output, Kind kind)
                                     [&](const Part &part) { return part.output == output && part.kind == kind; });
     if (found != m_parts.end())
         return &*found;
-    m_parts.append(Part{output, kind, false, {}, {}});
+    m_parts.append(Part{output, kind, false, {}, {}, {}});
     return &m_parts.last();
 }
 
@@ -177,12 +179,12 @@ bool WzWrittenFiles::records(const QString &path) const
     return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) { return part.files.contains(clean); });
 }
 
-QList<std::pair<QString, QString>> WzWrittenFiles::recordedFiles() const
+QList<WzWrittenFiles::Recorded> WzWrittenFiles::recordedFiles() const
 {
-    QList<std::pair<QString, QString>> files;
+    QList<Recorded> files;
     for (const Part &part : m_parts) {
         for (auto file = part.files.cbegin(); file != part.files.cend(); ++file)
-            files.append({file.key(), part.output});
+            files.append({file.key(), part.output, part.project});
     }
     return files;
 }
@@ -217,20 +219,23 @@ bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
     return true;
 }
 
-bool WzWrittenFiles::open(const QString &output, Kind kind, WzWriteJournal *journal, QString *reason)
+bool WzWrittenFiles::open(const QString &output, Kind kind, const QByteArray &project, WzWriteJournal *journal,
+                          QString *reason)
 {
     m_output = output;
     m_kind = kind;
-    part(output, kind)->open = true;
+    Part *mine = part(output, kind);
+    mine->open = true;
+    mine->project = project;
     return write(journal, reason);
 }
 
 bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
                             const QStringList &folders, const QList<const WzWrittenFiles *> &others,
                             WzWriteJournal *journal, QString *reason,
-                            const std::function<bool(const QString &path)> &mayRemove)
+                            const std::function<bool(const QString &path)> &mayRemove, const QStringList &stale)
 {
-    Part now{m_output, m_kind, false, {}, {}};
+    Part now{m_output, m_kind, false, part(m_output, m_kind)->project, {}, {}};
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         const QString path = cleanAbsolute(file.key());
         // A file listed that could not be written, or that is no file of ours to record.
@@ -241,11 +246,23 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
     }
     for (auto source = sources.cbegin(); source != sources.cend(); ++source)
         now.sources.insert(source.key(), source.value());
+    const QList<Part> parts = m_parts;
     Part *mine = part(m_output, m_kind);
     const Part before = *mine;
     *mine = now;
-    if (!removeLeftOvers(before, now, folders, others, journal, reason, mayRemove)) {
-        *mine = before;
+    // The parts of outputs the project no longer has: what they wrote goes, as far as no other
+    // part claims it.
+    QList<Part> gone;
+    for (qsizetype i = m_parts.size() - 1; i >= 0; --i) {
+        if (stale.contains(m_parts.at(i).output) && m_parts.at(i).output != m_output)
+            gone << m_parts.takeAt(i);
+    }
+    const Part nothing{{}, Kind::Page, false, {}, {}, {}};
+    bool removed = removeLeftOvers(before, now, folders, others, journal, reason, mayRemove);
+    for (const Part &part : std::as_const(gone))
+        removed = removed && removeLeftOvers(part, nothing, folders, others, journal, reason, mayRemove);
+    if (!removed) {
+        m_parts = parts;
         return false;
     }
     return write(journal, reason);

@@ -45,23 +45,34 @@ public:
     bool holds(const QString &path, const QByteArray &key) const;
     // Whether a part records the file at path, whatever became of it since.
     bool records(const QString &path) const;
-    // Every file the parts record (absolute path), with the output (its configuration file's
-    // name) whose part records it.
-    QList<std::pair<QString, QString>> recordedFiles() const;
+    // Whether a part records the file at path, and it still holds what that part's export wrote.
+    bool recordsAsWritten(const QString &path) const { return claims(path, nullptr); }
+    // A file a part records: its absolute path, the output (its configuration file's name) and
+    // the tag of the project whose export wrote it (empty when not known).
+    struct Recorded
+    {
+        QString path;
+        QString output;
+        QByteArray project;
+    };
+    QList<Recorded> recordedFiles() const;
 
-    // Marks the part of an output's (its configuration file's name) export of a kind open, and
-    // writes the record: from here until commit the part is reused by nothing. False with the
-    // reason when the record cannot be written.
-    bool open(const QString &output, Kind kind, WzWriteJournal *journal, QString *reason);
+    // Marks the part of an output's (its configuration file's name) export of a kind open, as the
+    // project with that tag's, and writes the record: from here until commit the part is reused
+    // by nothing. False with the reason when the record cannot be written.
+    bool open(const QString &output, Kind kind, const QByteArray &project, WzWriteJournal *journal, QString *reason);
     // The export is complete: its part now holds files (absolute paths, each with the key it was
     // made from or empty) and the digests of the sources it read (fingerprint to digest). Takes
     // away what the part held before that is not among files, lies inside one of folders, is
-    // still as written and is claimed by no other part here or in others (the records of other
-    // folders the export wrote into); then writes the record. False with the reason when the
-    // journal cannot record a removal, or the record cannot be written.
+    // still as written, is claimed by no other part here or in others (the records of other
+    // folders the export wrote into) and that mayRemove allows; the parts of the outputs named
+    // stale (outputs their project no longer has) go the same way, whole. Then writes the record.
+    // False with the reason when the journal cannot record a removal, or the record cannot be
+    // written.
     bool commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
                 const QStringList &folders, const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal,
-                QString *reason, const std::function<bool(const QString &path)> &mayRemove = {});
+                QString *reason, const std::function<bool(const QString &path)> &mayRemove = {},
+                const QStringList &stale = {});
 
     QString filePath() const { return m_path; }
     // The record's text, sealed, as commit and open write it.
@@ -83,6 +94,7 @@ private:
         QString output;
         Kind kind = Kind::Page;
         bool open = false;
+        QByteArray project;
         // By absolute path.
         QMap<QString, Written> files;
         QMap<QByteArray, QByteArray> sources;

@@ -600,8 +600,9 @@ void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain()
 
 // The record of what the exports wrote lies in the output folder, which may hold anything (a
 // received project's): one that is not this user's (a copy from another account, a seal that does
-// not match), larger than a record can be, or a pipe, is not trusted, and every tile is cut again.
-// One of a gigabyte is not read whole.
+// not match), larger than a record can be, or a pipe, is not trusted: no file there is known to be
+// an export's, the export is refused naming one, and once the user moved them away every tile is
+// cut again. One of a gigabyte is not read whole.
 void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed_data()
 {
     QTest::addColumn<QString>("record");
@@ -646,10 +647,17 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
         QVERIFY(file.resize(qint64(63) << 20));
     }
     const qint64 readBefore = bytesReadSoFar();
-    WzObjectExport job(fixture.project, fixture.output());
-    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    {
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), int(WzExport::WriteFailed));
+        QVERIFY2(job.errors().join(QLatin1Char(' ')).contains(QLatin1String("which no export of this output wrote")),
+                 qPrintable(job.errors().join(QLatin1Char(' '))));
+    }
     QVERIFY2(bytesReadSoFar() - readBefore < (qint64(16) << 20),
              qPrintable(QString::number(bytesReadSoFar() - readBefore)));
+    QVERIFY(QDir(fixture.path(QStringLiteral("out"))).removeRecursively());
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
 }
 

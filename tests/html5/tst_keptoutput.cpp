@@ -171,6 +171,7 @@ private:
     {
         static const QMap<QString, Edit> byInput{
             {QStringLiteral("photograph"), &Editor::photograph},
+            {QStringLiteral("photographReader"), &Editor::renamed},
             {QStringLiteral("useTiledImage"), &Editor::tiledImages},
             {QStringLiteral("resampleFilter"), &Editor::filter},
             {QStringLiteral("column"), &Editor::swap},
@@ -384,6 +385,21 @@ private:
         m_controller.slotRemoveInputImage(image);
         return QStringLiteral("remove %1").arg(index);
     }
+    // A photograph's bytes under a name with another suffix, which another reader decodes.
+    QString renamed()
+    {
+        const WzObjectImageSPtr image = anyPhotograph();
+        if (!image)
+            return add();
+        const QString suffix = QFileInfo(image->absoluteFileName()).suffix() == QLatin1String("png")
+                                   ? QStringLiteral("jpg")
+                                   : QStringLiteral("png");
+        const QString file = QStringLiteral("pool/renamed%1.%2").arg(++m_renamed).arg(suffix);
+        QFile::copy(image->absoluteFileName(), QDir(m_folder).filePath(file));
+        const int index = project()->imageIndex(image);
+        m_controller.slotReplaceInputImage(image, file);
+        return QStringLiteral("replace %1 by %2").arg(index).arg(file);
+    }
     // Another program writes the photograph again in place, and sets its date back.
     QString changeOnDisk()
     {
@@ -453,6 +469,7 @@ private:
     QString m_folder;
     QRandomGenerator &m_random;
     int m_masks = 0;
+    int m_renamed = 0;
 };
 
 } // namespace
@@ -477,6 +494,8 @@ private:
         QMap<Pair, Written> latest;
         // Saves a killed export had under way stay once its journal was removed.
         bool unfinishedSavesLeft = false;
+        // A killed export's journal was removed: what it wrote is known to no record.
+        bool journalRemoved = false;
         // Files changed from outside, with what they hold since: the user's, never taken away.
         Contents usersFiles;
         QStringList steps;
@@ -486,7 +505,11 @@ private:
         QString package(const Pair &pair) const { return path(QStringLiteral("package%1.wzpkg").arg(pair.output)); }
     };
 
-    static int exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair);
+    static int exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair,
+                          QStringList *errors = nullptr);
+    // Whether a refused export named a file of the folder that no export is known to have written
+    // as it is: the user's, or one a killed export left once its journal was gone.
+    static bool refusedForAFileOfNoExport(const Run &run, const QStringList &errors);
     // What an export of the pair writes into an empty folder, with the same project and settings.
     static int exportAfresh(Run &run, const Pair &pair, Written *written);
     // Exports the pair into the kept folder and checks what it leaves against an export afresh.
@@ -523,14 +546,33 @@ void TestKeptOutput::everyInputHasAnEdit()
     QCOMPARE(editor.missingEdits(), QStringList());
 }
 
-int TestKeptOutput::exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair)
+int TestKeptOutput::exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair,
+                               QStringList *errors)
 {
     // As the window does: hotspots and masks go into the configuration first.
     project->writeElementsToConfig();
     RtvConfigObjectOutputPlayer *output = project->config()->output()->outputs().value(pair.output);
     WzObjectExport job(project, output);
     job.packageFileName = pair.package ? run.package(pair) : QString();
-    return job.exportOutput(output, WzProgressSPtr(new WzProgress));
+    const int result = job.exportOutput(output, WzProgressSPtr(new WzProgress));
+    if (errors)
+        *errors = job.errors();
+    return result;
+}
+
+bool TestKeptOutput::refusedForAFileOfNoExport(const Run &run, const QStringList &errors)
+{
+    static const QRegularExpression named(QStringLiteral("would write over 'out/([^']+)', which no export"));
+    const QRegularExpressionMatch match = named.match(errors.join(QLatin1Char(' ')));
+    if (!match.hasMatch())
+        return false;
+    const QString file = match.captured(1);
+    const QByteArray content = outputOf(run.out()).value(file);
+    if (run.usersFiles.contains(file))
+        return run.usersFiles.value(file) == content;
+    return run.journalRemoved && std::none_of(run.latest.cbegin(), run.latest.cend(), [&](const Written &written) {
+               return written.folder.value(file) == content;
+           });
 }
 
 int TestKeptOutput::exportAfresh(Run &run, const Pair &pair, Written *written)
@@ -563,10 +605,23 @@ void TestKeptOutput::exportAndCheck(Run &run, const Pair &pair)
     const QString said = QStringLiteral(" after (latest first): ") + latestFirst.join(QStringLiteral("; "));
     const Contents before = outputOf(run.out());
     const Contents packageBefore = packageEntries(run.package(pair));
-    const int keptResult = exportPair(run.controller->project(), run, pair);
+    QStringList errors;
+    const int keptResult = exportPair(run.controller->project(), run, pair, &errors);
     const Contents kept = outputOf(run.out());
     Written fresh;
     const int freshResult = exportAfresh(run, pair, &fresh);
+    // Files no export is known to have written are never written over: the export names one, and
+    // the user moves them away.
+    if (keptResult != 0 && freshResult == 0 && refusedForAFileOfNoExport(run, errors)) {
+        QVERIFY2(kept == before, qPrintable(QStringLiteral("a refused export changed the folder") + said));
+        run.steps << QStringLiteral("refused: %1; the folder's files moved away").arg(errors.join(QLatin1Char(' ')));
+        QVERIFY(QDir(run.out()).removeRecursively());
+        run.latest.clear();
+        run.usersFiles.clear();
+        run.unfinishedSavesLeft = run.journalRemoved = false;
+        exportAndCheck(run, pair);
+        return;
+    }
     QVERIFY2(keptResult == freshResult,
              qPrintable(QStringLiteral("results %1 and %2").arg(keptResult).arg(freshResult) + said));
     if (keptResult != 0) {
@@ -631,7 +686,7 @@ void TestKeptOutput::killedExport(Run &run, const Pair &pair, QRandomGenerator &
     const QString journal = run.path(QStringLiteral("out/.rotavista-journal"));
     if (killed && QFileInfo::exists(journal) && random.bounded(2) == 1) {
         QVERIFY(QDir(journal).removeRecursively());
-        run.unfinishedSavesLeft = true;
+        run.unfinishedSavesLeft = run.journalRemoved = true;
         run.steps << QStringLiteral("its journal removed");
     }
 }
@@ -681,7 +736,8 @@ QString TestKeptOutput::outsideChange(Run &run, const Pair &pair, QRandomGenerat
     case 3: {
         if (!QFile::remove(run.path(QStringLiteral("out/.rotavista-written"))))
             return {};
-        // Without the record no file is known to be an export's: each stays until written again.
+        // Without the record no file is known to be an export's: each is the user's, never written
+        // over, until the user moves it away.
         const Contents now = outputOf(run.out());
         for (auto file = now.cbegin(); file != now.cend(); ++file)
             run.usersFiles.insert(file.key(), file.value());
@@ -732,7 +788,7 @@ void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets()
                         "</htmlcss>"));
     WzObjectProjectController controller;
     QCOMPARE(controller.project()->load(dir.filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
-    Run run{dir.path(), &controller, {}, false, {}, {}};
+    Run run{dir.path(), &controller, {}, false, false, {}, {}};
     Editor editor(controller, dir.path(), random);
     const QStringList inputs = inputNames();
     for (int step = 0; step < stepsPerSeed && !QTest::currentTestFailed(); ++step) {

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ExportFixture;
 using namespace OutputComparison;
 
 namespace {
@@ -99,6 +100,16 @@ void writeProject(const QString &folder, const Case &c, bool withUsersFiles)
     writeFile(QDir(folder).filePath(c.projectFile), projectXml(c).toUtf8());
 }
 
+// The files of a folder as outputOf gives them, and the times masked in every one: a page may
+// be named as any file.
+Contents filesOf(const QString &folder)
+{
+    Contents files = outputOf(folder);
+    for (QByteArray &content : files)
+        content = withoutTimes(content);
+    return files;
+}
+
 struct Exported
 {
     int result = -1;
@@ -124,9 +135,9 @@ Contents exportedAlone(const Case &c, int index, int *result)
 {
     QTemporaryDir afresh;
     writeProject(afresh.path(), c, false);
-    const Contents inputs = outputOf(afresh.path());
+    const Contents inputs = filesOf(afresh.path());
     *result = exportOutput(afresh.path(), c, index).result;
-    Contents written = outputOf(afresh.path());
+    Contents written = filesOf(afresh.path());
     written.removeIf([&](const auto &file) { return inputs.value(file.key()) == file.value(); });
     return written;
 }
@@ -149,7 +160,7 @@ void exportEachAndCheck(const Case &c, const QString &said)
     const Contents own = projectAndUsersFiles(dir.path(), c);
     for (int round = 0; round < 2; ++round) {
         for (int index = 0; index < int(c.outputs.size()); ++index) {
-            const Contents before = outputOf(dir.path());
+            const Contents before = filesOf(dir.path());
             const Exported exported = exportOutput(dir.path(), c, index);
             const QString step = said + QStringLiteral(" output %1 round %2: ").arg(index).arg(round)
                                  + exported.errors.join(QLatin1Char(' '));
@@ -159,14 +170,14 @@ void exportEachAndCheck(const Case &c, const QString &said)
             if (exported.result != 0) {
                 QVERIFY2(exported.errors.join(QLatin1Char(' ')).contains(QLatin1String("would write")),
                          qPrintable(QStringLiteral("refused without naming a clash") + step));
-                QVERIFY2(outputOf(dir.path()) == before,
+                QVERIFY2(filesOf(dir.path()) == before,
                          qPrintable(QStringLiteral("a refused export changed the folder") + step));
                 continue;
             }
             int aloneResult = -1;
             const Contents alone = exportedAlone(c, index, &aloneResult);
             QCOMPARE(aloneResult, 0);
-            const Contents kept = outputOf(dir.path());
+            const Contents kept = filesOf(dir.path());
             for (auto file = alone.cbegin(); file != alone.cend(); ++file)
                 QVERIFY2(kept.value(file.key()) == file.value(),
                          qPrintable(QStringLiteral("differs in ") + file.key() + step));
@@ -200,6 +211,8 @@ private slots:
     void secondOutputHasNamesOfItsOwn();
     void recordReplacesALinkInItsPlace();
     void keyKnowsHowAPhotographIsRead();
+    void anOutputTheProjectNoLongerHasLeavesNothing_data();
+    void anOutputTheProjectNoLongerHasLeavesNothing();
 };
 
 void TestOutputNames::initTestCase()
@@ -385,9 +398,9 @@ void TestOutputNames::secondOutputHasNamesOfItsOwn()
     QTemporaryDir dir;
     writeProject(dir.path(), c, false);
     QCOMPARE(exportOutput(dir.path(), c, 0).result, 0);
-    const Contents firstWrote = outputOf(dir.filePath(QStringLiteral("out")));
+    const Contents firstWrote = filesOf(dir.filePath(QStringLiteral("out")));
     QCOMPARE(exportOutput(dir.path(), c, 1).result, 0);
-    const Contents both = outputOf(dir.filePath(QStringLiteral("out")));
+    const Contents both = filesOf(dir.filePath(QStringLiteral("out")));
     for (auto file = firstWrote.cbegin(); file != firstWrote.cend(); ++file)
         QVERIFY2(both.value(file.key()) == file.value(), qPrintable(file.key()));
     for (const char *name :
@@ -440,6 +453,44 @@ void TestOutputNames::keyKnowsHowAPhotographIsRead()
     for (const QString &name : {QStringLiteral("img_0.jpg"), QStringLiteral("img_1.png"), c.projectFile})
         QVERIFY(QFile::copy(dir.filePath(name), afresh.filePath(name)));
     QCOMPARE(kept, exportOutput(afresh.path(), c, 0).result);
+}
+
+void TestOutputNames::anOutputTheProjectNoLongerHasLeavesNothing_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("player file renamed") << false;
+    QTest::newRow("output removed") << true;
+}
+
+// What an output wrote goes with the next export of the project into its folder once the project
+// no longer has it: its player file renamed, or the output removed.
+void TestOutputNames::anOutputTheProjectNoLongerHasLeavesNothing()
+{
+    QFETCH(bool, removed);
+    OutputNames tiled = output(QStringLiteral("out/object.xml"), QStringLiteral("out/index.html"));
+    tiled.tiles = true;
+    OutputNames pictures = output(QStringLiteral("out/object_1.xml"), QStringLiteral("out/index_1.html"));
+    pictures.pictures = QStringLiteral("images_1");
+    Case c{{QStringLiteral("img_0.jpg"), QStringLiteral("img_1.jpg")}, {tiled, pictures}, {}};
+    QTemporaryDir dir;
+    writeProject(dir.path(), c, false);
+    QCOMPARE(exportOutput(dir.path(), c, 0).result, 0);
+    QCOMPARE(exportOutput(dir.path(), c, 1).result, 0);
+    if (removed)
+        c.outputs.removeFirst();
+    else
+        c.outputs[0].configuration = QStringLiteral("out/renamed.xml");
+    writeFile(dir.filePath(c.projectFile), projectXml(c).toUtf8());
+    Contents expected;
+    for (int index = 0; index < int(c.outputs.size()); ++index) {
+        int result = -1;
+        expected.insert(exportedAlone(c, index, &result));
+        QCOMPARE(result, 0);
+    }
+    QCOMPARE(exportOutput(dir.path(), c, 0).result, 0);
+    Contents left = filesOf(dir.path());
+    left.removeIf([&](const auto &file) { return projectAndUsersFiles(dir.path(), c).contains(file.key()); });
+    QCOMPARE(firstDifference(left, expected), QString());
 }
 
 QTEST_MAIN(TestOutputNames)

@@ -9,6 +9,7 @@
 #include "support/filesizelimit.h"
 #include "support/foldercontents.h"
 #include "support/modalanswerer.h"
+#include "support/outputcomparison.h"
 #include "support/rawhttp.h"
 
 #include "base/wzsystemutils.h"
@@ -148,6 +149,7 @@ private slots:
     void killedExportIsTakenBackAndNamed();
     void packageAfterGenerateKeepsThePage();
     void twoOutputsInOneFolderKeepEachOther();
+    void secondOutputMovedIntoAFolderTakesNamesOfItsOwn();
     void interpolationFilterCutsTheTilesAgain();
     void killedPackageIsTakenBackByGenerate();
     void unreadablePhotographsKeepThePreviousOutput();
@@ -581,6 +583,9 @@ void TestOutputDock::twoOutputsInOneFolderKeepEachOther()
     m_dock->webAction()->trigger();
     output(1)->setFilename(QStringLiteral("output/object_1.xml"));
     output(1)->html()->setFilename(QStringLiteral("output/index_1.html"));
+    auto *second = qobject_cast<RtvConfigObjectOutputPlayer *>(output(1));
+    second->setImagePath(QStringLiteral("images_1"));
+    second->setLevelTileFilename(QStringLiteral("tiles_1/c%c_l%r_%y_%x.jpg"));
     QCOMPARE(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
     m_dock->projectChanged();
     const auto bothThere = [this] {
@@ -597,6 +602,47 @@ void TestOutputDock::twoOutputsInOneFolderKeepEachOther()
         QCOMPARE(clickGenerate(), QStringList());
         QVERIFY2(bothThere(), qPrintable(QString::number(index)));
     }
+}
+
+// A second output moved into the folder of the first takes names of its own there: its player
+// file, page, pictures and tiles, and so its skin script, preview and info file. Both generate,
+// and each page keeps its own files.
+void TestOutputDock::secondOutputMovedIntoAFolderTakesNamesOfItsOwn()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    QSettings().setValue(QStringLiteral("webserver/enabled"), false);
+    open();
+    m_dock->webAction()->trigger();
+    m_dock->webAction()->trigger();
+    QCOMPARE(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    m_dock->projectChanged();
+    m_dock->outputsList()->setCurrentIndex(0);
+    QCOMPARE(clickGenerate(), QStringList());
+    const QString folder = QFileInfo(output(0)->filename()).path();
+    m_dock->outputsList()->setCurrentIndex(1);
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        m_dock->folderLabel()->setFile(folder);
+        emit m_dock->folderLabel()->editingFinished();
+    }
+    const auto *first = qobject_cast<RtvConfigObjectOutputPlayer *>(output(0));
+    const auto *second = qobject_cast<RtvConfigObjectOutputPlayer *>(output(1));
+    QCOMPARE(QFileInfo(second->filename()).path(), folder);
+    QVERIFY(second->filename() != first->filename());
+    QVERIFY(second->html()->filename() != first->html()->filename());
+    QVERIFY(second->imagePath() != first->imagePath());
+    QVERIFY(second->levelTileFilename() != first->levelTileFilename());
+    QCOMPARE(m_controller->project()->save(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    const QByteArray firstPage = readFile(projectPath(first->html()->filename()));
+    QCOMPARE(clickGenerate(), QStringList());
+    m_dock->outputsList()->setCurrentIndex(0);
+    QCOMPARE(clickGenerate(), QStringList());
+    QVERIFY(QFileInfo::exists(projectPath(second->html()->filename())));
+    QCOMPARE(OutputComparison::withoutTimes(readFile(projectPath(first->html()->filename()))),
+             OutputComparison::withoutTimes(firstPage));
+    // The list tells them apart.
+    QVERIFY(m_dock->outputsList()->itemText(0) != m_dock->outputsList()->itemText(1));
 }
 
 // The interpolation filter of File > Settings scales every level: after a change, Generate cuts
