@@ -10,6 +10,7 @@
 #include "base/rotavistaversion.h"
 #include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
+#include "base/wzwebenginesandbox.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzprogressdialog.h"
@@ -157,8 +158,9 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     qInstallMessageHandler(quietMessageHandler);
     // The viewer's 3D preview shares its OpenGL context with the other web views.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The web engine takes custom schemes only before its first object exists.
+    // The web engine takes custom schemes and its switches only before its first object exists.
     SkinPreviewSchemeHandler::registerScheme();
+    WzWebEngineSandbox::keepPeerConnectionsOff();
     RotavistaApplication app(argc, argv);
     early.display.reset();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));

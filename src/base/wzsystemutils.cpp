@@ -1,4 +1,5 @@
 #include "base/wzsystemutils.h"
+#include "base/wzforwardingpage.h"
 #include "base/wzsavefile.h"
 #include "base/wzwritejournal.h"
 
@@ -267,6 +268,20 @@ bool isHiddenBelow(const QString &path, const QString &folder)
     });
 }
 
+bool holdsHomeOrIsRoot(const QString &folder)
+{
+    const auto resolved = [](const QString &path) {
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    const QString path = resolved(folder);
+    if (QDir(path).isRoot())
+        return true;
+    const QString home = resolved(QDir::homePath());
+    return home == path || home.startsWith(path + u'/');
+}
+
 QString relativeFolderPath(const QDir &folder, const QDir &base)
 {
     const QString basePath = base.absolutePath();
@@ -286,8 +301,13 @@ QString relativeFolderPath(const QDir &folder, const QDir &base)
     return QString();
 }
 
-bool openOnDesktop(const QUrl &url, const std::function<void()> &failed)
+bool openOnDesktop(const QUrl &address, const std::function<void()> &failed)
 {
+    // What this machine's servers answer is for the user alone: the address goes to the browser
+    // inside a private page, never as an argument every account can read.
+    const QUrl url = WzForwardingPage::isOwnServerAddress(address) ? WzForwardingPage::create(address) : address;
+    if (url.isEmpty())
+        return false;
     // On a desktop, xdg-open run directly tells by its exit code whether a program took the
     // address; the desktop services only tell whether it started. Without a desktop (offscreen)
     // the desktop services decide, with the URL handlers the program registered.

@@ -107,6 +107,11 @@ QString relativeFolderPath(const QDir &folder, const QDir &base);
 // do not count.
 bool isHiddenBelow(const QString &path, const QString &folder);
 
+// Whether the folder, its links resolved, is the root of the file system or holds the user's home
+// folder (the home folder itself or one above it): serving or publishing it would hand out far
+// more than one piece of work.
+bool holdsHomeOrIsRoot(const QString &folder);
+
 // The key under which the file system tells two paths apart: the canonical path once the file
 // exists (links and "." parts resolved), else the clean absolute path.
 QString filePathKey(const QString &path);
@@ -115,7 +120,9 @@ bool sameFilePath(const QString &a, const QString &b);
 
 // Hands an address (a web page, a mail address, a local file or folder) to the desktop's program
 // for it. Returns false when nothing could take it; failed runs when that is known only later
-// (the desktop's opener ended with an error: no browser or file manager is set up).
+// (the desktop's opener ended with an error: no browser or file manager is set up). An address of
+// this machine's own servers reaches the browser through a private forwarding page
+// (WzForwardingPage); false when none can be written.
 bool openOnDesktop(const QUrl &url, const std::function<void()> &failed = {});
 
 // Reveals a file in the file manager, or opens a folder; failed runs when no program of the

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sched.h>
@@ -88,6 +89,21 @@ QString refusal(const Facts &facts)
 QString refusal()
 {
     return refusal(facts());
+}
+
+void keepPeerConnectionsOff()
+{
+    const QByteArray variable = "QTWEBENGINE_CHROMIUM_FLAGS";
+    QList<QByteArray> switches = qgetenv(variable.constData()).split(' ');
+    switches.removeAll(QByteArray());
+    for (const QByteArray &name :
+         {QByteArrayLiteral("--force-webrtc-ip-handling-policy"), QByteArrayLiteral("--webrtc-ip-handling-policy")}) {
+        const bool set = std::any_of(switches.cbegin(), switches.cend(),
+                                     [&name](const QByteArray &given) { return given.startsWith(name + '='); });
+        if (!set)
+            switches << name + "=disable_non_proxied_udp";
+    }
+    qputenv(variable.constData(), switches.join(' '));
 }
 
 void setFactsSource(std::function<Facts()> source)

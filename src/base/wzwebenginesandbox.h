@@ -24,6 +24,11 @@ QString refusal(const Facts &facts);
 // Why pages cannot be shown in this process; empty when they can.
 QString refusal();
 
+// Sets the engine's switches that keep peer connections (WebRTC) from sending anything but
+// through a proxy (no UDP at all), unless they are set already. Takes effect only before the
+// engine starts: at the program's start, and before the first profile of the process.
+void keepPeerConnectionsOff();
+
 // Tests stand in for the system's answers (an empty function gives them back).
 void setFactsSource(std::function<Facts()> source);
 

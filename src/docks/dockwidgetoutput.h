@@ -46,6 +46,7 @@ public:
     void updateOutputList();
     void setActiveOutput(RtvConfigObjectOutputItem *output, bool activatePanel);
     QString absoluteOutputPath(const QString &path) const;
+
     void updateTemplateMenus();
 
     RtvConfigObjectOutputItem *activeOutput() const { return m_activeOutput; }

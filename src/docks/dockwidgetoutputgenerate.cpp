@@ -160,9 +160,11 @@ void DockWidgetOutput::autoGenerateNow()
 
 QString DockWidgetOutput::servedOutputFolder(RtvConfigObjectOutputItem *output) const
 {
-    const QString page = absoluteOutputPath(output->html()->filename());
-    const QString player = absoluteOutputPath(output->filename());
-    return WzOutputFolders::servedFolder(QFileInfo(page).absolutePath(), QFileInfo(player).absolutePath());
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return WzOutputFolders::servedFolder(QFileInfo(output->html()->filename()).absolutePath(),
+                                             QFileInfo(output->filename()).absolutePath());
+    return WzOutputFolders::servedFolderOf(*p, *output);
 }
 
 int DockWidgetOutput::reloadServedPages(RtvConfigObjectOutputItem *output)

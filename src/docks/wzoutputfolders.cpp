@@ -1,6 +1,8 @@
 #include "docks/wzoutputfolders.h"
 
 #include "base/wzsystemutils.h"
+#include "config/rtvconfigobject.h"
+#include "project/wzobjectproject.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +18,6 @@ QString resolvedPath(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-bool isHomeOrRoot(const QString &path)
-{
-    return QDir(path).isRoot() || resolvedPath(path) == resolvedPath(QDir::homePath());
-}
-
 } // namespace
 
 namespace WzOutputFolders {
@@ -30,9 +27,35 @@ QString servedFolder(const QString &pageFolder, const QString &playerFolder)
     const QString page = QDir::cleanPath(QDir(pageFolder).absolutePath());
     const QString common = relativeFolderPath(QDir(page), QDir(QDir(playerFolder).absolutePath()));
     // Serving "/" or the home folder would publish far more than the output.
-    if (common.isEmpty() || isHomeOrRoot(common))
+    if (common.isEmpty() || holdsHomeOrIsRoot(common))
         return page;
     return QDir::cleanPath(common);
+}
+
+QString servedFolderOf(const WzObjectProject &project, const RtvConfigObjectOutputItem &output)
+{
+    const auto absolute = [&project](const QString &path) {
+        return project.basePath(true).isEmpty() ? path : project.expandFilename(path, true);
+    };
+    return servedFolder(QFileInfo(absolute(output.html()->filename())).absolutePath(),
+                        QFileInfo(absolute(output.filename())).absolutePath());
+}
+
+QStringList servedFoldersOf(const WzObjectProject &project)
+{
+    QStringList folders;
+    if (!project.config() || project.basePath(true).isEmpty())
+        return folders;
+    for (const RtvConfigObjectOutputItem *output : project.config()->output()->outputs()) {
+        const QString page = project.expandFilename(output->html()->filename(), true);
+        if (output->filename().isEmpty() || !output->html()->enabled()
+            || QFileInfo(page).suffix().toLower() == QLatin1String("wzpkg"))
+            continue;
+        const QString folder = servedFolderOf(project, *output);
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
 }
 
 EraseRefusal eraseRefusal(const QString &outputFolder, const QString &projectFolder)

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class RtvConfigObjectOutputItem;
+class WzObjectProject;
 
 // Folder rules of the output dock, kept apart from its widgets.
 namespace WzOutputFolders {
@@ -9,6 +13,11 @@ namespace WzOutputFolders {
 // ancestor of both, compared by whole path components; the page's own folder when that
 // ancestor is the file system's root or the user's home folder, or when there is none.
 QString servedFolder(const QString &pageFolder, const QString &playerFolder);
+// The same for an output of the project.
+QString servedFolderOf(const WzObjectProject &project, const RtvConfigObjectOutputItem &output);
+// The served folders of the project's HTML outputs that write a page (not a package): what the
+// project's preview shows, and nothing of the folder around them.
+QStringList servedFoldersOf(const WzObjectProject &project);
 
 enum class EraseRefusal {
     None,

@@ -1,5 +1,6 @@
 #include "webserver/wzhttpserver.h"
 
+#include "base/wzsystemutils.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzservedpackage.h"
 #include "webserver/wzwebcientthread.h"
@@ -109,6 +110,9 @@ quint16 WzHttpServer::serveItem(const QString &prefix, const QString &location, 
                                 quint16 port)
 {
     if (prefix.isEmpty() || token.isEmpty() || !isListening())
+        return 0;
+    // The root or a home folder is never an item: every file of the user would be one request away.
+    if (!package && holdsHomeOrIsRoot(location))
         return 0;
     WzHttpItemListener *listener = m_itemListeners.value(prefix);
     if (!listener) {

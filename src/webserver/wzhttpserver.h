@@ -66,8 +66,9 @@ public:
     QList<WzHttpServerHandler *> handlerList() const;
     // Serves a folder or package under the prefix on a port of its own, on the server's address
     // (the server listens already): the given port when it can be had, else one of the system's
-    // choice. The item's port, or 0 when it has none and is not served. Serving a prefix again
-    // replaces its item and keeps its port.
+    // choice. The item's port, or 0 when it has none and is not served (the root or a folder that
+    // holds the user's home folder is never served). Serving a prefix again replaces its item and
+    // keeps its port.
     quint16 serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
                       quint16 port = 0);
     QMap<QString, Item> items() const;

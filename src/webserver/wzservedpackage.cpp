@@ -3,6 +3,7 @@
 #include "base/zip/zipfilereader.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ struct WzServedPackage::Opened
 WzServedPackage::WzServedPackage(const QString &path)
     : m_path(path)
 {
+    m_inflating.setMaxThreadCount(1);
 }
 
 WzServedPackage::~WzServedPackage() = default;
@@ -68,4 +70,53 @@ std::shared_ptr<const ZipFileReader> WzServedPackage::reader()
     if (!m_opened->reader)
         return {};
     return {m_opened, m_opened->reader.get()};
+}
+
+std::optional<QFuture<QByteArray>> WzServedPackage::inflatedEntry(const std::shared_ptr<const ZipFileReader> &reader,
+                                                                  qsizetype index)
+{
+    if (!reader || index < 0 || index >= reader->entries().size()
+        || reader->entries().at(index).uncompressedSize > quint64(maxKeptEntry))
+        return {};
+    QMutexLocker lock(&m_keptLock);
+    if (m_keptFor != reader.get()) {
+        // Another version of the package: what was kept is of the one before.
+        m_kept.clear();
+        m_keptSizes.clear();
+        m_keptOrder.clear();
+        m_keptBytes = 0;
+        m_keptFor = reader.get();
+    }
+    m_keptOrder.removeOne(index);
+    m_keptOrder.append(index);
+    if (const auto it = m_kept.constFind(index); it != m_kept.cend())
+        return it.value();
+    QFuture<QByteArray> inflated = QtConcurrent::run(&m_inflating, [this, reader, index] {
+        QByteArray data;
+        if (reader->readEntry(index, maxKeptEntry, &data) != ZipFileReader::ReadResult::Read)
+            data.clear();
+        keep(reader.get(), index, data.size());
+        return data;
+    });
+    m_kept.insert(index, inflated);
+    return inflated;
+}
+
+void WzServedPackage::keep(const ZipFileReader *reader, qsizetype index, qint64 size)
+{
+    QMutexLocker lock(&m_keptLock);
+    if (m_keptFor != reader || !m_kept.contains(index))
+        return;
+    m_keptSizes.insert(index, size);
+    m_keptBytes += size;
+    for (qsizetype i = 0; m_keptBytes > keptBudget && i < m_keptOrder.size();) {
+        const qsizetype oldest = m_keptOrder.at(i);
+        if (oldest == index || !m_keptSizes.contains(oldest)) {
+            ++i; // the one just kept, or one still being inflated
+            continue;
+        }
+        m_keptBytes -= m_keptSizes.take(oldest);
+        m_kept.remove(oldest);
+        m_keptOrder.removeAt(i);
+    }
 }

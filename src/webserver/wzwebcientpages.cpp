@@ -14,6 +14,7 @@
 
 #include <qrcodegen.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -198,7 +199,7 @@ QByteArray WzWebCientThread::packageStartPage(const ZipFileReader *package)
     return page;
 }
 
-QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shownFolder, const QString &folder) const
+QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shownFolder, const Listing &listing) const
 {
     QByteArray page =
         "<!DOCTYPE HTML>\n<html>\n<head>\n"
@@ -235,7 +236,19 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shown
     } else {
         page += "<div class=\"current\">"
                 + WzHttpText::html(uiText("Current Directory:") + QLatin1Char(' ') + shownFolder) + "</div>\n";
-        const QDir dir(folder);
+        // The names the listing was given, those matching the patterns ("*.htm;*.html") when
+        // there are any, sorted without regard to case.
+        const auto names = [](const QStringList &all, const QString &patterns) {
+            QStringList chosen;
+            const QStringList filters = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (const QString &name : all) {
+                if (filters.isEmpty() || QDir::match(filters, name))
+                    chosen << name;
+            }
+            std::sort(chosen.begin(), chosen.end(),
+                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+            return chosen;
+        };
         struct Section
         {
             const char *heading;
@@ -243,15 +256,12 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shown
             QStringList entries;
             bool newTab;
         };
-        const QDir::SortFlags sort = QDir::Name | QDir::IgnoreCase;
         const Section sections[] = {
-            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Directories:"), "directories",
-             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort), false},
+            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Directories:"), "directories", names(listing.folders, {}), false},
             {QT_TRANSLATE_NOOP("WzWebServerDialog", "HTML Files:"), "files",
-             dir.entryList(QStringLiteral("*.htm;*.html").split(QLatin1Char(';')), QDir::Files, sort), true},
+             names(listing.files, QStringLiteral("*.htm;*.html")), true},
             {QT_TRANSLATE_NOOP("WzWebServerDialog", "Images:"), "images",
-             dir.entryList(QStringLiteral("*.jpg;*.jpeg;*.png;*.svg").split(QLatin1Char(';')), QDir::Files, sort),
-             false},
+             names(listing.files, QStringLiteral("*.jpg;*.jpeg;*.png;*.svg")), false},
         };
         for (const Section &section : sections) {
             page += "<div class=\"toplist\">" + WzHttpText::html(uiText(section.heading)) + "</div>\n<div class=\""

@@ -1,5 +1,6 @@
 #include "webserver/wzwebcientthread.h"
 
+#include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
 #include "base/wzsystemutils.h"
 #include "base/zip/zipfilereader.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QMetaMethod>
 #include <QMimeType>
@@ -20,6 +22,8 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -74,22 +78,6 @@ QByteArray rangeLine(qint64 start, qint64 end, qint64 size)
 {
     return "Content-Range: bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/'
            + QByteArray::number(size) + "\r\n";
-}
-
-// Symbolic links are resolved on every request; the registered folder's own resolution is
-// remembered per thread, as it is asked for again and again.
-QString canonicalBase(const QString &base)
-{
-    thread_local QHash<QString, QString> cache;
-    auto it = cache.constFind(base);
-    if (it != cache.cend())
-        return it.value();
-    const QString canonical = QFileInfo(base).canonicalFilePath();
-    if (cache.size() > 64)
-        cache.clear();
-    if (!canonical.isEmpty())
-        cache.insert(base, canonical);
-    return canonical;
 }
 
 struct FileType
@@ -330,7 +318,6 @@ void WzWebCientThread::serveFolderEntry(const QString &path, const QString &pref
         sendForbidden(prefix, rest, false);
         return;
     }
-    const bool isResource = base.startsWith(QLatin1Char(':'));
     const QString cleanBase = QDir::cleanPath(base);
     const QString local = QDir::cleanPath(cleanBase + QLatin1Char('/') + rest);
     if (!isInside(local, cleanBase)) {
@@ -349,45 +336,46 @@ void WzWebCientThread::serveFolderEntry(const QString &path, const QString &pref
         notFound();
         return;
     }
-    const QFileInfo info(local);
-    if (!isResource && info.exists()) {
-        // A symbolic link inside the folder may point anywhere, a hidden file too: follow it
-        // before trusting it.
-        const QString realBase = canonicalBase(cleanBase);
-        if (realBase.isEmpty() || !isInside(info.canonicalFilePath(), realBase)
-            || isHiddenBelow(info.canonicalFilePath(), realBase)) {
-            sendForbidden(prefix, rest, false);
+    // What is served is read as an export reads what it publishes: the same gate decides.
+    const WzFileGate gate({cleanBase});
+    WzGatedFile file = gate.openFile(local);
+    if (file.refusal() == WzGatedFile::Refusal::NotRegular) {
+        const WzGatedFile folder = gate.openFolder(local);
+        if (folder.isOpen()) {
+            // The folder as the item shows it: never where it lies on this machine.
+            const QByteArray page = indexPage(path, QLatin1Char('/') + rest, listing(folder, local, gate));
+            sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
+                           + (isGet ? page : QByteArray()),
+                       {}, 0, false);
             return;
         }
     }
-    // Hidden files and folders (".git", ".ssh") are no part of a page.
-    if (!isResource && isHiddenBelow(local, cleanBase)) {
+    switch (file.refusal()) {
+    case WzGatedFile::Refusal::None:
+        break;
+    case WzGatedFile::Refusal::Outside:
+    case WzGatedFile::Refusal::Hidden:
         sendForbidden(prefix, rest, false);
         return;
-    }
-    if (info.isDir()) {
-        // The folder as the item shows it: never where it lies on this machine.
-        const QByteArray page = indexPage(path, QLatin1Char('/') + rest, local);
-        sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
-                       + (isGet ? page : QByteArray()),
-                   {}, 0, false);
-        return;
-    }
-
-    auto file = std::make_unique<QFile>(local);
-    // Only regular files: opening a named pipe or a device could block the worker for good.
-    if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
+    case WzGatedFile::Refusal::NotRegular:
+    case WzGatedFile::Refusal::Missing:
+    case WzGatedFile::Refusal::Failed:
         notFound();
         return;
     }
-    qint64 size = file->size();
-    const FileType type = fileType(server->mimeDatabase(), local, file.get());
+    std::unique_ptr<QFile> device = file.takeDevice();
+    if (!device) {
+        notFound();
+        return;
+    }
+    qint64 size = file.size();
+    const FileType type = fileType(server->mimeDatabase(), local, device.get());
     QByteArray page;
     bool injected = false;
     // Without a live-reload channel (port 0) the script could only fail to connect: pages go out
     // as they are.
     if (local.endsWith(QLatin1String(".html")) && size <= maxInjectedPage && server->liveReloadPort() > 0) {
-        page = injectLiveReload(prefix, file.get());
+        page = injectLiveReload(prefix, device.get());
         size = page.size();
         injected = true;
     }
@@ -406,12 +394,27 @@ void WzWebCientThread::serveFolderEntry(const QString &path, const QString &pref
     } else if (injected) {
         sendDevice(head + page, {}, 0, false);
     } else {
-        if (start > 0 && !file->seek(start)) {
+        if (start > 0 && !device->seek(start)) {
             closeConnection();
             return;
         }
-        sendDevice(head, std::move(file), length, false);
+        sendDevice(head, std::move(device), length, false);
     }
+}
+
+WzWebCientThread::Listing WzWebCientThread::listing(const WzGatedFile &folder, const QString &local,
+                                                    const WzFileGate &gate)
+{
+    // Only what a request for it would get: nothing the gate refuses is named.
+    Listing entries;
+    for (const QString &name : folder.entryNames()) {
+        const QString entry = local + QLatin1Char('/') + name;
+        if (gate.openFile(entry).isOpen())
+            entries.files << name;
+        else if (gate.openFolder(entry).isOpen())
+            entries.folders << name;
+    }
+    return entries;
 }
 
 void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
@@ -449,17 +452,37 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
         sendDevice(head, {}, 0, false);
         return;
     }
-    // Compressed entries cannot seek: inflate and drop the bytes before the range.
-    char skipBuffer[16384];
-    for (qint64 skip = start; skip > 0;) {
-        const qint64 n = entry->read(skipBuffer, qMin<qint64>(skip, sizeof skipBuffer));
-        if (n <= 0) {
-            closeConnection();
+    if (start == 0) {
+        sendDevice(head, std::move(entry), length, false);
+        return;
+    }
+    // A range from the middle: a stored entry is read where its bytes lie; a compressed one comes
+    // from its whole, inflated once by the package apart from every connection; one too large
+    // for that is refused rather than inflated up to the range for each request.
+    entry.reset();
+    const qsizetype index = zip->indexOf(rest);
+    if (std::unique_ptr<QIODevice> from = zip->openStoredEntryFrom(index, start)) {
+        sendDevice(head, std::move(from), length, false);
+        return;
+    }
+    const std::optional<QFuture<QByteArray>> inflated = package.inflatedEntry(zip, index);
+    if (!inflated) {
+        sendStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, head, start, length] {
+        watcher->deleteLater();
+        const QByteArray whole = watcher->result();
+        auto part = std::make_unique<QBuffer>();
+        part->setData(whole); // shared, not copied
+        if (whole.size() < start + length || !part->open(QIODevice::ReadOnly) || !part->seek(start)) {
+            closeConnection(); // a damaged entry: the promised range cannot be kept
             return;
         }
-        skip -= n;
-    }
-    sendDevice(head, std::move(entry), length, false);
+        sendDevice(head, std::move(part), length, false);
+    });
+    watcher->setFuture(*inflated);
 }
 
 bool WzWebCientThread::contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,
@@ -496,7 +519,7 @@ void WzWebCientThread::serveRoot(const QString &path, bool isGet)
             return;
         }
     }
-    const QByteArray page = indexPage(QString(), QString(), QString());
+    const QByteArray page = indexPage(QString(), QString(), {});
     sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                    + (isGet ? page : QByteArray()),
                {}, 0, false);

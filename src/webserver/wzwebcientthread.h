@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <list>
@@ -19,6 +20,8 @@
 class QIODevice;
 class QTcpSocket;
 class QTimer;
+class WzFileGate;
+class WzGatedFile;
 class WzServedPackage;
 class ZipFileReader;
 
@@ -39,9 +42,15 @@ public:
     // Start page of a package (null when it cannot be read): its "index.html", or a generated
     // player page.
     static QByteArray packageStartPage(const ZipFileReader *package);
+    // What a served folder lists: the names of its folders and files that would be served.
+    struct Listing
+    {
+        QStringList folders;
+        QStringList files;
+    };
     // The root page (empty path) or the listing of a served folder: the folder's path below the
-    // item, and its place on disk.
-    QByteArray indexPage(const QString &path, const QString &shownFolder, const QString &folder) const;
+    // item, and what it holds.
+    QByteArray indexPage(const QString &path, const QString &shownFolder, const Listing &listing) const;
 
 private:
     friend class WzHttpServer;
@@ -58,6 +67,8 @@ private:
     void servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
                            WzServedPackage &package, bool isGet, const WzByteRange &range);
     void serveRoot(const QString &path, bool isGet);
+    // The entries of a folder that the gate lets through.
+    static Listing listing(const WzGatedFile &folder, const QString &local, const WzFileGate &gate);
     // Status line and headers for content of the given size and range; answers 416 itself
     // and returns false when the range cannot be served.
     bool contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,

@@ -17,6 +17,7 @@
 
 #include "cloud/cloudtestsupport.h"
 #include "mainwindowfixture.h"
+#include "support/forwardingpage.h"
 #include "support/modalanswerer.h"
 
 #include <QDesktopServices>
@@ -137,11 +138,20 @@ class BrowserSpy : public QObject
 {
     Q_OBJECT
 public:
-    BrowserSpy() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
-    ~BrowserSpy() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    // Addresses of the program's own servers reach the browser through a private page.
+    BrowserSpy()
+    {
+        for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("file")})
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~BrowserSpy() override
+    {
+        for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("file")})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
     QList<QUrl> opened;
 public slots:
-    void open(const QUrl &url) { opened << url; }
+    void open(const QUrl &url) { opened << forwardedAddress(url); }
 };
 
 void TestCloudHooks::mainWindowCommands()

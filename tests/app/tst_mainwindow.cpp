@@ -8,12 +8,14 @@
 #include "capture/turntable/wzturntablesequence.h"
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"
+#include "docks/wzoutputfolders.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "mainwindowfixture.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/capturefiles.h"
 #include "support/modalanswerer.h"
+#include "support/rawhttp.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzobjectviewer.h"
 #include "webserver/window/wzwebserverdialog.h"
@@ -821,15 +823,40 @@ void TestMainWindow::oneWebServerForAllWindows()
     QCOMPARE(server->plainServer()->items().keys(), served);
     delete server.data();
 
-    // Without one, the command creates it and serves the project's folder.
+    // Without one, the command creates it and serves the project's outputs: never the folder
+    // around them, here the home folder the project is saved in.
     QTemporaryDir dir;
     writeImages(dir.path(), 1);
     m_window->loadDroppedImages({dir.filePath(QStringLiteral("img_00.png"))}, -1);
+    auto *outputDock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(outputDock);
+    outputDock->webAction()->trigger();
+    m_host->saveNames = {QDir::home().filePath(QStringLiteral("at-home.rtvx"))};
+    QVERIFY(m_window->saveFile());
+    QDir::home().mkpath(QStringLiteral("Documents"));
+    QFile privateFile(QDir::home().filePath(QStringLiteral("Documents/private.txt")));
+    QVERIFY(privateFile.open(QIODevice::WriteOnly) && privateFile.write("private") == 7);
+    privateFile.close();
+    QStringList outputs;
+    for (const QString &folder : WzOutputFolders::servedFoldersOf(*m_window->project())) {
+        QVERIFY(QDir().mkpath(folder));
+        outputs << QFileInfo(folder).canonicalFilePath();
+    }
+    QVERIFY(!outputs.isEmpty());
     action(*m_window, "Main_WebServer")->trigger();
     server = WzWebServerDialog::instance;
     QVERIFY(server && server->isVisible());
-    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    QCOMPARE(server->plainServer()->items().value(WzHttpServer::prefixForPath(folder)).location, folder);
+    QStringList locations;
+    const QMap<QString, WzHttpServer::Item> items = server->plainServer()->items();
+    for (const WzHttpServer::Item &item : items)
+        locations << item.location;
+    locations.sort();
+    outputs.sort();
+    QCOMPARE(locations, outputs);
+    const QUrl reach = server->itemUrl(items.firstKey(), QStringLiteral("../Documents/private.txt"));
+    const RawResponse answer = rawExchange(quint16(reach.port()), getRequest(reach.path(QUrl::FullyEncoded).toUtf8()));
+    QCOMPARE(answer.status, 403);
+    QVERIFY(!answer.body.contains("private"));
     delete server.data();
 }
 

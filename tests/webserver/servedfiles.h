@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QStringList>
 #include <QTest>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <zlib.h>
 
 inline void writeFile(const QString &path, const QByteArray &data)
 {
@@ -18,13 +20,15 @@ inline void writeFile(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
-inline void writePackage(const QString &path, const QMap<QString, QByteArray> &entries)
+// Entries are deflated, but those named in stored, which are kept as they are.
+inline void writePackage(const QString &path, const QMap<QString, QByteArray> &entries, const QStringList &stored = {})
 {
     QuaZip zip(path);
     QVERIFY(zip.open(QuaZip::mdCreate));
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         QuaZipFile file(&zip);
-        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())));
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key()), nullptr, 0,
+                          stored.contains(it.key()) ? 0 : Z_DEFLATED));
         file.write(it.value());
         file.close();
     }

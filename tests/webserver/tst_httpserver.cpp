@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +98,9 @@ private slots:
     void onlyItsPortAndItsToken_data();
     void onlyItsPortAndItsToken();
     void nothingNamesWhatIsServed();
+    void listingNamesOnlyWhatIsServed();
+    void packageRangesCostWhatTheySend_data();
+    void packageRangesCostWhatTheySend();
     void packageDirectoryIsReadOnce();
     void hostileNamesAreEscaped();
     void largeFilesAndOffsetsBeyond4GiB();
@@ -162,6 +166,15 @@ void TestHttpServer::initTestCase()
     writeFile(m_base + QStringLiteral("/.env"), "password");
     writeFile(m_base + QStringLiteral("/.ssh/id_rsa"), "private key");
     QVERIFY(QFile::link(m_base + QStringLiteral("/.env"), m_base + QStringLiteral("/envlink.txt")));
+    // Second names (hard links), which unpacking a received archive can make: of a file outside,
+    // and of one inside, whose first name then has a second one too.
+    writeFile(root + QStringLiteral("/secret.html"), "<html>secret</html>");
+    writeFile(m_base + QStringLiteral("/sub/inner.png"), "inner");
+    for (const auto &[first, second] :
+         {std::pair{QStringLiteral("/secret.txt"), QStringLiteral("/out/key.txt")},
+          std::pair{QStringLiteral("/secret.html"), QStringLiteral("/out/leak.html")},
+          std::pair{QStringLiteral("/out/sub/inner.png"), QStringLiteral("/out/twin.png")}})
+        QCOMPARE(::link(QFile::encodeName(root + first).constData(), QFile::encodeName(root + second).constData()), 0);
 
     m_packageFile = root + QStringLiteral("/show.wzpkg");
     writePackage(m_packageFile, {{QStringLiteral("rotavista_player.js"), "/* player */"},
@@ -248,6 +261,12 @@ void TestHttpServer::serve_data()
     for (const QByteArray &out : outs) {
         QTest::newRow(("out of folder " + out).constData())
             << getRequest(p + out) << 403 << QByteArray("403 Forbidden") << QByteArray();
+    }
+
+    // Files of more than one name: the other may lie anywhere.
+    for (const QByteArray &named : {"/key.txt", "/leak.html", "/twin.png", "/sub/inner.png", "/%6Bey.txt"}) {
+        QTest::newRow(("second name " + named).constData())
+            << getRequest(p + named) << 403 << QByteArray("403 Forbidden") << QByteArray();
     }
 
     // Hidden files and folders of the served folder, also through a link.
@@ -400,6 +419,82 @@ void TestHttpServer::nothingNamesWhatIsServed()
                          (QByteArray::number(port) + path + ": " + secret).constData());
         }
     }
+}
+
+// A folder's listing names what a request for it would get: nothing the gate refuses.
+void TestHttpServer::listingNamesOnlyWhatIsServed()
+{
+    const RawResponse r = rawExchange(m_folder.port, getRequest(m_folder.path + "/"));
+    QCOMPARE(r.status, 200);
+    QVERIFY(r.body.contains("index.html</a>") && r.body.contains("sub</a>") && r.body.contains("images</a>"));
+    for (const QByteArray &refused : {QByteArray("leak.html"), QByteArray("twin.png"), QByteArray("uplink"),
+                                      QByteArray("pipe"), QByteArray(".ssh"), QByteArray(".rotavista-journal")})
+        QVERIFY2(!r.body.contains(refused), refused.constData());
+    QVERIFY(!rawExchange(m_folder.port, getRequest(m_folder.path + "/sub")).body.contains("inner.png"));
+}
+
+// A range of a package's entry costs what it sends: a stored entry is read where the range lies,
+// a compressed one is inflated once and kept, and a range deep into a compressed entry too large
+// to keep is refused, not inflated up to it for each request.
+void TestHttpServer::packageRangesCostWhatTheySend_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body"); // of the entry's content: "from-to", or empty
+    QTest::newRow("compressed, from the start")
+        << QByteArray("small.bin") << QByteArray("0-99") << 206 << QByteArray("0-99");
+    QTest::newRow("compressed, in the middle")
+        << QByteArray("small.bin") << QByteArray("150000-150099") << 206 << QByteArray("150000-150099");
+    QTest::newRow("compressed, again") << QByteArray("small.bin") << QByteArray("150000-150099") << 206
+                                       << QByteArray("150000-150099");
+    QTest::newRow("compressed, to the end")
+        << QByteArray("small.bin") << QByteArray("199990-") << 206 << QByteArray("199990-199999");
+    QTest::newRow("stored, in the middle")
+        << QByteArray("stored.bin") << QByteArray("123456-123556") << 206 << QByteArray("123456-123556");
+    QTest::newRow("stored, to the end") << QByteArray("stored.bin") << QByteArray("-10") << 206
+                                        << QByteArray("299990-299999");
+    QTest::newRow("large compressed, from the start")
+        << QByteArray("large.bin") << QByteArray("0-9") << 206 << QByteArray("large 0-9");
+    QTest::newRow("large compressed, deep into it")
+        << QByteArray("large.bin") << QByteArray("40000000-40000009") << 416 << QByteArray();
+    QTest::newRow("large compressed, its last bytes")
+        << QByteArray("large.bin") << QByteArray("-10") << 416 << QByteArray();
+}
+
+void TestHttpServer::packageRangesCostWhatTheySend()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, range);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    static const QByteArray small = pattern(200000);
+    static const QByteArray stored = pattern(300000);
+    constexpr qint64 largeSize = qint64(48) << 20;
+    static const QString file = [this] {
+        const QString path = QFileInfo(m_tmp.path()).canonicalFilePath() + QStringLiteral("/ranges.wzpkg");
+        writePackage(path,
+                     {{QStringLiteral("small.bin"), small},
+                      {QStringLiteral("stored.bin"), stored},
+                      {QStringLiteral("large.bin"), QByteArray(largeSize, '\0')}},
+                     {QStringLiteral("stored.bin")});
+        return path;
+    }();
+    static const ServedItem item = serveItem(m_server, file, true);
+    const RawResponse r = rawExchange(item.port, getRequest(item.path + '/' + entry, "Range: bytes=" + range + "\r\n"));
+    QCOMPARE(r.status, status);
+    if (status == 416) {
+        QCOMPARE(r.headers.value("content-range"), "bytes */" + QByteArray::number(largeSize));
+        return;
+    }
+    const bool large = body.startsWith("large ");
+    const QList<QByteArray> bounds = body.mid(large ? 6 : 0).split('-');
+    const qint64 from = bounds.at(0).toLongLong();
+    const qint64 to = bounds.at(1).toLongLong();
+    const QByteArray &content = entry == "small.bin" ? small : stored;
+    QCOMPARE(r.body, large ? QByteArray(to - from + 1, '\0') : content.mid(from, to - from + 1));
+    QCOMPARE(r.headers.value("content-range"), "bytes " + bounds.at(0) + '-' + bounds.at(1) + '/'
+                                                   + QByteArray::number(large ? largeSize : content.size()));
 }
 
 // The directory of a package is read once, not for every request: a package of many entries

@@ -1,5 +1,6 @@
 // The server window: starting from the settings, registering folders and packages, the
-// restart, the fallback from a taken port, the speed limit, the log and drops.
+// restart, the configured port for the first item and the fallback from a taken one, the speed
+// limit, the log and drops.
 #include "support/rawhttp.h"
 
 #include "webserver/window/wzwebserverdialog.h"
@@ -67,6 +68,7 @@ private slots:
     void startsOnLoopbackWithDefaults();
     void foldersAndPackages();
     void restartKeepsWhatIsServedAndWhere();
+    void configuredPortServesTheFirstItem();
     void takenPortFallsBackToAutomatic();
     void speedLimitBoxIsStoredAndApplied();
     void showingClearsTheLog();
@@ -196,6 +198,27 @@ void TestWebServerDialog::restartKeepsWhatIsServedAndWhere()
     QCOMPARE(dialog.wsSendAction(prefix, QStringLiteral("reload")), 1);
 }
 
+// The configured port is the pages': the first folder or package served takes it, so that a
+// preview on the network passes a firewall's opening for it.
+void TestWebServerDialog::configuredPortServesTheFirstItem()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 configured = probe.serverPort();
+    probe.close();
+    QSettings().setValue(QStringLiteral("webserver/port"), configured);
+    WzWebServerDialog dialog;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QUrl firstUrl = dialog.itemUrl(dialog.addBasePath(first.path()));
+    const QUrl secondUrl = dialog.itemUrl(dialog.addBasePath(second.path()));
+    QCOMPARE(firstUrl.port(), int(configured));
+    QVERIFY(secondUrl.port() > 0 && secondUrl.port() != int(configured));
+    QVERIFY(dialog.serverPort() != int(configured));
+    QCOMPARE(fetch(firstUrl).status, 200);
+    QVERIFY(!dialog.logText().contains(QStringLiteral("Error: ")));
+}
+
 void TestWebServerDialog::takenPortFallsBackToAutomatic()
 {
     QTcpServer other;
@@ -203,9 +226,12 @@ void TestWebServerDialog::takenPortFallsBackToAutomatic()
     QSettings().setValue(QStringLiteral("webserver/port"), other.serverPort());
     WzWebServerDialog dialog;
     QVERIFY(dialog.serverPort() > 0);
-    QVERIFY(dialog.serverPort() != other.serverPort());
+    QTemporaryDir dir;
+    const QUrl url = dialog.itemUrl(dialog.addBasePath(dir.path()));
+    QVERIFY(url.port() > 0 && url.port() != other.serverPort());
+    QCOMPARE(fetch(url).status, 200);
     QVERIFY(dialog.logText().contains(QStringLiteral("Error: ")));
-    QVERIFY(dialog.logText().contains(QStringLiteral("Listening on 127.0.0.1 auto-port %1").arg(dialog.serverPort())));
+    QVERIFY(dialog.logText().contains(QStringLiteral("Serving on 127.0.0.1 auto-port %1").arg(url.port())));
     // The box names the port that was taken and the one that serves now.
     QStringList texts;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -216,7 +242,7 @@ void TestWebServerDialog::takenPortFallsBackToAutomatic()
     QVERIFY2(texts.first().startsWith(QLatin1String("Web Server Error: ")), qPrintable(texts.first()));
     QVERIFY2(texts.first().endsWith(QStringLiteral("Port %1 cannot be used; the server listens on port %2 instead.")
                                         .arg(other.serverPort())
-                                        .arg(dialog.serverPort())),
+                                        .arg(url.port())),
              qPrintable(texts.first()));
 }
 

@@ -217,6 +217,8 @@ private:
     QAction *makeAction(const QString &id, const QString &text, const QString &icon = QString(),
                         const QString &tip = QString());
     void openDock(Dock which);
+    // Hands the project's outputs to the running preview server.
+    void serveProjectOutputs();
     // Builds the dock of this kind with its connections, or null when the build lacks it.
     WzDockWidget *createDock(Dock which);
     WzDockWidget *createCaptureDock();

@@ -183,8 +183,7 @@ int DlgObjectMainWindow::openProjectFile(const QString &path, bool asTemplate)
             proj->becomeUntitled();
         if (!path.startsWith(QLatin1String(":/")) || asTemplate) {
             m_controller->addToRecentFiles(path);
-            if (WzWebServerDialog::instance)
-                WzWebServerDialog::instance->addBasePath(proj->basePath(true));
+            serveProjectOutputs();
         }
         proj->loadThumbnails(WzProgressSPtr());
         proj->expandUserdata();

@@ -7,6 +7,7 @@
 #include "app/dlgobjectabout.h"
 #include "app/mainwindow/wzappservices.h"
 #include "config/rtvconfigobject.h"
+#include "docks/wzoutputfolders.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
@@ -69,9 +70,19 @@ void DlgObjectMainWindow::openWebServer()
     }
     WzAppServices::startWebServer();
     if (WzWebServerDialog *server = WzWebServerDialog::instance) {
-        server->addBasePath(project()->basePath(true));
+        serveProjectOutputs();
         server->show();
     }
+}
+
+void DlgObjectMainWindow::serveProjectOutputs()
+{
+    WzWebServerDialog *server = WzWebServerDialog::instance;
+    if (!server)
+        return;
+    // The outputs, never the project's folder around them: that may be a home folder.
+    for (const QString &folder : WzOutputFolders::servedFoldersOf(*project()))
+        server->addBasePath(folder);
 }
 
 void DlgObjectMainWindow::openCaptureLog()

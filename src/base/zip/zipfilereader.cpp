@@ -29,12 +29,15 @@ QString damagedText()
 class ZipEntryDevice : public QIODevice
 {
 public:
-    ZipEntryDevice(std::unique_ptr<QIODevice> file, qint64 storedSize, qint64 size, quint32 crc, bool deflated)
+    // checkCrc false for a part of an entry, whose CRC cannot be known.
+    ZipEntryDevice(std::unique_ptr<QIODevice> file, qint64 storedSize, qint64 size, quint32 crc, bool deflated,
+                   bool checkCrc = true)
         : m_file(std::move(file))
         , m_storedLeft(storedSize)
         , m_size(size)
         , m_expectedCrc(crc)
         , m_deflated(deflated)
+        , m_checkCrc(checkCrc)
     {
         m_inflating = !deflated || inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
         m_input.resize(InputChunk);
@@ -67,7 +70,7 @@ protected:
         // The last bytes are given only when the whole entry proves sound.
         if (m_produced == m_size && !streamEndsHere())
             return failed(ZipFileReader::ReadResult::SizeMismatch);
-        if (m_produced == m_size && m_crc != m_expectedCrc)
+        if (m_checkCrc && m_produced == m_size && m_crc != m_expectedCrc)
             return failed(ZipFileReader::ReadResult::CrcMismatch);
         return got;
     }
@@ -149,6 +152,7 @@ private:
     quint32 m_expectedCrc;
     quint32 m_crc = 0;
     bool m_deflated;
+    bool m_checkCrc;
     bool m_inflating = false;
     bool m_streamEnded = false;
     ZipFileReader::ReadResult m_failure = ZipFileReader::ReadResult::Read;
@@ -419,6 +423,30 @@ std::unique_ptr<QIODevice> ZipFileReader::openEntry(qsizetype index) const
     auto device =
         std::make_unique<ZipEntryDevice>(std::move(file), qint64(entry.compressedSize), qint64(entry.uncompressedSize),
                                          entry.crc, entry.method == MethodDeflated);
+    if (!device->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return device;
+}
+
+qsizetype ZipFileReader::indexOf(const QString &name) const
+{
+    const Entry *entry = find(name);
+    return entry ? entry - m_entries.constData() : -1;
+}
+
+std::unique_ptr<QIODevice> ZipFileReader::openStoredEntryFrom(qsizetype index, qint64 offset) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return nullptr;
+    const Entry &entry = m_entries.at(index);
+    if (entry.method != MethodStored || offset < 0 || quint64(offset) >= entry.uncompressedSize)
+        return nullptr;
+    ReadResult why = ReadResult::Read;
+    std::unique_ptr<QIODevice> file = openStored(entry, &why);
+    if (!file || !file->seek(file->pos() + offset))
+        return nullptr;
+    const qint64 left = qint64(entry.uncompressedSize) - offset;
+    auto device = std::make_unique<ZipEntryDevice>(std::move(file), left, left, entry.crc, false, false);
     if (!device->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return nullptr;
     return device;

@@ -59,6 +59,12 @@ public:
     std::unique_ptr<QIODevice> openEntry(const QString &name) const;
     // The same for the entry at that place of entries().
     std::unique_ptr<QIODevice> openEntry(qsizetype index) const;
+    // The place in entries() of the first entry of exactly that name; -1 when there is none.
+    qsizetype indexOf(const QString &name) const;
+    // The content of a stored (not compressed) entry from offset on, read where it lies: a part of
+    // it costs only what is read. Its CRC is not checked, as only a part is read. Null for a
+    // compressed entry, an offset at or beyond its end, or an entry that cannot be read.
+    std::unique_ptr<QIODevice> openStoredEntryFrom(qsizetype index, qint64 offset) const;
     // Reads the entry at that place of entries() whole into data, which grows with what the
     // stream really gives; an entry whose directory claims more than maxSize is not read at all.
     // data is empty unless the result is Read.

@@ -1,6 +1,7 @@
 // Serves one folder (an exported output) through the preview server on 127.0.0.1 and prints
 // the address of the given page in it, until the process is stopped. The address carries the
 // folder's token: other users of the machine cannot read it.
+#include "base/wzsystemutils.h"
 #include "webserver/wzhttpserver.h"
 
 #include <QCommandLineParser>
@@ -37,6 +38,10 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = QFileInfo(args.first()).absoluteFilePath();
+    if (holdsHomeOrIsRoot(folder)) {
+        err << "rotavista-serve: the root or a folder that holds your home folder is never served: " << folder << "\n";
+        return 2;
+    }
     WzHttpServer server;
     if (!server.listen(QHostAddress::LocalHost, quint16(port))) {
         err << "rotavista-serve: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << "\n";

@@ -1,5 +1,6 @@
 #include "webserver/window/wzwebserverdialog.h"
 
+#include "base/wzsystemutils.h"
 #include "webserver/wzhttpserver.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzlivereloadchannel.h"
@@ -124,11 +125,15 @@ void WzWebServerDialog::listenWithFallback(WzHttpServer *server, const QHostAddr
         addLogMsg(tr("Listening on %1 auto-port %2").arg(server->serverAddress().toString()).arg(server->serverPort()));
     else
         addLogMsg(tr("Error: %1").arg(server->errorString()));
+    showPortError(error, port, automatic ? int(server->serverPort()) : 0);
+}
+
+void WzWebServerDialog::showPortError(const QString &error, int port, int instead)
+{
     // Addresses with the old port stop working: the box says which port, and which one serves now.
     const QString where =
-        automatic
-            ? tr("Port %1 cannot be used; the server listens on port %2 instead.").arg(port).arg(server->serverPort())
-            : tr("Port %1 cannot be used, and no other port was free.").arg(port);
+        instead > 0 ? tr("Port %1 cannot be used; the server listens on port %2 instead.").arg(port).arg(instead)
+                    : tr("Port %1 cannot be used, and no other port was free.").arg(port);
     // Not modal: the servers keep running and a window hidden at start-up is not blocked.
     auto *box =
         new QMessageBox(QMessageBox::Critical, tr("Integrated Web Server"),
@@ -180,7 +185,9 @@ void WzWebServerDialog::restartWebserver()
         sslServer->setUseSsl(true);
     }
 
-    listenWithFallback(httpServer, address, portFor("webserver/port", plainPort), plainPort, false);
+    // The configured port is the pages' (the first folder or package served takes it); the
+    // server's own pages keep the port they had.
+    listenWithFallback(httpServer, address, plainPort, plainPort, false);
     connect(httpServer, &WzHttpServer::logMsg, this, &WzWebServerDialog::addLogMsg, Qt::QueuedConnection);
     httpServer->setSpeedLimit(speedLimitBox->value());
     httpServer->setLocalOnly(localOnly);
@@ -216,8 +223,19 @@ void WzWebServerDialog::restartWebserver()
 bool WzWebServerDialog::serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
                                   quint16 port, quint16 tlsPort)
 {
-    if (!httpServer->serveItem(prefix, location, package, token, port))
+    // The first item takes the configured port: a preview on the network through a firewall's
+    // opening for that port.
+    const int configured = QSettings().value(QStringLiteral("webserver/port"), 0).toInt();
+    const bool first = port == 0 && configured > 0 && configured <= 65535 && httpServer->items().isEmpty();
+    const quint16 served = httpServer->serveItem(prefix, location, package, token, first ? quint16(configured) : port);
+    if (served == 0)
         return false;
+    if (first && served != configured) {
+        const QString error = tr("The port is in use or not allowed.");
+        addLogMsg(tr("Error: %1").arg(error));
+        addLogMsg(tr("Serving on %1 auto-port %2").arg(httpServer->serverAddress().toString()).arg(served));
+        showPortError(error, configured, served);
+    }
     // The TLS server serves folders only.
     if (sslServer && !package)
         sslServer->serveItem(prefix, location, false, token, tlsPort);
@@ -304,6 +322,10 @@ QString WzWebServerDialog::addBasePath(const QString &path)
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
         if (!it->package && it->location == canonical)
             return it.key();
+    }
+    if (holdsHomeOrIsRoot(canonical)) {
+        addLogMsg(tr("Not served, as it holds every file of the user: %1").arg(canonical));
+        return QString();
     }
     const QString prefix = WzHttpServer::prefixForPath(canonical);
     if (!serveItem(prefix, canonical, false, WzHttpServer::newToken()))

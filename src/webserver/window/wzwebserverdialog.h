@@ -77,6 +77,9 @@ private:
     // Listens on the address and port; on failure reports it, naming the port, and tries the port
     // the server ran on before a restart (runningPort, 0 for none), then one of the system's choice.
     void listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, int runningPort, bool tls);
+    // Tells, in a box that blocks nothing, that port could not be used, and which one serves
+    // instead (0: none).
+    void showPortError(const QString &error, int port, int instead);
     // Serves the item on both servers (packages on the plain one only), under its ports so far
     // when they can be had; false when the plain server finds no port for it.
     bool serveItem(const QString &prefix, const QString &location, bool package, const QString &token, quint16 port = 0,

@@ -1,7 +1,11 @@
 #include "widgets/web/wzconfinedwebpage.h"
 
+#include "base/wzwebenginesandbox.h"
+
 #include <QLoggingCategory>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestInfo>
 
 Q_LOGGING_CATEGORY(lcConfinedWebPage, "rotavista.webview")
@@ -10,6 +14,57 @@ namespace {
 
 // A message is one line of the window; a page may send pages of text.
 constexpr qsizetype ShownMessageLength = 200;
+
+// Peer connections (WebRTC) reach any address by UDP and TCP without a URL request that the
+// interceptor would see: every constructor of them leaves each frame before the page's own script
+// runs, in the page's world and in the program's. A blank frame a page makes gets no script of its
+// own: its window is cleared as the frame enters the document (a mutation event, dispatched before
+// the insertion returns), and again when it has loaded.
+const char noPeerConnections[] = R"(
+(function () {
+    var cleared = new WeakSet();
+    function clear(w) {
+        try {
+            var names = Object.getOwnPropertyNames(w);
+            for (var i = 0; i < names.length; ++i) {
+                if (!/^(webkit|moz)?RTC/.test(names[i]))
+                    continue;
+                try {
+                    delete w[names[i]];
+                    Object.defineProperty(w, names[i], {value: undefined, writable: false, configurable: false});
+                } catch (e) {
+                }
+            }
+            if (!cleared.has(w)) {
+                cleared.add(w);
+                w.addEventListener('DOMNodeInserted', function () { clearFrames(w); }, true);
+                w.addEventListener('load', function () { clearFrames(w); }, true);
+            }
+            clearFrames(w);
+        } catch (e) {
+        }
+    }
+    function clearFrames(w) {
+        try {
+            for (var i = 0; i < w.length; ++i)
+                clear(w[i]);
+        } catch (e) {
+        }
+    }
+    clear(window);
+})();
+)";
+
+QWebEngineScript noPeerConnectionsScript(QWebEngineScript::ScriptWorldId world)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("rotavista-no-peer-connections-%1").arg(world));
+    script.setSourceCode(QString::fromLatin1(noPeerConnections));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    script.setWorldId(world);
+    return script;
+}
 
 } // namespace
 
@@ -30,8 +85,12 @@ void WzOwnSchemesInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 
 QWebEngineProfile *newConfinedProfile(const QList<QByteArray> &schemes, QObject *parent)
 {
+    // The engine takes its switches as it starts, with the first profile of the process.
+    WzWebEngineSandbox::keepPeerConnectionsOff();
     auto *profile = new QWebEngineProfile(parent);
     profile->setUrlRequestInterceptor(new WzOwnSchemesInterceptor(schemes, profile));
+    for (const auto world : {QWebEngineScript::MainWorld, QWebEngineScript::ApplicationWorld})
+        profile->scripts()->insert(noPeerConnectionsScript(world));
     return profile;
 }
 

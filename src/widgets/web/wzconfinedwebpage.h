@@ -24,7 +24,8 @@ private:
     QList<QByteArray> m_schemes;
 };
 
-// A profile of its own, in memory only, that loads nothing but these schemes.
+// A profile of its own, in memory only, that loads nothing but these schemes, and whose pages open
+// no peer connections (WebRTC).
 QWebEngineProfile *newConfinedProfile(const QList<QByteArray> &schemes, QObject *parent);
 
 class WzConfinedWebPage : public QWebEnginePage

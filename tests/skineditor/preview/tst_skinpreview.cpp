@@ -32,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -41,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -187,6 +189,8 @@ private slots:
     void folderIsConfined();
     void skinCannotReachOut();
     void skinReachesNoServer();
+    void skinOpensNoPeerConnection_data();
+    void skinOpensNoPeerConnection();
     void pageDialogsAreNotes();
     void animationExpressionDoesNotRun();
     void scriptNavigationOnAClickAsks();
@@ -531,6 +535,84 @@ void TestSkinPreview::skinReachesNoServer()
     preview->show();
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(preview->page(), QStringLiteral("window.probeDone === true")).toBool(), 60000);
     QCOMPARE(server.connectionsBeforeOurs(), 0);
+    delete preview;
+}
+
+// Peer connections (WebRTC) send STUN and TURN requests over UDP and TCP without a request the
+// preview's interceptor sees: a skin's script finds none to open, in its page or in any frame it
+// makes, and nothing reaches a listener on this machine or on its network address.
+void TestSkinPreview::skinOpensNoPeerConnection_data()
+{
+    QTest::addColumn<QString>("context"); // script that gives the window whose constructor is used
+    QTest::newRow("the page") << "Promise.resolve(window)";
+    const QString frame = QStringLiteral("new Promise(function (done) { var f = document.createElement('iframe'); %1"
+                                         "  document.body.appendChild(f); %2 })");
+    QTest::newRow("a blank frame, at once") << frame.arg(QString(), QStringLiteral("done(f.contentWindow);"));
+    QTest::newRow("a blank frame, loaded")
+        << frame.arg(QStringLiteral("f.onload = function () { done(f.contentWindow); };"), QString());
+    QTest::newRow("a frame of its own document") << frame.arg(
+        QStringLiteral("f.srcdoc = '<p>x</p>'; f.onload = function () { done(f.contentWindow); };"), QString());
+    QTest::newRow("a frame of about:blank, loaded") << frame.arg(
+        QStringLiteral("f.src = 'about:blank'; f.onload = function () { done(f.contentWindow); };"), QString());
+    QTest::newRow("a frame added as markup, by its index")
+        << "new Promise(function (done) {"
+           "  document.body.insertAdjacentHTML('beforeend', '<div><iframe></iframe></div>');"
+           "  done(window[window.length - 1]); })";
+    QTest::newRow("a frame whose own script hands out its window") << frame.arg(
+        QString(), QStringLiteral("f.contentDocument.write('<script>parent.probeWindow = window<\\/script>');"
+                                  "f.contentDocument.close(); done(window.probeWindow);"));
+    QTest::newRow("a frame in a frame") << frame.arg(
+        QString(), QStringLiteral("var g = f.contentDocument.createElement('iframe');"
+                                  "f.contentDocument.body.appendChild(g); done(g.contentWindow);"));
+}
+
+void TestSkinPreview::skinOpensNoPeerConnection()
+{
+    QFETCH(QString, context);
+    ListeningServer turn(QHostAddress::AnyIPv4);
+    QUdpSocket stun;
+    QVERIFY(turn.isListening() && stun.bind(QHostAddress::AnyIPv4, 0));
+    QStringList hosts{QStringLiteral("127.0.0.1")};
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            hosts << address.toString();
+    }
+    QStringList servers;
+    for (const QString &host : hosts) {
+        servers << QStringLiteral("{urls: 'stun:%1:%2'}").arg(host).arg(stun.localPort())
+                << QStringLiteral("{urls: 'turn:%1:%2?transport=udp', username: 'u', credential: 'c'}")
+                       .arg(host)
+                       .arg(stun.localPort())
+                << QStringLiteral("{urls: 'turn:%1:%2?transport=tcp', username: 'u', credential: 'c'}")
+                       .arg(host)
+                       .arg(turn.serverPort());
+    }
+    ControllerFixture f;
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
+    code->code =
+        QStringLiteral("(%1).then(function (w) {"
+                       "  var Peer = w.RTCPeerConnection || w.webkitRTCPeerConnection;"
+                       "  if (typeof Peer !== 'function') { window.probeDone = 'none'; return; }"
+                       "  var pc = new Peer({iceServers: [%2]});"
+                       "  pc.onicegatheringstatechange = function () {"
+                       "    if (pc.iceGatheringState === 'complete') window.probeDone = 'gathered'; };"
+                       "  pc.createDataChannel('probe');"
+                       "  return pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); });"
+                       "}).catch(function (e) { window.probeDone = 'failed: ' + e; });")
+            .arg(context, servers.join(u','));
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(preview->page(), QStringLiteral("window.probeDone || ''")).toString() != QString(), 60000);
+    const QString outcome = evaluate(preview->page(), QStringLiteral("window.probeDone")).toString();
+    QCOMPARE(outcome, QStringLiteral("none"));
+    // Datagrams to one socket arrive in the order they were sent: one the page sent would come
+    // before ours.
+    QUdpSocket ours;
+    QVERIFY(ours.writeDatagram("ours", QHostAddress::LocalHost, stun.localPort()) == 4);
+    QTRY_VERIFY_WITH_TIMEOUT(stun.hasPendingDatagrams(), 10000);
+    QCOMPARE(stun.receiveDatagram().data(), QByteArray("ours"));
+    QCOMPARE(turn.connectionsBeforeOurs(), 0);
     delete preview;
 }
 

@@ -1,0 +1,115 @@
+#include "base/wzforwardingpage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QLatin1String pagePrefix("rotavista-open-");
+// Long enough for a browser that starts from cold to read its page.
+constexpr qint64 pageLifetimeMs = 5 * 60 * 1000;
+
+// The user's runtime folder, when it is the user's alone.
+QString privateFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return {};
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+        || status.st_uid != ::getuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return {};
+    return folder;
+}
+
+void removeOldPages(const QString &folder)
+{
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addMSecs(-pageLifetimeMs);
+    const QFileInfoList pages =
+        QDir(folder).entryInfoList({pagePrefix + QLatin1String("*.html")}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &page : pages) {
+        if (page.lastModified().toUTC() < oldest)
+            QFile::remove(page.absoluteFilePath());
+    }
+}
+
+QByteArray pageText(const QUrl &target)
+{
+    const QByteArray address = QString::fromLatin1(target.toEncoded(QUrl::FullyEncoded)).toHtmlEscaped().toUtf8();
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+           "<meta name=\"referrer\" content=\"no-referrer\">\n"
+           "<meta http-equiv=\"refresh\" content=\"0;url="
+           + address
+           + "\">\n"
+             "<title>Rotavista</title></head>\n"
+             "<body><a href=\""
+           + address + "\">" + address + "</a></body></html>\n";
+}
+
+// Writes the whole page into a new file of its own, readable by the user only.
+bool writeNew(const QString &path, const QByteArray &text)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(descriptor, text.constData() + written, size_t(text.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool complete = ::close(descriptor) == 0 && written == text.size();
+    if (!complete)
+        ::unlink(QFile::encodeName(path).constData());
+    return complete;
+}
+
+} // namespace
+
+namespace WzForwardingPage {
+
+bool isOwnServerAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QUrl create(const QUrl &target)
+{
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return {};
+    removeOldPages(folder);
+    quint32 bits[4];
+    QRandomGenerator::system()->fillRange(bits);
+    const QByteArray name = QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
+    const QString path = folder + QLatin1Char('/') + pagePrefix + QString::fromLatin1(name) + QLatin1String(".html");
+    if (!writeNew(path, pageText(target)))
+        return {};
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace WzForwardingPage
