@@ -313,7 +313,7 @@ bool WzXmlVrObject::photographsMayBePublished()
         return false;
     }
     // Told once for each folder they come from, not at every export.
-    m_untoldPhotographFolders = WzToldPhotographFolders::untold(project->fileName(), sources.outside);
+    m_untoldPhotographFolders = ::untoldPhotographFolders(project->choices(), sources.outside);
     if (!m_untoldPhotographFolders.isEmpty()) {
         notePublished(QCoreApplication::translate("Export",
                                                   "Published %n photograph(s) from outside the project folder '%2': %1",
