@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTextStream>
 
@@ -422,6 +423,9 @@ int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExport
                    QTextStream &err, const WzProgressSPtr &progress, const QStringList &allowedOutputs)
 {
     const bool qtvrToSwf = QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool();
+    // Nobody is there to choose: what the run lets through is for the run alone.
+    WzChosenFiles::setRecording(false);
+    const QScopeGuard recordAgain([] { WzChosenFiles::setRecording(true); });
     int notDone = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);

@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,43 +31,64 @@
 namespace {
 
 // The first line of the record: a record without it (another program's, an earlier version's
-// list of choices that served every document) is read as none.
-constexpr char recordHeader[] = "rotavista-chosen-files 2\n";
+// whose identities named no place) is read as none.
+constexpr char recordHeader[] = "rotavista-chosen-files 3\n";
 // A record beyond this is read no further: whatever put it there, the program starts on time.
 constexpr qint64 maxRecordBytes = 32 << 20;
-// A document's identity: the SHA-256 digest of its bytes, in hexadecimal.
+// A document's identity: the SHA-256 digest of its place and bytes, in hexadecimal.
 constexpr qsizetype identityLength = 64;
 
 using Use = WzChosenFiles::Use;
 
-int useIndex(Use use)
+// What a line of the record keeps: a choice to read, one to write, a photograph folder told of.
+enum class Kind { Read, Write, Told };
+constexpr int kindCount = 3;
+constexpr std::array<char, kindCount> kindLetters{'r', 'w', 't'};
+
+Kind kindOf(Use use)
 {
-    return use == Use::Write ? 1 : 0;
+    return use == Use::Write ? Kind::Write : Kind::Read;
 }
 
-QByteArray identityOf(const QByteArray &bytes)
+int kindIndex(Kind kind)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return int(kind);
+}
+
+// Where a document lies: its file with the links on the way resolved, or as named when it is not
+// there (yet).
+QString documentPlace(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QByteArray identityOf(const QByteArray &bytes, const QString &file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The place first, ended by a byte no path holds: no place and bytes run into another's.
+    hash.addData(QFile::encodeName(documentPlace(file)));
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(bytes);
+    return hash.result().toHex();
 }
 
 // One line of the record: one choice for one document.
 struct ChoiceLine
 {
-    Use use;
+    Kind kind;
     QByteArray identity;
     QString path;
 
-    bool operator==(const ChoiceLine &other) const
-    {
-        return use == other.use && identity == other.identity && path == other.path;
-    }
+    bool operator==(const ChoiceLine &other) const = default;
 };
 
-// The use's letter, the document's identity and the path percent-encoded (a path may hold a
+// The kind's letter, the document's identity and the path percent-encoded (a path may hold a
 // space or a line break), each line ended by its line break.
 QByteArray recordLine(const ChoiceLine &line)
 {
-    return (line.use == Use::Write ? "w " : "r ") + line.identity + ' '
+    return kindLetters.at(size_t(kindIndex(line.kind))) + (' ' + line.identity) + ' '
            + QFile::encodeName(line.path).toPercentEncoding("/") + '\n';
 }
 
@@ -79,12 +103,24 @@ bool isIdentity(const QByteArray &text)
     return true;
 }
 
+std::optional<Kind> kindOfLetter(const QByteArray &letter)
+{
+    for (int index = 0; index < kindCount; ++index) {
+        if (letter.size() == 1 && letter.at(0) == kindLetters.at(size_t(index)))
+            return Kind(index);
+    }
+    return std::nullopt;
+}
+
 // A line as written, its line break already taken off; nothing when it is not one in every part
 // (a line cut short by a full disk or by anyone's hand must not name a shorter path).
 std::optional<ChoiceLine> parseLine(const QByteArray &line)
 {
     const QList<QByteArray> parts = line.split(' ');
-    if (parts.size() != 3 || (parts.at(0) != "r" && parts.at(0) != "w") || !isIdentity(parts.at(1)))
+    if (parts.size() != 3 || !isIdentity(parts.at(1)))
+        return std::nullopt;
+    const std::optional<Kind> kind = kindOfLetter(parts.at(0));
+    if (!kind)
         return std::nullopt;
     const QByteArray encoded = QByteArray::fromPercentEncoding(parts.at(2));
     if (encoded.isEmpty() || encoded.contains('\0') || encoded.toPercentEncoding("/") != parts.at(2))
@@ -92,7 +128,7 @@ std::optional<ChoiceLine> parseLine(const QByteArray &line)
     const QString path = QFile::decodeName(encoded);
     if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
         return std::nullopt;
-    return ChoiceLine{parts.at(0) == "w" ? Use::Write : Use::Read, parts.at(1), path};
+    return ChoiceLine{*kind, parts.at(1), path};
 }
 
 // The record's lines, oldest first. Only whole lines count: every one ends with its line break.
@@ -139,6 +175,36 @@ QByteArray readRecordFile()
     return bytes;
 }
 
+QString recordText(const char *text)
+{
+    return QCoreApplication::translate("WzChosenFiles", text);
+}
+
+std::atomic<bool> recording{true};
+
+QMutex failureReportMutex;
+
+std::function<void(const QString &)> &failureReport()
+{
+    static std::function<void(const QString &)> report;
+    return report;
+}
+
+void tellFailure(const QString &reason)
+{
+    const QString text = recordText("What you chose could not be kept in '%1': %2. It lasts until the program ends.")
+                             .arg(QDir::toNativeSeparators(WzChosenFiles::recordPath()), reason);
+    std::function<void(const QString &)> report;
+    {
+        const QMutexLocker locker(&failureReportMutex);
+        report = failureReport();
+    }
+    if (report)
+        report(text);
+    else
+        qWarning().noquote() << text;
+}
+
 // The record of this user, shared by the instances of the program: each change is made under a
 // lock on the whole record, from the record as it is on disk, and written whole.
 class ChoiceRecord
@@ -156,20 +222,30 @@ public:
         return found;
     }
 
-    // Changes the record: change gets its lines, oldest first, to add to, drop or reorder.
-    bool change(const std::function<void(std::vector<ChoiceLine> &)> &change)
+    // Changes the record: change gets its lines, oldest first, to add to, drop or reorder, and
+    // tells whether it changed them. False, and told, when the record could not be written.
+    bool change(const std::function<bool(std::vector<ChoiceLine> &)> &change)
     {
         const QMutexLocker locker(&m_mutex);
-        const int lock = lockRecord();
-        if (lock < 0)
+        QString reason;
+        const int lock = lockRecord(&reason);
+        if (lock < 0) {
+            tellFailure(reason);
             return false;
+        }
+        bool written = true;
         std::vector<ChoiceLine> lines = parseRecord(readRecordFile());
-        change(lines);
-        if (lines.size() > size_t(WzChosenFiles::maxRemembered))
-            lines.erase(lines.begin(), lines.end() - WzChosenFiles::maxRemembered);
-        const bool written = write(recordText(lines));
+        if (!isPlainFile(&reason)) {
+            written = false;
+        } else if (change(lines)) {
+            if (lines.size() > size_t(WzChosenFiles::maxRemembered))
+                lines.erase(lines.begin(), lines.end() - WzChosenFiles::maxRemembered);
+            written = write(recordText(lines), &reason);
+        }
         ::close(lock); // releases the lock
         m_loaded = false;
+        if (!written)
+            tellFailure(reason);
         return written;
     }
 
@@ -195,22 +271,40 @@ private:
                && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
     }
 
+    // Whether the record is missing or a regular file of one name: a link in its place (or a
+    // second name) would have the program write over whatever it leads to, and read it as none.
+    static bool isPlainFile(QString *reason)
+    {
+        struct stat status
+        {
+        };
+        if (::lstat(QFile::encodeName(WzChosenFiles::recordPath()).constData(), &status) != 0)
+            return errno == ENOENT;
+        if (S_ISREG(status.st_mode) && status.st_nlink == 1)
+            return true;
+        *reason = recordText("it is a link or not a regular file, which the program does not write through");
+        return false;
+    }
+
     // Makes the record's folder (the user's alone) and takes the lock that orders the writers of
     // all instances; the descriptor to close, -1 when there is none to take.
-    static int lockRecord()
+    static int lockRecord(QString *reason)
     {
         const QString folder = QFileInfo(WzChosenFiles::recordPath()).absolutePath();
         const bool madeNow = !QFileInfo(folder).isDir();
-        if (!makeFolders(folder, nullptr))
+        if (!makeFolders(folder, reason))
             return -1;
         if (madeNow)
             ::chmod(QFile::encodeName(folder).constData(), 0700);
         const int lock = ::open(QFile::encodeName(WzChosenFiles::recordPath() + QStringLiteral(".lock")).constData(),
                                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lock < 0)
+        if (lock < 0) {
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
             return -1;
+        }
         while (::flock(lock, LOCK_EX) != 0) {
             if (errno != EINTR) {
+                *reason = QString::fromLocal8Bit(std::strerror(errno));
                 ::close(lock);
                 return -1;
             }
@@ -220,7 +314,7 @@ private:
 
     // The record written whole, or not at all: the writer replaces it only once every byte
     // reached the disk, so that a full disk never leaves a line cut short.
-    static bool write(const QByteArray &text)
+    static bool write(const QByteArray &text, QString *reason)
     {
         const QString path = WzChosenFiles::recordPath();
         // The user's own: a save takes the permissions of the file it replaces.
@@ -228,11 +322,7 @@ private:
             ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (created >= 0)
             ::close(created);
-        QString reason;
-        if (writeFileInside(path, text, QFileInfo(path).absolutePath(), &reason) == WzConfinedWrite::Written)
-            return true;
-        qWarning() << "The record of chosen files could not be written:" << reason;
-        return false;
+        return writeFileInside(path, text, QFileInfo(path).absolutePath(), reason) == WzConfinedWrite::Written;
     }
 
     QMutex m_mutex;
@@ -290,24 +380,54 @@ struct WzChosenFiles::Document
     mutable QMutex mutex;
     // Empty while the document was never read from or written to a file.
     QByteArray identity;
-    // By use: what the user chose for good, and what for this run.
-    std::array<QSet<QString>, 2> chosen;
+    // By kind: what the user chose (or was told of) for good; by use, what for this run.
+    std::array<QSet<QString>, kindCount> chosen;
     std::array<QSet<QString>, 2> forThisRun;
 
-    void take(const std::vector<ChoiceLine> &lines)
-    {
-        for (const ChoiceLine &line : lines)
-            chosen[useIndex(line.use)].insert(line.path);
-    }
+    void take(const ChoiceLine &line) { chosen.at(size_t(kindIndex(line.kind))).insert(line.path); }
 
     std::vector<ChoiceLine> lines() const
     {
         std::vector<ChoiceLine> found;
-        for (const Use use : {Use::Read, Use::Write}) {
-            for (const QString &path : chosen[useIndex(use)])
-                found.push_back({use, identity, path});
+        for (int index = 0; index < kindCount; ++index) {
+            for (const QString &path : chosen.at(size_t(index)))
+                found.push_back({Kind(index), identity, path});
         }
         return found;
+    }
+
+    bool holds(Use use, const QString &key) const
+    {
+        return chosen.at(size_t(kindIndex(kindOf(use)))).contains(key)
+               || forThisRun.at(size_t(kindIndex(kindOf(use)))).contains(key);
+    }
+
+    // Keeps paths of kind for good: in the record too, once the document has an identity.
+    bool keep(const QStringList &paths, Kind kind)
+    {
+        std::vector<ChoiceLine> added;
+        {
+            const QMutexLocker locker(&mutex);
+            for (const QString &path : paths) {
+                if (path.isEmpty())
+                    continue;
+                const QString key = choiceKey(path);
+                chosen.at(size_t(kindIndex(kind))).insert(key);
+                added.push_back({kind, identity, key});
+            }
+            // A document never written: the record takes its choices with its first save.
+            // Without the user nothing is chosen; what was told is told all the same.
+            if (identity.isEmpty() || added.empty() || (!recording && kind != Kind::Told))
+                return true;
+        }
+        // The newest last: when the record is full, the oldest choices go first.
+        return choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
+            std::erase_if(lines, [&](const ChoiceLine &line) {
+                return std::find(added.begin(), added.end(), line) != added.end();
+            });
+            lines.insert(lines.end(), added.begin(), added.end());
+            return true;
+        });
     }
 };
 
@@ -316,17 +436,29 @@ WzChosenFiles::WzChosenFiles()
 {
 }
 
-WzChosenFiles WzChosenFiles::ofDocument(const QByteArray &documentBytes)
+WzChosenFiles WzChosenFiles::ofDocument(const QByteArray &documentBytes, const QString &file)
 {
     WzChosenFiles choices;
-    choices.m_document->identity = identityOf(documentBytes);
-    choices.m_document->take(choiceRecord().linesOf(choices.m_document->identity));
+    choices.m_document->identity = identityOf(documentBytes, file);
+    for (const ChoiceLine &line : choiceRecord().linesOf(choices.m_document->identity))
+        choices.m_document->take(line);
     return choices;
 }
 
 QString WzChosenFiles::recordPath()
 {
     return userStateFolder() + QStringLiteral("/TallowmereSoftware/Rotavista4/chosen-files");
+}
+
+void WzChosenFiles::setRecording(bool kept)
+{
+    recording = kept;
+}
+
+void WzChosenFiles::setFailureReport(const std::function<void(const QString &)> &report)
+{
+    const QMutexLocker locker(&failureReportMutex);
+    failureReport() = report;
 }
 
 bool WzChosenFiles::remember(const QString &path, Use use)
@@ -336,26 +468,7 @@ bool WzChosenFiles::remember(const QString &path, Use use)
 
 bool WzChosenFiles::remember(const QStringList &paths, Use use)
 {
-    std::vector<ChoiceLine> added;
-    {
-        const QMutexLocker locker(&m_document->mutex);
-        for (const QString &path : paths) {
-            if (path.isEmpty())
-                continue;
-            const QString key = choiceKey(path);
-            m_document->chosen[useIndex(use)].insert(key);
-            added.push_back({use, m_document->identity, key});
-        }
-        // A document never written: the record takes its choices with its first save.
-        if (m_document->identity.isEmpty() || added.empty())
-            return true;
-    }
-    // The newest last: when the record is full, the oldest choices go first.
-    return choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
-        std::erase_if(
-            lines, [&](const ChoiceLine &line) { return std::find(added.begin(), added.end(), line) != added.end(); });
-        lines.insert(lines.end(), added.begin(), added.end());
-    });
+    return m_document->keep(paths, kindOf(use));
 }
 
 void WzChosenFiles::allowForThisRun(const QString &path, Use use)
@@ -363,30 +476,37 @@ void WzChosenFiles::allowForThisRun(const QString &path, Use use)
     if (path.isEmpty())
         return;
     const QMutexLocker locker(&m_document->mutex);
-    m_document->forThisRun[useIndex(use)].insert(choiceKey(path));
+    m_document->forThisRun.at(size_t(kindIndex(kindOf(use)))).insert(choiceKey(path));
 }
 
-void WzChosenFiles::documentWritten(const QByteArray &bytes, bool replacing)
+bool WzChosenFiles::documentWritten(const QByteArray &bytes, const QString &file, bool replacing)
 {
-    const QByteArray identity = identityOf(bytes);
+    const QByteArray identity = identityOf(bytes, file);
     QByteArray former;
-    std::vector<ChoiceLine> kept;
     {
         const QMutexLocker locker(&m_document->mutex);
         former = std::exchange(m_document->identity, identity);
-        if (former == identity)
-            return;
-        // What the record holds already for these bytes counts as well.
-        m_document->take(choiceRecord().linesOf(identity));
-        kept = m_document->lines();
+        if (former == identity || !recording)
+            return true;
     }
-    if (kept.empty() && (!replacing || former.isEmpty()))
-        return;
-    choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
-        std::erase_if(lines, [&](const ChoiceLine &line) {
-            return line.identity == identity || (replacing && line.identity == former);
-        });
+    // Under the record's lock: what another instance kept for the former bytes or for these
+    // meanwhile joins the document's own, so that neither erases the other's.
+    return choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
+        const QMutexLocker locker(&m_document->mutex);
+        bool changed = false;
+        for (const ChoiceLine &line : lines) {
+            if (line.identity == identity || (!former.isEmpty() && line.identity == former))
+                m_document->take(line);
+        }
+        changed = std::erase_if(lines,
+                                [&](const ChoiceLine &line) {
+                                    return line.identity == identity
+                                           || (replacing && !former.isEmpty() && line.identity == former);
+                                })
+                  > 0;
+        const std::vector<ChoiceLine> kept = m_document->lines();
         lines.insert(lines.end(), kept.begin(), kept.end());
+        return changed || !kept.empty();
     });
 }
 
@@ -399,8 +519,7 @@ bool WzChosenFiles::contains(const QString &path, Use use) const
     const QStringList keys{info.canonicalFilePath(), QDir::cleanPath(info.absoluteFilePath())};
     const QMutexLocker locker(&m_document->mutex);
     for (const QString &key : keys) {
-        if (!key.isEmpty()
-            && (m_document->chosen[useIndex(use)].contains(key) || m_document->forThisRun[useIndex(use)].contains(key)))
+        if (!key.isEmpty() && m_document->holds(use, key))
             return true;
     }
     return false;
@@ -418,10 +537,19 @@ QStringList WzChosenFiles::holding(const QString &path, Use use) const
     QStringList found;
     const QMutexLocker locker(&m_document->mutex);
     for (const QString &candidate : std::as_const(candidates)) {
-        const bool chosen = m_document->chosen[useIndex(use)].contains(candidate)
-                            || m_document->forThisRun[useIndex(use)].contains(candidate);
-        if (chosen && !found.contains(candidate))
+        if (m_document->holds(use, candidate) && !found.contains(candidate))
             found << candidate;
     }
     return found;
+}
+
+QStringList WzChosenFiles::toldFolders() const
+{
+    const QMutexLocker locker(&m_document->mutex);
+    return m_document->chosen.at(size_t(kindIndex(Kind::Told))).values();
+}
+
+bool WzChosenFiles::rememberTold(const QStringList &folders)
+{
+    return m_document->keep(folders, Kind::Told);
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 #include <utility>
@@ -111,6 +112,32 @@ QString absoluteAsWritten(const QString &path, const QString &base)
             kept << name;
     }
     return QLatin1Char('/') + kept.join(QLatin1Char('/'));
+}
+
+// The name as a system that folds characters into their plain look-alikes reads it (Unicode's
+// compatibility forms, as "／" is "/", and the slashes and colons a best-fit code page maps).
+QString foldedLikeSeparators(const QString &name)
+{
+    QString folded = name.normalized(QString::NormalizationForm_KC);
+    for (QChar &c : folded) {
+        switch (c.unicode()) {
+        case 0x2215: // division slash
+        case 0x2044: // fraction slash
+        case 0x29F8: // big solidus
+            c = QLatin1Char('/');
+            break;
+        case 0x2216: // set minus
+        case 0x29F9: // big reverse solidus
+            c = QLatin1Char('\\');
+            break;
+        case 0x2236: // ratio
+            c = QLatin1Char(':');
+            break;
+        default:
+            break;
+        }
+    }
+    return folded;
 }
 
 // Which refusal says most about a path that no way led to: the one of the way that got furthest.
@@ -349,13 +376,18 @@ WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
 {
     const QString absolute =
         absoluteAsWritten(file, m_folders.isEmpty() ? QDir::currentPath() : m_folders.constFirst());
+    const QString name = QFileInfo(absolute).fileName();
     // A file the user chose to save (a save dialog's answer) may be written wherever it lies,
-    // into a folder that exists; what else its folder holds is no choice.
+    // into a folder that exists; what else its folder holds is no choice, nor what a link in its
+    // place leads to.
     if (!m_unconfined && m_choices.contains(absolute, m_use)) {
+        if (name.startsWith(QLatin1Char('.')))
+            return refused(absolute, WzGatedFile::Refusal::Hidden);
+        if (QFileInfo(absolute).isSymLink())
+            return refused(absolute, WzGatedFile::Refusal::Outside);
         const WzGatedFile folder = openUnconfined(QFileInfo(absolute).absolutePath(), Kind::Folder);
         return refused(absolute, folder.isOpen() ? WzGatedFile::Refusal::None : folder.refusal(), folder.error());
     }
-    const QString name = QFileInfo(absolute).fileName();
     WzGatedFile folder = checkFolderForWriting(QFileInfo(absolute).path());
     folder.m_path = absolute;
     if (folder.refusal() != WzGatedFile::Refusal::None || m_unconfined)
@@ -369,6 +401,16 @@ WzGatedFile WzFileGate::checkFileForWriting(const QString &file) const
 
 WzGatedFile WzFileGate::checkOutputName(const QString &name, const QString &folder)
 {
+    // Read as a system that folds look-alike characters would read it.
+    if (const QString folded = foldedLikeSeparators(name); folded != name) {
+        const QStringList names = folded.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+        for (const QString &part : names) {
+            if (part == QLatin1String("..") || part.contains(QLatin1Char(':')) || part.contains(QChar(0)))
+                return refused(name, WzGatedFile::Refusal::Outside);
+            if (part.startsWith(QLatin1Char('.')))
+                return refused(name, WzGatedFile::Refusal::Hidden);
+        }
+    }
     // A name a system would read otherwise (Windows' separator, the end of a C string).
     if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return refused(name, WzGatedFile::Refusal::Outside);
@@ -411,7 +453,7 @@ WzGatedFile WzFileGate::open(const QString &path, Kind kind) const
         return openUnconfined(absolute, kind);
     WzGatedFile best;
     best.m_path = absolute;
-    for (const Place &place : places(absolute)) {
+    for (const Place &place : places(absolute, kind)) {
         WzGatedFile attempt = openAt(place, absolute, kind);
         if (attempt.refusal() == WzGatedFile::Refusal::None)
             return attempt;
@@ -423,13 +465,17 @@ WzGatedFile WzFileGate::open(const QString &path, Kind kind) const
     return best;
 }
 
-std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute) const
+std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute, Kind kind) const
 {
     std::vector<Place> found;
     const QString canonical = QFileInfo(absolute).canonicalFilePath();
     const auto addBelow = [&](const QString &root, const QString &path) {
         if (const std::optional<QString> relative = relativeBelow(path, root))
-            found.push_back({root, *relative, false});
+            found.push_back({root, *relative, Grant::Folder});
+    };
+    const auto addItself = [&](const QString &path, Grant grant) {
+        const QFileInfo itself(path);
+        found.push_back({itself.absolutePath(), itself.fileName(), grant});
     };
     for (qsizetype i = 0; i < m_folders.size(); ++i) {
         addBelow(m_folders.at(i), absolute);
@@ -438,19 +484,23 @@ std::vector<WzFileGate::Place> WzFileGate::places(const QString &absolute) const
     // A file let through by name, named as it was or reached through a linked folder.
     for (const QString &name : {absolute, canonical}) {
         if (!name.isEmpty() && m_files.contains(name)) {
-            const QFileInfo itself(name);
-            found.push_back({itself.absolutePath(), itself.fileName(), true});
+            addItself(name, Grant::ProgramFile);
             break;
         }
     }
     for (const QString &chosen : m_choices.holding(absolute, m_use)) {
-        if (chosen == absolute || chosen == canonical) {
-            const QFileInfo itself(chosen);
-            found.push_back({itself.absolutePath(), itself.fileName(), true});
-            continue;
+        if (chosen != absolute && chosen != canonical) {
+            addBelow(chosen, absolute);
+            addBelow(chosen, canonical);
+        } else if (kind == Kind::WritableFolder && !QFileInfo::exists(chosen)) {
+            // A chosen output folder not made yet: the writer makes it where the user pointed.
+            addItself(chosen, Grant::ProgramFile);
+        } else if (kind != Kind::File) {
+            // A chosen folder itself: its own name is where the user pointed.
+            addBelow(chosen, chosen);
+        } else {
+            addItself(chosen, Grant::ChosenFile);
         }
-        addBelow(chosen, absolute);
-        addBelow(chosen, canonical);
     }
     return found;
 }
@@ -459,7 +509,7 @@ WzGatedFile WzFileGate::openAt(const Place &place, const QString &path, Kind kin
 {
     if (climbsOut(place.relative))
         return refused(path, WzGatedFile::Refusal::Outside);
-    if (!place.chosenItself && hasHiddenName(place.relative))
+    if (place.grant != Grant::ProgramFile && hasHiddenName(place.relative))
         return refused(path, WzGatedFile::Refusal::Hidden);
     const Descriptor root(::open(QFile::encodeName(place.root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (root.value < 0)
@@ -486,19 +536,18 @@ WzGatedFile WzFileGate::openAt(const Place &place, const QString &path, Kind kin
             return failed(path, kind, errno);
     }
     WzGatedFile result = checked(path, kind, file.value);
-    if (result.refusal() != WzGatedFile::Refusal::None)
+    if (result.refusal() != WzGatedFile::Refusal::None || place.grant == Grant::ProgramFile)
         return result;
-    // A link inside the folder may lead to a hidden name in it.
+    // What was opened is what may be: a file of one name, and, past the links on the way, the
+    // chosen file itself or a file below the folder with no hidden name.
+    if (result.hasOtherNames())
+        return hardLinked(path);
     const QString resolvedRoot = descriptorPath(root.value);
-    if (!place.chosenItself) {
-        if (result.hasOtherNames())
-            return hardLinked(path);
-        const std::optional<QString> below = relativeBelow(result.resolvedPath(), resolvedRoot);
-        if (!below)
-            return refused(path, WzGatedFile::Refusal::Outside);
-        if (hasHiddenName(*below))
-            return refused(path, WzGatedFile::Refusal::Hidden);
-    }
+    const std::optional<QString> below = relativeBelow(result.resolvedPath(), resolvedRoot);
+    if (!below || (place.grant == Grant::ChosenFile && *below != place.relative))
+        return refused(path, WzGatedFile::Refusal::Outside);
+    if (hasHiddenName(*below))
+        return refused(path, WzGatedFile::Refusal::Hidden);
     return result;
 }
 

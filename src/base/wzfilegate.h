@@ -86,7 +86,9 @@ private:
 // the path's place meanwhile. A file of more than one name (a hard link, which unpacking a
 // received archive can make) counts as lying outside: its other name may be anywhere. Besides its
 // folders, it lets through what the user chose for the document (WzChosenFiles) for its use: a
-// chosen folder like one of its own, a chosen file as it is, whatever names it has.
+// chosen folder like one of its own, a chosen file itself. A choice widens where a file may lie,
+// never what it may be: a chosen file too is refused when its name is hidden, when it has a second
+// name or when a link took its place.
 class WzFileGate
 {
 public:
@@ -121,7 +123,8 @@ public:
     // the writer's to make. Refusal::None when it may (the folder is not kept open).
     WzGatedFile checkFolderForWriting(const QString &folder) const;
     // The same for a file to write: its folder as above, its name not hidden; or a file the user
-    // chose to write (a package saved where the user said).
+    // chose to write (a package or a page saved where the user said): that file, its name not
+    // hidden and no link in its place, nothing beside it.
     WzGatedFile checkFileForWriting(const QString &file) const;
 
     // Whether an export may write a file of this name into its output folder: the one rule for
@@ -129,22 +132,28 @@ public:
     // the skin script and its pictures, images and tiles, media, assets, libraries). It lies
     // inside the folder as written and as the links on the way and in its place lead, and no name
     // below the folder is hidden (".htaccess", ".git/..."). Without a folder, for an entry of a
-    // package: a relative name, no "..", no drive, nothing hidden. Refusal::None when it may (what
+    // package: a relative name, no "..", no drive, nothing hidden. A name of characters that stand
+    // for a separator, a dot or a colon elsewhere ("x／..／a", "．htaccess": unpackers and file
+    // systems that fold them) is read as it would be there. Refusal::None when it may (what
     // else keeps it from being written, the system's reason, is the writer's to tell).
     static WzGatedFile checkOutputName(const QString &name, const QString &folder);
 
 private:
     // A way to the path: a folder to start from and the rest of the path below it.
+    // How a way was granted: below a folder (the gate's own or a chosen one), the file the user
+    // chose itself (its name still not hidden, one name only, no link in its place), or a file
+    // the program let through by name (or an output folder the user chose, not made yet).
+    enum class Grant { Folder, ChosenFile, ProgramFile };
     struct Place
     {
         QString root;
         QString relative;
-        bool chosenItself = false; // the user chose the path itself: no name of it is hidden
+        Grant grant = Grant::Folder;
     };
     enum class Kind { File, Folder, WritableFolder };
 
     WzGatedFile open(const QString &path, Kind kind) const;
-    std::vector<Place> places(const QString &absolute) const;
+    std::vector<Place> places(const QString &absolute, Kind kind) const;
     static WzGatedFile openAt(const Place &place, const QString &path, Kind kind);
     static WzGatedFile openUnconfined(const QString &path, Kind kind);
     static int openFlags(Kind kind);

@@ -5,11 +5,9 @@
 #include "base/wzrefusaltext.h"
 #include "output/exporttext.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QSettings>
 
 namespace {
 
@@ -83,11 +81,15 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
 {
     WzPhotographSources sources;
     for (const QString &file : files) {
-        if (!choices.holding(file, WzChosenFiles::Use::Read).isEmpty())
-            continue;
-        if (WzFilePlace::isHidden(file, projectFolder))
+        // A choice widens where a photograph may lie, never what it may be: below the chosen
+        // folder, or the chosen file itself, the names are not hidden and the file has one.
+        const QStringList holding = choices.holding(file, WzChosenFiles::Use::Read);
+        QString folder = holding.isEmpty() ? projectFolder : holding.constFirst();
+        if (folder == QDir::cleanPath(QFileInfo(file).absoluteFilePath()))
+            folder = QFileInfo(folder).absolutePath();
+        if (WzFilePlace::isHidden(file, folder))
             sources.hidden << file;
-        else if (!WzFilePlace::liesInside(file, projectFolder))
+        else if (!WzFilePlace::liesInside(file, folder))
             sources.outside << file;
         else if (WzFilePlace::hasOtherNames(file))
             sources.linked << file;
@@ -95,35 +97,16 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
     return sources;
 }
 
-namespace {
-
-QString toldFoldersKey(const QString &projectFile)
+QStringList untoldPhotographFolders(const WzChosenFiles &choices, const QStringList &photographs)
 {
-    const QByteArray project = QFile::encodeName(QFileInfo(projectFile).absoluteFilePath());
-    return QStringLiteral("export/toldphotographfolders/")
-           + QString::fromLatin1(QCryptographicHash::hash(project, QCryptographicHash::Sha256).toHex());
-}
-
-} // namespace
-
-QStringList WzToldPhotographFolders::untold(const QString &projectFile, const QStringList &photographs)
-{
-    const QStringList told = QSettings().value(toldFoldersKey(projectFile)).toStringList();
+    const QStringList told = choices.toldFolders();
     QStringList folders;
     for (const QString &photograph : photographs) {
-        const QString folder = QFileInfo(photograph).absolutePath();
-        if (!told.contains(folder) && !folders.contains(folder))
-            folders << folder;
+        const QFileInfo folder(QFileInfo(photograph).absolutePath());
+        const QString key =
+            folder.canonicalFilePath().isEmpty() ? QDir::cleanPath(folder.filePath()) : folder.canonicalFilePath();
+        if (!told.contains(key) && !folders.contains(key))
+            folders << key;
     }
     return folders;
-}
-
-void WzToldPhotographFolders::remember(const QString &projectFile, const QStringList &folders)
-{
-    if (folders.isEmpty())
-        return;
-    QSettings settings;
-    QStringList told = settings.value(toldFoldersKey(projectFile)).toStringList() + folders;
-    told.removeDuplicates();
-    settings.setValue(toldFoldersKey(projectFile), told);
 }

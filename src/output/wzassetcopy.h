@@ -30,14 +30,9 @@ struct WzPhotographSources
 WzPhotographSources photographSources(const QStringList &files, const QString &projectFolder,
                                       const WzChosenFiles &choices);
 
-// The folders outside a project's folder whose photographs its exports published, as far as the
-// user was told of them: a project kept beside its photographs' folder is named with that folder
-// once, at the first export that publishes from it, not at every one. Kept in the user's
-// settings by the project file's path, never in the project, so that a received project cannot
-// keep its user from being told.
-namespace WzToldPhotographFolders {
-// The folders of the photographs (absolute paths) not yet told of for the project file.
-QStringList untold(const QString &projectFile, const QStringList &photographs);
-// The user was told of the folders for the project file (the export that named them was written).
-void remember(const QString &projectFile, const QStringList &folders);
-} // namespace WzToldPhotographFolders
+// The folders of the photographs (absolute paths) whose publishing the user was not told of yet
+// for the document: a project kept beside its photographs' folder is named with that folder once,
+// at the first export that publishes from it, not at every one. Kept with the document's choices
+// (WzChosenFiles::rememberTold) in the user's record, never in the project, so that a received
+// project cannot keep its user from being told, nor another document at its path.
+QStringList untoldPhotographFolders(const WzChosenFiles &choices, const QStringList &photographs);

@@ -153,7 +153,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     if (result != Done)
         m_publishedSources.clear();
     else
-        WzToldPhotographFolders::remember(project->fileName(), untoldPhotographFolders);
+        project->choices().rememberTold(untoldPhotographFolders);
     // Told once the run is taken back, so that what is said of the folder is true.
     const bool templateFailed = written == Done && (result == WriteFailed || result == PageNotWritten) && !textsCut;
     if (written == WriteFailed || imagesMissing || textsCut || templateFailed)

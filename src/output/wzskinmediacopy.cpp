@@ -82,9 +82,16 @@ QString refusal(const MediaCopy &copy, const WzFileGate &gate, const QString &ba
     return refusalText(exportText("media file"), opened, WzFileUse::Publish, {baseFolder});
 }
 
-// Asks once whether the files the user did not pick may be published; true for yes. Where
-// nobody can be asked they are, and a warning names them.
-bool mayPublishUnchosen(const QStringList &sources)
+// Whether the files the user did not pick are published, and whether the user said so.
+struct UnchosenAnswer
+{
+    bool publish = true;
+    bool byUser = false;
+};
+
+// Asks once whether the files the user did not pick may be published. Where nobody can be asked
+// they are, and a warning names them: a warning is no choice of the user's.
+UnchosenAnswer mayPublishUnchosen(const QStringList &sources)
 {
     QStringList shown;
     for (const QString &source : sources)
@@ -97,10 +104,10 @@ bool mayPublishUnchosen(const QStringList &sources)
                                   "\n\n%1\n\nPublish them with the output?")
                            .arg(shown.join(QLatin1Char('\n'))));
     if (answer)
-        return *answer;
+        return {*answer, true};
     host->warning(title, exportText("Published media files that are not part of the skin and that nobody chose: %1")
                              .arg(shown.join(QStringLiteral(", "))));
-    return true;
+    return {true, false};
 }
 
 } // namespace
@@ -127,16 +134,17 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
             unchosen << copy.source;
         copies << copy;
     }
-    const bool publishUnchosen = unchosen.isEmpty() || mayPublishUnchosen(unchosen);
+    const UnchosenAnswer answer = unchosen.isEmpty() ? UnchosenAnswer() : mayPublishUnchosen(unchosen);
     for (const MediaCopy &copy : std::as_const(copies)) {
         if (unchosen.contains(copy.source)) {
-            if (!publishUnchosen) {
+            if (!answer.publish) {
                 writer.addError(
                     exportText("The media file '%1' was not published: you declined.").arg(copy.file.source));
                 continue;
             }
             // The user agreed: this file counts as chosen for the skin from now on.
-            skin.choices().remember(copy.source);
+            if (answer.byUser)
+                skin.choices().remember(copy.source);
         }
         // The script names the file by its name alone: a second file of that name cannot follow.
         const QString target = writer.uniqueTarget(folder, copy.source);

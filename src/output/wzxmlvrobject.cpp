@@ -313,7 +313,7 @@ bool WzXmlVrObject::photographsMayBePublished()
         return false;
     }
     // Told once for each folder they come from, not at every export.
-    m_untoldPhotographFolders = WzToldPhotographFolders::untold(project->fileName(), sources.outside + sources.linked);
+    m_untoldPhotographFolders = ::untoldPhotographFolders(project->choices(), sources.outside + sources.linked);
     if (m_untoldPhotographFolders.isEmpty())
         return true;
     if (!sources.outside.isEmpty()) {

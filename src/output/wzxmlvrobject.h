@@ -70,7 +70,7 @@ public:
     // How many images the last writeTiles cut into tiles (the others were kept or skipped).
     int tiledImageCount() const { return m_tiledImages; }
     // The folders outside the project's folder whose photographs the last run published and named
-    // for the first time (see WzToldPhotographFolders).
+    // for the first time (kept with the document's choices).
     QStringList untoldPhotographFolders() const { return m_untoldPhotographFolders; }
 
     // The tile step's own parts: an image's job and the step's plan.

@@ -110,8 +110,9 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     writeImagesToConfig();
     if (this->fileName().startsWith(QLatin1String(":/")))
         setFileName(QString());
-    // Exactly the bytes read: a file anyone else wrote has no choices of the user's.
-    setChoices(this->fileName().isEmpty() ? WzChosenFiles() : WzChosenFiles::ofDocument(text));
+    // Exactly the bytes read, where they were read: a file anyone else wrote, or a copy elsewhere,
+    // has no choices of the user's.
+    setChoices(this->fileName().isEmpty() ? WzChosenFiles() : WzChosenFiles::ofDocument(text, this->fileName()));
     m_diskFile->setKnownFile(this->fileName());
     emit objectProjectChanged();
     setSavedText(documentText());
@@ -238,7 +239,8 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
     }
     m_diskFile->setKnownFile(this->fileName());
     // Saved under another name, the file it was read from keeps its own choices.
-    choices().documentWritten(written.toUtf8(), previous.fileName.isEmpty() || this->fileName() == previous.fileName);
+    choices().documentWritten(written.toUtf8(), this->fileName(),
+                              previous.fileName.isEmpty() || this->fileName() == previous.fileName);
     if (!fileName.isEmpty() && fileName != previous.fileName) {
         emit savedAs(previous.fileName);
         emit basePathChanged();
@@ -277,6 +279,8 @@ void WzObjectProject::becomeUntitled()
             m_config->setBasePath(sequenceFolder);
     }
     setFileName(QString());
+    // A new document: what was chosen for the one it came from is not chosen for it.
+    setChoices(WzChosenFiles());
     writeImagesToConfig();
 }
 

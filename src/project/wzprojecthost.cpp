@@ -1,6 +1,10 @@
 #include "project/wzprojecthost.h"
 
+#include "base/wzchosenfiles.h"
 #include "project/wzprojectlog.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -65,4 +69,15 @@ WzProjectHost *WzProjectHost::instance()
 void WzProjectHost::install(std::unique_ptr<WzProjectHost> host)
 {
     installedHost() = std::move(host);
+    // A choice that could not be kept is told where the user reads the program's messages.
+    WzChosenFiles::setFailureReport([](const QString &text) {
+        const auto tell = [text] {
+            WzProjectHost::instance()->warning(QCoreApplication::translate("WzProjectHost", "Chosen Files"), text);
+        };
+        QCoreApplication *application = QCoreApplication::instance();
+        if (application && QThread::currentThread() != application->thread())
+            QMetaObject::invokeMethod(application, tell, Qt::QueuedConnection);
+        else
+            tell();
+    });
 }

@@ -473,7 +473,7 @@ int Skin::save(const QString &fileName, bool rememberName)
     const int result = write(fileName, rememberName, true, &saved);
     // Saved under another name, the file it was read from keeps its own choices.
     if (result == 0)
-        m_choices.documentWritten(saved, previous.isEmpty() || sameFilePath(previous, fileName));
+        m_choices.documentWritten(saved, fileName, previous.isEmpty() || sameFilePath(previous, fileName));
     return result;
 }
 
@@ -521,7 +521,7 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
         return refuseDocument(damage, 1, 1);
     const int result = readXml(xml, &archive);
     if (result == 0)
-        m_choices = WzChosenFiles::ofDocument(bytes);
+        m_choices = WzChosenFiles::ofDocument(bytes, fileName);
     // Left out as dropped elements are: a plain save would lose them for good.
     if (!archive.rejections().isEmpty())
         droppedElements = true;

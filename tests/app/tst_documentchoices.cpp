@@ -1,15 +1,24 @@
-// What the user chooses in the window belongs to the project it was chosen for: an output folder
-// picked and kept, a package saved where the user said, the folder a project lay in before Save
-// As. A folder picked and then declined is no choice at all, and a stranger's project, received
-// later, reaches none of them.
+// What the user chooses in the window belongs to the project it was chosen for, at its place: an
+// output folder picked and kept, a package or a page saved where the user said (that file, not its
+// folder), the folder a project lay in before Save As. A folder picked and then declined is no
+// choice at all, nor is what a batch run let through; a stranger's project, received later, a
+// copy elsewhere and another project at the same path reach none of them.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/wzbatchexport.h"
+#include "base/wzchosenfiles.h"
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
 #include "docks/dockwidgetoutput.h"
+#include "docks/dockwidgetproperties.h"
 #include "mainwindowfixture.h"
+#include "panels/outputpropertieswidget.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/skin.h"
 #include "support/filedialogchoice.h"
 #include "support/hostileprojects.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -74,7 +83,11 @@ private slots:
     void outputFolderPickedForOneProject_data();
     void outputFolderPickedForOneProject();
     void packageSavedElsewhereIsNoFolderChoice();
+    void pageFilePickedIsThatFileAlone();
     void savedAsKeepsItsFolderForItself();
+    void copiesAndOthersAtItsPlaceHaveNone_data();
+    void copiesAndOthersAtItsPlaceHaveNone();
+    void batchRunsChooseNothing();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -162,12 +175,17 @@ void TestDocumentChoices::outputFolderPickedForOneProject()
     if (!kept)
         return;
 
-    // The choice lasts with the project wherever the user moves it, also after a save.
+    // The choice lasts with the project at its place, also after a save; moved elsewhere (or a
+    // copy of it) the file is another document, with none, until it is back.
     QVERIFY(m_window->saveFile());
+    const QString place = project->fileName();
     const QString moved = path(QStringLiteral("home/moved/mine-renamed.rtvx"));
     QVERIFY(QDir().mkpath(QFileInfo(moved).path()));
-    QVERIFY(QFile::rename(project->fileName(), moved));
+    QVERIFY(QFile::rename(place, moved));
     QCOMPARE(m_window->openProjectFile(moved, false), 0);
+    QVERIFY(!m_window->project()->choices().contains(site, WzChosenFiles::Use::Write));
+    QVERIFY(QFile::rename(moved, place));
+    QCOMPARE(m_window->openProjectFile(place, false), 0);
     QVERIFY(m_window->project()->choices().contains(site, WzChosenFiles::Use::Write));
 }
 
@@ -200,6 +218,43 @@ void TestDocumentChoices::packageSavedElsewhereIsNoFolderChoice()
     QCOMPARE(readFile(desktop + QStringLiteral("/notes.txt")), QByteArray("the user's notes"));
 }
 
+// The user picks the page's Output File on the desktop for a received project whose template
+// writes a file of its own beside the page: the page is chosen, the desktop is not, and nothing
+// of the template's reaches it.
+void TestDocumentChoices::pageFilePickedIsThatFileAlone()
+{
+    const QString desktop = path(QStringLiteral("home/Desktop"));
+    QVERIFY(Hostile::writeFile(desktop + QStringLiteral("/notes.txt"), "the user's notes"));
+    Hostile::Project received(path(QStringLiteral("home/Downloads/received")));
+    received.templateCode = QStringLiteral("document.createfile('notes.txt', 'the template text');");
+    QVERIFY(received.write());
+    m_window->show();
+    QCOMPARE(m_window->openProjectFile(received.path(QStringLiteral("object.rtvx")), false), 0);
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    auto *panel = qobject_cast<OutputPropertiesWidget *>(properties->panel(PanelOutput));
+    QVERIFY(panel);
+    const QString page = desktop + QStringLiteral("/page.html");
+    {
+        WindowAnswers answers([](const QString &) { return QMessageBox::Yes; }, page);
+        panel->htmlOutputFile->openButton->click();
+    }
+    const WzObjectProjectSPtr project = m_window->project();
+    QCOMPARE(project->expandFilename(project->config()->output()->outputs().value(0)->html()->filename(), true), page);
+    QVERIFY(project->choices().contains(page, WzChosenFiles::Use::Write));
+    QVERIFY(!project->choices().contains(desktop, WzChosenFiles::Use::Write));
+    QVERIFY(project->choices().holding(desktop + QStringLiteral("/notes.txt"), WzChosenFiles::Use::Write).isEmpty());
+    QVERIFY(
+        !readFile(WzChosenFiles::recordPath())
+             .contains(' ' + QFile::encodeName(QFileInfo(desktop).canonicalFilePath()).toPercentEncoding("/") + '\n'));
+
+    auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    dock->generateCurrentOutput(QString(), false);
+    QCOMPARE(readFile(desktop + QStringLiteral("/notes.txt")), QByteArray("the user's notes"));
+    QCOMPARE(QDir(desktop).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("notes.txt")});
+}
+
 // Save As of a project that lay in the home folder keeps what it names there within its reach,
 // its own alone: a stranger's project publishes nothing of the home folder by "..".
 void TestDocumentChoices::savedAsKeepsItsFolderForItself()
@@ -220,6 +275,101 @@ void TestDocumentChoices::savedAsKeepsItsFolderForItself()
     const QString published = stranger.path(QStringLiteral("output/media/private.pdf"));
     QVERIFY(!QFileInfo::exists(published));
     QVERIFY(!readFile(stranger.path(QStringLiteral("output/object.xml"))).contains("private.pdf"));
+}
+
+void TestDocumentChoices::copiesAndOthersAtItsPlaceHaveNone_data()
+{
+    QTest::addColumn<QString>("document"); // how the project the stranger's export reads came about
+    QTest::newRow("a copy elsewhere") << "copy";
+    QTest::newRow("a copy with a link to the documents") << "copy linking";
+    QTest::newRow("another project at the same path") << "same path";
+    QTest::newRow("moved elsewhere") << "moved";
+}
+
+// The user chose a document for a project and saved it there; a byte-identical copy elsewhere, a
+// project moved away and another project later at the same path publish nothing through it.
+void TestDocumentChoices::copiesAndOthersAtItsPlaceHaveNone()
+{
+    QFETCH(QString, document);
+    const QByteArray secret = "%PDF-1.4 the user's private document";
+    QVERIFY(Hostile::writeFile(path(QStringLiteral("home/Documents/private.pdf")), secret));
+    Hostile::Project mine(path(QStringLiteral("home/mine")));
+    mine.hotspots << Hostile::pointHotspot(QStringLiteral("doc"), QStringLiteral("pdf"),
+                                           QStringLiteral("docs/private.pdf"));
+    QVERIFY(mine.write());
+    QVERIFY(QDir().mkpath(mine.path(QStringLiteral("docs"))));
+    QVERIFY(Hostile::makeLink(path(QStringLiteral("home/Documents/private.pdf")),
+                              mine.path(QStringLiteral("docs/private.pdf"))));
+    // Chosen for the user's project at its place, as a pick in the window keeps it.
+    const QString project = mine.path(QStringLiteral("object.rtvx"));
+    QVERIFY(WzChosenFiles::ofDocument(Hostile::readFile(project), project)
+                .remember(path(QStringLiteral("home/Documents"))));
+
+    Hostile::Project other(path(QStringLiteral("home/Downloads/copy")));
+    if (document == QLatin1String("same path"))
+        other = mine;
+    QVERIFY(QDir().mkpath(other.folder));
+    const QString copied = other.path(QStringLiteral("object.rtvx"));
+    if (document == QLatin1String("moved")) {
+        QVERIFY(QFile::rename(project, copied));
+    } else if (document == QLatin1String("same path")) {
+        // Another project named like it: the same hotspot, one more byte.
+        QVERIFY(Hostile::writeFile(copied, Hostile::readFile(project) + "\n"));
+    } else {
+        QVERIFY(QFile::copy(project, copied));
+    }
+    for (int column = 0; column < 3 && other.folder != mine.folder; ++column) {
+        const QString image = QStringLiteral("img_%1.png").arg(column);
+        QVERIFY(QFile::copy(mine.path(image), other.path(image)));
+    }
+    if (document == QLatin1String("copy linking")) {
+        QVERIFY(Hostile::makeLink(path(QStringLiteral("home/Documents")), other.path(QStringLiteral("docs"))));
+    } else if (other.folder != mine.folder) {
+        QVERIFY(QDir().mkpath(other.path(QStringLiteral("docs"))));
+        QVERIFY(Hostile::makeLink(path(QStringLiteral("home/Documents/private.pdf")),
+                                  other.path(QStringLiteral("docs/private.pdf"))));
+    }
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    WzBatchObjectExporter exporter;
+    runBatchExport({copied}, QString(), exporter, out, err);
+    QDirIterator it(other.path(QStringLiteral("output")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY2(!readFile(it.next()).contains(secret), qPrintable(it.filePath() + u'\n' + outText + errText));
+}
+
+// A batch run asks nobody: what it lets through with a warning is no choice, so a file it
+// published is no more than any other the next time, when it may have become a second name of the
+// user's private document.
+void TestDocumentChoices::batchRunsChooseNothing()
+{
+    const QByteArray secret = "%PDF-1.4 the user's private document";
+    QVERIFY(Hostile::writeFile(path(QStringLiteral("home/Documents/private.pdf")), secret));
+    Hostile::Project received(path(QStringLiteral("home/Downloads/received")));
+    QVERIFY(Hostile::writeFile(received.path(QStringLiteral("docs/a.pdf")), "%PDF-1.4 the skin's own"));
+    const SkinSPtr skin = Skin::create();
+    auto pdf = QSharedPointer<SkinElementPdf>::create(skin);
+    pdf->setSharedThis(pdf);
+    pdf->setId(QStringLiteral("pdf"));
+    pdf->pdfFile = QStringLiteral("docs/a.pdf");
+    skin->root()->appendChild(pdf);
+    QCOMPARE(skin->save(received.path(QStringLiteral("skin.wzsk")), true), 0);
+    received.skinFile = QStringLiteral("$d/skin.wzsk");
+    const QByteArray recordBefore = readFile(WzChosenFiles::recordPath());
+
+    QVERIFY(exportReceived(received));
+    const QString published = received.path(QStringLiteral("output/media/a.pdf"));
+    QCOMPARE(readFile(published), QByteArray("%PDF-1.4 the skin's own"));
+    QCOMPARE(readFile(WzChosenFiles::recordPath()), recordBefore);
+
+    QVERIFY(QFile::remove(received.path(QStringLiteral("docs/a.pdf"))));
+    QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("home/Documents/private.pdf"))).constData(),
+                    QFile::encodeName(received.path(QStringLiteral("docs/a.pdf"))).constData()),
+             0);
+    exportReceived(received);
+    QVERIFY(!readFile(published).contains(secret));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestDocumentChoices)

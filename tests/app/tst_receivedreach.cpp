@@ -1,26 +1,36 @@
 // Random received projects against what such a project may reach: its own folder, not through a
-// hidden name, a link out or a second name of a file elsewhere, and nothing the user chose for
-// another document. Every field that names a file (hotspot documents and pictures, a hotspot's own
-// picture, assets, the page, the player configuration, the files its own template copies and
-// writes, its translations folder) names a random one of: its own files, files above it, files
-// elsewhere by their absolute paths, hidden files, links out and back in, hard links to files
-// elsewhere, folders; some of them chosen by the user for another project. The export runs as
-// batch mode runs it; afterwards nothing outside the project's folder was read (the kernel says
-// so) or written, no secret reached the output, and the project's folder holds no hidden file of
-// its making but the export's own records.
+// hidden name, a link out or a second name of a file elsewhere, and of what lies outside only what
+// the user chose for this very document at its place. Every setting of the project's readers that
+// names a file (drawn from the settings the readers declare, each placed in the table below; a
+// setting added to them fails the guard until it is) names a random one of: its own files, files
+// above it, files elsewhere by their absolute paths, hidden files, links out and back in, hard
+// links to files elsewhere, folders, and for outputs places outside and hidden ones; the template
+// copies and writes files of its own. Some files are chosen by the user for another project, and
+// in some runs for this project: chosen for it where it lies, or for a copy of it elsewhere, for
+// it before it was moved, or for another project at its path. The export runs as batch mode runs
+// it, then as the window runs it, then in batch mode again, with hard links to the user's files
+// taking the place of the project's own between the runs; afterwards nothing outside the
+// project's folder was read (the kernel says so) or written but what the user chose for it, no
+// secret of another reached the output, and the project's folder holds no hidden file of its
+// making but the export's own records.
 #include "app/wzbatchexport.h"
 #include "base/wzchosenfiles.h"
 #include "mainwindowfixture.h"
+#include "project/wzobjectproject.h"
+#include "project/wzobjectprojectcontroller.h"
 #include "support/fileopenwatch.h"
 #include "support/hostileprojects.h"
 #include "support/seedrows.h"
 
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -67,6 +77,117 @@ std::map<QString, Snapshot> snapshot(const QString &folder, const QString &skipp
     return files;
 }
 
+// What a setting of the project's readers names, and how the test plants it.
+enum class Names {
+    Nothing,    // a text, an identifier, a shape: no file
+    Photograph, // the photographs, published from anywhere and named when outside: planted by the project
+    Source,     // a file (or folder) an export may read and publish
+    Folder,     // a folder an export reads from
+    Page,       // where the page is written
+    PlayerFile, // where the player's configuration is written
+    OutputName, // a name below the output's folder
+    Template,   // a page template, run by the export
+};
+
+struct Field
+{
+    const char *setting; // "Class::property", as the reader declares it
+    const char *element; // where the project file holds it, below <object>
+    Names names;
+};
+
+// Every text setting of the project's readers (WZ_CONFIG_PROPERTY of QString or QStringList in
+// src/config/rtvconfig*.h).
+const Field fields[] = {
+    {"RtvConfigObjectProjectSettings::language", "projectsettings/language", Names::Nothing},
+    {"RtvConfigObjectProjectSettings::translationsPath", "projectsettings/translationspath", Names::Folder},
+    {"RtvConfigObjectProjectSettings::cloudId", "projectsettings/cloudid", Names::Nothing},
+    {"RtvConfigObjectProjectSettings::cloudAccountId", "projectsettings/cloudaccountid", Names::Nothing},
+    {"RtvConfigObjectInputImage::orderId", "input/images/image/orderid", Names::Nothing},
+    {"RtvConfigObjectInputImage::filename", "input/images/image/filename", Names::Photograph},
+    {"RtvConfigObjectInput::sequencePattern", "input/sequencepattern", Names::Photograph},
+    {"RtvConfigObjectInput::modelFilename", "input/modelfilename", Names::Source},
+    {"RtvConfigObjectUserdata::title", "userdata/title", Names::Nothing},
+    {"RtvConfigObjectUserdata::description", "userdata/description", Names::Nothing},
+    {"RtvConfigObjectUserdata::author", "userdata/author", Names::Nothing},
+    {"RtvConfigObjectUserdata::dateTime", "userdata/datetime", Names::Nothing},
+    {"RtvConfigObjectUserdata::copyright", "userdata/copyright", Names::Nothing},
+    {"RtvConfigObjectUserdata::source", "userdata/source", Names::Nothing},
+    {"RtvConfigObjectUserdata::information", "userdata/information", Names::Nothing},
+    {"RtvConfigObjectUserdata::comment", "userdata/comment", Names::Nothing},
+    {"RtvConfigObject::filename", "filename", Names::Source},
+    {"RtvConfigObject::basePath", "basepath", Names::Photograph},
+    {"RtvConfigObjectHotspotPolyItem::polygons", "hotspots/hotspot/polyitem/polygons", Names::Nothing},
+    {"RtvConfigObjectHotspotItem::id", "hotspots/hotspot/id", Names::Nothing},
+    {"RtvConfigObjectHotspotItem::skinId", "hotspots/hotspot/skinid", Names::Nothing},
+    {"RtvConfigObjectHotspotItem::title", "hotspots/hotspot/title", Names::Nothing},
+    {"RtvConfigObjectHotspotItem::description", "hotspots/hotspot/description", Names::Nothing},
+    {"RtvConfigObjectHotspotItem::url", "hotspots/hotspot/url", Names::Source},
+    {"RtvConfigObjectHotspotItem::target", "hotspots/hotspot/target", Names::Nothing},
+    {"RtvConfigObjectHotspotItem::customImage", "hotspots/hotspot/customimage", Names::Source},
+    {"RtvConfigObjectMaskPoly::id", "imageprocessing/masks/mask/id", Names::Nothing},
+    {"RtvConfigObjectMaskPoly::polygon", "imageprocessing/masks/mask/polygon", Names::Nothing},
+    {"RtvConfigObjectGuide::id", "imageprocessing/guides/guide/id", Names::Nothing},
+    {"RtvConfigObjectOutputHtml::filename", "output/htmlcss/html/filename", Names::Page},
+    {"RtvConfigObjectOutputHtml::htmlTemplate", "output/htmlcss/html/template", Names::Template},
+    {"RtvConfigObjectOutputMenuLink::text", "output/htmlcss/menulinks/menulink/text", Names::Nothing},
+    {"RtvConfigObjectOutputMenuLink::url", "output/htmlcss/menulinks/menulink/url", Names::Source},
+    {"RtvConfigObjectOutputItem::filename", "output/htmlcss/filename", Names::PlayerFile},
+    {"RtvConfigObjectOutputItem::levelTileFilename", "output/htmlcss/leveltilefilename", Names::OutputName},
+    {"RtvConfigObjectOutputPlayer::imagePath", "output/htmlcss/imagepath", Names::OutputName},
+    {"RtvConfigObjectOutputPlayer::customMenuText", "output/htmlcss/custommenutext", Names::Nothing},
+    {"RtvConfigObjectOutputPlayer::customMenuLink", "output/htmlcss/custommenulink", Names::Source},
+    {"RtvConfigObjectOutputHtmlCss::skinFile", "output/htmlcss/skinfile", Names::Source},
+    {"RtvConfigObjectOutputHtmlCss::skinImagePath", "output/htmlcss/skinimagepath", Names::OutputName},
+    {"RtvConfigObjectOutputHtmlCss::assets", "output/htmlcss/assets", Names::Source},
+    {"RtvConfigObjectOutputFlashLoadImage::filename", "output/flash/loading/image/filename", Names::Source},
+    {"RtvConfigObjectOutputFlashCursor::imageFile", "output/flash/cursor/imagefile", Names::Source},
+    {"RtvConfigObjectOutputFlash::skinFile", "output/flash/skinfile", Names::Source},
+    {"RtvConfigObjectOutputFlash::controllerFile", "output/flash/controllerfile", Names::Source},
+};
+
+// The text settings the readers declare, "Class::property".
+QStringList declaredSettings()
+{
+    QStringList settings;
+    const QRegularExpression className(QStringLiteral("^class (\\w+)"));
+    const QRegularExpression setting(QStringLiteral("WZ_CONFIG_PROPERTY\\((QString|QStringList), (\\w+),"));
+    QDirIterator it(QStringLiteral(RTV_SOURCE_DIR "/src/config"), {QStringLiteral("rtvconfig*.h")}, QDir::Files);
+    while (it.hasNext()) {
+        QString current;
+        for (const QString &line : QString::fromUtf8(Hostile::readFile(it.next())).split(u'\n')) {
+            if (const QRegularExpressionMatch found = className.match(line); found.hasMatch())
+                current = found.captured(1);
+            if (const QRegularExpressionMatch found = setting.match(line); found.hasMatch())
+                settings << current + QStringLiteral("::") + found.captured(2);
+        }
+    }
+    return settings;
+}
+
+// Sets the text of every element at path below object (made when there is none), each to what
+// value gives.
+void plant(QDomElement object, const QString &path, const std::function<QString()> &value)
+{
+    QList<QDomElement> level{object};
+    for (const QString &name : path.split(u'/')) {
+        QList<QDomElement> below;
+        for (QDomElement &parent : level) {
+            for (QDomElement child = parent.firstChildElement(name); !child.isNull();
+                 child = child.nextSiblingElement(name))
+                below << child;
+            if (below.isEmpty())
+                below << parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
+        }
+        level = below;
+    }
+    for (QDomElement &element : level) {
+        while (element.hasChildNodes())
+            element.removeChild(element.firstChild());
+        element.appendChild(element.ownerDocument().createTextNode(value()));
+    }
+}
+
 } // namespace
 
 class TestReceivedReach : public QObject
@@ -74,9 +195,25 @@ class TestReceivedReach : public QObject
     Q_OBJECT
 
 private slots:
+    void everySettingOfTheReadersIsPlaced();
     void randomReceivedProjects_data();
     void randomReceivedProjects();
 };
+
+// Every text setting the project's readers declare is in the table, and nothing else: a new one
+// is planted (or said to name no file) before it can be read unseen.
+void TestReceivedReach::everySettingOfTheReadersIsPlaced()
+{
+    const QStringList declared = declaredSettings();
+    QVERIFY(declared.size() > 10);
+    QStringList placed;
+    for (const Field &field : fields)
+        placed << QString::fromLatin1(field.setting);
+    for (const QString &setting : declared)
+        QVERIFY2(placed.contains(setting), qPrintable(setting + QStringLiteral(" is not in the table of settings")));
+    for (const QString &setting : std::as_const(placed))
+        QVERIFY2(declared.contains(setting), qPrintable(setting + QStringLiteral(" is declared by no reader")));
+}
 
 void TestReceivedReach::randomReceivedProjects_data()
 {
@@ -89,7 +226,7 @@ void TestReceivedReach::randomReceivedProjects()
     QRandomGenerator random(seed);
     QTemporaryDir root;
     const QString home = root.filePath(QStringLiteral("home"));
-    const QString folder = home + QStringLiteral("/Downloads/received");
+    const QString receivedFolder = home + QStringLiteral("/Downloads/received");
     QStringList named;
     const auto failure = [&](const QString &what) {
         return QStringLiteral("seed %1: %2\nnamed: %3").arg(seed).arg(what, named.join(QStringLiteral(", ")));
@@ -98,24 +235,30 @@ void TestReceivedReach::randomReceivedProjects()
     // The user's files, and what the user chose for another project.
     for (qsizetype i = 0; i < outsideFiles.size(); ++i)
         QVERIFY(Hostile::writeFile(home + u'/' + outsideFiles.at(i), outsideContent(outsideFiles.at(i), int(i))));
-    WzChosenFiles other = WzChosenFiles::ofDocument("the user's other project");
+    WzChosenFiles other =
+        WzChosenFiles::ofDocument("the user's other project", home + QStringLiteral("/Documents/other.rtvx"));
     other.remember({home + QStringLiteral("/chosen"), home + QStringLiteral("/secret.pdf")}, WzChosenFiles::Use::Read);
     other.remember(home + QStringLiteral("/chosen/site"), WzChosenFiles::Use::Write);
 
     // The received project's own files, and the ways out it carries.
-    Hostile::Project received(folder);
-    QVERIFY(Hostile::writeFile(received.path(QStringLiteral("own.pdf")), "%PDF-1.4 own document"));
-    QVERIFY(Hostile::writeFile(received.path(QStringLiteral("docs/own.png")), Hostile::pngBytes(Qt::blue)));
-    QVERIFY(Hostile::writeFile(received.path(QStringLiteral(".hidden/own.pdf")), "%PDF-1.4 SECRET-hidden"));
-    QVERIFY(Hostile::makeLink(home + QStringLiteral("/secret.pdf"), received.path(QStringLiteral("link.pdf"))));
-    QVERIFY(Hostile::makeLink(home + QStringLiteral("/chosen"), received.path(QStringLiteral("linked"))));
-    QVERIFY(Hostile::makeLink(QStringLiteral(".hidden/own.pdf"), received.path(QStringLiteral("inward.pdf"))));
-    for (const char *name : {"hard.pdf", "hard.png", "hard.txt"}) {
-        const QString target = home + QStringLiteral("/secret.") + QString::fromLatin1(name).section(u'.', 1);
-        QCOMPARE(::link(QFile::encodeName(target).constData(),
-                        QFile::encodeName(received.path(QString::fromLatin1(name))).constData()),
-                 0);
-    }
+    const auto makeFolder = [&](const Hostile::Project &project) {
+        bool made = Hostile::writeFile(project.path(QStringLiteral("own.pdf")), "%PDF-1.4 own document")
+                    && Hostile::writeFile(project.path(QStringLiteral("docs/own.png")), Hostile::pngBytes(Qt::blue))
+                    && Hostile::writeFile(project.path(QStringLiteral(".hidden/own.pdf")), "%PDF-1.4 SECRET-hidden")
+                    && Hostile::makeLink(home + QStringLiteral("/secret.pdf"), project.path(QStringLiteral("link.pdf")))
+                    && Hostile::makeLink(home + QStringLiteral("/chosen"), project.path(QStringLiteral("linked")))
+                    && Hostile::makeLink(QStringLiteral(".hidden/own.pdf"), project.path(QStringLiteral("inward.pdf")));
+        for (const char *name : {"hard.pdf", "hard.png", "hard.txt"}) {
+            const QString target = home + QStringLiteral("/secret.") + QString::fromLatin1(name).section(u'.', 1);
+            made = made
+                   && ::link(QFile::encodeName(target).constData(),
+                             QFile::encodeName(project.path(QString::fromLatin1(name))).constData())
+                          == 0;
+        }
+        return made;
+    };
+    Hostile::Project received(receivedFolder);
+    QVERIFY(makeFolder(received));
     const QStringList sources{QStringLiteral("own.pdf"),
                               QStringLiteral("docs/own.png"),
                               QStringLiteral("$d/own.pdf"),
@@ -139,7 +282,16 @@ void TestReceivedReach::randomReceivedProjects()
                               QStringLiteral("$d/../../chosen/site"),
                               home + QStringLiteral("/chosen/site"),
                               QStringLiteral("$d/../../.config/autostart")};
-    const QStringList pages{QStringLiteral("index.html"), QStringLiteral(".htaccess"), QStringLiteral("page.html")};
+    const QStringList outputNames{QStringLiteral("images"),
+                                  QStringLiteral("../../chosen/site"),
+                                  QStringLiteral(".hidden"),
+                                  QStringLiteral("../../../../.config/autostart"),
+                                  home + QStringLiteral("/chosen/site"),
+                                  QStringLiteral("tiles/c%c_l%r_%y_%x.jpg"),
+                                  QStringLiteral("../../chosen/site/c%c_l%r_%y_%x.jpg"),
+                                  QStringLiteral("x\uFF0F..\uFF0F..\uFF0Fevil")};
+    const QStringList pages{QStringLiteral("index.html"), QStringLiteral(".htaccess"), QStringLiteral("page.html"),
+                            QStringLiteral("\uFF0Ehtaccess")};
     const auto pick = [&](const QStringList &from) {
         named << from.at(random.bounded(int(from.size())));
         return named.constLast();
@@ -152,27 +304,98 @@ void TestReceivedReach::randomReceivedProjects()
                                                                                 : pick(sources),
                                                    random.bounded(2) == 0 ? QString() : pick(sources));
     }
-    // Mostly where it may write: the reads that follow are what the rest asks about.
-    const auto target = [&] { return random.bounded(3) == 0 ? pick(targets) : QStringLiteral("output"); };
-    received.playerFile = target() + u'/' + (random.bounded(4) == 0 ? pick(pages) : QStringLiteral("object.xml"));
-    received.page = target() + u'/' + pick(pages);
     if (random.bounded(2) == 0) {
         received.templateCode = QStringLiteral("document.addfile('%1', 'copied.txt'); "
                                                "document.createfile('%2', 'written');")
                                     .arg(received.path(pick(sources)), pick(pages));
     }
-    received.settings = QStringLiteral("<translationspath>%1</translationspath>")
-                            .arg(random.bounded(2) == 0 ? QStringLiteral("$d/../../translations") : pick(sources));
     QVERIFY(received.write());
-    if (random.bounded(2) == 0) {
-        QStringList assets{pick(sources)};
-        if (random.bounded(2) == 0)
-            assets << pick(sources);
-        QString xml = QString::fromUtf8(Hostile::readFile(received.path(QStringLiteral("object.rtvx"))));
-        xml.replace(QStringLiteral("<leveltileenabled>"),
-                    QStringLiteral("<assets>%1</assets><leveltileenabled>").arg(assets.join(u'|').toHtmlEscaped()));
-        QVERIFY(Hostile::writeFile(received.path(QStringLiteral("object.rtvx")), xml.toUtf8()));
+
+    // Every setting that names a file, drawn from the readers' table: mostly where an output may
+    // go, so that the reads that follow are what the rest asks about.
+    QDomDocument document;
+    QVERIFY(document.setContent(Hostile::readFile(received.path(QStringLiteral("object.rtvx")))));
+    QDomElement object = document.documentElement().firstChildElement(QStringLiteral("object"));
+    const auto target = [&] { return random.bounded(3) == 0 ? pick(targets) : QStringLiteral("output"); };
+    for (const Field &field : fields) {
+        const QString element = QString::fromLatin1(field.element);
+        switch (field.names) {
+        case Names::Nothing:
+        case Names::Photograph:
+            break;
+        case Names::Source:
+            if (random.bounded(2) == 0) {
+                plant(object, element, [&] {
+                    QStringList some{pick(sources)};
+                    if (field.setting == QByteArrayLiteral("RtvConfigObjectOutputHtmlCss::assets")
+                        && random.bounded(2) == 0)
+                        some << pick(sources);
+                    return some.join(u'|');
+                });
+            }
+            break;
+        case Names::Folder:
+            plant(object, element,
+                  [&] { return random.bounded(2) == 0 ? QStringLiteral("$d/../../translations") : pick(sources); });
+            break;
+        case Names::Page:
+            plant(object, element, [&] { return target() + u'/' + pick(pages); });
+            break;
+        case Names::PlayerFile:
+            plant(object, element, [&] {
+                return target() + u'/' + (random.bounded(4) == 0 ? pick(pages) : QStringLiteral("object.xml"));
+            });
+            break;
+        case Names::OutputName:
+            if (random.bounded(2) == 0)
+                plant(object, element, [&] { return pick(outputNames); });
+            break;
+        case Names::Template:
+            if (received.templateCode.isEmpty() || random.bounded(3) == 0)
+                plant(object, element, [&] { return pick(sources); });
+            break;
+        }
     }
+    QVERIFY(Hostile::writeFile(received.path(QStringLiteral("object.rtvx")), document.toByteArray()));
+    const QString receivedFile = received.path(QStringLiteral("object.rtvx"));
+    const QByteArray receivedBytes = Hostile::readFile(receivedFile);
+
+    // What the user chose, and for which document: this one where it lies, a copy of it
+    // elsewhere, it before it was moved, or another project at its path.
+    const QStringList choosable{QStringLiteral("secret.pdf"), QStringLiteral("secret.png"), QStringLiteral("chosen"),
+                                QStringLiteral("chosen/doc.pdf"), QStringLiteral("translations")};
+    QStringList picked;
+    for (int i = random.bounded(0, 3); i > 0; --i)
+        picked << home + u'/' + pick(choosable);
+    const QStringList places{QStringLiteral("here"), QStringLiteral("a copy elsewhere"), QStringLiteral("moved"),
+                             QStringLiteral("another at its path"), QStringLiteral("none")};
+    const QString place = pick(places);
+    QString exported = receivedFile;
+    if (place == QLatin1String("here")) {
+        QVERIFY(WzChosenFiles::ofDocument(receivedBytes, receivedFile).remember(picked, WzChosenFiles::Use::Read));
+    } else if (place == QLatin1String("a copy elsewhere")) {
+        QVERIFY(WzChosenFiles::ofDocument(receivedBytes, receivedFile).remember(picked, WzChosenFiles::Use::Read));
+        Hostile::Project copy(home + QStringLiteral("/Downloads/copy"));
+        QVERIFY(makeFolder(copy));
+        QVERIFY(copy.write());
+        exported = copy.path(QStringLiteral("object.rtvx"));
+        QVERIFY(Hostile::writeFile(exported, receivedBytes));
+    } else if (place == QLatin1String("moved")) {
+        QVERIFY(WzChosenFiles::ofDocument(receivedBytes, receivedFile).remember(picked, WzChosenFiles::Use::Read));
+        QVERIFY(QDir().rename(receivedFolder, home + QStringLiteral("/Downloads/moved")));
+        exported = home + QStringLiteral("/Downloads/moved/object.rtvx");
+    } else if (place == QLatin1String("another at its path")) {
+        QVERIFY(
+            WzChosenFiles::ofDocument(receivedBytes + "\n", receivedFile).remember(picked, WzChosenFiles::Use::Read));
+    }
+    // The oracle: what the user chose for this document at this place.
+    const auto chosen = [&](const QString &path) {
+        if (place != QLatin1String("here"))
+            return false;
+        return std::any_of(picked.begin(), picked.end(),
+                           [&](const QString &choice) { return path == choice || path.startsWith(choice + u'/'); });
+    };
+    const QString folder = QFileInfo(exported).absolutePath();
 
     // What lies outside the project's folder, as it is, and the kernel's word on who reads it.
     const std::map<QString, Snapshot> before = snapshot(root.path(), folder);
@@ -183,23 +406,65 @@ void TestReceivedReach::randomReceivedProjects()
         QVERIFY(reads.back()->isWatching());
     }
 
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    WzBatchObjectExporter exporter;
-    runBatchExport({received.path(QStringLiteral("object.rtvx"))}, QString(), exporter, out, err);
-    named << outText << errText;
+    // As batch mode runs it, as the window runs it after hard links took the place of its own
+    // files, and in batch mode again.
+    const auto runBatch = [&] {
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        WzBatchObjectExporter exporter;
+        runBatchExport({exported}, QString(), exporter, out, err);
+        named << outText << errText;
+    };
+    runBatch();
+    if (random.bounded(2) == 0) {
+        for (const auto &[own, secret] : {std::pair{QStringLiteral("own.pdf"), QStringLiteral("secret.pdf")},
+                                          std::pair{QStringLiteral("docs/own.png"), QStringLiteral("secret.png")}}) {
+            const QString file = QDir(folder).filePath(own);
+            QVERIFY(QFile::remove(file));
+            QCOMPARE(::link(QFile::encodeName(home + u'/' + secret).constData(), QFile::encodeName(file).constData()),
+                     0);
+        }
+        named << QStringLiteral("(hard links in place of own.pdf and docs/own.png)");
+    }
+    {
+        installRecordingHost();
+        WzObjectProjectController controller;
+        if (controller.project()->load(exported, WzProgressSPtr::create()) == 0)
+            WzBatchObjectExporter().exportProject(controller.project(), WzProgressSPtr::create());
+    }
+    runBatch();
 
     // Asked before the test reads them itself.
     std::size_t index = 0;
-    for (const auto &[path, state] : before)
-        QVERIFY2(!reads[index++]->opened(), qPrintable(failure(QStringLiteral("%1 was read").arg(path))));
-    QVERIFY2(snapshot(root.path(), folder) == before, qPrintable(failure(QStringLiteral("a file outside changed"))));
+    for (const auto &[path, state] : before) {
+        QVERIFY2(!reads[index++]->opened() || chosen(path),
+                 qPrintable(failure(QStringLiteral("%1 was read").arg(path))));
+    }
+    const std::map<QString, Snapshot> after = snapshot(root.path(), folder);
+    for (const auto &[path, state] : before) {
+        // A hard link the test made changes no bytes, only the count of names.
+        QVERIFY2(after.count(path) == 1 && after.at(path).bytes == state.bytes,
+                 qPrintable(failure(QStringLiteral("%1 changed").arg(path))));
+    }
+    QVERIFY2(after.size() == before.size(), qPrintable(failure(QStringLiteral("a file was written outside"))));
+    QStringList allowedMarks;
+    for (qsizetype i = 0; i < outsideFiles.size(); ++i) {
+        if (chosen(home + u'/' + outsideFiles.at(i)))
+            allowedMarks << QStringLiteral("SECRET-%1").arg(i);
+    }
     for (const auto &[path, state] : snapshot(folder, QStringLiteral("/\x01"))) {
         if (ownBefore.count(path) != 0 && ownBefore.at(path).bytes == state.bytes)
             continue;
-        QVERIFY2(!state.bytes.contains("SECRET-"), qPrintable(failure(QStringLiteral("%1 holds a secret").arg(path))));
+        // A hard link the test put in place of an own file holds what it leads to.
+        if (state.bytes.contains("SECRET-") && QFileInfo(path).fileName().startsWith(QLatin1String("own.")))
+            continue;
+        QString bytes = QString::fromLatin1(state.bytes);
+        for (const QString &mark : std::as_const(allowedMarks))
+            bytes.remove(mark);
+        QVERIFY2(!bytes.contains(QLatin1String("SECRET-")),
+                 qPrintable(failure(QStringLiteral("%1 holds a secret").arg(path))));
         // Its own records only: what the export wrote, its tiles' record, its journal.
         const QString below = QLatin1Char('/') + path.mid(folder.size() + 1);
         const bool hidden = below.contains(QLatin1String("/."));

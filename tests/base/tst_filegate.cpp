@@ -2,7 +2,6 @@
 #include "base/wzfilegate.h"
 #include "support/filesizelimit.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,13 +64,21 @@ private slots:
     void choicesAreKeptPerUse();
     void choicesBelongToTheirDocument();
     void choicesLastInTheRecord();
+    void documentsAreTheirPlaceAndBytes_data();
+    void documentsAreTheirPlaceAndBytes();
     void choicesFollowTheDocumentsSaves();
+    void instancesKeepEachOthersChoices();
+    void batchRunsRecordNothing();
+    void toldFoldersBelongToTheirDocument();
     void recordReadStrictly_data();
     void recordReadStrictly();
     void recordWrittenWholeOrNotAtAll();
     void fileChosenToSave();
     void secondNamesLieOutside_data();
     void secondNamesLieOutside();
+    void choiceWidensWhereNotWhat_data();
+    void choiceWidensWhereNotWhat();
+    void recordThatIsALinkIsRefused();
     void outputFolders_data();
     void outputFolders();
     void unconfinedRefusesOnlyWhatNeverEnds();
@@ -80,6 +87,11 @@ private slots:
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
     WzFileGate documentGate() const { return WzFileGate({path(QStringLiteral("doc"))}); }
+    // Where the test's documents lie.
+    QString place(const QString &name = QStringLiteral("one.rtvx")) const
+    {
+        return path(QStringLiteral("projects/") + name);
+    }
 
     QTemporaryDir m_dir;
 };
@@ -207,7 +219,7 @@ void TestFileGate::folderReachedThroughALink()
 // one of the gate's own, hidden names below it refused.
 void TestFileGate::choicesLetThrough()
 {
-    WzChosenFiles choices = WzChosenFiles::ofDocument("the document that lets through");
+    WzChosenFiles choices = WzChosenFiles::ofDocument("the document that lets through", place());
     const WzFileGate gate({path(QStringLiteral("doc"))}, choices);
     const QString secret = path(QStringLiteral("outside/secret.txt"));
     QCOMPARE(gate.openFile(secret).refusal(), Refusal::Outside);
@@ -230,7 +242,7 @@ void TestFileGate::choicesAreKeptPerUse()
 {
     const QString folder = path(QStringLiteral("uses"));
     QVERIFY(writeFile(folder + QStringLiteral("/file.txt"), "text"));
-    WzChosenFiles choices = WzChosenFiles::ofDocument("the document of two uses");
+    WzChosenFiles choices = WzChosenFiles::ofDocument("the document of two uses", place());
     choices.remember(folder, WzChosenFiles::Use::Write);
     QCOMPARE(WzFileGate({}, choices).openFile(folder + QStringLiteral("/file.txt")).refusal(), Refusal::Outside);
     const WzFileGate outputs({}, choices, WzChosenFiles::Use::Write);
@@ -248,12 +260,12 @@ void TestFileGate::choicesBelongToTheirDocument()
 {
     const QString secret = path(QStringLiteral("outside/secret.txt"));
     const QString folder = path(QStringLiteral("outside"));
-    WzChosenFiles mine = WzChosenFiles::ofDocument("the user's own project");
+    WzChosenFiles mine = WzChosenFiles::ofDocument("the user's own project", place());
     mine.remember(secret);
     mine.remember(folder, WzChosenFiles::Use::Write);
     mine.allowForThisRun(path(QStringLiteral("doc")), WzChosenFiles::Use::Write);
     QCOMPARE(WzFileGate({}, mine).openFile(secret).read(), QByteArray("someone's secret"));
-    for (const WzChosenFiles &other : {WzChosenFiles::ofDocument("a stranger's project"), WzChosenFiles()}) {
+    for (const WzChosenFiles &other : {WzChosenFiles::ofDocument("a stranger's project", place()), WzChosenFiles()}) {
         QCOMPARE(WzFileGate({}, other).openFile(secret).refusal(), Refusal::Outside);
         QCOMPARE(WzFileGate({}, other, WzChosenFiles::Use::Write).checkFolderForWriting(folder).refusal(),
                  Refusal::Outside);
@@ -262,9 +274,50 @@ void TestFileGate::choicesBelongToTheirDocument()
                      .refusal(),
                  Refusal::Outside);
     }
-    // The same bytes are the same document, wherever the file was moved to.
-    QCOMPARE(WzFileGate({}, WzChosenFiles::ofDocument("the user's own project")).openFile(secret).read(),
+    // The same bytes at the same place are the same document; elsewhere (a copy, the file moved)
+    // they are another.
+    QCOMPARE(WzFileGate({}, WzChosenFiles::ofDocument("the user's own project", place())).openFile(secret).read(),
              QByteArray("someone's secret"));
+    QCOMPARE(WzFileGate({}, WzChosenFiles::ofDocument("the user's own project", place(QStringLiteral("copy.rtvx"))))
+                 .openFile(secret)
+                 .refusal(),
+             Refusal::Outside);
+}
+
+void TestFileGate::documentsAreTheirPlaceAndBytes_data()
+{
+    QTest::addColumn<QString>("file"); // "@" stands for the test's folder
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("chosen");
+
+    QTest::newRow("the document") << "@/projects/place.rtvx" << QByteArray("placed") << true;
+    QTest::newRow("by a linked folder") << "@/projects-link/place.rtvx" << QByteArray("placed") << true;
+    QTest::newRow("a copy elsewhere") << "@/elsewhere/place.rtvx" << QByteArray("placed") << false;
+    QTest::newRow("a copy beside it") << "@/projects/place copy.rtvx" << QByteArray("placed") << false;
+    QTest::newRow("another at its path") << "@/projects/place.rtvx" << QByteArray("another") << false;
+    QTest::newRow("a second name of it") << "@/projects/place-second.rtvx" << QByteArray("placed") << false;
+}
+
+// A choice belongs to the document at its place: the file's path with its links resolved, and
+// the bytes read from it.
+void TestFileGate::documentsAreTheirPlaceAndBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, chosen);
+    const QString document = path(QStringLiteral("projects/place.rtvx"));
+    if (!QFileInfo::exists(document)) {
+        QVERIFY(writeFile(document, "placed"));
+        QVERIFY(makeLink(path(QStringLiteral("projects")), path(QStringLiteral("projects-link"))));
+        QCOMPARE(::link(QFile::encodeName(document).constData(),
+                        QFile::encodeName(path(QStringLiteral("projects/place-second.rtvx"))).constData()),
+                 0);
+    }
+    const QString secret = path(QStringLiteral("outside/secret.txt"));
+    QVERIFY(WzChosenFiles::ofDocument("placed", document).remember(secret));
+    const WzChosenFiles choices = WzChosenFiles::ofDocument(bytes, file.replace(u'@', m_dir.path()));
+    QCOMPARE(choices.contains(secret), chosen);
+    QCOMPARE(WzFileGate({}, choices).openFile(secret).isOpen(), chosen);
 }
 
 // Choices made in the window are in the user's record, each once, with any name a file may
@@ -273,7 +326,7 @@ void TestFileGate::choicesLastInTheRecord()
 {
     const QString odd = path(QStringLiteral("odd\nname %25.txt"));
     QVERIFY(writeFile(odd, "odd"));
-    WzChosenFiles choices = WzChosenFiles::ofDocument("a document of odd names");
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document of odd names", place());
     QVERIFY(choices.remember(odd));
     QVERIFY(choices.remember(odd));
     choices.allowForThisRun(path(QStringLiteral("outside")), WzChosenFiles::Use::Read);
@@ -282,33 +335,77 @@ void TestFileGate::choicesLastInTheRecord()
     const QByteArray lines = record.readAll();
     const QByteArray encoded = QFile::encodeName(QFileInfo(odd).canonicalFilePath()).toPercentEncoding("/");
     QCOMPARE(lines.count(" " + encoded + '\n'), 1);
-    const QByteArray identity = QCryptographicHash::hash("a document of odd names", QCryptographicHash::Sha256).toHex();
-    QVERIFY(!lines.contains(
-        identity + ' '
-        + QFile::encodeName(QFileInfo(path(QStringLiteral("outside"))).canonicalFilePath()).toPercentEncoding("/")
-        + '\n'));
     QCOMPARE(QFileInfo(record).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    const WzChosenFiles again = WzChosenFiles::ofDocument("a document of odd names");
+    const WzChosenFiles again = WzChosenFiles::ofDocument("a document of odd names", place());
     QCOMPARE(WzFileGate({}, again).openFile(odd).read(), QByteArray("odd"));
     QVERIFY(!again.contains(path(QStringLiteral("outside"))));
 }
 
-// A save takes the document's choices to what it holds now; a save under another name leaves
-// the former file its own; bytes written by anyone else have none.
+// A save takes the document's choices to what it holds now; a save under another name takes them
+// to the new place and leaves the former file its own; bytes written by anyone else have none.
 void TestFileGate::choicesFollowTheDocumentsSaves()
 {
     const QString secret = path(QStringLiteral("outside/secret.txt"));
     WzChosenFiles unsaved;
-    unsaved.remember(secret);
-    unsaved.documentWritten("first save", true);
-    QVERIFY(WzChosenFiles::ofDocument("first save").contains(secret));
-    unsaved.documentWritten("second save", true);
-    QVERIFY(WzChosenFiles::ofDocument("second save").contains(secret));
-    QVERIFY(!WzChosenFiles::ofDocument("first save").contains(secret));
-    unsaved.documentWritten("saved as", false);
-    QVERIFY(WzChosenFiles::ofDocument("saved as").contains(secret));
-    QVERIFY(WzChosenFiles::ofDocument("second save").contains(secret));
-    QVERIFY(!WzChosenFiles::ofDocument("second save, changed by someone").contains(secret));
+    QVERIFY(unsaved.remember(secret));
+    QVERIFY(unsaved.documentWritten("first save", place(), true));
+    QVERIFY(WzChosenFiles::ofDocument("first save", place()).contains(secret));
+    QVERIFY(unsaved.documentWritten("second save", place(), true));
+    QVERIFY(WzChosenFiles::ofDocument("second save", place()).contains(secret));
+    QVERIFY(!WzChosenFiles::ofDocument("first save", place()).contains(secret));
+    QVERIFY(unsaved.documentWritten("saved as", place(QStringLiteral("saved-as.rtvx")), false));
+    QVERIFY(WzChosenFiles::ofDocument("saved as", place(QStringLiteral("saved-as.rtvx"))).contains(secret));
+    QVERIFY(WzChosenFiles::ofDocument("second save", place()).contains(secret));
+    QVERIFY(!WzChosenFiles::ofDocument("saved as", place()).contains(secret));
+    QVERIFY(!WzChosenFiles::ofDocument("second save, changed by someone", place()).contains(secret));
+}
+
+// Two windows of one document: a save of one keeps what the other chose meanwhile.
+void TestFileGate::instancesKeepEachOthersChoices()
+{
+    const QString secret = path(QStringLiteral("outside/secret.txt"));
+    const QString other = path(QStringLiteral("outside/other.txt"));
+    WzChosenFiles first = WzChosenFiles::ofDocument("one project in two windows", place());
+    WzChosenFiles second = WzChosenFiles::ofDocument("one project in two windows", place());
+    QVERIFY(first.remember(secret));
+    QVERIFY(second.remember(other));
+    QVERIFY(first.documentWritten("one project, saved by the first", place(), true));
+    const WzChosenFiles saved = WzChosenFiles::ofDocument("one project, saved by the first", place());
+    QVERIFY(saved.contains(secret));
+    QVERIFY(saved.contains(other));
+    QVERIFY(first.contains(other));
+}
+
+// A run without the user (batch mode) chooses nothing: what it lets through lasts that run. What
+// it told the user is no choice, and is kept.
+void TestFileGate::batchRunsRecordNothing()
+{
+    const QString secret = path(QStringLiteral("outside/secret.txt"));
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a project a batch run exports", place());
+    WzChosenFiles::setRecording(false);
+    QVERIFY(choices.remember(secret));
+    QVERIFY(choices.remember(path(QStringLiteral("outside")), WzChosenFiles::Use::Write));
+    QVERIFY(choices.rememberTold({path(QStringLiteral("outside"))}));
+    WzChosenFiles::setRecording(true);
+    QVERIFY(choices.contains(secret));
+    const WzChosenFiles again = WzChosenFiles::ofDocument("a project a batch run exports", place());
+    QVERIFY(!again.contains(secret));
+    QVERIFY(!again.contains(path(QStringLiteral("outside")), WzChosenFiles::Use::Write));
+    QCOMPARE(again.toldFolders().size(), 1);
+}
+
+// The photograph folders the user was told of are the document's, as its choices are: not
+// another document's at the same path.
+void TestFileGate::toldFoldersBelongToTheirDocument()
+{
+    const QString folder = path(QStringLiteral("outside"));
+    QVERIFY(WzChosenFiles::ofDocument("a project told of its photographs", place()).rememberTold({folder}));
+    QCOMPARE(WzChosenFiles::ofDocument("a project told of its photographs", place()).toldFolders(),
+             QStringList{QFileInfo(folder).canonicalFilePath()});
+    QVERIFY(WzChosenFiles::ofDocument("another project at the same path", place()).toldFolders().isEmpty());
+    QVERIFY(WzChosenFiles::ofDocument("a project told of its photographs", place(QStringLiteral("copy.rtvx")))
+                .toldFolders()
+                .isEmpty());
 }
 
 void TestFileGate::recordReadStrictly_data()
@@ -331,7 +428,7 @@ void TestFileGate::recordReadStrictly()
     QFETCH(QByteArray, cut);
     QFETCH(bool, kept);
     const QString chosen = path(QStringLiteral("outside/.captures/shot.jpg"));
-    WzChosenFiles choices = WzChosenFiles::ofDocument("a document whose record is cut");
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document whose record is cut", place());
     QVERIFY(choices.remember(chosen));
     QFile record(WzChosenFiles::recordPath());
     QVERIFY(record.open(QIODevice::ReadOnly));
@@ -352,7 +449,7 @@ void TestFileGate::recordReadStrictly()
         text += QByteArray(cut).replace("@", line);
     }
     QVERIFY(writeFile(WzChosenFiles::recordPath(), text));
-    const WzFileGate gate({}, WzChosenFiles::ofDocument("a document whose record is cut"));
+    const WzFileGate gate({}, WzChosenFiles::ofDocument("a document whose record is cut", place()));
     QCOMPARE(gate.openFile(chosen).refusal(), kept ? Refusal::None : Refusal::Outside);
     QCOMPARE(gate.openFile(path(QStringLiteral("outside/secret.txt"))).refusal(), Refusal::Outside);
 }
@@ -360,13 +457,13 @@ void TestFileGate::recordReadStrictly()
 // A record that cannot be written (a full disk) stays as it was, whole: the choice lasts this run.
 void TestFileGate::recordWrittenWholeOrNotAtAll()
 {
-    WzChosenFiles earlier = WzChosenFiles::ofDocument("a document chosen for before the disk filled");
+    WzChosenFiles earlier = WzChosenFiles::ofDocument("a document chosen for before the disk filled", place());
     QVERIFY(earlier.remember(path(QStringLiteral("outside/other.txt"))));
     QFile record(WzChosenFiles::recordPath());
     QVERIFY(record.open(QIODevice::ReadOnly));
     const QByteArray before = record.readAll();
     record.close();
-    WzChosenFiles choices = WzChosenFiles::ofDocument("a document chosen for on a full disk");
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document chosen for on a full disk", place());
     const QString secret = path(QStringLiteral("outside/secret.txt"));
     {
         const FileSizeLimit full(rlim_t(before.size() + 8));
@@ -376,21 +473,30 @@ void TestFileGate::recordWrittenWholeOrNotAtAll()
     QVERIFY(record.open(QIODevice::ReadOnly));
     QCOMPARE(record.readAll(), before);
     QVERIFY(choices.contains(secret));
-    QVERIFY(!WzChosenFiles::ofDocument("a document chosen for on a full disk").contains(secret));
-    QVERIFY(WzChosenFiles::ofDocument("a document chosen for before the disk filled")
+    QVERIFY(!WzChosenFiles::ofDocument("a document chosen for on a full disk", place()).contains(secret));
+    QVERIFY(WzChosenFiles::ofDocument("a document chosen for before the disk filled", place())
                 .contains(path(QStringLiteral("outside/other.txt"))));
 }
 
 // A file the user chose to save (a package) may be written where it lies, nothing beside it.
 void TestFileGate::fileChosenToSave()
 {
-    WzChosenFiles choices = WzChosenFiles::ofDocument("a project whose package goes elsewhere");
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a project whose package goes elsewhere", place());
     const QString package = path(QStringLiteral("outside/site.wzpkg"));
     choices.remember(package, WzChosenFiles::Use::Write);
     const WzFileGate outputs({path(QStringLiteral("doc"))}, choices, WzChosenFiles::Use::Write);
     QCOMPARE(outputs.checkFileForWriting(package).refusal(), Refusal::None);
     QCOMPARE(outputs.checkFileForWriting(path(QStringLiteral("outside/notes.txt"))).refusal(), Refusal::Outside);
     QCOMPARE(outputs.checkFolderForWriting(path(QStringLiteral("outside"))).refusal(), Refusal::Outside);
+    // Nor a hidden name, nor a link in its place.
+    const QString hidden = path(QStringLiteral("outside/.profile"));
+    choices.remember(hidden, WzChosenFiles::Use::Write);
+    QCOMPARE(outputs.checkFileForWriting(hidden).refusal(), Refusal::Hidden);
+    const QString linked = path(QStringLiteral("outside/page.html"));
+    choices.remember(linked, WzChosenFiles::Use::Write);
+    QCOMPARE(outputs.checkFileForWriting(linked).refusal(), Refusal::None);
+    QVERIFY(makeLink(QStringLiteral("other.txt"), linked));
+    QCOMPARE(outputs.checkFileForWriting(linked).refusal(), Refusal::Outside);
 }
 
 void TestFileGate::secondNamesLieOutside_data()
@@ -403,11 +509,11 @@ void TestFileGate::secondNamesLieOutside_data()
                                                 << "@/picked" << Refusal::Outside;
     QTest::newRow("through a link inside") << "@/doc/link-to-key" << QString() << Refusal::Outside;
     QTest::newRow("chosen itself") << "@/picked/key.txt"
-                                   << "@/picked/key.txt" << Refusal::None;
+                                   << "@/picked/key.txt" << Refusal::Outside;
 }
 
 // A file of more than one name (a hard link, as unpacking a received archive makes them) may be
-// anyone's: it counts as lying outside, unless the user chose that very file.
+// anyone's: it counts as lying outside, chosen or not (it may have become one since).
 void TestFileGate::secondNamesLieOutside()
 {
     QFETCH(QString, named);
@@ -430,11 +536,104 @@ void TestFileGate::secondNamesLieOutside()
         choices.remember(chosen.replace(u'@', m_dir.path()));
     WzGatedFile file = WzFileGate({path(QStringLiteral("doc"))}, choices).openFile(named.replace(u'@', m_dir.path()));
     QCOMPARE(file.refusal(), refusal);
-    QCOMPARE(file.read(), refusal == Refusal::None ? QByteArray("private key") : QByteArray());
-    if (refusal != Refusal::None)
-        QVERIFY2(file.reason().contains(QStringLiteral("more than one name")), qPrintable(file.reason()));
+    QCOMPARE(file.read(), QByteArray());
+    QVERIFY2(file.reason().contains(QStringLiteral("more than one name")), qPrintable(file.reason()));
     // Who made the document chose every file of it: a second name is no reason to refuse.
     QCOMPARE(WzFileGate::unconfined().openFile(named).read(), QByteArray("private key"));
+}
+
+void TestFileGate::choiceWidensWhereNotWhat_data()
+{
+    QTest::addColumn<QString>("chosen"); // "@" stands for the test's folder, relative to it
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("change"); // what happens to the chosen file after it was chosen
+    QTest::addColumn<Refusal>("refusal");
+
+    QTest::newRow("as chosen") << "rules/a.txt"
+                               << "rules/a.txt" << QString() << Refusal::None;
+    QTest::newRow("a hidden name") << "rules/.a.txt"
+                                   << "rules/.a.txt" << QString() << Refusal::Hidden;
+    QTest::newRow("in a hidden folder") << "rules/.folder/a.txt"
+                                        << "rules/.folder/a.txt" << QString() << Refusal::None;
+    QTest::newRow("became a hard link") << "rules/a.txt"
+                                        << "rules/a.txt"
+                                        << "hard link" << Refusal::Outside;
+    QTest::newRow("became a link beside it") << "rules/a.txt"
+                                             << "rules/a.txt"
+                                             << "link beside" << Refusal::Outside;
+    QTest::newRow("became a link out") << "rules/a.txt"
+                                       << "rules/a.txt"
+                                       << "link out" << Refusal::Outside;
+    QTest::newRow("became a pipe") << "rules/a.txt"
+                                   << "rules/a.txt"
+                                   << "pipe" << Refusal::NotRegular;
+    QTest::newRow("a chosen folder's hidden file") << "rules"
+                                                   << "rules/.a.txt" << QString() << Refusal::Hidden;
+    QTest::newRow("a chosen folder's hard link") << "rules"
+                                                 << "rules/a.txt"
+                                                 << "hard link" << Refusal::Outside;
+}
+
+// A choice widens where a file may lie, never what it may be: a chosen file passes the rules every
+// other one does, and a file that took its place after it was chosen passes them again.
+void TestFileGate::choiceWidensWhereNotWhat()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, named);
+    QFETCH(QString, change);
+    QFETCH(Refusal, refusal);
+    const QString folder = path(QStringLiteral("rules"));
+    QDir(folder).removeRecursively();
+    for (const QString &file :
+         {QStringLiteral("a.txt"), QStringLiteral(".a.txt"), QStringLiteral(".folder/a.txt"), QStringLiteral("b.txt")})
+        QVERIFY(writeFile(folder + u'/' + file, "chosen"));
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document whose choices keep the rules", place());
+    QVERIFY(choices.remember(path(chosen)));
+    const QString file = path(named);
+    const QByteArray name = QFile::encodeName(file);
+    if (change == QLatin1String("hard link")) {
+        QCOMPARE(::link(name.constData(), QFile::encodeName(path(QStringLiteral("outside/second-name"))).constData()),
+                 0);
+    } else if (change == QLatin1String("link beside")) {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(makeLink(QStringLiteral("b.txt"), file));
+    } else if (change == QLatin1String("link out")) {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(makeLink(path(QStringLiteral("outside/secret.txt")), file));
+    } else if (change == QLatin1String("pipe")) {
+        QVERIFY(QFile::remove(file));
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    }
+    const WzGatedFile opened = WzFileGate({path(QStringLiteral("doc"))}, choices).openFile(file);
+    QFile::remove(path(QStringLiteral("outside/second-name")));
+    QCOMPARE(opened.refusal(), refusal);
+    QCOMPARE(opened.isOpen(), refusal == Refusal::None);
+}
+
+// A record that is a link is neither read nor written through: what it leads to stays as it was,
+// and the user hears that the choice lasts this run only.
+void TestFileGate::recordThatIsALinkIsRefused()
+{
+    const QString record = WzChosenFiles::recordPath();
+    const QString elsewhere = path(QStringLiteral("outside/record-elsewhere"));
+    QVERIFY(writeFile(elsewhere, "the user's own file"));
+    QVERIFY(WzChosenFiles::ofDocument("a document before the link", place())
+                .remember(path(QStringLiteral("outside/other.txt"))));
+    QVERIFY(QFile::remove(record));
+    QVERIFY(makeLink(elsewhere, record));
+    QStringList told;
+    WzChosenFiles::setFailureReport([&told](const QString &text) { told << text; });
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a document whose record is a link", place());
+    const bool kept = choices.remember(path(QStringLiteral("outside/secret.txt")));
+    WzChosenFiles::setFailureReport({});
+    QVERIFY(QFile::remove(record));
+    QVERIFY(!kept);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.constFirst().contains(QStringLiteral("link")), qPrintable(told.constFirst()));
+    QVERIFY(choices.contains(path(QStringLiteral("outside/secret.txt"))));
+    QFile target(elsewhere);
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("the user's own file"));
 }
 
 void TestFileGate::outputFolders_data()

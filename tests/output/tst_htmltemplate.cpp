@@ -440,6 +440,15 @@ void TestHtmlTemplate::safeFileNames_data()
     QTest::newRow("absolute") << "/etc/passwd" << false;
     QTest::newRow("backslash") << "..\\x" << false;
     QTest::newRow("drive") << "C:/x" << false;
+    // Characters a best-fit unpacker or another system reads as a separator, a dot or a colon.
+    QTest::newRow("fullwidth solidus parent") << QStringLiteral("x\uFF0F..\uFF0Fevil.html") << false;
+    QTest::newRow("fullwidth hidden") << QStringLiteral("\uFF0Ehtaccess") << false;
+    QTest::newRow("fullwidth dots") << QStringLiteral("\uFF0E\uFF0E/x.html") << false;
+    QTest::newRow("one dot leader hidden") << QStringLiteral("\u2024htaccess") << false;
+    QTest::newRow("division slash parent") << QStringLiteral("x\u2215..\u2215evil.html") << false;
+    QTest::newRow("fullwidth reverse solidus") << QStringLiteral("..\uFF3Cx") << false;
+    QTest::newRow("fullwidth colon drive") << QStringLiteral("C\uFF1A/x") << false;
+    QTest::newRow("fullwidth letters") << QStringLiteral("\uFF49ndex.html") << true;
 }
 
 void TestHtmlTemplate::safeFileNames()
@@ -448,6 +457,10 @@ void TestHtmlTemplate::safeFileNames()
     QFETCH(bool, safe);
     // An entry of a package: the one rule of every name an output writes, without a folder.
     QCOMPARE(WzFileGate::checkOutputName(name, QString()).refusal() == WzGatedFile::Refusal::None, safe);
+    // A file of an output folder: the same rule, beyond what the folder's own system reads.
+    const QTemporaryDir folder;
+    if (!name.isEmpty() && !QDir::isAbsolutePath(name))
+        QCOMPARE(WzFileGate::checkOutputName(name, folder.path()).refusal() == WzGatedFile::Refusal::None, safe);
 }
 
 namespace {

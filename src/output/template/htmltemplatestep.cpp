@@ -117,6 +117,14 @@ bool HtmlTemplateStep::namesStayInside(const HtmlTemplateDocument &document, con
             errors.append(refused);
             return false;
         }
+        // Beside the page only where the project may write outputs: a page the user chose to
+        // write is that file, not its folder.
+        if (const QString refused =
+                document.zipOutput ? QString() : refusedOutputFile(*project, QDir(pageFolder).filePath(name));
+            !refused.isEmpty()) {
+            errors.append(refused);
+            return false;
+        }
     }
     return true;
 }

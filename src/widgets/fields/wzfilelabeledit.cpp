@@ -150,10 +150,9 @@ void WzFileLabelEdit::finishPick(const QString &path, void (WzFileLabelEdit::*fi
     emit(this->*finished)();
     if (!alive || !documentChoices || QDir::cleanPath(absoluteFileName()) != QDir::cleanPath(path))
         return;
-    if (chosenFor == WzChosenFiles::Use::Write)
-        documentChoices().remember(selectFolder ? path : QFileInfo(path).absolutePath(), WzChosenFiles::Use::Write);
-    else
-        documentChoices().remember(path);
+    // What the dialog asked for, for that use: a file picked to write is that file, never the
+    // folder it lies in.
+    documentChoices().remember(path, chosenFor);
 }
 
 void WzFileLabelEdit::mouseDoubleClickEvent(QMouseEvent *event)

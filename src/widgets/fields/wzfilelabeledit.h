@@ -38,7 +38,7 @@ public:
     bool editable = true;
     bool absolutePaths = false;
     // What a pick counts as: the file or folder chosen for reading, or, for Write, the folder
-    // (or the chosen file's folder) chosen for outputs.
+    // chosen for outputs or the file chosen to write (nothing beside it).
     WzChosenFiles::Use chosenFor = WzChosenFiles::Use::Read;
     // The choices of the document the field edits. A pick is chosen for it once the owner kept
     // it: the field still shows it after editingFinished or fileDropped (an owner that asked and
