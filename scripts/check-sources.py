@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the checks that ask clang about the program's sources on one parse of them: every read of
-a network reply goes through the reply cap (check-reply-readers.py), and every call that reaches a
-file by its path goes through the file gate or is named with its reason (check-file-gate.py). One
+a network reply goes through the reply cap (check-reply-readers.py), every call that reaches a
+file by its path goes through the file gate or is named with its reason (check-file-gate.py), and
+every decoder is called from the bounded readers or says why not (check-bounded-readers.py). One
 parse of every translation unit of src/ serves both, so that the second check costs next to nothing.
 
     check-sources.py <build folder>
@@ -29,19 +30,21 @@ def main():
         sys.exit(__doc__)
     replies = load("check-reply-readers")
     gate = load("check-file-gate")
+    decoders = load("check-bounded-readers")
     units = sourcequery.source_units(os.path.abspath(sys.argv[1]))
     if not units:
         sys.exit("No translation unit of src/ in the build's compile commands.")
-    matches, errors = sourcequery.run(units, replies.QUERIES + gate.queries())
+    matches, errors = sourcequery.run(units, replies.QUERIES + gate.queries() + decoders.queries())
     passed = True
     for report, ok in (replies.evaluate(matches, errors),
-                       gate.evaluate(matches, errors, gate.SOURCES, gate.EXCEPTIONS)):
+                       gate.evaluate(matches, errors, gate.SOURCES, gate.EXCEPTIONS),
+                       decoders.evaluate(matches, errors, decoders.SOURCES)):
         if report:
             print("\n".join(report))
         passed = passed and ok
     if passed:
         print("%d translation units: every reply is read through the cap, every file by path through the gate or "
-              "named." % len(units))
+              "named, every decoder in the bounded readers or excused." % len(units))
     return 0 if passed else 1
 
 

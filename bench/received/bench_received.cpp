@@ -12,9 +12,12 @@
 // copies, layers or keyframes; one SVG named by elements of many sizes or by the most elements a skin
 // may hold, with the size of the export's output; one JPEG asked for at 100 and 1,000 qualities, an
 // SVG drawn at many sizes, an exposed colour over elements sharing an SVG (encodingDocuments);
-// pictures dropped and deleted again in the editor, an animation of 3 GB dropped onto its canvas;
-// a components library of large previews; a
-// project of two photographs of 30000 x 30000). Projects whose files name what a project may not read, or too much
+// pictures dropped and deleted again in the editor, an animation of 3 GB dropped onto its canvas,
+// a JPEG announcing 20000 x 20000 pixels dropped onto its element tree, a clipboard of 48 MB of
+// logic or 80,000 nested levels that the editor looks at; one Lottie animation of 4 MB named by 40
+// elements; a components library of large previews; a project of two photographs of 30000 x
+// 30000, and one of two small photographs whose XMP packets are deep or flat and large; a settings
+// file of 2 million keys). Projects whose files name what a project may not read, or too much
 // of it (namedFileProjects), are exported with "rotavista -x" and in the main window (offscreen), as
 // "Create Output" does. Prints for each run whether the document opened or was refused, the wall
 // time and the peak resident memory; the goal is every run under 30 s and 1.5 GB. Asserts nothing.
@@ -27,6 +30,7 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "docks/dockwidgetoutput.h"
+#include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/media/skinexternalizedcolor.h"
@@ -36,35 +40,42 @@
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/logic/expressions/logicclipboard.h"
 #include "skineditor/lottie/skinlottiepreview.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/panel/skinproperties.h"
+#include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
 #include "support/hostilepictures.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -264,6 +275,14 @@ void writeSkinNaming(const QString &path, const QByteArray &kind, const QString 
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// An animation a designer could make, of one layer whose name takes the bytes: within every bound
+// of an animation, and as costly to read as its size.
+QByteArray lottieOfLongName(qsizetype bytes)
+{
+    return R"({"v":"5.5.2","w":64,"h":64,"ip":0,"op":10,"fr":10,"layers":[{"ty":4,"nm":")" + QByteArray(bytes, 'a')
+           + R"(","ks":{"o":{"a":0,"k":100}},"shapes":[]}]})";
+}
+
 // One item a few kilobytes multiply: a picture, an SVG document or the pictures inside one named
 // by many elements, names of many characters, and Lottie animations of many copies, layers or
 // keyframes, each as a review of the readers sent them.
@@ -280,6 +299,7 @@ QList<Document> multipliedDocuments()
     constexpr int Layers = 110000;
     constexpr int KeyframeLayers = 100;
     constexpr int KeyframesPerLayer = 7500;
+    constexpr int AnimationElements = 40;
     return {
         {"picture-120", "120 image elements naming one PNG of 4096 x 4096", true,
          [](const QString &path) {
@@ -314,6 +334,11 @@ QList<Document> multipliedDocuments()
          [](const QString &path) {
              writeSkinNaming(path, "lottie", QStringLiteral("animation.json"),
                              lottieOfLayers(KeyframeLayers, KeyframesPerLayer));
+         }},
+        {"lottie-40", "one Lottie animation of 4 MB named by 40 elements", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfLongName(4 * MiB),
+                             AnimationElements);
          }},
     };
 }
@@ -813,6 +838,46 @@ int dropAnimation(const QString &file)
     return 0;
 }
 
+// In the child: a picture file dropped onto the row of an element in the editor's element tree.
+int dropOnTree(const QString &file)
+{
+    BenchSilentPrompts prompts;
+    auto *window = new DialogSkin2(nullptr, {}, false, false, {}, &prompts);
+    window->show();
+    QCoreApplication::processEvents();
+    QObject::connect(window->model().data(), &SkinModel2::loaderMessage,
+                     [](Skin::MessageKind, const QString &, const QString &text) {
+                         std::printf("    editor: %s\n", qPrintable(text.simplified()));
+                     });
+    auto container = QSharedPointer<SkinElementContainer>::create(window->model());
+    container->setSharedThis(container);
+    container->setId(QStringLiteral("target"));
+    window->model()->root()->appendChild(container);
+    auto *tree = window->findChild<SkinTree *>();
+    tree->slotUpdateTree();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDropEvent drop(QPointF(150, tree->rowCenter(container)), Qt::CopyAction, &data, Qt::LeftButton, {});
+    static_cast<QObject *>(tree)->event(&drop);
+    std::printf("    editor: %d elements\n", elementCount(window->model()->root()) - 1);
+    delete window;
+    return 0;
+}
+
+// In the child: the clipboard holds the text of the file, and the editor looks at it as a logic
+// dialog opening and the menus of the tree and of a logic table showing do.
+int lookAtClipboard(const QString &file)
+{
+    QFile text(file);
+    if (!text.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.readAll()));
+    const bool logic = logicClipboardHolds(LogicBlockRoot) || !logicClipboardDocumentOf(LogicConditionsRoot).isNull();
+    const QString root = SkinTree::clipboardXmlRoot().first;
+    std::printf("    editor: %s\n", logic || !root.isEmpty() ? "taken for a document" : "no document");
+    return 0;
+}
+
 class PrintingHost : public SkinComponentHost
 {
 public:
@@ -895,6 +960,83 @@ void runLargePhotographs(const QList<Side> &sides, const QString &cpus, const QD
                    BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
     }
     folder.removeRecursively();
+}
+
+// Received projects of two PNG photographs of 64 x 48 whose XMP packets are 50,000 levels deep
+// (some 350 KB each) or flat and of 7 MB, exported with "rotavista -x" and opened and exported
+// in the main window.
+void runXmpPhotographs(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
+{
+    constexpr int Levels = 50000;
+    constexpr int FlatElements = 900000;
+    const QByteArray open = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">";
+    const QByteArray close = "</rdf:RDF></x:xmpmeta>";
+    const QList<std::pair<const char *, QByteArray>> packets{
+        {"xmp-deep", open + QByteArray("<a>").repeated(Levels) + QByteArray("</a>").repeated(Levels) + close},
+        {"xmp-flat", open + QByteArray("<a>x</a>").repeated(FlatElements) + close}};
+    for (const auto &[name, packet] : packets) {
+        if (!only.isEmpty() && only != QLatin1String(name))
+            continue;
+        QDir folder(dir.filePath(QString::fromLatin1(name)));
+        if (!folder.mkpath(QStringLiteral(".")))
+            qFatal("cannot make %s", name);
+        for (const QString &file : {QStringLiteral("a.png"), QStringLiteral("b.png")})
+            writeBytes(folder.filePath(file), pngWithXmp(QSize(64, 48), packet));
+        QByteArray project = projectXml(QString(), QByteArray());
+        project.replace("<image><orderid>0,0,0,0</orderid><filename>picture.jpg</filename></image>",
+                        "<image><orderid>0,0,0,0</orderid><filename>a.png</filename></image>"
+                        "<image><orderid>1,0,0,0</orderid><filename>b.png</filename></image>");
+        project.replace("<columns>1</columns>", "<columns>2</columns>");
+        const QString file = folder.filePath(QStringLiteral("project.rtvx"));
+        writeBytes(file, project);
+        std::printf("%s: two PNG photographs of 64 x 48 with an XMP packet of %s KB each\n", name,
+                    qPrintable(QString::number(packet.size() / 1024)));
+        std::fflush(stdout);
+        const QString output = folder.filePath(QStringLiteral("output"));
+        for (const Side &side : sides) {
+            QDir(output).removeRecursively();
+            report("rotavista -x", side,
+                   BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), file}, side.environment, true));
+            std::printf("    export: %s\n", QFileInfo::exists(output + QStringLiteral("/index.html"))
+                                                ? "output written"
+                                                : "no output written");
+            QDir(output).removeRecursively();
+            if (!side.self.isEmpty())
+                report("window", side,
+                       BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
+        }
+        folder.removeRecursively();
+    }
+}
+
+// A settings file of 2 million keys (some 43 MB) in the home of a run of "rotavista -x".
+void runLargeSettings(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
+{
+    constexpr int Keys = 2000000;
+    if (!only.isEmpty() && only != QLatin1String("settings-43mb"))
+        return;
+    const QString home = dir.filePath(QStringLiteral("settings-home"));
+    const QString file = home + QStringLiteral("/config/TallowmereSoftware/Rotavista.conf");
+    QDir().mkpath(QFileInfo(file).path());
+    QByteArray text = "[General]\n";
+    text.reserve(qsizetype(Keys) * 22);
+    for (int key = 0; key < Keys; ++key)
+        text += "key" + QByteArray::number(key) + "=value" + QByteArray::number(key) + "\n";
+    writeBytes(file, text);
+    std::printf("settings-43mb: a settings file of 2,000,000 keys (%s MB) read by rotavista -x\n",
+                qPrintable(QString::number(text.size() / MiB)));
+    std::fflush(stdout);
+    const QStringList environment{QStringLiteral("HOME=") + home,
+                                  QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                                  QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
+                                  QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/cache")};
+    for (const Side &side : sides) {
+        QStringList own = side.environment.filter(QStringLiteral("LD_LIBRARY_PATH="));
+        report("rotavista -x", side,
+               BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x")}, environment + own, true));
+    }
+    QDir(home).removeRecursively();
 }
 
 // A components library of 60 packages of a few KB, each with a preview of 4096 x 4096, loaded as
@@ -991,6 +1133,49 @@ void runEditorDrops(const QList<Side> &sides, const QString &cpus, const QDir &d
         }
         QDir(folder).removeRecursively();
     }
+    if (only.isEmpty() || only == QLatin1String("drop-20000-tree")) {
+        // A JPEG file whose header announces 20000 x 20000 pixels.
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(16, 16, QImage::Format_RGB32).save(&buffer, "JPEG");
+        const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+        qToBigEndian(quint16(20000), jpeg.data() + frame + 5);
+        qToBigEndian(quint16(20000), jpeg.data() + frame + 7);
+        const QString file = dir.filePath(QStringLiteral("wide.jpg"));
+        writeBytes(file, jpeg);
+        std::printf("drop-20000-tree: a JPEG file announcing 20000 x 20000 pixels dropped onto the element tree\n");
+        std::fflush(stdout);
+        for (const Side &side : sides) {
+            if (!side.self.isEmpty())
+                report(
+                    "editor", side,
+                    BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--tree-drop"), file}, side.environment));
+        }
+        QFile::remove(file);
+    }
+    for (const auto &[name, description, text] :
+         {std::tuple<const char *, const char *, QByteArray>{
+              "clipboard-48mb", "48 MB of logic elements",
+              "<logicblock>" + QByteArray("<expression><condition/></expression>").repeated(48 * MiB / 38)
+                  + "</logicblock>"},
+          {"clipboard-deep", "80,000 nested levels (560 KB)",
+           "<logicblock>" + QByteArray("<a>").repeated(80000) + QByteArray("</a>").repeated(80000)
+               + "</logicblock>"}}) {
+        if (!only.isEmpty() && only != QLatin1String(name))
+            continue;
+        const QString file = dir.filePath(QStringLiteral("clipboard.txt"));
+        writeBytes(file, text);
+        std::printf("%s: the clipboard holds %s, looked at by the skin editor\n", name, description);
+        std::fflush(stdout);
+        for (const Side &side : sides) {
+            if (!side.self.isEmpty())
+                report(
+                    "editor", side,
+                    BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--clipboard"), file}, side.environment));
+        }
+        QFile::remove(file);
+    }
     if (only.isEmpty() || only == QLatin1String("drop-3gb-animation")) {
         const QString file = dir.filePath(QStringLiteral("big.json"));
         QFile animation(file);
@@ -1023,7 +1208,8 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == QLatin1String("--window"))
         return exportInWindow(argc, argv, args[2]);
     const QString childRun = args.size() >= 3 ? args[1] : QString();
-    const QStringList windowRuns{QStringLiteral("--editor"), QStringLiteral("--undo"), QStringLiteral("--drop")};
+    const QStringList windowRuns{QStringLiteral("--editor"), QStringLiteral("--undo"), QStringLiteral("--drop"),
+                                 QStringLiteral("--tree-drop"), QStringLiteral("--clipboard")};
     if ((args.size() == 3 && windowRuns.contains(childRun))
         || (args.size() == 4 && childRun == QLatin1String("--components"))) {
         QApplication app(argc, argv);
@@ -1034,6 +1220,10 @@ int main(int argc, char **argv)
             return dropAndDeletePictures(args[2]);
         if (childRun == QLatin1String("--drop"))
             return dropAnimation(args[2]);
+        if (childRun == QLatin1String("--tree-drop"))
+            return dropOnTree(args[2]);
+        if (childRun == QLatin1String("--clipboard"))
+            return lookAtClipboard(args[2]);
         return childRun == QLatin1String("--editor") ? openInEditor(args[2]) : loadComponents(args[2], args[3]);
     }
 
@@ -1168,6 +1358,8 @@ int main(int argc, char **argv)
     }
     runEncodingDocuments(sides, cpus, dir, only);
     runEditorDrops(sides, cpus, dir, only);
+    runXmpPhotographs(sides, cpus, dir, only);
+    runLargeSettings(sides, cpus, dir, only);
     if (only.isEmpty() || only == QLatin1String("photographs-30000"))
         runLargePhotographs(sides, cpus, dir);
     if (only.isEmpty() || only == QLatin1String("components-previews"))

@@ -14,7 +14,9 @@ set(RTV_FUZZ_HARNESSES
     cloudjson         # the JSON answers of the cloud service as its records take them
     componentpackage  # skin component packages, the way the components toolbox reads them
     componentinsert   # the insertion of component documents into a skin
-    svg)              # the SVG documents of a skin, cleaned and drawn
+    svg               # the SVG documents of a skin, cleaned and drawn
+    lottieexpressions # the scan of a Lottie animation for expressions
+    xmp)              # the XMP packets of photographs
 set(rtv_fuzz_libs_imagereaders rtv_formats)
 set(rtv_fuzz_libs_picturedigest rtv_formats rtv_base)
 set(rtv_fuzz_libs_ziparchive rtv_zip)
@@ -34,6 +36,8 @@ set(rtv_fuzz_libs_componentinsert rtv_skincomponents rtv_skincontroller rtv_skin
 # The harness draws with Qt SVG itself, beside the cleaning it tests.
 find_package(Qt6 REQUIRED COMPONENTS Svg)
 set(rtv_fuzz_libs_svg rtv_skinmedia Qt6::Svg)
+set(rtv_fuzz_libs_lottieexpressions rtv_skin rtv_skinmedia rtv_base)
+set(rtv_fuzz_libs_xmp rtv_formats rtv_base)
 
 # rtv_add_fuzz_harness(<name> <target> [<driver sources>...])
 # Builds the harness <name> with its libraries into the program <target>.

@@ -7,8 +7,9 @@
 # script generator ("skinscriptnumbers"), the QuickTime atom reader ("quicktime"),
 # the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), the project file loader
 # ("projectfile"), skin component packages as the toolbox reads them ("componentpackage") and their
-# insertion into a skin ("componentinsert"), or the JSON answers of a network camera ("camerajson") and
-# of the cloud service ("cloudjson").
+# insertion into a skin ("componentinsert"), the JSON answers of a network camera ("camerajson") and
+# of the cloud service ("cloudjson"), the scan of a Lottie animation for expressions ("lottieexpressions"),
+# or the XMP packets of photographs ("xmp").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,7 +17,7 @@ seconds=${1:-120}
 shift || true
 suffixes=("$@")
 [ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile
-  componentpackage componentinsert camerajson cloudjson)
+  componentpackage componentinsert camerajson cloudjson lottieexpressions xmp)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -26,7 +27,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
 cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime fuzz_pofile fuzz_ptpdataset \
-  fuzz_projectfile fuzz_componentpackage fuzz_componentinsert fuzz_camerajson fuzz_cloudjson -j4
+  fuzz_projectfile fuzz_componentpackage fuzz_componentinsert fuzz_camerajson fuzz_cloudjson fuzz_lottieexpressions fuzz_xmp -j4
 
 # The committed seed corpora (scripts/fuzz/make_seeds.sh writes them), which the fuzzers only read.
 seeds=scripts/fuzz/seeds
@@ -41,7 +42,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson) program=fuzz_$suffix ;;
+    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson|lottieexpressions|xmp) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -49,6 +49,7 @@ private slots:
     void entryFunctions();
     void loadingReportsTheLineOfAnException();
     void aFileThatCannotBeOpenedKeepsTheScript();
+    void aScriptFileBeyondItsCapIsNotLoaded();
     void aSecondScriptReplacesTheFirst();
     void settingsBelongToTheirScript();
     void serialPorts_data();
@@ -188,6 +189,21 @@ void TestTurntableHost::aFileThatCannotBeOpenedKeepsTheScript()
     QVERIFY(!fixture.host->loadScript(fixture.dir.filePath(QStringLiteral("missing.qs"))));
     QVERIFY(fixture.host->hasStep());
     QVERIFY(fixture.errors.isEmpty());
+}
+
+// A script file comes from anyone: one larger than any driver is not read, the loaded script
+// stays, and the log names the file.
+void TestTurntableHost::aScriptFileBeyondItsCapIsNotLoaded()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("function exStep() { return true; }")));
+    const QString large = QStringLiteral("// ") + QString(WzTurntableControl::MaxScriptBytes, QLatin1Char('x'))
+                          + QStringLiteral("\nfunction exAbort() { return true; }");
+    QVERIFY(!fixture.load(large, QStringLiteral("large.qs")));
+    QVERIFY(fixture.host->hasStep());
+    QCOMPARE(fixture.errors.size(), 1);
+    const QString told = fixture.errors.first().first().toString();
+    QVERIFY2(told.contains(QLatin1String("large.qs")), qPrintable(told));
 }
 
 void TestTurntableHost::aSecondScriptReplacesTheFirst()

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""The bounded readers' check fails on each common way to hand bytes to a decoder outside them,
+passes a call that says why it needs none where it is written, and leaves alone what only looks
+like one.
+
+    test_check_bounded_readers.py <check-bounded-readers.py> <build folder>
+
+The forms are planted in a source of their own, compiled with the flags the build gives a real
+source, and clang is asked about it as about the program's own.
+"""
+
+import importlib.util
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = sys.argv.pop(1)
+BUILD = os.path.abspath(sys.argv.pop(1))
+
+# Each form, and whether the check must name it.
+FORMS = [
+    ('QDomDocument document;\n    document.setContent(bytes);', True),
+    ('QDomDocument document;\n    document.setContent(\n        bytes);', True),
+    ('QXmlStreamReader reader(bytes);\n    reader.readNext();', True),
+    ('QXmlStreamReader reader;\n    reader.addData(bytes);', True),
+    ('QBuffer buffer;\n    QXmlStreamReader reader;\n    reader.setDevice(&buffer);', True),
+    ('QJsonDocument::fromJson(bytes);', True),
+    ('const QJsonObject object = QJsonDocument::fromJson(bytes).object();\n    (void)object;', True),
+    ('QCborValue::fromCbor(bytes);', True),
+    ('QBuffer buffer;\n    QImageReader reader(&buffer);\n    reader.read();', True),
+    ('QBuffer buffer;\n    QImageReader reader;\n    reader.setDevice(&buffer);', True),
+    ('QImage picture;\n    picture.loadFromData(bytes);', True),
+    ('QImage::fromData(bytes);', True),
+    ('QPixmap pixmap;\n    pixmap.loadFromData(bytes);', True),
+    ('QSvgRenderer renderer(bytes);', True),
+    ('QSvgRenderer renderer;\n    renderer.load(bytes);', True),
+    ('// Bounded: the program\'s own text, written a line above.\n    QJsonDocument::fromJson(bytes);', False),
+    ('QJsonDocument::fromJson(bytes); // Bounded: checked by the caller', False),
+    ('// Bounded:\n    QJsonDocument::fromJson(bytes);', True),
+    ('// Bounded: a reason\n\n    QJsonDocument::fromJson(bytes);', True),
+    ('QXmlStreamReader reader;\n    (void)reader.atEnd();', False),
+    ('QJsonDocument document;\n    document.toJson();', False),
+    ('QImage picture(4, 4, QImage::Format_ARGB32);', False),
+    ('const QString text = QStringLiteral("QJsonDocument::fromJson(bytes);");\n    (void)text;', False),
+]
+
+SOURCE = '''#include <QBuffer>
+#include <QCborValue>
+#include <QDomDocument>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+'''
+
+BOUNDED_SOURCE = '''#include <QDomDocument>
+
+bool boundedParse(const QByteArray &bytes)
+{
+    QDomDocument document;
+    return bool(document.setContent(bytes));
+}
+'''
+
+
+def function_of(index):
+    return 'form%02d' % index
+
+
+def planted_source():
+    """The source, and the line of each form's first line in it."""
+    text, lines = SOURCE, []
+    for index, (code, _) in enumerate(FORMS):
+        head = 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ' % function_of(index)
+        lines.append(text.count('\n') + head.count('\n') + 1)
+        text += head + code + '\n}\n\n'
+    return text, lines
+
+
+def template_command():
+    """The compile command of a real source that reaches Qt's pictures, SVG and XML."""
+    with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as listing:
+        for entry in json.load(listing):
+            if all(flag in entry['command'] for flag in ('-DQT_SVG_LIB', '-DQT_XML_LIB', '-DQT_GUI_LIB', '-I')):
+                return shlex.split(entry['command'])
+    raise unittest.SkipTest('no compile command of the build reaches Qt SVG and Qt XML')
+
+
+def load_check():
+    spec = importlib.util.spec_from_file_location('check_bounded_readers', CHECK)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class CheckBoundedReaders(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.root = os.path.realpath(cls.scratch.name)
+        build = os.path.join(cls.root, 'build')
+        os.makedirs(build)
+        command = template_command()
+        planted, cls.lines = planted_source()
+        entries = []
+        for relative, text in (('src/output/added.cpp', planted), ('src/base/wzxmllimits.cpp', BOUNDED_SOURCE)):
+            path = os.path.join(cls.root, relative)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w', encoding='utf-8') as source:
+                source.write(text)
+            args = command[:command.index('-o')] + ['-o', relative + '.o', '-c', path]
+            entries.append({'directory': build, 'file': path, 'command': shlex.join(args)})
+        with open(os.path.join(build, 'compile_commands.json'), 'w', encoding='utf-8') as listing:
+            json.dump(entries, listing)
+        cls.build = build
+        cls.check = load_check()
+        units = cls.check.sourcequery.source_units(build)
+        cls.matches, cls.errors = cls.check.sourcequery.run(units, cls.check.queries())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def named_lines(self):
+        report, passed = self.check.evaluate(self.matches, self.errors, self.root)
+        named = set()
+        for line in report:
+            if line.startswith('src/output/added.cpp:'):
+                named.add(int(line.split(':')[1]))
+        return report, passed, named
+
+    def test_each_form_outside_the_bounded_readers_is_named(self):
+        self.assertFalse(self.errors)
+        report, passed, named = self.named_lines()
+        self.assertFalse(passed)
+        for index, (code, refused) in enumerate(FORMS):
+            with self.subTest(code=code):
+                first = self.lines[index]
+                last = first + code.count('\n')
+                hit = any(first <= line <= last for line in named)
+                self.assertEqual(hit, refused, '\n'.join(report))
+
+    def test_the_bounded_readers_own_calls_pass(self):
+        report, _, _ = self.named_lines()
+        self.assertFalse([line for line in report if line.startswith('src/base/')], '\n'.join(report))
+
+    def test_the_command_fails_and_names_the_place(self):
+        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root], capture_output=True,
+                                text=True, check=False)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn('src/output/added.cpp:', result.stdout)
+
+    def test_without_the_bounded_readers_the_check_fails(self):
+        matches = [m for m in self.matches if '/src/base/' not in m['decode'][0]]
+        report, passed = self.check.evaluate(matches, self.errors, self.root)
+        self.assertFalse(passed)
+        self.assertIn('the check itself does not work', '\n'.join(report))
+
+
+if __name__ == '__main__':
+    unittest.main()
