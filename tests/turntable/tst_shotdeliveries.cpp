@@ -14,7 +14,57 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The inode whose reads fail, as a damaged disk fails them; 0 for none.
+std::atomic<quint64> unreadableInode{0};
+
+// The watched file whose name the capture is about to delete or move, and what another writer
+// does to that name right before: the worst moment for it.
+QByteArray racedPath;
+std::function<void()> raceBeforeRemoval;
+
+void raceFor(const char *path)
+{
+    if (raceBeforeRemoval && racedPath == path)
+        std::exchange(raceBeforeRemoval, {})();
+}
+
+} // namespace
+
+// The program's libraries reach these through the executable first.
+extern "C" ssize_t pread(int fd, void *buf, size_t count, off_t offset)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, void *, size_t, off_t)>(dlsym(RTLD_NEXT, "pread"));
+    struct stat status
+    {
+    };
+    if (unreadableInode != 0 && ::fstat(fd, &status) == 0 && quint64(status.st_ino) == unreadableInode) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd, buf, count, offset);
+}
+
+extern "C" int unlink(const char *path) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_NEXT, "unlink"));
+    raceFor(path);
+    return real(path);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "rename"));
+    raceFor(from);
+    return real(from, to);
+}
 
 namespace {
 
@@ -142,6 +192,15 @@ QList<Outcome> outcomes(const SequenceRig &rig)
     return list;
 }
 
+// The errors of the run other than a second shot of one name filed under a name of its own.
+QStringList errorsBesideClashes(const SequenceRig &rig)
+{
+    QStringList errors = rig.errorTexts();
+    errors.removeIf(
+        [](const QString &line) { return line.contains(QLatin1String("exists already; the image was written as")); });
+    return errors;
+}
+
 QString describe(const QList<Outcome> &list)
 {
     QStringList lines;
@@ -165,6 +224,11 @@ private slots:
     void earlierFilesAreReadByTheirPictures();
     void earlierFilesAreReadOnAPoolOfTheirOwn();
     void aRegistryGoesWithoutWaitingForItsReading();
+    void aVersionReplacedBeforeItStoodStillIsTold_data();
+    void aVersionReplacedBeforeItStoodStillIsTold();
+    void aShotThatCannotBeReadCostsOnlyItself();
+    void movingNeverDeletesAFileRenamedOverTheShot();
+    void aPictureUnderAnotherFormatsNameIsFiled();
     void aReadingStopsWithinAFile();
     void aShotIsFiledFromTheBytesThatWereRead_data();
     void aShotIsFiledFromTheBytesThatWereRead();
@@ -172,6 +236,8 @@ private slots:
     void taggingMakesNoNewShot();
     void randomDeliveries_data();
     void randomDeliveries();
+    void writersThatNeverWait_data();
+    void writersThatNeverWait();
 };
 
 void TestShotDeliveries::aNewPictureOverAKnownNameIsFiled_data()
@@ -422,6 +488,126 @@ void TestShotDeliveries::aReadingStopsWithinAFile()
     writeWholeFile(path, picture(1));
     const std::atomic<bool> canceled{true};
     QCOMPARE(readShotContent(path, *WzFileStamp::of(path), canceled).has_value(), false);
+}
+
+enum class Replaced { RenamedOver, Deleted };
+Q_DECLARE_METATYPE(Replaced)
+
+void TestShotDeliveries::aVersionReplacedBeforeItStoodStillIsTold_data()
+{
+    QTest::addColumn<Replaced>("how");
+    QTest::addColumn<int>("versions");
+    QTest::newRow("two renamed over one name") << Replaced::RenamedOver << 2;
+    QTest::newRow("four renamed over one name") << Replaced::RenamedOver << 4;
+    QTest::newRow("deleted") << Replaced::Deleted << 1;
+}
+
+// A tether tool's shots renamed over one name, each as soon as the run had one look at the last,
+// long before it could stand still: every one is filed, in the order they came. One deleted then
+// is told as deleted, not as incomplete.
+void TestShotDeliveries::aVersionReplacedBeforeItStoodStillIsTold()
+{
+    QFETCH(Replaced, how);
+    QFETCH(int, versions);
+    SequenceRig rig(5, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    // Looks through the folder a second apart: a file stands still after two.
+    sequence->setFileCheckInterval(1000);
+    const QString path = rig.watchDir.filePath(QStringLiteral("CAPTURE.JPG"));
+    const QString staging = rig.scriptDir.filePath(QStringLiteral("staging.jpg"));
+    for (int version = 1; version <= versions; ++version) {
+        QVERIFY(renameOver(path, staging, picture(version)));
+        QVERIFY(rig.waitForFileCheck());
+    }
+    // Deleted: told as such, unless it had stood still by then and was filed.
+    const QString deleted = QStringLiteral("Not filed: '%1': it was deleted ").arg(path);
+    if (how == Replaced::Deleted) {
+        QVERIFY(QFile::remove(path));
+        QTRY_VERIFY2(rig.undoSteps() == 1 || !rig.messageTexts().filter(deleted).isEmpty(),
+                     qPrintable(rig.messageTexts().join(u'\n')));
+        versions = rig.undoSteps();
+    }
+    QVERIFY2(!rig.messageTexts().join(u'\n').contains(QStringLiteral("before it was complete")),
+             qPrintable(rig.messageTexts().join(u'\n')));
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("LAST.JPG")), picture(9));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.undoSteps(), versions + 1, 15000);
+    for (int cell = 0; cell < versions; ++cell)
+        QCOMPARE(fileBytes(rig.cellFile(cell)), picture(cell + 1));
+    QCOMPARE(fileBytes(rig.cellFile(versions)), picture(9));
+    QCOMPARE(rig.messageTexts().filter(deleted).size(), how == Replaced::Deleted && versions == 0 ? 1 : 0);
+    QCOMPARE(errorsBesideClashes(rig), QStringList());
+    sequence->abort();
+}
+
+// A disk that cannot read one shot: that shot is named with why, and the run goes on with the
+// next.
+void TestShotDeliveries::aShotThatCannotBeReadCostsOnlyItself()
+{
+    SequenceRig rig(3, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QString damaged = rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG"));
+    writeWholeFile(damaged, picture(1));
+    unreadableInode = WzFileStamp::of(damaged)->inode;
+    QTRY_VERIFY2(!rig.errorTexts().isEmpty(), qPrintable(rig.messageTexts().join(u'\n')));
+    unreadableInode = 0;
+    QCOMPARE(
+        rig.errorTexts(),
+        QStringList{QStringLiteral("Not filed: '%1': it could not be read: %2").arg(damaged, qt_error_string(EIO))});
+    QVERIFY(sequence->currentState() != WzTurntableSequence::Aborted);
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0002.JPG")), picture(2));
+    QTRY_COMPARE(rig.undoSteps(), 1);
+    QCOMPARE(fileBytes(rig.cellFile(0)), picture(2));
+    QVERIFY(sequence->currentState() != WzTurntableSequence::Aborted);
+    sequence->abort();
+}
+
+// Moving a shot deletes its file in the watched folder once the copy is in place: a new shot that
+// another writer renames over that name at that moment is kept, and filed in its turn.
+void TestShotDeliveries::movingNeverDeletesAFileRenamedOverTheShot()
+{
+    SequenceRig rig(3, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun(WzTurntableSequence::MoveToCaptureFolder);
+    QVERIFY(sequence);
+    const QString path = rig.watchDir.filePath(QStringLiteral("CAPTURE.JPG"));
+    const QString staging = rig.scriptDir.filePath(QStringLiteral("staging.jpg"));
+    racedPath = QFile::encodeName(path);
+    raceBeforeRemoval = [&] { renameOver(path, staging, picture(2)); };
+    writeWholeFile(path, picture(1));
+    QTRY_COMPARE(rig.undoSteps(), 1);
+    QVERIFY(!raceBeforeRemoval);
+    QCOMPARE(fileBytes(rig.cellFile(0)), picture(1));
+    // The file renamed over the shot's name is there, and is the next shot.
+    QCOMPARE(fileBytes(path), picture(2));
+    QTRY_COMPARE(rig.undoSteps(), 2);
+    QCOMPARE(fileBytes(rig.cellFile(1)), picture(2));
+    QTRY_VERIFY(!QFileInfo::exists(path));
+    QCOMPARE(errorsBesideClashes(rig), QStringList());
+    sequence->abort();
+}
+
+// A camera tool that saves PNG files under ".jpg" names: each is a picture by its bytes, filed as
+// any other shot.
+void TestShotDeliveries::aPictureUnderAnotherFormatsNameIsFiled()
+{
+    SequenceRig rig(3, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(&buffer, "PNG"));
+    const QString path = rig.watchDir.filePath(QStringLiteral("DSC_0001.jpg"));
+    writeWholeFile(path, png);
+    QTRY_COMPARE(rig.undoSteps(), 1);
+    QCOMPARE(fileBytes(rig.cellFile(0)), png);
+    QVERIFY2(!rig.messageTexts().join(u'\n').contains(QStringLiteral("not an image")),
+             qPrintable(rig.messageTexts().join(u'\n')));
+    QCOMPARE(rig.errorTexts(), QStringList());
+    sequence->abort();
 }
 
 enum class Change { WrittenAnew, RenamedOver, TaggedInPlace };
@@ -985,6 +1171,100 @@ void TestShotDeliveries::randomDeliveries()
     QCOMPARE(rig.finished->size() <= 1, true);
     const QString end = deliveries.checkEnd();
     QVERIFY2(end.isEmpty(), qPrintable(end));
+    sequence->abort();
+}
+
+void TestShotDeliveries::writersThatNeverWait_data()
+{
+    addSeedRows({1, 2, 3, 4, 5, 6}, "RTV_WRITER_SEEDS");
+}
+
+// Writers that never wait for what the run tells: new shots under new names, shots renamed over
+// a fixed name or over any name there, files deleted, copies of pictures seen before, each as
+// soon as the run has had one look at the folder, or a moment later. Every version that stood
+// under its name for that look is told of exactly once in the log (filed, not filed with why,
+// or deleted), and every distinct picture fills exactly one cell with its own bytes.
+void TestShotDeliveries::writersThatNeverWait()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const int steps = random.bounded(8, 16);
+    SequenceRig rig(steps + 2, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    // Long enough between looks that many versions are replaced before they stand still.
+    sequence->setFileCheckInterval(250);
+    const QDir watched(rig.watchDir.path());
+    const QString staging = rig.scriptDir.filePath(QStringLiteral("staging.jpg"));
+    // The versions that stood in the folder, per name, and the picture of each name there now.
+    QMap<QString, int> versions;
+    QMap<QString, int> there;
+    // Per picture, its versions, and how many of them were deleted.
+    QMap<int, std::pair<int, int>> pictures;
+    QStringList history;
+    int next = 0;
+    for (int step = 0; step < steps; ++step) {
+        const int kind = there.isEmpty() ? 0 : random.bounded(5);
+        const QString existing = there.isEmpty() ? QString() : there.keys().at(random.bounded(int(there.size())));
+        if (kind == 3) {
+            history << QStringLiteral("delete %1").arg(existing);
+            QVERIFY(QFile::remove(watched.filePath(existing)));
+            pictures[there.take(existing)].second += 1;
+        } else {
+            const QString name = kind == 0   ? QStringLiteral("DSC_%1.JPG").arg(step)
+                                 : kind == 1 ? QStringLiteral("CAPTURE.JPG")
+                                 : kind == 2 ? existing
+                                             : QStringLiteral("COPY_%1.JPG").arg(step);
+            const int number = kind == 4 ? pictures.keys().at(random.bounded(int(pictures.size()))) : ++next;
+            history << QStringLiteral("%1 as %2").arg(number).arg(name);
+            QVERIFY(renameOver(watched.filePath(name), staging, picture(number)));
+            pictures[number].first += 1;
+            versions[name] += 1;
+            there[name] = number;
+        }
+        // The run looks at the folder once with this version in it; then the writer goes on, at
+        // once or a moment later, whatever the run has told.
+        QVERIFY(rig.waitForFileCheck());
+        QTest::qWait(QList<int>{0, 0, 100, 400}.at(random.bounded(4)));
+    }
+    const QString failure = QStringLiteral("seed %1: %2").arg(seed).arg(history.join(QStringLiteral(", ")));
+    const QString last = watched.filePath(QStringLiteral("LAST.JPG"));
+    writeWholeFile(last, picture(++next));
+    pictures[next].first += 1;
+    versions[QStringLiteral("LAST.JPG")] += 1;
+    QTRY_VERIFY2_WITH_TIMEOUT(outcomes(rig).contains(Outcome{QStringLiteral("filed"), last}),
+                              qPrintable(failure + u'\n' + rig.messageTexts().join(u'\n')), 20000);
+    QVERIFY(rig.waitForFileCheck());
+    QVERIFY(rig.waitForFileCheck());
+    const QString told = failure + u'\n' + rig.messageTexts().join(u'\n');
+
+    // Exactly one word of each version, under its name.
+    for (auto version = versions.cbegin(); version != versions.cend(); ++version) {
+        const QString path = watched.filePath(version.key());
+        qsizetype words = 0;
+        for (const Outcome &outcome : outcomes(rig))
+            words += outcome.path == path ? 1 : 0;
+        QVERIFY2(words == version.value(), qPrintable(QStringLiteral("%1: %2 versions, told %3\n%4")
+                                                          .arg(version.key())
+                                                          .arg(version.value())
+                                                          .arg(words)
+                                                          .arg(told)));
+    }
+    // Every picture in one cell, byte for byte, unless each of its versions was deleted.
+    QSet<int> filed;
+    for (int cell = 0; cell < rig.undoSteps(); ++cell) {
+        const QByteArray bytes = fileBytes(rig.cellFile(cell));
+        const QList<int> numbers = pictures.keys();
+        const auto number = std::find_if(numbers.cbegin(), numbers.cend(),
+                                         [&bytes](int candidate) { return picture(candidate) == bytes; });
+        QVERIFY2(number != numbers.cend(), qPrintable(told));
+        QVERIFY2(!filed.contains(*number), qPrintable(told));
+        filed.insert(*number);
+    }
+    for (auto each = pictures.cbegin(); each != pictures.cend(); ++each)
+        QVERIFY2(filed.contains(each.key()) || each.value().second == each.value().first,
+                 qPrintable(QStringLiteral("picture %1 not filed\n%2").arg(each.key()).arg(told)));
+    QCOMPARE(errorsBesideClashes(rig), QStringList());
     sequence->abort();
 }
 

@@ -199,6 +199,10 @@ private:
         bool checked = false;
         // The version held open to be taken; the name is handed on again only once it changes.
         std::optional<WzFileStamp> handed;
+        // The version the name showed at the last look, held open from the first look at it, and
+        // since when: replaced before it stood still, it is still taken whole.
+        std::shared_ptr<WzHeldVersion> seen;
+        QElapsedTimer seenFor;
         // Set once the file did not decode completely: the file then, why, and since when it has
         // stood so.
         WzFileStamp checkedStamp;
@@ -209,11 +213,17 @@ private:
         bool toldOpen = false;
         bool toldWaiting = false;
     };
-    // A version of a file that stood still, held open until it is taken.
+    // A version of a file that stood still, or that another file replaced before it could, held
+    // open until it is taken.
     struct SettledVersion
     {
         QString path;
         std::shared_ptr<WzHeldVersion> version;
+        // How long it stood under its name before another file replaced it or it was deleted;
+        // none while it stands.
+        std::optional<qint64> goneAfterMs;
+        // Deleted before it stood still: read only to tell whether it was whole, never filed.
+        bool deleted = false;
     };
     // A cell whose file is used where it is in the watched folder.
     struct CellInPlace
@@ -298,6 +308,12 @@ private:
     // Looks at the new files of the watched folder: those gone, no plain files or no images are
     // told and dropped. The indexes of those that stood still since the last look.
     QList<qsizetype> lookAtPendingFiles();
+    // The name of a new file shows now (none when it went away): a version not seen before is
+    // held open at once; the one seen before, when another file replaced it whole, is taken all
+    // the same, and one deleted is read to tell whether it was whole. True for one deleted.
+    bool followVersion(PendingFile &file, const std::optional<WzFileStamp> &now);
+    // How many versions are held open, seen or settled.
+    qsizetype heldVersions() const;
     // A file that stood still and is closed: its version is held open to be taken, unless it was
     // taken already or stays incomplete (which stops the run after the time-out).
     void handOn(PendingFile &file);
@@ -305,7 +321,7 @@ private:
     void earlierFilesKnown();
     // Takes the next held version on the reading thread, unless one is being taken.
     void takeNextVersion();
-    void versionTaken(const std::shared_ptr<WzShotCopy> &copy);
+    void versionTaken(const std::shared_ptr<WzShotCopy> &copy, const SettledVersion &taken);
     // Files a new picture, or tells that it is known.
     void judgeShot(WzShotCopy &copy, bool current);
     // Files the copy into the next cell.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -75,6 +76,47 @@ QString surroundingsText(const WzShotContent &content, const WzShotContent &hold
     return tags && trailing ? QStringLiteral("; only its tags and the bytes after its end differ")
            : tags           ? QStringLiteral("; only its tags differ")
                             : QStringLiteral("; only the bytes after its end differ");
+}
+
+// Deletes the file at path, the version of stamp. It is first taken away under a hidden name of
+// its own, so that what is deleted is the file taken, never one another writer renamed over path
+// meanwhile; another file taken is put back under its name. False with the system's reason.
+bool removeVersion(const QString &path, const WzFileStamp &stamp, QString &reason)
+{
+    const QString aside = QFileInfo(path).dir().filePath(
+        QStringLiteral(".capture-moved-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray taken = QFile::encodeName(aside);
+    if (::rename(from.constData(), taken.constData()) != 0) {
+        // Gone meanwhile: nothing to delete.
+        if (errno == ENOENT)
+            return true;
+        reason = qt_error_string(errno);
+        return false;
+    }
+    const std::optional<WzFileStamp> held = WzFileStamp::of(aside);
+    if (held && held->sameContent(stamp)) {
+        if (::unlink(taken.constData()) == 0)
+            return true;
+        reason = qt_error_string(errno);
+        renameWithoutReplacing(aside, path);
+        return false;
+    }
+    // Another writer's file: back under its name, or beside it when yet another came meanwhile.
+    const QFileInfo name(path);
+    if (!renameWithoutReplacing(aside, path)
+        && !renameWithoutReplacing(
+            aside, name.dir().filePath(name.completeBaseName() + QStringLiteral("-kept.") + name.suffix()))) {
+        reason = QStringLiteral("another file came under its name, and was kept as '%1'").arg(aside);
+        return false;
+    }
+    return true;
+}
+
+// A time the log gives, in seconds with one decimal.
+QString secondsText(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 1);
 }
 
 } // namespace
@@ -272,6 +314,7 @@ void WzTurntableSequence::noteNewFile(const QString &path, const WzFileStamp &st
     }
     qCDebug(lcCapture) << "New File " << path;
     m_pendingFiles.append(PendingFile(path, stamp));
+    followVersion(m_pendingFiles.last(), stamp);
     if (!m_fileTimer.isActive())
         m_fileTimer.start();
 }
@@ -299,8 +342,13 @@ void WzTurntableSequence::directoryChanged(const QString &)
         // A name is looked at again whenever its file is another or has changed: written anew,
         // written in place, renamed over, given another time.
         const QString name = QFileInfo(path).fileName();
-        if (m_shots.isUnchanged(name, stamp) || pendingFile(path))
+        if (m_shots.isUnchanged(name, stamp))
             continue;
+        if (PendingFile *pending = pendingFile(path)) {
+            // Another version under a name that waits: held at once, before it can go too.
+            followVersion(*pending, stamp);
+            continue;
+        }
         m_shots.setLookedAt(name, stamp);
         noteNewFile(path, stamp);
     }
@@ -318,6 +366,38 @@ void WzTurntableSequence::removePendingFile(const QString &path)
     m_pendingFiles.removeIf([&path](const PendingFile &file) { return file.path == path; });
 }
 
+bool WzTurntableSequence::followVersion(PendingFile &file, const std::optional<WzFileStamp> &now)
+{
+    if (file.seen && now && file.seen->stamp() == *now)
+        return false;
+    bool toldDeleted = false;
+    if (const std::shared_ptr<WzHeldVersion> before = std::exchange(file.seen, nullptr)) {
+        // A version no name shows any more, its bytes as they were seen: a file written in place
+        // is no version of its own, and one renamed is judged under its new name.
+        const std::optional<WzFileStamp> left = WzFileStamp::ofOpenFile(before->descriptor());
+        const bool whole = left && left->links == 0 && before->stamp().sameContent(*left);
+        const bool handed = file.handed && *file.handed == before->stamp();
+        // Deleted after its writer was last seen writing it: no whole version, as the log says.
+        const bool written = !now && file.toldOpen;
+        if (whole && !handed && !written) {
+            m_settled.append({file.path, before, file.seenFor.elapsed(), !now});
+            toldDeleted = !now;
+        }
+    }
+    if (now && now->regular && now->size > 0 && heldVersions() < mostHeldVersions) {
+        file.seen = WzHeldVersion::open(file.path, *now);
+        file.seenFor.start();
+    }
+    return toldDeleted;
+}
+
+qsizetype WzTurntableSequence::heldVersions() const
+{
+    const auto seen = std::count_if(m_pendingFiles.cbegin(), m_pendingFiles.cend(),
+                                    [](const PendingFile &file) { return file.seen != nullptr; });
+    return m_settled.size() + seen;
+}
+
 bool WzTurntableSequence::hasSettled(PendingFile &file, const WzFileStamp &now)
 {
     const bool settled = file.checked && now.size > 0 && now == file.stamp;
@@ -333,10 +413,11 @@ QList<qsizetype> WzTurntableSequence::lookAtPendingFiles()
         PendingFile &file = m_pendingFiles[i];
         const std::optional<WzFileStamp> now = WzFileStamp::of(file.path);
         const QString name = QFileInfo(file.path).fileName();
+        const bool toldDeleted = followVersion(file, now);
         if (!now) {
             // Renamed or deleted by its writer before it was done: nothing to take. A version
             // held already is taken all the same.
-            if (!file.handed)
+            if (!file.handed && !toldDeleted)
                 emit messageLog(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.path));
             m_pendingFiles.removeAt(i);
             continue;
@@ -409,14 +490,15 @@ void WzTurntableSequence::handOn(PendingFile &file)
     if (m_settled.size() >= mostHeldVersions)
         return;
     // From now on this version is there to be taken, whatever becomes of its name.
-    const std::shared_ptr<WzHeldVersion> version = WzHeldVersion::open(file.path, file.stamp);
+    const std::shared_ptr<WzHeldVersion> version =
+        file.seen && file.seen->stamp() == file.stamp ? file.seen : WzHeldVersion::open(file.path, file.stamp);
     if (!version) {
         // Changed since the look: it stands still anew first.
         file.checked = false;
         return;
     }
     file.handed = file.stamp;
-    m_settled.append({file.path, version});
+    m_settled.append({file.path, version, std::nullopt, false});
 }
 
 void WzTurntableSequence::takeNextVersion()
@@ -434,34 +516,53 @@ void WzTurntableSequence::takeNextVersion()
             return WzShotCopy::take(next.path, next.version, folder, hook, *canceled);
         });
     auto *watcher = new QFutureWatcher<std::shared_ptr<WzShotCopy>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation = m_takingGeneration] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation = m_takingGeneration, next] {
         watcher->deleteLater();
         if (generation != m_takingGeneration)
             return;
         m_taking = false;
-        versionTaken(watcher->result());
+        versionTaken(watcher->result(), next);
         takeNextVersion();
     });
     watcher->setFuture(taking);
 }
 
-void WzTurntableSequence::versionTaken(const std::shared_ptr<WzShotCopy> &copy)
+void WzTurntableSequence::versionTaken(const std::shared_ptr<WzShotCopy> &copy, const SettledVersion &taken)
 {
     const QString path = copy->source();
+    const std::optional<qint64> replacedAfterMs = taken.deleted ? std::nullopt : taken.goneAfterMs;
+    if (taken.deleted && copy->outcome() != WzShotCopy::Canceled) {
+        // A file deleted by its writer is no shot; the log says whether it was whole.
+        const bool whole = copy->outcome() == WzShotCopy::Copied && copy->check().result == WzImageFileCheck::Complete;
+        emit messageLog(
+            whole ? QStringLiteral("Not filed: '%1': it was deleted %2 s after it came, before it stood still")
+                        .arg(path, secondsText(taken.goneAfterMs.value_or(0)))
+                  : QStringLiteral("Ignored '%1': it went away before it was complete").arg(path));
+        return;
+    }
     PendingFile *file = pendingFile(path);
     const bool handed = file && file->handed && *file->handed == copy->stamp();
     // Whether the name still shows the version taken; otherwise what it shows now is judged in
     // its own turn.
     const bool current = handed && WzFileStamp::of(path) == copy->stamp();
-    const auto tellGone = [this, file, &path] {
-        if (!file)
+    const auto tellGone = [this, file, &path, replacedAfterMs] {
+        if (replacedAfterMs)
+            emit messageLog(
+                QStringLiteral("Not filed: '%1': another file replaced it %2 s after it came, before it was complete")
+                    .arg(path, secondsText(*replacedAfterMs)));
+        else if (!file)
             emit messageLog(QStringLiteral("Ignored '%1': it went away before it was complete").arg(path));
     };
     switch (copy->outcome()) {
     case WzShotCopy::Canceled:
         return;
     case WzShotCopy::ReadFailed:
-        abortWithError(QStringLiteral("Error reading file '%1': %2").arg(path, copy->reason()));
+        // One shot that cannot be read costs that shot, not the run: the next ones are taken.
+        emit errorLog(QStringLiteral("Not filed: '%1': it could not be read: %2").arg(path, copy->reason()));
+        if (current) {
+            m_shots.setLookedAt(QFileInfo(path).fileName(), copy->stamp());
+            removePendingFile(path);
+        }
         return;
     case WzShotCopy::WriteFailed:
         abortWithError(
@@ -625,12 +726,8 @@ bool WzTurntableSequence::fileIntoPlace(WzShotCopy &copy, const QString &target,
     }
     // Only the version that was copied goes: another that took its name meanwhile is a file of
     // its own.
-    const QByteArray source = QFile::encodeName(copy.source());
-    if (move && WzFileStamp::of(copy.source()) == copy.stamp() && ::unlink(source.constData()) != 0) {
-        reason = qt_error_string(errno);
-        return false;
-    }
-    return true;
+    return !move || WzFileStamp::of(copy.source()) != copy.stamp()
+           || removeVersion(copy.source(), copy.stamp(), reason);
 }
 
 bool WzTurntableSequence::takesFilesInPlace() const

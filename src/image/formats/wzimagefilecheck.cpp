@@ -18,7 +18,10 @@ WzImageFileCheck::Start WzImageFileCheck::startOf(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Start::TooShort;
-    switch (matchImageSignature(QFileInfo(path).suffix().toLower(), file.read(longestImageSignature()))) {
+    // By what the bytes show: a picture under another format's name is read as what it is.
+    const QByteArray head = file.read(longestImageSignature());
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    switch (matchImageSignature(suffixOfContent(suffix, head), head)) {
     case ImageSignature::Matches:
         return Start::AsImage;
     case ImageSignature::TooShort:

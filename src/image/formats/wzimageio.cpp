@@ -68,6 +68,17 @@ bool finishTiledLoad(WzImage *image, const WzProgressSPtr &progress)
     return true;
 }
 
+// The format a file is read as: what its first bytes show where its suffix names another format
+// (a PNG under a ".jpg" name), else its suffix.
+QString formatOfFile(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return suffix;
+    return suffixOfContent(suffix, file.read(longestImageSignature()));
+}
+
 // A lazy reader now belongs to the tiled image it serves.
 void releaseReader(std::unique_ptr<WzImageReaderWriter> &reader)
 {
@@ -92,10 +103,11 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
     bool result = false;
     setLoadReduction(1, QSize());
     m_loadWarning.clear();
-    auto reader = readerWriterFor(this, fileName, format);
+    const QString readAs = format.isEmpty() ? formatOfFile(fileName) : format;
+    auto reader = readerWriterFor(this, fileName, readAs);
     if (reader) {
         m_filePath = path;
-        m_format = format.isEmpty() ? info.suffix().toLower() : format;
+        m_format = readAs;
         result = reader->load(path, progress);
         // After what the metadata's readers found while it was read (setXmpData).
         if (const QString damage = reader->warningString(); !damage.isEmpty())
@@ -135,11 +147,12 @@ bool WzImage::loadMetadata(const QString &fileName)
     const QString path = info.absoluteFilePath();
     qCDebug(lcImage) << "Loading metadata " << path;
     m_fileTime = info.lastModified();
-    auto reader = readerWriterFor(this, fileName);
+    const QString readAs = formatOfFile(fileName);
+    auto reader = readerWriterFor(this, fileName, readAs);
     if (!reader)
         return false;
     m_filePath = path;
-    m_format = info.suffix().toLower();
+    m_format = readAs;
     return reader->readInfo(path);
 }
 

@@ -423,6 +423,19 @@ ImageSignature matchImageSignature(const QString &suffix, const QByteArray &head
     return ImageSignature::Differs;
 }
 
+QString suffixOfContent(const QString &suffix, const QByteArray &head)
+{
+    if (matchImageSignature(suffix, head) != ImageSignature::Differs)
+        return suffix;
+    for (const FormatEntry &format : formatTable()) {
+        for (const QByteArray &signature : format.signatures) {
+            if (head.startsWith(signature))
+                return format.suffixes.first();
+        }
+    }
+    return suffix;
+}
+
 int longestImageSignature()
 {
     qsizetype longest = 0;

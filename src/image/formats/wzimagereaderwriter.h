@@ -100,6 +100,9 @@ enum class ImageSignature { Matches, TooShort, Differs };
 ImageSignature matchImageSignature(const QString &suffix, const QByteArray &head);
 // How many first bytes matchImageSignature needs at most.
 int longestImageSignature();
+// The suffix of the format whose files begin as head does, when the format of the lower-case
+// suffix does not and another's does (a PNG saved under a ".jpg" name); suffix otherwise.
+QString suffixOfContent(const QString &suffix, const QByteArray &head);
 // Suffixes the readers accept, sorted, for drop checks and open dialogs.
 QStringList supportedImageExtensions();
 // The same suffixes as wildcards ("*.jpeg *.jpg ..."), for file dialog filters.

@@ -235,7 +235,7 @@ std::optional<quint64> bigEndianNumber(PictureReader &in, int size, QCryptograph
 }
 
 // Sums and products of a file's numbers, none where they wrap: such a file is not read.
-std::optional<quint64> times(std::optional<quint64> a, quint64 b)
+std::optional<quint64> checkedProduct(std::optional<quint64> a, quint64 b)
 {
     quint64 product = 0;
     if (!a || __builtin_mul_overflow(*a, b, &product))
@@ -243,7 +243,7 @@ std::optional<quint64> times(std::optional<quint64> a, quint64 b)
     return product;
 }
 
-std::optional<quint64> plus(std::optional<quint64> a, quint64 b)
+std::optional<quint64> checkedSum(std::optional<quint64> a, quint64 b)
 {
     quint64 sum = 0;
     if (!a || __builtin_add_overflow(*a, b, &sum))
@@ -283,8 +283,8 @@ WzPictureDigest photoshopDigest(WzBoundedReader &file)
         return {};
     const quint64 rows = channels * height;
     if (*compression == 0) {
-        const std::optional<quint64> rowBits = plus(times(width, depthBits), 7);
-        const std::optional<quint64> bytes = rowBits ? times(*rowBits / 8, rows) : std::nullopt;
+        const std::optional<quint64> rowBits = checkedSum(checkedProduct(width, depthBits), 7);
+        const std::optional<quint64> bytes = rowBits ? checkedProduct(*rowBits / 8, rows) : std::nullopt;
         if (!bytes || !in.take(*bytes, &parts.picture))
             return {};
     } else if (*compression == 1) {
@@ -294,7 +294,7 @@ WzPictureDigest photoshopDigest(WzBoundedReader &file)
             const std::optional<quint64> count = bigEndianNumber(in, version == 2 ? 4 : 2, parts.picture);
             if (!count)
                 return {};
-            packed = plus(packed, *count);
+            packed = checkedSum(packed, *count);
         }
         if (!packed || !in.take(*packed, &parts.picture))
             return {};
@@ -318,7 +318,7 @@ WzPictureDigest kroDigest(WzBoundedReader &file)
     const auto *h = reinterpret_cast<const uchar *>(header.constData());
     const quint64 pixels = quint64(qFromBigEndian<quint32>(h + 4)) * qFromBigEndian<quint32>(h + 8);
     const std::optional<quint64> pixelBytes =
-        times(times(pixels, qFromBigEndian<quint32>(h + 12) / 8), qFromBigEndian<quint32>(h + 16));
+        checkedProduct(checkedProduct(pixels, qFromBigEndian<quint32>(h + 12) / 8), qFromBigEndian<quint32>(h + 16));
     if (!pixelBytes || !in.take(*pixelBytes, &parts.picture))
         return {};
     return in.takeRest(parts.trailing) ? parts.result() : WzPictureDigest();
