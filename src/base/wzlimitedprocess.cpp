@@ -1,6 +1,7 @@
 #include "base/wzlimitedprocess.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <QFile>
@@ -100,9 +101,18 @@ QString WzLimitedProcess::helperProgram(const QString &name)
         const QMutexLocker locker(&helperFolderMutex);
         folder = helperFolderOverride;
     }
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    const QFileInfo program(folder + QLatin1Char('/') + name);
+    QStringList folders{folder};
+    if (folder.isEmpty()) {
+        // Beside the program in the build, in the helpers' own folder where it is installed.
+        const QString programs = QCoreApplication::applicationDirPath();
+        folders = {programs, QDir::cleanPath(programs + QStringLiteral("/" RTV_INSTALLED_HELPERS))};
+    }
+    QFileInfo program;
+    for (const QString &place : std::as_const(folders)) {
+        program = QFileInfo(place + QLatin1Char('/') + name);
+        if (program.isFile() && program.isExecutable())
+            break;
+    }
     if (!program.isFile() || !program.isExecutable())
         return {};
     const QString path = program.canonicalFilePath();

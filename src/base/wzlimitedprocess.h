@@ -35,8 +35,9 @@ public:
     // Kills a program still running.
     ~WzLimitedProcess() override;
 
-    // The path of one of the program's helper programs, beside the running program as the
-    // installation puts them. Empty when there is none, or when someone other than this user or
+    // The path of one of the program's helper programs: beside the running program as the build
+    // puts them, or in the helpers' folder of the installation (libexec). Empty when there is
+    // none, or when someone other than this user or
     // the system could have put it there or change it (it, or its folder, is theirs or anyone's
     // to write).
     static QString helperProgram(const QString &name);

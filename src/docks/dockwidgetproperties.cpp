@@ -15,14 +15,17 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMetaMethod>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString soloModeKey = QStringLiteral("output/solomode");
+constexpr int LeastScrollAreaWidth = 300;
 
 bool isTabPanel(PropertiesPanel pp)
 {
@@ -79,7 +82,7 @@ DockWidgetProperties::DockWidgetProperties(const WzObjectProjectControllerSPtr &
         titleBarLayout->addStretch(10);
     }
     m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setMinimumWidth(300);
+    m_scrollArea->setMinimumWidth(LeastScrollAreaWidth);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);
@@ -88,6 +91,7 @@ DockWidgetProperties::DockWidgetProperties(const WzObjectProjectControllerSPtr &
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_scrollArea->setWidget(m_content);
     setWidget(m_scrollArea);
+    m_content->installEventFilter(this);
 
     m_panelTabs = new ObjectPropertiesWidget(controller, this);
     connect(m_panelTabs, &ObjectPropertiesWidget::signalActivePanelChanged, this,
@@ -364,4 +368,24 @@ void DockWidgetProperties::slotToggleSoloMode(bool v)
         if (auto *sectioned = qobject_cast<WzPropsPanel *>(m_panels.value(pp)))
             sectioned->setSoloMode(v);
     }
+}
+
+bool DockWidgetProperties::eventFilter(QObject *watched, QEvent *event)
+{
+    // After the layout has settled: its least width is known then.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &DockWidgetProperties::fitContentWidth, Qt::QueuedConnection);
+    return WzObjectDockWidget::eventFilter(watched, event);
+}
+
+void DockWidgetProperties::fitContentWidth()
+{
+    const int chrome = 2 * m_scrollArea->frameWidth() + m_scrollArea->verticalScrollBar()->sizeHint().width();
+    const int least = qMax(LeastScrollAreaWidth, m_content->minimumSizeHint().width() + chrome);
+    if (least == m_scrollArea->minimumWidth())
+        return;
+    m_scrollArea->setMinimumWidth(least);
+    // The window gives the dock its room now, not at some later pass of its layout.
+    if (QLayout *layout = window()->layout())
+        layout->activate();
 }

@@ -62,7 +62,13 @@ public slots:
     void slotEmitToggleRowOffsetMode(bool on) { emit signalToggleRowOffsetMode(on); }
     void slotEmitEyedropperMode(bool on) { emit signalEyedropperMode(on); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The dock as wide as the panel on show needs at least: nothing of it is cut or scrolls
+    // sideways (a table of names keeps its cells whole).
+    void fitContentWidth();
     QWidget *createPanel(PropertiesPanel pp);
     void showPanel(PropertiesPanel pp, bool refill);
     void refill(PropertiesPanel pp);

@@ -145,6 +145,9 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     generator.outputDirectory = folder;
     generator.svgToPng = htmlOutput->skinSvgToPng();
     generator.journal = journal;
+    // A page with its configuration embedded is made to be opened from disk, where it may not
+    // fetch the animations' files either.
+    generator.embedAnimations = htmlOutput->html()->variantMapValue("values").value(QStringLiteral("jsxml")).toBool();
 
     const QStringList lines = generator.generate();
     generator.prepareElements(progress);

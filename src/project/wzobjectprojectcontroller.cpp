@@ -109,11 +109,28 @@ void WzObjectProjectController::slotApplySequencePattern(const QString &text)
 void WzObjectProjectController::slotReplaceInputImage(const WzObjectImageSPtr &img, const QString &filename)
 {
     push(new ReplaceInputImageUndoCommand(m_project, img, filename), tr("Change Image File Name"));
+    fitEmptyCrop();
 }
 
 void WzObjectProjectController::slotInsertInputImage(const WzObjectImageSPtr &img, int index, bool columnOverflow)
 {
     push(new InsertInputImageUndoCommand(m_project, img, index, columnOverflow), tr("Insert Input Image"));
+    fitEmptyCrop();
+}
+
+void WzObjectProjectController::fitEmptyCrop()
+{
+    // A crop switched on before there were pictures has no size: it takes the whole picture
+    // with the first one that comes, as it does when switched on later.
+    const RtvConfigObjectCrop *crop =
+        m_project && m_project->config() ? m_project->config()->imageProcessing()->crop() : nullptr;
+    if (!crop || !crop->enable() || (crop->width() > 0 && crop->height() > 0))
+        return;
+    const QSize picture = m_project->imageSize(false);
+    if (picture.isEmpty())
+        return;
+    push(new ModifyCropUndoCommand(m_project, 0, 0, picture.width(), picture.height(), CropReset),
+         tr("Crop the Whole Picture"));
 }
 
 void WzObjectProjectController::slotRemoveInputImage(const WzObjectImageSPtr &img)

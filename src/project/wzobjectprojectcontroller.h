@@ -107,6 +107,7 @@ public slots:
 private:
     void push(QUndoCommand *command, const QString &text);
     QWidget *dialogParent() const;
+    void fitEmptyCrop();
 
     WzObjectProjectSPtr m_project;
     QPointer<QUndoStack> m_undoStack;

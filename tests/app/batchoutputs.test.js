@@ -12,6 +12,7 @@ const { pathToFileURL } = require('node:url');
 const { execFileSync } = require('node:child_process');
 const { launchBrowser, tempDir, serveExport } = require('../player/support/harness');
 const { exportWithTheProgram } = require('./programexport');
+const { makePdf } = require('../player/support/pdf');
 
 const TOOL = process.env.RTV_BATCH_OUTPUT;
 /* the fixture's colour of column c of its single row */
@@ -161,6 +162,35 @@ test('the page of normal.wzt with Embedded XML plays from disk', async () => {
     execFileSync(TOOL, ['project', dir, 'out/index.html', 'normal.wzt', '--embedded-xml']);
     exportWithTheProgram(dir);
     await playsInChromium(pathToFileURL(path.join(dir, 'out', 'index.html')).href);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+/* A skin's Lottie animation goes into the script of a page with Embedded XML: opened from disk,
+ * the page may not fetch the animation's file, and the element would stand empty. */
+test('the Lottie element of a page with Embedded XML plays from disk', async () => {
+  const dir = tempDir('rtv-batch-embedded-lottie-');
+  try {
+    const skin = path.join(dir, 'received.wzsk');
+    fs.writeFileSync(path.join(dir, 'doc.pdf'), makePdf(1));
+    execFileSync(TOOL, ['skin', skin, path.join(__dirname, '..', 'fixtures', 'red-square-lottie.json'),
+      path.join(dir, 'doc.pdf')]);
+    execFileSync(TOOL, ['project', dir, 'out/index.html', 'normal.wzt', skin, '--embedded-xml']);
+    exportWithTheProgram(dir);
+    const page = await browser.context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    try {
+      await page.goto(pathToFileURL(path.join(dir, 'out', 'index.html')).href);
+      await page.waitForFunction(() => {
+        const el = [...document.querySelectorAll('.wzskin')].find((e) => e.wzId === 'spin');
+        return el && el.wzLottie && el.wzLottie.isLoaded && el.querySelector('svg path') !== null;
+      }, null, { timeout: 20000 });
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -64,6 +64,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -83,6 +84,7 @@ private slots:
     void cleanup();
     void firstStartFitsTheScreen();
     void processedProjectFitsTheScreen();
+    void everyDockFitsTheScreen();
     void welcomeDialogFitsTheScreen();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
@@ -386,6 +388,66 @@ void TestMainWindowScreen::processedProjectFitsTheScreen()
             hidden << action->text() + QStringLiteral(": ") + cutOff(button);
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+}
+
+// A processed project with every dock open, the capture dock too, each opened from the tool bar
+// as a user opens it: the window still fits the screen, its status bar in sight, and closing the
+// capture dock gives back the room it took.
+void TestMainWindowScreen::everyDockFitsTheScreen()
+{
+    const QString project = writeProcessedProject(m_dir.filePath(QStringLiteral("processed")));
+    QVERIFY(!project.isEmpty());
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    m_window->project()->waitForThumbnailJobs();
+    const QRect available = m_window->screen()->availableGeometry();
+    m_window->setGeometry(available);
+    const auto fits = [this, available](const QString &when) {
+        const QSize least = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+        const QRect frame = m_window->frameGeometry();
+        const QWidget *status = m_window->statusBar();
+        const QRect statusOnScreen(status->mapToGlobal(QPoint(0, 0)), status->size());
+        QStringList problems;
+        if (least.width() > available.width() || least.height() > available.height())
+            problems << QStringLiteral("asks for at least %1x%2").arg(least.width()).arg(least.height());
+        if (!available.contains(frame))
+            problems << QStringLiteral("stands at %1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height());
+        if (!available.contains(statusOnScreen))
+            problems << QStringLiteral("its status bar at %1,%2").arg(statusOnScreen.x()).arg(statusOnScreen.y());
+        return problems.isEmpty() ? QString()
+                                  : when
+                                        + QStringLiteral(": the window on a screen of %1x%2 ")
+                                              .arg(available.width())
+                                              .arg(available.height())
+                                        + problems.join(QStringLiteral(", "));
+    };
+    for (const char *name : {"Main_LightTable", "Main_Properties", "Main_HotspotsList", "Main_Output", "Main_History",
+                             "Main_Overview", "Main_Capture"}) {
+        QAction *open = action(*m_window, name);
+        QVERIFY2(open, name);
+        if (!open->isChecked())
+            open->trigger();
+    }
+    for (int i = 0; i < DlgObjectMainWindow::DockCount; ++i) {
+        const WzDockWidget *dock = m_window->dock(DlgObjectMainWindow::Dock(i));
+        QVERIFY2(dock && dock->isVisible(),
+                 qPrintable(DlgObjectMainWindow::dockStorageName(DlgObjectMainWindow::Dock(i))));
+    }
+    QTRY_VERIFY2(fits(QStringLiteral("every dock open")).isEmpty(),
+                 qPrintable(fits(QStringLiteral("every dock open"))));
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("everydock"));
+
+    action(*m_window, "Main_Capture")->trigger();
+    QVERIFY(!m_window->dock(DlgObjectMainWindow::DockCapture)->isVisible());
+    m_window->setGeometry(available);
+    QTRY_VERIFY2(fits(QStringLiteral("capture closed")).isEmpty(), qPrintable(fits(QStringLiteral("capture closed"))));
 }
 
 // The welcome dialog of a first start shows whole on the screen, its Close button in sight.

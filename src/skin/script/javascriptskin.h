@@ -119,6 +119,9 @@ public:
     QString outputDirectory;
     // Records what writeFiles replaces and makes, when given.
     WzWriteJournal *journal = nullptr;
+    // Animations go into the script itself rather than files of their own: for a page that is
+    // opened from disk, which may not fetch a file.
+    bool embedAnimations = false;
     int inlineImageLimit = 10000;
     // Numbers the page actions of pdf elements within this run.
     int pdfIntervalCounter = 0;

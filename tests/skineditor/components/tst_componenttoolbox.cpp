@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,7 @@ private slots:
     void categoryPictures();
     void createComponentDialog();
     void informationEdits();
+    void drivenByClicksKeysAndSlider();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -386,6 +388,79 @@ void TestComponentToolbox::informationEdits()
     QCOMPARE(read->title, QStringLiteral("Ticker"));
     QCOMPARE(play->title, QStringLiteral("Ticker"));
     QCOMPARE(read->tags, (QStringList{QStringLiteral("nav"), QStringLiteral("round")}));
+}
+
+// The toolbox as a user works it: a click on a category shows its description, a click on a
+// component makes it the active one, the arrow keys step through the components shown, Delete
+// removes the active one after asking, and the slider sizes the thumbnails, kept for the next time.
+void TestComponentToolbox::drivenByClicksKeysAndSlider()
+{
+    QFile info(path(QStringLiteral("Mine/info.json")));
+    QVERIFY(info.open(QIODevice::WriteOnly));
+    info.write(R"({"description": "Buttons I drew"})");
+    info.close();
+    // The toolbox opened anew reads the category's description with the library.
+    m_toolbox.reset(new DialogSkinWidgets(nullptr, {}, SkinModel2::create(), m_host.data()));
+    m_toolbox->library()->setRootFolder(QDir(m_dir->path()));
+    m_toolbox->loadLibrary();
+    m_toolbox->resize(1200, 900);
+    m_toolbox->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_toolbox.data()));
+
+    WidgetsCategoriesView *categories = m_toolbox->categoriesView();
+    const auto description = [this] {
+        for (const QLabel *label : m_toolbox->findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("Buttons I drew"))
+                return label->isVisible();
+        }
+        return false;
+    };
+    QTest::mouseClick(categories->row(QStringLiteral("Shipped")), Qt::LeftButton);
+    QVERIFY(!description());
+    QTest::mouseClick(categories->row(QStringLiteral("Mine")), Qt::LeftButton);
+    QCOMPARE(m_toolbox->activeCategories(), QStringList{QStringLiteral("Mine")});
+    QVERIFY(description());
+
+    // Keys go where the user's focus is, after the click on a component.
+    const auto press = [](Qt::Key key) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key);
+    };
+    const QList<CompToolboxThumbnail *> shown = m_toolbox->widgetsView()->visibleThumbnails();
+    QCOMPARE(titles(shown), (QStringList{QStringLiteral("Play Button.wzskc"), QStringLiteral("Stop Button.wzskc")}));
+    QTest::mouseClick(shown.first(), Qt::LeftButton, {}, shown.first()->rect().center());
+    QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Play Button"));
+    press(Qt::Key_Right);
+    QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Stop Button"));
+    press(Qt::Key_Right);
+    QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Play Button"));
+    press(Qt::Key_Left);
+    QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Stop Button"));
+    press(Qt::Key_Delete);
+    QCOMPARE(m_host->questions,
+             QStringList{QStringLiteral("Do you really want to delete the component 'Stop Button'?")});
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Mine/Stop Button.wzskc"))));
+    QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()), QStringList{QStringLiteral("Play Button.wzskc")});
+
+    auto *slider = m_toolbox->findChild<QSlider *>();
+    QVERIFY(slider);
+    const int before = m_toolbox->widgetsView()->visibleThumbnails().first()->width();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 2, slider->height() / 2));
+    QTest::keyClick(slider, Qt::Key_End);
+    QCOMPARE(slider->value(), slider->maximum());
+    QTRY_VERIFY(m_toolbox->widgetsView()->visibleThumbnails().first()->width() > before);
+    const int larger = slider->value();
+    QPushButton *close = nullptr;
+    for (QPushButton *button : m_toolbox->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Close") && button->isVisible())
+            close = button;
+    }
+    QVERIFY(close);
+    close->click();
+    QVERIFY(!m_toolbox->isVisible());
+    DialogSkinWidgets again(nullptr, {}, SkinModel2::create(), m_host.data());
+    QCOMPARE(again.findChild<QSlider *>()->value(), larger);
 }
 
 QTEST_MAIN(TestComponentToolbox)

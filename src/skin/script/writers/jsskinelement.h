@@ -166,6 +166,8 @@ protected:
     void noteRemovedFonts() const;
     // JavaScriptSkin::animationRefusal(), or lottieBeyondBounds() without a generator.
     QString animationRefusal(const QByteArray &json) const;
+    // JavaScriptSkin::embedAnimations; false without a generator.
+    bool embedsAnimations() const;
     // The element's ID, as the user knows it.
     QString elementId() const;
     QStringList altTextUpdateCode(const QString &elementExpression, const QString &escapedAltText) const;

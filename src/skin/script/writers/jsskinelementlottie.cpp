@@ -3,6 +3,8 @@
 #include "skin/elements/skinelementlottie.h"
 #include "skin/script/skinscripthelpers.h"
 
+#include <QJsonDocument>
+
 namespace {
 
 enum HoverAction { HoverNone = 0, HoverPlayOnce = 1, HoverPlayLoop = 2, HoverPlayOnceAndBack = 3 };
@@ -63,6 +65,12 @@ QStringList JsSkinElementLottie::createElementCode() const
 QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) const
 {
     const QString refusal = animationRefusal(lottie.lottieData);
+    if (refusal.isEmpty() && embedsAnimations()) {
+        // Written anew from its parsed form: only data reach the script, whatever the file held.
+        const QJsonDocument data = QJsonDocument::fromJson(lottie.lottieData);
+        if (data.isObject())
+            return QStringLiteral("animationData: %1,").arg(QString::fromUtf8(data.toJson(QJsonDocument::Compact)));
+    }
     if (refusal.isEmpty()) {
         // Fonts that would load from elsewhere or write into the page's style sheets never reach
         // it, however the animation came into the skin.

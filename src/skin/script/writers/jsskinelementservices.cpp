@@ -94,6 +94,11 @@ QString JsSkinElement::animationRefusal(const QByteArray &json) const
     return lottieBeyondBounds(json);
 }
 
+bool JsSkinElement::embedsAnimations() const
+{
+    return generator && generator->owner && generator->owner->embedAnimations;
+}
+
 QString JsSkinElement::elementId() const
 {
     return element ? element->id() : QString();
