@@ -6,6 +6,9 @@
 #include "skin/media/lottiebounds.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QMutex>
 
@@ -190,6 +193,10 @@ QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
 {
     if (removed)
         *removed = false;
+    // One beyond what an animation may hold is refused wherever it would be drawn or published.
+    if (json.size() > MaxLottieBytes)
+        return json;
+    // Bounded: within MaxLottieBytes, the size the Lottie renderer and the export accept.
     QJsonDocument document = QJsonDocument::fromJson(json);
     QJsonObject root = document.object();
     if (!root.contains(QLatin1String("fonts")))
