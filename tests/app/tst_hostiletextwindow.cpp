@@ -166,7 +166,7 @@ void TestHostileTextWindow::receivedTextsOpenNothing()
     QVERIFY(Hostile::writeFile(file, document.toByteArray()));
     QVERIFY(Hostile::writeFile(folder + QStringLiteral("/translations/de.po"), translationTable(vector)));
     const auto failure = [&](const QString &what) {
-        return qPrintable(QStringLiteral("seed %1: %2\ngiven: %3").arg(seed).arg(what, given.join(u'\n')));
+        return QStringLiteral("seed %1: %2\ngiven: %3").arg(seed).arg(what, given.join(u'\n')).toLocal8Bit();
     };
 
     DlgObjectMainWindow window;
@@ -197,7 +197,7 @@ void TestHostileTextWindow::receivedTextsOpenNothing()
     QCoreApplication::processEvents();
     window.grab();
     askEveryToolTip();
-    QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")));
+    QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
     window.close();
 }
 
