@@ -197,6 +197,9 @@ for (const seed of SEEDS) {
       assert.ok(german.userdata[0].includes(GERMAN), 'the user data shows its translations');
 
       assert.deepEqual(await whatRunsOrLoads(page), []);
+      /* nor anywhere else in the page: the title the template writes, the player's labels */
+      assert.equal(await page.evaluate(() => document.querySelectorAll(
+        'base, meta[http-equiv="refresh" i], meta[name="referrer" i], iframe, object, embed, link[rel~="stylesheet" i]').length), 0);
       assert.deepEqual((await marks(page)).filter((m) => m !== undefined), []);
       assert.deepEqual(reached, []);
       assert.deepEqual(dialogs, []);
