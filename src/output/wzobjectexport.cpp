@@ -181,11 +181,6 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
             return false;
         }
     }
-    // Its names clash with nothing, before anything is written.
-    if (const QString clash = planClash(project, output, folders); !clash.isEmpty()) {
-        m_errors.append(clash);
-        return false;
-    }
     // A run that does not finish is undone: the files it replaced come back, the files and
     // folders it made go, and nothing else in the folders is touched. Taking a run back, or
     // finishing one that was stopped once complete, is shown as it goes: thousands of tiles
@@ -224,7 +219,9 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
     const bool page = output.html()->enabled() && !output.html()->filename().isEmpty();
     if (page && folders.at(1) != folders.first())
         records->pageFolder.emplace(folders.at(1));
-    // Every file the run writes for the first time is checked as it is written, the tiles too.
+    // Its names clash with nothing before it writes, once a run left behind was taken back; every
+    // file it writes for the first time is checked again as it is written, the tiles too. A clash
+    // takes back the journal and the folders it made.
     records->plan.emplace(project, output, records->before, records->pageFolder ? &*records->pageFolder : nullptr);
     if (!package.isEmpty())
         records->plan->allow(package);
@@ -242,20 +239,6 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
         return false;
     }
     return true;
-}
-
-QString WzObjectExport::planClash(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
-                                  const QStringList &folders) const
-{
-    const WzWrittenFiles before(folders.first());
-    const bool page = output.html()->enabled() && !output.html()->filename().isEmpty();
-    std::optional<WzWrittenFiles> pageFolder;
-    if (page && folders.at(1) != folders.first())
-        pageFolder.emplace(folders.at(1));
-    WzOutputPlan plan(project, output, before, pageFolder ? &*pageFolder : nullptr);
-    if (!packageFileName.isEmpty())
-        plan.allow(project.expandFilename(packageFileName, true));
-    return plan.clash();
 }
 
 void WzObjectExport::reportFailure(const WzProgressSPtr &progress) const

@@ -73,10 +73,6 @@ private:
     // last export of this output and kind wrote and this one did not (see WzWrittenFiles); false,
     // with the reason in the errors, when that failed.
     bool recordWrittenFiles(const QStringList &folders, RunRecords &records, WzWriteJournal &journal);
-    // Why the output's names clash with the project's files, another output's or the files in its
-    // folders, as the folders are now; empty when they do not.
-    QString planClash(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
-                      const QStringList &folders) const;
     // The folders the output writes into: its configuration file's (where its journal is kept),
     // its page's and its package's.
     QStringList outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const;

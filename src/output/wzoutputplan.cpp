@@ -1,5 +1,6 @@
 #include "output/wzoutputplan.h"
 
+#include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
 #include "base/wzuserseal.h"
 #include "config/rtvconfigobject.h"
@@ -284,8 +285,12 @@ QString WzOutputPlan::clash() const
                     .arg(m_own.label, other.label);
         }
     }
-    // Files that are there and that no export of this output wrote.
+    // Files that are there and that no export of this output wrote; a name the export may not
+    // write at all (a hidden one) is refused by the writer, which says why.
     for (const QString &file : m_own.files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (WzFileGate::checkOutputName(file, folder).refusal() != WzGatedFile::Refusal::None)
+            continue;
         if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
             if (const QString refused = refusedWrite(file, true); !refused.isEmpty())
                 return refused;

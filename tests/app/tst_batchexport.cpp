@@ -1517,7 +1517,8 @@ void TestBatchExport::keysTypedForAnotherWindowDoNotCancel()
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ready) || manager.state() == QProcess::NotRunning, 60000);
         QVERIFY(QFileInfo::exists(ready));
     }
-    const QString later = m_dir.filePath(QStringLiteral("typedlater"));
+    // A folder of each run's own: each runs with a home, and so a seal, of its own.
+    const QString later = m_dir.filePath(QStringLiteral("typedlater%1%2").arg(windowManager).arg(key));
     QVERIFY(writeImageProject(later));
     const QString laterProject = QDir(later).filePath(QStringLiteral("object.rtvx"));
     HeldExport held;
@@ -1843,7 +1844,7 @@ TestBatchExport::FullDiskRun TestBatchExport::exportOnFullFileSystem(const QStri
                        "echo mounted\n"
                        "\"$rtv\" -x \"$project\" >/dev/null 2>&1 || { echo 'first export failed'; exit 3; }\n"
                        "free=$(df --output=avail -B1 \"$out\" | tail -1)\n"
-                       "fallocate -l $((free - 160 * 1024)) \"$out/filler\" || exit 4\n"
+                       "fallocate -l $((free - 64 * 1024)) \"$out/filler\" || exit 4\n"
                        "list() { (cd \"$out\" && find . -type f -exec sha1sum {} + | sort); }\n"
                        "before=$(list)\n"
                        "cp \"$larger\"/*.jpg \"$(dirname \"$project\")\"\n"
