@@ -2,7 +2,6 @@
 
 #include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
-#include "base/wzsystemutils.h"
 #include "base/zip/zipfilereader.h"
 #include "base/zip/zipformat.h"
 #include "webserver/wzhttpserverhandler.h"
@@ -13,7 +12,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QMetaMethod>
