@@ -299,6 +299,7 @@ QWidget *DialogObjectSettings::createWebServerGroup()
     m_localOnly->setToolTip(tr("If selected, the web server listens only to the localhost address."));
     m_startOnLoad = new QCheckBox(tr("Open server on startup"));
     m_port = portSpinBox();
+    m_port->setToolTip(tr("The port of the first output or package the web server shows (0: one the system chooses)"));
     m_ssl = new QCheckBox(tr("Enabled"));
     m_sslPort = portSpinBox();
     m_sslPort->setEnabled(false);

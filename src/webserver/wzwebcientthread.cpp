@@ -2,8 +2,8 @@
 
 #include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
-#include "base/wzsystemutils.h"
 #include "base/zip/zipfilereader.h"
+#include "base/zip/zipformat.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzservedpackage.h"
 #include "webserver/wzwebserverlog.h"
@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QMetaMethod>
@@ -448,6 +447,15 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
     if (!contentHead(range, size, "Content-Type: " + mimeName.toLatin1() + "\r\n", isCacheable(mimeName, rest), &head,
                      &start, &length))
         return;
+    // A range from the middle of a compressed entry comes from its whole, inflated once by the
+    // package apart from every connection; one too large for that is refused rather than inflated
+    // up to the range for each request. A stored entry is read where the range lies.
+    const qsizetype index = zip->indexOf(rest);
+    const bool stored = zip->entries().at(index).method == ZipFormat::MethodStored;
+    if (start > 0 && !stored && size > WzServedPackage::maxKeptEntry) {
+        sendStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
+        return;
+    }
     if (!isGet) {
         sendDevice(head, {}, 0, false);
         return;
@@ -456,18 +464,15 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
         sendDevice(head, std::move(entry), length, false);
         return;
     }
-    // A range from the middle: a stored entry is read where its bytes lie; a compressed one comes
-    // from its whole, inflated once by the package apart from every connection; one too large
-    // for that is refused rather than inflated up to the range for each request.
     entry.reset();
-    const qsizetype index = zip->indexOf(rest);
-    if (std::unique_ptr<QIODevice> from = zip->openStoredEntryFrom(index, start)) {
+    std::unique_ptr<QIODevice> from = stored ? zip->openStoredEntryFrom(index, start) : nullptr;
+    if (from) {
         sendDevice(head, std::move(from), length, false);
         return;
     }
-    const std::optional<QFuture<QByteArray>> inflated = package.inflatedEntry(zip, index);
+    const std::optional<QFuture<QByteArray>> inflated = stored ? std::nullopt : package.inflatedEntry(zip, index);
     if (!inflated) {
-        sendStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
+        closeConnection(); // a damaged entry: the promised range cannot be kept
         return;
     }
     auto *watcher = new QFutureWatcher<QByteArray>(this);

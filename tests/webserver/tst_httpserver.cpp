@@ -460,6 +460,9 @@ void TestHttpServer::packageRangesCostWhatTheySend_data()
         << QByteArray("large.bin") << QByteArray("40000000-40000009") << 416 << QByteArray();
     QTest::newRow("large compressed, its last bytes")
         << QByteArray("large.bin") << QByteArray("-10") << 416 << QByteArray();
+    // A method before the entry's name asks with it instead of GET.
+    QTest::newRow("large compressed, deep into it, asked with HEAD")
+        << QByteArray("HEAD large.bin") << QByteArray("40000000-40000009") << 416 << QByteArray();
 }
 
 void TestHttpServer::packageRangesCostWhatTheySend()
@@ -481,7 +484,10 @@ void TestHttpServer::packageRangesCostWhatTheySend()
         return path;
     }();
     static const ServedItem item = serveItem(m_server, file, true);
-    const RawResponse r = rawExchange(item.port, getRequest(item.path + '/' + entry, "Range: bytes=" + range + "\r\n"));
+    const QByteArray method = entry.contains(' ') ? entry.left(entry.indexOf(' ')) : QByteArray("GET");
+    entry = entry.mid(entry.indexOf(' ') + 1);
+    const RawResponse r =
+        rawExchange(item.port, getRequest(item.path + '/' + entry, "Range: bytes=" + range + "\r\n", method));
     QCOMPARE(r.status, status);
     if (status == 416) {
         QCOMPARE(r.headers.value("content-range"), "bytes */" + QByteArray::number(largeSize));
