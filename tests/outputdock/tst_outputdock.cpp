@@ -168,6 +168,7 @@ private slots:
     void publishKeepsOneRun_data();
     void publishKeepsOneRun();
     void templates();
+    void aTemplateBeyondItsBoundsIsRefused();
     void replacingATemplateOnAFullDisk();
     void tabGoesDownTheDock();
     void screenshot();
@@ -1133,6 +1134,28 @@ void TestOutputDock::templates()
     QVERIFY(!QFileInfo::exists(file));
     for (QMenu *menu : {m_dock->templateSubmenu(), m_dock->replaceTemplateSubmenu(), m_dock->deleteTemplateSubmenu()})
         QCOMPARE(menu->actions().size(), 0);
+}
+
+// A template comes from anyone: one beyond what any output's settings hold is not read, and the
+// user is told which file and why; no output is made of it.
+void TestOutputDock::aTemplateBeyondItsBoundsIsRefused()
+{
+    open();
+    const QString file = QDir(m_host->templates.path()).filePath(QStringLiteral("Deep.wzt"));
+    QFile deep(file);
+    QVERIFY(deep.open(QIODevice::WriteOnly));
+    deep.write("<htmlcss>" + QByteArray("<a>").repeated(100) + QByteArray("</a>").repeated(100) + "</htmlcss>");
+    deep.close();
+    m_dock->updateTemplateMenus();
+    QCOMPARE(m_dock->templateSubmenu()->actions().size(), 1);
+    const qsizetype outputs = m_controller->project()->config()->output()->outputs().size();
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        m_dock->templateSubmenu()->actions().first()->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().contains(QLatin1String("Deep.wzt")), qPrintable(answerer.texts.first()));
+    }
+    QCOMPARE(m_controller->project()->config()->output()->outputs().size(), outputs);
 }
 
 // A disk that takes only part of the template: the user is told that the write failed and why,

@@ -147,6 +147,25 @@ describe('loading', () => {
   });
 });
 
+describe('counts a configuration claims', () => {
+  /* the configuration comes with the output from whoever made it */
+  test('cells and hotspots beyond what a project holds are cut to it, and the page answers', async () => {
+    const { page, errors } = await open({ pattern: null });
+    await waitForColour(page, 400, 300, singleColour(0));
+    const hotspots = '<hotspots>' + '<hotspot id="h"><location column="0" row="0" state="0" x="1" y="1"/></hotspot>'.repeat(30000)
+      + '</hotspots>';
+    const xml = '<vrobject><input columns="10000000" rows="1000" states="1000" fileextension="png" imagepath="images"'
+      + ' width="1000" height="750" preload="1"/>' + hotspots + '</vrobject>';
+    await view(page, (text) => obj.readConfigString(text), xml);
+    const columns = await view(page, () => obj.getColumnsCount());
+    assert.ok(columns >= 1 && columns <= 100000, `${columns} columns`);
+    assert.ok(columns * await view(page, () => obj.getRowsCount()) <= 100000);
+    assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
+    assert.deepEqual(errors.filter((e) => !/could not load/.test(e)), []);
+    await closeAll();
+  });
+});
+
 describe('a tile that does not load', () => {
   /* level 0 has 4 x 3 tiles of 250 px shown at 0.8: tile (1, 1) covers the view from 200 to 400 */
   const missing = '/tiles/c0_l0_1_1.jpg';

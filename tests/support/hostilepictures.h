@@ -3,12 +3,15 @@
 // Pictures a stranger's skin may carry in its archive, made small by the test: an SVG document of
 // rectangles of any size, gzip data (an ".svgz" picture) of it, the start of a PNG file whose
 // header claims any number of pixels, a whole PNG picture of any size that deflates to almost
-// nothing (also with an XMP packet of any shape), an SVG document of such pictures, Lottie animations of many copies
+// nothing (also with an XMP packet of any shape), a JPEG file announcing any size, an SVG
+// document of such pictures, Lottie animations of many copies
 // (counted in a number or a text), layers, keyframes or gradient stops (and beside them one a designer makes), skin
 // documents of long names, and an archive whose header claims less than its entry holds.
 #include "base/zip/ziparchive.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -99,6 +102,20 @@ inline QByteArray pngWithXmp(QSize size, const QByteArray &packet)
     QByteArray png = pngOfSize(size);
     const QByteArray xmp = pngChunk("iTXt", QByteArray("XML:com.adobe.xmp") + QByteArray(5, '\0') + packet);
     return png.insert(pngHeader(size, PngRgba).size(), xmp);
+}
+
+// A JPEG file whose frame header announces the size, for a few bytes: a reader learns the size
+// without decoding, and a decoder would make room for every pixel it claims.
+inline QByteArray jpegAnnouncing(QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(16, 16, QImage::Format_RGB32).save(&buffer, "JPEG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    qToBigEndian(quint16(size.height()), bytes.data() + frame + 5);
+    qToBigEndian(quint16(size.width()), bytes.data() + frame + 7);
+    return bytes;
 }
 
 // An SVG document drawing the same raster picture count times, each inside the document.

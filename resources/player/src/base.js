@@ -20,6 +20,12 @@ var rotavistaPlayer = (function () {
 	var INERTIA_DECAY = 0.997;  /* share of a glide's speed kept per millisecond */
 	var DEFAULT_TILE_SIZE = 510;
 	var FALLBACK_TILE_SIZE = 512;
+	/* what a configuration may claim, which comes with the output from whoever made it: no project
+	   holds more cells, the export cuts no larger tiles, and a picture of more pixels is not decoded */
+	var MAX_CELLS = 100000;
+	var MAX_HOTSPOTS = 10000;
+	var MAX_TILE_SIZE = 4096;
+	var MAX_IMAGE_PIXELS = 67108864;
 	var DEFAULT_ROTATION_SPEED = 1;
 
 	/* ---------- small helpers ---------- */

@@ -43,6 +43,10 @@
 		cfg.columns = Math.max(1, Math.round(attrNum(input, 'columns', 1)));
 		cfg.rows = Math.max(1, Math.round(attrNum(input, 'rows', 1)));
 		cfg.states = Math.max(1, Math.round(attrNum(input, 'states', 1)));
+		/* the grid is planned, preloaded and indexed cell by cell: no more cells than a project holds */
+		cfg.columns = Math.min(cfg.columns, MAX_CELLS);
+		cfg.rows = Math.min(cfg.rows, Math.max(1, Math.floor(MAX_CELLS / cfg.columns)));
+		cfg.states = Math.min(cfg.states, Math.max(1, Math.floor(MAX_CELLS / (cfg.columns * cfg.rows))));
 		cfg.windowWidth = attrNum(input, 'windowwidth', 0);
 		cfg.windowHeight = attrNum(input, 'windowheight', 0);
 		cfg.preloadAll = attrFlag(input, 'preload', true);
@@ -54,7 +58,7 @@
 		if (levels.length) {
 			var size = attrNum(input, 'leveltilesize', DEFAULT_TILE_SIZE);
 			/* the tiler cuts with 512 when the stored size is too small to be usable */
-			cfg.tileSize = size < 30 ? FALLBACK_TILE_SIZE : size;
+			cfg.tileSize = size < 30 ? FALLBACK_TILE_SIZE : Math.min(size, MAX_TILE_SIZE);
 			cfg.levelBias = attrNum(input, 'levelbias', 0.4);
 			cfg.overlap = attrFlag(input, 'overlap', true) ? 1 : 0;
 			cfg.tileUrl = resolveUrl(base, attr(input, 'leveltileurl', 'tiles/c%c_l%r_%y_%x.jpg'));
@@ -165,7 +169,9 @@
 			};
 		}
 		var base = cfg.base;
-		children(el, 'hotspot').forEach(function (h) {
+		/* every hotspot is placed and tested at each frame: no more than MAX_HOTSPOTS of both kinds */
+		var points = children(el, 'hotspot').slice(0, MAX_HOTSPOTS);
+		points.forEach(function (h) {
 			cfg.pointHotspots.push({
 				id: attr(h, 'id', ''), skinid: attr(h, 'skinid', ''), reuse: attrNum(h, 'reuse', 0),
 				title: attr(h, 'title', ''), description: attr(h, 'description', ''),
@@ -180,7 +186,7 @@
 				props: readPropValues(h)
 			});
 		});
-		children(el, 'polyhotspot').forEach(function (h) {
+		children(el, 'polyhotspot').slice(0, MAX_HOTSPOTS - points.length).forEach(function (h) {
 			cfg.polyHotspots.push({
 				id: attr(h, 'id', ''), title: attr(h, 'title', ''), description: attr(h, 'description', ''),
 				url: linkAttr(h), target: attr(h, 'target', ''), reuse: attrNum(h, 'reuse', 0),

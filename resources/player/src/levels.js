@@ -130,6 +130,13 @@
 			self.onChange();
 		};
 		img.onload = function () {
+			/* the header tells the size before anything is decoded: a picture larger than any the
+			   export writes is given up at once */
+			if (img.naturalWidth * img.naturalHeight > MAX_IMAGE_PIXELS) {
+				e.attempts = RETRY_DELAYS_MS.length + 1;
+				done(false);
+				return;
+			}
 			if (img.decode) img.decode().then(function () { done(true); }, function () { done(img.naturalWidth > 0); });
 			else done(true);
 		};

@@ -1,7 +1,7 @@
 // Drops on the canvas: files from the file manager, image data, and the editor's own drag
 // formats. Files become elements or sounds through the controller; components, icons, Lottie
-// animations, tour nodes and skin files go to the window through signals. No drop shows a
-// message: what cannot be read is skipped.
+// animations, tour nodes and skin files go to the window through signals. What cannot be read is
+// skipped; a picture larger than a picture may be is refused with a message.
 
 #include "skineditor/canvas/skineditor2.h"
 
@@ -38,6 +38,15 @@ bool isDrawablePicture(const QString &path, const WzFileGate &gate)
 {
     const QImage picture = readRasterImage(path, gate);
     return !picture.isNull() && picture.width() > 0 && picture.height() > 0;
+}
+
+// Whether the picture's header announces more pixels than a picture may hold, read from its first
+// bytes alone.
+bool isOverlargePicture(const QString &path, const WzFileGate &gate)
+{
+    constexpr qint64 HeaderBytes = 256 << 10;
+    WzGatedFile file = gate.openFile(path);
+    return file.isOpen() && announcedRasterPixels(file.read(HeaderBytes)) > MaxSkinPicturePixels;
 }
 
 } // namespace
@@ -131,6 +140,9 @@ void SkinEditor2::dropEvent(QDropEvent *event)
         if (skinImageSuffixes().contains(suffix)) {
             if (isDrawablePicture(path, gate)) {
                 clearSelectionForDrop(*model);
+                controller->slotAddDragDropImage(parent, path, x, y);
+            } else if (isOverlargePicture(path, gate)) {
+                // Refused there, within the picture's caps, and the user told.
                 controller->slotAddDragDropImage(parent, path, x, y);
             }
         } else if (videoFileSuffixes().contains(suffix)) {

@@ -4,6 +4,7 @@
 
 #include "../droptesting.h"
 #include "canvastesting.h"
+#include "support/hostilepictures.h"
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -160,6 +161,22 @@ private slots:
         QCOMPARE(c.model->selection, QList<SkinElementSPtr>{last});
         c.stack().undo();
         QCOMPARE(imagePlaces(*c.model), (QList<QPoint>{{100, 50}, {105, 55}}));
+    }
+
+    // A picture whose header announces more pixels than a picture may hold is not decoded, and
+    // the user is told; a file that is no picture is skipped as before.
+    void overlargePictureIsRefusedAndTold()
+    {
+        DropCanvas c;
+        DropFiles files;
+        QSignalSpy told(c.model.data(), &SkinModel2::loaderMessage);
+        std::unique_ptr<QMimeData> data(
+            droppedFiles({files.file(QStringLiteral("wide.jpg"), jpegAnnouncing(QSize(8000, 8000))),
+                          files.file(QStringLiteral("broken.png"), "not a picture")}));
+        c.drop(data.get(), QPoint(100, 50));
+        QVERIFY(c.model->root()->children.isEmpty());
+        QCOMPARE(c.stack().count(), 0);
+        QCOMPARE(told.size(), 1);
     }
 
     // Drops inside an element go into it, at the skin position under the pointer, also at

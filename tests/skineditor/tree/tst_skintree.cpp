@@ -15,6 +15,7 @@
 #include "skineditor/tree/breadcrumbswidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/tree/treescrollarea.h"
+#include "support/hostilepictures.h"
 #include "support/skineditortesting.h"
 
 #include <QApplication>
@@ -780,23 +781,6 @@ void TestSkinTree::filesDroppedOnARow()
 }
 
 namespace {
-
-// A JPEG file whose frame header announces the size, for a few bytes.
-QByteArray jpegAnnouncing(QSize size)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(16, 16, QImage::Format_RGB32).save(&buffer, "JPEG");
-    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
-    const auto put16 = [&bytes](qsizetype at, int value) {
-        bytes[at] = char(value >> 8);
-        bytes[at + 1] = char(value & 0xff);
-    };
-    put16(frame + 5, size.height());
-    put16(frame + 7, size.width());
-    return bytes;
-}
 
 // A Photoshop file of RGB in PackBits rows announcing the size, each row as short as a row may be,
 // so that the file holds the pixels its header claims in a few bytes each.
