@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,6 +317,10 @@ void TestWriteJournal::killedRunIsUndoneByTheNextOne()
     // Named much as a save's temporary is, but the user's, or another program's.
     QVERIFY(writeFile(output + QStringLiteral("/.notes.txt.part"), "the user's too"));
     QVERIFY(writeFile(temporarySaveFile(index, saveTag() + 1), "another one's"));
+    // Another process's save under way holds its temporary file.
+    QFile another(temporarySaveFile(index, saveTag() + 1));
+    QVERIFY(another.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(another.handle(), LOCK_EX | LOCK_NB), 0);
     const QMap<QString, QByteArray> before = folderContents(output);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);

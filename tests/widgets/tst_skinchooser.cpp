@@ -597,22 +597,28 @@ void TestSkinChooser::skinEditorWindows()
     QCOMPARE(edited.count(), 0);
 
     // Another skin opened in the editor and saved under a name of its own is no choice of the
-    // output's; its own skin saved under another name is.
+    // output's; its own skin saved under another name is, as it is saved.
     const QString round = projectDir->filePath(QStringLiteral("round.wzsk"));
     const QString bowl = projectDir->filePath(QStringLiteral("skins/bowl.wzsk"));
     emit editor->skinSavedAs(userSkins.filePath(QStringLiteral("plain.wzsk")),
                              userSkins.filePath(QStringLiteral("copy.wzsk")));
+    QCOMPARE(savedAs.count(), 0);
     emit editor->skinSavedAs(round, bowl);
-    editor->loaded = bowl;
-    chooser->openSkinEditor();
-    QCOMPARE(created.size(), 1);
-    editor->accept();
     QCOMPARE(savedAs.count(), 1);
     QCOMPARE(savedAs.first().at(1).toString(), round);
     QCOMPARE(savedAs.first().at(2).toString(), QStringLiteral("$d/skins/bowl.wzsk"));
     QCOMPARE(skinsChanged.count(), 1);
+    editor->loaded = bowl;
+    // The output names the new file, as the output dock makes it: "Edit Skin" brings up the editor.
+    chooser->setSkinFileText(QStringLiteral("$d/skins/bowl.wzsk"));
+    chooser->openSkinEditor();
+    QCOMPARE(created.size(), 1);
+    editor->accept();
+    QCOMPARE(savedAs.count(), 1);
+    QCOMPARE(skinsChanged.count(), 1);
     QCOMPARE(edited.count(), 0);
     // Finished, the editor is forgotten: the next "Edit Skin" opens a new one.
+    chooser->setSkinFileText(QStringLiteral("$d/round.wzsk"));
     chooser->openSkinEditor();
     QCOMPARE(created.size(), 2);
     QCOMPARE(QFileInfo(created.last()->loaded).fileName(), QStringLiteral("round.wzsk"));
