@@ -45,6 +45,9 @@ QString toolStyle(bool dark, bool hotspotRow)
             "QToolButton:checked:!hover { border:1px solid %1; border-radius: 5px; } "
             "QToolButton:checked:hover { background: #dddddd; border:1px solid %1; border-radius: 5px; } "
             "QToolButton:hover { background: #dddddd; }");
+    // The keyboard's focus is seen, also on a checked tool: Tab leads through the tools.
+    style += QStringLiteral(" QToolButton:focus { border:1px dotted %1; border-radius: 5px; }"
+                            " QToolButton:checked:focus:!hover { border:2px solid %1; border-radius: 5px; }");
     return style.arg(QLatin1String(accentColour));
 }
 

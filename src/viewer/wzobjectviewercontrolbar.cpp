@@ -28,7 +28,9 @@ QToolButton *barButton(QWidget *parent, const QString &icon, const QString &tip)
     button->setIcon(QIcon(icon));
     button->setIconSize(QSize(28, 28));
     button->setToolTip(tip);
-    button->setStyleSheet(QStringLiteral("QToolButton { border:0px; }"));
+    // Without a frame, but for the keyboard's focus.
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border:0px; } QToolButton:focus { border:1px dotted palette(highlight); }"));
     return button;
 }
 

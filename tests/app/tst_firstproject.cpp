@@ -4,6 +4,7 @@
 #include "mainwindowfixture.h"
 #include "panels/wzcroppanel.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "viewer/wzobjectimagewidget.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/controls/wzswitchwidget.h"
 
@@ -24,6 +25,7 @@ private slots:
     void cleanup();
     void cropSwitchedOnBeforeThePhotographs_data();
     void cropSwitchedOnBeforeThePhotographs();
+    void tabFromTheViewerShowsWhereTheFocusIs();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -87,6 +89,32 @@ void TestFirstProject::cropSwitchedOnBeforeThePhotographs()
     QVERIFY(m_window->project()->isEmpty());
     QVERIFY(crop->enable());
     QCOMPARE(QSize(crop->width(), crop->height()), QSize(0, 0));
+}
+
+// Tab from the viewer, as a user leaves it for its tools: wherever the focus goes, it is seen
+// there (the widget looks other than without it).
+void TestFirstProject::tabFromTheViewerShowsWhereTheFocusIs()
+{
+    const QTemporaryDir dir;
+    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("shots")), 3), -1);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    auto *canvas = m_window->viewer()->findChild<WzObjectImageWidget *>();
+    QVERIFY(canvas);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->rect().center());
+    QTRY_VERIFY(canvas->hasFocus());
+    for (int press = 1; press <= 2; ++press) {
+        QWidget *before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus != before);
+        const QByteArray name = QByteArray(focus->metaObject()->className()) + ' ' + focus->toolTip().toUtf8();
+        QVERIFY2(focus->isVisible(), name.constData());
+        const QImage focused = focus->grab().toImage();
+        focus->clearFocus();
+        const QImage unfocused = focus->grab().toImage();
+        focus->setFocus(Qt::TabFocusReason);
+        QVERIFY2(focused != unfocused, name.constData());
+    }
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestFirstProject)

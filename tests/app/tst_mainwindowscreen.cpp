@@ -97,6 +97,9 @@ private slots:
     void longSkinNamesKeepTheOutputDockWhole();
 
 private:
+    // A window shown with a processed project of 24 photographs, its thumbnails made.
+    void openProcessedProject();
+
     QPointer<DlgObjectMainWindow> m_window;
     QTemporaryDir m_dir;
 };
@@ -335,9 +338,7 @@ QStringList clippedTexts(QWidget *root, const QScrollArea *area)
 
 } // namespace
 
-// A processed project opened with the transformation on: the viewer's warning about the crop
-// wraps instead of widening the window, which stays on the screen with every tool bar button.
-void TestMainWindowScreen::processedProjectFitsTheScreen()
+void TestMainWindowScreen::openProcessedProject()
 {
     const QString project = writeProcessedProject(m_dir.filePath(QStringLiteral("processed")));
     QVERIFY(!project.isEmpty());
@@ -346,6 +347,15 @@ void TestMainWindowScreen::processedProjectFitsTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QCOMPARE(m_window->openProjectFile(project, false), 0);
     m_window->project()->waitForThumbnailJobs();
+}
+
+// A processed project opened with the transformation on: the viewer's warning about the crop
+// wraps instead of widening the window, which stays on the screen with every tool bar button.
+void TestMainWindowScreen::processedProjectFitsTheScreen()
+{
+    openProcessedProject();
+    if (QTest::currentTestFailed())
+        return;
     m_window->viewer()->toolButton(TransformationTool)->click();
     QLabel *warning = nullptr;
     for (QLabel *label : m_window->viewer()->findChildren<QLabel *>()) {
@@ -395,13 +405,9 @@ void TestMainWindowScreen::processedProjectFitsTheScreen()
 // capture dock gives back the room it took.
 void TestMainWindowScreen::everyDockFitsTheScreen()
 {
-    const QString project = writeProcessedProject(m_dir.filePath(QStringLiteral("processed")));
-    QVERIFY(!project.isEmpty());
-    m_window = new DlgObjectMainWindow;
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QCOMPARE(m_window->openProjectFile(project, false), 0);
-    m_window->project()->waitForThumbnailJobs();
+    openProcessedProject();
+    if (QTest::currentTestFailed())
+        return;
     const QRect available = m_window->screen()->availableGeometry();
     m_window->setGeometry(available);
     const auto fits = [this, available](const QString &when) {
