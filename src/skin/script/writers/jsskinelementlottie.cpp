@@ -67,6 +67,7 @@ QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) co
     const QString refusal = animationRefusal(lottie.lottieData);
     if (refusal.isEmpty() && embedsAnimations()) {
         // Written anew from its parsed form: only data reach the script, whatever the file held.
+        // Bounded: within the Lottie bounds, which animationRefusal found it to keep.
         const QJsonDocument data = QJsonDocument::fromJson(lottie.lottieData);
         if (data.isObject())
             return QStringLiteral("animationData: %1,").arg(QString::fromUtf8(data.toJson(QJsonDocument::Compact)));
