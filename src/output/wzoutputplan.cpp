@@ -16,11 +16,6 @@
 
 namespace {
 
-QString cleanAbsolute(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 // The path with the links of its folder resolved, as a write reaches it; the clean path when the
 // folder is not there.
 QString reachedPath(const QString &path)

@@ -55,12 +55,12 @@ QString decodedPath(const QByteArray &field)
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
 
+} // namespace
+
 QString cleanAbsolute(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
-
-} // namespace
 
 WzWrittenFiles::WzWrittenFiles(const QString &folder)
     : m_folder(cleanAbsolute(folder))

@@ -14,6 +14,10 @@
 
 class WzWriteJournal;
 
+// The absolute path with its "." and ".." parts taken out, its links as they are: the form in
+// which the record and the plan compare names.
+QString cleanAbsolute(const QString &path);
+
 // What the exports of the outputs in a folder wrote, kept beside their configuration files
 // (".rotavista-written"), in one part for each output and kind of export (its page, its
 // package): every file with its identity (WzContentDigests: the fingerprint of its identity on
