@@ -295,8 +295,16 @@ bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &
     const WzOutputPlan &plan = *records.plan;
     if (records.record.commit(
             files, records.sourcesRead, removable, others, &journal, &reason,
-            [&plan](const QString &path) { return !plan.isProjectFile(path); }, plan.staleOutputs(folders.first())))
+            [&plan](const QString &path) { return !plan.isProjectFile(path); }, plan.staleOutputs(folders.first()))) {
+        QStringList left;
+        for (const QString &file : records.record.leftBehind())
+            left << QDir::toNativeSeparators(file);
+        if (!left.isEmpty())
+            m_notices.append(tr("These files an earlier export wrote were changed since, and were left where they are: "
+                                "%1")
+                                 .arg(left.join(QStringLiteral(", "))));
         return true;
+    }
     m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
     return false;
 }

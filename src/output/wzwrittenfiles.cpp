@@ -246,6 +246,7 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
     }
     for (auto source = sources.cbegin(); source != sources.cend(); ++source)
         now.sources.insert(source.key(), source.value());
+    m_leftBehind.clear();
     const QList<Part> parts = m_parts;
     Part *mine = part(m_output, m_kind);
     const Part before = *mine;
@@ -297,8 +298,14 @@ bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const 
             continue;
         const QString outputFolder = outputFolderOf(path);
         // Only the very file written: the journal's copy of it would already change its identity.
-        if (outputFolder.isEmpty() || !isAsWritten(path, *file))
+        if (outputFolder.isEmpty())
             continue;
+        if (!isAsWritten(path, *file)) {
+            // Changed since it was written: whoever changed it has it now, and is told.
+            if (QFileInfo::exists(path))
+                m_leftBehind << path;
+            continue;
+        }
         if (journal && !journal->aboutToWrite(path, reason))
             return false;
         if (::unlink(QFile::encodeName(path).constData()) != 0)

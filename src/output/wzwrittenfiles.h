@@ -78,6 +78,10 @@ public:
                 QString *reason, const std::function<bool(const QString &path)> &mayRemove = {},
                 const QStringList &stale = {});
 
+    // The files the last commit did not take away though their part no longer holds them, since
+    // they changed after they were written.
+    QStringList leftBehind() const { return m_leftBehind; }
+
     QString filePath() const { return m_path; }
     // The record's text, sealed, as commit and open write it.
     QByteArray text() const;
@@ -120,6 +124,7 @@ private:
     QString m_folder;
     QString m_path;
     QList<Part> m_parts;
+    mutable QStringList m_leftBehind;
     // The part commit and open work on.
     QString m_output;
     Kind m_kind = Kind::Page;

@@ -114,6 +114,7 @@ struct Exported
 {
     int result = -1;
     QStringList errors;
+    QStringList notices;
 };
 
 Exported exportOutput(const QString &folder, const Case &c, int index)
@@ -126,6 +127,7 @@ Exported exportOutput(const QString &folder, const Case &c, int index)
     Exported exported;
     exported.result = job.exportOutput(output, WzProgressSPtr(new WzProgress));
     exported.errors = job.errors();
+    exported.notices = job.notices();
     return exported;
 }
 
@@ -211,6 +213,7 @@ private slots:
     void secondOutputHasNamesOfItsOwn();
     void recordReplacesALinkInItsPlace();
     void keyKnowsHowAPhotographIsRead();
+    void aChangedFileItNoLongerWritesIsLeftAndNamed();
     void anOutputTheProjectNoLongerHasLeavesNothing_data();
     void anOutputTheProjectNoLongerHasLeavesNothing();
 };
@@ -491,6 +494,28 @@ void TestOutputNames::anOutputTheProjectNoLongerHasLeavesNothing()
     Contents left = filesOf(dir.path());
     left.removeIf([&](const auto &file) { return projectAndUsersFiles(dir.path(), c).contains(file.key()); });
     QCOMPARE(firstDifference(left, expected), QString());
+}
+
+// A picture the user changed after the export wrote it stays when the output no longer writes
+// it, and the export says so.
+void TestOutputNames::aChangedFileItNoLongerWritesIsLeftAndNamed()
+{
+    Case c{{QStringLiteral("img_0.jpg"), QStringLiteral("img_1.jpg")},
+           {output(QStringLiteral("out/object.xml"), QStringLiteral("out/index.html"))},
+           {}};
+    QTemporaryDir dir;
+    writeProject(dir.path(), c, false);
+    QCOMPARE(exportOutput(dir.path(), c, 0).result, 0);
+    const QString picture = dir.filePath(QStringLiteral("out/images/img_0_0_0.jpg"));
+    writeFile(picture, "the user's picture now");
+    c.outputs[0].tiles = true;
+    writeFile(dir.filePath(c.projectFile), projectXml(c).toUtf8());
+    const Exported exported = exportOutput(dir.path(), c, 0);
+    QCOMPARE(exported.result, 0);
+    QCOMPARE(readFile(picture), QByteArray("the user's picture now"));
+    QVERIFY2(exported.notices.join(QLatin1Char(' ')).contains(QStringLiteral("img_0_0_0.jpg")),
+             qPrintable(exported.notices.join(QLatin1Char(' '))));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/images/img_0_0_1.jpg"))));
 }
 
 QTEST_MAIN(TestOutputNames)
