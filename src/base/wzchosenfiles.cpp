@@ -226,30 +226,36 @@ public:
     // tells whether it changed them. False, and told, when the record could not be written.
     bool change(const std::function<bool(std::vector<ChoiceLine> &)> &change)
     {
-        const QMutexLocker locker(&m_mutex);
         QString reason;
-        const int lock = lockRecord(&reason);
-        if (lock < 0) {
-            tellFailure(reason);
-            return false;
-        }
-        bool written = true;
-        std::vector<ChoiceLine> lines = parseRecord(readRecordFile());
-        if (!isPlainFile(&reason)) {
-            written = false;
-        } else if (change(lines)) {
-            if (lines.size() > size_t(WzChosenFiles::maxRemembered))
-                lines.erase(lines.begin(), lines.end() - WzChosenFiles::maxRemembered);
-            written = write(recordText(lines), &reason);
-        }
-        ::close(lock); // releases the lock
-        m_loaded = false;
+        const bool written = changeLocked(change, &reason);
+        // Told once the record is free again: the message may wait for the user, who may choose
+        // more meanwhile.
         if (!written)
             tellFailure(reason);
         return written;
     }
 
 private:
+    bool changeLocked(const std::function<bool(std::vector<ChoiceLine> &)> &change, QString *reason)
+    {
+        const QMutexLocker locker(&m_mutex);
+        const int lock = lockRecord(reason);
+        if (lock < 0)
+            return false;
+        bool written = true;
+        std::vector<ChoiceLine> lines = parseRecord(readRecordFile());
+        if (!isPlainFile(reason)) {
+            written = false;
+        } else if (change(lines)) {
+            if (lines.size() > size_t(WzChosenFiles::maxRemembered))
+                lines.erase(lines.begin(), lines.end() - WzChosenFiles::maxRemembered);
+            written = write(recordText(lines), reason);
+        }
+        ::close(lock); // releases the lock
+        m_loaded = false;
+        return written;
+    }
+
     // Another instance of the program may have changed the record since it was read.
     void refresh()
     {
