@@ -45,10 +45,9 @@ QString refusedAsset(const QString &entry, const WzFileGate &gate, const QString
     const WzGatedFile file = gate.openFile(entry);
     if (file.isOpen())
         return {};
-    if (file.refusal() == WzGatedFile::Refusal::NotRegular) {
-        const WzGatedFile folder = gate.openFolder(entry);
-        if (!folder.isOpen())
-            return refusalText(exportText("asset"), file, WzFileUse::Publish, {projectFolder});
+    // A folder the user chose is opened as the folder it is, even when its own name is hidden (a
+    // file of that name would not be).
+    if (const WzGatedFile folder = gate.openFolder(entry); folder.isOpen()) {
         const bool chosen = !gate.choices().holding(entry, WzChosenFiles::Use::Read).isEmpty();
         QSet<QString> entered;
         const QString held = firstRefusedEntry(folder, entry, gate, chosen, entered);

@@ -9,10 +9,13 @@
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -27,6 +30,46 @@ QHBoxLayout *cellRow(std::initializer_list<QWidget *> widgets)
     row->addStretch();
     return row;
 }
+
+// A table whose cells stay whole may be wider than the dock: it scrolls sideways on its own, so
+// that the panel's captions and fields keep the dock's width. As high as the table, and its
+// scroll bar when it shows.
+class SidewaysScroll : public QScrollArea
+{
+public:
+    SidewaysScroll(QWidget *table, QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setWidgetResizable(true);
+        setWidget(table);
+        table->installEventFilter(this);
+        fitHeight();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            fitHeight();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        const bool sideways = widget()->minimumWidth() > width();
+        setFixedHeight(widget()->minimumHeight() + (sideways ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
 
 } // namespace
 
@@ -65,7 +108,7 @@ WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectCont
     form->addRow(tr("Translations Folder:"), cellRow({translationsFolder, translationsFolder->openButton}));
     form->addRow(tr("Generate Translations Template:"), cellRow({generateButton}));
     form->addRow(new QLabel(tr("Translations:"), this));
-    form->addRow(translationsTable);
+    form->addRow(new SidewaysScroll(translationsTable, this));
 
     connect(languageSelector, &WzLanguageSelector::languageSelected, this,
             &WzProjectTranslationsPanel::slotEmitLanguageSelected);

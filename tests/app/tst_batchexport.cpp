@@ -595,7 +595,8 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
         << QStringList{QStringLiteral("-x"), QStringLiteral("good/good.rtvx")} << 1 << QString()
         << "good/good.rtvx: export failed: output '" << QStringList();
     QTest::newRow("broken project") << QStringList{QStringLiteral("-x"), QStringLiteral("broken.rtvx")} << 1
-                                    << QString() << "broken.rtvx: export failed: Error:" << QStringList();
+                                    << QString() << "broken.rtvx: export failed: The file 'broken.rtvx' is no project: "
+                                    << QStringList();
     // Any input that was not exported fails the run.
     QTest::newRow("nothing to export") << QStringList{QStringLiteral("-x"), QStringLiteral("notes.txt")} << 1
                                        << QString() << "notes.txt: skipped, not a project file\n"

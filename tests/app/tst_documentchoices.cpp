@@ -11,6 +11,7 @@
 #include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "mainwindowfixture.h"
+#include "output/template/htmltemplate.h"
 #include "panels/outputpropertieswidget.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/skin.h"
@@ -139,7 +140,11 @@ bool TestDocumentChoices::exportReceived(const Hostile::Project &received)
     QTextStream out(&outText);
     QTextStream err(&errText);
     WzBatchObjectExporter exporter;
-    return runBatchExport({received.path(QStringLiteral("object.rtvx"))}, QString(), exporter, out, err) == 0;
+    const bool exported =
+        runBatchExport({received.path(QStringLiteral("object.rtvx"))}, QString(), exporter, out, err) == 0;
+    if (!exported)
+        qWarning().noquote() << "export refused:" << outText << errText;
+    return exported;
 }
 
 void TestDocumentChoices::outputFolderPickedForOneProject_data()
@@ -232,6 +237,11 @@ void TestDocumentChoices::pageFilePickedIsThatFileAlone()
     QCOMPARE(m_window->openProjectFile(received.path(QStringLiteral("object.rtvx")), false), 0);
     auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
     QVERIFY(properties);
+    // The user clicks into the output dock: its output's properties show.
+    auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(outputs);
+    outputs->show();
+    outputs->slotFocusIn();
     auto *panel = qobject_cast<OutputPropertiesWidget *>(properties->panel(PanelOutput));
     QVERIFY(panel);
     const QString page = desktop + QStringLiteral("/page.html");
@@ -249,7 +259,13 @@ void TestDocumentChoices::pageFilePickedIsThatFileAlone()
              .contains(' ' + QFile::encodeName(QFileInfo(desktop).canonicalFilePath()).toPercentEncoding("/") + '\n'));
 
     auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
-    dock->generateCurrentOutput(QString(), false);
+    {
+        // The page alone is chosen: the rest of the output needs its folder, which nobody chose.
+        WindowAnswers answers([](const QString &) { return QMessageBox::Ok; }, QString());
+        dock->generateCurrentOutput(QString(), false);
+        QVERIFY2(answers.texts.join(u'\n').contains(QStringLiteral("outside the folders you chose for outputs")),
+                 qPrintable(answers.texts.join(u'\n')));
+    }
     QCOMPARE(readFile(desktop + QStringLiteral("/notes.txt")), QByteArray("the user's notes"));
     QCOMPARE(QDir(desktop).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("notes.txt")});
@@ -357,6 +373,9 @@ void TestDocumentChoices::batchRunsChooseNothing()
     skin->root()->appendChild(pdf);
     QCOMPARE(skin->save(received.path(QStringLiteral("skin.wzsk")), true), 0);
     received.skinFile = QStringLiteral("$d/skin.wzsk");
+    // The viewer a PDF element publishes with, as installed.
+    QVERIFY(Hostile::writeFile(htmlTemplateDir().filePath(QStringLiteral("3rdparty/pdfjs/web/viewer.html")),
+                               "<html>viewer</html>"));
     const QByteArray recordBefore = readFile(WzChosenFiles::recordPath());
 
     QVERIFY(exportReceived(received));

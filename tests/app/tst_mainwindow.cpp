@@ -720,7 +720,8 @@ DockWidgetCapture *TestMainWindow::captureIntoChosenFolder(const QTemporaryDir &
     for (int shot = 0; shot < columns; ++shot)
         writeWholeFile(QDir(watched).filePath(QStringLiteral("DSC_%1.JPG").arg(shot, 4, 10, QLatin1Char('0'))),
                        noisyJpeg(shot));
-    if (!QTest::qWaitFor([capture] { return capture->statusLabel()->text() == QLatin1String("Finished"); }))
+    // A bound on a run that never ends, not on its speed: a busy machine files the shots late.
+    if (!QTest::qWaitFor([capture] { return capture->statusLabel()->text() == QLatin1String("Finished"); }, 60000))
         return nullptr;
     return capture;
 }

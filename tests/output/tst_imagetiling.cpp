@@ -273,6 +273,8 @@ void TestImageTiling::keyDigestsEveryInput()
     everyStageOn.cell.sharpenEnabled = everyStageOn.cell.masksEnabled = true;
     const QMap<QByteArray, std::function<void(WzTileInputs &)>> changes{
         {"photograph", [](WzTileInputs &in) { in.cell.photographDigest = "4567ef01"; }},
+        {"photographReader",
+         [](WzTileInputs &in) { in.cell.absoluteFileName = QStringLiteral("/home/user/object/img_0.tif"); }},
         {"useTiledImage", [](WzTileInputs &in) { in.cell.useTiledImage = !in.cell.useTiledImage; }},
         {"resampleFilter", [](WzTileInputs &in) { in.cell.resampleFilter = 3; }},
         {"column", [](WzTileInputs &in) { in.cell.column = 2; }},
@@ -327,7 +329,8 @@ void TestImageTiling::keyDigestsEveryInput()
     }
     QCOMPARE(inputs.size(), changes.size() + 1);
 
-    // Not inputs: the photograph's place, the time the settings were read, a stage that is off.
+    // Not inputs: the photograph's place (but the reader its name picks), the time the settings were read, a stage that
+    // is off.
     WzTileInputs same = base;
     same.cell.absoluteFileName = QStringLiteral("/home/user/renamed/img_0.jpg");
     same.cell.takenAt = QDateTime::currentDateTime().addDays(1);

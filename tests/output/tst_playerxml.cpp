@@ -946,7 +946,7 @@ void TestPlayerXml::skinMediaQuestion_data()
 
 // A skin file names media beside it that the user did not pick: one question for all of them.
 // Yes publishes them and counts as picking them; No publishes none and says so; where nobody can
-// be asked they are published and a warning names them.
+// be asked they are published and a warning names them, and nothing is remembered.
 void TestPlayerXml::skinMediaQuestion()
 {
     QFETCH(int, answer);
@@ -984,9 +984,10 @@ void TestPlayerXml::skinMediaQuestion()
     if (answer < 0)
         QVERIFY(host->warnings.first().contains(QLatin1String("manual.pdf")));
 
-    // Published once, they count as the user's for the rest of the session: no second question.
+    // Published with a Yes, they count as the user's for the rest of the session: no second
+    // question. Let through where nobody could answer, they are no choice: asked again.
     publish();
-    QCOMPARE(host->questions.size(), published ? 1 : 2);
+    QCOMPARE(host->questions.size(), answer == 1 ? 1 : 2);
 }
 
 void TestPlayerXml::assets_data()
