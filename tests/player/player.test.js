@@ -161,7 +161,8 @@ describe('counts a configuration claims', () => {
     assert.ok(columns >= 1 && columns <= 100000, `${columns} columns`);
     assert.ok(columns * await view(page, () => obj.getRowsCount()) <= 100000);
     assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
-    assert.deepEqual(errors.filter((e) => !/could not load/.test(e)), []);
+    /* the claimed cells have no pictures: the server answers 404, whenever the player asks */
+    assert.deepEqual(errors.filter((e) => !/could not load|Failed to load resource/.test(e)), []);
     await closeAll();
   });
 });
