@@ -1,22 +1,29 @@
 #!/usr/bin/env python3
-"""Lists every call in src/ that opens, reads, writes, renames or removes a file by its path past
-the file gate.
+"""Lists every call in src/ that reaches a file or runs code by a name past the file gate.
 
 Projects, skins, templates and translation tables come from strangers: every path they name is
 opened through WzFileGate (src/base/wzfilegate.h), and every name an export writes passes its one
-rule. This check asks clang for each call of an API that reaches a file by path, in every
-translation unit of src/: Qt's file, folder, picture, icon, settings and temporary-file classes and
-their calls that touch the disk (QFileInfo::exists, QDir::entryList, mkpath, removeRecursively,
-QImage::load and save, QMovie::setFileName, QSvgRenderer(path), QUrl::fromLocalFile, ...), the C
-library's and the system's (fopen, open, unlink, rename, mkdir, ...), std::filesystem and file
-streams, and the base layer's helpers that write or read anywhere (writeChosenFile, makeFolders,
-removeDirectoryRecursively, WzSaveFile, WzImage::load, ...). A call counts wherever it is written,
-on one line or several. It fails on each call outside the gate's own code that its list of
-exceptions (scripts/file-gate-exceptions.txt: "file | function | reason") does not name, on an
-exception that names no such call any more, and when it cannot tell: a unit clang could not parse,
-or a gate whose own calls it did not find. A built-in resource (":/...") is no file by path.
+rule. This check is a positive list: every call of an API that reaches a file by its path or URL,
+or that runs code by a name (a program, a library, a plugin), is allowed only in the gate's own code
+(src/base/wzfilegate.cpp, wzfileplace.cpp, wzchosenfiles.cpp). It asks clang for each use in every
+translation unit of src/, wherever it is written (on one line or several, called or taken as a
+pointer): Qt's file, folder, picture, icon, settings, library, plugin, process, translation, font,
+PDF, SVG, MIME and temporary-file classes, and those derived from them or inheriting their
+constructors, made with a path, and their calls that touch the disk or open a URL (QFileInfo::exists,
+QDir::entryList, QImage::load, QUrl::fromLocalFile, QDesktopServices::openUrl, QProcess::start,
+QTranslator::load, QFontDatabase::addApplicationFont, QMimeDatabase::mimeTypeForFile, ...); the C
+library's and the system's (fopen, open, unlink, dlopen, popen, system, exec..., posix_spawn, ...);
+std::filesystem, whatever inline namespace it lies in, and file streams; and the base layer's
+helpers that write or read anywhere (writeChosenFile, makeFolders, WzSaveFile, WzImage::load, ...).
 
-    check-file-gate.py <build folder> [--exceptions FILE]
+Elsewhere each use is excused at its call site, never for a whole function: a comment on the line
+of the call, or on the comment lines just above it, that starts with "file-gate:" and says why
+("// file-gate: the program's own data folder, no document names it"). The check fails on each use
+without one, on a marker that excuses no use, on a marker without a reason, and when it cannot
+tell: a unit clang could not parse, or a gate whose own calls it did not find. A built-in resource
+(":/...") is no file by path.
+
+    check-file-gate.py <build folder>
 
 Run after a build (RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not
 on the PATH).
@@ -30,33 +37,56 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sourcequery  # noqa: E402
 
 SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXCEPTIONS = os.path.join(SOURCES, "scripts", "file-gate-exceptions.txt")
 # The gate's own code: it opens what it checks, decides where a path lies and keeps the user's choices.
 GATE = [os.path.join("src", "base", name) for name in ("wzfilegate.cpp", "wzfileplace.cpp", "wzchosenfiles.cpp")]
+# The marker that excuses a use at its call site, and the fewest words its reason has.
+MARKER = re.compile(r"//\s*file-gate:(.*)$")
+REASON_WORDS = 3
 
-# Classes that open, read or write the file whose path they are made with.
-PATH_CLASSES = ["QFile", "QSaveFile", "QTemporaryFile", "QImage", "QPixmap", "QIcon", "QImageReader",
-                "QImageWriter", "QMovie", "QSvgRenderer", "QLockFile", "QDirIterator", "QSettings", "QPicture",
-                "QTextDocumentWriter", "QFileSystemWatcher", "WzSaveFile", "WzReplacingFile", "ZipFileReader",
-                "WzWriteJournal"]
+# Classes that open, read, write or run the file whose path they are made with (and the classes
+# derived from them).
+PATH_CLASSES = ["QFile", "QSaveFile", "QTemporaryFile", "QTemporaryDir", "QImage", "QPixmap", "QIcon", "QImageReader",
+                "QImageWriter", "QMovie", "QSvgRenderer", "QSvgWidget", "QLockFile", "QDirIterator", "QSettings",
+                "QPicture", "QTextDocumentWriter", "QFileSystemWatcher", "QLibrary", "QPluginLoader", "QPdfWriter",
+                "QStorageInfo", "WzSaveFile", "WzReplacingFile", "ZipFileReader", "WzWriteJournal"]
+# What a path is given as to those classes.
+PATH_TYPES = ["QString", "QList", "QDir", "QFileInfo", "QUrl"]
 # Calls of QFileInfo and QDir that ask the disk about a path or change it.
 DISK_METHODS = ["exists", "isFile", "isDir", "isSymLink", "isSymbolicLink", "isReadable", "isWritable",
                 "isExecutable", "isHidden", "size", "lastModified", "lastRead", "birthTime", "metadataChangeTime",
                 "fileTime", "canonicalFilePath", "canonicalPath", "symLinkTarget", "readSymLink", "permissions",
                 "permission", "owner", "ownerId", "group", "groupId", "refresh", "entryList", "entryInfoList",
                 "count", "isEmpty", "mkdir", "mkpath", "rmdir", "rmpath", "removeRecursively", "remove", "rename",
-                "cd", "cdUp"]
-# Functions that open, read, write, rename or remove a file by path.
+                "cd", "cdUp", "junctionTarget", "isJunction", "isShortcut", "isAlias", "isBundle", "isRoot"]
+# Functions that open, read, write, rename or remove a file by path or URL, or run code by a name.
 PATH_FUNCTIONS = [
-    # Qt
+    # Qt: files and folders
     "::QFile::copy", "::QFile::rename", "::QFile::remove", "::QFile::link", "::QFile::exists", "::QFile::resize",
     "::QFile::setFileName", "::QFile::moveToTrash", "::QFile::setPermissions", "::QFile::permissions",
     "::QFile::symLinkTarget", "::QFileInfo::exists", "::QImage::load", "::QImage::save", "::QPixmap::load",
     "::QPixmap::save", "::QPicture::load", "::QPicture::save", "::QImageReader::setFileName",
-    "::QImageWriter::setFileName", "::QMovie::setFileName", "::QSvgRenderer::load", "::QIcon::addFile",
-    "::QUrl::fromLocalFile", "::QFileSystemWatcher::addPath", "::QFileSystemWatcher::addPaths",
-    "::QSaveFile::setFileName", "::QTemporaryFile::setFileTemplate", "::QTemporaryFile::createNativeFile",
-    "::QSettings::setPath", "::QTextDocumentWriter::setFileName", "::QDir::setCurrent",
+    "::QImageWriter::setFileName", "::QMovie::setFileName", "::QSvgRenderer::load", "::QSvgWidget::load",
+    "::QIcon::addFile", "::QUrl::fromLocalFile", "::QUrl::fromUserInput", "::QFileSystemWatcher::addPath",
+    "::QFileSystemWatcher::addPaths", "::QSaveFile::setFileName", "::QTemporaryFile::setFileTemplate",
+    "::QTemporaryFile::createNativeFile", "::QSettings::setPath", "::QTextDocumentWriter::setFileName",
+    "::QDir::setCurrent", "::QDir::setSearchPaths", "::QDir::addSearchPath", "::QStorageInfo::setPath",
+    "::QFileSystemModel::setRootPath", "::QStandardPaths::locate", "::QStandardPaths::locateAll",
+    "::QStandardPaths::findExecutable", "::QFileSelector::select", "::QMimeDatabase::mimeTypeForFile",
+    "::QMimeDatabase::mimeTypeForUrl", "::QResource::registerResource", "::QResource::unregisterResource",
+    "::QIcon::setThemeSearchPaths", "::QIcon::setFallbackSearchPaths",
+    # Qt: code run by a name, and what a URL opens
+    "::QProcess::start", "::QProcess::startDetached", "::QProcess::execute", "::QProcess::setProgram",
+    "::QProcess::startCommand", "::QProcess::setWorkingDirectory", "::QProcess::setStandardInputFile",
+    "::QProcess::setStandardOutputFile", "::QProcess::setStandardErrorFile", "::QLibrary::setFileName",
+    "::QLibrary::setFileNameAndVersion", "::QLibrary::resolve", "::QPluginLoader::setFileName",
+    "::QTranslator::load", "::QFontDatabase::addApplicationFont", "::QCoreApplication::addLibraryPath",
+    "::QCoreApplication::setLibraryPaths", "::QDesktopServices::openUrl", "::QWebEnginePage::load",
+    "::QWebEnginePage::setUrl", "::QWebEngineView::load", "::QWebEngineView::setUrl", "::QQuickWidget::setSource",
+    "::QQmlApplicationEngine::load", "::QQmlComponent::loadUrl", "::QQmlComponent::setData",
+    "::QMediaPlayer::setSource", "::QSoundEffect::setSource", "::QTextBrowser::setSource",
+    "::QNetworkAccessManager::get", "::QNetworkAccessManager::post", "::QNetworkAccessManager::put",
+    "::QNetworkAccessManager::head", "::QNetworkAccessManager::deleteResource",
+    "::QNetworkAccessManager::sendCustomRequest",
     # the base layer's and the image engine's helpers that reach a path they are given
     "::writeChosenFile", "::makeFolders", "::makeWritableFolder", "::removeDirectoryRecursively", "::copyFileOver",
     "::syncDirectory", "::installDirectory", "::ZipArchive::load", "::ZipArchive::save", "::WzImage::load",
@@ -65,23 +95,25 @@ PATH_FUNCTIONS = [
     "::WzImageFileCheck::of", "::WzImageFileCheck::startOf", "::WzDiskFileWatch::stampOf",
     "::WzDiskFileWatch::digestOf", "::WzInstalledFiles::digestOf", "::WzInstalledFiles::isInstalled",
 ]
-# The C library's and the system's, outside any class.
-SYSTEM_FUNCTIONS = ["::fopen", "::freopen", "::open", "::open64", "::openat", "::creat", "::unlink", "::unlinkat",
-                    "::rename", "::renameat", "::renameat2", "::remove", "::rmdir", "::mkdir", "::mkdirat", "::link",
-                    "::linkat", "::symlink", "::symlinkat", "::truncate", "::chmod", "::chown", "::lchown",
-                    "::readlink", "::opendir", "::mkfifo", "::mknod", "::utime", "::utimes", "::utimensat", "::stat",
-                    "::lstat", "::access", "::syscall", "::statx", "::realpath", "::mkstemp", "::mkdtemp",
-                    "::fstatat", "::faccessat", "::TIFFOpen", "::png_init_io"]
-STREAMS = ["::std::basic_ifstream", "::std::basic_ofstream", "::std::basic_fstream"]
-# The program's own functions and classes above are checked where they are called, so what they
-# do inside needs no exception of its own.
-WRAPPERS = {name.lstrip(":") for name in PATH_FUNCTIONS}
-WRAPPER_CLASSES = {name for name in PATH_CLASSES if not name.startswith("Q")}
-
-
-def is_wrapper(function):
-    return function in WRAPPERS or ("::" in function and function.split("::")[0] in WRAPPER_CLASSES)
-
+# The C library's and the system's, outside any class: called or taken as a pointer.
+SYSTEM_FUNCTIONS = [
+    "::fopen", "::fopen64", "::freopen", "::freopen64", "::open", "::open64", "::openat", "::openat64", "::creat",
+    "::creat64", "::unlink", "::unlinkat", "::rename", "::renameat", "::renameat2", "::remove", "::rmdir", "::mkdir",
+    "::mkdirat", "::link", "::linkat", "::symlink", "::symlinkat", "::truncate", "::truncate64", "::chmod",
+    "::fchmodat", "::lchmod", "::chown", "::lchown", "::fchownat", "::readlink", "::readlinkat", "::opendir",
+    "::scandir", "::scandirat", "::nftw", "::ftw", "::glob", "::mkfifo", "::mkfifoat", "::mknod", "::mknodat",
+    "::utime", "::utimes", "::lutimes", "::futimesat", "::utimensat", "::stat", "::stat64", "::lstat", "::lstat64",
+    "::fstatat", "::fstatat64", "::statx", "::statfs", "::statvfs", "::access", "::faccessat", "::euidaccess",
+    "::eaccess", "::pathconf", "::realpath", "::canonicalize_file_name", "::mkstemp", "::mkostemp", "::mkstemps",
+    "::mkostemps", "::mkdtemp", "::tmpnam", "::tempnam", "::chdir", "::chroot", "::name_to_handle_at",
+    "::inotify_add_watch", "::fanotify_mark", "::getxattr", "::lgetxattr", "::setxattr", "::lsetxattr",
+    "::removexattr", "::lremovexattr", "::listxattr", "::llistxattr", "::shm_open", "::shm_unlink", "::mount",
+    "::umount", "::umount2", "::syscall", "::dlopen", "::dlmopen", "::popen", "::system", "::execl", "::execlp",
+    "::execle", "::execv", "::execvp", "::execvpe", "::execve", "::execveat", "::fexecve", "::posix_spawn",
+    "::posix_spawnp", "::posix_spawn_file_actions_addopen", "::TIFFOpen", "::png_init_io"]
+STREAMS = ["::std::basic_ifstream", "::std::basic_ofstream", "::std::basic_fstream", "::std::basic_filebuf"]
+# std::filesystem, in whatever inline namespace (std::filesystem::__cxx11::path).
+FILESYSTEM = 'matchesName("^::std::(__[[:alnum:]_]+::)?filesystem::")'
 
 NOT_A_PATH = 'cxxRecordDecl(anyOf(isSameOrDerivedFrom("::QIODevice"), hasName("::QByteArray")))'
 
@@ -91,26 +123,37 @@ def names(items):
 
 
 def queries():
-    """The matchers, each binding the call as "gate" and the function it is written in as "gatefn"."""
+    """The matchers, each binding the use as "gate" and the function it is written in as "gatefn"."""
     function = ('hasAncestor(functionDecl(unless(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda()))))).bind("gatefn"))')
     classes = names("::" + name for name in PATH_CLASSES)
+    path_type = "hasCanonicalType(hasDeclaration(cxxRecordDecl(hasAnyName(%s))))" % names(
+        "::" + name for name in PATH_TYPES)
+    # A function given a device or bytes in place of the path reaches no file by path (QImage::save(&buffer)).
+    path_function = ("functionDecl(hasAnyName(%s), unless(hasParameter(0, parmVarDecl(hasType(qualType(anyOf("
+                     "pointsTo(%s), references(%s))))))))" % (names(PATH_FUNCTIONS), NOT_A_PATH, NOT_A_PATH))
+    system_function = "functionDecl(unless(cxxMethodDecl()), isExpansionInSystemHeader(), hasAnyName(%s))" % names(
+        SYSTEM_FUNCTIONS)
+    filesystem_function = "functionDecl(%s)" % FILESYSTEM
+    any_function = "anyOf(%s, %s, %s)" % (path_function, system_function, filesystem_function)
     return [
         "let gatefn " + function,
-        # Made with a path (a QString first, not a QSettings' organization).
-        "match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(hasAnyName(%s))), "
-        "hasParameter(0, parmVarDecl(hasType(references(hasCanonicalType(hasDeclaration(cxxRecordDecl(hasAnyName("
-        "\"::QString\", \"::QList\")))))), unless(hasName(\"organization\")))))), optionally(gatefn))"
-        ".bind(\"gate\")" % classes,
-        "match cxxMemberCallExpr(callee(cxxMethodDecl(ofClass(cxxRecordDecl(hasAnyName(\"::QFileInfo\", "
-        "\"::QDir\"))), hasAnyName(%s))), optionally(gatefn)).bind(\"gate\")" % names(DISK_METHODS),
-        # A device or bytes in place of the path reach no file by path (QImage::save(&buffer)).
-        "match callExpr(callee(functionDecl(anyOf(allOf(hasAnyName(%s), unless(hasParameter(0, parmVarDecl(hasType("
-        "qualType(anyOf(pointsTo(%s), references(%s)))))))), allOf(unless(cxxMethodDecl()), "
-        "isExpansionInSystemHeader(), hasAnyName(%s)), hasDeclContext(namespaceDecl(hasName(\"filesystem\")))))), "
-        "optionally(gatefn)).bind(\"gate\")" % (names(PATH_FUNCTIONS), NOT_A_PATH, NOT_A_PATH, names(SYSTEM_FUNCTIONS)),
-        "match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(anyOf(hasAnyName(%s), "
-        "hasDeclContext(namespaceDecl(hasName(\"filesystem\")))))))), optionally(gatefn)).bind(\"gate\")"
-        % names(STREAMS),
+        # Made with a path (a QString first, not a QSettings' organization), by the class or one
+        # derived from it, its constructors inherited or its own.
+        "match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom("
+        "hasAnyName(%s)))), hasParameter(0, parmVarDecl(hasType(qualType(anyOf(references(%s), %s))), "
+        "unless(hasName(\"organization\")))))), optionally(gatefn)).bind(\"gate\")" % (classes, path_type, path_type),
+        "match cxxMemberCallExpr(callee(cxxMethodDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName("
+        "\"::QFileInfo\", \"::QDir\")))), hasAnyName(%s))), optionally(gatefn)).bind(\"gate\")"
+        % names(DISK_METHODS),
+        # Called, as a function or a method.
+        "match callExpr(callee(%s), optionally(gatefn)).bind(\"gate\")" % any_function,
+        # Named at all: taken as a pointer (&::open, std::system kept to be called later) as well.
+        "match declRefExpr(to(%s), optionally(gatefn)).bind(\"gate\")" % any_function,
+        # File streams and std::filesystem's classes, made or opened.
+        "match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(anyOf(hasAnyName(%s), %s))))), "
+        "optionally(gatefn)).bind(\"gate\")" % (names(STREAMS), FILESYSTEM),
+        "match cxxMemberCallExpr(callee(cxxMethodDecl(hasName(\"open\"), ofClass(cxxRecordDecl(hasAnyName(%s))))), "
+        "optionally(gatefn)).bind(\"gate\")" % names(STREAMS),
     ]
 
 
@@ -196,23 +239,8 @@ def branches(expression):
     return parts + [expression[start:]] if question >= 0 else [expression]
 
 
-def read_exceptions(path):
-    """(file, function, reason) of each exception: "file | function | reason" per line."""
-    exceptions = []
-    with open(path, encoding="utf-8") as listing:
-        for number, line in enumerate(listing, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            parts = [part.strip() for part in line.split("|")]
-            if len(parts) != 3 or not all(parts):
-                sys.exit('%s:%d: an exception is "file | function | reason"' % (path, number))
-            exceptions.append(tuple(parts))
-    return exceptions
-
-
 def places(matches, root):
-    """Each (file, function, line, text) of a call by path in root's src/, outside built-in resources."""
+    """Each (file, function, line, text) of a use in root's src/, outside built-in resources."""
     found = set()
     src = os.path.join(os.path.realpath(root), "src") + os.sep
     for match in matches:
@@ -226,30 +254,69 @@ def places(matches, root):
     return sorted(found)
 
 
-def evaluate(matches, errors, root, exceptions_path):
+def is_comment_only(text):
+    return text.strip().startswith("//")
+
+
+def markers(path):
+    """Each marker of a source: {line it excuses: reason}. A marker on a line of code excuses that
+    line; one in the comment lines just above a line of code excuses that line."""
+    with open(path, encoding="utf-8", errors="replace") as source:
+        lines = source.read().split("\n")
+    found = {}
+    for index, text in enumerate(lines):
+        marker = MARKER.search(text)
+        # Not one inside a string: the quotes before it are open.
+        if not marker or text[:marker.start()].count('"') % 2 == 1:
+            continue
+        reason = marker.group(1).strip()
+        target = index
+        if is_comment_only(text):
+            # The reason may go on in the comment lines that follow; it excuses the code below them.
+            target = index + 1
+            while target < len(lines) and is_comment_only(lines[target]):
+                if MARKER.search(lines[target]):
+                    break
+                reason += " " + lines[target].strip().lstrip("/").strip()
+                target += 1
+        found[target + 1] = reason
+    return found
+
+
+def source_files(root):
+    """The sources and headers of root's src/, relative to root."""
+    for folder, _, files in os.walk(os.path.join(root, "src")):
+        for name in files:
+            if name.endswith((".cpp", ".h", ".hpp", ".cc", ".cxx")):
+                yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
     if errors:
         return ["clang could not read these sources, so their calls are unknown:"] + sorted(errors), False
-    exceptions = read_exceptions(exceptions_path)
     found = places(matches, root)
     if not any(place[0] in GATE for place in found):
         return ["No call by path was found in %s: the check itself does not work." % ", ".join(GATE)], False
+    excused = {path: markers(os.path.join(root, path)) for path in source_files(root) if path not in GATE}
     used, report = set(), []
     for path, function, line, text in found:
-        if path in GATE or is_wrapper(function):
+        if path in GATE:
             continue
-        known = (path, function)
-        if any(e[0] == path and e[1] == function for e in exceptions):
-            used.add(known)
+        reason = excused.get(path, {}).get(line)
+        if reason is None:
+            report.append("%s:%d: in %s, past the file gate: %s" % (path, line, function, text))
             continue
-        report.append("%s:%d: in %s, past the file gate: %s" % (path, line, function, text))
-    stale = ['%s: the exception for %s names no call by path any more' % (e[0], e[1])
-             for e in exceptions if (e[0], e[1]) not in used]
+        used.add((path, line))
+        if len(reason.split()) < REASON_WORDS:
+            report.append("%s:%d: in %s, the file-gate marker gives no reason: %s" % (path, line, function, text))
+    stale = ["%s:%d: the file-gate marker excuses no call by path" % (path, line)
+             for path, lines in sorted(excused.items()) for line in sorted(lines) if (path, line) not in used]
     if report:
         report.append("Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
                       "writes through WzFileGate::checkOutputName, and write through writeFileInside "
-                      "(base/wzsystemutils.h); a function that must do without them goes into %s with its reason."
-                      % os.path.relpath(exceptions_path, SOURCES))
+                      "(base/wzsystemutils.h); a call that must do without them says why on its line: "
+                      "// file-gate: <reason>.")
     return report + stale, not report and not stale
 
 
@@ -257,14 +324,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", help="the build folder (its compile_commands.json)")
     parser.add_argument("--root", default=SOURCES, help="the source tree the calls are reported in")
-    parser.add_argument("--exceptions", default=EXCEPTIONS)
     arguments = parser.parse_args()
     units = sourcequery.source_units(os.path.abspath(arguments.build))
     if not units:
         sys.exit("No translation unit of src/ in the build's compile commands.")
     matches, errors = sourcequery.run(units, queries())
-    report, passed = evaluate(matches, errors, arguments.root, arguments.exceptions)
-    print("\n".join(report) if report else "Every call by path in src/ goes through the file gate or is named.")
+    report, passed = evaluate(matches, errors, arguments.root)
+    print("\n".join(report) if report else "Every call by path in src/ goes through the file gate or says why not.")
     return 0 if passed else 1
 
 

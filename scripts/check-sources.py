@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs the checks that ask clang about the program's sources on one parse of them: every read of
 a network reply goes through the reply cap (check-reply-readers.py), every call that reaches a
-file by its path goes through the file gate or is named with its reason (check-file-gate.py),
-every decoder is called from the bounded readers or says why not (check-bounded-readers.py), and
-every text is shown as written unless its module marks it (check-rich-text.py). One parse of every
-translation unit of src/ serves them all, so that each further check costs next to nothing.
+file by its path or runs code by a name goes through the file gate or says at its call site why not
+(check-file-gate.py), every decoder is called from the bounded readers or says why not
+(check-bounded-readers.py), and every text is shown as written unless its module marks it
+(check-rich-text.py). One parse of every translation unit of src/ serves them all, so that each
+further check costs next to nothing.
 
     check-sources.py <build folder>
 
@@ -39,7 +40,7 @@ def main():
     matches, errors = sourcequery.run(units, replies.QUERIES + gate.queries() + decoders.queries() + texts.queries())
     passed = True
     for report, ok in (replies.evaluate(matches, errors),
-                       gate.evaluate(matches, errors, gate.SOURCES, gate.EXCEPTIONS),
+                       gate.evaluate(matches, errors, gate.SOURCES),
                        decoders.evaluate(matches, errors, decoders.SOURCES),
                        texts.evaluate(matches, errors, texts.SOURCES, texts.EXCEPTIONS)):
         if report:
@@ -47,7 +48,7 @@ def main():
         passed = passed and ok
     if passed:
         print("%d translation units: every reply is read through the cap, every file by path through the gate or "
-              "named, every decoder in the bounded readers or excused, every text plain or through its module." % len(units))
+              "excused where it is called, every decoder in the bounded readers or excused, every text plain or through its module." % len(units))
     return 0 if passed else 1
 
 

@@ -173,10 +173,12 @@ void DialogObjectSettings::fillLanguages()
     if (!app)
         return;
     const QDir folder(app->translationsPath());
+    // file-gate: the program's installed translations folder, no document names it
     const QStringList files = folder.entryList({QStringLiteral("rotavista_*.qm")}, QDir::Files, QDir::Name);
     for (const QString &file : files) {
         QTranslator translator;
         QString name;
+        // file-gate: the program's installed translations folder, no document names it
         if (translator.load(file, folder.path()))
             name = translator.translate("CurrentLanguage", "English", "Name of the language in it's language");
         QString code = file.mid(QStringLiteral("rotavista_").size());

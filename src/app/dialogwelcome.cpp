@@ -44,6 +44,7 @@ constexpr qint64 maxNewsBytes = 4 * 1024 * 1024;
 
 QPushButton *firstStepButton(const QString &label, const QString &icon, QWidget *parent)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     auto *button = new QPushButton(QIcon(icon), QStringLiteral(" %1").arg(label), parent);
     QFont font = button->font();
     font.setPointSize(13);
@@ -113,6 +114,7 @@ void DialogWelcome::loadNews()
     const QString agent =
         WzApplication::instance() ? WzApplication::instance()->userAgent() : QCoreApplication::applicationName();
     request.setRawHeader("User-Agent", (agent + QLatin1Char(' ') + QSysInfo::prettyProductName()).toLatin1());
+    // file-gate: the program's news feed at its fixed https address, no document names it
     m_reply = m_network->get(request);
     WzReplyCap::limit(m_reply, maxNewsBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &DialogWelcome::slotReadyRead);
@@ -283,6 +285,8 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
     for (const QString &path : recent) {
         if (shown.size() == shownRecentProjects)
             break;
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         if (QFileInfo::exists(path))
             shown.append(path);
     }

@@ -42,6 +42,7 @@ QVariant generalValue(const QString &key, const QVariant &defaultValue)
 bool isTranslationsFolder(const QString &path)
 {
     const QDir dir(path);
+    // file-gate: the program's installed translations folder, no document names it
     return dir.exists() && !dir.entryList({QStringLiteral("rotavista_*.qm")}, QDir::Files).isEmpty();
 }
 
@@ -49,6 +50,7 @@ bool isTranslationsFolder(const QString &path)
 bool loadTranslation(const QString &name, const QString &folder)
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
+    // file-gate: the program's installed translations folder, no document names it
     if (translator->load(name, folder)) {
         QCoreApplication::installTranslator(translator);
         return true;

@@ -122,6 +122,7 @@ void WzAutoUpdater::checkForUpdates()
     QNetworkRequest request(m_feedUrl);
     // A feed that moves must stay on https.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // file-gate: asks the program's update feed at its fixed https address, no document names it
     WzReplyCap::limit(m_network->get(request), maxFeedBytes);
 }
 
@@ -255,6 +256,7 @@ QWidget *WzAutoUpdater::releaseNotesView(QWidget *window, QWidget *parent)
     page->setBackgroundColor(window->palette().color(QPalette::Base));
     view->setPage(page);
     if (!m_releaseNotesLink.isEmpty() && WzWebSites::isFetchable(m_releaseNotesLink)) {
+        // file-gate: asks the program's update feed at its fixed https address, no document names it
         view->load(m_releaseNotesLink);
     } else {
         const QPalette palette = window->palette();

@@ -345,6 +345,8 @@ WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter, const W
     WzObjectProjectController controller;
     const WzProgressSPtr progress = fileProgress(runProgress);
     WzBatchResult result;
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     if (!QFileInfo(file).isFile()) {
         result.message = QCoreApplication::translate("WzBatchExporter", "The project file does not exist.");
     } else if (controller.project()->load(file, progress) != 0) {
@@ -388,8 +390,12 @@ BatchOutcome batchFileResult(const QString &file, const QString &tPath, bool qtv
         return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped"));
     if (suffix != QLatin1String("rtvx")) {
         qCDebug(lcApp) << QLatin1String("Export All : Temp ") + tPath;
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         if (info.isDir())
             return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped, a folder, not a project file"));
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         if (!info.exists())
             return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped, no such file"));
         return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped, not a project file"));

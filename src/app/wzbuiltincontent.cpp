@@ -21,10 +21,13 @@ namespace {
 // Installs one built-in file at target, keeping what the user made of the file installed there before.
 void installFile(const QFileInfo &source, const QString &target, WzInstalledFiles &record, QStringList &keptCopies)
 {
+    // file-gate: installs the program's own content into its data folder from its resources
     const QByteArray stock = WzInstalledFiles::digestOf(source.filePath());
     if (stock.isEmpty())
         return;
+    // file-gate: installs the program's own content into its data folder from its resources
     if (QFileInfo::exists(target)) {
+        // file-gate: installs the program's own content into its data folder from its resources
         const QByteArray present = WzInstalledFiles::digestOf(target);
         const QByteArray installed = record.digest(target);
         if (present == stock) {
@@ -38,6 +41,7 @@ void installFile(const QFileInfo &source, const QString &target, WzInstalledFile
         if (changedByUser) {
             // An unknown file (none recorded) counts as the user's: nothing is lost on a guess.
             const QString kept = keptCopyName(target);
+            // file-gate: installs the program's own content into its data folder from its resources
             if (!QFile::rename(target, kept)) {
                 qCWarning(lcBuiltIn) << "cannot keep the changed file" << target;
                 return;
@@ -45,6 +49,7 @@ void installFile(const QFileInfo &source, const QString &target, WzInstalledFile
             keptCopies.append(kept);
         }
     }
+    // file-gate: installs the program's own content into its data folder from its resources
     if (copyFileOver(source.filePath(), target))
         record.setDigest(target, stock);
     else
@@ -58,6 +63,7 @@ QString stockStamp(const QList<WzBuiltInContent> &table)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const WzBuiltInContent &item : table) {
         QStringList files;
+        // file-gate: installs the program's own content into its data folder from its resources
         QDirIterator it(item.source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             files.append(it.next());
@@ -65,6 +71,7 @@ QString stockStamp(const QList<WzBuiltInContent> &table)
         for (const QString &file : files) {
             hash.addData(file.toUtf8());
             hash.addData(QByteArrayView("\0", 1));
+            // file-gate: installs the program's own content into its data folder from its resources
             hash.addData(WzInstalledFiles::digestOf(file));
         }
     }
@@ -79,6 +86,7 @@ QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
     QDir componentsDir = skinComponentsDir();
     const QString builtIn = QStringLiteral("Built-in_%1").arg(QStringLiteral("Rotavista4"));
     // A folder that cannot be made or entered gets nothing.
+    // file-gate: installs the program's own content into its data folder from its resources
     if ((componentsDir.exists(builtIn) || componentsDir.mkpath(builtIn)) && componentsDir.cd(builtIn))
         components = componentsDir.absolutePath();
 
@@ -114,9 +122,12 @@ bool installBuiltInContent(const QList<WzBuiltInContent> &table, const QString &
         const QDir source(item.source);
         const QDir target(item.target);
         if (item.mode == WzBuiltInContent::WhenNoSubFolder) {
+            // file-gate: installs the program's own content into its data folder from its resources
             if (forced || target.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+                // file-gate: installs the program's own content into its data folder from its resources
                 syncDirectory(source, target, install);
         } else {
+            // file-gate: installs the program's own content into its data folder from its resources
             installDirectory(source, target, forced, install);
         }
     }
@@ -137,6 +148,7 @@ QString keptCopyName(const QString &path)
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
     const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
     QString candidate = QCoreApplication::translate("WzBuiltInContent", "%1 (your changes)%2").arg(base, suffix);
+    // file-gate: installs the program's own content into its data folder from its resources
     for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
         candidate = QCoreApplication::translate("WzBuiltInContent", "%1 (your changes %3)%2").arg(base, suffix).arg(n);
     return candidate;

@@ -123,6 +123,8 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
             continue;
         }
         const QFileInfo info(arg);
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         if (!info.isDir() || result.batch) {
             result.files.append(arg);
             continue;
@@ -131,6 +133,8 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
                                       QStringLiteral("*.tif"), QStringLiteral("*.tiff"), QStringLiteral("*.mov"),
                                       QStringLiteral("*.rtvx")};
         const QDir dir(arg);
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         const QFileInfoList entries = dir.entryInfoList(patterns, QDir::Files, QDir::Unsorted);
         for (const QFileInfo &entry : entries)
             result.files.append(entry.absoluteFilePath());

@@ -50,6 +50,7 @@ QStringList platformPluginFolders(const QStringList &arguments)
         folders << named;
     QStringList pluginFolders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
     pluginFolders << QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                  // file-gate: the Qt platform plugins installed with the program, no document names them
                   << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     for (const QString &folder : std::as_const(pluginFolders))
         folders << folder + QStringLiteral("/platforms");
@@ -61,9 +62,11 @@ QStringList platformPluginFolders(const QStringList &arguments)
 bool platformPluginInstalled(const QStringList &arguments, const QString &name)
 {
     for (const QString &folder : platformPluginFolders(arguments)) {
+        // file-gate: the Qt platform plugins installed with the program, no document names them
         for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
             if (!QLibrary::isLibrary(file.fileName()))
                 continue;
+            // file-gate: the Qt platform plugins installed with the program, no document names them
             const QJsonObject declared = QPluginLoader(file.filePath()).metaData();
             if (!declared.value(QLatin1StringView("IID")).toString().startsWith(PlatformPluginInterface))
                 continue;

@@ -44,6 +44,7 @@ void logFileMessageHandler(QtMsgType type, const QMessageLogContext &, const QSt
         return;
     }
     // Opened and closed for each message, so that the file is complete whenever the process ends.
+    // file-gate: the program's own log file, asked for by the user on the command line
     QFile file(QStringLiteral("./rotavista.log"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         file.write(prefix);

@@ -555,6 +555,13 @@ QStringList WzChosenFiles::toldFolders() const
     return m_document->chosen.at(size_t(kindIndex(Kind::Told))).values();
 }
 
+bool WzChosenFiles::wasTold(const QString &folder) const
+{
+    const QString key = choiceKey(folder);
+    const QMutexLocker locker(&m_document->mutex);
+    return m_document->chosen.at(size_t(kindIndex(Kind::Told))).contains(key);
+}
+
 bool WzChosenFiles::rememberTold(const QStringList &folders)
 {
     return m_document->keep(folders, Kind::Told);

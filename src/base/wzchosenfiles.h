@@ -57,6 +57,8 @@ public:
 
     // The photograph folders outside the document's folder that the user was told it publishes.
     QStringList toldFolders() const;
+    // Whether the user was told of this folder, with its links resolved, for the document.
+    bool wasTold(const QString &folder) const;
     // The user was told these too; false as remember's.
     bool rememberTold(const QStringList &folders);
 

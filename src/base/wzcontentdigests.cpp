@@ -134,6 +134,8 @@ QByteArray fingerprint(const QString &path)
     struct stat status
     {
     };
+    // file-gate: the digest of a file an export reads or wrote, taken by its descriptor without following a link, so
+    // that an unchanged file is not read again
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
     return fingerprintOf(status);
@@ -146,6 +148,8 @@ QByteArray of(const QString &path)
         return known;
     // Opened without waiting and without following a link: a pipe would hold the reader for good.
     const int descriptor =
+        // file-gate: the digest of a file an export reads or wrote, taken by its descriptor without following a link,
+        // so that an unchanged file is not read again
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0)
         return {};

@@ -32,7 +32,9 @@ void WzDiskFileWatch::setKnownFile(const QString &path)
         m_path = path;
     }
     m_settle.stop();
+    // file-gate: the document's own file as the window opened or saved it, watched for changes by others
     m_knownStamp = path.isEmpty() ? Stamp() : stampOf(path);
+    // file-gate: the document's own file as the window opened or saved it, watched for changes by others
     m_knownDigest = path.isEmpty() ? QByteArray() : digestOf(path);
     m_toldDigest.clear();
     watchAgain();
@@ -47,9 +49,11 @@ QByteArray WzDiskFileWatch::changedDigest()
 {
     if (m_path.isEmpty() || m_knownStamp.size < 0)
         return {};
+    // file-gate: the document's own file as the window opened or saved it, watched for changes by others
     const Stamp now = stampOf(m_path);
     if (now.size < 0 || now == m_knownStamp)
         return {};
+    // file-gate: the document's own file as the window opened or saved it, watched for changes by others
     const QByteArray digest = digestOf(m_path);
     // A changed file that cannot be read may hold anything: another version, known by its stamp.
     if (digest.isEmpty())
@@ -68,6 +72,7 @@ WzDiskFileWatch::Stamp WzDiskFileWatch::stampOf(const QString &path)
     {
     };
     // Nothing for a path that is no file on disk (a folder, a resource).
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
@@ -77,6 +82,7 @@ WzDiskFileWatch::Stamp WzDiskFileWatch::stampOf(const QString &path)
 
 QByteArray WzDiskFileWatch::digestOf(const QString &path)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
@@ -86,6 +92,7 @@ QByteArray WzDiskFileWatch::digestOf(const QString &path)
 
 void WzDiskFileWatch::watchAgain()
 {
+    // file-gate: the document's own file as the window opened or saved it, watched for changes by others
     if (m_path.isEmpty() || stampOf(m_path).size < 0)
         return;
     if (!m_watcher) {
@@ -93,11 +100,13 @@ void WzDiskFileWatch::watchAgain()
         connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
         // The folder too: a file that was removed and written anew is watched again from there.
         connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+        // file-gate: the document's own file as the window opened or saved it, watched for changes by others
         m_watcher->addPath(QFileInfo(m_path).absolutePath());
     }
     // The watch ends with the file it was made on: a save that renames a new file into place
     // leaves a file that must be watched anew.
     if (!m_watcher->files().contains(m_path))
+        // file-gate: the document's own file as the window opened or saved it, watched for changes by others
         m_watcher->addPath(m_path);
 }
 

@@ -35,6 +35,8 @@ bool WzHeldFile::isUnchanged() const
     struct stat named
     {
     };
+    // file-gate: whether a photograph held open is still the file its name leads to, and whether /proc gives
+    // descriptors
     return ::stat(QFile::encodeName(m_path).constData(), &named) == 0 && named.st_dev == m_status.st_dev
            && named.st_ino == m_status.st_ino;
 }
@@ -42,6 +44,8 @@ bool WzHeldFile::isUnchanged() const
 bool WzHeldFile::readsByDescriptor()
 {
     // Without the process's descriptors in /proc a reader is given the name.
+    // file-gate: whether a photograph held open is still the file its name leads to, and whether /proc gives
+    // descriptors
     static const bool byDescriptor = QFileInfo(QStringLiteral("/proc/self/fd")).isDir();
     return byDescriptor;
 }

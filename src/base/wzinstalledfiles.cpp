@@ -22,7 +22,7 @@ const QString FilesKey = QStringLiteral("files");
 WzInstalledFiles::WzInstalledFiles(const QString &recordFile)
     : m_recordFile(recordFile)
 {
-    QFile file(recordFile);
+    QFile file(recordFile); // file-gate: the program's record of the files it installed into its data folder
     if (file.size() > MaxRecordBytes || !file.open(QIODevice::ReadOnly))
         return;
     // Bounded: the program's own record of the files it installed.
@@ -38,6 +38,7 @@ QString WzInstalledFiles::defaultRecordFile()
 
 QByteArray WzInstalledFiles::digestOf(const QString &path)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -72,9 +73,10 @@ bool WzInstalledFiles::save()
     QJsonObject files;
     for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it)
         files.insert(it.key(), QString::fromLatin1(it.value()));
+    // file-gate: the program's record of the files it installed into its data folder
     if (!QDir().mkpath(QFileInfo(m_recordFile).absolutePath()))
         return false;
-    WzSaveFile file(m_recordFile);
+    WzSaveFile file(m_recordFile); // file-gate: the program's record of the files it installed into its data folder
     if (!file.open())
         return false;
     file.write(QJsonDocument(QJsonObject{{FilesKey, files}}).toJson());

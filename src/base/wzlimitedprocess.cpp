@@ -44,6 +44,7 @@ bool onlyOursToChange(const QString &path)
     struct stat status
     {
     };
+    // file-gate: finds the helper program beside the installed program and checks that no other account could change it
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return false;
     if (status.st_uid != 0 && status.st_uid != ::geteuid())
@@ -58,6 +59,7 @@ bool onlyOursToChange(const QString &path)
 WzLimitedProcess::WzLimitedProcess(QObject *parent)
     : QObject(parent)
 {
+    // file-gate: runs the helper program beside the installed program, which helperProgram checked
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_wallClock.setSingleShot(true);
     connect(&m_wallClock, &QTimer::timeout, this, [this] {
@@ -109,12 +111,14 @@ QString WzLimitedProcess::helperProgram(const QString &name)
     }
     QFileInfo program;
     for (const QString &place : std::as_const(folders)) {
+        // file-gate: finds the helper program beside the installed program and checks that no other account could change it
         program = QFileInfo(place + QLatin1Char('/') + name);
         if (program.isFile() && program.isExecutable())
             break;
     }
     if (!program.isFile() || !program.isExecutable())
         return {};
+    // file-gate: finds the helper program beside the installed program and checks that no other account could change it
     const QString path = program.canonicalFilePath();
     // Each folder on the way as well: whoever may write one could put another program there.
     for (QString place = path; !place.isEmpty(); place = QFileInfo(place).absolutePath()) {
@@ -153,6 +157,7 @@ void WzLimitedProcess::start(const QString &program, const QStringList &argument
             || !lowerLimit(RLIMIT_CORE, 0, 0) || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
             ::_exit(NotLimitedExit);
     });
+    // file-gate: runs the helper program beside the installed program, which helperProgram checked
     m_process.start(program, arguments);
     if (m_process.state() == QProcess::NotRunning)
         return;

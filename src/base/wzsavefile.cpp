@@ -31,8 +31,10 @@ QString finalTarget(const QString &fileName)
     QString path = QFileInfo(fileName).absoluteFilePath();
     for (int hop = 0; hop < 40; ++hop) {
         const QFileInfo info(path);
+        // file-gate: the checked writer's own resolving of a link at the target the caller already checked
         if (!info.isSymLink())
             return path;
+        // file-gate: the checked writer's own resolving of a link at the target the caller already checked
         path = info.symLinkTarget();
     }
     return path; // a loop of links: the open fails with the system's reason
@@ -58,6 +60,7 @@ QString syncAndRename(QFile &file, const QString &target, bool sync)
     // The name written under: a save file names its target as its own file name.
     const QString written = file.QFile::fileName();
     if (reason.isEmpty()
+        // file-gate: the checked writer's own rename of its finished temporary file over the target its caller checked
         && std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0)
         reason = lastSystemError();
     return reason;
@@ -128,6 +131,7 @@ bool WzSaveFile::open(OpenMode mode)
     struct stat status
     {
     };
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const bool present = ::stat(native.constData(), &status) == 0;
     // Nothing is written that could never take a folder's place.
     if (present && S_ISDIR(status.st_mode)) {
@@ -136,29 +140,40 @@ bool WzSaveFile::open(OpenMode mode)
     }
     // The rename would replace a file that must not be written, and root may write anything:
     // a file without any write permission is refused as well as one the user cannot write.
-    if (present && S_ISREG(status.st_mode)
+    if (present
+        && S_ISREG(status.st_mode)
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         && ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.constData(), W_OK) != 0)) {
         setErrorString(saveText("The file '%1' is read-only.").arg(QDir::toNativeSeparators(m_target)));
         return false;
     }
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const bool exists = QFileInfo::exists(m_target);
     removeAbandonedSaves(m_target);
     // The process's own name first; another, should a save of the same file be under way here.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         setFileName(temporarySaveFile(m_target, unique));
         if (QFile::open((mode & (QIODevice::ReadWrite | QIODevice::Text)) | QIODevice::NewOnly
                         | QIODevice::Unbuffered)) {
             holdWhileWriting(*this);
             m_created = true;
             if (exists)
+                // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+                // calls it
                 setPermissions(QFile::permissions(m_target));
             return true;
         }
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         if (error() != QFileDevice::OpenError || !QFile::exists(QFile::fileName()))
             break;
     }
     const QString reason = errorString();
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     setFileName(QString());
     setErrorString(reason);
     return false;
@@ -197,6 +212,7 @@ void WzSaveFile::discard()
     if (!m_created)
         return;
     close();
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     ::unlink(QFile::encodeName(QFile::fileName()).constData());
     m_created = false;
 }
@@ -205,6 +221,8 @@ bool WzSaveFile::syncFileSystems(const QStringList &folders, QString *error)
 {
     QList<dev_t> synced;
     for (const QString &folder : folders) {
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat status
         {
@@ -229,6 +247,7 @@ bool WzSaveFile::syncFileSystems(const QStringList &folders, QString *error)
 }
 
 WzReplacingFile::WzReplacingFile(const QString &target)
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     : WzCompleteWrites<QFile>(temporarySaveFile(target, QRandomGenerator::global()->generate()))
     , m_target(QFileInfo(target).absoluteFilePath())
 {
@@ -274,6 +293,7 @@ void WzReplacingFile::discard()
     if (!m_created)
         return;
     close();
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     ::unlink(QFile::encodeName(fileName()).constData());
     m_created = false;
 }

@@ -831,11 +831,12 @@ void WzSettingsFormat::changeValue(const QString &key, const std::function<QVari
     QSettings settings;
     // Beside the file, apart from the lock QSettings takes while it writes, which this one holds
     // across a write of its own.
+    // file-gate: changes one value in the program's own settings file under its lock
     QLockFile lock(settings.fileName() + QStringLiteral(".change.lock"));
     // Without the lock (a folder that takes no file) the change is still made, from the file.
     const bool locked = lock.tryLock(changeLockWaitMs);
     QVariant stored = settings.value(key);
-    QFile file(settings.fileName());
+    QFile file(settings.fileName()); // file-gate: changes one value in the program's own settings file under its lock
     if (file.open(QIODevice::ReadOnly) && file.size() <= WzSettingsFormat::MaxSettingsFileBytes) {
         const QSettings::SettingsMap onDisk = parsedIni(file.read(WzSettingsFormat::MaxSettingsFileBytes));
         // What this program set and could not write yet counts where the file holds nothing.
@@ -945,12 +946,14 @@ void WzSettingsWrites::check()
     // says so when opened for writing (which changes nothing in it); otherwise a file of a few
     // bytes beside the settings fails the same way, and its failure says why.
     QString reason;
-    QFile existing(settings.fileName());
+    QFile existing(settings.fileName()); // file-gate: probes whether the program's own settings folder can be written
     errno = 0;
+    // file-gate: probes whether the program's own settings folder can be written
     if (existing.exists() && !existing.open(QIODevice::ReadWrite)) {
         reason = saveFileError(existing);
     } else {
         existing.close();
+        // file-gate: probes whether the program's own settings folder can be written
         QTemporaryFile probe(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
         errno = 0;
         if (!probe.open() || probe.write(QByteArray(256, '\n')) != 256 || !probe.flush())

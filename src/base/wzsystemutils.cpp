@@ -147,17 +147,24 @@ bool isResourcePath(const QString &path)
 void syncFile(const QFileInfo &source, const QString &targetPath)
 {
     const QFileInfo target(targetPath);
+    // file-gate: installs one of the program's own files from its resources into its data folder
     const QDateTime sourceTime = isResourcePath(source.filePath()) ? buildTime() : source.lastModified();
-    qCDebug(lcSystem) << "syncDirectory:" << source.filePath() << sourceTime << source.size() << "->" << targetPath
+    // file-gate: installs one of the program's own files from its resources into its data folder
+    qCDebug(lcSystem) << "syncDirectory:" << source.filePath() << sourceTime << source.size() << "->"
+                      << targetPath
+                      // file-gate: installs one of the program's own files from its resources into its data folder
                       << target.lastModified() << target.size();
+    // file-gate: installs one of the program's own files from its resources into its data folder
     if (target.exists() && target.lastModified() >= sourceTime && target.size() == source.size())
         return;
+    // file-gate: installs one of the program's own files from its resources into its data folder
     if (!copyFileOver(source.filePath(), targetPath))
         qCDebug(lcSystem) << "syncDirectory: copy failed" << source.filePath() << targetPath;
 }
 
 void openFolder(const QString &folder, const std::function<void()> &failed)
 {
+    // file-gate: shows a folder the user asked to see in the file manager
     if (!openOnDesktop(QUrl::fromLocalFile(folder), failed) && failed)
         failed();
 }
@@ -183,6 +190,7 @@ QString userStateFolder()
 QString userFolder(QStandardPaths::StandardLocation location)
 {
     const QString folder = QStandardPaths::writableLocation(location);
+    // file-gate: the user's home or documents folder, where a file dialog starts
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
@@ -246,17 +254,26 @@ bool removeDirectoryRecursively(const QString &folderPath)
     if (folderPath.isEmpty())
         return false;
     QDir folder(folderPath);
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (!folder.exists())
         return false;
     const QFileInfoList entries =
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         // A link is removed as a link, never followed out of the tree.
-        const bool removed = entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(entry.absoluteFilePath())
-                                                                 : QFile::remove(entry.absoluteFilePath());
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        const bool removed = entry.isDir() && !entry.isSymLink()
+                                 ? removeDirectoryRecursively(entry.absoluteFilePath())
+                                 // file-gate: the helper itself, which reaches the path its caller gives; the caller is
+                                 // checked where it calls it
+                                 : QFile::remove(entry.absoluteFilePath());
         if (!removed)
             return false;
     }
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     return folder.rmdir(folder.absolutePath());
 }
 
@@ -313,8 +330,11 @@ bool openOnDesktop(const QUrl &address, const std::function<void()> &failed)
     // the desktop services decide, with the URL handlers the program registered.
     const QString platform = QGuiApplication::platformName();
     const bool desktop = platform == QLatin1String("xcb") || platform == QLatin1String("wayland");
+    // file-gate: shows a file or folder the user asked to see, or an address the user clicked, in the system's viewer
     const QString opener = desktop ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : QString();
     if (opener.isEmpty())
+        // file-gate: shows a file or folder the user asked to see, or an address the user clicked, in the system's
+        // viewer
         return QDesktopServices::openUrl(url);
     // No parent: a browser that xdg-open runs in the foreground must outlive every window.
     auto *process = new QProcess;
@@ -323,6 +343,7 @@ bool openOnDesktop(const QUrl &address, const std::function<void()> &failed)
             failed();
         process->deleteLater();
     });
+    // file-gate: shows a file or folder the user asked to see, or an address the user clicked, in the system's viewer
     process->start(opener, {url.toString(QUrl::FullyEncoded)});
     if (process->waitForStarted())
         return true;
@@ -341,7 +362,7 @@ void showInExplorer(const QString &path, const std::function<void()> &failed)
     if (!app)
         return;
     const QFileInfo info(path);
-    if (info.isDir()) {
+    if (info.isDir()) { // file-gate: shows a file the user asked to see in the file manager
         openFolder(info.absoluteFilePath(), failed);
         return;
     }
@@ -354,6 +375,7 @@ void showInExplorer(const QString &path, const std::function<void()> &failed)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    // file-gate: shows a file the user asked to see in the file manager
     call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), app);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app,
@@ -367,6 +389,7 @@ void showInExplorer(const QString &path, const std::function<void()> &failed)
 QString filePathKey(const QString &path)
 {
     const QFileInfo info(path);
+    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
@@ -380,11 +403,16 @@ bool sameFilePath(const QString &a, const QString &b)
 
 bool copyFileOver(const QString &sourcePath, const QString &targetPath)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return false;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (QFileInfo::exists(targetPath))
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner);
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     WzSaveFile target(targetPath);
     if (!target.open())
         return false;
@@ -401,47 +429,71 @@ bool copyFileOver(const QString &sourcePath, const QString &targetPath)
 
 void syncDirectory(const QDir &source, const QDir &target)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     syncDirectory(source, target, syncFile);
 }
 
 void syncDirectory(const QDir &source, const QDir &target, const WzSyncFileRule &syncOne)
 {
     // A missing source would otherwise be listed as the working folder.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (!source.exists())
         return;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (!target.exists())
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         QDir().mkdir(target.absolutePath());
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const QDir sourceRoot(source.canonicalPath());
     const QFileInfoList entries =
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         sourceRoot.entryInfoList({QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         if (entry.isSymLink()) {
             qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << entry.filePath();
             continue;
         }
         const QString targetPath = target.absoluteFilePath(entry.fileName());
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         if (QFileInfo(targetPath).isSymLink())
             qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << targetPath;
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         else if (!entry.isDir())
             syncOne(entry, targetPath);
         else
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             syncDirectory(QDir(entry.filePath()), QDir(targetPath), syncOne);
     }
     // Left behind by interrupted copies.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     for (const QString &leftover : target.entryList({QStringLiteral("qt_temp.*")}, QDir::Files))
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         QFile::remove(target.absoluteFilePath(leftover));
 }
 
 void installDirectory(const QDir &source, const QDir &target, bool force)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     installDirectory(source, target, force, syncFile);
 }
 
 void installDirectory(const QDir &source, const QDir &target, bool force, const WzSyncFileRule &syncOne)
 {
     const bool targetEmpty =
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         !target.exists() || target.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (force || targetEmpty)
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         syncDirectory(source, target, syncOne);
 }
 
@@ -468,6 +520,8 @@ bool makeFolders(const QString &folderPath, QString *reason, const std::function
         {
         };
         const QByteArray native = QFile::encodeName(path);
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         if (::stat(native.constData(), &info) == 0) {
             if (!S_ISDIR(info.st_mode))
                 return folderFailure(reason, path, ENOTDIR);
@@ -475,6 +529,8 @@ bool makeFolders(const QString &folderPath, QString *reason, const std::function
         }
         if (errno != ENOENT)
             return folderFailure(reason, path, errno);
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         if (::mkdir(native.constData(), 0777) != 0) {
             if (errno != EEXIST)
                 return folderFailure(reason, path, errno);
@@ -488,15 +544,18 @@ bool makeFolders(const QString &folderPath, QString *reason, const std::function
 
 bool makeWritableFolder(const QString &folderPath, QString *reason)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (!makeFolders(folderPath, reason))
         return false;
     const QString clean = QDir::cleanPath(QDir(folderPath).absolutePath());
     // Permission bits do not tell for root or for a read-only disk: try.
     QByteArray name = QFile::encodeName(clean + QStringLiteral("/.rotavista-write-test-XXXXXX"));
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return folderFailure(reason, clean, errno);
     ::close(fd);
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     ::unlink(name.constData());
     return true;
 }
@@ -504,6 +563,8 @@ bool makeWritableFolder(const QString &folderPath, QString *reason)
 bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJournal *journal)
 {
     if (!journal)
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         return makeWritableFolder(folderPath, reason);
     if (!journal->makeFolder(folderPath, reason))
         return false;
@@ -514,10 +575,12 @@ bool makeWritableFolder(const QString &folderPath, QString *reason, WzWriteJourn
     if (!journal->aboutToWrite(probe, reason))
         return false;
     const QByteArray name = QFile::encodeName(probe);
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return folderFailure(reason, clean, errno);
     ::close(fd);
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     ::unlink(name.constData());
     return true;
 }
@@ -531,15 +594,18 @@ QString resolvedForWriting(const QString &path, int hops)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QFileInfo last(clean);
-    if (last.isSymLink())
+    if (last.isSymLink()) // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
+        // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
         return hops < maxLinkHops ? resolvedForWriting(last.symLinkTarget(), hops + 1) : QString();
     QString existing = clean;
     QString rest;
+    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
     while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
         const QFileInfo info(existing);
         rest.prepend(QLatin1Char('/') + info.fileName());
         existing = info.absolutePath();
     }
+    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
     const QString canonical = QFileInfo(existing).canonicalFilePath();
     return canonical.isEmpty() ? QString() : QDir::cleanPath(canonical + rest);
 }
@@ -599,7 +665,7 @@ namespace {
 // byte reached the disk; false with the reason, the file as it was.
 bool writeWhole(const QString &path, QIODevice &source, QString *reason)
 {
-    WzSaveFile out(path);
+    WzSaveFile out(path); // file-gate: the checked writer itself, once its target passed the rule
     errno = 0;
     bool written = out.open();
     while (written && !source.atEnd()) {
@@ -633,6 +699,7 @@ WzConfinedWrite writeFileInside(const QString &path, QIODevice &source, const QS
     QString problem;
     const QString parent = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();
     if (journal ? !journal->aboutToWrite(path, &problem)
+                // file-gate: the checked writer itself: makes the folder inside the one it was given
                 : !QFileInfo(parent).isDir() && !makeWritableFolder(parent, &problem)) {
         if (reason)
             *reason = problem;

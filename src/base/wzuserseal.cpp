@@ -31,7 +31,9 @@ struct UserKey
 // The key in the file; empty with the reason when it cannot be read.
 QByteArray readUserKey(const QString &path, QString *problem)
 {
+    // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
     QFile file(path);
+    // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
     if (!QFileInfo(path).isFile()) {
         *problem = keyText("the key '%1' is not a file").arg(QDir::toNativeSeparators(path));
         return {};
@@ -61,6 +63,7 @@ const UserKey &userKey()
             return {made, keyText("the system names no folder to keep the key in")};
         const QString path = folder.filePath(QStringLiteral("seal.key"));
         QString problem;
+        // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
             const QByteArray kept = readUserKey(path, &problem);
             return kept.isEmpty() ? UserKey{made, problem} : UserKey{kept, {}};
@@ -74,9 +77,11 @@ const UserKey &userKey()
                 made = kept;
         }
         QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+        // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
         if (!QDir().mkpath(folder.path()) || !file.open() || file.write(made) != made.size() || !file.flush())
             return {made, keyText("the key '%1' could not be made").arg(QDir::toNativeSeparators(path))};
         // Whichever process links its key first, the others read that one.
+        // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
         if (::link(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
             return {made, {}};
         const QByteArray kept = readUserKey(path, &problem);

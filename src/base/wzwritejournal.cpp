@@ -76,6 +76,7 @@ QString clean(const QString &path)
 QString resolvedFolder(const QString &path)
 {
     const QString cleaned = clean(path);
+    // file-gate: the journal of an output's writes, kept in the output's folder the export checked
     const QString canonical = QFileInfo(cleaned).canonicalFilePath();
     return canonical.isEmpty() ? cleaned : canonical;
 }
@@ -133,21 +134,31 @@ bool isKeptName(const QString &name)
 bool copyKept(const QString &from, const QString &to, int *error)
 {
     std::error_code code;
+    // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked folder
     const fs::path source(native(from).toStdString());
+    // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked folder
     const fs::path target(native(to).toStdString());
     // A link is kept and put back as a link: what it leads to is no part of the run.
+    // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked folder
     if (fs::is_symlink(fs::symlink_status(source, code))) {
+        // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked folder
         const fs::path leadsTo = fs::read_symlink(source, code);
         if (!code)
+            // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked
+            // folder
             fs::remove(target, code);
         if (!code)
+            // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked
+            // folder
             fs::create_symlink(leadsTo, target, code);
         if (code)
             *error = code.value();
         return !code;
     }
+    // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked folder
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, code);
     if (!code)
+        // file-gate: keeps the earlier version of a file the journal's export is about to replace in its checked folder
         fs::last_write_time(target, fs::last_write_time(source, code), code);
     if (code)
         *error = code.value();
@@ -235,6 +246,7 @@ bool WzWriteJournal::open(QString *reason)
 WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
 {
     const QByteArray folder = native(journalFolder());
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
         *reason = systemReason(journalFolder(), errno);
         return Taken::Failed;
@@ -242,6 +254,7 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
     struct stat status
     {
     };
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (::lstat(folder.constData(), &status) != 0) {
         if (errno == ENOENT)
             return Taken::TakenAway;
@@ -254,12 +267,15 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
         return Taken::Failed;
     }
     const QByteArray log = native(logPath());
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const int descriptor = ::open(log.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
         if (errno == ENOENT)
             return Taken::TakenAway;
         *reason = systemReason(logPath(), errno);
         // Only while it is empty: it may be another run's by now.
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         ::rmdir(folder.constData());
         return Taken::Failed;
     }
@@ -286,6 +302,7 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
     struct stat named
     {
     };
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (::stat(log.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
         ::close(descriptor);
         return Taken::TakenAway;
@@ -389,6 +406,7 @@ QString WzWriteJournal::unrecordedFile(const std::vector<Entry> &entries) const
             known.insert(entry.kept);
     }
     // The journal's folder holds no more than the log and a file for each kept one.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     DIR *folder = ::opendir(native(journalFolder()).constData());
     if (!folder)
         return journalFolder();
@@ -483,6 +501,8 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
         report(Work::FinishingEarlierRun, 0, total);
     for (const Entry &entry : earlier.entries) {
         if (entry.kind == Kind::KeptFile)
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             ::unlink(native(keptPath(entry)).constData());
         if (earlier.committed && ++done % progressEvery == 0)
             report(Work::FinishingEarlierRun, done, total);
@@ -525,10 +545,12 @@ bool WzWriteJournal::removeEmptyFolder(const QString &path)
     struct stat status
     {
     };
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (::lstat(native(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
         || !record({Kind::RemovedFolder, folder, {}}))
         return false;
     // Not empty, it stays; undone, the record makes nothing that is not there already.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     return ::rmdir(native(folder).constData()) == 0;
 }
 
@@ -540,11 +562,14 @@ bool WzWriteJournal::makeFolder(const QString &path, QString *reason)
 
 bool WzWriteJournal::makeFolderLocked(const QString &path, QString *reason)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     return makeFolders(path, reason, [this](const QString &made) {
         const QFileInfo info(made);
         if (record({Kind::CreatedFolder, childPath(resolvedFolder(info.absolutePath()), info.fileName()), {}}))
             return true;
         const int error = errno;
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         ::rmdir(native(made).constData());
         errno = error;
         return false;
@@ -626,9 +651,12 @@ bool WzWriteJournal::keep(const QString &path, QString *reason)
         return false;
     }
     const QByteArray kept = native(keptPath(entry));
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (::link(native(path).constData(), kept.constData()) != 0) {
         int error = errno;
         if (error == ENOSPC || error == EDQUOT || !copyKept(path, keptPath(entry), &error)) {
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             ::unlink(kept.constData());
             unrecord();
             *reason = systemReason(path, error);
@@ -721,12 +749,16 @@ void WzWriteJournal::removeJournal(const std::vector<Entry> &entries)
     // them; it goes last, once it names nothing that is still there.
     for (const Entry &entry : entries) {
         if (entry.kind == Kind::KeptFile)
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             ::unlink(native(keptPath(entry)).constData());
     }
     if (m_logDescriptor >= 0 && ::ftruncate(m_logDescriptor, 0) != 0)
         qCWarning(lcJournal, "The journal '%s' could not be emptied: %s", qPrintable(logPath()), std::strerror(errno));
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     ::unlink(native(logPath()).constData());
     // Another run may have begun its journal here since: then it stays.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     ::rmdir(native(journalFolder()).constData());
 }
 
@@ -742,12 +774,16 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
             report(work, done, total);
         // The files it kept from there come back into it.
         if (entry->kind == Kind::RemovedFolder) {
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             ::mkdir(native(entry->path).constData(), 0777);
             continue;
         }
         // The saves a killed run had under way left their temporary files.
         if (entry->kind != Kind::CreatedFolder) {
             for (const quint32 tag : saveTags)
+                // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+                // calls it
                 ::unlink(native(temporarySaveFile(entry->path, tag)).constData());
         }
         const QByteArray path = native(entry->path);
@@ -757,10 +793,14 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
             {
             };
             // Put back already, by a run that was stopped while it undid this one, or never made.
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             if (::lstat(kept.constData(), &status) != 0 || ::rename(kept.constData(), path.constData()) == 0)
                 continue;
             int error = errno;
             if (error == EXDEV && copyKept(keptPath(*entry), entry->path, &error)) {
+                // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+                // calls it
                 ::unlink(kept.constData());
                 continue;
             }
@@ -771,7 +811,11 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
             struct stat status
             {
             };
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             if (::lstat(path.constData(), &status) == 0 && !S_ISDIR(status.st_mode))
+                // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+                // calls it
                 ::unlink(path.constData());
         }
     }
@@ -784,6 +828,8 @@ void WzWriteJournal::removeFolders(const std::vector<Entry> &entries)
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
         // A folder the user put something into meanwhile stays, with what is in it.
         if (entry->kind == Kind::CreatedFolder)
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             ::rmdir(native(entry->path).constData());
     }
 }

@@ -326,6 +326,8 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
         failLater(handle, tr("Not a file name inside the output: %1").arg(remoteName));
         return handle;
     }
+    // file-gate: uploads the files of an output the user publishes, each listed by the publish plan from the output's
+    // folder
     auto *file = new QFile(localPath);
     if (!file->open(QIODevice::ReadOnly)) {
         delete file;
@@ -339,6 +341,8 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // file-gate: uploads the files of an output the user publishes, each listed by the publish plan from the output's
+    // folder
     QNetworkReply *reply = m_auth->network()->post(request, file);
     file->setParent(reply); // read while the request runs, closed with it
     // A cancel ends the transfer at once, not when the next bytes have gone out.
@@ -400,6 +404,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
         failLater(handle, QString());
         return handle;
     }
+    // file-gate: a request to the cloud service's https address, never a file
     QNetworkReply *reply = m_auth->network()->get(QNetworkRequest(address));
     connect(reply, &QNetworkReply::finished, this, [reply, handle, project] {
         reply->deleteLater();

@@ -229,6 +229,8 @@ QNetworkRequest NimbraAuth::formRequest(const QUrl &url) const
 
 QNetworkReply *NimbraAuth::postForm(const QUrl &url, const QList<QPair<QString, QString>> &form)
 {
+    // file-gate: a request to the cloud service's https address, or its sign-in page in the user's browser; never a
+    // file
     return m_network->post(formRequest(url), encodeForm(form));
 }
 
@@ -429,6 +431,8 @@ WzAsyncProgressSPtr NimbraAuth::refreshNimbraToken()
     QNetworkRequest request = createRequest(m_endpoints.apiUrl(QStringLiteral("/api/auth/refreshtoken")), true);
     // This one call is authorised with the refresh token, not the access token.
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    // file-gate: a request to the cloud service's https address, or its sign-in page in the user's browser; never a
+    // file
     QNetworkReply *reply = m_network->post(request, QByteArrayLiteral("{}"));
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, token] {
         reply->deleteLater();
@@ -480,6 +484,8 @@ void NimbraAuth::revokeTallowmereToken()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // In the body only: an address ends up in logs and proxies.
     const QJsonObject body{{QStringLiteral("token"), token}, {QStringLiteral("client_id"), clientIdentifier}};
+    // file-gate: a request to the cloud service's https address, or its sign-in page in the user's browser; never a
+    // file
     QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, this, [this, reply, token] {
         reply->deleteLater();
@@ -620,6 +626,8 @@ QNetworkRequest NimbraAuth::createRequest(const QUrl &url, bool nimbra) const
 
 QNetworkReply *NimbraAuth::postRequest(const QUrl &url, const QByteArray &body, bool nimbra)
 {
+    // file-gate: a request to the cloud service's https address, or its sign-in page in the user's browser; never a
+    // file
     return m_network->post(createRequest(url, nimbra), body);
 }
 
@@ -627,6 +635,8 @@ WzAsyncProgressSPtr NimbraAuth::apiRequest(const QByteArray &verb, const QString
 {
     WzAsyncProgressSPtr handle = WzAsyncProgress::create();
     const QNetworkRequest request = createRequest(m_endpoints.apiUrl(path), true);
+    // file-gate: a request to the cloud service's https address, or its sign-in page in the user's browser; never a
+    // file
     QNetworkReply *reply = verb == "GET" ? m_network->get(request) : m_network->sendCustomRequest(request, verb, body);
     // A cancel ends the request at once instead of waiting for the service's answer.
     connect(handle.data(), &WzAsyncProgress::canceled, reply, &QNetworkReply::abort);

@@ -14,6 +14,7 @@
 NimbraLocalFile NimbraLocalFile::read(const NimbraUpload &file)
 {
     NimbraLocalFile local{file, -1, {}, {}};
+    // file-gate: reads the files of an output the user publishes, listed from the output's folder
     QFile input(file.localPath);
     QCryptographicHash digest(QCryptographicHash::Blake2b_256);
     if (!input.open(QIODevice::ReadOnly) || !digest.addData(&input) || input.error() != QFileDevice::NoError) {

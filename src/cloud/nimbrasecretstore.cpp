@@ -139,11 +139,13 @@ namespace {
 
 bool readSecrets(const QString &fileName, QJsonObject *secrets)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    QFile file(fileName); // file-gate: the cloud sign-in's own file in the program's data folder, owner only
+    if (!file.exists())   // file-gate: the cloud sign-in's own file in the program's data folder, owner only
         return true;
     // Tightened before reading: a copy that others could read is closed at once.
+    // file-gate: the cloud sign-in's own file in the program's data folder, owner only
     if ((file.permissions() & ~(ownerOnlyFile | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
+        // file-gate: the cloud sign-in's own file in the program's data folder, owner only
         file.setPermissions(ownerOnlyFile);
     if (file.size() > maxSecretsFileSize || !file.open(QIODevice::ReadOnly))
         return false;
@@ -158,20 +160,23 @@ bool readSecrets(const QString &fileName, QJsonObject *secrets)
 bool writeSecrets(const QString &fileName, const QJsonObject &secrets)
 {
     const QFileInfo info(fileName);
+    // file-gate: the cloud sign-in's own file in the program's data folder, owner only
     if (!QDir().mkpath(info.absolutePath()))
         return false;
+    // file-gate: the cloud sign-in's own file in the program's data folder, owner only
     QFile::setPermissions(info.absolutePath(), ownerOnlyFolder);
     // The replacement takes the permissions of the file it replaces, so that file is made
     // owner-only first; a new one is created owner-only.
-    QFile target(fileName);
-    if (target.exists()) {
+    QFile target(fileName); // file-gate: the cloud sign-in's own file in the program's data folder, owner only
+    if (target.exists()) {  // file-gate: the cloud sign-in's own file in the program's data folder, owner only
+        // file-gate: the cloud sign-in's own file in the program's data folder, owner only
         if (!target.setPermissions(ownerOnlyFile))
             return false;
     } else if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile)) {
         return false;
     }
     target.close();
-    WzSaveFile save(fileName);
+    WzSaveFile save(fileName); // file-gate: the cloud sign-in's own file in the program's data folder, owner only
     if (!save.open())
         return false;
     save.write(QJsonDocument(secrets).toJson(QJsonDocument::Compact));
@@ -203,7 +208,7 @@ NimbraSecretStore::Result NimbraFileSecretStore::write(const QString &key, const
 NimbraSecretStore::Result NimbraFileSecretStore::remove(const QString &key)
 {
     QJsonObject secrets;
-    if (!QFile::exists(m_fileName))
+    if (!QFile::exists(m_fileName)) // file-gate: the cloud sign-in's own file in the program's data folder, owner only
         return Result::Ok;
     if (!readSecrets(m_fileName, &secrets))
         return Result::Failed;
@@ -211,6 +216,7 @@ NimbraSecretStore::Result NimbraFileSecretStore::remove(const QString &key)
         return Result::Ok;
     secrets.remove(key);
     if (secrets.isEmpty())
+        // file-gate: the cloud sign-in's own file in the program's data folder, owner only
         return QFile::remove(m_fileName) ? Result::Ok : Result::Failed;
     return writeSecrets(m_fileName, secrets) ? Result::Ok : Result::Failed;
 }

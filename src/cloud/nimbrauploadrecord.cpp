@@ -45,6 +45,7 @@ bool NimbraUploadRecord::lock()
 {
     if (m_lock && m_lock->isLocked())
         return true;
+    // file-gate: the program's record of what it uploaded, in its data folder
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
     m_lock = std::make_unique<QLockFile>(m_fileName + QStringLiteral(".lock"));
     // Only a lock whose process has gone is stale: a publish may run for hours.
@@ -55,7 +56,7 @@ bool NimbraUploadRecord::lock()
 void NimbraUploadRecord::load()
 {
     m_entries.clear();
-    QFile file(m_fileName);
+    QFile file(m_fileName); // file-gate: the program's record of what it uploaded, in its data folder
     if (!file.open(QIODevice::ReadOnly))
         return;
     if (file.size() > maxFileBytes) {
@@ -86,8 +87,9 @@ bool NimbraUploadRecord::save(QString *error)
     }
     const QByteArray data =
         QJsonDocument(QJsonObject{{versionKey, recordVersion}, {filesKey, files}}).toJson(QJsonDocument::Compact);
+    // file-gate: the program's record of what it uploaded, in its data folder
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    WzSaveFile file(m_fileName);
+    WzSaveFile file(m_fileName); // file-gate: the program's record of what it uploaded, in its data folder
     if (!file.open() || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = file.writeError().isEmpty() ? file.errorString() : file.writeError();

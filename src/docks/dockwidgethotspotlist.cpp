@@ -26,6 +26,8 @@ DockWidgetHotspotList::DockWidgetHotspotList(const WzObjectProjectControllerSPtr
 
     auto makeButton = [content](const char *icon, const QString &toolTip) {
         auto *button = new QPushButton(content);
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         button->setIcon(QIcon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(32, 32));
         button->setToolTip(toolTip);

@@ -38,6 +38,7 @@ namespace {
 QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 {
     auto *button = new QPushButton;
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     button->setIcon(QIcon(icon));
     button->setIconSize(QSize(size, size));
     button->setDefault(false);
@@ -94,9 +95,13 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
 
     m_watcher = new QFileSystemWatcher;
     const QString skins = skinDir(false).absolutePath();
+    // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
     if (QFileInfo(skins).isDir())
+        // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
         m_watcher->addPath(skins);
+    // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
     if (p && !p->basePath(true).isEmpty() && QFileInfo(p->basePath(true)).isDir())
+        // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
         m_watcher->addPath(p->basePath(true));
 
     refillFromProject();
@@ -376,7 +381,9 @@ void DockWidgetOutput::basePathChanged()
         return;
     if (!previous.isEmpty())
         m_watcher->removePath(previous);
+    // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
     if (!base.isEmpty() && QFileInfo(base).isDir())
+        // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
         m_watcher->addPath(base);
     // A skin named beside the project is named from the new folder now.
     updateOutput();
@@ -418,6 +425,7 @@ void DockWidgetOutput::updateOutput()
     setNimbraOnlineStatus();
     const QString file = output->html()->enabled() ? p->expandFilename(output->html()->filename(), true)
                                                    : p->expandFilename(output->filename(), true);
+    // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
     m_openButton->setEnabled(!file.isEmpty() && QFileInfo::exists(file));
     showOutputFolder(*p, *output);
     m_skinChooser->setSkinFileText(QDir::toNativeSeparators(output->skinFile()));
@@ -519,6 +527,7 @@ void DockWidgetOutput::outputFolderChanged()
         return;
     }
     const QDir chosen(newFolder);
+    // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
     if (chosen.exists() && !chosen.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty()) {
         const auto answer = QMessageBox::warning(this, tr("Warning"),
                                                  tr("The output folder you selected is not empty!\nUse it anyway?"),

@@ -147,7 +147,9 @@ void DockWidgetOutput::autoGenerateNow()
     for (const QPointer<RtvConfigObjectOutputItem> &output : outputs) {
         // Only an output the user generated before is kept up to date, and only as the project
         // holds it now: an undo command keeps the state it replaced alive.
-        if (output && held.contains(output.data()) && !output->filename().isEmpty()
+        if (output && held.contains(output.data())
+            && !output->filename().isEmpty()
+            // file-gate: the output's folder or file, which the user generates, opens or erases
             && QFileInfo::exists(p->expandFilename(output->filename(), true)))
             exportOutput(output, QString(), false, false, window);
     }
@@ -216,6 +218,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
     // The export reads hotspots and masks from the configuration, saved or not.
     p->writeElementsToConfig();
     const QString target = p->expandFilename(output->filename(), true);
+    // file-gate: the output's folder or file, which the user generates, opens or erases
     if (wzpkgFile.isEmpty() && QFileInfo::exists(target) && askBeforeOverwrite) {
         const auto answer =
             QMessageBox::question(m_host ? m_host->dialogParent() : this, tr("Create Output"),
@@ -324,12 +327,14 @@ void DockWidgetOutput::openOutput()
         }
     }
     const QFileInfo local(pagePath);
-    if (!local.exists())
+    if (!local.exists()) // file-gate: the output's folder or file, which the user generates, opens or erases
         return;
     // Without the server only pages go to the system's handler: any other file could be a
     // program or script that the handler would run.
     const QString suffix = local.suffix().toLower();
+    // file-gate: the output's folder or file, which the user generates, opens or erases
     if (local.isFile() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html")))
+        // file-gate: the output's folder or file, which the user generates, opens or erases
         openInBrowser(QUrl::fromLocalFile(local.absoluteFilePath()));
     else
         m_host->revealInFileManager(local.absoluteFilePath());
@@ -379,6 +384,7 @@ void DockWidgetOutput::eraseOutputFolder()
         return;
     }
     // The question names the folder whose content goes, also when the output folder is a link.
+    // file-gate: the output's folder or file, which the user generates, opens or erases
     const QString resolved = QFileInfo(folder).canonicalFilePath();
     const auto answer = QMessageBox::warning(
         this, tr("Warning"),
@@ -387,6 +393,7 @@ void DockWidgetOutput::eraseOutputFolder()
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
+    // file-gate: the output's folder or file, which the user generates, opens or erases
     if (QFileInfo(folder).isDir() && !WzOutputFolders::eraseFolderContents(folder)) {
         QMessageBox::warning(this, tr("Warning"), tr("There has been a problem erasing the output folder!"),
                              QMessageBox::Ok);

@@ -58,6 +58,7 @@ void DockWidgetOutput::updateTemplateMenus()
     m_deleteTemplateActions.clear();
     if (!m_host)
         return;
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     const QFileInfoList files = m_host->outputTemplateFolder().entryInfoList({QStringLiteral("*.wzt")}, QDir::Files,
                                                                              QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files)
@@ -103,6 +104,7 @@ QString DockWidgetOutput::uniqueFolder(const QString &base, bool avoidExisting) 
     for (int n = 0;; ++n) {
         const QString candidate = candidateFor(n);
         const QString relative = onDisk ? p->relativePath(candidate) : candidate;
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         if ((avoidExisting && onDisk && QFileInfo::exists(candidate)) || folderUsedByOtherOutput(relative, nullptr))
             continue;
         return relative;
@@ -220,6 +222,7 @@ void DockWidgetOutput::addOutput()
         nameNewOutput(output);
         addOutputInitValues(output);
         // A new output plays with controls; the skin field holds names in the skin folder bare.
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         if (QFileInfo::exists(skinDir(false).absoluteFilePath(builtInSkinFile)))
             output->setSkinFile(builtInSkinFile);
         c->slotCreateOutput(output, element, tr("Create Web Output"));
@@ -227,6 +230,7 @@ void DockWidgetOutput::addOutput()
     } else {
         if (!m_host)
             return;
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         QFile file(
             m_host->outputTemplateFolder().absoluteFilePath(m_addTemplateActions.value(action) + templateSuffix));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -274,6 +278,7 @@ void DockWidgetOutput::addOutputInitValues(RtvConfigObjectOutputItem *newOutput)
     const QString name = newOutput->html()->htmlTemplate();
     QString path = folder.absoluteFilePath(name);
     // The built-in page template serves until the user's folder holds a copy, as in the export.
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (html5 && !QFileInfo::exists(path) && name == QLatin1String("normal.wzt"))
         path = QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/normal.wzt");
     HtmlTemplate htmlTemplate;
@@ -292,6 +297,7 @@ void DockWidgetOutput::addOutputInitValues(RtvConfigObjectOutputItem *newOutput)
 bool DockWidgetOutput::writeTemplate(const QString &filePath, bool creating)
 {
     // A write the disk did not take in full leaves the template as it was.
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     WzSaveFile file(filePath);
     const bool opened = m_activeOutput && file.open();
     if (opened) {
@@ -331,6 +337,7 @@ void DockWidgetOutput::saveOutputAsTemplate()
                              QMessageBox::Ok);
     }
     const QString path = m_host->outputTemplateFolder().absoluteFilePath(name + templateSuffix);
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     const bool existed = QFileInfo::exists(path);
     if (existed && !askReplaceTemplate(this))
         return;
@@ -358,6 +365,7 @@ void DockWidgetOutput::deleteTemplate()
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (!QFile::remove(m_host->outputTemplateFolder().absoluteFilePath(name + templateSuffix))) {
         QMessageBox::warning(this, tr("Warning"), tr("Error deleting template file!"));
         return;

@@ -14,6 +14,8 @@ namespace {
 QString resolvedPath(const QString &path)
 {
     const QFileInfo info(path);
+    // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder and the
+    // project's folder
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
@@ -63,6 +65,8 @@ EraseRefusal eraseRefusal(const QString &outputFolder, const QString &projectFol
     if (outputFolder.trimmed().isEmpty())
         return EraseRefusal::NoFolder;
     const QString output = resolvedPath(outputFolder);
+    // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder and the
+    // project's folder
     if (QDir(output).isRoot())
         return EraseRefusal::Root;
     if (output == resolvedPath(QDir::homePath()))
@@ -72,6 +76,8 @@ EraseRefusal eraseRefusal(const QString &outputFolder, const QString &projectFol
         while (true) {
             if (folder.absolutePath() == output)
                 return EraseRefusal::ProjectFolder;
+            // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
+            // and the project's folder
             if (folder.isRoot() || !folder.cdUp())
                 break;
         }
@@ -81,11 +87,15 @@ EraseRefusal eraseRefusal(const QString &outputFolder, const QString &projectFol
 
 bool eraseFolderContents(const QString &folder)
 {
+    // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder and the
+    // project's folder
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
         const bool removed =
+            // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
+            // and the project's folder
             entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(path) : QFile::remove(path);
         if (!removed)
             return false;

@@ -32,11 +32,14 @@ namespace {
 bool ensurePrivateFolder(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
+    // file-gate: the program's private tile cache folder, owner only
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info;
+    // file-gate: the program's private tile cache folder, owner only
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
         return false;
+    // file-gate: the program's private tile cache folder, owner only
     if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
         return false;
     return true;
@@ -231,7 +234,7 @@ QString WzTileCache::swapDirectory()
     const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("rotavista")
                                                                       : QCoreApplication::applicationName();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+    if (!cache.isEmpty() && QDir().mkpath(cache)) { // file-gate: the program's private tile cache folder, owner only
         const QString folder = cache + QStringLiteral("/imagecache");
         if (ensurePrivateFolder(folder))
             return folder;
@@ -262,10 +265,12 @@ void WzTileCache::removeStaleFiles()
     const QFileInfo info(path);
     const QString baseName = info.fileName().section(QLatin1Char('.'), 0, 0);
     const QDir folder = info.dir();
+    // file-gate: the program's private tile cache folder, owner only
     const QStringList entries = folder.entryList({baseName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
     for (const QString &entry : entries) {
         const QString file = folder.filePath(entry);
         const QByteArray native = QFile::encodeName(file);
+        // file-gate: the program's private tile cache folder, owner only
         const int fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;
@@ -273,6 +278,7 @@ void WzTileCache::removeStaleFiles()
         // Only our own regular files that no living process holds locked are stale.
         const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
                            && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        // file-gate: the program's private tile cache folder, owner only
         if (stale && ::unlink(native.constData()) == 0)
             qCDebug(lcImage).noquote() << QLatin1String("Old temp file removed: ") + file;
         ::close(fd);

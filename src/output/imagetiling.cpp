@@ -347,6 +347,8 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     }
     // The writer tells its reason (a full disk) through the progress.
     const WzProgressSPtr saving(new WzProgress);
+    // file-gate: inside the output's folder, which the export resolved and checked (WzXmlCommon::makeOutputFolder);
+    // each name passed WzFileGate::checkOutputName
     if (!buffer->save(fileName, saving)) {
         fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, saving->lastError()));
         return;

@@ -98,14 +98,11 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
 
 QStringList untoldPhotographFolders(const WzChosenFiles &choices, const QStringList &photographs)
 {
-    const QStringList told = choices.toldFolders();
     QStringList folders;
     for (const QString &photograph : photographs) {
-        const QFileInfo folder(QFileInfo(photograph).absolutePath());
-        const QString key =
-            folder.canonicalFilePath().isEmpty() ? QDir::cleanPath(folder.filePath()) : folder.canonicalFilePath();
-        if (!told.contains(key) && !folders.contains(key))
-            folders << key;
+        const QString folder = QFileInfo(photograph).absolutePath();
+        if (!folders.contains(folder) && !choices.wasTold(folder))
+            folders << folder;
     }
     return folders;
 }

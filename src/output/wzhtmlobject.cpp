@@ -111,6 +111,8 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
         return;
     }
     // Its page would load a skin script that is not there and show nothing.
+    // file-gate: inside the output's folder, which the export resolved and checked (WzXmlCommon::makeOutputFolder);
+    // each name passed WzFileGate::checkOutputName
     if (!QFileInfo(file).isFile()) {
         addError(exportText("The skin file '%1' was not found.").arg(QDir::toNativeSeparators(QDir::cleanPath(file))));
         setMargins(0, 0, 0, 0);
@@ -264,6 +266,8 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 m_fileList.addFile(path, QStringLiteral("tiles_lobj"));
                 const QString imageFolder = QFileInfo(path).absolutePath();
                 QString folderProblem;
+                // file-gate: inside the output's folder, which the export resolved and checked
+                // (WzXmlCommon::makeOutputFolder); each name passed WzFileGate::checkOutputName
                 if (imageFolder != checkedFolder && !makeWritableFolder(imageFolder, &folderProblem, journal)) {
                     addWriteError(path, folderProblem);
                     return;

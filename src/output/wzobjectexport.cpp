@@ -265,6 +265,7 @@ bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &
         const QFileInfo info(path);
         auto folder = resolvedFolders.constFind(info.absolutePath());
         if (folder == resolvedFolders.cend()) {
+            // file-gate: the resolved folder of a file the export wrote, for its record of what it wrote
             const QString canonical = QFileInfo(info.absolutePath()).canonicalFilePath();
             folder = resolvedFolders.insert(info.absolutePath(), canonical.isEmpty() ? info.absolutePath() : canonical);
         }

@@ -130,6 +130,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
             writer.addError(refused);
             continue;
         }
+        // file-gate: asks only whether a file a document names exists or is a file, to say so; it reads nothing of it
         if (!copy.chosen && QFileInfo::exists(copy.source))
             unchosen << copy.source;
         copies << copy;

@@ -308,6 +308,8 @@ bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const 
         }
         if (journal && !journal->aboutToWrite(path, reason))
             return false;
+        // file-gate: removes what an earlier export of this output wrote, as its sealed record lists it, inside the
+        // output's folder
         if (::unlink(QFile::encodeName(path).constData()) != 0)
             continue;
         for (QString folder = QFileInfo(path).absolutePath(); folder.startsWith(outputFolder + QLatin1Char('/'));
@@ -322,6 +324,8 @@ bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const 
         if (journal)
             journal->removeEmptyFolder(folder);
         else
+            // file-gate: removes what an earlier export of this output wrote, as its sealed record lists it, inside the
+            // output's folder
             ::rmdir(QFile::encodeName(folder).constData());
     }
     return true;

@@ -44,6 +44,7 @@ void contributeExternalFiles(const QList<QSharedPointer<SkinExternalFile>> &file
 QString fileKey(const QString &path)
 {
     const QFileInfo info(path);
+    // file-gate: the identity of a file the gate already opened, to copy each file once
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
@@ -157,6 +158,8 @@ void WzXmlCommon::addWriteError(const QString &path, const QString &reason)
 bool WzXmlCommon::makeOutputFolder(const QString &path)
 {
     QString reason;
+    // file-gate: makes the output's folder once the export checked that the project may write there
+    // (refusedOutputFolder)
     if (journal ? journal->makeFolder(path, &reason) : makeWritableFolder(path, &reason))
         return true;
     addError(exportText("The output folder cannot be written: %1").arg(reason));
@@ -467,6 +470,7 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
     const QString source = QDir(libraryFolder).filePath(name);
     // Without the library's own folder there is nothing to copy: never fall back to the
     // folder of all libraries.
+    // file-gate: copies a player library installed with the program into the output's checked folder
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QFileInfo(source).isDir()) {
         addError(exportText("The script library '%1' was not found in '%2'").arg(name, libraryFolder));
         return false;
@@ -480,14 +484,17 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
     bool ok = true;
     // The program's own folder, whatever the settings make of it.
     const WzFileGate gate({libraryFolder});
+    // file-gate: copies a player library installed with the program into the output's checked folder
     QDirIterator sources(source, QDir::Files, QDirIterator::Subdirectories);
     while (sources.hasNext()) {
         const QFileInfo from(sources.next());
         const QFileInfo to(target + QLatin1Char('/') + QDir(source).relativeFilePath(from.absoluteFilePath()));
         // A copy that failed is told by copyFile, with its reason.
         copyFile(gate, from.absoluteFilePath(), to.absoluteFilePath(), false);
+        // file-gate: copies a player library installed with the program into the output's checked folder
         ok = ok && to.isFile() && to.size() == from.size();
     }
+    // file-gate: copies a player library installed with the program into the output's checked folder
     QDirIterator written(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (written.hasNext())
         m_fileList.addFile(QFileInfo(written.next()).absoluteFilePath(), QStringLiteral("3rdparty"));

@@ -144,6 +144,8 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     }
     for (const QString &folder : std::as_const(folders)) {
         QString reason;
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         if (!makeWritableFolder(folder, &reason, journal)) {
             addError(exportText("The output folder cannot be written: %1").arg(reason));
             return 2;
@@ -245,6 +247,8 @@ QSize WzXmlVrObject::outputImageSize() const
         return size;
     // The first image is missing: the first one there is gives the size.
     for (const WzObjectImageSPtr &image : project->imageList()) {
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         if (image->isEmpty() || !QFileInfo(image->absoluteFileName()).isFile())
             continue;
         if (image->size().width() < 10)
@@ -291,6 +295,8 @@ bool WzXmlVrObject::photographsMayBePublished()
     QSet<QString> seen;
     for (const WzObjectImageSPtr &image : project->imageList()) {
         const QString file = image->isEmpty() ? QString() : image->absoluteFileName();
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         if (!file.isEmpty() && QFileInfo::exists(file) && !seen.contains(file)) {
             seen.insert(file);
             files << file;
@@ -375,6 +381,8 @@ QList<QPair<int, int>> WzXmlVrObject::missingImages(bool withAliases)
             for (int column = 0; column < project->columns(); ++column) {
                 const WzObjectImageSPtr image = project->image(column, row, state, 0);
                 const int index = column + project->columns() * (row + project->rows() * state);
+                // file-gate: the project's photographs, which the image engine opens by name once the gate found a
+                // regular file there (named when outside the project's folder)
                 if (image && !image->isEmpty() && QFileInfo(image->absoluteFileName()).isFile())
                     lastFound = index;
                 else

@@ -136,6 +136,8 @@ private:
                     job.tilesKept->fetch_add(job.tileFiles.size(), std::memory_order_relaxed);
                 return;
             }
+            // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular
+            // file there (named when outside the project's folder)
             job.fileTime = QFileInfo(cell.absoluteFileName).lastModified();
             WzImageSPtr pixels;
             const WzImageSPtr loaded = WzProcessingChain::loadImage(photograph, cell, progress);
@@ -337,6 +339,8 @@ QStringList WzXmlVrObject::unreadableImageFiles() const
     for (const WzObjectImageSPtr &image : project->imageList()) {
         const QString file = image->isEmpty() ? QString() : image->absoluteFileName();
         const QString named = QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file));
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         if (!file.isEmpty() && QFileInfo(file).isFile() && image->size().width() <= 0 && !files.contains(named))
             files << named;
     }
@@ -382,6 +386,8 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     const QString tilesFolder = fixedPart.left(fixedPart.lastIndexOf(QLatin1Char('/')));
     if (generateFiles) {
         QString reason;
+        // file-gate: inside the output's folder, which the export resolved and checked (WzXmlCommon::makeOutputFolder);
+        // each name passed WzFileGate::checkOutputName
         if (!makeWritableFolder(tilesFolder, &reason, journal)) {
             addError(exportText("The tiles cannot be written: %1").arg(reason));
             return;
@@ -426,6 +432,8 @@ WzXmlVrObject::TilePlan WzXmlVrObject::planTiles(const WzTileSettings &tiles, co
         }
         const int imageIndex = project->imageIndex(image);
         const QString fileName = image->isEmpty() ? QString() : image->absoluteFileName();
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
             if (!standIns.contains(imageIndex))
                 noteMissingImage(image, image->column(), image->row(), image->state());

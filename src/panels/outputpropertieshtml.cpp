@@ -54,6 +54,7 @@ void OutputPropertiesWidget::fillTemplateList()
 {
     templateBox->clear();
     const QDir dir = htmlTemplateDir(QStringLiteral("html5"));
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     const QStringList files = dir.entryList({QStringLiteral("*.wzt")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
         templateBox->addItem(file);
@@ -76,6 +77,7 @@ void OutputPropertiesWidget::htmlUpdateTemplate()
         delete m_templateForm;
         m_templateForm = nullptr;
     }
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (QFileInfo::exists(fileName)) {
         try {
             HtmlTemplate htmlTemplate;

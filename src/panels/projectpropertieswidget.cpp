@@ -406,6 +406,7 @@ void ProjectPropertiesWidget::slotTestPattern()
             for (int col = 0; col < columns && missing.isEmpty(); ++col) {
                 const QString name = p->expandFilename(
                     evaluateFileNameExpression(pattern, col, r, s, 0, columns, rows, states, 1, p->config()), true);
+                // file-gate: the test pattern installed with the program, no document names it
                 if (!QFileInfo::exists(name))
                     missing = name.isEmpty() ? QStringLiteral("-") : name;
             }

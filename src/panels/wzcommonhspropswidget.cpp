@@ -486,6 +486,7 @@ QSize WzCommonHsPropsWidget::customImageSize() const
         return invalid;
     const QString path = p->expandFilename(shown, true);
     const QFileInfo info(path);
+    // file-gate: asks only whether a file a document names exists or is a file, to say so; it reads nothing of it
     if (!info.isFile())
         return invalid;
     // Read as the export reads it: from the project's folder, or as the user chose.

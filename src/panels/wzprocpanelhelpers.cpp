@@ -8,6 +8,7 @@
 
 QPushButton *iconButton(const QString &iconPath, const QString &toolTip, bool checkable, QWidget *parent)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     auto *button = new QPushButton(QIcon(iconPath), QString(), parent);
     button->setToolTip(toolTip);
     button->setDefault(false);

@@ -62,6 +62,8 @@ private:
 qint64 decodedBytes(const QString &fileName)
 {
     WzImageMeta header;
+    // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+    // there (named when outside the project's folder)
     if (!header.loadMetadata(fileName))
         return 0;
     return qint64(header.width()) * header.height() * 4 * std::max(header.depth(), 1);

@@ -238,6 +238,8 @@ QStringList WzObjectProject::missingImageFiles() const
         if (cell->fileName().isEmpty())
             continue;
         const QString file = cell->absoluteFileName();
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         if (!QFileInfo(file).isFile())
             missing.append(file);
     }

@@ -74,6 +74,7 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
 
     // Opened through a link, the project is the file the link leads to: its photographs and
     // the other files it names lie beside that one.
+    // file-gate: the project file the user opened or saves, and whether a name it holds lies in its own folder
     const QString canonical = QFileInfo(fileName).canonicalFilePath();
     setFileName(canonical.isEmpty() || fileName.startsWith(QLatin1String(":/")) ? fileName : canonical);
     document() = parsed;
@@ -153,6 +154,7 @@ void WzObjectProject::normaliseForeignFileNames()
             name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (isDriveLetterPath(name)) {
             const QString bare = QFileInfo(name).fileName();
+            // file-gate: the project file the user opened or saves, and whether a name it holds lies in its own folder
             name = !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(bare)) ? bare : name.mid(2);
         }
         cell->setFileName(name);
@@ -333,6 +335,7 @@ int WzObjectProject::writeProjectFile(const QString &fileName, QString *writtenT
     // Where the user saves it; the file is replaced only once it is written whole.
     QString reason;
     const QString text = documentText();
+    // file-gate: the project file the user opened or saves, and whether a name it holds lies in its own folder
     if (!writeChosenFile(fileName, text.toUtf8(), &reason)) {
         // The old file stays as it was; so does the document.
         if (hadRev)

@@ -108,6 +108,8 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         // A cell without its photograph is left out of the output (and named there), not
         // written as an empty picture: a grid of missing files costs nothing here. Its encodings
         // of another size or format go, as they no longer match the output.
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         if (cell->isEmpty() || !QFileInfo(cell->absoluteFileName()).isFile()) {
             cell->setCache(jpeg, QByteArray(), QByteArray());
             continue;
@@ -125,6 +127,8 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
             continue;
         QElapsedTimer timer;
         timer.start();
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         const QDateTime time = QFileInfo(settings.absoluteFileName).lastModified();
         const auto loadProgress = QSharedPointer<ExportLoadProgress>::create(subProgress);
         const WzImageSPtr loaded =

@@ -237,8 +237,12 @@ WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr
         return WzImageSPtr();
     WzImageSPtr image = settings.useTiledImage ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
     // A file that cannot be decoded leaves an empty image; callers treat it as missing.
+    // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+    // there (named when outside the project's folder)
     image->loadReduced(settings.absoluteFileName, progress, minimumSize);
     if (fileTime)
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         *fileTime = info.lastModified();
     return turnedForCrop(settings, image, progress);
 }
@@ -250,6 +254,8 @@ WzImageSPtr loadImage(const WzHeldFile &photograph, const WzProcessingSettings &
         return WzImageSPtr();
     WzImageSPtr image = settings.useTiledImage ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
     // Read through the descriptor held: the name may lead to another file by now.
+    // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+    // there (named when outside the project's folder)
     image->load(photograph.readPath(), progress, QFileInfo(photograph.path()).suffix().toLower());
     image->setLoadWarning(photograph.named(image->loadWarning()));
     if (progress && !progress->lastError().isEmpty())

@@ -156,9 +156,12 @@ void WzTextExpansionReport::note(const QString &problem)
 QDir enterFolders(QDir dir, const QStringList &names)
 {
     for (const QString &name : names) {
+        // file-gate: the document's own folder and the program's data folder, no document names them
         if (!dir.cd(name)) {
             // mkpath, so that a user data folder that does not exist yet is made too.
+            // file-gate: the document's own folder and the program's data folder, no document names them
             dir.mkpath(name);
+            // file-gate: the document's own folder and the program's data folder, no document names them
             if (!dir.cd(name))
                 break;
         }
@@ -373,6 +376,7 @@ QString WzProject::documentFolder() const
     }
     // The folder's own canonical path: that of a file not written yet says nothing.
     const QString folder = QFileInfo(m_fileName).absolutePath();
+    // file-gate: the document's own folder, by its resolved path
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? folder : canonical;
 }

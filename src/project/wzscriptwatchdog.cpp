@@ -26,6 +26,7 @@ qint64 WzScriptWatchdog::residentBytes()
 {
     // "/proc/self/statm": total and resident size in pages. Read with plain system calls: this
     // runs every few milliseconds on the watching thread.
+    // file-gate: the kernel's account of this program (/proc, /sys), no document names it
     const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;

@@ -461,7 +461,7 @@ int Skin::write(const QString &fileName, bool rememberName, bool pictureBudget, 
     archive.addFile(xml, QStringLiteral("skin.xml"));
     if (rememberName)
         m_fileName = fileName;
-    const int result = archive.save(fileName, savedBytes);
+    const int result = archive.save(fileName, savedBytes); // file-gate: writes the skin file the user saves
     m_saveError = archive.saveError();
     return result;
 }
@@ -835,9 +835,10 @@ namespace {
 QDir enterOrCreate(QDir dir, const QStringList &folders)
 {
     for (const QString &folder : folders) {
-        if (!dir.exists(folder))
+        if (!dir.exists(folder)) // file-gate: the skin file the user saves, and the program's data folder
+            // file-gate: the skin file the user saves, and the program's data folder
             dir.mkpath(folder); // the data folder itself may not exist yet
-        dir.cd(folder);
+        dir.cd(folder);         // file-gate: the skin file the user saves, and the program's data folder
     }
     return dir;
 }

@@ -494,6 +494,8 @@ QString poText(const QList<PoEntry> &entries)
 bool writePoFile(const QString &path, const QList<PoEntry> &entries, QString *error)
 {
     QString reason;
+    // file-gate: writes the translation template into the folder that createProjectTemplate or createSkinTemplate
+    // checked
     if (writeChosenFile(path, poText(entries).toUtf8(), &reason))
         return true;
     if (error)

@@ -158,6 +158,8 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
                         .arg(QDir::toNativeSeparators(folder), place.reason()));
         return;
     }
+    // file-gate: makes the translations folder of the project or skin, which the generator checked lies in the
+    // document's folder
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         emit objectProject->translationsFolderCreated(folder);
     const QString path =
@@ -226,7 +228,11 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
     const QString baseName = skinFile.baseName();
     QDir skinFolder = skinFile.absoluteDir();
     const QString folderName = baseName + QLatin1String("_translations");
+    // file-gate: makes the translations folder of the project or skin, which the generator checked lies in the
+    // document's folder
     if (!skinFolder.exists(folderName))
+        // file-gate: makes the translations folder of the project or skin, which the generator checked lies in the
+        // document's folder
         skinFolder.mkdir(folderName);
     const QString path =
         QDir(skinFolder.absoluteFilePath(folderName)).absoluteFilePath(baseName + QLatin1String(".pot"));

@@ -56,6 +56,8 @@ void WzTranslationsProcessor::loadTranslations(WzConfigNode *output)
     if (!settings)
         return;
     const QString path = project->expandFilename(settings->translationsPath(), true);
+    // file-gate: counts the size of a translation file the gate then reads (readPoFile), and asks whether a folder
+    // exists
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         readTranslationsFolder(QDir(path), project->fileGate(), m_projectMsgids, m_projectTranslations);
         m_languages = m_projectTranslations.keys();
@@ -79,6 +81,8 @@ void WzTranslationsProcessor::loadSkinTranslations(const QString &skinFile)
     project->expandSkinFileName(path, false);
     const QFileInfo file(path);
     const QDir folder(file.absolutePath() + QLatin1Char('/') + file.baseName() + QLatin1String("_translations"));
+    // file-gate: counts the size of a translation file the gate then reads (readPoFile), and asks whether a folder
+    // exists
     if (!folder.exists())
         return;
     readTranslationsFolder(folder, project->fileGate(skinFolders()), m_skinMsgids, m_skinTranslations);
@@ -130,6 +134,8 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const W
     // file that cannot be read leaves readable false.
     bool readable = false;
     const auto readFile = [&](const QString &name) {
+        // file-gate: counts the size of a translation file the gate then reads (readPoFile), and asks whether a folder
+        // exists
         bytes += QFileInfo(folder.filePath(name)).size();
         if (bytes > maxFolderBytes)
             return false;

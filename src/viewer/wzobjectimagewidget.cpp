@@ -19,6 +19,7 @@ namespace {
 
 QCursor *cursorFrom(const QString &path)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     const QPixmap pixmap(path);
     return new QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }

@@ -88,7 +88,7 @@ WzObjectThreeWidget::WzObjectThreeWidget(const WzObjectProjectSPtr &project, QWi
     m_view->setPage(m_page);
     m_channel->registerObject(QStringLiteral("callback"), m_callback);
     m_page->setWebChannel(m_channel, 0);
-    m_view->load(m_pageUrl);
+    m_view->load(m_pageUrl); // file-gate: the preview server's own address for the page the user previews
     m_view->show();
     layout->addWidget(m_view);
     auto *notes = new WzWebPageNotes(this);

@@ -107,6 +107,8 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
         button->setAutoRaise(true);
         button->setCheckable(true);
         button->setToolTip(tr(info.tip));
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         button->setIcon(QIcon(QString::fromLatin1(info.icon)));
         button->setIconSize(QSize(50, 50));
         button->setStyleSheet(toolStyle(dark, true));
@@ -115,6 +117,8 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
         visibility->setFlat(true);
         visibility->setIconSize(QSize(24, 24));
         const bool shown = tool == PointHotspotTool ? m_showPointHotspots : m_showPolyHotspots;
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         visibility->setIcon(QIcon(visibilityIcon(shown, dark)));
         connect(visibility, &QPushButton::clicked, this, &WzObjectViewer::hotspotsVisibility);
         (tool == PointHotspotTool ? m_pointVisibilityButton : m_polyVisibilityButton) = visibility;
@@ -202,6 +206,8 @@ void WzObjectViewer::buildToolPanel(QWidget *panel, bool dark)
         button->setAutoRaise(true);
         button->setCheckable(true);
         button->setToolTip(tr(info.tip));
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         button->setIcon(QIcon(QString::fromLatin1(info.icon)));
         button->setIconSize(QSize(50, 50));
         button->setStyleSheet(toolStyle(dark, false));
@@ -436,10 +442,14 @@ void WzObjectViewer::hotspotsVisibility()
     if (sender() == m_pointVisibilityButton) {
         m_showPointHotspots = !m_showPointHotspots;
         settings.setValue(QStringLiteral("viewer/showpoinths"), m_showPointHotspots);
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         m_pointVisibilityButton->setIcon(QIcon(visibilityIcon(m_showPointHotspots, dark)));
     } else if (sender() == m_polyVisibilityButton) {
         m_showPolyHotspots = !m_showPolyHotspots;
         settings.setValue(QStringLiteral("viewer/showpolyhs"), m_showPolyHotspots);
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         m_polyVisibilityButton->setIcon(QIcon(visibilityIcon(m_showPolyHotspots, dark)));
     }
     m_imageViewer->canvas()->update();

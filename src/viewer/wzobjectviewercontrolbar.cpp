@@ -25,6 +25,7 @@ const struct
 QToolButton *barButton(QWidget *parent, const QString &icon, const QString &tip)
 {
     auto *button = new QToolButton(parent);
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     button->setIcon(QIcon(icon));
     button->setIconSize(QSize(28, 28));
     button->setToolTip(tip);

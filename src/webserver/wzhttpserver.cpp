@@ -77,13 +77,16 @@ WzHttpServer::~WzHttpServer()
 void WzHttpServer::loadTlsMaterial()
 {
     QString folder = QStringLiteral(":/resources/sslserver/");
+    // file-gate: the preview server's own certificate in the program's data folder
     const QString user = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("sslserver"),
                                                 QStandardPaths::LocateDirectory);
     if (!user.isEmpty())
         folder = user + QLatin1Char('/');
+    // file-gate: the preview server's own certificate in the program's data folder
     QFile cert(folder + QStringLiteral("cert.pem"));
     if (cert.open(QIODevice::ReadOnly))
         m_certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+    // file-gate: the preview server's own certificate in the program's data folder
     QFile key(folder + QStringLiteral("key.pem"));
     if (key.open(QIODevice::ReadOnly))
         m_privateKey = QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);

@@ -50,6 +50,7 @@ std::shared_ptr<const ZipFileReader> WzServedPackage::reader()
     QMutexLocker lock(&m_lock);
     const QByteArray native = QFile::encodeName(m_path);
     struct stat now = {};
+    // file-gate: serves a package the user added to the preview server, read through the descriptor it checked
     if (::stat(native.constData(), &now) != 0 || !S_ISREG(now.st_mode)) {
         m_opened.reset();
         return {};
@@ -57,6 +58,7 @@ std::shared_ptr<const ZipFileReader> WzServedPackage::reader()
     if (!m_opened || !sameVersion(m_opened->version, now)) {
         auto opened = std::make_shared<Opened>();
         // Not waiting on whatever may have taken the file's place since (a pipe).
+        // file-gate: serves a package the user added to the preview server, read through the descriptor it checked
         opened->descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (opened->descriptor >= 0 && ::fstat(opened->descriptor, &opened->version) == 0
             && S_ISREG(opened->version.st_mode)) {

@@ -440,6 +440,7 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
     if (logging())
         log(m_peer.toString() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
     const qint64 size = entry->size();
+    // file-gate: names the type of a served file by its name alone (MatchExtension reads nothing)
     const QString mimeName = server->mimeDatabase().mimeTypeForFile(rest, QMimeDatabase::MatchExtension).name();
     QByteArray head;
     qint64 start = 0;

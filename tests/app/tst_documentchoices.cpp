@@ -250,7 +250,9 @@ void TestDocumentChoices::pageFilePickedIsThatFileAlone()
         panel->htmlOutputFile->openButton->click();
     }
     const WzObjectProjectSPtr project = m_window->project();
-    QCOMPARE(project->expandFilename(project->config()->output()->outputs().value(0)->html()->filename(), true), page);
+    QCOMPARE(QDir::cleanPath(
+                 project->expandFilename(project->config()->output()->outputs().value(0)->html()->filename(), true)),
+             QDir::cleanPath(page));
     QVERIFY(project->choices().contains(page, WzChosenFiles::Use::Write));
     QVERIFY(!project->choices().contains(desktop, WzChosenFiles::Use::Write));
     QVERIFY(project->choices().holding(desktop + QStringLiteral("/notes.txt"), WzChosenFiles::Use::Write).isEmpty());

@@ -56,6 +56,53 @@ FORMS = [
     ('writeChosenFile(path, QByteArray(), nullptr);', True),
     ('removeDirectoryRecursively(path);', True),
     ('QFile::remove(\n        path);', True),
+    # Taken as a pointer, called later.
+    ('int (*opener)(const char *, int, ...) = ::open;\n    opener(path.toLocal8Bit().constData(), O_RDONLY);', True),
+    ('auto opener = &::open;\n    (void)opener;', True),
+    ('bool (*remover)(const QString &) = &QFile::remove;\n    (void)remover;', True),
+    # A class of the program's own that inherits QFile's constructors, or calls them.
+    ('InheritedFile file(path);', True),
+    ('DerivedFile file(path);', True),
+    # std::filesystem, in its inline namespace too.
+    ('const std::filesystem::path place(path.toStdString());', True),
+    ('std::filesystem::directory_iterator listing(std::filesystem::path("/"));', True),
+    ('std::filesystem::exists(std::filesystem::path("/"));', True),
+    ('std::error_code error;\n    std::filesystem::create_directories(std::filesystem::path("/x"), error);', True),
+    ('std::fstream stream;\n    stream.open(path.toStdString());', True),
+    # What runs code by a name, or opens a URL.
+    ('QDesktopServices::openUrl(QUrl::fromUserInput(path));', True),
+    ('QDesktopServices::openUrl(QUrl(other));', True),
+    ('QProcess process;\n    process.start(path, {});', True),
+    ('QProcess::startDetached(path, {});', True),
+    ('QProcess::execute(path, {});', True),
+    ('QProcess process;\n    process.setProgram(path);', True),
+    ('::dlopen(path.toLocal8Bit().constData(), RTLD_NOW);', True),
+    ('::pclose(::popen(path.toLocal8Bit().constData(), "r"));', True),
+    ('::system(path.toLocal8Bit().constData());', True),
+    ('std::system(path.toLocal8Bit().constData());', True),
+    ('char *const arguments[] = {nullptr};\n    ::execv(path.toLocal8Bit().constData(), arguments);', True),
+    ('QLibrary library(path);', True),
+    ('QLibrary library;\n    library.setFileName(path);', True),
+    ('QPluginLoader loader(path);', True),
+    ('QTranslator translator;\n    (void)translator.load(path);', True),
+    ('QFontDatabase::addApplicationFont(path);', True),
+    ('QPdfWriter writer(path);', True),
+    ('QDirIterator it(path);', True),
+    ('QDirIterator it(QDir(path), QDirIterator::Subdirectories);', True),
+    ('QMimeDatabase().mimeTypeForFile(path);', True),
+    ('QMimeDatabase().mimeTypeForFile(QFileInfo(path));', True),
+    ('QSvgWidget widget(path);', True),
+    ('QSvgWidget widget;\n    widget.load(path);', True),
+    ('QTemporaryDir folder(path);', True),
+    ('QStorageInfo storage(path);', True),
+    ('QLockFile lock(path);', True),
+    ('QFileSystemWatcher watcher;\n    watcher.addPath(path);', True),
+    ('QStandardPaths::locate(QStandardPaths::AppDataLocation, path);', True),
+    ('QCoreApplication::addLibraryPath(path);', True),
+    ('QResource::registerResource(path);', True),
+    ('::stat64 status{};\n    ::stat64(path.toLocal8Bit().constData(), &status);', True),
+    ('::chdir(path.toLocal8Bit().constData());', True),
+    # What only looks like one.
     ('QImage image(16, 16, QImage::Format_ARGB32);', False),
     ('const QIcon icon(QStringLiteral(":/icons/add.svg"));', False),
     ('QPixmap pixmap(other.isEmpty() ? QStringLiteral(":/a.png") : QStringLiteral(":/b.png"));', False),
@@ -64,11 +111,39 @@ FORMS = [
     ('link(path);', False),
     ('// QFile file(path); was read here before\n    path.size();', False),
     ('const QString text = QStringLiteral("QFile file(path);");', False),
+    ('QBuffer buffer;\n    QImage(4, 4, QImage::Format_ARGB32).save(&buffer, "PNG");', False),
+    ('QMimeDatabase().mimeTypeForData(path.toUtf8());', False),
+    # Excused at the call site, with a reason.
+    ('QFile file(path); // file-gate: a file the user chose in a dialog', False),
+    ('// file-gate: a file the user chose in a dialog, named on the\n'
+     '    // line below\n    QFile file(path);', False),
+    ('QFile::remove(\n        path); // file-gate: a file the user chose in a dialog', True),
+    ('QFile file(path); // file-gate: because', True),
+    ('// file-gate: a file the user chose in a dialog\n    QFile first(other);\n    QFile second(path);', True),
+    ('QFile file(path);\n    const QString text = QStringLiteral("// file-gate: a file the user chose");', True),
 ]
 
 SOURCE = '''#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QLibrary>
+#include <QLockFile>
+#include <QMimeDatabase>
+#include <QPdfWriter>
+#include <QPluginLoader>
+#include <QProcess>
+#include <QResource>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QSvgWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QFileSystemWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +158,10 @@ SOURCE = '''#include "base/wzsavefile.h"
 #include <QTemporaryFile>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -93,6 +171,22 @@ namespace {
 void link(const QString &)
 {
 }
+
+// The program's own files: one that inherits QFile's constructors, one that calls one.
+class InheritedFile : public QFile
+{
+public:
+    using QFile::QFile;
+};
+
+class DerivedFile : public QFile
+{
+public:
+    explicit DerivedFile(const QString &name)
+        : QFile(name)
+    {
+    }
+};
 } // namespace
 
 '''
@@ -120,11 +214,18 @@ def planted_source():
 
 
 def template_command():
-    """The compile command of a real source that reaches Qt's pictures, SVG and widgets."""
+    """The compile command of a real source that reaches Qt's pictures, SVG and widgets, given Qt's
+    SVG widgets and PDF writer as well."""
     with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as listing:
         for entry in json.load(listing):
             if all(flag in entry['command'] for flag in ('-DQT_SVG_LIB', '-DQT_WIDGETS_LIB', '-I')):
-                return shlex.split(entry['command'])
+                command = shlex.split(entry['command'])
+                qt = next((os.path.dirname(arg[len('-isystem'):] or command[index + 1])
+                           for index, arg in enumerate(command)
+                           if arg.startswith('-isystem') and (arg + ' ' + command[index + 1]).rstrip('/').endswith(
+                               'QtSvg')), None)
+                extra = ['-isystem', os.path.join(qt, 'QtSvgWidgets')] if qt else []
+                return command[:1] + extra + command[1:]
     raise unittest.SkipTest('no compile command of the build reaches Qt SVG')
 
 
@@ -162,46 +263,35 @@ class CheckFileGate(unittest.TestCase):
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
-    def evaluate(self, exceptions):
-        listing = os.path.join(self.root, 'exceptions.txt')
-        with open(listing, 'w', encoding='utf-8') as known:
-            known.write(exceptions)
-        return self.check.evaluate(self.matches, self.errors, self.root, listing)
+    def evaluate(self):
+        return self.check.evaluate(self.matches, self.errors, self.root)
 
     def test_each_form_past_the_gate_is_named(self):
         self.assertFalse(self.errors)
-        report, passed = self.evaluate('')
+        report, passed = self.evaluate()
         self.assertFalse(passed)
         text = '\n'.join(report)
         for index, (code, refused) in enumerate(FORMS):
             with self.subTest(code=code):
-                named = ('in %s, past the file gate' % function_of(index)) in text
+                named = ('in %s, ' % function_of(index)) in text
                 self.assertEqual(named, refused, text)
 
     def test_the_command_fails_and_names_the_place(self):
-        listing = os.path.join(self.root, 'none.txt')
-        open(listing, 'w', encoding='utf-8').close()
-        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root, '--exceptions', listing],
+        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root],
                                 capture_output=True, text=True, check=False)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn('src/output/added.cpp:', result.stdout)
 
-    def test_named_functions_pass(self):
-        named = ''.join('src/output/added.cpp | %s | a reason\n' % function_of(index)
-                        for index, (_, refused) in enumerate(FORMS) if refused)
-        report, passed = self.evaluate(named)
-        self.assertTrue(passed, '\n'.join(report))
-
-    def test_an_exception_that_names_no_call_fails(self):
-        named = ''.join('src/output/added.cpp | %s | a reason\n' % function_of(index)
-                        for index, (_, refused) in enumerate(FORMS) if refused)
-        report, passed = self.evaluate(named + 'src/output/added.cpp | %s | a reason\n' % function_of(len(FORMS) - 1))
+    def test_a_marker_that_excuses_nothing_fails(self):
+        marked = os.path.join(self.root, 'src/output/marked.h')
+        with open(marked, 'w', encoding='utf-8') as header:
+            header.write('// file-gate: a file the user chose in a dialog\nint notAFile();\n')
+        try:
+            report, passed = self.evaluate()
+        finally:
+            os.remove(marked)
         self.assertFalse(passed)
-        self.assertIn('names no call by path any more', '\n'.join(report))
-
-    def test_an_exception_without_its_reason_is_refused(self):
-        with self.assertRaises(SystemExit):
-            self.evaluate('src/output/added.cpp | form00\n')
+        self.assertIn('src/output/marked.h:2: the file-gate marker excuses no call by path', '\n'.join(report))
 
 
 if __name__ == '__main__':

@@ -169,6 +169,7 @@ bool writePng(const QByteArray &svg, const QString &path)
     // Bounded: the program's own built-in controls.
     QSvgRenderer(svg).render(&painter);
     painter.end();
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (image.save(path, "PNG"))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -189,6 +190,7 @@ bool writeIcons(const QDir &folder)
 
 bool writeDescription(const QDir &folder, const QString &description)
 {
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     QFile file(folder.filePath(QStringLiteral("info.json")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -200,8 +202,10 @@ bool writeDescription(const QDir &folder, const QString &description)
 bool emptyCategory(const QDir &root, const QString &name, QDir &folder)
 {
     folder = QDir(root.filePath(name));
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (folder.exists() && !folder.removeRecursively())
         return false;
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     return root.mkpath(name);
 }
 

@@ -204,6 +204,8 @@ QAction *DlgObjectMainWindow::makeAction(const QString &id, const QString &text,
     auto *action = new QAction(text, this);
     action->setObjectName(id);
     if (!icon.isEmpty())
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         action->setIcon(QIcon(icon));
     if (!tip.isEmpty())
         action->setStatusTip(tip);

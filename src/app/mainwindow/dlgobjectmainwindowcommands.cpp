@@ -118,8 +118,11 @@ void DlgObjectMainWindow::closeWindow()
 QString DlgObjectMainWindow::defaultProjectFilename()
 {
     QDir folder = appDataDir();
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (!folder.cd(QStringLiteral("TallowmereSoftware"))) {
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         folder.mkpath(QStringLiteral("TallowmereSoftware"));
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         folder.cd(QStringLiteral("TallowmereSoftware"));
     }
     return folder.absoluteFilePath(QStringLiteral("new_object_project.rtvx"));
@@ -132,6 +135,7 @@ void DlgObjectMainWindow::deleteDefault()
                               tr("Do you really want to reset your default settings to the system default settings?"),
                               QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         QFile::remove(defaultProjectFilename());
 }
 

@@ -49,6 +49,7 @@ constexpr int listedMissingImages = 10;
 QString newProjectSource()
 {
     const QString userDefault = DlgObjectMainWindow::defaultProjectFilename();
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     return QFileInfo::exists(userDefault) ? userDefault : builtInTemplate;
 }
 
@@ -319,7 +320,7 @@ void DlgObjectMainWindow::newFileFromTemplate()
         QString folder;
         if (autoFolder) {
             folder = nextNumberedFolder(proposal);
-            QDir().mkpath(folder);
+            QDir().mkpath(folder); // file-gate: makes the folder of the new project the user named
         } else {
             folder = QFileDialog::getExistingDirectory(this, tr("Project Folder"), proposal, QFileDialog::ShowDirsOnly);
         }
@@ -385,6 +386,7 @@ void DlgObjectMainWindow::saveAsTemplate()
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return;
     const QString path = projectTemplateDir().filePath(fileName + QStringLiteral(".rtvx"));
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (QFileInfo::exists(path) && !askReplaceTemplate(this))
         return;
     project()->writeCopy(path);
@@ -405,6 +407,7 @@ void DlgObjectMainWindow::updateTemplateFiles()
     standard->setData(QStringLiteral("#"));
     connect(standard, &QAction::triggered, this, &DlgObjectMainWindow::newFileFromTemplate);
     const QDir folder = projectTemplateDir();
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     const QStringList files = folder.entryList({QStringLiteral("*.rtvx")}, QDir::Files, QDir::Name);
     for (const QString &file : files) {
         QAction *entry = m_templatesMenu->addAction(QFileInfo(file).baseName());
@@ -458,6 +461,7 @@ void DlgObjectMainWindow::openRecentFile()
         return;
     }
     // A project moved or deleted since is said so, and leaves the list it can no longer serve.
+    // file-gate: asks whether a project of the user's list of recent projects is still there
     if (!QFileInfo::exists(data)) {
         m_controller->removeFromRecentFiles(data);
         WzProjectHost::instance()->warning(
@@ -504,6 +508,8 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
         if (files->isCanceled())
             break;
         m_controller->insertImageFile(imageFiles.at(i), single, start + i, true);
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         if (const WzImageFileCheck check = WzImageFileCheck::of(imageFiles.at(i));
             check.result != WzImageFileCheck::Complete)
             problems << check.problem;

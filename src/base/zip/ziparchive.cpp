@@ -74,6 +74,7 @@ void ZipArchive::reject(const QString &name, RejectReason reason)
 
 int ZipArchive::load(const QString &fileName)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
@@ -262,6 +263,7 @@ QByteArray ZipArchive::toByteArray()
 int ZipArchive::save(const QString &fileName, QByteArray *savedBytes)
 {
     m_saveError.clear();
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     WzSaveFile file(fileName);
     if (!file.open()) {
         m_saveError = file.errorString();

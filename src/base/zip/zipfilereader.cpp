@@ -229,6 +229,7 @@ bool ZipFileReader::open()
     m_entries.clear();
     m_error.clear();
     // A pipe or a device has no end to find the directory at, and opening one may block.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (!m_inMemory && !QFileInfo(m_fileName).isFile()) {
         m_error = QCoreApplication::translate("ZipFileReader", "It is not a file.");
         return false;

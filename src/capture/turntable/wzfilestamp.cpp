@@ -31,6 +31,8 @@ WzFileStamp stampOf(const struct stat &info)
 std::optional<WzFileStamp> WzFileStamp::of(const QString &path)
 {
     struct stat info = {};
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return stampOf(info);

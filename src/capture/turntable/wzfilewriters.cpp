@@ -13,7 +13,7 @@ const QString procRoot = QStringLiteral("/proc");
 // Whether the open file described by /proc/<pid>/fdinfo/<fd> was opened for writing.
 bool openedForWriting(const QString &fdInfoPath)
 {
-    QFile info(fdInfoPath);
+    QFile info(fdInfoPath); // file-gate: the kernel's account of this program (/proc, /sys), no document names it
     if (!info.open(QIODevice::ReadOnly))
         return false;
     // Files of /proc report no size: read until the end rather than asking for it.
@@ -33,17 +33,21 @@ bool openedForWriting(const QString &fdInfoPath)
 QSet<QString> filesOpenForWriting(const QString &folder)
 {
     QSet<QString> files;
+    // file-gate: the kernel's account of this program (/proc, /sys), no document names it
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty())
         return files;
     const QString prefix = root + u'/';
+    // file-gate: the kernel's account of this program (/proc, /sys), no document names it
     const QStringList processes = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : processes) {
         if (pid.isEmpty() || !pid.at(0).isDigit())
             continue;
         const QDir fdDir(procRoot + u'/' + pid + QStringLiteral("/fd"));
+        // file-gate: the kernel's account of this program (/proc, /sys), no document names it
         const QStringList descriptors = fdDir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &fd : descriptors) {
+            // file-gate: the kernel's account of this program (/proc, /sys), no document names it
             const QString target = QFile::symLinkTarget(fdDir.filePath(fd));
             if (!target.startsWith(prefix))
                 continue;

@@ -30,6 +30,7 @@ public:
 
 QFileDevice::Permissions newFilePermissions()
 {
+    // file-gate: the kernel's account of this program (/proc, /sys), no document names it
     QFile status(QStringLiteral("/proc/self/status"));
     uint umask = defaultUmask;
     if (status.open(QIODevice::ReadOnly)) {
@@ -54,17 +55,25 @@ bool renameWithoutReplacing(const QString &source, const QString &target)
 {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without that kind of rename: the check comes as close to it as it can.
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     return !QFileInfo::exists(target) && ::rename(from.constData(), to.constData()) == 0;
 }
 
 bool writeNewFile(const QString &target, const std::function<bool(QFileDevice &)> &fill)
 {
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     NewFileDraft out(QFileInfo(target).absolutePath() + QStringLiteral("/.capture-XXXXXX"));
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     if (!out.open() || !fill(out) || ::fsync(out.handle()) != 0 || !out.setPermissions(newFilePermissions())
         || !renameWithoutReplacing(out.fileName(), target))
         return false;

@@ -29,6 +29,7 @@ constexpr int sleepSliceMs = 10;
 // The first line of a small file of /proc; empty when it cannot be read.
 QByteArray procLine(const char *path)
 {
+    // file-gate: the kernel's account of this program (/proc, /sys), no document names it
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
@@ -52,9 +53,11 @@ qint64 faultBytes()
 {
     static const qint64 bytes = [] {
         const qint64 page = ::sysconf(_SC_PAGESIZE);
+        // file-gate: the kernel's account of this program (/proc, /sys), no document names it
         QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
         if (!setting.open(QIODevice::ReadOnly) || !setting.readAll().contains("[always]"))
             return page;
+        // file-gate: the kernel's account of this program (/proc, /sys), no document names it
         QFile size(QStringLiteral("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size"));
         const qint64 huge = size.open(QIODevice::ReadOnly) ? size.readAll().trimmed().toLongLong() : 0;
         return std::max(page, huge);

@@ -161,6 +161,7 @@ void WzSerialScriptPort::errorOccurred(int error)
     if (!failed)
         return;
     const bool hungUp = isHungUp();
+    // file-gate: asks whether the serial device the user chose is still there
     const bool unplugged = !QFileInfo::exists(QSerialPortInfo(*m_serial).systemLocation());
     if (!hungUp && !unplugged && error != QSerialPort::ResourceError && error != QSerialPort::DeviceNotFoundError)
         return;

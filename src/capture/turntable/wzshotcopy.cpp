@@ -44,6 +44,8 @@ struct ClosedAtEnd
 // Opens a file for reading without blocking: a FIFO put under the name must not hold the reader.
 int openForReading(const QString &path)
 {
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
@@ -167,6 +169,8 @@ WzShotCopy::WzShotCopy(const QString &source, const WzFileStamp &stamp)
 WzShotCopy::~WzShotCopy()
 {
     if (!m_copyPath.isEmpty())
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         QFile::remove(m_copyPath);
 }
 
@@ -185,6 +189,8 @@ void WzShotCopy::copy(int descriptor, const QString &folder, const ReadHook &aft
                       const std::atomic<bool> &canceled)
 {
     const QString suffix = QFileInfo(m_source).suffix();
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the
+    // shots it took
     ShotDraft out(
         QDir(folder).filePath(QStringLiteral(".capture-XXXXXX") + (suffix.isEmpty() ? QString() : u'.' + suffix)));
     if (!out.open()) {
@@ -239,6 +245,8 @@ void WzShotCopy::checkCopy(const std::atomic<bool> &canceled)
     m_check = WzImageFileCheck::ofCopy(m_copyPath, m_source);
     if (m_check.result != WzImageFileCheck::Complete)
         return;
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     QFile file(m_copyPath);
     if (file.open(QIODevice::ReadOnly))
         m_content.picture = pictureOf(file, canceled);
@@ -246,12 +254,18 @@ void WzShotCopy::checkCopy(const std::atomic<bool> &canceled)
 
 bool WzShotCopy::place(const QString &target, bool replace, QString &reason)
 {
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     QFile copy(m_copyPath);
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     if (m_copyPath.isEmpty() || !copy.setPermissions(newFilePermissions())) {
         reason = copy.errorString();
         return false;
     }
     const bool placed =
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         replace ? ::rename(QFile::encodeName(m_copyPath).constData(), QFile::encodeName(target).constData()) == 0
                 : renameWithoutReplacing(m_copyPath, target);
     if (!placed) {

@@ -20,6 +20,8 @@ constexpr int mostReadingThreads = 4;
 QString renamedFile(const QString &path, const WzFileStamp &stamp)
 {
     const QDir folder = QFileInfo(path).dir();
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
         const QString candidate = folder.filePath(name);
         const std::optional<WzFileStamp> now = WzFileStamp::of(candidate);

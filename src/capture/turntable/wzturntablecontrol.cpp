@@ -364,7 +364,7 @@ void WzTurntableControl::dropScript()
 
 bool WzTurntableControl::loadScript(const QString &filename)
 {
-    QFile file(filename);
+    QFile file(filename); // file-gate: a turntable script installed with the program or chosen by the user
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // Scripts come from the makers of turntables, and from anyone: far more than any driver holds

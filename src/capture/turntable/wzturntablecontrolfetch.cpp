@@ -79,6 +79,7 @@ QJSValue WzTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Rotavista"));
     auto fetch = std::make_shared<WzScriptFetch>();
     fetch->callback = callback;
+    // file-gate: asks the turntable controller at the network address the user set
     fetch->reply = m_network->get(request);
     WzReplyCap::limit(fetch->reply, maximumFetchBytes);
     m_fetches.append(fetch);

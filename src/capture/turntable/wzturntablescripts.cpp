@@ -17,6 +17,7 @@ const QByteArray titleMarker = "// Title:";
 
 QString scriptTitle(const QFileInfo &script)
 {
+    // file-gate: the turntable scripts installed with the program, no document names them
     QFile file(script.absoluteFilePath());
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray first = file.readLine().trimmed();
@@ -48,6 +49,7 @@ QDir turntableScriptsDir()
 QList<TurntableScript> turntableScripts(const QDir &dir)
 {
     QList<TurntableScript> scripts;
+    // file-gate: the turntable scripts installed with the program, no document names them
     const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.qs")}, QDir::Files | QDir::Readable);
     for (const QFileInfo &file : files)
         scripts.append({scriptTitle(file), file.absoluteFilePath()});

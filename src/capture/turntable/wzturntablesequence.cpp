@@ -63,6 +63,8 @@ QString uniqueName(const QString &path, const std::function<bool(const QString &
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     const QString stem = info.path() + u'/' + info.completeBaseName() + u'_';
     QString unique;
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     for (int n = 2; unique.isEmpty() || taken(unique) || QFileInfo::exists(unique); ++n)
         unique = stem + QString::number(n) + suffix;
     return unique;
@@ -466,6 +468,8 @@ QString WzTurntableSequence::captureTarget(const QString &name, bool byPattern, 
         return QString();
     }
     const auto takenByRun = [this](const QString &candidate) { return m_writtenFiles.contains(candidate); };
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     const bool exists = QFileInfo::exists(path);
     if (byPattern && exists && !m_replaceExisting && !takenByRun(path)) {
         // The pattern's names were asked about before the run; this file came later.
@@ -540,6 +544,8 @@ bool WzTurntableSequence::writeCaptureFile(const QString &target, const std::fun
 {
     if (!ownFile && !(m_renameFiles && m_replaceExisting))
         return writeNewFile(target, fill);
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     WzSaveFile file(target);
     return file.open() && fill(file) && file.commit();
 }

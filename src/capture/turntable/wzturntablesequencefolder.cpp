@@ -51,6 +51,8 @@ bool isTemporaryName(const QString &name)
 QStringList namesInOtherEncodings(const QString &folder)
 {
     QStringList paths;
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     DIR *entries = folder.isEmpty() ? nullptr : ::opendir(QFile::encodeName(folder).constData());
     if (!entries)
         return paths;
@@ -125,6 +127,8 @@ QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles(QList<Un
 {
     // Also what is no plain file (a FIFO): the log names it instead of passing over it.
     const QDir folder(m_watchedFolder);
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     QList<std::pair<QString, WzFileStamp>> files;
     for (const QString &name : names) {
@@ -132,6 +136,8 @@ QList<std::pair<QString, WzFileStamp>> WzTurntableSequence::folderFiles(QList<Un
         const std::optional<WzFileStamp> stamp = WzFileStamp::of(path);
         if (!stamp)
             continue;
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
             files.append({path, *stamp});
         else if (untaken)
@@ -165,6 +171,8 @@ void WzTurntableSequence::watch()
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     if (m_folderIdentity)
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         m_watcher.addPath(m_watchedFolder);
     else
         emit messageLog(QStringLiteral("The watched folder '%1' is not there: waiting for it").arg(m_watchedFolder));
@@ -252,6 +260,8 @@ void WzTurntableSequence::dropSettledVersions()
 WzTurntableSequence::FolderIdentity WzTurntableSequence::folderIdentity(const QString &path)
 {
     struct stat info = {};
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
     return std::pair<quint64, quint64>{info.st_dev, info.st_ino};
@@ -281,6 +291,8 @@ bool WzTurntableSequence::followFolder()
     // The watch of a folder that was moved away follows it: the one now there is watched anew.
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     m_watcher.addPath(m_watchedFolder);
     // A file that was there before the watch began (in a stand-in folder, say) is no shot.
     QList<std::pair<QString, WzFileStamp>> earlier;
@@ -429,6 +441,8 @@ QList<qsizetype> WzTurntableSequence::lookAtPendingFiles()
             continue;
         }
         if (!(file.handed && *file.handed == *now)
+            // file-gate: the capture folder the user chose in the capture settings, into which the program files the
+            // shots it took
             && WzImageFileCheck::startOf(file.path) == WzImageFileCheck::Start::NotAsImage) {
             // It will never decode, however long it is waited for.
             tellOnce(file.path, *now, QStringLiteral("Skipped '%1': not an image file"));
@@ -459,6 +473,8 @@ void WzTurntableSequence::slotFileTimer()
     const QSet<QString> writing = settled.isEmpty() ? QSet<QString>() : filesOpenForWriting(m_watchedFolder);
     for (const qsizetype i : settled) {
         PendingFile &file = m_pendingFiles[i];
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         if (!writing.contains(QFileInfo(file.path).canonicalFilePath()))
             handOn(file);
         else if (!std::exchange(file.toldOpen, true))
@@ -718,8 +734,12 @@ void WzTurntableSequence::fileShot(WzShotCopy &copy)
 bool WzTurntableSequence::fileIntoPlace(WzShotCopy &copy, const QString &target, bool move, QString &reason) const
 {
     if (!copy.place(target, m_renameFiles && m_replaceExisting, reason)) {
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         if (reason.isEmpty() && QFileInfo::exists(target))
             reason = QStringLiteral("a file of that name came in meanwhile");
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         else if (reason.isEmpty() && !QFileInfo(QFileInfo(target).absolutePath()).isWritable())
             reason = QStringLiteral("the capture folder cannot be written to");
         return false;
@@ -735,6 +755,10 @@ bool WzTurntableSequence::takesFilesInPlace() const
     if (m_folderMode == UseInPlace)
         return true;
     // Copying a file into the folder it is in would only give it a second name.
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     const QString watched = QFileInfo(m_watchedFolder).canonicalFilePath();
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     return !watched.isEmpty() && watched == QFileInfo(m_captureFolder).canonicalFilePath();
 }

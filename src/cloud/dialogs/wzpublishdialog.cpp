@@ -186,6 +186,8 @@ void WzPublishDialog::addItem(int status, const QString &text)
     auto *icon = new QLabel;
     const QString path = statusIcon(status);
     if (!path.isEmpty())
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         icon->setPixmap(hiDpiPixmapFromImage(this, QImage(path), QSize(statusIconSize, statusIconSize)));
     auto *label = new QLabel(text);
     label->setWordWrap(true);

@@ -31,6 +31,7 @@ constexpr int exportScale = 16;
 // The picture in the colour of the buttons' text: drawn black, it would vanish on the dark theme.
 QIcon textColouredIcon(const QString &path, const QColor &colour)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     QPixmap pixmap(path);
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -181,6 +182,8 @@ bool WzShareUrlDialog::saveQrCodeAs(const QString &fileName)
     QString reason;
     if (!writer.write(exportImage()))
         reason = writer.errorString();
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     else if (writeChosenFile(fileName, bytes, &reason))
         return true;
     // The dialog stays open, so the user can choose another place.

@@ -15,6 +15,7 @@ bool WzImageFileCheck::hasImageName(const QString &path)
 
 WzImageFileCheck::Start WzImageFileCheck::startOf(const QString &path)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Start::TooShort;
@@ -42,10 +43,13 @@ WzImageFileCheck WzImageFileCheck::of(const QString &path)
     WzImage image;
     const auto progress = WzProgressSPtr::create();
     // Every pixel still goes through the decoder; only the smallest of its sizes is kept.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const bool loaded = image.loadReduced(path, progress, [](const QSize &) { return QSize(1, 1); });
     if (!loaded || image.width() <= 0 || image.height() <= 0) {
         // Its header alone tells when no wait will make it readable.
         WzImageMeta header;
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         const bool tooLarge = header.loadMetadata(path) && header.width() > 0
                               && !WzImageReaderWriter::plainImageFits(header.width(), header.height(), header.depth());
         return {tooLarge ? TooLarge : Unreadable, unreadableReason(path, progress->lastError())};
@@ -57,7 +61,7 @@ WzImageFileCheck WzImageFileCheck::of(const QString &path)
 
 WzImageFileCheck WzImageFileCheck::ofCopy(const QString &copy, const QString &path)
 {
-    WzImageFileCheck check = of(copy);
+    WzImageFileCheck check = of(copy); // file-gate: checks a shot by the private copy the program read it into
     check.problem.replace(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path));
     return check;
 }

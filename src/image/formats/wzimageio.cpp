@@ -93,6 +93,7 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
     setAborted(false);
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     m_fileTime = info.lastModified();
     qCDebug(lcImage) << "Loading image " << path;
     QElapsedTimer timer;
@@ -115,6 +116,8 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
         releaseReader(reader);
     } else {
         QImage image;
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         result = image.load(fileName);
         if (image.width() > 0 && image.height() > 0)
             setQImage(image, 1);
@@ -136,6 +139,7 @@ bool WzImage::loadReduced(const QString &fileName, const WzProgressSPtr &progres
                           const QString &format)
 {
     m_loadSizeRule = minimumSize ? &minimumSize : nullptr;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const bool result = load(fileName, progress, format);
     m_loadSizeRule = nullptr;
     return result;
@@ -146,6 +150,7 @@ bool WzImage::loadMetadata(const QString &fileName)
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
     qCDebug(lcImage) << "Loading metadata " << path;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     m_fileTime = info.lastModified();
     const QString readAs = formatOfFile(fileName);
     auto reader = readerWriterFor(this, fileName, readAs);
@@ -160,6 +165,7 @@ bool WzImage::save(const QString &fileName, const WzProgressSPtr &progress)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QDir().mkpath(info.absolutePath());
     QElapsedTimer timer;
     timer.start();
@@ -168,8 +174,12 @@ bool WzImage::save(const QString &fileName, const WzProgressSPtr &progress)
 
     bool result = false;
     if (auto writer = readerWriterFor(this, fileName)) {
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         result = writer->save(path, progress);
     } else {
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         result = saveThroughQt(path, progress);
     }
     if (progress)
@@ -187,6 +197,7 @@ bool WzImage::saveThroughQt(const QString &path, const WzProgressSPtr &progress)
     if (canceled())
         return false;
     QString error;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     WzSaveFile file(path);
     file.setSyncOnCommit(!option("nosync", false).toBool());
     if (!file.open(QIODevice::ReadWrite)) {
@@ -217,6 +228,8 @@ bool WzImage::isFileModified() const
 {
     if (m_filePath.isEmpty())
         return false;
+    // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+    // there (named when outside the project's folder)
     return m_fileTime < QFileInfo(m_filePath).lastModified();
 }
 

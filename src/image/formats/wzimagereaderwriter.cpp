@@ -200,6 +200,7 @@ bool WzImageReaderWriter::readInfo(const QString &fileName)
 
 bool WzImageReaderWriter::save(const QString &fileName, const WzProgressSPtr &progress)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     WzSaveFile file(fileName);
     file.setSyncOnCommit(!m_target->option("nosync", false).toBool());
     if (!file.open(QIODevice::ReadWrite)) {

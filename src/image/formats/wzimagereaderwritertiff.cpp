@@ -550,6 +550,8 @@ bool WzImageReaderWriterTiff::readRawBytes(qint64 offset, qint64 size, QByteArra
     }
     WzPooled<QFile> file(m_filePool);
     if (!file->isOpen()) {
+        // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+        // there (named when outside the project's folder)
         file->setFileName(m_fileName);
         if (!file->open(QIODevice::ReadOnly))
             return false;

@@ -27,6 +27,7 @@ QPixmap scaledForScreen(const QWidget *widget, const QPixmap &pixmap, const QSiz
 
 QPixmap hiDpiPixmap(const QWidget *widget, const QString &path, const QSize &size, Qt::AspectRatioMode mode)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     return scaledForScreen(widget, QPixmap(path), size, mode);
 }
 

@@ -122,7 +122,9 @@ QDir htmlTemplateDir(const QString &subfolder)
     const QString configured = settings.value(QStringLiteral("html/dir%1").arg(4)).toString();
     if (!configured.isEmpty()) {
         QDir dir(configured);
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         if (!subfolder.isEmpty() && dir.exists(subfolder))
+            // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
             dir.cd(subfolder);
         return dir;
     }
@@ -132,8 +134,11 @@ QDir htmlTemplateDir(const QString &subfolder)
     if (!subfolder.isEmpty())
         names.append(subfolder);
     for (const QString &name : names) {
+        // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
         if (!dir.cd(name)) {
+            // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
             dir.mkpath(name);
+            // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
             dir.cd(name);
         }
     }

@@ -60,13 +60,19 @@ QString HtmlTemplateStep::templatePath(bool *missing) const
     // The built-in templates serve until the user's templates folder holds its own copies.
     auto builtIn = [&](const QString &name) {
         const QString installed = templates.absoluteFilePath(name);
+        // file-gate: asks which output template exists: the installed one, the user's or the project's, read then
+        // through the gate
         return QFileInfo::exists(installed) ? installed
                                             : QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name;
     };
     if (!packageFileName.isEmpty()) {
         path.replace(QLatin1String(".wzt"), QLatin1String("_wzpkg.wzt"));
+        // file-gate: asks which output template exists: the installed one, the user's or the project's, read then
+        // through the gate
         if (!QFileInfo::exists(path))
             path = builtIn(QStringLiteral("wzpkg.wzt"));
+        // file-gate: asks which output template exists: the installed one, the user's or the project's, read then
+        // through the gate
     } else if (!QFileInfo::exists(path)) {
         // A named template that is gone is an error: another page than the one asked for is not a success.
         if (QFileInfo(path).fileName() != QLatin1String("normal.wzt")) {
@@ -176,6 +182,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
             return Failed;
     }
     QString folderProblem;
+    // file-gate: inside the output's folder, which the export resolved and checked (WzXmlCommon::makeOutputFolder);
+    // each name passed WzFileGate::checkOutputName
     if (!makeWritableFolder(pageFolder, &folderProblem, journal)) {
         errors.append(tr("The output folder cannot be written: %1").arg(folderProblem));
         return Failed;
@@ -189,6 +197,8 @@ int HtmlTemplateStep::writePackage(const HtmlTemplateDocument &document, const Q
 {
     // Written under a new hidden name beside the target and renamed over it at the end: a failed
     // run keeps the previous package, and no link someone put there is written through.
+    // file-gate: inside the output's folder, which the export resolved and checked (WzXmlCommon::makeOutputFolder);
+    // each name passed WzFileGate::checkOutputName
     WzReplacingFile file(target);
     const auto refuse = [&](const QString &reason) {
         errors.append(tr("The package '%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
@@ -256,6 +266,8 @@ int HtmlTemplateStep::writePage(const HtmlTemplateDocument &document, const QStr
                 continue;
             }
             // The page template lists files that are already in place, such as the skin script.
+            // file-gate: inside the output's folder, which the export resolved and checked
+            // (WzXmlCommon::makeOutputFolder); each name passed WzFileGate::checkOutputName
             if (source.resolvedPath() == QFileInfo(target).canonicalFilePath() || source.resolvedPath() == target) {
                 writtenFiles.append(target);
                 continue;

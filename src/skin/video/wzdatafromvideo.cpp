@@ -114,6 +114,7 @@ void WzDataFromVideo::requestYouTubeDataItem(const QString &id, VideoDataItem it
 void WzDataFromVideo::send(const QString &id, VideoDataItem item, qint32 platform, const QUrl &url)
 {
     // A request still open for the same id is replaced: its reply is ignored when it comes.
+    // file-gate: asks the video site's https address for a video's title and length, never a file
     QNetworkReply *reply = m_manager.get(QNetworkRequest(url));
     WzReplyCap::limit(reply, kMaxAnswerSize);
     m_pending.insert(id, VideoDataRequest{item, platform, reply});

@@ -135,6 +135,8 @@ void SkinEditor2::dropEvent(QDropEvent *event)
         const WzFileGate gate = model->fileGate();
         if (suffix == SkinDropFormats::ComponentSuffix)
             emit signalAddDragDropWidget(parent, path, point.x(), point.y());
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         if (!QFileInfo(path).isFile())
             continue;
         if (skinImageSuffixes().contains(suffix)) {

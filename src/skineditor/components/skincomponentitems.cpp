@@ -16,6 +16,8 @@ QString firstExisting(const QString &folder, const QString &name, const QString 
 {
     for (const char *marker : markers) {
         const QString path = folder + QLatin1Char('/') + name + QLatin1String(marker) + QLatin1Char('.') + suffix;
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         if (QFileInfo::exists(path))
             return path;
     }

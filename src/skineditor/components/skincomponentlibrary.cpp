@@ -30,6 +30,8 @@ const QString NewCategoryBase = QString::fromUtf8(QT_TRANSLATE_NOOP("DialogSkinW
 
 QStringList sortedSubFolders(const QDir &dir)
 {
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
@@ -44,6 +46,8 @@ QString freeTargetName(const QDir &folder, const QFileInfo &file)
 {
     QString name = file.fileName();
     const QString base = firstBaseName(name);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     for (int n = 1; folder.exists(name); ++n)
         name = QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(SkinComponentPackage::Suffix);
     return name;
@@ -92,8 +96,12 @@ QString SkinComponentLibrary::userCategoryFolder(const QString &category) const
     if (!isPlainFolderName(category) || !categories.contains(category) || isBuiltIn(category))
         return QString();
     const QFileInfo folder(m_root.absoluteFilePath(category));
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     const QString canonical = folder.canonicalFilePath();
     // Only a real folder directly inside the components folder, never one reached through a link.
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (canonical.isEmpty() || folder.isSymLink() || QFileInfo(canonical).absolutePath() != m_root.canonicalPath())
         return QString();
     return canonical;
@@ -102,7 +110,11 @@ QString SkinComponentLibrary::userCategoryFolder(const QString &category) const
 QList<QPair<QString, bool>> SkinComponentLibrary::readCategories()
 {
     QList<QPair<QString, bool>> result;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!m_root.exists(DefaultCategory))
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         m_root.mkdir(DefaultCategory);
     for (const QString &name : sortedSubFolders(m_root)) {
         if (name.startsWith(QLatin1String("Built-in"))) {
@@ -120,10 +132,16 @@ QList<QPair<QString, bool>> SkinComponentLibrary::readCategories()
 bool SkinComponentLibrary::categoryDir(QDir &dir, const QString &category) const
 {
     dir = m_root;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!dir.exists())
         return false;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (isBuiltIn(category) && !dir.cd(BuiltInFolder))
         return false;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     return isPlainFolderName(category) && dir.cd(category);
 }
 
@@ -132,6 +150,8 @@ QFileInfoList SkinComponentLibrary::widgetFiles(const QString &category) const
     QDir dir;
     if (!categoryDir(dir, category))
         return {};
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     return dir.entryInfoList(PackagePatterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
@@ -140,6 +160,8 @@ QFileInfoList SkinComponentLibrary::iconFiles(const QString &category) const
     QDir dir;
     if (!categoryDir(dir, category))
         return {};
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     QFileInfoList files = dir.entryInfoList(IconPatterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
     files.removeIf([](const QFileInfo &file) { return isStateImage(firstBaseName(file.fileName())); });
     return files;
@@ -150,6 +172,8 @@ QFileInfoList SkinComponentLibrary::lottieFiles(const QString &category) const
     QDir dir;
     if (!categoryDir(dir, category))
         return {};
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     return dir.entryInfoList(LottiePatterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
@@ -243,7 +267,11 @@ bool SkinComponentLibrary::copyIntoFolder(const QStringList &sources, const QDir
         const QString target =
             folder.absoluteFilePath(i == 0 && !firstName.isEmpty() ? firstName : QFileInfo(source).fileName());
         QString reason;
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         QFile input(source);
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         if (QFileInfo::exists(target))
             reason = tr("a file of this name is in the category already");
         else if (!input.open(QIODevice::ReadOnly))
@@ -253,6 +281,8 @@ bool SkinComponentLibrary::copyIntoFolder(const QStringList &sources, const QDir
         if (!reason.isEmpty()) {
             failures << QStringLiteral("%1: %2").arg(QFileInfo(source).fileName(), reason);
             for (const QString &made : std::as_const(copied))
+                // file-gate: the component library in the program's data folder, whose packages are read bounded and
+                // whose names are plain folder names
                 QFile::remove(made);
             return false;
         }
@@ -270,6 +300,8 @@ bool SkinComponentLibrary::moveIntoFolder(const QStringList &sources, const QDir
     }
     for (const QString &source : sources) {
         if (!source.isEmpty())
+            // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+            // names are plain folder names
             QFile::remove(source);
     }
     return true;
@@ -312,6 +344,8 @@ void SkinComponentLibrary::loadCategoryInfo(const QString &category)
     QDir dir;
     if (!categoryDir(dir, category))
         return;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     QFile file(dir.absoluteFilePath(CategoryInfoFile));
     if (file.size() > SkinComponentPackage::MaxPackageBytes || !file.open(QIODevice::ReadOnly))
         return;
@@ -436,6 +470,8 @@ bool SkinComponentLibrary::setWidgetInfo(SkinWidget *widget, const QString &item
     if (!widget || widget->readOnly)
         return false;
     const QFileInfo file = findWidgetFile(widget->title, widget->category);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!file.isFile() || !SkinComponentPackage::writeInfoItem(file.absoluteFilePath(), item, value)) {
         m_host->notice(tr("Could not save the information of the component '%1'!").arg(widget->title));
         return false;
@@ -489,6 +525,8 @@ QString SkinComponentLibrary::addCategory(const QString &categoryTitle)
         for (int n = 1; categories.contains(name); ++n)
             name = QStringLiteral("%1-%2").arg(base).arg(n);
     }
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!isPlainFolderName(name) || name.startsWith(QLatin1String("Built-in")) || !m_root.mkdir(name)) {
         m_host->notice(tr("Error creating the categories folder in your SkinComponents folder!"));
         return QString();
@@ -532,7 +570,11 @@ bool SkinComponentLibrary::removeCategories(const QStringList &names)
         if (folderPath.isEmpty() || removed.contains(name))
             continue;
         QDir folder(folderPath);
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+            // names are plain folder names
             if (!QFile::remove(file.absoluteFilePath()))
                 continue;
             for (SkinWidget *widget : std::as_const(widgets))
@@ -540,12 +582,18 @@ bool SkinComponentLibrary::removeCategories(const QStringList &names)
                     goneWidgets.append(widget);
         }
         for (SkinIcon *icon : std::as_const(icons))
+            // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+            // names are plain folder names
             if (icon->category == name && !QFileInfo::exists(icon->filePath))
                 goneIcons.append(icon);
         for (SkinLottie *lottie : std::as_const(lotties))
+            // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+            // names are plain folder names
             if (lottie->category == name && !QFileInfo::exists(lottie->filePath))
                 goneLotties.append(lottie);
         // A folder that stays (it holds sub-folders) stays listed under its name.
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         if (m_root.rmdir(name)) {
             categories.removeAll(name);
             removed.append(name);
@@ -572,7 +620,10 @@ bool SkinComponentLibrary::renameCategory(const QString &oldName, const QString 
         return false;
     }
     const QString folderPath = userCategoryFolder(oldName);
-    if (folderPath.isEmpty() || !isPlainFolderName(newName) || newName.startsWith(QLatin1String("Built-in"))
+    if (folderPath.isEmpty() || !isPlainFolderName(newName)
+        || newName.startsWith(QLatin1String("Built-in"))
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         || oldName == DefaultCategory || !m_root.rename(oldName, newName))
         return false;
     categories[categories.indexOf(oldName)] = newName;
@@ -615,6 +666,8 @@ bool SkinComponentLibrary::removeWidget(SkinWidget *widget)
         return false;
     if (!m_host->question(tr("Do you really want to delete the component '%1'?").arg(widget->title)))
         return false;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!QFile::remove(widget->filePath)) {
         m_host->notice(tr("Error deleting the component '%1'!").arg(widget->title));
         return false;
@@ -633,14 +686,20 @@ bool SkinComponentLibrary::removeIcon(SkinIcon *icon)
     const QString name = QFileInfo(icon->filePath).fileName();
     if (!m_host->question(tr("Do you really want to delete the icon '%1'?").arg(name)))
         return false;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!QFile::remove(icon->filePath)) {
         m_host->notice(tr("Error deleting the icon '%1'!").arg(name));
         return false;
     }
     icons.removeAll(icon);
     if (!icon->overFilePath.isEmpty())
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         QFile::remove(icon->overFilePath);
     if (!icon->activeFilePath.isEmpty())
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         QFile::remove(icon->activeFilePath);
     emit iconRemoved(icon);
     emit iconsChanged();
@@ -654,6 +713,8 @@ bool SkinComponentLibrary::removeLottie(SkinLottie *lottie)
         return false;
     if (!m_host->question(tr("Do you really want to delete the lottie file '%1'?").arg(lottie->fileName)))
         return false;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!QFile::remove(lottie->filePath)) {
         m_host->notice(tr("Error deleting the lottie file '%1'!").arg(lottie->fileName));
         return false;
@@ -725,6 +786,8 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
         const QString suffix = file.suffix().toLower();
         const QString copy = folder.absoluteFilePath(file.fileName());
         if (suffix == SkinComponentPackage::Suffix || suffix == QLatin1String("json")) {
+            // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+            // names are plain folder names
             if (file.size() > SkinComponentPackage::MaxPackageBytes) {
                 notAdded << tr("%1: larger than a component may be").arg(file.fileName());
                 continue;

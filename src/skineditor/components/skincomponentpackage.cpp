@@ -107,8 +107,12 @@ bool saved(ZipArchive &archive, const QString &path, QString *error)
 bool load(ZipArchive &archive, const QString &path)
 {
     const QFileInfo info(path);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!info.isFile() || info.size() > MaxPackageBytes)
         return false;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     return archive.load(info.canonicalFilePath()) == 0;
 }
 
@@ -125,6 +129,8 @@ QString newPackagePath(const QDir &folder, const QString &title)
     if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String(".."))
         stem = QStringLiteral("component");
     QString path = folder.absoluteFilePath(stem + QLatin1Char('.') + Suffix);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = folder.absoluteFilePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(Suffix));
     return path;
@@ -203,6 +209,8 @@ SkinWidget *read(const QFileInfo &file, const QString &category, QSize previewBo
     }
     widget->category = category;
     widget->filePath = file.absoluteFilePath();
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     widget->readOnly = !file.isWritable();
     if (archive.indexOf(PreviewEntry) >= 0) {
         const QByteArray preview = readSkinPicture(&archive, PreviewEntry);
@@ -312,6 +320,8 @@ bool writeInfoItem(const QString &path, const QString &item, const QString &item
         return false;
     writeUpdateInfoItem(info, item, itemText);
     setEntry(archive, InfoEntry, serialisedInfo(info));
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     return archive.save(path) == 0;
 }
 
@@ -322,6 +332,8 @@ bool writePreview(const QString &path, const QImage &preview)
         return false;
     archive.readAll();
     setEntry(archive, PreviewEntry, pngBytes(preview));
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     return archive.save(path) == 0;
 }
 

@@ -34,6 +34,8 @@ bool isSvgSuffix(const QString &suffix)
 bool isSoundFile(const QString &path)
 {
     const QFileInfo file(path);
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     return file.suffix().toLower() == SoundSuffix && file.isFile();
 }
 

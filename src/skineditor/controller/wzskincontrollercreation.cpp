@@ -621,6 +621,8 @@ void WzSkinController::slotAddMultipleSounds(const QStringList &sounds)
 void WzSkinController::slotAddOneSound(const QString &filename)
 {
     const SkinModel2SPtr model = lockedModel();
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     if (!model || !QFileInfo::exists(filename))
         return;
     // The name as it is, made unique: sounds are told apart by their IDs.

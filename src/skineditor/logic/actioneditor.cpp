@@ -58,6 +58,7 @@ QList<SkinElementLogicExpressionSPtr> copyFilter(const QList<SkinElementLogicExp
 
 QPushButton *actionEditorEditButton()
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     auto *button = new QPushButton(QIcon(EditIcon), QString());
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -84,6 +85,7 @@ ActionEditor::ActionEditor(int row, EditTable *table, QWidget *context)
     buildLayout();
     fillBoxes();
     const SkinElementActionSPtr stored = storedAction();
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     btnFilter->setIcon(QIcon(stored && !stored->filterExpressions.isEmpty() ? LogicActiveIcon : LogicIcon));
     connectWidgets();
     cbActionChanged();
@@ -678,6 +680,7 @@ void ActionEditor::openFilterEditor()
 void ActionEditor::actionFilterAccepted()
 {
     m_acceptedFilter = copyFilter(m_localFilter);
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     btnFilter->setIcon(QIcon(m_localFilter.isEmpty() ? LogicIcon : LogicActiveIcon));
 }
 

@@ -76,6 +76,8 @@ void PlaceholdersMenu::initVariablesPlaceholders()
         QAction *action = addPlaceholder(m_variables, tr("Variable - %1: $(*%1)").arg(variable->name),
                                          QStringLiteral("$(*%1)").arg(variable->name));
         if (const QString icon = variableIcon(variable->propertyType); !icon.isEmpty())
+            // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document
+            // names it
             action->setIcon(QIcon(icon));
     }
 }

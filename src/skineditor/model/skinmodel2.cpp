@@ -557,6 +557,7 @@ void SkinModel2::collectElementWarnings()
             if (noSuchId(marker->activeCloneId()))
                 addElementWarning(element, InvalidActiveClone);
         }
+        // file-gate: asks only whether a file a document names exists or is a file, to say so; it reads nothing of it
         const auto noSuchFile = [](const QString &path) { return !path.isEmpty() && !QFile::exists(path); };
         if (const auto *video = dynamic_cast<const SkinElementVideo *>(element.data());
             video && video->videoType == VideoTypeFile) {

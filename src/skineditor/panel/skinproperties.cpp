@@ -490,6 +490,7 @@ QPushButton *SkinProperties::createLogicButton(int logicProperty)
 {
     auto *button = new QPushButton;
     button->setFlat(true);
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     button->setIcon(QIcon(QPixmap::fromImage(QImage(QLatin1String(logicIconPath)))));
     button->setCursor(Qt::PointingHandCursor);
     button->setDefault(false);
@@ -687,6 +688,8 @@ void SkinProperties::updateLogicButtons(const SkinModel2 &model, const QList<Ski
                 additive = additive || (block->logicProperty == property && block->additiveMode);
         }
         const char *path = additive ? logicAdditiveIconPath : used ? logicActiveIconPath : logicIconPath;
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         it.key()->setIcon(QIcon(QPixmap::fromImage(QImage(QLatin1String(path)))));
     }
     for (auto it = logicWarningIcons.cbegin(); it != logicWarningIcons.cend(); ++it)

@@ -32,6 +32,8 @@ constexpr int TypeCode = 22;
 QString canonicalPath(const QString &fileName)
 {
     const QFileInfo info(fileName);
+    // file-gate: watches the code file of a code element, read only through the gate (mayReadCodeFile); the user's own
+    // save goes to the file they chose
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
@@ -216,7 +218,11 @@ void SkinProperties::slotCodeFileChanged(const QString &fileName)
     if (!mayReadCodeFile(*model, fileName) || !readCodeFile(*model, fileName, code))
         return;
     // Editors often replace a file rather than write it, which ends its watch.
+    // file-gate: watches the code file of a code element, read only through the gate (mayReadCodeFile); the user's own
+    // save goes to the file they chose
     if (!codeFileWatcher.files().contains(fileName) && QFileInfo::exists(fileName))
+        // file-gate: watches the code file of a code element, read only through the gate (mayReadCodeFile); the user's
+        // own save goes to the file they chose
         codeFileWatcher.addPath(fileName);
     const std::function<void(const SkinElementSPtr &)> apply = [&](const SkinElementSPtr &element) {
         for (const SkinElementSPtr &child : std::as_const(element->children)) {
@@ -249,6 +255,8 @@ void SkinProperties::refreshCodeSection(const SkinModel2 &model, const QList<Ski
     }
     for (const QString &file : std::as_const(watched)) {
         if (!current.contains(file))
+            // file-gate: watches the code file of a code element, read only through the gate (mayReadCodeFile); the
+            // user's own save goes to the file they chose
             codeFileWatcher.addPath(file);
     }
     codeFileLabel->baseFolder = model.fileName().isEmpty() ? lastPath : QFileInfo(model.fileName()).absolutePath();
@@ -286,7 +294,11 @@ void SkinProperties::slotSkinChanged()
             carrier->code = text;
             controller->slotModifyElement(code, carrier, PropCode);
         }
+        // file-gate: watches the code file of a code element, read only through the gate (mayReadCodeFile); the user's
+        // own save goes to the file they chose
         if (QFileInfo::exists(code->codeFile))
+            // file-gate: watches the code file of a code element, read only through the gate (mayReadCodeFile); the
+            // user's own save goes to the file they chose
             codeFileWatcher.addPath(code->codeFile);
     }
 }
@@ -303,6 +315,8 @@ void SkinProperties::slotSaveCode()
         return;
     // Reported as saved only when every byte reached the file, where the user chose.
     QString reason;
+    // file-gate: watches the code file of a code element, read only through the gate (mayReadCodeFile); the user's own
+    // save goes to the file they chose
     if (!writeChosenFile(fn, codeEdit->toPlainText().toUtf8(), &reason)) {
         m_host->warning(tr("Warning"), tr("Problem saving code file (%1)!").arg(reason));
         return;

@@ -75,6 +75,7 @@ const char *const customImageUrl = "_custom";
 
 QPushButton *iconButton(const QString &icon, const QString &toolTip)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     auto *button = new QPushButton(QIcon(icon), QString());
     button->setDefault(false);
     button->setAutoDefault(false);
@@ -162,6 +163,7 @@ struct LinkedSource
         if (source.isEmpty())
             return;
         named = true;
+        // file-gate: asks only whether a file a document names exists or is a file, to say so; it reads nothing of it
         exists = exists || QFileInfo::exists(source);
     }
 };
@@ -411,6 +413,7 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
 {
     rememberLastPath(fn);
     const ImageRow *row = imageRowOf(senderButton);
+    // file-gate: asks only whether a file a document names exists or is a file, to say so; it reads nothing of it
     if (fn.isEmpty() || !QFileInfo::exists(fn) || !row)
         return;
     const WzFileGate gate = pickedFileGate(m_model.toStrongRef(), fn);
@@ -602,6 +605,8 @@ void SkinProperties::slotRefreshAssets()
         },
         [&](const QSharedPointer<SkinElementImage> &image, int state) {
             const QString source = image->images.at(state)->name();
+            // file-gate: asks only whether a file a document names exists or is a file, to say so; it reads nothing of
+            // it
             if (source.isEmpty() || !QFileInfo::exists(source))
                 return;
             // A file that cannot be read any more keeps the picture the element has.

@@ -237,6 +237,7 @@ void SkinProperties::createPositionSection()
     p.widthUnit = unitCombo();
     p.heightUnit = unitCombo();
     p.aspectLock = plainButton(QString());
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     p.aspectLock->setIcon(QIcon(QLatin1String(aspectFreeIcon)));
     p.aspectLock->setToolTip(tr("Lock Aspect Ratio"));
     p.aspectLock->setCursor(Qt::PointingHandCursor);
@@ -582,6 +583,7 @@ void SkinProperties::slotLockAspectRatio()
     if (!model)
         return;
     model->keepAspectRatio = !model->keepAspectRatio;
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     position.aspectLock->setIcon(QIcon(QLatin1String(model->keepAspectRatio ? aspectLockedIcon : aspectFreeIcon)));
     const SkinElementSPtr active = editedElement(*model);
     if (auto *r = dynamic_cast<SkinElementResizable *>(active.data()); r && model->keepAspectRatio && r->height() != 0)

@@ -410,6 +410,7 @@ void SkinProperties::slotPlayStopSkinSound()
     }
     file->close();
     m_soundFile = std::move(file);
+    // file-gate: plays a private temporary copy of the skin's sound, written from the bytes the skin holds
     if (!m_soundPlayer->play(QUrl::fromLocalFile(m_soundFile->fileName()))) {
         m_soundFile.reset();
         m_host->warning(tr("Warning"), tr("The sound cannot be played: this system has no MP3 decoder."));

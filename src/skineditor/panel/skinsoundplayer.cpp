@@ -13,6 +13,7 @@ bool SkinMediaSoundPlayer::play(const QUrl &file)
         m_player->setAudioOutput(new QAudioOutput(m_player));
         connect(m_player, &QMediaPlayer::playbackStateChanged, this, &SkinSoundPlayer::playingChanged);
     }
+    // file-gate: plays a private temporary copy of the skin's sound, written from the bytes the skin holds
     m_player->setSource(file);
     m_player->play();
     return true;
@@ -23,6 +24,7 @@ void SkinMediaSoundPlayer::stop()
     if (!m_player)
         return;
     m_player->stop();
+    // file-gate: plays a private temporary copy of the skin's sound, written from the bytes the skin holds
     m_player->setSource(QUrl());
 }
 

@@ -322,6 +322,7 @@ void SkinPreview::reloadPage()
     const QDir folder(m_folder->path());
     // The player has no Lottie renderer of its own: the page loads the library when the skin needs it.
     const QString lottie =
+        // file-gate: the skin editor's private preview folder, which the program made and alone writes
         QFileInfo::exists(folder.absoluteFilePath(LottieScript))
             ? QStringLiteral("<script type=\"text/javascript\" src=\"%1/%2\"></script>\n").arg(base, LottieScript)
             : QString();
@@ -345,8 +346,10 @@ void SkinPreview::reloadPage()
                                .arg(base);
     qCDebug(lcSkinPreview) << QLatin1String("Preview path: ") + folder.absolutePath();
     // Replaced whole or not at all: a page cut short would show nothing.
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     WzSaveFile index(folder.absoluteFilePath(QStringLiteral("index.html")));
     if (!index.open() || index.write(page.toLatin1()) < 0 || !index.commit())
         qCWarning(lcSkinPreview).noquote() << "The preview's page could not be written:" << index.errorString();
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     m_page->load(QUrl(base + QStringLiteral("/index.html")));
 }

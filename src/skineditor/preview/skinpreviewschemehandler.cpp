@@ -59,6 +59,7 @@ QUrl SkinPreviewSchemeHandler::generationUrl(quint64 generation)
 
 SkinPreviewSchemeHandler::SkinPreviewSchemeHandler(const QString &folder, QObject *parent)
     : QWebEngineUrlSchemeHandler(parent)
+    // file-gate: serves the skin editor's private preview folder, each request resolved and kept inside it
     , m_folder(QFileInfo(folder).canonicalFilePath())
 {
 }
@@ -67,7 +68,9 @@ QString SkinPreviewSchemeHandler::resolve(const QString &path) const
 {
     if (m_folder.isEmpty() || path.contains(QChar(0)))
         return QString();
+    // file-gate: serves the skin editor's private preview folder, each request resolved and kept inside it
     const QString canonical = QFileInfo(m_folder + QLatin1Char('/') + path).canonicalFilePath();
+    // file-gate: serves the skin editor's private preview folder, each request resolved and kept inside it
     if (!canonical.startsWith(m_folder + QLatin1Char('/')) || !QFileInfo(canonical).isFile())
         return QString();
     return canonical;

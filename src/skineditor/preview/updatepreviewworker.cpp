@@ -37,18 +37,23 @@ UpdatePreviewWorker::UpdatePreviewWorker(const QString &folder, const WzProgress
 QDir UpdatePreviewWorker::thirdPartyDir(const QString &name) const
 {
     QDir dir(m_folder);
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     dir.mkpath(LibrariesFolder + QLatin1Char('/') + name);
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     dir.cd(LibrariesFolder);
-    dir.cd(name);
+    dir.cd(name); // file-gate: the skin editor's private preview folder, which the program made and alone writes
     return dir;
 }
 
 void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString &pngName) const
 {
     QDir dir(m_folder);
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     if (!dir.exists(MediaFolder))
+        // file-gate: the skin editor's private preview folder, which the program made and alone writes
         dir.mkdir(MediaFolder);
     const QString target = dir.absoluteFilePath(MediaFolder + QLatin1Char('/') + pngName);
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     if (QFileInfo::exists(target))
         return;
     // The canvas's own placeholder drawings, as the page's background pictures.
@@ -59,6 +64,7 @@ void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString 
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     image.save(target, "PNG");
 }
 
@@ -81,6 +87,7 @@ void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snaps
 
     // Written whole and then renamed, so that a page loading meanwhile never sees half a script;
     // when the disk does not take it all, the page keeps the script it has.
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     WzSaveFile script(QDir(m_folder).absoluteFilePath(QStringLiteral("skin.js")));
     if (!script.open(QIODevice::WriteOnly | QIODevice::Text) || script.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0
         || !script.commit()) {
@@ -99,6 +106,7 @@ void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snaps
             else if (element.dynamicCast<SkinElementPdf>())
                 copyBgImage(QStringLiteral(":/images/skineditor/skin_pdf_bg.svg"), QStringLiteral("skin_pdf_bg.png"));
             else if (element.dynamicCast<SkinElementLottie>())
+                // file-gate: the skin editor's private preview folder, which the program made and alone writes
                 syncDirectory(QDir(htmlTemplateDir().filePath(LibrariesFolder + QLatin1Char('/') + LottieLibrary)),
                               thirdPartyDir(LottieLibrary));
         }

@@ -56,6 +56,8 @@ QImage droppedPicture(const QString &path, Skin &skin, const QString &title)
         return {};
     }
     WzImage image;
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     if (!image.load(path, {}) || image.width() == 0 || image.height() == 0)
         return {};
     return image.toQImage();
@@ -122,6 +124,8 @@ void SkinTree::dropEvent(QDropEvent *event)
         const WzFileGate gate = model->fileGate();
         if (SkinDropFormats::isSoundFile(path))
             sounds << path;
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         if (!QFileInfo(path).isFile())
             continue;
         if (skinImageSuffixes().contains(suffix)) {

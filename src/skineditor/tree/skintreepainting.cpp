@@ -60,6 +60,7 @@ bool is(const SkinElementSPtr &e)
 
 QPixmap fadedIcon(const QWidget *widget, const QString &path)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
     multiplyAlpha(image, FadedAlpha);
     return hiDpiPixmapFromImage(widget, image, QSize(StateIconSize, StateIconSize));

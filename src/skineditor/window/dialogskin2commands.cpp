@@ -283,6 +283,7 @@ void DialogSkin2::slotSkinTranslations()
 void DialogSkin2::slotTranslationsFolder()
 {
     const QString skinFile = m_model->fileName();
+    // file-gate: asks only whether a file a document names exists or is a file, to say so; it reads nothing of it
     if (skinFile.isEmpty() || !QFileInfo(skinTranslationsDir(skinFile)).isDir()) {
         m_prompts->message(Skin::MessageKind::Warning, tr("Warning"),
                            tr("You have to generate the translations template first."));

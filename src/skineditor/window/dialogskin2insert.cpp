@@ -105,6 +105,8 @@ void DialogSkin2::insertComponent(const SkinElementSPtr &parent, const QString &
 void DialogSkin2::slotAddDragDropIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y)
 {
     const QFileInfo icon(iconFile);
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     if (!icon.isFile())
         return;
     clearSelectionForInsert();
@@ -121,6 +123,8 @@ void DialogSkin2::slotAddDragDropIcon(const SkinElementSPtr &parent, const QStri
 
 void DialogSkin2::slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y)
 {
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     if (!QFileInfo(lottieFile).isFile())
         return;
     clearSelectionForInsert();
@@ -137,6 +141,8 @@ void DialogSkin2::insertToolboxWidget(const SkinElementSPtr &parent, const QStri
 
 void DialogSkin2::insertToolboxIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y)
 {
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (withoutPlace(parent, x, y) && QFileInfo(iconFile).isFile())
         insertCentred(tr("Insert Icon"), [&](QPoint at) { slotAddDragDropIcon(parent, iconFile, at.x(), at.y()); });
     else
@@ -145,6 +151,8 @@ void DialogSkin2::insertToolboxIcon(const SkinElementSPtr &parent, const QString
 
 void DialogSkin2::insertToolboxLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y)
 {
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!withoutPlace(parent, x, y) || !QFileInfo(lottieFile).isFile()) {
         slotAddDragDropLottie(parent, lottieFile, x, y);
         return;

@@ -35,6 +35,7 @@ QList<BackupCopy> copiesOf(const QDir &folder, const QString &stem)
         QStringLiteral("^%1-(\\d{4}-\\d\\d-\\d\\d\\(\\d\\d-\\d\\d-\\d\\d\\))(?:-(\\d+))?%2$")
             .arg(QRegularExpression::escape(stem), QRegularExpression::escape(suffix)));
     QList<BackupCopy> copies;
+    // file-gate: the skin editor's own backup copies in the program's data folder
     for (const QString &name : folder.entryList(QDir::Files)) {
         const QRegularExpressionMatch match = pattern.match(name);
         if (match.hasMatch())
@@ -76,6 +77,7 @@ QString SkinAutoBackup::write(Skin &skin, const QString &fileName, const QDir &f
                               QString *error)
 {
     int counter = 1;
+    // file-gate: the skin editor's own backup copies in the program's data folder
     while (folder.exists(copyName(fileName, time, counter)))
         ++counter;
     const QString path = folder.absoluteFilePath(copyName(fileName, time, counter));
@@ -87,6 +89,7 @@ QString SkinAutoBackup::write(Skin &skin, const QString &fileName, const QDir &f
 
     QList<BackupCopy> copies = copiesOf(folder, stemOf(fileName));
     while (copies.size() > std::max(1, count))
+        // file-gate: the skin editor's own backup copies in the program's data folder
         QFile::remove(folder.filePath(copies.takeLast().name));
     QSettings().setValue(markerKey, QStringList{fileName, path});
     return path;

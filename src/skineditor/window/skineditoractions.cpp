@@ -149,6 +149,8 @@ QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup)
         action->setObjectName(QLatin1String(spec.name));
         action->setMenuRole(QAction::NoRole);
         if (spec.icon)
+            // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document
+            // names it
             action->setIcon(QIcon(QLatin1String(spec.icon)));
         if (spec.statusTip)
             action->setStatusTip(translated(spec.statusTip));
@@ -174,6 +176,8 @@ QList<QAction *> createElementTools(QWidget *window, const ShortcutLookup &looku
 {
     QList<QAction *> actions;
     for (const ElementToolSpec &spec : toolTable) {
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         auto *action = new QAction(QIcon(QLatin1String(spec.icon)), translated(spec.text), window);
         action->setObjectName(QLatin1String(spec.name));
         action->setToolTip(translated(spec.toolTip));

@@ -174,6 +174,7 @@ bool SkinEditorFiles::saveFile()
     if (m_fileName.isEmpty() || m_model->droppedElements)
         return saveAsFile() == 0;
     // A skin that came with the program stays in the list as it came, unless the user says otherwise.
+    // file-gate: asks whether the skin file the user saves is one the program installed
     if (m_fileName != m_replacingBuiltIn && WzInstalledFiles::isInstalled(m_fileName)) {
         switch (m_prompts->askReplaceBuiltInSkin(shownName())) {
         case SkinEditorPrompts::BuiltInAnswer::SaveAs:

@@ -15,6 +15,7 @@ SkinRecentFiles SkinRecentFiles::read()
     SkinRecentFiles recent;
     const QStringList stored = QSettings().value(settingsKey).toStringList();
     for (const QString &path : stored) {
+        // file-gate: the user's list of recent skins, which the user opened
         if (QFileInfo::exists(path) && recent.m_files.size() < MaxEntries)
             recent.m_files << path;
     }

@@ -88,6 +88,7 @@ void TranslationsTable::currentProjectChanged()
 void TranslationsTable::setFolder(const QString &absolutePath)
 {
     const QString folder = absolutePath.isEmpty() ? QString() : QDir::cleanPath(absolutePath);
+    // file-gate: watches the translations folder the user chose for the project or skin
     if (folder == m_folder && QFileInfo(folder).isDir() == m_folderExists && rowCount > 0)
         return;
     watch(folder);
@@ -99,14 +100,16 @@ void TranslationsTable::watch(const QString &folder)
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_folder = folder;
+    // file-gate: watches the translations folder the user chose for the project or skin
     m_folderExists = !folder.isEmpty() && QFileInfo(folder).isDir();
     if (m_folderExists) {
-        m_watcher.addPath(folder);
+        m_watcher.addPath(folder); // file-gate: watches the translations folder the user chose for the project or skin
         return;
     }
     const QString parent = QFileInfo(folder).absolutePath();
+    // file-gate: watches the translations folder the user chose for the project or skin
     if (!folder.isEmpty() && QFileInfo(parent).isDir())
-        m_watcher.addPath(parent);
+        m_watcher.addPath(parent); // file-gate: watches the translations folder the user chose for the project or skin
 }
 
 void TranslationsTable::watchFiles(const QStringList &paths)
@@ -115,7 +118,7 @@ void TranslationsTable::watchFiles(const QStringList &paths)
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
     if (!paths.isEmpty())
-        m_watcher.addPaths(paths);
+        m_watcher.addPaths(paths); // file-gate: watches the translations folder the user chose for the project or skin
 }
 
 void TranslationsTable::translationsFolderChanged()
@@ -131,6 +134,7 @@ void TranslationsTable::translationsFolderChanged()
     // Only the folder the project names is ever written into it: a project saved elsewhere, or
     // one whose folder appeared or went, is listed from its own folder.
     const QString own = projectFolder();
+    // file-gate: watches the translations folder the user chose for the project or skin
     if (own != m_folder || QFileInfo(own).isDir() != m_folderExists)
         watch(own);
 
@@ -154,6 +158,7 @@ void TranslationsTable::translationsFolderChanged()
     if (m_folderExists) {
         const QDir dir(m_folder);
         for (const QString &name :
+             // file-gate: watches the translations folder the user chose for the project or skin
              dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
             const QString path = dir.filePath(name);
             watchedFiles.append(path);

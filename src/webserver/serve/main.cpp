@@ -27,6 +27,8 @@ int main(int argc, char **argv)
 
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     if (args.isEmpty() || !QFileInfo(args.first()).isDir()) {
         err << "rotavista-serve: give the folder to serve\n";
         return 2;

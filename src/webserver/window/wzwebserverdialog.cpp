@@ -315,6 +315,8 @@ QString WzWebServerDialog::addBasePath(const QString &path)
     if (path.isEmpty() || QDir::isRelativePath(path))
         return QString();
     const QFileInfo info(path);
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     const QString canonical = info.isDir() ? info.canonicalFilePath() : QString();
     if (canonical.isEmpty())
         return QString();
@@ -358,6 +360,8 @@ QString WzWebServerDialog::addPackage(const QString &path)
 
 QStringList WzWebServerDialog::prefixesHolding(const QString &folder) const
 {
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty() || !httpServer)
         return {};
@@ -459,6 +463,8 @@ void WzWebServerDialog::addDroppedUrls(const QList<QUrl> &urls)
         const QFileInfo info(local);
         if (info.suffix() == QLatin1String("wzpkg"))
             addPackage(info.absoluteFilePath());
+        // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
+        // document names
         else if (info.isDir())
             addBasePath(info.absoluteFilePath());
         else

@@ -55,6 +55,7 @@ bool openOrShowAddress(const QUrl &url, const QString &title, const QString &wha
 
 void showAddressToOpen(const QUrl &url, const QString &title, const QString &what, QWidget *parent)
 {
+    // file-gate: shows a file or folder the user clicked in the file manager
     const bool folder = url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
     const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     QString text;
@@ -78,7 +79,9 @@ void showAddressToOpen(const QUrl &url, const QString &title, const QString &wha
 void revealOrShowPath(const QString &path, QWidget *parent)
 {
     const QFileInfo info(path);
+    // file-gate: shows a file or folder the user clicked in the file manager
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    // file-gate: shows a file or folder the user clicked in the file manager
     const QUrl url = QUrl::fromLocalFile(folder);
     showInExplorer(path, showLater(url, linksText("Open Folder"), linksText("The folder"), parent));
 }

@@ -136,6 +136,7 @@ void WzFileLabelEdit::openFileDialog()
         finishPick(folder, &WzFileLabelEdit::editingFinished);
         return;
     }
+    // file-gate: starts a file dialog where the field's file lies; the user then chooses
     const QString folder = QFileInfo::exists(start) ? start : (openExisting ? baseFolder : start);
     const QString answer = askForFileName(this, dialogCaption, folder, fileFilter, openExisting);
     if (answer.isEmpty())

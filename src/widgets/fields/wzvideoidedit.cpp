@@ -238,6 +238,7 @@ WzVideoIdEdit::Parse WzVideoIdEdit::parseUrl()
             }
             QNetworkRequest request{QUrl(address, QUrl::TolerantMode)};
             request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            // file-gate: asks the video site's address for a video's title, never a file
             m_pending = m_network->get(request);
             result = Parse::Pending;
         } else {

@@ -195,10 +195,12 @@ void WzOutputSkinWidget::updateSkinsList()
     skinCombo->addItem(QString());
     const QString base = strong->basePath(true);
     if (!base.isEmpty()) {
+        // file-gate: lists and asks about skins in the project's folder and the program's data folder
         const QStringList projectSkins = QDir(base).entryList({QStringLiteral("*.wzsk")}, QDir::Files, QDir::Name);
         for (const QString &name : projectSkins)
             skinCombo->addItem(QDir::toNativeSeparators(QStringLiteral("$d/") + name));
     }
+    // file-gate: lists and asks about skins in the project's folder and the program's data folder
     const QStringList userSkins = skinDir(vrSkins).entryList({QStringLiteral("*.wzsk")}, QDir::Files, QDir::Name);
     for (const QString &name : userSkins)
         skinCombo->addItem(name);
@@ -224,6 +226,7 @@ void WzOutputSkinWidget::outputSkinsChanged()
     bool enable = false;
     if (!file.isEmpty()) {
         strong->expandSkinFileName(file, vrSkins);
+        // file-gate: lists and asks about skins in the project's folder and the program's data folder
         if (QFileInfo(file).isFile()) {
             const QSharedPointer<Skin> skin = Skin::create(strong);
             enable = skin->load(file, false, strong->fileGate(skinFolders())) == 0 && hasConfigurableParts(*skin);
@@ -250,6 +253,7 @@ void WzOutputSkinWidget::openSkinEditor()
     }
     if (!editorFactory())
         return;
+    // file-gate: lists and asks about skins in the project's folder and the program's data folder
     if (!file.isEmpty() && !QFileInfo(file).isFile()) {
         QMessageBox::warning(editSkinButton->window(), tr("Edit Skin"),
                              tr("The skin file '%1' of this output is missing.").arg(QDir::toNativeSeparators(file)));
@@ -497,6 +501,7 @@ void WzOutputSkinWidget::configureSkin()
     if (!strong)
         return;
     const QString file = resolvedSkinFile();
+    // file-gate: lists and asks about skins in the project's folder and the program's data folder
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     const QSharedPointer<Skin> skin = Skin::create(strong);

@@ -18,6 +18,7 @@ constexpr int expandedHeight = 140;
 
 QPushButton *iconButton(const QString &icon, QWidget *parent)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     auto *button = new QPushButton(QIcon(icon), QString(), parent);
     button->setDefault(false);
     button->setAutoDefault(false);

@@ -144,6 +144,7 @@ QNetworkReply *WzSonyCameraControl::get(const QUrl &url, qint64 maxSize, int tim
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     request.setTransferTimeout(timeoutMs);
+    // file-gate: the camera's own address on the local network, found by its announcement
     QNetworkReply *reply = m_network->get(request);
     if (maxSize > 0)
         WzReplyCap::limit(reply, maxSize);
@@ -165,6 +166,7 @@ QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonAr
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     request.setTransferTimeout(timeoutMs > 0 ? timeoutMs : m_requestTimeoutMs);
+    // file-gate: the camera's own address on the local network, found by its announcement
     QNetworkReply *reply = m_network->post(request, QJsonDocument(call).toJson(QJsonDocument::Indented));
     WzReplyCap::limit(reply, kMaxAnswerSize);
     return reply;

@@ -128,7 +128,9 @@ int delayMs(const char *key, double fallbackSeconds)
 // as ever: disabled, a device button's picture is faded too.
 QIcon deviceIcon(const QString &file)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     QIcon icon(file);
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     const QPixmap picture(file);
     if (picture.isNull())
         return icon;
@@ -163,6 +165,8 @@ bool patternFilesExist(const WzObjectProject &project, const QString &pattern, c
     for (int r = firstRow; r < firstRow + rowCount; ++r) {
         for (int c = 0; c < project.columns(); ++c) {
             const QString name = names.evaluate(c, r, state, 0);
+            // file-gate: the capture folder the user chose in the capture settings, into which the program files the
+            // shots it took
             if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)))
                 return true;
         }
@@ -211,7 +215,11 @@ QString withBreaksInPaths(const QString &text)
 
 bool sameFolder(const QString &a, const QString &b)
 {
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     const QString canonical = QFileInfo(a).canonicalFilePath();
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
@@ -315,6 +323,7 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
     fillScriptCombo(QSettings().value(QStringLiteral("turntable/currentscript")).toString());
     // Scripts the user adds (or renames, or retitles) are offered without a restart.
     scripts->beforePopup = [this] { fillScriptCombo(m_scriptCombo->currentData().toString()); };
+    // file-gate: watches the turntable scripts folder of the program's data folder
     auto *scriptFolder = new QFileSystemWatcher({turntableScriptsDir().absolutePath()}, this);
     connect(scriptFolder, &QFileSystemWatcher::directoryChanged, this,
             [this] { fillScriptCombo(m_scriptCombo->currentData().toString()); });
@@ -370,6 +379,7 @@ QPushButton *DockWidgetCapture::makeShootingButton(const QString &icon, const QS
 {
     auto *button = new QPushButton;
     button->setFlat(true);
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     button->setIcon(QIcon(icon));
     button->setIconSize(shootingIconSize);
     button->setToolTip(tip);
@@ -736,6 +746,8 @@ QString DockWidgetCapture::startBlocker() const
         const QString watched = watchedFolderSetting();
         if (watched.isEmpty())
             return tr("Start needs a watched folder (capture settings: Watched Folder).");
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         if (!QFileInfo(watched).isDir())
             return tr("The watched folder %1 does not exist: create it or choose another in the capture settings.")
                 .arg(QDir::toNativeSeparators(watched));
@@ -745,6 +757,8 @@ QString DockWidgetCapture::startBlocker() const
 
 void DockWidgetCapture::updateButtons()
 {
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     m_watchedFolderThere = QFileInfo(watchedFolderSetting()).isDir();
     const QString blocker = startBlocker();
     const bool canShoot = blocker.isEmpty();
@@ -819,6 +833,8 @@ void DockWidgetCapture::timer()
     // Start follows the disk.
     if (m_watchedFolderCheck.hasExpired(watchedFolderCheckMs)) {
         m_watchedFolderCheck.restart();
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         if (!isRunning() && QFileInfo(watchedFolderSetting()).isDir() != m_watchedFolderThere)
             updateButtons();
     }
@@ -1012,6 +1028,8 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     }
     sequence->setStartPosition(0, startRow, m_stateSpin->value() - 1);
     sequence->setCaptureFolder(folder);
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     QDir().mkpath(folder);
     emitAddLogMsg(QStringLiteral("Capture folder: '%1'").arg(folder));
     sequence->setTriggerMode(triggerMode);

@@ -37,6 +37,7 @@ QQuickWidget *quickView(WzScriptUI *panel, const QString &path)
     static RefusingNetworkAccessManagerFactory refusingFactory;
     auto *view = new QQuickWidget(panel->parentWidget());
     view->engine()->setNetworkAccessManagerFactory(&refusingFactory);
+    // file-gate: a turntable script installed with the program or chosen by the user
     view->setSource(QUrl::fromLocalFile(path));
     return view;
 }

@@ -68,6 +68,7 @@ private:
 
 QPushButton *iconButton(const QString &icon, int iconSide, const QString &toolTip, int maximumWidth)
 {
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     auto *button = new QPushButton(QIcon(icon), QString());
     button->setIconSize(QSize(iconSide, iconSide));
     button->setFlat(true);

@@ -128,6 +128,8 @@ void DlgCreateWidget::addCategoryNamed(const QString &answer)
     if (name.isEmpty())
         return;
     emit createCategory(name);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!m_toolbox->library()->rootFolder().exists(name))
         return;
     if (m_category->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)

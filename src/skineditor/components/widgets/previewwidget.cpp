@@ -47,6 +47,8 @@ void PreviewWidget::showContextMenu(const QPoint &pos)
         return;
     const QString file =
         QFileDialog::getOpenFileName(nullptr, tr("Choose Preview Image"), QString(), tr("Images (*.png *.jpg)"));
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!file.isEmpty() && QFileInfo::exists(file))
         emit imageChanged(file);
 }

@@ -107,7 +107,11 @@ void CategoryWidget::showContextMenu(const QPoint &pos)
         return;
     QDir dir = skinComponentsDir();
     if (m_builtIn)
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
         dir.cd(SkinComponentLibrary::BuiltInFolder);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     dir.cd(m_name);
     revealOrShowPath(dir.absolutePath(), this);
 }

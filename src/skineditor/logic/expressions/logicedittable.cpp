@@ -127,6 +127,8 @@ void LogicEditTable::buildTriggerMenu(const QSharedPointer<SkinModel2> &model)
         QAction *entry = addEntry(variables, QLatin1Char('*') + variable->name, LogicTriggerVariable);
         const QString icon = condTableVariableSourceIcon(variable->propertyType);
         if (!icon.isEmpty()) {
+            // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document
+            // names it
             entry->setIcon(QIcon(icon));
             entry->setIconVisibleInMenu(true);
         }

@@ -43,6 +43,7 @@ SplitValuesWidget::SplitValuesWidget(int valueKind, int corners, QWidget *parent
         layout->addWidget(editor);
     }
     layout->addSpacing(splitValuesSplitModeSpacing);
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     m_modeButton = new QPushButton(QIcon(splitValuesSplitModeIcon), QString());
     m_modeButton->setToolTip(tr("Toggle Single Value / Separate Values"));
     m_modeButton->setAutoDefault(false);
@@ -131,6 +132,7 @@ void SplitValuesWidget::setSplitColors(const QList<QColor> &colors)
 void SplitValuesWidget::setSplitMode(bool split)
 {
     m_split = split;
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     m_modeButton->setIcon(QIcon(split ? splitValuesSingleModeIcon : splitValuesSplitModeIcon));
     m_singleEditor->setVisible(!split);
     for (int index = 0; index < ValueCount; ++index) {

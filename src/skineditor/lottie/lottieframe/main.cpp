@@ -145,6 +145,7 @@ int main(int argc, char **argv)
     if (!item)
         finish(LottieFrame::NoQtLottie);
     item->setParentItem(window.contentItem());
+    // file-gate: the Lottie helper plays the copy its parent wrote into a private folder for it
     item->setProperty("source", QUrl::fromLocalFile(file));
 
     // Qt Lottie reports the animation ready once its JSON is read and renders frames on a
