@@ -13,8 +13,8 @@ QImageReader made with its input or given it (setDevice), QImage and QPixmap loa
 fromData, QSvgRenderer made with or given bytes. A call counts wherever it is written, on one line
 or several. It fails on each call outside the bounded readers that is not excused where it is
 written: by a comment "Bounded: <reason>" on the call's line, or in the comment lines right above
-it (the reason says why those bytes are no stranger's, or what bounds them), and when it cannot
-tell: a unit clang could not parse, or a bounded reader whose own calls it did not find.
+it (the reason says why those bytes are no stranger's, or what bounds them), on such a marker that
+excuses no call or gives no reason, and when it cannot tell: a unit clang could not parse, or a bounded reader whose own calls it did not find.
 
     check-bounded-readers.py <build folder> [--root FOLDER]
 
@@ -23,7 +23,6 @@ on the PATH); scripts/check-sources.py runs it with the other checks on one pars
 """
 import argparse
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -32,7 +31,8 @@ import sourcequery  # noqa: E402
 SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The bounded readers: XML within its kind's limits, walked or built.
 BOUNDED = [os.path.join("src", "base", "wzxmllimits.cpp")]
-EXCUSE = re.compile(r"//.*\bBounded:\s*\S")
+# The marker that excuses a call at its call site: "// Bounded: <reason>".
+MARKER = "Bounded"
 
 # (class, methods) whose call decodes what it is given.
 DECODING_METHODS = [
@@ -67,21 +67,8 @@ def queries():
     return found
 
 
-def excused(lines, line):
-    """Whether the call on that line (from 1) is excused with its reason: on its line, or in the run
-    of comment lines right above it."""
-    if EXCUSE.search(lines[line - 1]):
-        return True
-    index = line - 2
-    while index >= 0 and lines[index].strip().startswith("//"):
-        if EXCUSE.search(lines[index]):
-            return True
-        index -= 1
-    return False
-
-
 def places(matches, root):
-    """Each (file, line, text, excused) of a decoder's call in root's src/."""
+    """Each (file, line, text) of a decoder's call in root's src/."""
     found = set()
     src = os.path.join(os.path.realpath(root), "src") + os.sep
     texts = {}
@@ -96,7 +83,7 @@ def places(matches, root):
                 texts[path] = source.read().split("\n")
         lines = texts[path]
         text = lines[line - 1].strip() if line <= len(lines) else ""
-        found.add((os.path.relpath(path, root), line, text, excused(lines, line)))
+        found.add((os.path.relpath(path, root), line, text))
     return sorted(found)
 
 
@@ -107,13 +94,18 @@ def evaluate(matches, errors, root):
     found = places(matches, root)
     if not any(place[0] in BOUNDED for place in found):
         return ["No decoder's call was found in %s: the check itself does not work." % ", ".join(BOUNDED)], False
-    report = ["%s:%d: a decoder called outside the bounded readers: %s" % (path, line, text)
-              for path, line, text, ok in found if path not in BOUNDED and not ok]
+    texts = {(path, line): text for path, line, text in found}
+    unmarked, unreasoned, stale = sourcequery.judge_markers(texts, root, MARKER, BOUNDED)
+    report = ["%s:%d: a decoder called outside the bounded readers: %s" % (path, line, texts[path, line])
+              for path, line in unmarked]
+    report += ["%s:%d: the Bounded marker gives no reason: %s" % (path, line, texts[path, line])
+               for path, line in unreasoned]
+    stale = ["%s:%d: the Bounded marker excuses no decoder's call" % place for place in stale]
     if report:
         report.append("Read what may come from outside through the bounded readers (base/wzxmllimits.h, the "
                       "capped readers of its kind); a call that must do without them says why where it is "
                       "written, in a comment \"Bounded: <reason>\" on its line or right above it.")
-    return report, not report
+    return report + stale, not report and not stale
 
 
 def main():

@@ -39,9 +39,8 @@ import sourcequery  # noqa: E402
 SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The gate's own code: it opens what it checks, decides where a path lies and keeps the user's choices.
 GATE = [os.path.join("src", "base", name) for name in ("wzfilegate.cpp", "wzfileplace.cpp", "wzchosenfiles.cpp")]
-# The marker that excuses a use at its call site, and the fewest words its reason has.
-MARKER = re.compile(r"//\s*file-gate:(.*)$")
-REASON_WORDS = 3
+# The marker that excuses a use at its call site: "// file-gate: <reason>".
+MARKER = "file-gate"
 
 # Classes that open, read, write or run the file whose path they are made with (and the classes
 # derived from them).
@@ -254,43 +253,6 @@ def places(matches, root):
     return sorted(found)
 
 
-def is_comment_only(text):
-    return text.strip().startswith("//")
-
-
-def markers(path):
-    """Each marker of a source: {line it excuses: reason}. A marker on a line of code excuses that
-    line; one in the comment lines just above a line of code excuses that line."""
-    with open(path, encoding="utf-8", errors="replace") as source:
-        lines = source.read().split("\n")
-    found = {}
-    for index, text in enumerate(lines):
-        marker = MARKER.search(text)
-        # Not one inside a string: the quotes before it are open.
-        if not marker or text[:marker.start()].count('"') % 2 == 1:
-            continue
-        reason = marker.group(1).strip()
-        target = index
-        if is_comment_only(text):
-            # The reason may go on in the comment lines that follow; it excuses the code below them.
-            target = index + 1
-            while target < len(lines) and is_comment_only(lines[target]):
-                if MARKER.search(lines[target]):
-                    break
-                reason += " " + lines[target].strip().lstrip("/").strip()
-                target += 1
-        found[target + 1] = reason
-    return found
-
-
-def source_files(root):
-    """The sources and headers of root's src/, relative to root."""
-    for folder, _, files in os.walk(os.path.join(root, "src")):
-        for name in files:
-            if name.endswith((".cpp", ".h", ".hpp", ".cc", ".cxx")):
-                yield os.path.relpath(os.path.join(folder, name), root)
-
-
 def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
     if errors:
@@ -298,20 +260,13 @@ def evaluate(matches, errors, root):
     found = places(matches, root)
     if not any(place[0] in GATE for place in found):
         return ["No call by path was found in %s: the check itself does not work." % ", ".join(GATE)], False
-    excused = {path: markers(os.path.join(root, path)) for path in source_files(root) if path not in GATE}
-    used, report = set(), []
-    for path, function, line, text in found:
-        if path in GATE:
-            continue
-        reason = excused.get(path, {}).get(line)
-        if reason is None:
-            report.append("%s:%d: in %s, past the file gate: %s" % (path, line, function, text))
-            continue
-        used.add((path, line))
-        if len(reason.split()) < REASON_WORDS:
-            report.append("%s:%d: in %s, the file-gate marker gives no reason: %s" % (path, line, function, text))
-    stale = ["%s:%d: the file-gate marker excuses no call by path" % (path, line)
-             for path, lines in sorted(excused.items()) for line in sorted(lines) if (path, line) not in used]
+    functions = {(path, line): (function, text) for path, function, line, text in found}
+    unmarked, unreasoned, stale = sourcequery.judge_markers(functions, root, MARKER, GATE)
+    report = ["%s:%d: in %s, past the file gate: %s" % ((path, line) + functions[path, line])
+              for path, line in unmarked]
+    report += ["%s:%d: in %s, the file-gate marker gives no reason: %s" % ((path, line) + functions[path, line])
+               for path, line in unreasoned]
+    stale = ["%s:%d: the file-gate marker excuses no call by path" % place for place in stale]
     if report:
         report.append("Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
                       "writes through WzFileGate::checkOutputName, and write through writeFileInside "

@@ -11,12 +11,13 @@ check asks clang for every use of Qt::RichText, Qt::AutoText and Qt::MarkdownTex
 format set to anything but plain text, every call that hands Qt HTML or Markdown to parse
 (setHtml, insertHtml, appendHtml, setMarkdown, fromHtml, a text edit's setText and append, a text
 browser's setSource), every tool tip or "What's This?" shown by hand and every "What's This?" text
-set, in every translation unit of src/. It fails on each one outside the module that its list of
-exceptions (scripts/rich-text-exceptions.txt: "file | function | reason") does not name, on an
-exception that names no such call any more, and when it cannot tell: a unit clang could not parse,
-or a module whose own calls it did not find.
+set, in every translation unit of src/. Outside the module each use is excused at its call site,
+never for a whole function: a comment on its line, or in the comment lines just above it, that
+starts with "rich-text:" and says why. It fails on each use without one, on a marker that excuses
+no use or gives no reason, and when it cannot tell: a unit clang could not parse, or a module whose
+own calls it did not find.
 
-    check-rich-text.py <build folder> [--root DIR] [--exceptions FILE]
+    check-rich-text.py <build folder> [--root DIR]
 
 Run after a build (RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not
 on the PATH).
@@ -30,7 +31,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sourcequery  # noqa: E402
 
 SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXCEPTIONS = os.path.join(SOURCES, "scripts", "rich-text-exceptions.txt")
+# The marker that excuses a use at its call site: "// rich-text: <reason>".
+MARKER = "rich-text"
 # The module: a document's rich text parsed once into a document that loads nothing, the label
 # that shows it, and the guard that keeps every other text plain.
 MODULE = [os.path.join("src", "base", "wzrichtext.cpp"),
@@ -85,21 +87,6 @@ def function_name(path, line, column):
     return re.sub(r"\s+", "", found.group(1)) if found else "?"
 
 
-def read_exceptions(path):
-    """(file, function, reason) of each exception: "file | function | reason" per line."""
-    exceptions = []
-    with open(path, encoding="utf-8") as listing:
-        for number, line in enumerate(listing, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            parts = [part.strip() for part in line.split("|")]
-            if len(parts) != 3 or not all(parts):
-                sys.exit('%s:%d: an exception is "file | function | reason"' % (path, number))
-            exceptions.append(tuple(parts))
-    return exceptions
-
-
 def places(matches, root):
     """Each (file, function, line, text) of a use in root's src/."""
     found = set()
@@ -117,29 +104,25 @@ def places(matches, root):
     return sorted(found)
 
 
-def evaluate(matches, errors, root, exceptions_path):
+def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
     if errors:
         return ["clang could not read these sources, so their uses are unknown:"] + sorted(errors), False
-    exceptions = read_exceptions(exceptions_path)
     found = places(matches, root)
     if not any(place[0] in MODULE for place in found):
         return ["No use was found in %s: the check itself does not work." % ", ".join(MODULE)], False
-    used, report = set(), []
-    for path, function, line, text in found:
-        if path in MODULE:
-            continue
-        if any(e[0] == path and e[1] == function for e in exceptions):
-            used.add((path, function))
-            continue
-        report.append("%s:%d: in %s, rich text outside its module: %s" % (path, line, function, text))
-    stale = ["%s: the exception for %s names no rich text any more" % (e[0], e[1])
-             for e in exceptions if (e[0], e[1]) not in used]
+    functions = {(path, line): (function, text) for path, function, line, text in found}
+    unmarked, unreasoned, stale = sourcequery.judge_markers(functions, root, MARKER, MODULE)
+    report = ["%s:%d: in %s, rich text outside its module: %s" % ((path, line) + functions[path, line])
+              for path, line in unmarked]
+    report += ["%s:%d: in %s, the rich-text marker gives no reason: %s" % ((path, line) + functions[path, line])
+               for path, line in unreasoned]
+    stale = ["%s:%d: the rich-text marker excuses no rich text" % place for place in stale]
     if report:
         report.append("Show text as written (a label's default); mark the program's own markup with "
                       "WzRichTextGuard::markOwnRichText, escaping what it quotes; show a tool tip with "
-                      "WzRichTextGuard::showToolTip and a document's rich text with WzDocumentLabel. A function that "
-                      "must do without them goes into %s with its reason." % os.path.relpath(exceptions_path, SOURCES))
+                      "WzRichTextGuard::showToolTip and a document's rich text with WzDocumentLabel. A call that "
+                      "must do without them says why on its line: // rich-text: <reason>.")
     return report + stale, not report and not stale
 
 
@@ -147,13 +130,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", help="the build folder (its compile_commands.json)")
     parser.add_argument("--root", default=SOURCES, help="the source tree the uses are reported in")
-    parser.add_argument("--exceptions", default=EXCEPTIONS)
     arguments = parser.parse_args()
     units = sourcequery.source_units(os.path.abspath(arguments.build))
     if not units:
         sys.exit("No translation unit of src/ in the build's compile commands.")
     matches, errors = sourcequery.run(units, queries())
-    report, passed = evaluate(matches, errors, arguments.root, arguments.exceptions)
+    report, passed = evaluate(matches, errors, arguments.root)
     print("\n".join(report) if report else "Every text in src/ is shown as written or through its module.")
     return 0 if passed else 1
 

@@ -42,7 +42,7 @@ def main():
     for report, ok in (replies.evaluate(matches, errors),
                        gate.evaluate(matches, errors, gate.SOURCES),
                        decoders.evaluate(matches, errors, decoders.SOURCES),
-                       texts.evaluate(matches, errors, texts.SOURCES, texts.EXCEPTIONS)):
+                       texts.evaluate(matches, errors, texts.SOURCES)):
         if report:
             print("\n".join(report))
         passed = passed and ok

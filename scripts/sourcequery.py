@@ -151,3 +151,66 @@ def run(units, queries, workers=None):
     # A header's matches come with every unit that includes it.
     unique = {tuple(sorted(m.items())): m for m in matches}
     return list(unique.values()), errors
+
+
+# The fewest words a marker's reason has.
+REASON_WORDS = 3
+
+
+def is_comment_only(text):
+    return text.strip().startswith("//")
+
+
+def markers(path, tag):
+    """Each "// <tag>: <reason>" marker of a source: {line it excuses: reason}. A marker on a line of
+    code excuses that line; one in the comment lines just above a line of code excuses that line,
+    its reason going on in the comment lines below it."""
+    pattern = re.compile(r"//\s*%s:(.*)$" % re.escape(tag))
+    with open(path, encoding="utf-8", errors="replace") as source:
+        lines = source.read().split("\n")
+    found = {}
+    for index, text in enumerate(lines):
+        marker = pattern.search(text)
+        # Not one inside a string: the quotes before it are open.
+        if not marker or text[:marker.start()].count('"') % 2 == 1:
+            continue
+        reason = marker.group(1).strip()
+        target = index
+        if is_comment_only(text):
+            target = index + 1
+            while target < len(lines) and is_comment_only(lines[target]):
+                if pattern.search(lines[target]):
+                    break
+                reason += " " + lines[target].strip().lstrip("/").strip()
+                target += 1
+        found[target + 1] = reason
+    return found
+
+
+def source_files(root):
+    """The sources and headers of root's src/, relative to root."""
+    for folder, _, files in os.walk(os.path.join(root, "src")):
+        for name in files:
+            if name.endswith((".cpp", ".h", ".hpp", ".cc", ".cxx")):
+                yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def judge_markers(uses, root, tag, allowed):
+    """How the uses (path relative to root, line) outside the allowed files stand with the "<tag>:"
+    markers at their call sites: (the uses no marker excuses, those whose marker gives no reason,
+    (path, line) of each marker in src/ that excuses no use)."""
+    excused = {path: markers(os.path.join(root, path), tag) for path in source_files(root) if path not in allowed}
+    unmarked, unreasoned, used = [], [], set()
+    for path, line in uses:
+        if path in allowed:
+            continue
+        reason = excused.get(path, {}).get(line)
+        if reason is None:
+            unmarked.append((path, line))
+            continue
+        used.add((path, line))
+        if len(reason.split()) < REASON_WORDS:
+            unreasoned.append((path, line))
+    stale = [(path, line) for path, lines in sorted(excused.items()) for line in sorted(lines)
+             if (path, line) not in used]
+    return unmarked, unreasoned, stale

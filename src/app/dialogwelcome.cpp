@@ -92,6 +92,7 @@ DialogWelcome::~DialogWelcome() = default;
 void DialogWelcome::showNewsOffer()
 {
     const QString host = WzWebSites::newsFeed().host().toHtmlEscaped();
+    // rich-text: the program's own link, in a document that loads nothing
     m_newsDocument->setHtml(QStringLiteral("<html><body><a href=\"%1\">%2</a></body></html>")
                                 .arg(loadNewsLink.toString(), tr("Show the news from %1").arg(host)));
 }
@@ -189,6 +190,7 @@ void DialogWelcome::slotReadFinished()
     m_page << QStringLiteral("<a href=\"%1\"><small>&lt;%2&gt;</small></a>")
                   .arg(QString::fromUtf8(blog.toEncoded()).toHtmlEscaped(), tr("more"))
            << QStringLiteral("</body></html>");
+    // rich-text: the program's own news page around the feed's texts, escaped, in a document that loads nothing
     m_newsDocument->setHtml(pageHtml());
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The rich text check fails on each way to have Qt read a text as rich text outside its module,
-names the function it lies in, and leaves alone what shows text as written.
+"""The rich text check fails on each way to have Qt read a text as rich text outside its module
+that no marker at its call site excuses, names the function it lies in, and leaves alone what shows
+text as written.
 
     test_check_rich_text.py <check-rich-text.py> <build folder>
 
@@ -132,19 +133,27 @@ class CheckRichText(unittest.TestCase):
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
-    def evaluate(self, exceptions):
-        listing = os.path.join(self.root, 'exceptions.txt')
-        with open(listing, 'w', encoding='utf-8') as known:
-            known.write(exceptions)
-        return self.check.evaluate(self.matches, self.errors, self.root, listing)
+    def evaluate(self, marked=(), extra=()):
+        """The check on the planted source with a marker at the end of the lines marked (with its
+        reason) and of the lines extra (with a reason too short)."""
+        path = os.path.join(self.root, 'src', 'panels', 'added.cpp')
+        lines = planted_source().split('\n')
+        for line in marked:
+            lines[line - 1] += ' // rich-text: a reason for it'
+        for line in extra:
+            lines[line - 1] += ' // rich-text: why'
+        with open(path, 'w', encoding='utf-8') as source:
+            source.write('\n'.join(lines))
+        return self.check.evaluate(self.matches, self.errors, self.root)
 
-    def named(self):
-        return ''.join('src/panels/added.cpp | %s | a reason\n' % function_of(index)
-                       for index, (_, refused) in enumerate(FORMS) if refused)
+    def used_lines(self):
+        """The lines of the planted source the check names, unmarked."""
+        report, _ = self.evaluate()
+        return sorted({int(line.split(':')[1]) for line in report if line.startswith('src/panels/added.cpp:')})
 
     def test_each_form_outside_the_module_is_named(self):
         self.assertFalse(self.errors)
-        report, passed = self.evaluate('')
+        report, passed = self.evaluate()
         self.assertFalse(passed)
         text = '\n'.join(report)
         for index, (code, refused) in enumerate(FORMS):
@@ -154,30 +163,38 @@ class CheckRichText(unittest.TestCase):
         self.assertNotIn('wzrichtextguard.cpp:', text)
 
     def test_the_command_fails_and_names_the_place(self):
-        listing = os.path.join(self.root, 'none.txt')
-        open(listing, 'w', encoding='utf-8').close()
-        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root, '--exceptions', listing],
+        self.evaluate()
+        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root],
                                 capture_output=True, text=True, check=False)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn('src/panels/added.cpp:', result.stdout)
 
-    def test_named_functions_pass(self):
-        report, passed = self.evaluate(self.named())
+    def test_uses_marked_at_their_lines_pass(self):
+        report, passed = self.evaluate(marked=self.used_lines())
         self.assertTrue(passed, '\n'.join(report))
 
-    def test_an_exception_that_names_no_use_fails(self):
-        unused = function_of(len(FORMS) - 1)
-        report, passed = self.evaluate(self.named() + 'src/panels/added.cpp | %s | a reason\n' % unused)
+    def test_one_marker_excuses_its_line_alone(self):
+        used = self.used_lines()
+        report, passed = self.evaluate(marked=used[1:])
         self.assertFalse(passed)
-        self.assertIn('names no rich text any more', '\n'.join(report))
+        self.assertIn('src/panels/added.cpp:%d:' % used[0], '\n'.join(report))
 
-    def test_an_exception_without_its_reason_is_refused(self):
-        with self.assertRaises(SystemExit):
-            self.evaluate('src/panels/added.cpp | form00\n')
+    def test_a_marker_that_excuses_no_use_fails(self):
+        used = self.used_lines()
+        unused = planted_source().split('\n').index('#include <QUrl>') + 1
+        report, passed = self.evaluate(marked=used + [unused])
+        self.assertFalse(passed)
+        self.assertIn('src/panels/added.cpp:%d: the rich-text marker excuses no rich text' % unused, '\n'.join(report))
+
+    def test_a_marker_without_its_reason_fails(self):
+        used = self.used_lines()
+        report, passed = self.evaluate(marked=used[1:], extra=used[:1])
+        self.assertFalse(passed)
+        self.assertIn('the rich-text marker gives no reason', '\n'.join(report))
 
     def test_a_module_without_uses_fails(self):
         matches = [m for m in self.matches if 'wzrichtextguard' not in m.get('richtext', ('',))[0]]
-        report, passed = self.check.evaluate(matches, self.errors, self.root, os.devnull)
+        report, passed = self.check.evaluate(matches, self.errors, self.root)
         self.assertFalse(passed)
         self.assertIn('the check itself does not work', '\n'.join(report))
 

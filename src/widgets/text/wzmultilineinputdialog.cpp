@@ -47,6 +47,8 @@ WzMultiLineInputDialog::WzMultiLineInputDialog(QWidget *parent, const QString &t
             m_tabs->setCurrentIndex(1);
             m_markdownBox->setChecked(true);
             m_visualEditor->textEdit()->clear();
+            // rich-text: the visual editor opens the text as the document it edits, in a text edit that loads
+            // nothing (WzInertTextEdit)
             m_visualEditor->textEdit()->setMarkdown(removeTextMarker(text));
         } else if (text.startsWith(QLatin1String("<!-- /md"))) {
             m_tabs->setCurrentIndex(0);
@@ -83,6 +85,8 @@ void WzMultiLineInputDialog::tabChanged(int index)
         return;
     if (index == 1) {
         m_visualEditor->textEdit()->clear();
+        // rich-text: the visual editor takes the Markdown typed beside it as the document it edits, in a text
+        // edit that loads nothing (WzInertTextEdit)
         m_visualEditor->textEdit()->setMarkdown(m_plainEditor->toPlainText());
     } else if (index == 0) {
         m_plainEditor->setPlainText(m_visualEditor->textEdit()->toMarkdown(QTextDocument::MarkdownDialectGitHub));
