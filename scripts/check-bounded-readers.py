@@ -64,6 +64,13 @@ def queries():
     found.append('match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(hasAnyName(%s))), '
                  'unless(isDefaultConstructor()), unless(isCopyConstructor()), unless(isMoveConstructor()))))'
                  '.bind("decode")' % names(DECODING_CLASSES))
+    # Made with something to read by a factory that passes it on to the constructor
+    # (std::make_shared<QSvgRenderer>(bytes), QSharedPointer<QSvgRenderer>::create(bytes)).
+    made = 'refersToType(hasDeclaration(cxxRecordDecl(hasAnyName(%s))))' % names(DECODING_CLASSES)
+    found.append('match callExpr(callee(functionDecl(anyOf(functionDecl(hasAnyName("::std::make_unique", '
+                 '"::std::make_shared", "::std::allocate_shared"), hasTemplateArgument(0, %s)), '
+                 'cxxMethodDecl(hasName("create"), ofClass(classTemplateSpecializationDecl(hasName("::QSharedPointer"), '
+                 'hasTemplateArgument(0, %s))))))), hasArgument(0, expr())).bind("decode")' % (made, made))
     return found
 
 

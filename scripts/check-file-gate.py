@@ -110,6 +110,8 @@ SYSTEM_FUNCTIONS = [
     "::umount", "::umount2", "::syscall", "::dlopen", "::dlmopen", "::popen", "::system", "::execl", "::execlp",
     "::execle", "::execv", "::execvp", "::execvpe", "::execve", "::execveat", "::fexecve", "::posix_spawn",
     "::posix_spawnp", "::posix_spawn_file_actions_addopen", "::TIFFOpen", "::png_init_io"]
+# Functions that make an object of the class they are given, passing their arguments on.
+FACTORIES = ["::std::make_unique", "::std::make_shared", "::std::allocate_shared"]
 STREAMS = ["::std::basic_ifstream", "::std::basic_ofstream", "::std::basic_fstream", "::std::basic_filebuf"]
 # std::filesystem, in whatever inline namespace (std::filesystem::__cxx11::path).
 FILESYSTEM = 'matchesName("^::std::(__[[:alnum:]_]+::)?filesystem::")'
@@ -134,6 +136,7 @@ def queries():
         SYSTEM_FUNCTIONS)
     filesystem_function = "functionDecl(%s)" % FILESYSTEM
     any_function = "anyOf(%s, %s, %s)" % (path_function, system_function, filesystem_function)
+    made = "refersToType(hasDeclaration(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(%s)))))" % classes
     return [
         "let gatefn " + function,
         # Made with a path (a QString first, not a QSettings' organization), by the class or one
@@ -148,6 +151,12 @@ def queries():
         "match callExpr(callee(%s), optionally(gatefn)).bind(\"gate\")" % any_function,
         # Named at all: taken as a pointer (&::open, std::system kept to be called later) as well.
         "match declRefExpr(to(%s), optionally(gatefn)).bind(\"gate\")" % any_function,
+        # Made by a factory that passes a path on to the constructor (std::make_unique<QFile>(path),
+        # QSharedPointer<QFile>::create(path)), where the constructor itself lies in a system header.
+        "match callExpr(callee(functionDecl(anyOf(functionDecl(hasAnyName(%s), hasTemplateArgument(0, %s)), "
+        "cxxMethodDecl(hasName(\"create\"), ofClass(classTemplateSpecializationDecl(hasName(\"::QSharedPointer\"), "
+        "hasTemplateArgument(0, %s))))))), hasArgument(0, expr(hasType(qualType(%s)))), optionally(gatefn))"
+        ".bind(\"gate\")" % (names(FACTORIES), made, made, path_type),
         # File streams and std::filesystem's classes, made or opened.
         "match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(anyOf(hasAnyName(%s), %s))))), "
         "optionally(gatefn)).bind(\"gate\")" % (names(STREAMS), FILESYSTEM),

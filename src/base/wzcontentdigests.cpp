@@ -71,6 +71,7 @@ bool changeTimeKept(dev_t device)
     if (const auto found = byDevice.constFind(quint64(device)); found != byDevice.cend())
         return found.value();
     bool kept = true;
+    // file-gate: the system's mount table, which no document names, to know the file systems whose dates anyone may set
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (table.open(QIODevice::ReadOnly)) {
         const QByteArray numbers = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));

@@ -29,6 +29,8 @@ QString privateFolder()
     struct stat status
     {
     };
+    // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a tokened
+    // address
     if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
         || status.st_uid != ::getuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return {};
@@ -39,9 +41,15 @@ void removeOldPages(const QString &folder)
 {
     const QDateTime oldest = QDateTime::currentDateTimeUtc().addMSecs(-pageLifetimeMs);
     const QFileInfoList pages =
+        // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
+        // tokened address
         QDir(folder).entryInfoList({pagePrefix + QLatin1String("*.html")}, QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo &page : pages) {
+        // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
+        // tokened address
         if (page.lastModified().toUTC() < oldest)
+            // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
+            // tokened address
             QFile::remove(page.absoluteFilePath());
     }
 }
@@ -62,6 +70,8 @@ QByteArray pageText(const QUrl &target)
 // Writes the whole page into a new file of its own, readable by the user only.
 bool writeNew(const QString &path, const QByteArray &text)
 {
+    // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a tokened
+    // address
     const int descriptor = ::open(QFile::encodeName(path).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (descriptor < 0)
@@ -77,6 +87,8 @@ bool writeNew(const QString &path, const QByteArray &text)
     }
     const bool complete = ::close(descriptor) == 0 && written == text.size();
     if (!complete)
+        // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
+        // tokened address
         ::unlink(QFile::encodeName(path).constData());
     return complete;
 }
@@ -109,6 +121,8 @@ QUrl create(const QUrl &target)
     const QString path = folder + QLatin1Char('/') + pagePrefix + QString::fromLatin1(name) + QLatin1String(".html");
     if (!writeNew(path, pageText(target)))
         return {};
+    // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a tokened
+    // address
     return QUrl::fromLocalFile(path);
 }
 

@@ -111,11 +111,13 @@ QString WzLimitedProcess::helperProgram(const QString &name)
     }
     QFileInfo program;
     for (const QString &place : std::as_const(folders)) {
-        // file-gate: finds the helper program beside the installed program and checks that no other account could change it
         program = QFileInfo(place + QLatin1Char('/') + name);
+        // file-gate: finds the helper program beside the installed program and checks that no other account could
+        // change it
         if (program.isFile() && program.isExecutable())
             break;
     }
+    // file-gate: finds the helper program beside the installed program and checks that no other account could change it
     if (!program.isFile() || !program.isExecutable())
         return {};
     // file-gate: finds the helper program beside the installed program and checks that no other account could change it

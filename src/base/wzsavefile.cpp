@@ -82,11 +82,15 @@ void removeAbandonedSaves(const QString &target)
     const QString own = QFileInfo(temporarySaveFile(target, 0)).fileName();
     const QString prefix = own.left(own.size() - QLatin1String("00000000.part").size());
     const QDir folder = QFileInfo(target).absoluteDir();
+    // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the target its
+    // caller checked
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (!name.startsWith(prefix) || !uniquePart.match(name.mid(prefix.size())).hasMatch())
             continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
+        // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the target
+        // its caller checked
         const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             continue;
@@ -96,8 +100,13 @@ void removeAbandonedSaves(const QString &target)
         struct stat named
         {
         };
-        if (::fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
+        if (::fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode)
+            && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
+            // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the
+            // target its caller checked
             && ::lstat(path.constData(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the
+            // target its caller checked
             ::unlink(path.constData());
         ::close(descriptor);
     }

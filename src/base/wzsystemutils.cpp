@@ -266,6 +266,8 @@ bool removeDirectoryRecursively(const QString &folderPath)
         // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
         // it
         const bool removed = entry.isDir() && !entry.isSymLink()
+                                 // file-gate: the base layer's helpers that resolve, show or write a path their caller
+                                 // checked
                                  ? removeDirectoryRecursively(entry.absoluteFilePath())
                                  // file-gate: the helper itself, which reaches the path its caller gives; the caller is
                                  // checked where it calls it
@@ -289,10 +291,12 @@ bool holdsHomeOrIsRoot(const QString &folder)
 {
     const auto resolved = [](const QString &path) {
         const QFileInfo info(path);
+        // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
         const QString canonical = info.canonicalFilePath();
         return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
     };
     const QString path = resolved(folder);
+    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
     if (QDir(path).isRoot())
         return true;
     const QString home = resolved(QDir::homePath());

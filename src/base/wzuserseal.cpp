@@ -71,11 +71,13 @@ const UserKey &userKey()
         // What earlier versions sealed with the key they kept in the shared data folder stays
         // theirs: that key moves here.
         if (const QString earlier = appDataDir().filePath(QStringLiteral("journal.key"));
+            // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
             !appDataDir().path().isEmpty() && QFileInfo(earlier).isFile() && !QFileInfo(earlier).isSymLink()) {
             QString unreadable;
             if (const QByteArray kept = readUserKey(earlier, &unreadable); !kept.isEmpty())
                 made = kept;
         }
+        // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
         QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
         // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
         if (!QDir().mkpath(folder.path()) || !file.open() || file.write(made) != made.size() || !file.flush())

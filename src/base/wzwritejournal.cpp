@@ -609,6 +609,7 @@ bool WzWriteJournal::aboutToChange(const QString &path, bool replacingLink, QStr
     struct stat status
     {
     };
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     const bool exists = ::lstat(native(target).constData(), &status) == 0;
     const int lookedUp = errno;
     if (m_guard) {

@@ -21,6 +21,8 @@ namespace {
 QString reachedPath(const QString &path)
 {
     const QFileInfo info(cleanAbsolute(path));
+    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+    // reads no file
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
@@ -103,6 +105,8 @@ WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const 
     // Resolved as the writes are, so that a link in the way names the same file.
     for (QString &file : names.files)
         file = reachedPath(file);
+    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+    // reads no file
     const QString resolvedFolder = QFileInfo(folder.absolutePath()).canonicalFilePath();
     const QDir written(resolvedFolder.isEmpty() ? folder.absolutePath() : resolvedFolder);
     if (output.levelTileEnabled()) {
@@ -130,6 +134,8 @@ WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObject
     , m_own(namesOf(project, output))
     , m_ownRecord(outputFile(project, output.filename()))
 {
+    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+    // reads no file
     const QString projectFile = QFileInfo(project.fileName()).canonicalFilePath();
     if (!projectFile.isEmpty())
         m_projectTag = WzUserSeal::of("project " + QFile::encodeName(projectFile));
@@ -173,6 +179,8 @@ void WzOutputPlan::addProjectFiles(const WzObjectProject &project)
             return;
         m_projectFiles.insert(cleanAbsolute(path), kind);
         m_projectFiles.insert(reachedPath(path), kind);
+        // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+        // reads no file
         const QString canonical = QFileInfo(path).canonicalFilePath();
         if (!canonical.isEmpty())
             m_projectFiles.insert(canonical, kind);
@@ -196,6 +204,8 @@ void WzOutputPlan::addProjectFiles(const WzObjectProject &project)
         for (const QString &asset : html->assets()) {
             const QString source = outputFile(project, asset);
             add(source, exportText("an asset of an output"));
+            // file-gate: compares the names an export will write with the project's own files and what its folders
+            // hold; it reads no file
             if (QFileInfo(source).isDir())
                 m_projectFolders << source + QLatin1Char('/');
         }
@@ -286,6 +296,8 @@ QString WzOutputPlan::clash() const
         const QString folder = QFileInfo(file).absolutePath();
         if (WzFileGate::checkOutputName(file, folder).refusal() != WzGatedFile::Refusal::None)
             continue;
+        // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+        // reads no file
         if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
             if (const QString refused = refusedWrite(file, true); !refused.isEmpty())
                 return refused;
@@ -293,6 +305,8 @@ QString WzOutputPlan::clash() const
     }
     // The files that are there under the names of its pictures or tiles, the user's included.
     for (const QString &folder : m_own.patternFolders) {
+        // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+        // reads no file
         QDirIterator files(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {

@@ -204,6 +204,8 @@ bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
 {
     // Put in its place whole, as it is read: whatever stands there, a link included, is replaced,
     // never written through.
+    // file-gate: the program's own record in the output's folder, put in place by a rename that replaces whatever
+    // stands there, a link included
     WzReplacingFile file(m_path);
     const auto failed = [&](const QString &why) {
         *reason = exportText("the record '%1' could not be written: %2").arg(QDir::toNativeSeparators(m_path), why);
@@ -302,6 +304,8 @@ bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const 
             continue;
         if (!isAsWritten(path, *file)) {
             // Changed since it was written: whoever changed it has it now, and is told.
+            // file-gate: removes what an earlier export of this output wrote, as its sealed record lists it, inside the
+            // output's folder
             if (QFileInfo::exists(path))
                 m_leftBehind << path;
             continue;

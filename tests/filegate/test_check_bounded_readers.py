@@ -38,6 +38,10 @@ FORMS = [
     ('QPixmap pixmap;\n    pixmap.loadFromData(bytes);', True),
     ('QSvgRenderer renderer(bytes);', True),
     ('QSvgRenderer renderer;\n    renderer.load(bytes);', True),
+    ('auto renderer = std::make_shared<QSvgRenderer>(bytes);\n    (void)renderer;', True),
+    ('QBuffer buffer;\n    auto reader = std::make_unique<QImageReader>(&buffer, "png");\n    (void)reader;', True),
+    ('auto renderer = QSharedPointer<QSvgRenderer>::create(bytes);\n    (void)renderer;', True),
+    ('auto renderer = std::make_shared<QSvgRenderer>();\n    (void)renderer;', False),
     ('// Bounded: the program\'s own text, written a line above.\n    QJsonDocument::fromJson(bytes);', False),
     ('QJsonDocument::fromJson(bytes); // Bounded: checked by the caller', False),
     ('// Bounded:\n    QJsonDocument::fromJson(bytes);', True),
@@ -49,6 +53,7 @@ FORMS = [
 ]
 
 SOURCE = '''#include <QBuffer>
+#include <QSharedPointer>
 #include <QCborValue>
 #include <QDomDocument>
 #include <QImage>
@@ -58,6 +63,8 @@ SOURCE = '''#include <QBuffer>
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+
+#include <memory>
 
 '''
 

@@ -24,6 +24,10 @@ BUILD = os.path.abspath(sys.argv.pop(1))
 FORMS = [
     ('QFile file(path);', True),
     ('QFile(path).open(QIODevice::ReadOnly);', True),
+    ('auto file = std::make_unique<QFile>(path);\n    (void)file;', True),
+    ('auto file = std::make_shared<QSaveFile>(path);\n    (void)file;', True),
+    ('auto file = QSharedPointer<QFile>::create(path);\n    (void)file;', True),
+    ('auto file = std::make_unique<QFile>();\n    (void)file;', False),
     ('const QImage picture(path);', True),
     ('QPixmap pixmap(path);', True),
     ('QImage picture;\n    picture.load(path);', True),
@@ -154,6 +158,7 @@ SOURCE = '''#include "base/wzsavefile.h"
 #include <QPixmap>
 #include <QSaveFile>
 #include <QSettings>
+#include <QSharedPointer>
 #include <QSvgRenderer>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -164,6 +169,7 @@ SOURCE = '''#include "base/wzsavefile.h"
 #include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace {

@@ -89,6 +89,8 @@ bool removeVersion(const QString &path, const WzFileStamp &stamp, QString &reaso
         QStringLiteral(".capture-moved-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     const QByteArray from = QFile::encodeName(path);
     const QByteArray taken = QFile::encodeName(aside);
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     if (::rename(from.constData(), taken.constData()) != 0) {
         // Gone meanwhile: nothing to delete.
         if (errno == ENOENT)
@@ -98,6 +100,8 @@ bool removeVersion(const QString &path, const WzFileStamp &stamp, QString &reaso
     }
     const std::optional<WzFileStamp> held = WzFileStamp::of(aside);
     if (held && held->sameContent(stamp)) {
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
         if (::unlink(taken.constData()) == 0)
             return true;
         reason = qt_error_string(errno);

@@ -73,6 +73,8 @@ bool finishTiledLoad(WzImage *image, const WzProgressSPtr &progress)
 QString formatOfFile(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
+    // file-gate: the first bytes of the image file that the engine's load opens next by the same name, to tell its
+    // format
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return suffix;
@@ -109,6 +111,8 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
     if (reader) {
         m_filePath = path;
         m_format = readAs;
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         result = reader->load(path, progress);
         // After what the metadata's readers found while it was read (setXmpData).
         if (const QString damage = reader->warningString(); !damage.isEmpty())
@@ -158,6 +162,7 @@ bool WzImage::loadMetadata(const QString &fileName)
         return false;
     m_filePath = path;
     m_format = readAs;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     return reader->readInfo(path);
 }
 

@@ -440,6 +440,8 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
     }
     QDir folder = m_root;
     const bool ownCategory = isPlainFolderName(category) && !isBuiltIn(category);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     const bool folderReady = ownCategory && (folder.exists(category) || folder.mkdir(category)) && folder.cd(category);
     const QString path = folderReady ? SkinComponentPackage::newPackagePath(folder, title) : QString();
     const QString author = SkinComponentPackage::defaultAuthor();

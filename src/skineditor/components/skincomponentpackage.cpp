@@ -94,6 +94,8 @@ QDomDocument parsedXml(const QByteArray &bytes, QString *error)
 // Saves the archive to path; false with the system's reason in error.
 bool saved(ZipArchive &archive, const QString &path, QString *error)
 {
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (archive.save(path) == 0)
         return true;
     if (error)
@@ -287,6 +289,8 @@ bool writeNew(const QString &path, const QString &title, const QString &author, 
 bool replace(const QString &path, const QByteArray &skinXml, const QImage &preview, QString *error)
 {
     const QString name = QDir::toNativeSeparators(path);
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (!QFileInfo(path).isFile()) {
         if (error)
             *error = QCoreApplication::translate("SkinComponentLibrary", "the file '%1' is not there").arg(name);

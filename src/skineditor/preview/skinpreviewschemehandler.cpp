@@ -87,12 +87,14 @@ void SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     const QString file = path == QLatin1Char('/') + PlayerScript ? PlayerResource : resolve(path);
     // Handed over as it is read: the page takes a video of the skin a piece at a time, where a
     // copy in memory would hold all of it for every request.
+    // file-gate: serves the skin editor's private preview folder, each request resolved and kept inside it
     auto *source = new QFile(file, job);
     if (file.isEmpty() || !source->open(QIODevice::ReadOnly)) {
         delete source;
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
+    // file-gate: serves the skin editor's private preview folder, each request resolved and kept inside it
     const QByteArray mime = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8();
     job->reply(mime, source);
 }

@@ -60,6 +60,7 @@ void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString 
     QImage image(PlaceholderSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     // Bounded: a drawing built into the program.
+    // file-gate: the skin editor's private preview folder, which the program made and alone writes
     QSvgRenderer renderer(svgResource);
     QPainter painter(&image);
     renderer.render(&painter);

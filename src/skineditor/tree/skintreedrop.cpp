@@ -43,6 +43,8 @@ bool treeTakesSuffix(const QString &suffix)
 QImage droppedPicture(const QString &path, Skin &skin, const QString &title)
 {
     WzImageMeta header;
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     if (!header.loadMetadata(path) || header.width() <= 0 || header.height() <= 0)
         return {};
     if (qint64(header.width()) * header.height() > MaxSkinPicturePixels) {

@@ -296,6 +296,7 @@ QPixmap LottieThumbnail::dragPixmap(QPoint &hotSpot) const
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     // Bounded: a drawing built into the program.
+    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     QSvgRenderer(LottiePlaceholder).render(&painter);
     return pixmap;
 }
@@ -306,6 +307,8 @@ void LottieThumbnail::paintEvent(QPaintEvent *)
     const int side = height() - 2 * Margin - 15;
     if (side > 0) {
         // Bounded: a drawing built into the program.
+        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
+        // it
         QSvgRenderer(LottiePlaceholder)
             .render(&painter, QRectF(Margin + (width() - 2 * Margin - side) / 2, Margin, side, side));
     }
