@@ -47,6 +47,7 @@ bool NimbraUploadRecord::lock()
         return true;
     // file-gate: the program's record of what it uploaded, in its data folder
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    // file-gate: the program's record of what it uploaded, in its data folder
     m_lock = std::make_unique<QLockFile>(m_fileName + QStringLiteral(".lock"));
     // Only a lock whose process has gone is stale: a publish may run for hours.
     m_lock->setStaleLockTime(0);

@@ -295,6 +295,7 @@ bool WzTileCache::openSwapFileLocked()
         noteSwapError(QStringLiteral("error open tempfile: no private folder for the image cache"));
         return false;
     }
+    // file-gate: the program's private tile cache folder, owner only
     m_swapFile = std::make_unique<QTemporaryFile>(path);
     if (!m_swapFile->open()) {
         noteSwapError(QStringLiteral("error open tempfile: ") + m_swapFile->errorString());

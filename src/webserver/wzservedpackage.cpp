@@ -63,6 +63,7 @@ std::shared_ptr<const ZipFileReader> WzServedPackage::reader()
         if (opened->descriptor >= 0 && ::fstat(opened->descriptor, &opened->version) == 0
             && S_ISREG(opened->version.st_mode)) {
             // The reader opens its entries by name: the name of the descriptor's own file.
+            // file-gate: serves a package the user added to the preview server, read through the descriptor it checked
             auto reader = std::make_unique<ZipFileReader>(QStringLiteral("/proc/self/fd/%1").arg(opened->descriptor));
             if (reader->open())
                 opened->reader = std::move(reader);

@@ -215,6 +215,8 @@ std::unique_ptr<QIODevice> ZipFileReader::openArchive(QString *error) const
         buffer->setData(m_bytes);
         device = std::move(buffer);
     } else {
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         device = std::make_unique<QFile>(m_fileName);
     }
     if (device->open(QIODevice::ReadOnly))

@@ -168,6 +168,7 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
 {
     if (progress)
         progress->setLabel(imageReaderText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     m_device = std::make_unique<QFile>(fileName);
     bool result = false;
     if (m_device->open(QIODevice::ReadOnly))
@@ -192,6 +193,7 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
 
 bool WzImageReaderWriter::readInfo(const QString &fileName)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     m_device = std::make_unique<QFile>(fileName);
     const bool result = m_device->open(QIODevice::ReadOnly) && readInfo(m_device.get());
     m_device.reset();

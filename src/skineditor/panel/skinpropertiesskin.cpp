@@ -403,6 +403,7 @@ void SkinProperties::slotPlayStopSkinSound()
         return;
     // A file of our own, named by the system, so that no other program or window can
     // put its file in the player's way; it goes when the preview ends.
+    // file-gate: plays a private temporary copy of the skin's sound, written from the bytes the skin holds
     auto file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QLatin1String(soundFileTemplate)));
     if (!file->open() || file->write(sound->data) != sound->data.size() || !file->flush()) {
         m_host->warning(tr("Warning"), tr("The sound cannot be played: %1").arg(file->errorString()));

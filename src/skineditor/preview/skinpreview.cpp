@@ -63,6 +63,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     layout->setContentsMargins(0, 0, 0, 0);
 
     m_folder =
+        // file-gate: the skin editor's private preview folder, which the program made and alone writes
         std::make_unique<QTemporaryDir>(QDir::temp().absoluteFilePath(QStringLiteral("wzsw_skinpreview_XXXXXX")));
     // A profile of its own, in memory only, that reaches this preview's folder and nothing else:
     // the scheme handler serves only the folder, and every request of another scheme is refused

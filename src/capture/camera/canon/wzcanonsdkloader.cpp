@@ -56,6 +56,7 @@ WzCanonSdk::~WzCanonSdk() = default;
 
 std::shared_ptr<WzCanonSdk> WzCanonSdk::load(const QString &path, QString *error)
 {
+    // file-gate: the camera maker's library the user installed for the program, no document names it
     auto library = std::make_unique<QLibrary>(path);
     if (!library->load()) {
         *error = tr("The camera SDK library %1 cannot be loaded: %2").arg(path, library->errorString());
