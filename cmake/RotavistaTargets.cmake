@@ -95,6 +95,10 @@ function(rtv_add_test topic)
     set(ARG_TIMEOUT 600)
   endif()
   rtv_test_environment(${exe} environment)
+  # One bound on a test that hangs: Qt Test's own watchdog (300 s, which Qt 6.4 does not always
+  # start anew for each function) stops it with its stack trace shortly before CTest would.
+  math(EXPR watchdog_ms "(${ARG_TIMEOUT} - 30) * 1000")
+  list(APPEND environment "QTEST_FUNCTION_TIMEOUT=${watchdog_ms}")
   set_tests_properties(${exe} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
   if(ARG_LONG)
     rtv_long_test(${exe})

@@ -101,13 +101,9 @@ def evaluate(matches, errors, root):
     found = places(matches, root)
     if not any(place[0] in BOUNDED for place in found):
         return ["No decoder's call was found in %s: the check itself does not work." % ", ".join(BOUNDED)], False
-    texts = {(path, line): text for path, line, text in found}
-    unmarked, unreasoned, stale = sourcequery.judge_markers(texts, root, MARKER, BOUNDED)
-    report = ["%s:%d: a decoder called outside the bounded readers: %s" % (path, line, texts[path, line])
-              for path, line in unmarked]
-    report += ["%s:%d: the Bounded marker gives no reason: %s" % (path, line, texts[path, line])
-               for path, line in unreasoned]
-    stale = ["%s:%d: the Bounded marker excuses no decoder's call" % place for place in stale]
+    uses = {(path, line): ("", text) for path, line, text in found}
+    report, stale = sourcequery.marker_report(uses, root, MARKER, BOUNDED, "a decoder called outside the bounded readers",
+                                              "decoder's call")
     if report:
         report.append("Read what may come from outside through the bounded readers (base/wzxmllimits.h, the "
                       "capped readers of its kind); a call that must do without them says why where it is "

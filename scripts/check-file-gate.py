@@ -269,13 +269,8 @@ def evaluate(matches, errors, root):
     found = places(matches, root)
     if not any(place[0] in GATE for place in found):
         return ["No call by path was found in %s: the check itself does not work." % ", ".join(GATE)], False
-    functions = {(path, line): (function, text) for path, function, line, text in found}
-    unmarked, unreasoned, stale = sourcequery.judge_markers(functions, root, MARKER, GATE)
-    report = ["%s:%d: in %s, past the file gate: %s" % ((path, line) + functions[path, line])
-              for path, line in unmarked]
-    report += ["%s:%d: in %s, the file-gate marker gives no reason: %s" % ((path, line) + functions[path, line])
-               for path, line in unreasoned]
-    stale = ["%s:%d: the file-gate marker excuses no call by path" % place for place in stale]
+    uses = {(path, line): ("in %s, " % function, text) for path, function, line, text in found}
+    report, stale = sourcequery.marker_report(uses, root, MARKER, GATE, "past the file gate", "call by path")
     if report:
         report.append("Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
                       "writes through WzFileGate::checkOutputName, and write through writeFileInside "

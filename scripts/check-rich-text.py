@@ -111,13 +111,8 @@ def evaluate(matches, errors, root):
     found = places(matches, root)
     if not any(place[0] in MODULE for place in found):
         return ["No use was found in %s: the check itself does not work." % ", ".join(MODULE)], False
-    functions = {(path, line): (function, text) for path, function, line, text in found}
-    unmarked, unreasoned, stale = sourcequery.judge_markers(functions, root, MARKER, MODULE)
-    report = ["%s:%d: in %s, rich text outside its module: %s" % ((path, line) + functions[path, line])
-              for path, line in unmarked]
-    report += ["%s:%d: in %s, the rich-text marker gives no reason: %s" % ((path, line) + functions[path, line])
-               for path, line in unreasoned]
-    stale = ["%s:%d: the rich-text marker excuses no rich text" % place for place in stale]
+    uses = {(path, line): ("in %s, " % function, text) for path, function, line, text in found}
+    report, stale = sourcequery.marker_report(uses, root, MARKER, MODULE, "rich text outside its module", "rich text")
     if report:
         report.append("Show text as written (a label's default); mark the program's own markup with "
                       "WzRichTextGuard::markOwnRichText, escaping what it quotes; show a tool tip with "

@@ -214,3 +214,18 @@ def judge_markers(uses, root, tag, allowed):
     stale = [(path, line) for path, lines in sorted(excused.items()) for line in sorted(lines)
              if (path, line) not in used]
     return unmarked, unreasoned, stale
+
+
+def marker_report(uses, root, tag, allowed, refused, noun):
+    """The report lines of a check whose uses outside the allowed files each need a "<tag>:"
+    marker: uses maps (path, line) to (where, text), where being "in <function>, " or empty;
+    refused says what an unmarked use is, noun what a marker excuses. The lines of the uses, and
+    those of the markers that excuse none."""
+    unmarked, unreasoned, stale = judge_markers(uses, root, tag, allowed)
+    report = ["%s:%d: %s%s: %s" % (path, line, uses[path, line][0], refused, uses[path, line][1])
+              for path, line in unmarked]
+    report += ["%s:%d: %sthe %s marker gives no reason: %s" % (path, line, uses[path, line][0], tag,
+                                                               uses[path, line][1])
+               for path, line in unreasoned]
+    stale = ["%s:%d: the %s marker excuses no %s" % (path, line, tag, noun) for path, line in stale]
+    return report, stale

@@ -10,18 +10,9 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
+#include "fuzzcheck.h"
+
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

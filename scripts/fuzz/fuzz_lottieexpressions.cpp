@@ -10,17 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "fuzzcheck.h"
 #include <algorithm>
+
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 bool holdsText(const QJsonValue &value)
 {

@@ -12,16 +12,11 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include "fuzzcheck.h"
+
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // The device's side of a transaction: the fuzz bytes, cut into transfers whose sizes come from a
 // small generator seeded by the data.

@@ -6,18 +6,9 @@
 #include "image/formats/wzxmp.h"
 #include "image/wzimagemetadata.h"
 
+#include "fuzzcheck.h"
+
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -8,14 +8,14 @@ The forms are planted in a source of their own, compiled with the flags the buil
 source, and clang is asked about it as about the program's own.
 """
 
-import importlib.util
-import json
 import os
-import shlex
 import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plantedsources  # noqa: E402
 
 CHECK = sys.argv.pop(1)
 BUILD = os.path.abspath(sys.argv.pop(1))
@@ -222,24 +222,12 @@ def planted_source():
 def template_command():
     """The compile command of a real source that reaches Qt's pictures, SVG and widgets, given Qt's
     SVG widgets and PDF writer as well."""
-    with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as listing:
-        for entry in json.load(listing):
-            if all(flag in entry['command'] for flag in ('-DQT_SVG_LIB', '-DQT_WIDGETS_LIB', '-I')):
-                command = shlex.split(entry['command'])
-                qt = next((os.path.dirname(arg[len('-isystem'):] or command[index + 1])
-                           for index, arg in enumerate(command)
-                           if arg.startswith('-isystem') and (arg + ' ' + command[index + 1]).rstrip('/').endswith(
-                               'QtSvg')), None)
-                extra = ['-isystem', os.path.join(qt, 'QtSvgWidgets')] if qt else []
-                return command[:1] + extra + command[1:]
-    raise unittest.SkipTest('no compile command of the build reaches Qt SVG')
-
-
-def load_check():
-    spec = importlib.util.spec_from_file_location('check_file_gate', CHECK)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    command = plantedsources.compile_command(BUILD, ('-DQT_SVG_LIB', '-DQT_WIDGETS_LIB', '-I'), 'Qt SVG')
+    qt = next((os.path.dirname(arg[len('-isystem'):] or command[index + 1])
+               for index, arg in enumerate(command)
+               if arg.startswith('-isystem') and (arg + ' ' + command[index + 1]).rstrip('/').endswith('QtSvg')), None)
+    extra = ['-isystem', os.path.join(qt, 'QtSvgWidgets')] if qt else []
+    return command[:1] + extra + command[1:]
 
 
 class CheckFileGate(unittest.TestCase):
@@ -247,23 +235,11 @@ class CheckFileGate(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = os.path.realpath(cls.scratch.name)
-        build = os.path.join(cls.root, 'build')
-        os.makedirs(build)
-        command = template_command()
-        entries = []
-        for relative, text in (('src/output/added.cpp', planted_source()), ('src/base/wzfilegate.cpp', GATE_SOURCE)):
-            path = os.path.join(cls.root, relative)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, 'w', encoding='utf-8') as source:
-                source.write(text)
-            args = command[:command.index('-o')] + ['-o', relative + '.o', '-c', path]
-            entries.append({'directory': build, 'file': path, 'command': shlex.join(args)})
-        with open(os.path.join(build, 'compile_commands.json'), 'w', encoding='utf-8') as listing:
-            json.dump(entries, listing)
-        cls.build = build
-        cls.check = load_check()
-        units = cls.check.sourcequery.source_units(build)
-        cls.matches, cls.errors = cls.check.sourcequery.run(units, cls.check.queries())
+        cls.build = plantedsources.plant(
+            cls.root, (('src/output/added.cpp', planted_source()), ('src/base/wzfilegate.cpp', GATE_SOURCE)),
+            template_command())
+        cls.check = plantedsources.load_check(CHECK)
+        cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
 
     @classmethod
     def tearDownClass(cls):

@@ -9,14 +9,14 @@ The forms are planted in a source of their own, compiled with the flags the buil
 source, and clang is asked about it as about the program's own.
 """
 
-import importlib.util
-import json
 import os
-import shlex
 import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plantedsources  # noqa: E402
 
 CHECK = sys.argv.pop(1)
 BUILD = os.path.abspath(sys.argv.pop(1))
@@ -89,45 +89,17 @@ def planted_source():
     return SOURCE + '\n'.join(functions)
 
 
-def template_command():
-    """The compile command of a real source that reaches Qt's widgets."""
-    with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as listing:
-        for entry in json.load(listing):
-            if all(flag in entry['command'] for flag in ('-DQT_WIDGETS_LIB', '-I')):
-                return shlex.split(entry['command'])
-    raise unittest.SkipTest('no compile command of the build reaches Qt Widgets')
-
-
-def load_check():
-    spec = importlib.util.spec_from_file_location('check_rich_text', CHECK)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 class CheckRichText(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = os.path.realpath(cls.scratch.name)
-        build = os.path.join(cls.root, 'build')
-        os.makedirs(build)
-        command = template_command()
-        entries = []
+        command = plantedsources.compile_command(BUILD, ('-DQT_WIDGETS_LIB', '-I'), 'Qt Widgets')
         module = os.path.join('src', 'widgets', 'controls', 'wzrichtextguard.cpp')
-        for relative, text in (('src/panels/added.cpp', planted_source()), (module, MODULE_SOURCE)):
-            path = os.path.join(cls.root, relative)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, 'w', encoding='utf-8') as source:
-                source.write(text)
-            args = command[:command.index('-o')] + ['-o', relative + '.o', '-c', path]
-            entries.append({'directory': build, 'file': path, 'command': shlex.join(args)})
-        with open(os.path.join(build, 'compile_commands.json'), 'w', encoding='utf-8') as listing:
-            json.dump(entries, listing)
-        cls.build = build
-        cls.check = load_check()
-        units = cls.check.sourcequery.source_units(build)
-        cls.matches, cls.errors = cls.check.sourcequery.run(units, cls.check.queries())
+        cls.build = plantedsources.plant(
+            cls.root, (('src/panels/added.cpp', planted_source()), (module, MODULE_SOURCE)), command)
+        cls.check = plantedsources.load_check(CHECK)
+        cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
 
     @classmethod
     def tearDownClass(cls):
