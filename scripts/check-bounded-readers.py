@@ -21,7 +21,6 @@ excuses no call or gives no reason, and when it cannot tell: a unit clang could 
 Run after a build (RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not
 on the PATH); scripts/check-sources.py runs it with the other checks on one parse of the sources.
 """
-import argparse
 import os
 import sys
 
@@ -96,34 +95,18 @@ def places(matches, root):
 
 def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
-    if errors:
-        return ["clang could not read these sources, so their decoders' calls are unknown:"] + sorted(errors), False
-    found = places(matches, root)
-    if not any(place[0] in BOUNDED for place in found):
-        return ["No decoder's call was found in %s: the check itself does not work." % ", ".join(BOUNDED)], False
-    uses = {(path, line): ("", text) for path, line, text in found}
-    report, stale = sourcequery.marker_report(uses, root, MARKER, BOUNDED, "a decoder called outside the bounded readers",
-                                              "decoder's call")
-    if report:
-        report.append("Read what may come from outside through the bounded readers (base/wzxmllimits.h, the "
-                      "capped readers of its kind); a call that must do without them says why where it is "
-                      "written, in a comment \"Bounded: <reason>\" on its line or right above it.")
-    return report + stale, not report and not stale
+    uses = {(path, line): ("", text) for path, line, text in places(matches, root)}
+    return sourcequery.evaluate_marked(
+        errors, uses, root, MARKER, BOUNDED,
+        "a decoder called outside the bounded readers", "decoder's call",
+        "Read what may come from outside through the bounded readers (base/wzxmllimits.h, the "
+        "capped readers of its kind); a call that must do without them says why where it is "
+        "written, in a comment \"Bounded: <reason>\" on its line or right above it.")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build", help="the build folder (its compile_commands.json)")
-    parser.add_argument("--root", default=SOURCES, help="the source tree the calls are reported in")
-    arguments = parser.parse_args()
-    units = sourcequery.source_units(os.path.abspath(arguments.build))
-    if not units:
-        sys.exit("No translation unit of src/ in the build's compile commands.")
-    matches, errors = sourcequery.run(units, queries())
-    report, passed = evaluate(matches, errors, arguments.root)
-    print("\n".join(report) if report else
-          "Every decoder's call in src/ is in the bounded readers or says why it needs none.")
-    return 0 if passed else 1
+    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+                                  "Every decoder's call in src/ is in the bounded readers or says why it needs none.")
 
 
 if __name__ == "__main__":

@@ -28,7 +28,6 @@ tell: a unit clang could not parse, or a gate whose own calls it did not find. A
 Run after a build (RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not
 on the PATH).
 """
-import argparse
 import os
 import re
 import sys
@@ -264,33 +263,19 @@ def places(matches, root):
 
 def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
-    if errors:
-        return ["clang could not read these sources, so their calls are unknown:"] + sorted(errors), False
-    found = places(matches, root)
-    if not any(place[0] in GATE for place in found):
-        return ["No call by path was found in %s: the check itself does not work." % ", ".join(GATE)], False
-    uses = {(path, line): ("in %s, " % function, text) for path, function, line, text in found}
-    report, stale = sourcequery.marker_report(uses, root, MARKER, GATE, "past the file gate", "call by path")
-    if report:
-        report.append("Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
-                      "writes through WzFileGate::checkOutputName, and write through writeFileInside "
-                      "(base/wzsystemutils.h); a call that must do without them says why on its line: "
-                      "// file-gate: <reason>.")
-    return report + stale, not report and not stale
+    uses = {(path, line): ("in %s, " % function, text) for path, function, line, text in places(matches, root)}
+    return sourcequery.evaluate_marked(
+        errors, uses, root, MARKER, GATE,
+        "past the file gate", "call by path",
+        "Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
+        "writes through WzFileGate::checkOutputName, and write through writeFileInside "
+        "(base/wzsystemutils.h); a call that must do without them says why on its line: "
+        "// file-gate: <reason>.")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build", help="the build folder (its compile_commands.json)")
-    parser.add_argument("--root", default=SOURCES, help="the source tree the calls are reported in")
-    arguments = parser.parse_args()
-    units = sourcequery.source_units(os.path.abspath(arguments.build))
-    if not units:
-        sys.exit("No translation unit of src/ in the build's compile commands.")
-    matches, errors = sourcequery.run(units, queries())
-    report, passed = evaluate(matches, errors, arguments.root)
-    print("\n".join(report) if report else "Every call by path in src/ goes through the file gate or says why not.")
-    return 0 if passed else 1
+    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+                                  "Every call by path in src/ goes through the file gate or says why not.")
 
 
 if __name__ == "__main__":

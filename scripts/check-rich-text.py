@@ -22,7 +22,6 @@ own calls it did not find.
 Run after a build (RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not
 on the PATH).
 """
-import argparse
 import os
 import re
 import sys
@@ -106,33 +105,19 @@ def places(matches, root):
 
 def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
-    if errors:
-        return ["clang could not read these sources, so their uses are unknown:"] + sorted(errors), False
-    found = places(matches, root)
-    if not any(place[0] in MODULE for place in found):
-        return ["No use was found in %s: the check itself does not work." % ", ".join(MODULE)], False
-    uses = {(path, line): ("in %s, " % function, text) for path, function, line, text in found}
-    report, stale = sourcequery.marker_report(uses, root, MARKER, MODULE, "rich text outside its module", "rich text")
-    if report:
-        report.append("Show text as written (a label's default); mark the program's own markup with "
-                      "WzRichTextGuard::markOwnRichText, escaping what it quotes; show a tool tip with "
-                      "WzRichTextGuard::showToolTip and a document's rich text with WzDocumentLabel. A call that "
-                      "must do without them says why on its line: // rich-text: <reason>.")
-    return report + stale, not report and not stale
+    uses = {(path, line): ("in %s, " % function, text) for path, function, line, text in places(matches, root)}
+    return sourcequery.evaluate_marked(
+        errors, uses, root, MARKER, MODULE,
+        "rich text outside its module", "rich text",
+        "Show text as written (a label's default); mark the program's own markup with "
+        "WzRichTextGuard::markOwnRichText, escaping what it quotes; show a tool tip with "
+        "WzRichTextGuard::showToolTip and a document's rich text with WzDocumentLabel. A call that "
+        "must do without them says why on its line: // rich-text: <reason>.")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build", help="the build folder (its compile_commands.json)")
-    parser.add_argument("--root", default=SOURCES, help="the source tree the uses are reported in")
-    arguments = parser.parse_args()
-    units = sourcequery.source_units(os.path.abspath(arguments.build))
-    if not units:
-        sys.exit("No translation unit of src/ in the build's compile commands.")
-    matches, errors = sourcequery.run(units, queries())
-    report, passed = evaluate(matches, errors, arguments.root)
-    print("\n".join(report) if report else "Every text in src/ is shown as written or through its module.")
-    return 0 if passed else 1
+    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+                                  "Every text in src/ is shown as written or through its module.")
 
 
 if __name__ == "__main__":

@@ -6,11 +6,13 @@ headers most sources include, so that each unit costs a fraction of a full parse
 check the matches whose bindings it named. A unit clang cannot parse is an error: a check that
 cannot read a source knows nothing of it.
 """
+import argparse
 import json
 import os
 import re
 import shlex
 import subprocess
+import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
@@ -229,3 +231,32 @@ def marker_report(uses, root, tag, allowed, refused, noun):
                for path, line in unreasoned]
     stale = ["%s:%d: the %s marker excuses no %s" % (path, line, tag, noun) for path, line in stale]
     return report, stale
+
+
+def evaluate_marked(errors, uses, root, tag, allowed, refused, noun, advice):
+    """A marker check's report lines and whether it passed: uses maps (path, line) to (where,
+    text) of every use found, the allowed files' own included; a check that finds none there, or
+    that clang could not read every source for, cannot tell and fails."""
+    if errors:
+        return ["clang could not read these sources, so what they use is unknown:"] + sorted(errors), False
+    if not any(path in allowed for path, _ in uses):
+        return ["Nothing was found in %s: the check itself does not work." % ", ".join(allowed)], False
+    report, stale = marker_report(uses, root, tag, allowed, refused, noun)
+    if report:
+        report.append(advice)
+    return report + stale, not report and not stale
+
+
+def check_main(description, default_root, queries, evaluate, passed_text):
+    """The command line of a check: `<check> <build folder> [--root DIR]`; its exit code."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("build", help="the build folder (its compile_commands.json)")
+    parser.add_argument("--root", default=default_root, help="the source tree the uses are reported in")
+    arguments = parser.parse_args()
+    units = source_units(os.path.abspath(arguments.build))
+    if not units:
+        sys.exit("No translation unit of src/ in the build's compile commands.")
+    matches, errors = run(units, queries())
+    report, passed = evaluate(matches, errors, arguments.root)
+    print("\n".join(report) if report else passed_text)
+    return 0 if passed else 1
