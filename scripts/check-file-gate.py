@@ -46,7 +46,7 @@ MARKER = "file-gate"
 PATH_CLASSES = ["QFile", "QSaveFile", "QTemporaryFile", "QTemporaryDir", "QImage", "QPixmap", "QIcon", "QImageReader",
                 "QImageWriter", "QMovie", "QSvgRenderer", "QSvgWidget", "QLockFile", "QDirIterator", "QSettings",
                 "QPicture", "QTextDocumentWriter", "QFileSystemWatcher", "QLibrary", "QPluginLoader", "QPdfWriter",
-                "QStorageInfo", "WzSaveFile", "WzReplacingFile", "ZipFileReader", "WzWriteJournal"]
+                "QStorageInfo", "WzSaveFile", "WzReplacingFile", "ZipReader", "WzWriteJournal"]
 # What a path is given as to those classes.
 PATH_TYPES = ["QString", "QList", "QDir", "QFileInfo", "QUrl"]
 # Calls of QFileInfo and QDir that ask the disk about a path or change it.
@@ -87,7 +87,7 @@ PATH_FUNCTIONS = [
     "::QNetworkAccessManager::sendCustomRequest",
     # the base layer's and the image engine's helpers that reach a path they are given
     "::writeChosenFile", "::makeFolders", "::makeWritableFolder", "::removeDirectoryRecursively", "::copyFileOver",
-    "::syncDirectory", "::installDirectory", "::ZipArchive::load", "::ZipArchive::save", "::WzImage::load",
+    "::syncDirectory", "::installDirectory", "::ZipWriter::save", "::WzImage::load",
     "::WzImage::loadReduced", "::WzImage::loadMetadata", "::WzImage::save", "::WzImage::saveThroughQt",
     "::WzImageReaderWriter::load", "::WzImageReaderWriter::readInfo", "::WzImageReaderWriter::save",
     "::WzImageFileCheck::of", "::WzImageFileCheck::startOf", "::WzDiskFileWatch::stampOf",

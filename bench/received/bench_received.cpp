@@ -26,7 +26,8 @@
 #include "../common/benchskinfile.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/rotavistaapplication.h"
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "docks/dockwidgetoutput.h"
@@ -52,6 +53,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QDropEvent>
@@ -73,6 +75,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -109,7 +112,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 void writeSkinXml(const QString &path, const QByteArray &xml)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(xml, QStringLiteral("skin.xml"));
     if (archive.save(path) != 0)
         qFatal("cannot write %s", qPrintable(path));
@@ -166,32 +169,40 @@ const QHash<QString, LargePicture> &largePictures()
     return pictures;
 }
 
-// Sets the entry to the picture (adding it when missing) and writes the archive to path.
-void writeWithLargePicture(ZipArchive &archive, const QString &entry, const LargePicture &picture, const QString &path)
+// Writes an archive of the entries (name and data) to path, the entry of that name set to the
+// picture (added when missing).
+void writeWithLargePicture(QList<std::pair<QString, QByteArray>> entries, const QString &entry,
+                           const LargePicture &picture, const QString &path)
 {
     const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">";
     const QByteArray rectangle = "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" fill=\"#123456\"/>";
     const QByteArray svg = head + rectangle.repeated((picture.bytes - head.size()) / rectangle.size()) + "</svg>";
-    archive.readAll();
-    if (archive.indexOf(entry) < 0)
-        archive.addFile(svg, entry);
+    const auto named = [&entry](const auto &each) { return each.first == entry; };
+    if (const auto found = std::find_if(entries.begin(), entries.end(), named); found != entries.end())
+        found->second = svg;
     else
-        archive.entries.at(archive.indexOf(entry))->data = svg;
-    QByteArray zip = archive.toByteArray();
-    ZipEntry *written = archive.entries.at(archive.indexOf(entry));
-    written->data.clear();
+        entries.append({entry, svg});
+    ZipWriter archive;
+    const QDateTime now = QDateTime::currentDateTime();
+    qsizetype place = -1;
+    for (const auto &[name, data] : std::as_const(entries)) {
+        if (name == entry)
+            place = archive.entries().size();
+        archive.addEntry(name, data, now);
+    }
+    QByteArray zip = archive.bytes();
     if (picture.claimed != 0)
-        qToLittleEndian(picture.claimed, zip.data() + written->localHeaderOffset + ZipUncompressedSizeAt);
+        qToLittleEndian(picture.claimed,
+                        zip.data() + archive.entries().at(place).localHeaderOffset + ZipUncompressedSizeAt);
     writeBytes(path, zip);
 }
 
 void writeSkinWithLargePicture(const QString &path, const LargePicture &picture)
 {
-    ZipArchive archive;
-    archive.addFile("<skin><elements><element><type>svg</type><id>picture</id><width>400</width><height>300</height>"
-                    "<image>picture.svg</image></element></elements></skin>",
-                    QStringLiteral("skin.xml"));
-    writeWithLargePicture(archive, QStringLiteral("picture.svg"), picture, path);
+    writeWithLargePicture({{QStringLiteral("skin.xml"),
+                            "<skin><elements><element><type>svg</type><id>picture</id><width>400</width><height>300"
+                            "</height><image>picture.svg</image></element></elements></skin>"}},
+                          QStringLiteral("picture.svg"), picture, path);
 }
 
 // A package written for the components run takes the document's large picture as its preview.
@@ -199,9 +210,13 @@ void giveLargePreview(const QString &document, const QString &package)
 {
     if (!largePictures().contains(document))
         return;
-    ZipArchive archive;
-    archive.load(package);
-    writeWithLargePicture(archive, SkinComponentPackage::PreviewEntry, largePictures().value(document), package);
+    ZipReader archive(package);
+    archive.open();
+    archive.readAll();
+    QList<std::pair<QString, QByteArray>> entries;
+    for (const ZipReader::Entry &entry : archive.entries())
+        entries.append({entry.name, entry.data});
+    writeWithLargePicture(entries, SkinComponentPackage::PreviewEntry, largePictures().value(document), package);
 }
 
 QList<Document> documents()
@@ -373,7 +388,7 @@ void writeSkinOfSizes(const QString &path, const QByteArray &svg, int elements, 
                + QByteArray::number(40 + 10 * step) + "</width><height>" + QByteArray::number(20 + 5 * step)
                + "</height><image>picture.svg</image></element>";
     }
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
     archive.addFile(svg, QStringLiteral("picture.svg"));
     if (archive.save(path) != 0)
@@ -428,7 +443,7 @@ void writeSkinOfQualities(const QString &path, const QByteArray &jpeg, int eleme
                + "</id><width>40</width><height>20</height><image>picture.jpg</image><imageformat>1</imageformat>"
                  "<quality>"
                + QByteArray::number(i + 1) + "</quality></element>";
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
     archive.addFile(jpeg, QStringLiteral("picture.jpg"));
     if (archive.save(path) != 0)
@@ -460,11 +475,11 @@ void writeSkinOfExposedColour(const QString &path, const QByteArray &svg, int el
     exposed->subColors.append(sub);
     skin->externalizedColors = {exposed};
     // One entry of the document that every element names, as a stranger's skin holds it.
-    ZipArchive written;
+    ZipWriter written;
     QByteArray xml = skin->writeXml(&written);
-    for (const ZipEntry *entry : std::as_const(written.entries))
-        xml.replace('>' + entry->name.toUtf8() + '<', ">picture.svg<");
-    ZipArchive archive;
+    for (const ZipWriter::Entry &entry : written.entries())
+        xml.replace('>' + entry.name + '<', ">picture.svg<");
+    ZipWriter archive;
     archive.addFile(xml, QStringLiteral("skin.xml"));
     archive.addFile(svg, QStringLiteral("picture.svg"));
     if (archive.save(path) != 0)
@@ -563,18 +578,20 @@ void writeBlankPng(const QString &path, QSize size)
 // repeated in each.
 QByteArray componentForm(const QString &skinFile)
 {
-    ZipArchive archive;
-    archive.load(skinFile);
+    ZipReader archive(skinFile);
+    archive.open();
     QByteArray xml = archive.fileData(QStringLiteral("skin.xml"));
-    for (const ZipEntry *entry : std::as_const(archive.entries)) {
-        if (entry->name == QLatin1String("skin.xml") || qint64(entry->uncompressedSize) > MaxSkinPictureBytes)
+    // A copy: reading an entry that turns out damaged leaves it out of the reader's list.
+    const QList<ZipReader::Entry> entries = archive.entries();
+    for (const ZipReader::Entry &entry : entries) {
+        if (entry.name == QLatin1String("skin.xml") || qint64(entry.uncompressedSize) > MaxSkinPictureBytes)
             continue;
-        const QByteArray named = '>' + entry->name.toUtf8() + '<';
-        const qint64 base64Bytes = (qint64(entry->uncompressedSize) + 2) / 3 * 4;
+        const QByteArray named = '>' + entry.name.toUtf8() + '<';
+        const qint64 base64Bytes = (qint64(entry.uncompressedSize) + 2) / 3 * 4;
         if (xml.size() + xml.count(named) * base64Bytes > MaxComponentFormBytes)
             return {};
         if (xml.contains(named))
-            xml.replace(named, '>' + archive.fileData(entry->name).toBase64() + '<');
+            xml.replace(named, '>' + archive.fileData(entry.name).toBase64() + '<');
     }
     return xml;
 }
@@ -1049,7 +1066,7 @@ void runLargePreviews(const QList<Side> &sides, const QString &cpus, const QDir 
     QDir().mkpath(category);
     const QByteArray preview = pngOfSize(QSize(4096, 4096), PngGrey);
     for (int i = 0; i < Packages; ++i) {
-        ZipArchive archive;
+        ZipWriter archive;
         archive.addFile("<skin><elements><element><type>container</type><id>box</id></element></elements></skin>",
                         SkinComponentPackage::ComponentEntry);
         archive.addFile(preview, SkinComponentPackage::PreviewEntry);

@@ -4,7 +4,8 @@
 // document holds, the insertion ends, undoes to the skin as it was, and leaves a skin that is
 // written and read again.
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/skinvariable.h"
@@ -50,16 +51,18 @@ void insertOnce(const QDomDocument &component, int version)
     WzSkinController controller(model);
     Answers answers;
     SkinComponentInsertion insertion(model, controller, answers);
-    ZipArchive beforeArchive;
+    ZipWriter beforeArchive;
     const QByteArray before = model->writeXml(&beforeArchive);
     if (insertion.insert(component, version, {}, QPoint(20, 10), false)) {
-        ZipArchive archive;
+        ZipWriter archive;
         const QByteArray after = model->writeXml(&archive);
         const SkinSPtr reread = Skin::create();
-        if (reread->readXml(after, &archive) != 0)
+        ZipReader written(archive.bytes());
+        written.open();
+        if (reread->readXml(after, &written) != 0)
             abort();
         controller.undoStack()->undo();
-        ZipArchive undoneArchive;
+        ZipWriter undoneArchive;
         if (model->writeXml(&undoneArchive) != before)
             abort();
     }

@@ -2,7 +2,8 @@
 // it back twice: what the program writes it must read, and after the parser has
 // normalised the text once, writing must be stable. No number may turn into "nan".
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/skin.h"
 
@@ -26,24 +27,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Q_UNUSED(ready);
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const SkinSPtr skin = Skin::create();
-    ZipArchive archive;
-    archive.addFile("asset", QStringLiteral("images/a.png"));
+    ZipWriter asset;
+    asset.addFile("asset", QStringLiteral("images/a.png"));
+    ZipReader archive(asset.bytes());
+    archive.open();
     if (skin->readXml(input, &archive) != 0)
         return 0;
-    ZipArchive first;
+    ZipWriter first;
     const QByteArray xml = skin->writeXml(&first);
     const QByteArray lower = input.toLower();
     if (xml.contains("nan") && !lower.contains("nan") && !lower.contains("inf"))
         abort();
     const SkinSPtr second = Skin::create();
-    if (second->readXml(xml, &first) != 0)
+    ZipReader firstRead(first.bytes());
+    firstRead.open();
+    if (second->readXml(xml, &firstRead) != 0)
         abort();
-    ZipArchive secondArchive;
+    ZipWriter secondArchive;
     const QByteArray xml2 = second->writeXml(&secondArchive);
     const SkinSPtr third = Skin::create();
-    if (third->readXml(xml2, &secondArchive) != 0)
+    ZipReader secondRead(secondArchive.bytes());
+    secondRead.open();
+    if (third->readXml(xml2, &secondRead) != 0)
         abort();
-    ZipArchive thirdArchive;
+    ZipWriter thirdArchive;
     if (third->writeXml(&thirdArchive) != xml2)
         abort();
     return 0;

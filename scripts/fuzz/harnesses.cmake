@@ -3,7 +3,7 @@
 set(RTV_FUZZ_HARNESSES
     imagereaders      # the image readers, one file suffix at a time
     picturedigest     # the capture's picture digest of every format, told by the bytes
-    ziparchive        # the skin archive reader
+    zipreader         # the ZIP reader, as skins and components are read and packages served
     skinxml           # the skin document reader
     skinscriptnumbers # the numbers of a received skin through the skin script generator
     quicktime         # the QuickTime atom reader
@@ -19,7 +19,7 @@ set(RTV_FUZZ_HARNESSES
     xmp)              # the XMP packets of photographs
 set(rtv_fuzz_libs_imagereaders rtv_formats)
 set(rtv_fuzz_libs_picturedigest rtv_formats rtv_base)
-set(rtv_fuzz_libs_ziparchive rtv_zip)
+set(rtv_fuzz_libs_zipreader rtv_zip)
 set(rtv_fuzz_libs_skinxml rtv_skin rtv_zip)
 set(rtv_fuzz_libs_skinscriptnumbers rtv_skinscript)
 set(rtv_fuzz_libs_quicktime rtv_skinvideo)

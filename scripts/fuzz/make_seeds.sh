@@ -51,18 +51,18 @@ if [ ! -d "$seeds/picturedigest" ]; then
     "$seeds/picturedigest/entries-2e62.tif"
 fi
 # Skin archives made by zip and by Python, and small skin documents.
-if [ ! -d "$seeds/ziparchive" ]; then
-  mkdir -p "$seeds/ziparchive" "$seeds/skinxml"
+if [ ! -d "$seeds/zipreader" ]; then
+  mkdir -p "$seeds/zipreader" "$seeds/skinxml"
   work=$(mktemp -d)
   mkdir -p "$work/images"
   printf '<skin><elements><element><type>container</type><id>a</id></element></elements></skin>' >"$work/skin.xml"
   printf 'not really a picture' >"$work/images/a.png"
-  (cd "$work" && zip -q -r -X "$OLDPWD/$seeds/ziparchive/zip.wzsk" . && zip -q -0 -fd -fz- "$OLDPWD/$seeds/ziparchive/stored.wzsk" skin.xml)
+  (cd "$work" && zip -q -r -X "$OLDPWD/$seeds/zipreader/zip.wzsk" . && zip -q -0 -fd -fz- "$OLDPWD/$seeds/zipreader/stored.wzsk" skin.xml)
   python3 -c 'import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
 z.writestr("skin.xml", "<skin/>" * 40)
 z.writestr("bilder/été.png", "x")
-z.close()' "$seeds/ziparchive/python.wzsk"
+z.close()' "$seeds/zipreader/python.wzsk"
   cp "$work/skin.xml" "$seeds/skinxml/plain.xml"
   cat >"$seeds/skinxml/legacy.xml" <<'XML'
 <skin><version>2</version><width>300</width><elements>

@@ -3,7 +3,7 @@
 # Usage: scripts/fuzz/run.sh [seconds] [target...]
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
-# skin archive and document readers ("ziparchive", "skinxml"), the numbers of a skin through the skin
+# skin archive and document readers ("zipreader", "skinxml"), the numbers of a skin through the skin
 # script generator ("skinscriptnumbers"), the QuickTime atom reader ("quicktime"),
 # the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), the project file loader
 # ("projectfile"), skin component packages as the toolbox reads them ("componentpackage") and their
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled zipreader skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile
   componentpackage componentinsert camerajson cloudjson lottieexpressions xmp)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
@@ -26,7 +26,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRTV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime fuzz_pofile fuzz_ptpdataset \
+cmake --build "$build" --target fuzz_imagereaders fuzz_zipreader fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime fuzz_pofile fuzz_ptpdataset \
   fuzz_projectfile fuzz_componentpackage fuzz_componentinsert fuzz_camerajson fuzz_cloudjson fuzz_lottieexpressions fuzz_xmp -j4
 
 # The committed seed corpora (scripts/fuzz/make_seeds.sh writes them), which the fuzzers only read.
@@ -42,7 +42,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson|lottieexpressions|xmp) program=fuzz_$suffix ;;
+    zipreader|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson|lottieexpressions|xmp) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -2,7 +2,8 @@
 
 #include "base/wzsystemutils.h"
 #include "base/wzxmllimits.h"
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/hlxconfigskin.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/hlxconfigskinelementlogic.h"
@@ -26,7 +27,6 @@
 #include "skin/skinvariable.h"
 #include "skin/skinxmlroot.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -206,7 +206,7 @@ void Skin::clear()
     embeddedStylesheet = defaultEmbeddedStylesheet();
 }
 
-QByteArray Skin::writeXml(ZipArchive *archive) const
+QByteArray Skin::writeXml(ZipWriter *archive) const
 {
     assignScriptIds();
     QDomDocument document;
@@ -301,29 +301,29 @@ std::pair<QString, int> skinXmlRoot(const QString &xml)
     return read ? std::pair<QString, int>(root, children) : std::pair<QString, int>();
 }
 
-bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name)
+bool isSkinXmlEntryTooLarge(const ZipReader &archive, const QString &name)
 {
-    const int index = archive.indexOf(name);
+    const qsizetype index = archive.indexOf(name);
     if (index >= 0)
-        return qint64(archive.entries.at(index)->uncompressedSize) > MaxSkinXmlBytes;
+        return qint64(archive.entries().at(index).uncompressedSize) > MaxSkinXmlBytes;
     // Beyond what an archive entry may hold, the archive has left it out already.
     return std::any_of(archive.rejections().cbegin(), archive.rejections().cend(),
-                       [&name](const ZipArchive::Rejection &rejection) {
-                           return rejection.name == name && rejection.reason == ZipArchive::RejectReason::TooLarge;
+                       [&name](const ZipReader::Rejection &rejection) {
+                           return rejection.name == name && rejection.reason == ZipReader::RejectReason::TooLarge;
                        });
 }
 
-QString skinXmlEntryDamage(const ZipArchive &archive, const QString &name)
+QString skinXmlEntryDamage(const ZipReader &archive, const QString &name)
 {
-    for (const ZipArchive::Rejection &rejection : archive.rejections()) {
+    for (const ZipReader::Rejection &rejection : archive.rejections()) {
         if (rejection.name != name)
             continue;
         switch (rejection.reason) {
-        case ZipArchive::RejectReason::SizeMismatch:
+        case ZipReader::RejectReason::SizeMismatch:
             return Skin::tr("The archive's entry '%1' is damaged: it holds other data than its header says.").arg(name);
-        case ZipArchive::RejectReason::CrcMismatch:
+        case ZipReader::RejectReason::CrcMismatch:
             return Skin::tr("The archive's entry '%1' is damaged: its data do not match their checksum.").arg(name);
-        case ZipArchive::RejectReason::Truncated:
+        case ZipReader::RejectReason::Truncated:
             return Skin::tr("The archive ends inside its entry '%1'.").arg(name);
         default:
             return Skin::tr("The archive's entry '%1' cannot be read.").arg(name);
@@ -332,7 +332,7 @@ QString skinXmlEntryDamage(const ZipArchive &archive, const QString &name)
     return {};
 }
 
-int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
+int Skin::readXml(const QByteArray &xml, ZipReader *archive)
 {
     QDomDocument document;
     QString error;
@@ -408,27 +408,30 @@ namespace {
 
 // The pixels of the pictures an archive holds, each picture once however many entries hold its
 // bytes, counted as a load counts them against the document's budget.
-qint64 archivedPicturePixels(const ZipArchive &archive)
+qint64 archivedPicturePixels(const QByteArray &written)
 {
+    ZipReader archive(written, ZipReader::Bounds::Unbounded);
+    archive.open();
+    archive.readAll();
     QSet<QByteArray> counted;
     qint64 pixels = 0;
-    for (const ZipEntry *entry : archive.entries) {
-        const qint64 raster = announcedRasterPixels(entry->data);
-        const bool svg = entry->name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    for (const ZipReader::Entry &entry : archive.entries()) {
+        const qint64 raster = announcedRasterPixels(entry.data);
+        const bool svg = entry.name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
         if (raster == 0 && !svg)
             continue;
-        const QByteArray digest = QCryptographicHash::hash(entry->data, QCryptographicHash::Sha256);
+        const QByteArray digest = QCryptographicHash::hash(entry.data, QCryptographicHash::Sha256);
         if (counted.contains(digest))
             continue;
         counted.insert(digest);
-        pixels += raster != 0 ? raster : svgContents(entry->data).rasterPixels;
+        pixels += raster != 0 ? raster : svgContents(entry.data).rasterPixels;
     }
     return pixels;
 }
 
 } // namespace
 
-QString Skin::refusalToWrite(const QByteArray &xml, const ZipArchive &archive, bool pictureBudget) const
+QString Skin::refusalToWrite(const QByteArray &xml, const QByteArray &archive, bool pictureBudget) const
 {
     QString reason;
     if (!isWithinXmlLimits(xml, skinXmlLimits, &reason))
@@ -446,23 +449,25 @@ QString Skin::refusalToWrite(const QByteArray &xml, const ZipArchive &archive, b
 
 QString Skin::saveRefusal() const
 {
-    ZipArchive archive;
+    ZipWriter archive;
+    // Only looked at: deflating it would cost time for nothing.
+    archive.setCompression(ZipWriter::Compression::Store);
     const QByteArray xml = writeXml(&archive);
-    return refusalToWrite(xml, archive, true);
+    return refusalToWrite(xml, archive.bytes(), true);
 }
 
 int Skin::write(const QString &fileName, bool rememberName, bool pictureBudget, QByteArray *savedBytes)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     const QByteArray xml = writeXml(&archive);
-    m_saveError = refusalToWrite(xml, archive, pictureBudget);
+    archive.addFile(xml, QStringLiteral("skin.xml"));
+    m_saveError = refusalToWrite(xml, pictureBudget ? archive.bytes() : QByteArray(), pictureBudget);
     if (!m_saveError.isEmpty())
         return SaveBeyondLimits;
-    archive.addFile(xml, QStringLiteral("skin.xml"));
     if (rememberName)
         m_fileName = fileName;
     const int result = archive.save(fileName, savedBytes); // file-gate: writes the skin file the user saves
-    m_saveError = archive.saveError();
+    m_saveError = archive.errorString();
     return result;
 }
 
@@ -497,7 +502,6 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
 {
     m_fileName = fileName;
     m_showMessages = showMessages;
-    ZipArchive archive;
     WzGatedFile file = gate.openFile(fileName);
     if (file.refusal() != WzGatedFile::Refusal::None && file.refusal() != WzGatedFile::Refusal::Missing) {
         m_loadError = file.reason() + QLatin1Char('.');
@@ -508,10 +512,10 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
         return -1;
     }
     // The archive and the identity that its choices are kept under are exactly the bytes read.
-    QByteArray bytes = file.read(ZipArchive::MaxTotalSize + 1);
-    QBuffer buffer(&bytes);
-    if (file.isOpen() && buffer.open(QIODevice::ReadOnly))
-        archive.load(buffer);
+    const QByteArray bytes = file.read(ZipReader::MaxTotalSize + 1);
+    ZipReader archive(bytes);
+    if (file.isOpen())
+        archive.open();
     if (isSkinXmlEntryTooLarge(archive, QStringLiteral("skin.xml")))
         return refuseDocument(documentTooLargeReason(MaxSkinXmlBytes), 1, 1);
     // The archive reads an entry when the document asks for it: what is damaged is known after.
@@ -527,8 +531,8 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
         droppedElements = true;
     QStringList damaged;
     QStringList tooLarge;
-    for (const ZipArchive::Rejection &rejection : archive.rejections())
-        (rejection.reason == ZipArchive::RejectReason::TooLarge ? tooLarge : damaged) << rejection.name;
+    for (const ZipReader::Rejection &rejection : archive.rejections())
+        (rejection.reason == ZipReader::RejectReason::TooLarge ? tooLarge : damaged) << rejection.name;
     m_loadWarnings.clear();
     if (!damaged.isEmpty())
         m_loadWarnings
@@ -549,8 +553,11 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
 
 void Skin::copyFrom(const Skin &other)
 {
-    ZipArchive archive;
-    const QByteArray xml = other.writeXml(&archive);
+    ZipWriter written;
+    written.setCompression(ZipWriter::Compression::Store);
+    const QByteArray xml = other.writeXml(&written);
+    ZipReader archive(written.bytes(), ZipReader::Bounds::Unbounded);
+    archive.open();
     readXml(xml, &archive);
 }
 

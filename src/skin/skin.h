@@ -21,7 +21,8 @@ class QDomDocument;
 class SkinPictureStore;
 class SkinVariable;
 class WzProject;
-class ZipArchive;
+class ZipReader;
+class ZipWriter;
 
 // The most elements a skin may hold: what loading takes, and what pasting and inserting
 // components may bring a skin up to, so that the editor never saves a skin it cannot open: so
@@ -54,10 +55,10 @@ bool parseSkinXml(const QByteArray &xml, QDomDocument *document, QString *error,
                   int *column = nullptr, bool *beyondLimits = nullptr);
 // Whether the archive's entry of that name would inflate beyond what skin XML may hold, told
 // by its header before anything is inflated.
-bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name);
+bool isSkinXmlEntryTooLarge(const ZipReader &archive, const QString &name);
 // Why the archive left out its entry of that name when it was read (damaged, cut short); empty
 // when it did not. A document left out so is no document at all, not one that ends early.
-QString skinXmlEntryDamage(const ZipArchive &archive, const QString &name);
+QString skinXmlEntryDamage(const ZipReader &archive, const QString &name);
 
 // A skin document: the canvas settings of a player skin and the tree of its elements
 // under one root. Its file (".wzsk") is a ZIP archive holding "skin.xml" and the
@@ -120,8 +121,8 @@ public:
     QSharedPointer<Skin> independentCopy() const;
 
     // The bytes of "skin.xml"; the elements add their assets to the archive.
-    QByteArray writeXml(ZipArchive *archive) const;
-    int readXml(const QByteArray &xml, ZipArchive *archive);
+    QByteArray writeXml(ZipWriter *archive) const;
+    int readXml(const QByteArray &xml, ZipReader *archive);
     // Why the last load or readXml failed, shown or not; empty after a success.
     QString loadError() const { return m_loadError; }
     // What the last load left out of the file (damaged entries, pictures too large), one
@@ -216,7 +217,8 @@ private:
     // save(), with or without the budget of the pictures.
     int write(const QString &fileName, bool rememberName, bool pictureBudget, QByteArray *savedBytes = nullptr);
     // Why the written form may not go into a file (saveRefusal()); empty when it may.
-    QString refusalToWrite(const QByteArray &xml, const ZipArchive &archive, bool pictureBudget) const;
+    // archive: the written archive's bytes, looked at for the pictures' budget only.
+    QString refusalToWrite(const QByteArray &xml, const QByteArray &archive, bool pictureBudget) const;
 
     int m_version = CurrentVersion;
     bool m_showMessages = false;

@@ -551,7 +551,7 @@ void SkinElement::setMarkedRecursive(bool value)
 
 // ---- File ----
 
-void SkinElement::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElement::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     const int anchorValue = node->anchor();
     if (anchorValue >= 0 && anchorValue <= 8)
@@ -658,7 +658,7 @@ void SkinElement::readActions(HlxConfigSkinElement *node, const SkinSPtr &skin)
     }
 }
 
-void SkinElement::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElement::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     if (counter >= 0) {
         node->setElementType(typeId());

@@ -20,7 +20,8 @@ class SkinElementAction;
 class SkinElementLogicBlock;
 class SkinElementModifier;
 class SkinPictureStore;
-class ZipArchive;
+class ZipReader;
+class ZipWriter;
 
 using SkinSPtr = QSharedPointer<Skin>;
 using SkinElementSPtr = QSharedPointer<SkinElement>;
@@ -124,8 +125,8 @@ public:
     // The element's "element" node. The archive receives or supplies the kinds' asset
     // files and is null for plain XML (clipboard, undo snapshots). A negative counter
     // leaves out the element's own keys (the document writes its root that way).
-    virtual void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter);
-    virtual void readConfig(HlxConfigSkinElement *node, ZipArchive *archive);
+    virtual void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter);
+    virtual void readConfig(HlxConfigSkinElement *node, ZipReader *archive);
 
     virtual QRect rect() const;
     virtual QPointF pos() const;
@@ -170,7 +171,7 @@ public:
     void setMarkedRecursive(bool marked);
     // Creates the child of the node's kind, lets it read the node and appends it;
     // null (and nothing appended) for a node that yields no element.
-    SkinElementSPtr createChild(HlxConfigSkinElement *node, ZipArchive *archive);
+    SkinElementSPtr createChild(HlxConfigSkinElement *node, ZipReader *archive);
 
     // Queries over the tree. None of them changes it or caches anything; those that
     // need the skin return null or false once it is gone. Ids are free text, compared

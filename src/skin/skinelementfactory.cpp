@@ -80,7 +80,7 @@ SkinElementSPtr createSkinElement(int typeId, const SkinSPtr &skin)
     }
 }
 
-SkinElementSPtr SkinElement::createChild(HlxConfigSkinElement *node, ZipArchive *archive)
+SkinElementSPtr SkinElement::createChild(HlxConfigSkinElement *node, ZipReader *archive)
 {
     const SkinSPtr s = skin();
     if (!s)

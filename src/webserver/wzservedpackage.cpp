@@ -1,6 +1,6 @@
 #include "webserver/wzservedpackage.h"
 
-#include "base/zip/zipfilereader.h"
+#include "base/zip/zipreader.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,7 +28,7 @@ struct WzServedPackage::Opened
     struct stat version = {};
     // Null when the file is no package that can be read: remembered, so that each request does
     // not read its directory again.
-    std::unique_ptr<ZipFileReader> reader;
+    std::unique_ptr<ZipReader> reader;
 
     ~Opened()
     {
@@ -45,7 +45,7 @@ WzServedPackage::WzServedPackage(const QString &path)
 
 WzServedPackage::~WzServedPackage() = default;
 
-std::shared_ptr<const ZipFileReader> WzServedPackage::reader()
+std::shared_ptr<const ZipReader> WzServedPackage::reader()
 {
     QMutexLocker lock(&m_lock);
     const QByteArray native = QFile::encodeName(m_path);
@@ -64,7 +64,8 @@ std::shared_ptr<const ZipFileReader> WzServedPackage::reader()
             && S_ISREG(opened->version.st_mode)) {
             // The reader opens its entries by name: the name of the descriptor's own file.
             // file-gate: serves a package the user added to the preview server, read through the descriptor it checked
-            auto reader = std::make_unique<ZipFileReader>(QStringLiteral("/proc/self/fd/%1").arg(opened->descriptor));
+            auto reader = std::make_unique<ZipReader>(QStringLiteral("/proc/self/fd/%1").arg(opened->descriptor),
+                                                      ZipReader::Bounds::Unbounded);
             if (reader->open())
                 opened->reader = std::move(reader);
         }
@@ -75,7 +76,7 @@ std::shared_ptr<const ZipFileReader> WzServedPackage::reader()
     return {m_opened, m_opened->reader.get()};
 }
 
-std::optional<QFuture<QByteArray>> WzServedPackage::inflatedEntry(const std::shared_ptr<const ZipFileReader> &reader,
+std::optional<QFuture<QByteArray>> WzServedPackage::inflatedEntry(const std::shared_ptr<const ZipReader> &reader,
                                                                   qsizetype index)
 {
     if (!reader || index < 0 || index >= reader->entries().size()
@@ -96,7 +97,7 @@ std::optional<QFuture<QByteArray>> WzServedPackage::inflatedEntry(const std::sha
         return it.value();
     QFuture<QByteArray> inflated = QtConcurrent::run(&m_inflating, [this, reader, index] {
         QByteArray data;
-        if (reader->readEntry(index, maxKeptEntry, &data) != ZipFileReader::ReadResult::Read)
+        if (reader->readEntry(index, maxKeptEntry, &data) != ZipReader::ReadResult::Read)
             data.clear();
         keep(reader.get(), index, data.size());
         return data;
@@ -105,7 +106,7 @@ std::optional<QFuture<QByteArray>> WzServedPackage::inflatedEntry(const std::sha
     return inflated;
 }
 
-void WzServedPackage::keep(const ZipFileReader *reader, qsizetype index, qint64 size)
+void WzServedPackage::keep(const ZipReader *reader, qsizetype index, qint64 size)
 {
     QMutexLocker lock(&m_keptLock);
     if (m_keptFor != reader || !m_kept.contains(index))

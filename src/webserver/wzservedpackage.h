@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class ZipFileReader;
+class ZipReader;
 
 class WzServedPackage
 {
@@ -31,7 +31,7 @@ public:
     QString path() const { return m_path; }
     // The package's directory as the file at the path is now; null when it is no package that
     // can be read (no regular file, no ZIP archive, damaged).
-    std::shared_ptr<const ZipFileReader> reader();
+    std::shared_ptr<const ZipReader> reader();
 
     // The largest entry kept inflated for ranges, and what one package keeps of them at most.
     static constexpr qint64 maxKeptEntry = qint64(32) << 20;
@@ -39,20 +39,19 @@ public:
     // The whole content of the entry at that place of the reader's entries, inflated once; empty
     // when it cannot be read. Nothing for an entry larger than maxKeptEntry, which is not inflated
     // for a range.
-    std::optional<QFuture<QByteArray>> inflatedEntry(const std::shared_ptr<const ZipFileReader> &reader,
-                                                     qsizetype index);
+    std::optional<QFuture<QByteArray>> inflatedEntry(const std::shared_ptr<const ZipReader> &reader, qsizetype index);
 
 private:
     struct Opened;
     // Counts an inflated entry and drops the least recently asked for beyond the budget.
-    void keep(const ZipFileReader *reader, qsizetype index, qint64 size);
+    void keep(const ZipReader *reader, qsizetype index, qint64 size);
 
     const QString m_path;
     QMutex m_lock;
     std::shared_ptr<Opened> m_opened;
 
     QMutex m_keptLock;
-    const ZipFileReader *m_keptFor = nullptr; // the directory whose entries are kept
+    const ZipReader *m_keptFor = nullptr; // the directory whose entries are kept
     QHash<qsizetype, QFuture<QByteArray>> m_kept;
     QHash<qsizetype, qint64> m_keptSizes; // of those inflated already
     QList<qsizetype> m_keptOrder;         // least recently asked for first

@@ -2,7 +2,7 @@
 // page of a package, and the live-reload script inserted into served pages.
 #include "webserver/wzwebcientthread.h"
 
-#include "base/zip/zipfilereader.h"
+#include "base/zip/zipreader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,7 +124,7 @@ QByteArray WzWebCientThread::injectLiveReload(const QString &prefix, QIODevice *
     return bytes;
 }
 
-QByteArray WzWebCientThread::packageStartPage(const ZipFileReader *package)
+QByteArray WzWebCientThread::packageStartPage(const ZipReader *package)
 {
     QStringList names;
     if (package) {

@@ -2,8 +2,8 @@
 
 #include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
-#include "base/zip/zipfilereader.h"
 #include "base/zip/zipformat.h"
+#include "base/zip/zipreader.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzservedpackage.h"
 #include "webserver/wzwebserverlog.h"
@@ -419,7 +419,7 @@ WzWebCientThread::Listing WzWebCientThread::listing(const WzGatedFile &folder, c
 void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
                                          WzServedPackage &package, bool isGet, const WzByteRange &range)
 {
-    const std::shared_ptr<const ZipFileReader> zip = package.reader();
+    const std::shared_ptr<const ZipReader> zip = package.reader();
     if (rest.isEmpty()) {
         const QByteArray page = packageStartPage(zip.get());
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"

@@ -23,7 +23,7 @@ class QTimer;
 class WzFileGate;
 class WzGatedFile;
 class WzServedPackage;
-class ZipFileReader;
+class ZipReader;
 
 class WzWebCientThread : public QObject
 {
@@ -41,7 +41,7 @@ public:
     QByteArray injectLiveReload(const QString &prefix, QIODevice *page) const;
     // Start page of a package (null when it cannot be read): its "index.html", or a generated
     // player page.
-    static QByteArray packageStartPage(const ZipFileReader *package);
+    static QByteArray packageStartPage(const ZipReader *package);
     // What a served folder lists: the names of its folders and files that would be served.
     struct Listing
     {

@@ -14,7 +14,7 @@
 #include "support/exportfixture.h"
 #include "support/serveexport.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipwriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,7 +27,7 @@ bool writeReceivedSkin(const QString &skinFile, const QString &animation, const 
     QFile json(animation);
     if (!json.open(QIODevice::ReadOnly))
         return false;
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(json.readAll(), QStringLiteral("spin.json"));
     archive.addFile("<skin><version>5</version><width>640</width><height>480</height><elements>"
                     "<element><type>lottie</type><id>spin</id><width>64</width><height>64</height>"

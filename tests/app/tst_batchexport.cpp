@@ -2,7 +2,7 @@
 #include "app/wzbatchexport.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipwriter.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/formats/wzimagefilecheck.h"
@@ -1944,7 +1944,7 @@ void TestBatchExport::sharedPicturesCostOnce()
                + "<imageformat>2</imageformat><image>picture.png</image></element>";
         xml += "<element><type>image</type><id>t" + number + "</id>" + size + "<image>small.png</image></element>";
     }
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
     archive.addFile(svg, QStringLiteral("picture.svg"));
     archive.addFile(png, QStringLiteral("picture.png"));

@@ -3,7 +3,6 @@
 // Ctrl+S saves it, Ctrl+Q asks about it, and Generate writes it. A value the field does not take
 // is never saved: the user is told, and the window stays.
 #include "app/mainwindow/dlgobjectmainwindow.h"
-#include "base/zip/ziparchive.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/dockwidgethotspotlist.h"
@@ -40,6 +39,7 @@
 #include "skineditor/window/dialogskin2.h"
 #include "support/capturefiles.h"
 #include "support/modalanswerer.h"
+#include "support/ziptesting.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/fields/wzvideoidedit.h"
 #include "widgets/skin/skincombobox.h"
@@ -93,8 +93,7 @@ void typeInto(QLineEdit *field, const QString &text, bool replace = false)
 // The document of a skin file as its archive holds it.
 QByteArray skinDocument(const QString &path)
 {
-    ZipArchive archive;
-    return archive.load(path) == 0 ? archive.fileData(QStringLiteral("skin.xml")) : QByteArray();
+    return openedZipFile(path)->fileData(QStringLiteral("skin.xml"));
 }
 
 template <typename Kind>

@@ -11,7 +11,7 @@
 // wrote it, untouched, and the files changed from outside that no export wrote again. Random
 // sequences from kept seeds, so that CI replays the same ones; a failure names its seed and its
 // steps (RTV_OUTPUT_SEED=<seed> runs that one alone).
-#include "base/zip/zipfilereader.h"
+#include "base/zip/zipreader.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -79,7 +79,7 @@ struct Written
 Contents packageEntries(const QString &path)
 {
     Contents entries;
-    ZipFileReader zip(path);
+    ZipReader zip(path);
     if (!QFileInfo::exists(path) || !zip.open())
         return entries;
     for (const QString &name : zip.entryNames()) {

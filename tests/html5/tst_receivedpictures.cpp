@@ -8,7 +8,6 @@
 // small nodes; read within memory linear in its size, refused where a limit is passed, and a
 // photograph whose packet is refused named.
 #include "base/wzxmllimits.h"
-#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/wzimage.h"
 #include "output/wzobjectexport.h"
@@ -21,6 +20,7 @@
 #include "support/foldercontents.h"
 #include "support/hostilepictures.h"
 #include "support/seedrows.h"
+#include "support/ziptesting.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -154,12 +154,12 @@ ReceivedSkin writeReceivedSkin(QRandomGenerator &random, const QString &file)
         skin->externalizedColors = {exposed};
     }
     // One entry of the picture that every element names, as a stranger's skin holds it.
-    ZipArchive written;
+    ZipWriter written;
     QByteArray xml = skin->writeXml(&written);
     const QByteArray entry = received.svg ? QByteArray("picture.svg") : pictureName.toUtf8();
-    for (const ZipEntry *each : std::as_const(written.entries))
-        xml.replace('>' + each->name.toUtf8() + '<', '>' + entry + '<');
-    ZipArchive archive;
+    for (const ZipWriter::Entry &each : written.entries())
+        xml.replace('>' + each.name + '<', '>' + entry + '<');
+    ZipWriter archive;
     archive.addFile(xml, QStringLiteral("skin.xml"));
     archive.addFile(bytes, QString::fromLatin1(entry));
     if (archive.save(file) != 0)

@@ -1,5 +1,4 @@
 #include "base/wzsystemutils.h"
-#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementabstractrectangle.h"
@@ -22,6 +21,7 @@
 #include "skin/skinvariable.h"
 #include "support/hostilepictures.h"
 #include "support/warningfree.h"
+#include "support/ziptesting.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -66,7 +66,7 @@ public:
 QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml,
                       const QString &name = QStringLiteral("fixture.wzsk"))
 {
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(xml, QStringLiteral("skin.xml"));
     const QString file = dir.filePath(name);
     if (archive.save(file) != 0)
@@ -83,9 +83,7 @@ QString writeSkinOfPictures(const QTemporaryDir &dir, const QList<QByteArray> &p
 
 QByteArray skinXml(const QString &file)
 {
-    ZipArchive archive;
-    archive.load(file);
-    return archive.fileData(QStringLiteral("skin.xml"));
+    return openedZipFile(file)->fileData(QStringLiteral("skin.xml"));
 }
 
 QDomElement firstChild(const QDomNode &node, const char *tag)
@@ -280,10 +278,11 @@ SkinSPtr everyRecord()
 // "skin.xml" and every asset, as saving would write them.
 QMap<QString, QByteArray> writtenForm(const Skin &skin)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     QMap<QString, QByteArray> files{{QStringLiteral("skin.xml"), skin.writeXml(&archive)}};
-    for (const ZipEntry *entry : archive.entries)
-        files.insert(entry->name, entry->data);
+    const std::unique_ptr<ZipReader> written = readBack(archive);
+    for (const ZipReader::Entry &entry : readEntries(*written))
+        files.insert(entry.name, entry.data);
     return files;
 }
 
@@ -707,9 +706,9 @@ void tst_SkinFile::unreadableFiles_data()
 // by the header, before anything is inflated or parsed.
 void tst_SkinFile::oversizedDocumentIsNotInflated()
 {
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile("<skin/>", QStringLiteral("skin.xml"));
-    QByteArray bytes = archive.toByteArray();
+    QByteArray bytes = archive.bytes();
     const quint32 claimed = quint32(MaxSkinXmlBytes + 1);
     const auto claim = [&bytes, claimed](const QByteArray &signature, int sizeOffset) {
         const qsizetype header = bytes.indexOf(signature);
@@ -778,7 +777,7 @@ void tst_SkinFile::mostElementsFitTheReadSize()
         parent->appendChild(element);
         ++written;
     }
-    ZipArchive archive;
+    ZipWriter archive;
     const qint64 bytesPerElement = skin->writeXml(&archive).size() / written;
     QVERIFY2(bytesPerElement * MaxSkinElements <= MaxSkinXmlBytes, qPrintable(QString::number(bytesPerElement)));
 
@@ -807,7 +806,7 @@ void tst_SkinFile::unreadableFiles()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bad.wzsk"));
     if (isArchive) {
-        ZipArchive archive;
+        ZipWriter archive;
         archive.addFile(content, QLatin1String(content.isEmpty() ? "other.xml" : "skin.xml"));
         archive.save(file);
     } else if (!content.isEmpty()) {
@@ -856,13 +855,13 @@ void tst_SkinFile::damagedAssetsAreReported()
 {
     QTemporaryDir dir;
     // Only what the document names is read, and so only its damage is found.
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile("<skin><elements><element><type>image</type><id>b</id><image>button_1.png</image></element>"
                     "</elements></skin>",
                     QStringLiteral("skin.xml"));
     archive.addFile("picture", QStringLiteral("button_1.png"));
-    QByteArray bytes = archive.toByteArray();
-    bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1; // its CRC
+    QByteArray bytes = archive.bytes();
+    bytes[archive.entries().at(1).localHeaderOffset + 14] ^= 1; // its CRC
     const QString file = dir.filePath(QStringLiteral("damaged.wzsk"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -925,10 +924,11 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
     QCOMPARE(skin->loadWarnings(), QStringList(text));
     // Nothing of it reaches the element: what it would write back is empty.
     QCOMPARE(skin->root()->children.size(), 1);
-    ZipArchive written;
+    ZipWriter written;
     skin->writeXml(&written);
-    for (const ZipEntry *writtenEntry : std::as_const(written.entries))
-        QVERIFY2(writtenEntry->data.size() < 1024, qPrintable(writtenEntry->name));
+    const std::unique_ptr<ZipReader> read = readBack(written);
+    for (const ZipReader::Entry &writtenEntry : readEntries(*read))
+        QVERIFY2(writtenEntry.data.size() < 1024, qPrintable(writtenEntry.name));
 }
 
 void tst_SkinFile::onePictureIsReadOnce_data()

@@ -1,4 +1,3 @@
-#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
@@ -19,6 +18,7 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementfactory.h"
+#include "support/ziptesting.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -453,11 +453,13 @@ void tst_SkinKinds::roundTrip()
     const QString expected = plainXml(element);
 
     // Through the archive.
-    ZipArchive archive;
-    const QByteArray xml = skin->writeXml(&archive);
+    ZipWriter written;
+    const QByteArray xml = skin->writeXml(&written);
+    const std::unique_ptr<ZipReader> read = readBack(written);
+    ZipReader &archive = *read;
     QStringList names;
-    for (const ZipEntry *entry : std::as_const(archive.entries))
-        names << entry->name;
+    for (const ZipReader::Entry &entry : archive.entries())
+        names << entry.name;
     QCOMPARE(names, assets);
     QDomDocument document;
     QVERIFY(document.setContent(xml));

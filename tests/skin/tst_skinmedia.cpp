@@ -1,4 +1,4 @@
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/media/skinsvg.h"
@@ -270,11 +270,11 @@ void tst_SkinMedia::skinListsRoundTrip()
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("media.wzsk"));
     QCOMPARE(skin->save(fileName, false), 0);
-    ZipArchive archive;
-    QCOMPARE(archive.load(fileName), 0);
+    ZipReader archive(fileName);
+    QVERIFY(archive.open());
     QStringList names;
-    for (const ZipEntry *entry : std::as_const(archive.entries))
-        names << entry->name;
+    for (const ZipReader::Entry &entry : archive.entries())
+        names << entry.name;
     QCOMPARE(names, QStringList({QStringLiteral("snd_0.mp3"), QStringLiteral("snd_1.mp3"), QStringLiteral("snd_2.mp3"),
                                  QStringLiteral("snd_3.mp3"), QStringLiteral("__cb_4.js"), QStringLiteral("__cb_5.js"),
                                  QStringLiteral("__cb_6"), QStringLiteral("skin.xml")}));
@@ -325,7 +325,7 @@ void tst_SkinMedia::skinListDefaults()
         "<externalizedcolor><subcolor><colorcategory>nothing</colorcategory></subcolor>"
         "</externalizedcolor></skin>";
     auto skin = Skin::create();
-    ZipArchive archive;
+    ZipReader archive{QByteArray()}; // no entries
     QCOMPARE(skin->readXml(xml, &archive), 0);
     const SkinSoundSPtr sound = skin->sounds.first();
     QCOMPARE(sound->level, 1.0f);

@@ -7,7 +7,7 @@
 // document of such pictures, Lottie animations of many copies
 // (counted in a number or a text), layers, keyframes or gradient stops (and beside them one a designer makes), skin
 // documents of long names, and an archive whose header claims less than its entry holds.
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipwriter.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -33,7 +33,7 @@ inline QByteArray gzipOf(const QByteArray &data)
     constexpr qsizetype Adler32 = 4;
     const QByteArray compressed = qCompress(data, 9);
     QByteArray trailer(8, '\0');
-    qToLittleEndian(ZipArchive().crc32(data), trailer.data());
+    qToLittleEndian(ZipFormat::crc32(data), trailer.data());
     qToLittleEndian(quint32(data.size()), trailer.data() + 4);
     return QByteArray::fromHex("1f8b0800000000000203")
            + compressed.mid(LengthAndZlibHeader, compressed.size() - LengthAndZlibHeader - Adler32) + trailer;
@@ -43,9 +43,9 @@ inline QByteArray gzipOf(const QByteArray &data)
 // bytes than it does.
 inline QByteArray archiveUnderclaiming(const QString &name, const QByteArray &data)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(data, name);
-    QByteArray bytes = archive.toByteArray();
+    QByteArray bytes = archive.bytes();
     const quint32 claimed = quint32(data.size() / 2);
     qToLittleEndian(claimed, bytes.data() + bytes.indexOf("PK\x03\x04") + 22); // local header
     qToLittleEndian(claimed, bytes.data() + bytes.indexOf("PK\x01\x02") + 24); // central directory
@@ -58,7 +58,7 @@ inline QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
     QByteArray length(4, '\0');
     qToBigEndian(quint32(data.size()), length.data());
     QByteArray crc(4, '\0');
-    qToBigEndian(ZipArchive().crc32(type + data), crc.data());
+    qToBigEndian(ZipFormat::crc32(type + data), crc.data());
     return length + type + data + crc;
 }
 
@@ -138,7 +138,7 @@ inline QByteArray largestPicture(int index)
 // SVG element for an SVG document, an image element for any other picture.
 inline bool writeSkinOfPictures(const QString &file, const QList<QByteArray> &pictures)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     QByteArray xml = "<skin><elements>";
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         const bool svg = pictures.at(i).startsWith("<svg");
@@ -161,7 +161,7 @@ inline bool writeSkinWithPicture(const QString &file, const QByteArray &kind, co
     for (int i = 0; i < elements; ++i)
         xml += "<element><type>" + kind + "</type><id>big" + QByteArray::number(i)
                + "</id><width>40</width><height>20</height><" + key + ">" + entry.toUtf8() + "</" + key + "></element>";
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
     archive.addFile(picture, entry);
     return archive.save(file) == 0;

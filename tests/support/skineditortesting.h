@@ -3,11 +3,11 @@
 // Helpers of the skin controller tests: elements added to a model's tree, and the skin
 // file a skin saves, to compare states byte for byte.
 
-#include "base/zip/ziparchive.h"
 #include "skin/skinvariable.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
+#include "support/ziptesting.h"
 
 #include <QDomDocument>
 #include <QLoggingCategory>
@@ -34,10 +34,11 @@ QSharedPointer<Kind> carrier(const SkinModel2SPtr &model)
 // Everything the skin file holds: "skin.xml", then each asset with its name.
 inline QByteArray savedSkin(const Skin &skin)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     QByteArray bytes = skin.writeXml(&archive);
-    for (const ZipEntry *entry : std::as_const(archive.entries))
-        bytes += "\n--- " + entry->name.toUtf8() + '\n' + entry->data;
+    const std::unique_ptr<ZipReader> written = readBack(archive);
+    for (const ZipReader::Entry &entry : readEntries(*written))
+        bytes += "\n--- " + entry.name.toUtf8() + '\n' + entry.data;
     return bytes;
 }
 

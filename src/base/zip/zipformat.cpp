@@ -1,6 +1,9 @@
 #include "base/zip/zipformat.h"
 
 #include <QStringDecoder>
+#include <QStringList>
+
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -65,6 +68,21 @@ quint16 madeBy(quint16 flags)
     constexpr quint16 madeByMsDos = 20;
     constexpr quint16 madeByNtfs = (11 << 8) | 20;
     return flags & FlagUtf8Names ? madeByNtfs : madeByMsDos;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    return quint32(
+        ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+}
+
+bool isSafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+        return false;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
+        return false; // a drive letter
+    return !name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
 void dosDateTime(const QDateTime &when, quint16 *date, quint16 *time)

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// The record layouts and numbers of the ZIP format that the archive, the package writer and the
-// package reader share.
+// The record layouts and numbers of the ZIP format that the reader and the writer share.
 namespace ZipFormat {
 
 constexpr quint32 LocalHeaderSignature = 0x04034B50;
@@ -63,6 +62,13 @@ QByteArray encodeName(const QString &name, quint16 *flags);
 // MS-DOS as OEM text even with the UTF-8 flag; made on NTFS, the flag is honoured and the
 // attributes still mean DOS ones.
 quint16 madeBy(quint16 flags);
+
+// The CRC-32 of ZIP, zlib and PNG.
+quint32 crc32(const QByteArray &bytes);
+
+// Whether a name may be stored in or taken from an archive: not empty, "/" separated, no "..",
+// no absolute path or drive letter, so that no name can lead out of the folder it is unpacked in.
+bool isSafeEntryName(const QString &name);
 
 // The local time as MS-DOS stores it, clamped to the years it can hold.
 void dosDateTime(const QDateTime &when, quint16 *date, quint16 *time);

@@ -6,7 +6,7 @@
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
-#include "base/zip/zipstreamwriter.h"
+#include "base/zip/zipwriter.h"
 #include "image/wzexception.h"
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
@@ -209,7 +209,7 @@ int HtmlTemplateStep::writePackage(const HtmlTemplateDocument &document, const Q
         return refuse(reason);
     if (!file.open())
         return refuse(file.errorString());
-    ZipStreamWriter zip(&file);
+    ZipWriter zip(&file);
     const QDateTime now = QDateTime::currentDateTime();
     bool written =
         document.zipDocumentName.isEmpty() || zip.addEntry(document.zipDocumentName, document.pageText.toUtf8(), now);

@@ -25,7 +25,7 @@ QRect SkinElementAbstractRectangle::selectionRect(bool) const
                  int(height() + float(verticalBorderWidth()) + 2));
 }
 
-void SkinElementAbstractRectangle::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementAbstractRectangle::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     borderColor = node->borderColor();
@@ -42,7 +42,7 @@ void SkinElementAbstractRectangle::readConfig(HlxConfigSkinElement *node, ZipArc
     backgroundEnabled = node->backgroundEnabled();
 }
 
-void SkinElementAbstractRectangle::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementAbstractRectangle::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementResizable::writeConfig(node, archive, counter);
     node->setElementType(7);

@@ -28,8 +28,8 @@ public:
     int horizontalBorderWidth() const override { return borderLeftWidth() + borderRightWidth(); }
     int verticalBorderWidth() const override { return borderTopWidth() + borderBottomWidth(); }
     QRect selectionRect(bool withoutClones) const override;
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 7; }
 
     // Whether the border colour (any of the four, when split) is not fully opaque.

@@ -29,7 +29,7 @@ SkinElementButton::SkinElementButton(const SkinElementResizable &other)
 
 SkinElementButton::~SkinElementButton() = default;
 
-void SkinElementButton::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementButton::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementImage::readConfig(node, archive);
     while (images.size() < 3)
@@ -42,7 +42,7 @@ void SkinElementButton::readConfig(HlxConfigSkinElement *node, ZipArchive *archi
         loadImage(archive, active, 2);
 }
 
-void SkinElementButton::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementButton::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     const bool own = counter >= 0;
     SkinElementImage::writeConfig(node, archive, counter);

@@ -17,7 +17,7 @@ SkinElementCloner::SkinElementCloner(const SkinSPtr &skin)
 
 SkinElementCloner::~SkinElementCloner() = default;
 
-void SkinElementCloner::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementCloner::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     const SkinSPtr s = skin();
     if (!s)
@@ -46,7 +46,7 @@ void SkinElementCloner::readConfig(HlxConfigSkinElement *node, ZipArchive *archi
         mask = true;
 }
 
-void SkinElementCloner::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementCloner::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementContainer::writeConfig(node, archive, counter);
     node->setElementType(17);

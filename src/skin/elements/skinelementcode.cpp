@@ -43,7 +43,7 @@ bool SkinElementCode::notInHtml5() const
     return SkinElementResizable::notInHtml5() || id().startsWith(QLatin1String("_pre_"));
 }
 
-void SkinElementCode::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementCode::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     code = node->code();
@@ -66,7 +66,7 @@ void SkinElementCode::readConfig(HlxConfigSkinElement *node, ZipArchive *archive
     }
 }
 
-void SkinElementCode::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementCode::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementResizable::writeConfig(node, archive, counter);
     node->setElementType(22);

@@ -18,8 +18,8 @@ public:
 
     // Code whose id starts with "_pre_" belongs to the editor's preview only.
     bool notInHtml5() const override;
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 22; }
 
     QString code;

@@ -10,13 +10,13 @@ SkinElementContainer::SkinElementContainer(const SkinSPtr &skin)
 
 SkinElementContainer::~SkinElementContainer() = default;
 
-void SkinElementContainer::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementContainer::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     useSafeArea = node->useSafeArea();
 }
 
-void SkinElementContainer::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementContainer::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementResizable::writeConfig(node, archive, counter);
     node->setElementType(typeId());

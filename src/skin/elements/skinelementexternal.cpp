@@ -12,7 +12,7 @@ SkinElementExternal::SkinElementExternal(const SkinSPtr &skin)
 
 SkinElementExternal::~SkinElementExternal() = default;
 
-void SkinElementExternal::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementExternal::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementRectangle::readConfig(node, archive);
     unloadOnHide = node->unloadOnHide();
@@ -40,7 +40,7 @@ void SkinElementExternal::readConfig(HlxConfigSkinElement *node, ZipArchive *arc
         domNode.removeChild(child);
 }
 
-void SkinElementExternal::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementExternal::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementRectangle::writeConfig(node, archive, counter);
     node->setUnloadOnHide(unloadOnHide);

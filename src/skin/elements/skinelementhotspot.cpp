@@ -14,14 +14,14 @@ QRect SkinElementHotspot::selectionRect(bool) const
     return QRect(int(canvasX() - 10), int(canvasY() - 10), 20, 20);
 }
 
-void SkinElementHotspot::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementHotspot::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElement::readConfig(node, archive);
     distort = node->distort();
     distortDistance = node->distortDistance();
 }
 
-void SkinElementHotspot::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementHotspot::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElement::writeConfig(node, archive, counter);
     node->setElementType(12);

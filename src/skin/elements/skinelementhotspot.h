@@ -12,8 +12,8 @@ public:
     SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     QRect selectionRect(bool withoutClones) const override;
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 12; }
 
     bool distort = false;

@@ -40,7 +40,7 @@ SkinElementImage::SkinElementImage(const SkinElementResizable &other)
 
 SkinElementImage::~SkinElementImage() = default;
 
-void SkinElementImage::loadImage(ZipArchive *archive, const QString &name, int index)
+void SkinElementImage::loadImage(ZipReader *archive, const QString &name, int index)
 {
     while (images.size() <= index)
         images.append(WzSkinImageSPtr::create());
@@ -98,7 +98,7 @@ QString SkinElementImage::imageEntryName(int index, const QString &look) const
     return jsId() + look + QLatin1Char('.') + images.at(index)->format();
 }
 
-void SkinElementImage::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementImage::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     firstFrame = node->firstFrame();
@@ -111,7 +111,7 @@ void SkinElementImage::readConfig(HlxConfigSkinElement *node, ZipArchive *archiv
     images.first()->setName(node->imageNormalSourceFile());
 }
 
-void SkinElementImage::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementImage::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     const bool own = counter >= 0;
     SkinElementResizable::writeConfig(node, archive, counter);

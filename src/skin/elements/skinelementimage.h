@@ -19,8 +19,8 @@ public:
 
     // Pixel-exact: a transparent pixel of the first bitmap is not a hit.
     bool hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const override;
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 3; }
     void visitPictures(const std::function<void(const void *data)> &visit) const override;
     bool admitPictures(SkinPictureStore &store) override;
@@ -28,7 +28,7 @@ public:
 
     // Fills the record at index from the archive entry called name, or, without an
     // archive, from name taken as the Base64 form of the image.
-    void loadImage(ZipArchive *archive, const QString &name, int index);
+    void loadImage(ZipReader *archive, const QString &name, int index);
 
     bool firstFrame = false;
     int imageFormat = 0; // 0 PNG, 1 JPEG, 2 the source file unchanged

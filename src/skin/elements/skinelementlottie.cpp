@@ -240,7 +240,7 @@ const WzDigestedBytes &SkinElementLottie::digestedAnimation() const
     return m_digestedAnimation;
 }
 
-void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     takeAnimation(readSkinGraphic(node, archive, "lottiefile"));
@@ -255,7 +255,7 @@ void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipArchive *archi
     lottieAlignment = node->lottieAlignment();
 }
 
-void SkinElementLottie::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementLottie::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     const bool own = counter >= 0;
     SkinElementResizable::writeConfig(node, archive, counter);

@@ -19,8 +19,8 @@ public:
     ~SkinElementLottie() override;
     SkinElementSPtr clone() const override { return cloneOf(*this); }
 
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 21; }
 
     QString lottieSourceFile;

@@ -54,7 +54,7 @@ QRect SkinElementMarker::rectWithChildren(bool withoutClones) const
     return result;
 }
 
-void SkinElementMarker::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementMarker::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElement::readConfig(node, archive);
     m_normalCloneId = node->normalCloneId();
@@ -62,7 +62,7 @@ void SkinElementMarker::readConfig(HlxConfigSkinElement *node, ZipArchive *archi
     m_nodeId = node->nodeId();
 }
 
-void SkinElementMarker::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementMarker::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElement::writeConfig(node, archive, counter);
     node->setElementType(16);

@@ -15,8 +15,8 @@ public:
     QRect selectionRect(bool withoutClones) const override;
     // The marker's place united with its two clones placed there, unless withoutClones.
     QRect rectWithChildren(bool withoutClones) const override;
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 16; }
 
     QString normalCloneId() const { return m_normalCloneId; }

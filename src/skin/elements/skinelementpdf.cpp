@@ -9,7 +9,7 @@ SkinElementPdf::SkinElementPdf(const SkinSPtr &skin)
 
 SkinElementPdf::~SkinElementPdf() = default;
 
-void SkinElementPdf::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementPdf::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementRectangle::readConfig(node, archive);
     pdfFile = node->pdfFile();
@@ -25,7 +25,7 @@ void SkinElementPdf::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
     unloadOnHide = node->unloadOnHide();
 }
 
-void SkinElementPdf::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementPdf::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementRectangle::writeConfig(node, archive, counter);
     node->setElementType(20);

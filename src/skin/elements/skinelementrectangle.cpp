@@ -9,7 +9,7 @@ SkinElementRectangle::SkinElementRectangle(const SkinSPtr &skin)
 
 SkinElementRectangle::~SkinElementRectangle() = default;
 
-void SkinElementRectangle::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementRectangle::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementAbstractRectangle::readConfig(node, archive);
     borderRadius = node->borderRadius();
@@ -17,7 +17,7 @@ void SkinElementRectangle::readConfig(HlxConfigSkinElement *node, ZipArchive *ar
     readSkinSplitValues(node->borderRadiusSplitValues(), borderRadiusSplitValues);
 }
 
-void SkinElementRectangle::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementRectangle::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementAbstractRectangle::writeConfig(node, archive, counter);
     node->setElementType(7);

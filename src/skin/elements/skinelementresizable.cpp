@@ -1,6 +1,7 @@
 #include "skin/elements/skinelementresizable.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/media/wzskinimage.h"
@@ -73,7 +74,7 @@ void SkinElementResizable::setHeightFromPixels(int pixels)
         m_height = float(pixels) / float(whole) * 100;
 }
 
-void SkinElementResizable::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementResizable::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElement::readConfig(node, archive);
     m_width = node->width();
@@ -90,7 +91,7 @@ void SkinElementResizable::readConfig(HlxConfigSkinElement *node, ZipArchive *ar
     readSkinSplitValues(node->imageBorderRadiusSplitValues(), imageBorderRadiusSplitValues);
 }
 
-void SkinElementResizable::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementResizable::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElement::writeConfig(node, archive, counter);
     node->setElementType(typeId());
@@ -108,7 +109,7 @@ void SkinElementResizable::writeConfig(HlxConfigSkinElement *node, ZipArchive *a
     node->setImageBorderRadiusSplitValues(skinSplitValueTexts(imageBorderRadiusSplitValues));
 }
 
-void writeSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key, const QString &entryName,
+void writeSkinGraphic(HlxConfigSkinElement *node, ZipWriter *archive, const QByteArray &key, const QString &entryName,
                       const QByteArray &data)
 {
     if (!archive) {
@@ -119,7 +120,7 @@ void writeSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QBy
     archive->addFile(data, node->stringValue(key, QString()));
 }
 
-QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key)
+QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipReader *archive, const QByteArray &key)
 {
     const QString text = node->stringValue(key, QString());
     if (text.isEmpty())

@@ -16,8 +16,8 @@ public:
     float height() const override;
     float widthPercent() const override;
     float heightPercent() const override;
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 2; }
 
     // The stored values, in their units.
@@ -55,11 +55,11 @@ private:
 
 // A graphic of an element kind under its key: with an archive the key names an entry
 // (entryName) holding the data, without one it holds the data as Base64.
-void writeSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key, const QString &entryName,
+void writeSkinGraphic(HlxConfigSkinElement *node, ZipWriter *archive, const QByteArray &key, const QString &entryName,
                       const QByteArray &data);
 // The graphic under the key; empty when the key or its entry is missing or beyond what a skin
 // takes (readSkinPicture).
-QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key);
+QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipReader *archive, const QByteArray &key);
 
 // Four per-side or per-corner values: taken only when the node holds exactly four,
 // texts that are not numbers reading as 0.

@@ -68,7 +68,7 @@ float SkinElementScrollarea::calculatedInnerHeight() const
     });
 }
 
-void SkinElementScrollarea::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementScrollarea::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     const SkinSPtr s = skin();
     if (!s)
@@ -95,7 +95,7 @@ void SkinElementScrollarea::readConfig(HlxConfigSkinElement *node, ZipArchive *a
     scrollbarsWidth = node->scrollbarsWidth();
 }
 
-void SkinElementScrollarea::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementScrollarea::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementAbstractRectangle::writeConfig(node, archive, counter);
     node->setElementType(10);

@@ -11,8 +11,8 @@ public:
     ~SkinElementScrollarea() override;
     SkinElementSPtr clone() const override { return cloneOf(*this); }
 
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 10; }
 
     // The scrollable size in pixels; "auto" measures the content.

@@ -12,7 +12,7 @@ SkinElementSeekbar::SkinElementSeekbar(const SkinSPtr &skin)
 
 SkinElementSeekbar::~SkinElementSeekbar() = default;
 
-void SkinElementSeekbar::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementSeekbar::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementRectangle::readConfig(node, archive);
     downloadProgressColor = node->downloadProgressColor();
@@ -23,7 +23,7 @@ void SkinElementSeekbar::readConfig(HlxConfigSkinElement *node, ZipArchive *arch
     mediaElement = node->mediaElement();
 }
 
-void SkinElementSeekbar::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementSeekbar::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementRectangle::writeConfig(node, archive, counter);
     node->setElementType(19);

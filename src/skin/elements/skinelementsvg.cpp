@@ -1,6 +1,6 @@
 #include "skin/elements/skinelementsvg.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
 #include "config/hlxconfigskinelement.h"
 #include "skin/media/skinpicturestore.h"
 
@@ -49,7 +49,7 @@ void SkinElementSvg::releasePixels()
     activeImage = QImage();
 }
 
-void SkinElementSvg::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementSvg::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     firstFrame = node->firstFrame();
@@ -67,7 +67,7 @@ void SkinElementSvg::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
     activeData = look("imageactive");
 }
 
-void SkinElementSvg::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementSvg::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     const bool own = counter >= 0;
     SkinElementResizable::writeConfig(node, archive, counter);

@@ -14,8 +14,8 @@ public:
     ~SkinElementSvg() override;
     SkinElementSPtr clone() const override { return cloneOf(*this); }
 
-    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
-    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    void writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipReader *archive) override;
     int typeId() const override { return 13; }
     void visitPictures(const std::function<void(const void *data)> &visit) const override;
     bool admitPictures(SkinPictureStore &store) override;

@@ -15,7 +15,7 @@ SkinElementText::SkinElementText(const SkinSPtr &skin)
 
 SkinElementText::~SkinElementText() = default;
 
-void SkinElementText::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementText::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementRectangle::readConfig(node, archive);
     m_text = node->text();
@@ -47,7 +47,7 @@ void SkinElementText::readConfig(HlxConfigSkinElement *node, ZipArchive *archive
     }
 }
 
-void SkinElementText::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementText::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementRectangle::writeConfig(node, archive, counter);
     node->setElementType(8);

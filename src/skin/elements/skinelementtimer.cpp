@@ -11,7 +11,7 @@ SkinElementTimer::SkinElementTimer(const SkinSPtr &skin)
 
 SkinElementTimer::~SkinElementTimer() = default;
 
-void SkinElementTimer::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementTimer::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     timeout = node->timeout();
@@ -19,7 +19,7 @@ void SkinElementTimer::readConfig(HlxConfigSkinElement *node, ZipArchive *archiv
     timerRepeat = skinTimerRepeatKeys.id(node->stringValue("timerrepeat", QStringLiteral("oneshot")));
 }
 
-void SkinElementTimer::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementTimer::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementResizable::writeConfig(node, archive, counter);
     node->setElementType(11);

@@ -10,7 +10,7 @@ SkinElementVideo::SkinElementVideo(const SkinSPtr &skin)
 
 SkinElementVideo::~SkinElementVideo() = default;
 
-void SkinElementVideo::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+void SkinElementVideo::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
     videoType = skinVideoTypeKeys.id(node->stringValue("videotype", QStringLiteral("file")));
@@ -24,7 +24,7 @@ void SkinElementVideo::readConfig(HlxConfigSkinElement *node, ZipArchive *archiv
     unloadOnHide = node->unloadOnHide();
 }
 
-void SkinElementVideo::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+void SkinElementVideo::writeConfig(HlxConfigSkinElement *node, ZipWriter *archive, int &counter)
 {
     SkinElementResizable::writeConfig(node, archive, counter);
     node->setElementType(18);

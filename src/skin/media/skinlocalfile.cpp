@@ -1,10 +1,11 @@
 #include "skin/media/skinlocalfile.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/hlxconfigskinlocalfile.h"
 #include "skin/media/wzskinimage.h"
 
-void SkinLocalFile::writeConfig(HlxConfigSkinLocalFile *node, ZipArchive *archive) const
+void SkinLocalFile::writeConfig(HlxConfigSkinLocalFile *node, ZipWriter *archive) const
 {
     node->setFileName(fileName);
     if (!archive) {
@@ -12,7 +13,7 @@ void SkinLocalFile::writeConfig(HlxConfigSkinLocalFile *node, ZipArchive *archiv
         return;
     }
     // The running number keeps names apart; the suffix only helps a reader of the archive.
-    QString name = QStringLiteral("__cb_%1").arg(archive->entries.size());
+    QString name = QStringLiteral("__cb_%1").arg(archive->entries().size());
     const QString suffix = skinAssetSuffix(fileName);
     if (!suffix.isEmpty())
         name += QLatin1Char('.') + suffix;
@@ -20,7 +21,7 @@ void SkinLocalFile::writeConfig(HlxConfigSkinLocalFile *node, ZipArchive *archiv
     node->setBinFileName(name);
 }
 
-void SkinLocalFile::readConfig(HlxConfigSkinLocalFile *node, ZipArchive *archive)
+void SkinLocalFile::readConfig(HlxConfigSkinLocalFile *node, ZipReader *archive)
 {
     fileName = node->fileName();
     const QString bin = node->binFileName();

@@ -1,6 +1,6 @@
 #include "skin/media/skinpicturestore.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
 #include "skin/media/skinsvg.h"
 
 #include <QCoreApplication>
@@ -90,17 +90,17 @@ void SkinPictureStore::adoptPicturesOf(const SkinPictureStore &other)
     m_uses = other.m_uses;
 }
 
-SkinPictureStore::Picture SkinPictureStore::raster(ZipArchive *archive, const QString &reference)
+SkinPictureStore::Picture SkinPictureStore::raster(ZipReader *archive, const QString &reference)
 {
     return take(Kind::Raster, archive, reference);
 }
 
-QByteArray SkinPictureStore::svg(ZipArchive *archive, const QString &reference)
+QByteArray SkinPictureStore::svg(ZipReader *archive, const QString &reference)
 {
     return take(Kind::Svg, archive, reference).bytes;
 }
 
-SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipArchive *archive, const QString &name)
+SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipReader *archive, const QString &name)
 {
     const Reference reference{kind, archive != nullptr, name};
     if (const auto refused = m_refused.constFind(reference); refused != m_refused.cend()) {
@@ -112,7 +112,7 @@ SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipArchive *archive,
         if (refusal != Refusal::BeyondBudget || m_readings > 0)
             m_refused.insert(reference, refusal);
         if (archive)
-            archive->refuse(name, ZipArchive::RejectReason::TooLarge);
+            archive->refuse(name, ZipReader::RejectReason::TooLarge);
         m_refusals.append(refusal);
         return Picture();
     };

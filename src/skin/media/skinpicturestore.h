@@ -20,7 +20,7 @@
 class QPainter;
 class QRectF;
 class QSvgRenderer;
-class ZipArchive;
+class ZipReader;
 
 // Most pixels the pictures of one skin document decode into together, each counted once however
 // many elements show it: raster pictures and the raster pictures inside SVG pictures. Four
@@ -72,11 +72,11 @@ public:
     void adoptPicturesOf(const SkinPictureStore &other);
 
     // The raster picture the reference names; empty as readSkinPicture() leaves it, or refused.
-    Picture raster(ZipArchive *archive, const QString &reference);
+    Picture raster(ZipReader *archive, const QString &reference);
     // The SVG document the reference names, weighed by the raster pictures inside it; empty as
     // readSkinPicture() leaves it, when those pictures hold more than MaxSkinPicturePixels, or
     // refused.
-    QByteArray svg(ZipArchive *archive, const QString &reference);
+    QByteArray svg(ZipReader *archive, const QString &reference);
     // A picture brought in from outside the document (a file, a drop, the clipboard, a drawing):
     // the store's copy, to be given to the elements that show it, or nothing when refused. A
     // raster picture without its decoded image is decoded here.
@@ -173,7 +173,7 @@ private:
         quint64 lastUse = 0;
     };
 
-    Picture take(Kind kind, ZipArchive *archive, const QString &name);
+    Picture take(Kind kind, ZipReader *archive, const QString &name);
     // The held picture, decoded again when its pixels were let go.
     Picture shown(int number);
     // The number of a held picture of that kind and bytes; -1 when there is none.

@@ -1,6 +1,7 @@
 #include "skin/media/skinsound.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/hlxconfigskinsound.h"
 
 SkinSound::SkinSound(const QSharedPointer<Skin> &skin)
@@ -10,7 +11,7 @@ SkinSound::SkinSound(const QSharedPointer<Skin> &skin)
 
 SkinSound::~SkinSound() = default;
 
-void SkinSound::writeConfig(HlxConfigSkinSound *node, ZipArchive *archive, int index) const
+void SkinSound::writeConfig(HlxConfigSkinSound *node, ZipWriter *archive, int index) const
 {
     const QString name = QStringLiteral("snd_%1.mp3").arg(index);
     node->setId(m_id);
@@ -22,7 +23,7 @@ void SkinSound::writeConfig(HlxConfigSkinSound *node, ZipArchive *archive, int i
         archive->addFile(data, name);
 }
 
-void SkinSound::readConfig(HlxConfigSkinSound *node, ZipArchive *archive)
+void SkinSound::readConfig(HlxConfigSkinSound *node, ZipReader *archive)
 {
     m_id = node->id();
     level = float(node->level());

@@ -8,7 +8,8 @@
 
 class HlxConfigSkinSound;
 class Skin;
-class ZipArchive;
+class ZipReader;
+class ZipWriter;
 
 // Most bytes of a sound file a user adds to a skin: several minutes of music fit.
 inline constexpr qint64 MaxSkinSoundBytes = qint64(64) << 20;
@@ -28,8 +29,8 @@ public:
 
     // The node of the sound at that position of the skin's list; its data goes into
     // the archive when there is one.
-    void writeConfig(HlxConfigSkinSound *node, ZipArchive *archive, int index) const;
-    void readConfig(HlxConfigSkinSound *node, ZipArchive *archive);
+    void writeConfig(HlxConfigSkinSound *node, ZipWriter *archive, int index) const;
+    void readConfig(HlxConfigSkinSound *node, ZipReader *archive);
 
     float level = 1.0f;
     int frame = 0;

@@ -1,6 +1,6 @@
 #include "skin/media/wzskinimage.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
 #include "skin/media/skinsvg.h"
 
 #include <QBuffer>
@@ -113,14 +113,14 @@ QImage decodeRasterImage(const QByteArray &bytes, QSize box)
     return readRaster(&buffer, rasterImageFormat(bytes), box);
 }
 
-QByteArray readSkinPicture(ZipArchive *archive, const QString &reference)
+QByteArray readSkinPicture(ZipReader *archive, const QString &reference)
 {
     const QByteArray bytes =
         archive ? archive->fileData(reference, MaxSkinPictureBytes) : QByteArray::fromBase64(reference.toLatin1());
     if (isWithinPictureBounds(bytes))
         return bytes;
     if (archive)
-        archive->refuse(reference, ZipArchive::RejectReason::TooLarge);
+        archive->refuse(reference, ZipReader::RejectReason::TooLarge);
     return {};
 }
 

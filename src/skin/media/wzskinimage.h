@@ -10,7 +10,7 @@
 #include <QStringList>
 
 class QSvgRenderer;
-class ZipArchive;
+class ZipReader;
 
 // Most pixels of a raster picture a skin takes: a background for a 5K screen (5120 × 2880)
 // fits, and a picture decodes into at most 64 MiB.
@@ -86,7 +86,7 @@ QImage readRasterImage(const QString &fileName, const WzFileGate &gate);
 // a raster picture of more than MaxSkinPicturePixels; the archive then lists the entry among
 // its rejections as too large. Skins come from strangers: nothing beyond that is inflated or
 // decoded.
-QByteArray readSkinPicture(ZipArchive *archive, const QString &reference);
+QByteArray readSkinPicture(ZipReader *archive, const QString &reference);
 // Whether picture bytes stay within MaxSkinPictureBytes and, for a raster picture, the pixels.
 bool isWithinPictureBounds(const QByteArray &bytes);
 

@@ -4,7 +4,7 @@
 #include "skineditor/components/skincomponentpackage.h"
 
 #include "base/wzsystemutils.h"
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 
@@ -181,8 +181,7 @@ QStringList SkinComponentLibrary::widgetTitles(const QString &category) const
 {
     QStringList titles;
     for (const QFileInfo &file : widgetFiles(category)) {
-        ZipArchive archive;
-        SkinComponentPackage::load(archive, file.absoluteFilePath());
+        ZipReader archive = SkinComponentPackage::opened(file.absoluteFilePath());
         const QString title = SkinComponentPackage::title(archive);
         if (!title.isEmpty())
             titles.append(title);
@@ -193,8 +192,7 @@ QStringList SkinComponentLibrary::widgetTitles(const QString &category) const
 QFileInfo SkinComponentLibrary::findWidgetFile(const QString &title, const QString &category) const
 {
     for (const QFileInfo &file : widgetFiles(category)) {
-        ZipArchive archive;
-        SkinComponentPackage::load(archive, file.absoluteFilePath());
+        ZipReader archive = SkinComponentPackage::opened(file.absoluteFilePath());
         if (archive.indexOf(SkinComponentPackage::InfoEntry) < 0)
             continue;
         const QDomDocument info = SkinComponentPackage::parsedXml(archive.fileData(SkinComponentPackage::InfoEntry));

@@ -1,15 +1,20 @@
 #include "skineditor/components/skincomponentpackage.h"
 
 #include "base/wzxmllimits.h"
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+
+#include <algorithm>
 
 namespace SkinComponentPackage {
 
@@ -30,7 +35,7 @@ QByteArray pngBytes(const QImage &image)
 
 // An XML entry parsed within the bounds of a skin's; one that would inflate beyond them is
 // not inflated at all.
-QDomDocument entryXml(ZipArchive &archive, const QString &name, QString *error = nullptr)
+QDomDocument entryXml(ZipReader &archive, const QString &name, QString *error = nullptr)
 {
     if (isSkinXmlEntryTooLarge(archive, name)) {
         if (error)
@@ -47,16 +52,42 @@ QDomDocument entryXml(ZipArchive &archive, const QString &name, QString *error =
     return parsedXml(bytes, error);
 }
 
-// Sets the entry's data, adding the entry when the archive has none of that name.
-void setEntry(ZipArchive &archive, const QString &name, const QByteArray &data)
+// Saves the archive to path; false with the system's reason in error.
+bool saved(ZipWriter &archive, const QString &path, QString *error)
 {
-    const int index = archive.indexOf(name);
-    if (index < 0) {
-        archive.addFile(data, name);
-        return;
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
+    if (archive.save(path) == 0)
+        return true;
+    if (error)
+        *error = !archive.errorString().isEmpty()
+                     ? archive.errorString()
+                     : QCoreApplication::translate("SkinComponentLibrary", "the file '%1' could not be written")
+                           .arg(QDir::toNativeSeparators(path));
+    return false;
+}
+
+// Saves the package read into path again: every entry it holds, known or not, in its place, the
+// first of each changed name with its new data, and the changed names it did not hold after them.
+bool savedWithChanges(ZipReader &archive, QList<std::pair<QString, QByteArray>> changes, const QString &path,
+                      QString *error = nullptr)
+{
+    archive.readAll();
+    ZipWriter written;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const ZipReader::Entry &entry : archive.entries()) {
+        const auto change = std::find_if(changes.begin(), changes.end(),
+                                         [&entry](const auto &each) { return each.first == entry.name; });
+        if (change == changes.end()) {
+            written.addEntry(entry.name, entry.data, now);
+            continue;
+        }
+        written.addEntry(entry.name, change->second, now);
+        changes.erase(change);
     }
-    archive.fileData(name); // reads the stored bytes so that save() keeps a sound entry
-    archive.entries[index]->data = data;
+    for (const auto &[name, data] : std::as_const(changes))
+        written.addFile(data, name);
+    return saved(written, path, error);
 }
 
 // The text of the root's last direct child of that name; empty when there is none.
@@ -91,31 +122,25 @@ QDomDocument parsedXml(const QByteArray &bytes, QString *error)
     return document;
 }
 
-// Saves the archive to path; false with the system's reason in error.
-bool saved(ZipArchive &archive, const QString &path, QString *error)
-{
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    if (archive.save(path) == 0)
-        return true;
-    if (error)
-        *error = !archive.saveError().isEmpty()
-                     ? archive.saveError()
-                     : QCoreApplication::translate("SkinComponentLibrary", "the file '%1' could not be written")
-                           .arg(QDir::toNativeSeparators(path));
-    return false;
-}
-
-bool load(ZipArchive &archive, const QString &path)
+ZipReader opened(const QString &path, bool *read)
 {
     const QFileInfo info(path);
+    QByteArray bytes;
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
     // are plain folder names
-    if (!info.isFile() || info.size() > MaxPackageBytes)
-        return false;
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    return archive.load(info.canonicalFilePath()) == 0;
+    if (info.isFile() && info.size() <= MaxPackageBytes) {
+        // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
+        // names are plain folder names
+        QFile file(info.canonicalFilePath());
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.read(MaxPackageBytes);
+    }
+    // A reader that is not opened has no entries: a missing or unreadable file holds nothing.
+    ZipReader archive(bytes);
+    const bool isRead = !bytes.isEmpty() && archive.open();
+    if (read)
+        *read = isRead;
+    return archive;
 }
 
 QString newPackagePath(const QDir &folder, const QString &title)
@@ -185,8 +210,7 @@ QByteArray serialisedInfo(const QDomDocument &infoXml)
 
 SkinWidget *read(const QFileInfo &file, const QString &category, QSize previewBox, QString *error)
 {
-    ZipArchive archive;
-    load(archive, file.absoluteFilePath());
+    ZipReader archive = opened(file.absoluteFilePath());
     if (archive.indexOf(InfoEntry) < 0)
         return nullptr;
     auto *widget = new SkinWidget;
@@ -241,8 +265,7 @@ SkinWidget *read(const QFileInfo &file, const QString &category, QSize previewBo
 
 QString version(const QString &file)
 {
-    ZipArchive archive;
-    load(archive, file);
+    ZipReader archive = opened(file);
     if (archive.indexOf(InfoEntry) < 0)
         return QStringLiteral("0");
     const QDomDocument info = entryXml(archive, InfoEntry);
@@ -251,7 +274,7 @@ QString version(const QString &file)
     return lastChildText(info, QStringLiteral("version"));
 }
 
-QDomDocument componentXml(ZipArchive &archive, QString *error)
+QDomDocument componentXml(ZipReader &archive, QString *error)
 {
     if (archive.indexOf(ComponentEntry) >= 0)
         return entryXml(archive, ComponentEntry, error);
@@ -264,12 +287,11 @@ QDomDocument componentXml(ZipArchive &archive, QString *error)
 
 QDomDocument componentXml(const QString &file, QString *error)
 {
-    ZipArchive archive;
-    load(archive, file);
+    ZipReader archive = opened(file);
     return componentXml(archive, error);
 }
 
-QString title(ZipArchive &archive)
+QString title(ZipReader &archive)
 {
     if (archive.indexOf(InfoEntry) < 0)
         return QString();
@@ -279,7 +301,7 @@ QString title(ZipArchive &archive)
 bool writeNew(const QString &path, const QString &title, const QString &author, const QByteArray &skinXml,
               const QImage &preview, QString *error)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(skinXml, ComponentEntry);
     archive.addFile(pngBytes(preview), PreviewEntry);
     archive.addFile(newInfoXml(title, author), InfoEntry);
@@ -296,49 +318,41 @@ bool replace(const QString &path, const QByteArray &skinXml, const QImage &previ
             *error = QCoreApplication::translate("SkinComponentLibrary", "the file '%1' is not there").arg(name);
         return false;
     }
-    ZipArchive archive;
-    if (!load(archive, path)) {
+    bool read = false;
+    ZipReader archive = opened(path, &read);
+    if (!read) {
         if (error)
             *error = QCoreApplication::translate("SkinComponentLibrary", "the file '%1' cannot be read").arg(name);
         return false;
     }
-    archive.readAll(); // every entry, known or not, goes back into the saved archive
-    setEntry(archive, PreviewEntry, pngBytes(preview));
-    setEntry(archive, ComponentEntry, skinXml);
+    QList<std::pair<QString, QByteArray>> changes{{PreviewEntry, pngBytes(preview)}, {ComponentEntry, skinXml}};
     if (archive.indexOf(InfoEntry) >= 0) {
         QDomDocument info = entryXml(archive, InfoEntry);
         stampVersions(info);
-        setEntry(archive, InfoEntry, serialisedInfo(info));
+        changes.append({InfoEntry, serialisedInfo(info)});
     }
-    return saved(archive, path, error);
+    return savedWithChanges(archive, changes, path, error);
 }
 
 bool writeInfoItem(const QString &path, const QString &item, const QString &itemText)
 {
-    ZipArchive archive;
-    if (!load(archive, path) || archive.indexOf(InfoEntry) < 0)
+    bool read = false;
+    ZipReader archive = opened(path, &read);
+    if (!read || archive.indexOf(InfoEntry) < 0)
         return false;
     archive.readAll();
     QDomDocument info = entryXml(archive, InfoEntry);
     if (info.isNull())
         return false;
     writeUpdateInfoItem(info, item, itemText);
-    setEntry(archive, InfoEntry, serialisedInfo(info));
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    return archive.save(path) == 0;
+    return savedWithChanges(archive, {{InfoEntry, serialisedInfo(info)}}, path);
 }
 
 bool writePreview(const QString &path, const QImage &preview)
 {
-    ZipArchive archive;
-    if (!load(archive, path))
-        return false;
-    archive.readAll();
-    setEntry(archive, PreviewEntry, pngBytes(preview));
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    return archive.save(path) == 0;
+    bool read = false;
+    ZipReader archive = opened(path, &read);
+    return read && savedWithChanges(archive, {{PreviewEntry, pngBytes(preview)}}, path);
 }
 
 } // namespace SkinComponentPackage

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QString>
 
-class ZipArchive;
+class ZipReader;
 
 // The component package ".wzskc": a ZIP archive holding "component.xml" (the elements and
 // variables as skin XML), "preview.png" and "info.xml" (title, author, version, ...). Any
@@ -31,9 +31,9 @@ inline const QString Suffix = QStringLiteral("wzskc");
 // document when it is malformed or beyond them, and then why in error.
 QDomDocument parsedXml(const QByteArray &bytes, QString *error = nullptr);
 
-// Loads the archive unless the file is missing, unreadable or too large; false then, and the
-// archive has no entries.
-bool load(ZipArchive &archive, const QString &path);
+// The package's archive, its directory read, unless the file is missing, unreadable, too large
+// or no archive: it then has no entries, and read (when given) is false.
+ZipReader opened(const QString &path, bool *read = nullptr);
 
 // The file a new package titled so gets in the folder: the title reduced to ASCII letters,
 // digits, "-", ".", " " and "_" ("component" when nothing is left), numbered "-1", "-2", ...
@@ -63,9 +63,9 @@ QString version(const QString &file);
 // "component.xml", else "component.wzsk", parsed; an empty document without both, or when
 // it cannot be read, and then why in error.
 QDomDocument componentXml(const QString &file, QString *error = nullptr);
-QDomDocument componentXml(ZipArchive &archive, QString *error = nullptr);
+QDomDocument componentXml(ZipReader &archive, QString *error = nullptr);
 // The text of the root's last direct child "title" of the package's "info.xml".
-QString title(ZipArchive &archive);
+QString title(ZipReader &archive);
 
 // Writes a new package to path. False when it could not be saved, with why in error.
 bool writeNew(const QString &path, const QString &title, const QString &author, const QByteArray &skinXml,

@@ -1,9 +1,12 @@
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "support/filesizelimit.h"
 #include "support/warningfree.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,7 +15,9 @@
 
 #include <zlib.h>
 
-Q_DECLARE_METATYPE(ZipArchive::RejectReason)
+#include <memory>
+
+Q_DECLARE_METATYPE(ZipReader::RejectReason)
 
 namespace {
 
@@ -116,12 +121,28 @@ QByteArray rawArchive(const QList<RawEntry> &entries)
     return out;
 }
 
-QStringList names(const ZipArchive &archive)
+QStringList names(const ZipReader &archive)
 {
     QStringList result;
-    for (const ZipEntry *e : archive.entries)
-        result << e->name;
+    for (const ZipReader::Entry &e : archive.entries())
+        result << e.name;
     return result;
+}
+
+QStringList names(const ZipWriter &archive)
+{
+    QStringList result;
+    for (const ZipWriter::Entry &e : archive.entries())
+        result << ZipFormat::decodeName(e.name, e.flags & ZipFormat::FlagUtf8Names);
+    return result;
+}
+
+// A reader of the bytes, its directory read.
+std::unique_ptr<ZipReader> opened(const QByteArray &bytes)
+{
+    auto reader = std::make_unique<ZipReader>(bytes);
+    reader->open();
+    return reader;
 }
 
 QByteArray repeatedLines()
@@ -189,10 +210,8 @@ private slots:
 
 void tst_ZipArchive::checksums()
 {
-    ZipArchive archive;
-    QCOMPARE(archive.crc32("123456789"), 0xCBF43926u);
-    QCOMPARE(archive.crc32(QByteArray()), 0u);
-    QCOMPARE(ZipArchive::intToBytes(0x12345678), QByteArray("\x78\x56\x34\x12", 4));
+    QCOMPARE(ZipFormat::crc32("123456789"), 0xCBF43926u);
+    QCOMPARE(ZipFormat::crc32(QByteArray()), 0u);
 }
 
 void tst_ZipArchive::writtenHeaders_data()
@@ -229,13 +248,10 @@ void tst_ZipArchive::writtenHeaders()
     QFETCH(int, flags);
     QFETCH(QByteArray, nameBytes);
 
-    ZipArchive archive;
-    archive.compress = compress;
-    auto *entry = new ZipEntry;
-    entry->name = name;
-    entry->data = data;
-    archive.entries.append(entry);
-    const QByteArray bytes = archive.toByteArray();
+    ZipWriter archive;
+    archive.setCompression(compress ? ZipWriter::Compression::DeflateWhereSmaller : ZipWriter::Compression::Store);
+    QVERIFY(archive.addEntry(name, data, QDateTime::currentDateTime()));
+    const QByteArray bytes = archive.bytes();
 
     // Local header
     QCOMPARE(get32(bytes, 0), 0x04034B50u);
@@ -306,19 +322,24 @@ void tst_ZipArchive::addFileFolders()
 {
     QFETCH(QStringList, paths);
     QFETCH(QStringList, expected);
-    ZipArchive archive;
+    ZipWriter archive;
     for (const QString &path : paths) {
-        const bool safe = ZipArchive::isSafeEntryName(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        QCOMPARE(archive.addFile("data", path), safe ? 0 : 1);
+        const bool safe = ZipFormat::isSafeEntryName(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        QCOMPARE(archive.addFile("data", path), safe);
     }
     QCOMPARE(names(archive), expected);
+    // A refused name leaves the archive whole.
+    QVERIFY(archive.errorString().isEmpty());
+    QCOMPARE(names(*opened(archive.bytes())), expected);
 }
 
 void tst_ZipArchive::lookupIsExact()
 {
-    ZipArchive archive;
-    archive.addFile("first", QStringLiteral("skin.xml"));
-    archive.addFile("second", QStringLiteral("skin.xml"));
+    ZipWriter written;
+    written.addFile("first", QStringLiteral("skin.xml"));
+    written.addFile("second", QStringLiteral("skin.xml"));
+    const std::unique_ptr<ZipReader> reader = opened(written.bytes());
+    ZipReader &archive = *reader;
     QCOMPARE(archive.indexOf(QStringLiteral("skin.xml")), 0);
     QCOMPARE(archive.indexOf(QStringLiteral("Skin.xml")), -1);
     QCOMPARE(archive.fileData(QStringLiteral("skin.xml")), QByteArray("first"));
@@ -329,22 +350,26 @@ void tst_ZipArchive::roundTrip()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("round.wzsk"));
-    ZipArchive written;
+    ZipWriter written;
     written.addFile(repeatedLines(), QStringLiteral("skin.xml"));
     written.addFile(QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("images\\a.png"));
     written.addFile(QByteArray(), QStringLiteral("empty"));
     written.addFile("x", QString::fromUtf8("sons/çà.mp3"));
     QCOMPARE(written.save(file), 0);
+    const QList<QByteArray> data{repeatedLines(), {}, QByteArray("\x89PNG\r\n\x1a\n", 8), {}, {}, "x"};
 
-    ZipArchive read;
-    QCOMPARE(read.load(file), 0);
+    ZipReader read(file);
+    QVERIFY(read.open());
     read.readAll();
     QVERIFY(read.rejections().isEmpty());
     QCOMPARE(names(read), names(written));
-    for (qsizetype i = 0; i < read.entries.size(); ++i)
-        QCOMPARE(read.entries.at(i)->data, written.entries.at(i)->data);
-    QCOMPARE(read.entries.at(0)->method, quint16(8));
-    QCOMPARE(ZipArchive().load(dir.filePath(QStringLiteral("missing.wzsk"))), 1);
+    QCOMPARE(names(read),
+             (QStringList{QStringLiteral("skin.xml"), QStringLiteral("images/"), QStringLiteral("images/a.png"),
+                          QStringLiteral("empty"), QStringLiteral("sons/"), QString::fromUtf8("sons/çà.mp3")}));
+    for (qsizetype i = 0; i < read.entries().size(); ++i)
+        QCOMPARE(read.entries().at(i).data, data.at(i));
+    QCOMPARE(read.entries().at(0).method, quint16(8));
+    QVERIFY(!ZipReader(dir.filePath(QStringLiteral("missing.wzsk"))).open());
 }
 
 // Independent readers accept what we write, and see the versions and flags we meant.
@@ -354,7 +379,7 @@ void tst_ZipArchive::externalCheckers()
         QSKIP("python3 and zipinfo are installed by scripts/install-deps.sh");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("checked.wzsk"));
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(repeatedLines(), QStringLiteral("skin.xml"));
     archive.addFile("0123456789", QStringLiteral("images/ten.bin"));
     archive.addFile("x", QString::fromUtf8("images/Größe.png"));
@@ -423,8 +448,8 @@ void tst_ZipArchive::debianZipArchivesLoad()
                 dir.filePath(QStringLiteral("content")), {}, &code);
     QVERIFY2(code == 0, qPrintable(out));
 
-    ZipArchive archive;
-    QCOMPARE(archive.load(dir.filePath(QStringLiteral("made.zip"))), 0);
+    ZipReader archive(dir.filePath(QStringLiteral("made.zip")));
+    QVERIFY(archive.open());
     QVERIFY(archive.rejections().isEmpty());
     QCOMPARE(archive.fileData(QStringLiteral("skin.xml")), xml);
     QCOMPARE(archive.fileData(QString::fromUtf8("images/été.png")), png);
@@ -436,8 +461,8 @@ void tst_ZipArchive::debianZipArchivesLoad()
              QStringLiteral("skin.xml")},
             dir.filePath(QStringLiteral("content")), {}, &code);
     QCOMPARE(code, 0);
-    ZipArchive streamed;
-    QCOMPARE(streamed.load(dir.filePath(QStringLiteral("streamed.zip"))), 0);
+    ZipReader streamed(dir.filePath(QStringLiteral("streamed.zip")));
+    QVERIFY(streamed.open());
     QCOMPARE(streamed.fileData(QStringLiteral("skin.xml")), xml);
     QVERIFY(streamed.rejections().isEmpty());
 }
@@ -461,8 +486,8 @@ void tst_ZipArchive::entryNames()
     QFETCH(QString, expected);
     RawEntry entry = storedEntry(nameBytes, "data");
     entry.flags = quint16(flags);
-    ZipArchive archive;
-    archive.loadFromData(rawArchive({entry}));
+    ZipReader archive(rawArchive({entry}));
+    QVERIFY(archive.open());
     QCOMPARE(names(archive), QStringList{expected});
     QCOMPARE(archive.fileData(expected), QByteArray("data"));
 }
@@ -470,18 +495,18 @@ void tst_ZipArchive::entryNames()
 void tst_ZipArchive::rejectedEntries_data()
 {
     QTest::addColumn<RawEntry>("bad");
-    QTest::addColumn<ZipArchive::RejectReason>("reason");
+    QTest::addColumn<ZipReader::RejectReason>("reason");
 
     RawEntry crc = storedEntry("bad.png", "payload");
     crc.crc ^= 1;
-    QTest::newRow("CRC mismatch") << crc << ZipArchive::RejectReason::CrcMismatch;
+    QTest::newRow("CRC mismatch") << crc << ZipReader::RejectReason::CrcMismatch;
 
     RawEntry method = storedEntry("bad.png", "payload");
     method.method = 12;
-    QTest::newRow("unknown method") << method << ZipArchive::RejectReason::UnknownMethod;
+    QTest::newRow("unknown method") << method << ZipReader::RejectReason::UnknownMethod;
 
     for (const char *name : {"../bad.png", "/bad.png", "a\\bad.png", "C:/bad.png", "a/../../bad.png"})
-        QTest::newRow(name) << storedEntry(name, "payload") << ZipArchive::RejectReason::UnsafeName;
+        QTest::newRow(name) << storedEntry(name, "payload") << ZipReader::RejectReason::UnsafeName;
 
     const QByteArray data = repeatedLines();
     QByteArray deflated(data.size(), 0);
@@ -498,28 +523,27 @@ void tst_ZipArchive::rejectedEntries_data()
 
     RawEntry shorter = good;
     shorter.uncompressedSize -= 1;
-    QTest::newRow("header claims less than inflates") << shorter << ZipArchive::RejectReason::SizeMismatch;
+    QTest::newRow("header claims less than inflates") << shorter << ZipReader::RejectReason::SizeMismatch;
     RawEntry longer = good;
     longer.uncompressedSize += 1;
-    QTest::newRow("header claims more than inflates") << longer << ZipArchive::RejectReason::SizeMismatch;
+    QTest::newRow("header claims more than inflates") << longer << ZipReader::RejectReason::SizeMismatch;
     RawEntry broken = good;
     broken.stored[broken.stored.size() / 2] = char(0xFF);
     broken.stored.truncate(broken.stored.size() / 2 + 1);
     broken.compressedSize = quint32(broken.stored.size());
-    QTest::newRow("damaged stream") << broken << ZipArchive::RejectReason::SizeMismatch;
+    QTest::newRow("damaged stream") << broken << ZipReader::RejectReason::SizeMismatch;
     RawEntry bomb = good;
-    bomb.uncompressedSize = quint32(ZipArchive::MaxEntrySize + 1);
-    QTest::newRow("entry beyond the cap") << bomb << ZipArchive::RejectReason::TooLarge;
+    bomb.uncompressedSize = quint32(ZipReader::MaxEntrySize + 1);
+    QTest::newRow("entry beyond the cap") << bomb << ZipReader::RejectReason::TooLarge;
 }
 
 // A bad entry is reported and kept out; the entries around it load normally.
 void tst_ZipArchive::rejectedEntries()
 {
     QFETCH(RawEntry, bad);
-    QFETCH(ZipArchive::RejectReason, reason);
-    ZipArchive archive;
-    QCOMPARE(archive.loadFromData(rawArchive({storedEntry("before.txt", "one"), bad, storedEntry("after.txt", "two")})),
-             0);
+    QFETCH(ZipReader::RejectReason, reason);
+    ZipReader archive(rawArchive({storedEntry("before.txt", "one"), bad, storedEntry("after.txt", "two")}));
+    QVERIFY(archive.open());
     archive.readAll();
     QCOMPARE(names(archive), (QStringList{QStringLiteral("before.txt"), QStringLiteral("after.txt")}));
     QCOMPARE(archive.rejections().size(), 1);
@@ -535,21 +559,21 @@ void tst_ZipArchive::entriesAreReadWhenAskedFor()
     damaged.crc ^= 1;
     RawEntry claimsMuch = storedEntry("claims.bin", "tiny");
     claimsMuch.method = 8;
-    claimsMuch.uncompressedSize = quint32(ZipArchive::MaxEntrySize);
-    ZipArchive archive;
-    archive.loadFromData(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged, claimsMuch}));
+    claimsMuch.uncompressedSize = quint32(ZipReader::MaxEntrySize);
+    ZipReader archive(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged, claimsMuch}));
+    QVERIFY(archive.open());
     QCOMPARE(names(archive),
              (QStringList{QStringLiteral("skin.xml"), QStringLiteral("bomb.bin"), QStringLiteral("claims.bin")}));
     QCOMPARE(archive.fileData(QStringLiteral("skin.xml")), QByteArray("<skin/>"));
     QVERIFY(archive.rejections().isEmpty());
-    QVERIFY(!archive.entries.at(1)->isRead());
+    QVERIFY(!archive.entries().at(1).isRead);
     // Asked for, the damage shows: the entry is left out and listed.
     QVERIFY(archive.fileData(QStringLiteral("bomb.bin")).isEmpty());
     QCOMPARE(names(archive), (QStringList{QStringLiteral("skin.xml"), QStringLiteral("claims.bin")}));
     QCOMPARE(archive.rejections().size(), 1);
-    QCOMPARE(archive.rejections().first().reason, ZipArchive::RejectReason::CrcMismatch);
+    QCOMPARE(archive.rejections().first().reason, ZipReader::RejectReason::CrcMismatch);
     QVERIFY(archive.fileData(QStringLiteral("claims.bin")).isEmpty());
-    QCOMPARE(archive.rejections().last().reason, ZipArchive::RejectReason::SizeMismatch);
+    QCOMPARE(archive.rejections().last().reason, ZipReader::RejectReason::SizeMismatch);
 }
 
 // A reader asks for an entry within a size of its own: one whose header claims more is not
@@ -559,11 +583,11 @@ void tst_ZipArchive::readerSetsTheSize()
     RawEntry claimsMuch = storedEntry("claims.svg", "tiny");
     claimsMuch.method = 8;
     claimsMuch.uncompressedSize = 100;
-    ZipArchive archive;
-    archive.loadFromData(rawArchive({storedEntry("fits.svg", "0123456789"), claimsMuch}));
+    ZipReader archive(rawArchive({storedEntry("fits.svg", "0123456789"), claimsMuch}));
+    QVERIFY(archive.open());
     QVERIFY(archive.fileData(QStringLiteral("claims.svg"), 99).isEmpty());
     QCOMPARE(archive.rejections().size(), 1);
-    QCOMPARE(archive.rejections().first().reason, ZipArchive::RejectReason::TooLarge);
+    QCOMPARE(archive.rejections().first().reason, ZipReader::RejectReason::TooLarge);
     QCOMPARE(archive.fileData(QStringLiteral("fits.svg"), 10), QByteArray("0123456789"));
     // Read already, it is measured as it is.
     QVERIFY(archive.fileData(QStringLiteral("fits.svg"), 9).isEmpty());
@@ -576,31 +600,38 @@ void tst_ZipArchive::damagedEntryIsNotSavedBack()
     QTemporaryDir dir;
     RawEntry damaged = storedEntry("images/a.png", "real image bytes");
     damaged.crc ^= 0x80;
-    ZipArchive archive;
-    archive.loadFromData(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged}));
-    QCOMPARE(archive.save(dir.filePath(QStringLiteral("resaved.wzsk"))), 0);
-    ZipArchive reread;
-    reread.load(dir.filePath(QStringLiteral("resaved.wzsk")));
+    ZipReader archive(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged}));
+    QVERIFY(archive.open());
+    archive.readAll();
+    ZipWriter written;
+    for (const ZipReader::Entry &entry : archive.entries())
+        QVERIFY(written.addEntry(entry.name, entry.data, QDateTime::currentDateTime()));
+    QCOMPARE(written.save(dir.filePath(QStringLiteral("resaved.wzsk"))), 0);
+    ZipReader reread(dir.filePath(QStringLiteral("resaved.wzsk")));
+    QVERIFY(reread.open());
     QCOMPARE(names(reread), QStringList{QStringLiteral("skin.xml")});
     QCOMPARE(reread.indexOf(QStringLiteral("images/a.png")), -1);
 }
 
 void tst_ZipArchive::everyTruncationStopsCleanly()
 {
-    ZipArchive source;
+    ZipWriter source;
     source.addFile(repeatedLines(), QStringLiteral("a/skin.xml"));
     source.addFile("0123456789", QStringLiteral("b.bin"));
-    const QByteArray full = source.toByteArray();
+    const QByteArray full = source.bytes();
+    const QHash<QString, QByteArray> data{{QStringLiteral("a/"), {}},
+                                          {QStringLiteral("a/skin.xml"), repeatedLines()},
+                                          {QStringLiteral("b.bin"), "0123456789"}};
     int previous = 0;
     for (qsizetype length = 0; length <= full.size(); ++length) {
-        ZipArchive archive;
-        archive.loadFromData(full.left(length));
+        ZipReader archive(full.left(length));
+        archive.open();
         archive.readAll();
         // Entries appear in order as their bytes become complete, never damaged.
-        QVERIFY(archive.entries.size() >= previous);
-        previous = int(archive.entries.size());
-        for (const ZipEntry *e : archive.entries)
-            QCOMPARE(e->data, source.fileData(e->name));
+        QVERIFY(archive.entries().size() >= previous);
+        previous = int(archive.entries().size());
+        for (const ZipReader::Entry &e : archive.entries())
+            QCOMPARE(e.data, data.value(e.name));
     }
     QCOMPARE(previous, 3);
 }
@@ -609,7 +640,7 @@ void tst_ZipArchive::everyTruncationStopsCleanly()
 void tst_ZipArchive::moreEntriesThanTheClassicFormHolds()
 {
     constexpr int count = 70000;
-    ZipArchive written;
+    ZipWriter written;
     for (int i = 0; i < count; ++i)
         written.addFile(QByteArray::number(i), QStringLiteral("n%1.txt").arg(i));
     QTemporaryDir dir;
@@ -620,10 +651,10 @@ void tst_ZipArchive::moreEntriesThanTheClassicFormHolds()
     const QByteArray bytes = saved.readAll();
     QCOMPARE(get16(bytes, bytes.size() - 22 + 10), 0xFFFF); // the count is in the ZIP64 record
 
-    ZipArchive read;
-    QCOMPARE(read.load(file), 0);
+    ZipReader read(file);
+    QVERIFY(read.open());
     QVERIFY(read.rejections().isEmpty());
-    QCOMPARE(read.entries.size(), count);
+    QCOMPARE(read.entries().size(), count);
     QCOMPARE(read.fileData(QStringLiteral("n69999.txt")), QByteArray("69999"));
     if (haveTool("python3")) {
         int code = -1;
@@ -639,27 +670,33 @@ void tst_ZipArchive::moreEntriesThanTheClassicFormHolds()
 void tst_ZipArchive::saveFailures()
 {
     QTemporaryDir dir;
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile("data", QStringLiteral("skin.xml"));
     QCOMPARE(archive.save(dir.filePath(QStringLiteral("no/such/folder/x.wzsk"))), 1);
+    QVERIFY(!archive.errorString().isEmpty());
 
     // A write that stops short reports 2 and leaves the previous file as it was.
     const QString file = dir.filePath(QStringLiteral("kept.wzsk"));
-    QCOMPARE(archive.save(file), 0);
+    ZipWriter small;
+    small.addFile("data", QStringLiteral("skin.xml"));
+    QCOMPARE(small.save(file), 0);
     QFile previous(file);
     QVERIFY(previous.open(QIODevice::ReadOnly));
     const QByteArray before = previous.readAll();
     previous.close();
-    archive.addFile(QByteArray(4096, 'x'), QStringLiteral("big.bin"));
-    archive.compress = false;
+    ZipWriter large;
+    large.setCompression(ZipWriter::Compression::Store);
+    large.addFile("data", QStringLiteral("skin.xml"));
+    large.addFile(QByteArray(4096, 'x'), QStringLiteral("big.bin"));
 
     int result = -1;
     {
         const FileSizeLimit limit(1024); // files may not grow beyond this: writes fail past it
         QVERIFY(limit.active());
-        result = archive.save(file);
+        result = large.save(file);
     }
     QCOMPARE(result, 2);
+    QVERIFY(!large.errorString().isEmpty());
     QVERIFY(previous.open(QIODevice::ReadOnly));
     QCOMPARE(previous.readAll(), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.wzsk")}); // no temporary left

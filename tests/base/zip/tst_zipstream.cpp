@@ -2,8 +2,8 @@
 // unzip, archives of other writers (ZIP64, data descriptors, stored entries) read back, and every
 // damage of an archive refused rather than read as other bytes.
 #include "base/wzsavefile.h"
-#include "base/zip/zipfilereader.h"
-#include "base/zip/zipstreamwriter.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "support/filesizelimit.h"
 
 #include <QBuffer>
@@ -97,7 +97,7 @@ bool writeArchive(const QString &path, const QList<Entry> &entries, QString *err
         *error = file.errorString();
         return false;
     }
-    ZipStreamWriter zip(&file);
+    ZipWriter zip(&file);
     const QDateTime when(QDate(2024, 5, 17), QTime(13, 45, 30));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QBuffer source;
@@ -140,7 +140,7 @@ QString sha256(const QByteArray &data)
 
 // The whole content of an entry as the reader gives it, read in pieces of the given size; false
 // when it cannot be read to its end.
-bool readEntry(const ZipFileReader &reader, const QString &name, QByteArray *content, qint64 piece = 10000)
+bool readEntry(const ZipReader &reader, const QString &name, QByteArray *content, qint64 piece = 10000)
 {
     const std::unique_ptr<QIODevice> entry = reader.openEntry(name);
     if (!entry)
@@ -234,7 +234,7 @@ void TestZipStream::randomArchives()
              said.constData());
 
     // The program's reader gives back the same.
-    ZipFileReader reader(path);
+    ZipReader reader(path);
     QVERIFY2(reader.open(), qPrintable(reader.errorString()));
     QStringList names;
     for (const Entry &entry : entries)
@@ -269,7 +269,7 @@ void TestZipStream::manyEntriesTakeTheZip64Form()
                  &output),
              0);
     QCOMPARE(output.trimmed(), QByteArray("65539 65537"));
-    ZipFileReader reader(path);
+    ZipReader reader(path);
     QVERIFY2(reader.open(), qPrintable(reader.errorString()));
     QCOMPARE(reader.entryNames().size(), entries.size());
     QByteArray content;
@@ -313,7 +313,7 @@ void TestZipStream::otherWriters()
                  &said)
                  == 0,
              said.constData());
-    ZipFileReader reader(path);
+    ZipReader reader(path);
     QVERIFY2(reader.open(), qPrintable(reader.errorString()));
     QCOMPARE(reader.entryNames(), (QStringList{QStringLiteral("index.html"), QStringLiteral("images/Größe.png"),
                                                QStringLiteral("empty.txt")}));
@@ -357,7 +357,7 @@ void TestZipStream::zip64Directory()
         "assert z.testzip() is None and z.read('index.html') == data\n");
     QByteArray said;
     QVERIFY2(run(QStringLiteral("python3"), {QStringLiteral("-c"), script, path}, &said) == 0, said.constData());
-    ZipFileReader reader(path);
+    ZipReader reader(path);
     QVERIFY2(reader.open(), qPrintable(reader.errorString()));
     QByteArray content;
     QVERIFY(readEntry(reader, QStringLiteral("index.html"), &content));
@@ -380,7 +380,7 @@ void TestZipStream::everyDamageIsRefused()
             QByteArray damaged = sound;
             damaged[at] = char(damaged[at] ^ mask);
             QVERIFY(writeBytes(damagedPath, damaged));
-            ZipFileReader reader(damagedPath);
+            ZipReader reader(damagedPath);
             if (!reader.open())
                 continue;
             for (const Entry &entry : entries) {
@@ -404,7 +404,7 @@ void TestZipStream::everyTruncationIsRefused()
     const QString cut = m_dir.filePath(QStringLiteral("cut.wzpkg"));
     for (qsizetype length = 0; length < whole.size(); ++length) {
         QVERIFY(writeBytes(cut, whole.left(length)));
-        ZipFileReader reader(cut);
+        ZipReader reader(cut);
         QVERIFY2(!reader.open(), qPrintable(QString::number(length)));
     }
 }
@@ -449,7 +449,7 @@ void TestZipStream::claimsBeyondTheFile()
             bytes[at + i] = char((value >> (8 * i)) & 0xFF);
     }
     QVERIFY(writeBytes(path, bytes));
-    ZipFileReader reader(path);
+    ZipReader reader(path);
     QCOMPARE(reader.open(), opens);
     QByteArray content;
     QVERIFY(!readEntry(reader, QStringLiteral("index.html"), &content));
@@ -493,7 +493,7 @@ void TestZipStream::refusedNames()
     QFETCH(QString, name);
     QBuffer device;
     device.open(QIODevice::ReadWrite);
-    ZipStreamWriter zip(&device);
+    ZipWriter zip(&device);
     QVERIFY(!zip.addEntry(name, QByteArray("x"), QDateTime::currentDateTime()));
     QVERIFY(zip.errorString().contains(QStringLiteral("cannot stand in a ZIP archive")));
     QVERIFY(!zip.finish());

@@ -2,11 +2,14 @@
 // scan lists, and how categories and items are added, renamed, moved and deleted.
 #include "componenttesthost.h"
 
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 #include "support/filesizelimit.h"
 #include "support/hostilepictures.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -71,6 +74,22 @@ QStringList namesIn(const QList<Item *> &items, const QString &category)
             names.append(QFileInfo(item->filePath).fileName());
     }
     return names;
+}
+
+// Writes the package again with these bytes as its preview, every other entry as it was.
+bool replacePreview(const QString &package, const QByteArray &preview)
+{
+    ZipReader read(package);
+    if (!read.open())
+        return false;
+    read.readAll();
+    ZipWriter written;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const ZipReader::Entry &entry : read.entries()) {
+        if (!written.addEntry(entry.name, entry.name == SkinComponentPackage::PreviewEntry ? preview : entry.data, now))
+            return false;
+    }
+    return written.save(package) == 0;
 }
 
 } // namespace
@@ -491,11 +510,7 @@ void TestComponentLibrary::previewBeyondThePixelsIsLeftOut()
     for (const char *name : {"Mine/good.wzskc", "Mine/huge.wzskc"})
         QVERIFY(SkinComponentPackage::writeNew(path(QLatin1String(name)), QString::fromLatin1(name).mid(5, 4),
                                                QStringLiteral("a"), component, preview));
-    ZipArchive archive;
-    QCOMPARE(archive.load(path(QStringLiteral("Mine/huge.wzskc"))), 0);
-    archive.fileData(SkinComponentPackage::PreviewEntry);
-    archive.entries.at(archive.indexOf(SkinComponentPackage::PreviewEntry))->data = pngClaiming(QSize(100000, 100000));
-    QCOMPARE(archive.save(path(QStringLiteral("Mine/huge.wzskc"))), 0);
+    QVERIFY(replacePreview(path(QStringLiteral("Mine/huge.wzskc")), pngClaiming(QSize(100000, 100000))));
     load();
     QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Mine")), QStringList{QStringLiteral("good")});
     QCOMPARE(m_host->notices.size(), 1);
@@ -514,12 +529,7 @@ void TestComponentLibrary::previewsShareOneBudget()
         const QString package = path(QStringLiteral("Mine/p%1.wzskc").arg(i));
         QVERIFY(SkinComponentPackage::writeNew(package, QStringLiteral("P%1").arg(i), QStringLiteral("a"), component,
                                                QImage()));
-        ZipArchive archive;
-        QCOMPARE(archive.load(package), 0);
-        archive.readAll();
-        archive.entries.at(archive.indexOf(SkinComponentPackage::PreviewEntry))->data =
-            pngOfSize(i == 0 ? QSize(4096, 4096) : QSize(1024, 768));
-        QCOMPARE(archive.save(package), 0);
+        QVERIFY(replacePreview(package, pngOfSize(i == 0 ? QSize(4096, 4096) : QSize(1024, 768))));
     }
     load();
     QCOMPARE(m_library->widgets.size(), Packages);

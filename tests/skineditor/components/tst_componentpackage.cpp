@@ -2,7 +2,8 @@
 // are derived safely from titles, and replacing or editing keeps what it should.
 #include "componenttesthost.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 #include "support/hostilepictures.h"
@@ -28,11 +29,11 @@ QImage previewImage(int width, int height)
 
 QStringList entryNames(const QString &path)
 {
-    ZipArchive archive;
-    archive.load(path);
+    ZipReader archive(path);
+    archive.open();
     QStringList names;
-    for (const ZipEntry *entry : archive.entries)
-        names.append(entry->name);
+    for (const ZipReader::Entry &entry : archive.entries())
+        names.append(entry.name);
     return names;
 }
 
@@ -107,8 +108,8 @@ void TestComponentPackage::writtenPackageReadsBack()
     QCOMPARE(library.widgetTitles(QStringLiteral("User Defined")), QStringList{QStringLiteral("Play Button!")});
 
     // The component XML is stored as handed over, byte for byte.
-    ZipArchive archive;
-    archive.load(path);
+    ZipReader archive(path);
+    QVERIFY(archive.open());
     QCOMPARE(archive.fileData(QStringLiteral("component.xml")), ComponentXml);
     QVERIFY(archive.fileData(QStringLiteral("info.xml")).startsWith("<?xml version='1.0' encoding='utf-8'?>\n"));
 }
@@ -170,8 +171,8 @@ void TestComponentPackage::replaceKeepsInformation()
     delete read;
 
     // The items set later follow the ones written at creation, in the order first set.
-    ZipArchive archive;
-    archive.load(widget->filePath);
+    ZipReader archive(widget->filePath);
+    QVERIFY(archive.open());
     QDomDocument info;
     QVERIFY(info.setContent(archive.fileData(QStringLiteral("info.xml"))));
     QStringList order;
@@ -186,7 +187,7 @@ void TestComponentPackage::legacyEntryAndUnknownEntries()
 {
     // An older package: the elements under the old name, no "component.xml", an extra entry.
     const QString path = QDir(categoryFolder()).absoluteFilePath(QStringLiteral("old.wzskc"));
-    ZipArchive old;
+    ZipWriter old;
     old.addFile("<skin><elements><element/></elements></skin>", QStringLiteral("component.wzsk"));
     old.addFile(SkinComponentPackage::newInfoXml(QStringLiteral("Old"), QStringLiteral("me")),
                 QStringLiteral("info.xml"));
@@ -204,8 +205,8 @@ void TestComponentPackage::legacyEntryAndUnknownEntries()
     const QStringList names = entryNames(path);
     QVERIFY(names.contains(QStringLiteral("component.xml")));
     QVERIFY(names.contains(QStringLiteral("component.wzsk")));
-    ZipArchive archive;
-    archive.load(path);
+    ZipReader archive(path);
+    QVERIFY(archive.open());
     QCOMPARE(archive.fileData(QStringLiteral("notes.txt")), QByteArray("keep me"));
     QCOMPARE(SkinComponentPackage::componentXml(path).documentElement().firstChildElement().tagName(),
              QStringLiteral("elements"));

@@ -7,7 +7,6 @@
 #include "support/pngbytes.h"
 #include "support/skineditortesting.h"
 
-#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "output/template/htmltemplate.h"
 #include "skin/elements/skinelementcode.h"
@@ -17,6 +16,7 @@
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
+#include "support/ziptesting.h"
 #include "widgets/web/wzconfinedwebpage.h"
 
 #include <algorithm>
@@ -355,12 +355,12 @@ void TestSkinPreview::keptCopyFollowsMovesAndEdits()
 // back from its saved form gives, file for file.
 void TestSkinPreview::copyGivesTheFilesOfTheSavedSkin()
 {
-    ZipArchive archive;
-    archive.addFile(pngOf(Qt::red), QStringLiteral("images/p.png"));
-    archive.addFile(pngOf(Qt::green), QStringLiteral("images/b.png"));
-    archive.addFile(pngOf(Qt::blue), QStringLiteral("images/b__o.png"));
+    ZipWriter written;
+    written.addFile(pngOf(Qt::red), QStringLiteral("images/p.png"));
+    written.addFile(pngOf(Qt::green), QStringLiteral("images/b.png"));
+    written.addFile(pngOf(Qt::blue), QStringLiteral("images/b__o.png"));
     const SkinSPtr skin = Skin::create();
-    QCOMPARE(skin->readXml(QByteArray(richSkin), &archive), 0);
+    QCOMPARE(skin->readXml(QByteArray(richSkin), readBack(written).get()), 0);
     const SkinSPtr saved = Skin::create();
     saved->copyFrom(*skin);
 
@@ -382,10 +382,10 @@ void TestSkinPreview::copyGivesTheFilesOfTheSavedSkin()
 // not reloaded.
 void TestSkinPreview::fullDiskKeepsTheScript()
 {
-    ZipArchive archive;
-    archive.addFile(pngOf(Qt::red), QStringLiteral("images/p.png"));
+    ZipWriter written;
+    written.addFile(pngOf(Qt::red), QStringLiteral("images/p.png"));
     const SkinSPtr skin = Skin::create();
-    QCOMPARE(skin->readXml(QByteArray(richSkin), &archive), 0);
+    QCOMPARE(skin->readXml(QByteArray(richSkin), readBack(written).get()), 0);
     QTemporaryDir folder;
     UpdatePreviewWorker worker(folder.path(), {});
     worker.generatePreviewFiles(skin->independentCopy());
@@ -413,10 +413,10 @@ void TestSkinPreview::fullDiskKeepsTheScript()
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, random.generate());
     }
-    ZipArchive noisyArchive;
+    ZipWriter noisyArchive;
     noisyArchive.addFile(pngBytes(noise), QStringLiteral("images/p.png"));
     const SkinSPtr noisySkin = Skin::create();
-    QCOMPARE(noisySkin->readXml(QByteArray(richSkin), &noisyArchive), 0);
+    QCOMPARE(noisySkin->readXml(QByteArray(richSkin), readBack(noisyArchive).get()), 0);
     QTemporaryDir fresh;
     UpdatePreviewWorker freshWorker(fresh.path(), {});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(

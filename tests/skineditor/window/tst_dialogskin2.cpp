@@ -2,7 +2,7 @@
 // enabling that follows the selection.
 
 #include "base/wzinstalledfiles.h"
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipwriter.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "project/wzprojecthost.h"
@@ -1089,13 +1089,13 @@ private slots:
     void damagedFilesForceSaveAs()
     {
         QTemporaryDir dir;
-        ZipArchive archive;
+        ZipWriter archive;
         archive.addFile("<skin><elements><element><type>image</type><id>b</id><image>button_1.png</image>"
                         "</element></elements></skin>",
                         QStringLiteral("skin.xml"));
         archive.addFile("picture", QStringLiteral("button_1.png"));
-        QByteArray bytes = archive.toByteArray();
-        bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1; // its CRC
+        QByteArray bytes = archive.bytes();
+        bytes[archive.entries().at(1).localHeaderOffset + 14] ^= 1; // its CRC
         const QString path = dir.filePath(QStringLiteral("damaged.wzsk"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());

@@ -1,7 +1,8 @@
 // The skin editor's files: the unsaved-changes question, new, open, load, save and save as,
 // the window title, the recent files and when the owner hears of changes.
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipreader.h"
+#include "base/zip/zipwriter.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "scriptedprompts.h"
 #include "skin/elements/skinelementbutton.h"
@@ -58,12 +59,12 @@ QByteArray contents(const QString &path)
 // Every entry of a skin file by name, with its data.
 QMap<QString, QByteArray> archiveEntries(const QString &path)
 {
-    ZipArchive archive;
-    archive.load(path);
+    ZipReader archive(path);
+    archive.open();
     archive.readAll();
     QMap<QString, QByteArray> entries;
-    for (const ZipEntry *entry : std::as_const(archive.entries))
-        entries.insert(entry->name, entry->data);
+    for (const ZipReader::Entry &entry : archive.entries())
+        entries.insert(entry.name, entry.data);
     return entries;
 }
 
@@ -417,7 +418,7 @@ private slots:
  <element><type>button</type><id>b</id><image>images/b.png</image>
   <imageover>images/b__o.webp</imageover><imageactive>images/b__a.webp</imageactive></element>
 </elements></skin>)";
-        ZipArchive received;
+        ZipWriter received;
         received.addFile(xml, QStringLiteral("skin.xml"));
         received.addFile(pngBytes(picture), QStringLiteral("images/b.png"));
         received.addFile(webp, QStringLiteral("images/b__o.webp"));

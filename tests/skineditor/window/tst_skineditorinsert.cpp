@@ -4,7 +4,7 @@
 
 #include "scriptedprompts.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipwriter.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -556,7 +556,7 @@ private slots:
         QTemporaryDir library;
         QVERIFY(QDir(library.path()).mkpath(SkinComponentLibrary::DefaultCategory));
         const QString package = library.filePath(SkinComponentLibrary::DefaultCategory + QStringLiteral("/box.wzskc"));
-        ZipArchive archive;
+        ZipWriter archive;
         archive.addFile(component, QStringLiteral("component.xml"));
         archive.addFile(info, QStringLiteral("info.xml"));
         QCOMPARE(archive.save(package), 0);

@@ -1,6 +1,6 @@
-#include "base/zip/zipstreamwriter.h"
+#include "base/zip/zipwriter.h"
 
-#include "base/zip/ziparchive.h"
+#include "base/wzsavefile.h"
 #include "base/zip/zipformat.h"
 
 #include <QBuffer>
@@ -73,27 +73,36 @@ QByteArray deflateBest(const QByteArray &data)
 
 } // namespace
 
-ZipStreamWriter::ZipStreamWriter(QIODevice *device)
+ZipWriter::ZipWriter(QIODevice *device)
     : m_device(device)
     , m_start(device->pos())
 {
 }
 
-ZipStreamWriter::~ZipStreamWriter() = default;
+ZipWriter::ZipWriter()
+    : m_memory(std::make_unique<QBuffer>())
+    , m_device(m_memory.get())
+    , m_start(0)
+    , m_compression(Compression::DeflateWhereSmaller)
+{
+    m_memory->open(QIODevice::ReadWrite);
+}
 
-bool ZipStreamWriter::fail(const QString &reason)
+ZipWriter::~ZipWriter() = default;
+
+bool ZipWriter::fail(const QString &reason)
 {
     if (m_error.isEmpty())
         m_error = reason;
     return false;
 }
 
-qint64 ZipStreamWriter::position() const
+qint64 ZipWriter::position() const
 {
     return m_device->pos() - m_start;
 }
 
-bool ZipStreamWriter::writeAll(const char *data, qint64 length)
+bool ZipWriter::writeAll(const char *data, qint64 length)
 {
     while (length > 0) {
         const qint64 written = m_device->write(data, length);
@@ -105,25 +114,25 @@ bool ZipStreamWriter::writeAll(const char *data, qint64 length)
     return true;
 }
 
-bool ZipStreamWriter::writeAll(const QByteArray &bytes)
+bool ZipWriter::writeAll(const QByteArray &bytes)
 {
     return writeAll(bytes.constData(), bytes.size());
 }
 
-bool ZipStreamWriter::startEntry(const QString &name, const QDateTime &modified, Entry *entry)
+bool ZipWriter::startEntry(const QString &name, const QDateTime &modified, Entry *entry)
 {
     if (!m_error.isEmpty() || m_finished)
-        return fail(QCoreApplication::translate("ZipStreamWriter", "The archive is already complete."));
+        return fail(QCoreApplication::translate("ZipWriter", "The archive is already complete."));
     entry->name = encodeName(name, &entry->flags);
-    if (!ZipArchive::isSafeEntryName(name) || entry->name.size() > 0xFFFF)
-        return fail(
-            QCoreApplication::translate("ZipStreamWriter", "The name '%1' cannot stand in a ZIP archive.").arg(name));
+    if (!isSafeEntryName(name) || entry->name.size() > 0xFFFF)
+        return fail(QCoreApplication::translate("ZipWriter", "The name '%1' cannot stand in a ZIP archive.").arg(name));
     dosDateTime(modified, &entry->date, &entry->time);
     entry->localHeaderOffset = quint64(position());
+    m_names.insert(name);
     return true;
 }
 
-QByteArray ZipStreamWriter::localHeader(const Entry &entry) const
+QByteArray ZipWriter::localHeader(const Entry &entry) const
 {
     QByteArray header;
     put32(header, LocalHeaderSignature);
@@ -147,7 +156,7 @@ QByteArray ZipStreamWriter::localHeader(const Entry &entry) const
     return header;
 }
 
-bool ZipStreamWriter::addEntry(const QString &name, const QByteArray &data, const QDateTime &modified)
+bool ZipWriter::addEntry(const QString &name, const QByteArray &data, const QDateTime &modified)
 {
     // Bytes beyond what a local header holds without the ZIP64 form go the streaming way.
     if (m_compression == Compression::Deflate || mayNeedZip64(quint64(data.size()))) {
@@ -175,7 +184,7 @@ bool ZipStreamWriter::addEntry(const QString &name, const QByteArray &data, cons
     return addPrepared(entry, stored);
 }
 
-bool ZipStreamWriter::addPrepared(Entry entry, const QByteArray &stored)
+bool ZipWriter::addPrepared(Entry entry, const QByteArray &stored)
 {
     if (!writeAll(localHeader(entry)) || !writeAll(stored))
         return false;
@@ -183,7 +192,7 @@ bool ZipStreamWriter::addPrepared(Entry entry, const QByteArray &stored)
     return true;
 }
 
-bool ZipStreamWriter::addEntry(const QString &name, QIODevice *source, const QDateTime &modified)
+bool ZipWriter::addEntry(const QString &name, QIODevice *source, const QDateTime &modified)
 {
     Entry entry;
     if (!startEntry(name, modified, &entry))
@@ -201,11 +210,11 @@ bool ZipStreamWriter::addEntry(const QString &name, QIODevice *source, const QDa
     return true;
 }
 
-bool ZipStreamWriter::writeData(QIODevice *source, Entry *entry, quint64 sizeLimit)
+bool ZipWriter::writeData(QIODevice *source, Entry *entry, quint64 sizeLimit)
 {
     Deflater deflater;
     if (!deflater.ready)
-        return fail(QCoreApplication::translate("ZipStreamWriter", "The compressor could not be started."));
+        return fail(QCoreApplication::translate("ZipWriter", "The compressor could not be started."));
     z_stream &stream = deflater.stream;
     QByteArray in(StreamChunk, Qt::Uninitialized);
     QByteArray out(StreamChunk, Qt::Uninitialized);
@@ -225,7 +234,7 @@ bool ZipStreamWriter::writeData(QIODevice *source, Entry *entry, quint64 sizeLim
             stream.avail_out = uInt(out.size());
             const int result = deflate(&stream, flush);
             if (result == Z_STREAM_ERROR)
-                return fail(QCoreApplication::translate("ZipStreamWriter", "The compressor failed."));
+                return fail(QCoreApplication::translate("ZipWriter", "The compressor failed."));
             const qint64 produced = out.size() - qint64(stream.avail_out);
             if (!writeAll(out.constData(), produced))
                 return false;
@@ -233,13 +242,13 @@ bool ZipStreamWriter::writeData(QIODevice *source, Entry *entry, quint64 sizeLim
         } while (stream.avail_out == 0);
         if (entry->uncompressedSize > sizeLimit || entry->compressedSize > sizeLimit)
             return fail(
-                QCoreApplication::translate("ZipStreamWriter", "The file is too large for its entry in the archive."));
+                QCoreApplication::translate("ZipWriter", "The file is too large for its entry in the archive."));
     }
     entry->crc = quint32(crc);
     return true;
 }
 
-bool ZipStreamWriter::completeLocalHeader(const Entry &entry)
+bool ZipWriter::completeLocalHeader(const Entry &entry)
 {
     const qint64 end = m_device->pos();
     QByteArray fields;
@@ -261,7 +270,7 @@ bool ZipStreamWriter::completeLocalHeader(const Entry &entry)
     return m_device->seek(end) || fail(m_device->errorString());
 }
 
-QByteArray ZipStreamWriter::centralHeader(const Entry &entry) const
+QByteArray ZipWriter::centralHeader(const Entry &entry) const
 {
     QByteArray extra;
     if (beyond32(entry.uncompressedSize))
@@ -302,7 +311,7 @@ QByteArray ZipStreamWriter::centralHeader(const Entry &entry) const
     return header;
 }
 
-QByteArray ZipStreamWriter::endRecords(quint64 directoryOffset, quint64 directorySize) const
+QByteArray ZipWriter::endRecords(quint64 directoryOffset, quint64 directorySize) const
 {
     const quint64 count = quint64(m_written.size());
     const bool zip64 = count >= Zip64Marker16 || beyond32(directoryOffset) || beyond32(directorySize);
@@ -335,10 +344,57 @@ QByteArray ZipStreamWriter::endRecords(quint64 directoryOffset, quint64 director
     return records;
 }
 
-bool ZipStreamWriter::finish()
+bool ZipWriter::addFile(const QByteArray &data, const QString &path)
+{
+    QString name = path;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A refused name leaves the archive as it was: the rest of a document is still written.
+    if (!isSafeEntryName(name))
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList parts = name.split(QLatin1Char('/'));
+    QString folder;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        folder += parts.at(i) + QLatin1Char('/');
+        if (!m_names.contains(folder) && !addEntry(folder, QByteArray(), now))
+            return false;
+    }
+    return addEntry(name, data, now);
+}
+
+QByteArray ZipWriter::bytes()
+{
+    Q_ASSERT(m_memory);
+    if (!m_finished && !finish())
+        return {};
+    return m_error.isEmpty() ? m_memory->data() : QByteArray();
+}
+
+int ZipWriter::save(const QString &fileName, QByteArray *savedBytes)
+{
+    const QByteArray archive = bytes();
+    if (!m_error.isEmpty())
+        return 2;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
+    WzSaveFile file(fileName);
+    if (!file.open()) {
+        m_error = file.errorString();
+        return 1;
+    }
+    if (file.write(archive) != archive.size() || !file.commit()) {
+        m_error = !file.writeError().isEmpty() ? file.writeError() : file.errorString();
+        file.cancelWriting();
+        return 2;
+    }
+    if (savedBytes)
+        *savedBytes = archive;
+    return 0;
+}
+
+bool ZipWriter::finish()
 {
     if (!m_error.isEmpty() || m_finished)
-        return fail(QCoreApplication::translate("ZipStreamWriter", "The archive is already complete."));
+        return fail(QCoreApplication::translate("ZipWriter", "The archive is already complete."));
     const quint64 directoryOffset = quint64(position());
     QByteArray directory;
     for (const Entry &entry : std::as_const(m_written)) {

@@ -1,4 +1,4 @@
-#include "base/zip/zipfilereader.h"
+#include "base/zip/zipreader.h"
 
 #include "base/zip/zipformat.h"
 
@@ -22,7 +22,7 @@ constexpr qint64 EndSearchSize = EndOfCentralDirectorySize + 0xFFFF;
 
 QString damagedText()
 {
-    return QCoreApplication::translate("ZipFileReader", "The archive is damaged.");
+    return QCoreApplication::translate("ZipReader", "The archive is damaged.");
 }
 
 // One entry's content, read from its own handle on the archive and inflated as it is read.
@@ -52,34 +52,34 @@ public:
     qint64 size() const override { return m_size; }
     qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (m_size - m_produced); }
     // Why a read failed: the data's length or stream, or their CRC.
-    ZipFileReader::ReadResult failure() const { return m_failure; }
+    ZipReader::ReadResult failure() const { return m_failure; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_failure != ZipFileReader::ReadResult::Read || !m_inflating)
-            return failed(ZipFileReader::ReadResult::SizeMismatch);
+        if (m_failure != ZipReader::ReadResult::Read || !m_inflating)
+            return failed(ZipReader::ReadResult::SizeMismatch);
         const qint64 wanted = std::min({maxSize, m_size - m_produced, qint64(1) << 30});
         if (wanted <= 0)
             return 0;
         const qint64 got = m_deflated ? inflateInto(data, wanted) : readStored(data, wanted);
         if (got <= 0)
-            return failed(ZipFileReader::ReadResult::SizeMismatch);
+            return failed(ZipReader::ReadResult::SizeMismatch);
         m_crc = quint32(::crc32(m_crc, reinterpret_cast<const Bytef *>(data), uInt(got)));
         m_produced += got;
         // The last bytes are given only when the whole entry proves sound.
         if (m_produced == m_size && !streamEndsHere())
-            return failed(ZipFileReader::ReadResult::SizeMismatch);
+            return failed(ZipReader::ReadResult::SizeMismatch);
         if (m_checkCrc && m_produced == m_size && m_crc != m_expectedCrc)
-            return failed(ZipFileReader::ReadResult::CrcMismatch);
+            return failed(ZipReader::ReadResult::CrcMismatch);
         return got;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    qint64 failed(ZipFileReader::ReadResult why)
+    qint64 failed(ZipReader::ReadResult why)
     {
-        if (m_failure == ZipFileReader::ReadResult::Read)
+        if (m_failure == ZipReader::ReadResult::Read)
             m_failure = why;
         setErrorString(damagedText());
         return -1;
@@ -155,7 +155,7 @@ private:
     bool m_checkCrc;
     bool m_inflating = false;
     bool m_streamEnded = false;
-    ZipFileReader::ReadResult m_failure = ZipFileReader::ReadResult::Read;
+    ZipReader::ReadResult m_failure = ZipReader::ReadResult::Read;
     z_stream m_stream{};
     QByteArray m_input;
 };
@@ -194,20 +194,22 @@ bool readZip64Extra(const char *extra, qsizetype length, quint64 *uncompressed, 
 
 } // namespace
 
-ZipFileReader::ZipFileReader(const QString &fileName)
+ZipReader::ZipReader(const QString &fileName, Bounds bounds)
     : m_fileName(fileName)
+    , m_bounds(bounds)
 {
 }
 
-ZipFileReader::ZipFileReader(const QByteArray &bytes)
+ZipReader::ZipReader(const QByteArray &bytes, Bounds bounds)
     : m_bytes(bytes)
     , m_inMemory(true)
+    , m_bounds(bounds)
 {
 }
 
-ZipFileReader::~ZipFileReader() = default;
+ZipReader::~ZipReader() = default;
 
-std::unique_ptr<QIODevice> ZipFileReader::openArchive(QString *error) const
+std::unique_ptr<QIODevice> ZipReader::openArchive(QString *error) const
 {
     std::unique_ptr<QIODevice> device;
     if (m_inMemory) {
@@ -226,26 +228,39 @@ std::unique_ptr<QIODevice> ZipFileReader::openArchive(QString *error) const
     return nullptr;
 }
 
-bool ZipFileReader::open()
+bool ZipReader::open()
 {
     m_entries.clear();
+    m_rejections.clear();
+    m_readTotal = 0;
     m_error.clear();
     // A pipe or a device has no end to find the directory at, and opening one may block.
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     if (!m_inMemory && !QFileInfo(m_fileName).isFile()) {
-        m_error = QCoreApplication::translate("ZipFileReader", "It is not a file.");
+        m_error = QCoreApplication::translate("ZipReader", "It is not a file.");
         return false;
     }
     const std::unique_ptr<QIODevice> file = openArchive(&m_error);
     if (!file)
         return false;
     m_fileSize = file->size();
+    // An archive larger than all the data it may give cannot be a document's, and reading its
+    // directory would only begin to exhaust memory.
+    if (m_bounds == Bounds::Received && m_fileSize > MaxTotalSize) {
+        reject(QString(), RejectReason::TooLarge);
+        m_error =
+            QCoreApplication::translate("ZipReader", "It is larger than %n MB.", nullptr, int(MaxTotalSize >> 20));
+        return false;
+    }
     qint64 offset = 0;
     qint64 size = 0;
     quint64 count = 0;
     if (!locateDirectory(*file, &offset, &size, &count)) {
         if (m_error.isEmpty())
-            m_error = QCoreApplication::translate("ZipFileReader", "It is no ZIP archive.");
+            m_error = QCoreApplication::translate("ZipReader", "It is no ZIP archive.");
+        // An archive cut short before its directory begins as one; other bytes are no archive.
+        if (file->seek(0) && file->read(4) == QByteArrayLiteral("PK\x03\x04"))
+            reject(QString(), RejectReason::Truncated);
         return false;
     }
     QByteArray directory(size, Qt::Uninitialized);
@@ -262,7 +277,7 @@ bool ZipFileReader::open()
     return true;
 }
 
-bool ZipFileReader::locateDirectory(QIODevice &file, qint64 *offset, qint64 *size, quint64 *count)
+bool ZipReader::locateDirectory(QIODevice &file, qint64 *offset, qint64 *size, quint64 *count)
 {
     const qint64 tailStart = std::max<qint64>(0, m_fileSize - EndSearchSize);
     if (!file.seek(tailStart))
@@ -303,7 +318,7 @@ bool ZipFileReader::locateDirectory(QIODevice &file, qint64 *offset, qint64 *siz
     }
     if (directorySize > quint64(MaxDirectorySize)) {
         const int limitMb = int(MaxDirectorySize >> 20);
-        m_error = QCoreApplication::translate("ZipFileReader", "Its directory is larger than %n MB.", nullptr, limitMb);
+        m_error = QCoreApplication::translate("ZipReader", "Its directory is larger than %n MB.", nullptr, limitMb);
         return false;
     }
     // Every entry takes a central header: a count the directory cannot hold is a lie.
@@ -316,7 +331,7 @@ bool ZipFileReader::locateDirectory(QIODevice &file, qint64 *offset, qint64 *siz
     return true;
 }
 
-bool ZipFileReader::readDirectory(const QByteArray &directory, quint64 count)
+bool ZipReader::readDirectory(const QByteArray &directory, quint64 count)
 {
     const char *bytes = directory.constData();
     qsizetype at = 0;
@@ -344,13 +359,38 @@ bool ZipFileReader::readDirectory(const QByteArray &directory, quint64 count)
         if (!readZip64Extra(header + CentralHeaderSize + nameLength, extraLength, &entry.uncompressedSize,
                             &entry.compressedSize, &entry.localHeaderOffset))
             return false;
-        m_entries.append(entry);
+        if (takes(entry))
+            m_entries.append(entry);
         at = next;
     }
     return true;
 }
 
-QStringList ZipFileReader::entryNames() const
+bool ZipReader::takes(const Entry &entry)
+{
+    if (!isSafeEntryName(entry.name)) {
+        reject(entry.name, RejectReason::UnsafeName);
+        return false;
+    }
+    if (m_bounds == Bounds::Received && entry.uncompressedSize > quint64(MaxEntrySize)) {
+        reject(entry.name, RejectReason::TooLarge);
+        return false;
+    }
+    // An empty entry of another method (a folder some tools mark so) has nothing to decode.
+    const bool known = entry.method == MethodStored || entry.method == MethodDeflated;
+    if ((!known && entry.uncompressedSize != 0) || (entry.flags & FlagEncrypted)) {
+        reject(entry.name, RejectReason::UnknownMethod);
+        return false;
+    }
+    return true;
+}
+
+void ZipReader::reject(const QString &name, RejectReason reason)
+{
+    m_rejections.append({name, reason});
+}
+
+QStringList ZipReader::entryNames() const
 {
     QStringList names;
     names.reserve(m_entries.size());
@@ -359,25 +399,25 @@ QStringList ZipFileReader::entryNames() const
     return names;
 }
 
-const ZipFileReader::Entry *ZipFileReader::find(const QString &name) const
+const ZipReader::Entry *ZipReader::find(const QString &name) const
 {
     const auto it =
         std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry &entry) { return entry.name == name; });
     return it == m_entries.cend() ? nullptr : &*it;
 }
 
-bool ZipFileReader::contains(const QString &name) const
+bool ZipReader::contains(const QString &name) const
 {
     return find(name) != nullptr;
 }
 
-std::unique_ptr<QIODevice> ZipFileReader::openEntry(const QString &name) const
+std::unique_ptr<QIODevice> ZipReader::openEntry(const QString &name) const
 {
     const Entry *entry = find(name);
     return entry ? openEntry(entry - m_entries.constData()) : nullptr;
 }
 
-std::unique_ptr<QIODevice> ZipFileReader::openStored(const Entry &entry, ReadResult *why) const
+std::unique_ptr<QIODevice> ZipReader::openStored(const Entry &entry, ReadResult *why) const
 {
     *why = ReadResult::Unreadable;
     if ((entry.flags & FlagEncrypted) || (entry.method != MethodStored && entry.method != MethodDeflated)
@@ -414,7 +454,7 @@ std::unique_ptr<QIODevice> ZipFileReader::openStored(const Entry &entry, ReadRes
     return file;
 }
 
-std::unique_ptr<QIODevice> ZipFileReader::openEntry(qsizetype index) const
+std::unique_ptr<QIODevice> ZipReader::openEntry(qsizetype index) const
 {
     if (index < 0 || index >= m_entries.size())
         return nullptr;
@@ -431,13 +471,13 @@ std::unique_ptr<QIODevice> ZipFileReader::openEntry(qsizetype index) const
     return device;
 }
 
-qsizetype ZipFileReader::indexOf(const QString &name) const
+qsizetype ZipReader::indexOf(const QString &name) const
 {
     const Entry *entry = find(name);
     return entry ? entry - m_entries.constData() : -1;
 }
 
-std::unique_ptr<QIODevice> ZipFileReader::openStoredEntryFrom(qsizetype index, qint64 offset) const
+std::unique_ptr<QIODevice> ZipReader::openStoredEntryFrom(qsizetype index, qint64 offset) const
 {
     if (index < 0 || index >= m_entries.size())
         return nullptr;
@@ -455,7 +495,7 @@ std::unique_ptr<QIODevice> ZipFileReader::openStoredEntryFrom(qsizetype index, q
     return device;
 }
 
-ZipFileReader::ReadResult ZipFileReader::readEntry(qsizetype index, qint64 maxSize, QByteArray *data) const
+ZipReader::ReadResult ZipReader::readEntry(qsizetype index, qint64 maxSize, QByteArray *data) const
 {
     data->clear();
     if (index < 0 || index >= m_entries.size())
@@ -486,4 +526,72 @@ ZipFileReader::ReadResult ZipFileReader::readEntry(qsizetype index, qint64 maxSi
         got += read;
     }
     return ReadResult::Read;
+}
+
+namespace {
+
+ZipReader::RejectReason rejectReason(ZipReader::ReadResult result)
+{
+    switch (result) {
+    case ZipReader::ReadResult::TooLarge:
+        return ZipReader::RejectReason::TooLarge;
+    case ZipReader::ReadResult::CrcMismatch:
+        return ZipReader::RejectReason::CrcMismatch;
+    case ZipReader::ReadResult::Unreadable:
+        return ZipReader::RejectReason::Truncated;
+    case ZipReader::ReadResult::Read:
+    case ZipReader::ReadResult::SizeMismatch:
+        break;
+    }
+    return ZipReader::RejectReason::SizeMismatch;
+}
+
+} // namespace
+
+bool ZipReader::read(qsizetype index)
+{
+    Entry &entry = m_entries[index];
+    const qint64 left = m_bounds == Bounds::Received ? MaxTotalSize - m_readTotal : std::numeric_limits<qint64>::max();
+    const ReadResult result = readEntry(index, left, &entry.data);
+    if (result != ReadResult::Read) {
+        reject(entry.name, rejectReason(result));
+        m_entries.removeAt(index);
+        return false;
+    }
+    entry.isRead = true;
+    m_readTotal += entry.data.size();
+    return true;
+}
+
+QByteArray ZipReader::fileData(const QString &name, qint64 maxSize)
+{
+    const qsizetype index = indexOf(name);
+    if (index < 0)
+        return {};
+    const Entry &entry = m_entries.at(index);
+    const qint64 size = entry.isRead ? qint64(entry.data.size()) : qint64(entry.uncompressedSize);
+    if (size > maxSize) {
+        refuse(name, RejectReason::TooLarge);
+        return {};
+    }
+    if (!entry.isRead && !read(index))
+        return {};
+    return m_entries.at(index).data;
+}
+
+void ZipReader::readAll()
+{
+    for (qsizetype i = 0; i < m_entries.size();) {
+        if (m_entries.at(i).isRead || read(i))
+            ++i;
+    }
+}
+
+void ZipReader::refuse(const QString &name, RejectReason reason)
+{
+    const qsizetype index = indexOf(name);
+    if (index < 0)
+        return;
+    m_entries.removeAt(index);
+    reject(name, reason);
 }
