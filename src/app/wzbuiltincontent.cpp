@@ -1,5 +1,6 @@
 #include "app/wzbuiltincontent.h"
 
+#include "base/wzdigest.h"
 #include "base/wzinstalledfiles.h"
 #include "base/wzsystemutils.h"
 #include "capture/turntable/wzturntablescripts.h"
@@ -29,14 +30,13 @@ void installFile(const QFileInfo &source, const QString &target, WzInstalledFile
     if (QFileInfo::exists(target)) {
         // file-gate: installs the program's own content into its data folder from its resources
         const QByteArray present = WzInstalledFiles::digestOf(target);
-        const QByteArray installed = record.digest(target);
         if (present == stock) {
             record.setDigest(target, stock);
             return;
         }
-        const bool changedByUser = present != installed;
+        const bool changedByUser = !record.holdsInstalled(target, target);
         // The user's version of a built-in file that did not change since is the one to keep.
-        if (changedByUser && installed == stock)
+        if (changedByUser && record.holdsInstalled(target, source.filePath()))
             return;
         if (changedByUser) {
             // An unknown file (none recorded) counts as the user's: nothing is lost on a guess.
@@ -60,7 +60,7 @@ void installFile(const QFileInfo &source, const QString &target, WzInstalledFile
 // the same build number (a newer script library, say) still installs them.
 QString stockStamp(const QList<WzBuiltInContent> &table)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(WzDigest::algorithm);
     for (const WzBuiltInContent &item : table) {
         QStringList files;
         // file-gate: installs the program's own content into its data folder from its resources

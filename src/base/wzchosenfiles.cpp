@@ -1,5 +1,6 @@
 #include "base/wzchosenfiles.h"
 
+#include "base/wzdigest.h"
 #include "base/wzsystemutils.h"
 
 #include <QCoreApplication>
@@ -31,11 +32,12 @@
 namespace {
 
 // The first line of the record: a record without it (another program's, an earlier version's
-// whose identities named no place) is read as none.
-constexpr char recordHeader[] = "rotavista-chosen-files 3\n";
+// whose identities named no place or were made with another digest) is read as none: the user
+// is asked again.
+constexpr char recordHeader[] = "rotavista-chosen-files 4\n";
 // A record beyond this is read no further: whatever put it there, the program starts on time.
 constexpr qint64 maxRecordBytes = 32 << 20;
-// A document's identity: the SHA-256 digest of its place and bytes, in hexadecimal.
+// A document's identity: the digest of its place and bytes, in hexadecimal.
 constexpr qsizetype identityLength = 64;
 
 using Use = WzChosenFiles::Use;
@@ -66,7 +68,7 @@ QString documentPlace(const QString &file)
 
 QByteArray identityOf(const QByteArray &bytes, const QString &file)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(WzDigest::algorithm);
     // The place first, ended by a byte no path holds: no place and bytes run into another's.
     hash.addData(QFile::encodeName(documentPlace(file)));
     hash.addData(QByteArrayView("\0", 1));

@@ -1,5 +1,6 @@
 #include "base/wzcontentdigests.h"
 
+#include "base/wzdigest.h"
 #include "base/wzuserseal.h"
 
 #include <QCryptographicHash>
@@ -99,7 +100,7 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // The digest of the descriptor's bytes from its start, read where it is (pread).
 QByteArray hashOpen(int descriptor)
 {
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    QCryptographicHash hash(WzDigest::algorithm);
     QByteArray block(readBlock, Qt::Uninitialized);
     off_t at = 0;
     for (;;) {

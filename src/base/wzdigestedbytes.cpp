@@ -1,9 +1,9 @@
 #include "base/wzdigestedbytes.h"
 
-#include <QCryptographicHash>
+#include "base/wzdigest.h"
 
 WzDigestedBytes::WzDigestedBytes(const QByteArray &bytes)
     : m_bytes(bytes)
-    , m_digest(bytes.isEmpty() ? QByteArray() : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256))
+    , m_digest(bytes.isEmpty() ? QByteArray() : WzDigest::of(bytes))
 {
 }

@@ -1,5 +1,7 @@
 #include "base/wzdiskfilewatch.h"
 
+#include "base/wzdigest.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +86,7 @@ QByteArray WzDiskFileWatch::digestOf(const QString &path)
 {
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(WzDigest::algorithm);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
         return {};
     return hash.result();

@@ -1,5 +1,6 @@
 #include "base/wzinstalledfiles.h"
 
+#include "base/wzdigest.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 
@@ -16,6 +17,14 @@ namespace {
 constexpr qint64 MaxRecordBytes = 16 << 20;
 constexpr qint64 DigestChunkBytes = 1 << 16;
 const QString FilesKey = QStringLiteral("files");
+// The digest the record's entries were made with; a record without it was written with SHA-256,
+// before the program took one digest for all it keeps.
+const QString DigestKey = QStringLiteral("digest");
+const QString DigestName = QStringLiteral("blake2b-256");
+// An entry of such a record, kept as it was until the file is installed again: compared by its own
+// digest, it still tells the user's changes from the program's file.
+const QByteArray LegacyPrefix = QByteArrayLiteral("sha256:");
+constexpr auto LegacyAlgorithm = QCryptographicHash::Sha256;
 
 } // namespace
 
@@ -26,9 +35,13 @@ WzInstalledFiles::WzInstalledFiles(const QString &recordFile)
     if (file.size() > MaxRecordBytes || !file.open(QIODevice::ReadOnly))
         return;
     // Bounded: the program's own record of the files it installed.
-    const QJsonObject files = QJsonDocument::fromJson(file.readAll()).object().value(FilesKey).toObject();
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
-        m_digests.insert(it.key(), it.value().toString().toLatin1());
+    const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+    const bool legacy = record.value(DigestKey).toString() != DigestName;
+    const QJsonObject files = record.value(FilesKey).toObject();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        const QByteArray digest = it.value().toString().toLatin1();
+        m_digests.insert(it.key(), legacy && !digest.isEmpty() ? LegacyPrefix + digest : digest);
+    }
 }
 
 QString WzInstalledFiles::defaultRecordFile()
@@ -38,11 +51,26 @@ QString WzInstalledFiles::defaultRecordFile()
 
 QByteArray WzInstalledFiles::digestOf(const QString &path)
 {
+    return digestOf(path, WzDigest::algorithm);
+}
+
+bool WzInstalledFiles::holdsInstalled(const QString &path, const QString &file) const
+{
+    const QByteArray installed = m_digests.value(key(path));
+    if (installed.isEmpty())
+        return false;
+    if (installed.startsWith(LegacyPrefix))
+        return installed.mid(LegacyPrefix.size()) == digestOf(file, LegacyAlgorithm);
+    return installed == digestOf(file);
+}
+
+QByteArray WzInstalledFiles::digestOf(const QString &path, QCryptographicHash::Algorithm algorithm)
+{
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(algorithm);
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(DigestChunkBytes);
         if (chunk.isEmpty())
@@ -79,7 +107,7 @@ bool WzInstalledFiles::save()
     WzSaveFile file(m_recordFile); // file-gate: the program's record of the files it installed into its data folder
     if (!file.open())
         return false;
-    file.write(QJsonDocument(QJsonObject{{FilesKey, files}}).toJson());
+    file.write(QJsonDocument(QJsonObject{{DigestKey, DigestName}, {FilesKey, files}}).toJson());
     if (!file.commit())
         return false;
     m_changed = false;

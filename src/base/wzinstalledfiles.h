@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QString>
 
@@ -22,8 +23,9 @@ public:
     static bool isInstalled(const QString &path);
 
     bool contains(const QString &path) const { return m_digests.contains(key(path)); }
-    // The digest of what was installed at path; empty when nothing was.
-    QByteArray digest(const QString &path) const { return m_digests.value(key(path)); }
+    // Whether file holds what the program installed at path; false when it installed nothing there.
+    bool holdsInstalled(const QString &path, const QString &file) const;
+    // digest: digestOf what was installed at path.
     void setDigest(const QString &path, const QByteArray &digest);
     // Writes the record whole when it changed; false, with the previous record kept, when it
     // cannot be written.
@@ -32,6 +34,7 @@ public:
 private:
     // One name per file however the path is written: the canonical path once the file exists.
     static QString key(const QString &path);
+    static QByteArray digestOf(const QString &path, QCryptographicHash::Algorithm algorithm);
 
     QString m_recordFile;
     QHash<QString, QByteArray> m_digests;

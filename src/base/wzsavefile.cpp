@@ -114,14 +114,38 @@ void removeAbandonedSaves(const QString &target)
 
 } // namespace
 
+WzRenamedIntoPlace::~WzRenamedIntoPlace()
+{
+    discard();
+}
+
+bool WzRenamedIntoPlace::renameIntoPlace(QString reason, const QString &target, bool sync)
+{
+    if (reason.isEmpty())
+        reason = syncAndRename(*this, target, sync);
+    if (!reason.isEmpty()) {
+        discard();
+        setErrorString(reason);
+        return false;
+    }
+    m_created = false;
+    return true;
+}
+
+void WzRenamedIntoPlace::discard()
+{
+    // Only ever remove the file this object created.
+    if (!m_created)
+        return;
+    close();
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
+    ::unlink(QFile::encodeName(QFile::fileName()).constData());
+    m_created = false;
+}
+
 WzSaveFile::WzSaveFile(const QString &fileName)
     : m_fileName(fileName)
 {
-}
-
-WzSaveFile::~WzSaveFile()
-{
-    discard();
 }
 
 QString WzSaveFile::fileName() const
@@ -169,7 +193,7 @@ bool WzSaveFile::open(OpenMode mode)
         if (QFile::open((mode & (QIODevice::ReadWrite | QIODevice::Text)) | QIODevice::NewOnly
                         | QIODevice::Unbuffered)) {
             holdWhileWriting(*this);
-            m_created = true;
+            setCreated(true);
             if (exists)
                 // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
                 // calls it
@@ -190,7 +214,7 @@ bool WzSaveFile::open(OpenMode mode)
 
 bool WzSaveFile::commit()
 {
-    if (!isOpen() || !m_created)
+    if (!isOpen() || !isCreated())
         return false;
     // The first reason wins: a write that failed earlier, the flush, or the sync to disk.
     // close() forgets an earlier error, so it is taken before.
@@ -199,31 +223,12 @@ bool WzSaveFile::commit()
         reason = saveText("Writing was canceled.");
     if (reason.isEmpty() && (error() != QFileDevice::NoError || !flush()))
         reason = errorString();
-    if (reason.isEmpty())
-        reason = syncAndRename(*this, m_target, m_syncOnCommit);
-    if (!reason.isEmpty()) {
-        discard();
-        setErrorString(reason);
-        return false;
-    }
-    m_created = false;
-    return true;
+    return renameIntoPlace(reason, m_target, m_syncOnCommit);
 }
 
 void WzSaveFile::cancelWriting()
 {
     m_canceled = true;
-}
-
-void WzSaveFile::discard()
-{
-    // Only ever remove the file this object created.
-    if (!m_created)
-        return;
-    close();
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    ::unlink(QFile::encodeName(QFile::fileName()).constData());
-    m_created = false;
 }
 
 bool WzSaveFile::syncFileSystems(const QStringList &folders, QString *error)
@@ -257,52 +262,29 @@ bool WzSaveFile::syncFileSystems(const QStringList &folders, QString *error)
 
 WzReplacingFile::WzReplacingFile(const QString &target)
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    : WzCompleteWrites<QFile>(temporarySaveFile(target, QRandomGenerator::global()->generate()))
+    : WzRenamedIntoPlace(temporarySaveFile(target, QRandomGenerator::global()->generate()))
     , m_target(QFileInfo(target).absoluteFilePath())
 {
-}
-
-WzReplacingFile::~WzReplacingFile()
-{
-    discard();
 }
 
 bool WzReplacingFile::open()
 {
     clearWriteError();
     // NewOnly creates with O_EXCL, which refuses a link in the name's place, even one to nothing.
-    m_created = QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered);
-    if (m_created)
+    setCreated(QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered));
+    if (isCreated())
         holdWhileWriting(*this);
-    return m_created;
+    return isCreated();
 }
 
 bool WzReplacingFile::commit()
 {
-    if (!m_created) {
+    if (!isCreated()) {
         setErrorString(QCoreApplication::translate("WzReplacingFile", "The file is not open."));
         return false;
     }
     QString reason = writeError();
     if (reason.isEmpty() && error() != QFileDevice::NoError)
         reason = errorString();
-    if (reason.isEmpty())
-        reason = syncAndRename(*this, m_target, true);
-    if (!reason.isEmpty()) {
-        discard();
-        setErrorString(reason);
-        return false;
-    }
-    m_created = false;
-    return true;
-}
-
-void WzReplacingFile::discard()
-{
-    if (!m_created)
-        return;
-    close();
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    ::unlink(QFile::encodeName(fileName()).constData());
-    m_created = false;
+    return renameIntoPlace(reason, m_target, true);
 }

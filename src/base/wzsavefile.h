@@ -36,6 +36,28 @@ private:
     QString m_writeError;
 };
 
+// A temporary file beside a target, made by this object, that a commit renames over the target
+// and that is removed otherwise: the end of a save that the two kinds below share.
+class WzRenamedIntoPlace : public WzCompleteWrites<QFile>
+{
+public:
+    using WzCompleteWrites::WzCompleteWrites;
+    // Removes the temporary file unless it was committed; the target stays as it was.
+    ~WzRenamedIntoPlace() override;
+
+protected:
+    bool isCreated() const { return m_created; }
+    void setCreated(bool created) { m_created = created; }
+    // Renames the file over target (synced to disk first where asked) unless reason, the first
+    // reason the save failed, is given. On any failure the file is removed and errorString()
+    // gives the reason.
+    bool renameIntoPlace(QString reason, const QString &target, bool sync);
+    void discard();
+
+private:
+    bool m_created = false;
+};
+
 // A file written beside its target and renamed over it only once complete, so that a failed,
 // canceled or killed save leaves the previous file as it was. The file written meanwhile is a
 // hidden one named by temporarySaveFile with this process's saveTag(): a web server never
@@ -43,12 +65,10 @@ private:
 // file it wrote. Unbuffered, and every write finishes or fails: a short write (a full disk, a
 // file size limit) reaches the caller, and commit() refuses. Open for reading too where asked,
 // for encoders that read back or patch what they wrote.
-class WzSaveFile : public WzCompleteWrites<QFile>
+class WzSaveFile : public WzRenamedIntoPlace
 {
 public:
     explicit WzSaveFile(const QString &fileName);
-    // Removes the temporary file unless it was committed; the target stays as it was.
-    ~WzSaveFile() override;
 
     // WriteOnly or ReadWrite, always unbuffered. Refuses a target without any write permission
     // (also for root, who could write it).
@@ -70,11 +90,8 @@ public:
     static bool syncFileSystems(const QStringList &folders, QString *error);
 
 private:
-    void discard();
-
     QString m_fileName;
     QString m_target;
-    bool m_created = false;
     bool m_canceled = false;
     bool m_syncOnCommit = true;
 };
@@ -84,12 +101,10 @@ private:
 // and seeking, as an archive completes its headers. The temporary file is made anew, so a link
 // put in its place is never written through, and the rename replaces whatever stands at the
 // target, a link included, without touching what a link leads to.
-class WzReplacingFile : public WzCompleteWrites<QFile>
+class WzReplacingFile : public WzRenamedIntoPlace
 {
 public:
     explicit WzReplacingFile(const QString &target);
-    // Removes the temporary file unless it was committed.
-    ~WzReplacingFile() override;
 
     // Known before open(), so that the caller may record it first.
     QString temporaryName() const { return fileName(); }
@@ -101,8 +116,5 @@ public:
     bool commit();
 
 private:
-    void discard();
-
     QString m_target;
-    bool m_created = false;
 };

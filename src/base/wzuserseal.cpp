@@ -98,6 +98,8 @@ namespace WzUserSeal {
 
 QByteArray of(const QByteArray &data, int hexDigits)
 {
+    // HMAC-SHA-256, the keyed seal the records on disk already carry: another would read every one
+    // of them as tampered with.
     return QMessageAuthenticationCode::hash(data, userKey().bytes, QCryptographicHash::Sha256).toHex().left(hexDigits);
 }
 

@@ -43,6 +43,7 @@ QString randomText(int bytes)
 
 QString codeChallenge(const QString &verifier)
 {
+    // The sign-in's code challenge method S256: the service checks it with SHA-256.
     const QByteArray digest = QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }

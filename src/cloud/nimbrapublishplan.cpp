@@ -16,6 +16,8 @@ NimbraLocalFile NimbraLocalFile::read(const NimbraUpload &file)
     NimbraLocalFile local{file, -1, {}, {}};
     // file-gate: reads the files of an output the user publishes, listed from the output's folder
     QFile input(file.localPath);
+    // The digest the upload records on disk hold of what went up: their format, not the program's
+    // choice of the day.
     QCryptographicHash digest(QCryptographicHash::Blake2b_256);
     if (!input.open(QIODevice::ReadOnly) || !digest.addData(&input) || input.error() != QFileDevice::NoError) {
         local.error = QCoreApplication::translate("NimbraPublishPlan", "%1 cannot be read: %2")

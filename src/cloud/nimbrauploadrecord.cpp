@@ -29,6 +29,7 @@ QString NimbraUploadRecord::fileFor(const QUrl &apiBase, const QString &projectI
 {
     const QByteArray key =
         apiBase.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash).toUtf8() + '\n' + projectId.toUtf8();
+    // The upload records already on disk are named by this digest: another would lose them.
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
         .filePath(QStringLiteral("cloud-uploads/") + name + QStringLiteral(".json"));

@@ -1,10 +1,10 @@
 #include "output/wztileinputs.h"
 
-#include <QCryptographicHash>
+#include "base/wzdigest.h"
 
 QByteArray WzTileInputs::key() const
 {
     if (cell.photographDigest.isEmpty())
         return {};
-    return QCryptographicHash::hash(inputsKey(*this), QCryptographicHash::Blake2b_256).toHex();
+    return WzDigest::hexOf(inputsKey(*this));
 }

@@ -1,6 +1,7 @@
 #include "output/wzwrittenfiles.h"
 
 #include "base/wzcontentdigests.h"
+#include "base/wzdigest.h"
 #include "base/wzfilegate.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
@@ -8,7 +9,6 @@
 #include "base/wzwritejournal.h"
 #include "output/exporttext.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ constexpr qint64 maxHeaderBytes = 256;
 
 QByteArray payloadDigest(const QByteArray &payload)
 {
-    return QCryptographicHash::hash(payload, QCryptographicHash::Blake2b_256).toHex();
+    return WzDigest::hexOf(payload);
 }
 
 QByteArray kindName(WzWrittenFiles::Kind kind)

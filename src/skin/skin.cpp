@@ -1,5 +1,6 @@
 #include "skin/skin.h"
 
+#include "base/wzdigest.h"
 #include "base/wzsystemutils.h"
 #include "base/wzxmllimits.h"
 #include "base/zip/zipreader.h"
@@ -27,7 +28,6 @@
 #include "skin/skinvariable.h"
 #include "skin/skinxmlroot.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
@@ -420,7 +420,7 @@ qint64 archivedPicturePixels(const QByteArray &written)
         const bool svg = entry.name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
         if (raster == 0 && !svg)
             continue;
-        const QByteArray digest = QCryptographicHash::hash(entry.data, QCryptographicHash::Sha256);
+        const QByteArray digest = WzDigest::of(entry.data);
         if (counted.contains(digest))
             continue;
         counted.insert(digest);

@@ -1,11 +1,11 @@
 #include "webserver/wzhttpserver.h"
 
+#include "base/wzdigest.h"
 #include "base/wzsystemutils.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzservedpackage.h"
 #include "webserver/wzwebcientthread.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -162,7 +162,7 @@ QString WzHttpServer::itemPath(const QString &prefix) const
 
 QString WzHttpServer::prefixForPath(const QString &path)
 {
-    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5);
+    const QByteArray digest = WzDigest::of(path.toUtf8());
     return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(8));
 }
 

@@ -151,7 +151,8 @@ QString WzMessageBox::settingsKey(const QString &message, const QString &id)
 {
     QString key = id;
     if (key.isEmpty()) {
-        // Hex, so that the key is plain text whatever bytes the digest holds.
+        // Hex, so that the key is plain text whatever bytes the digest holds. MD5, as the answers
+        // already kept in the settings are named: another digest would ask them all again.
         key = QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());
     }
     return settingsGroup + key;

@@ -19,7 +19,10 @@
 #include "skin/skin.h"
 #include "support/modalanswerer.h"
 
+#include <QCryptographicHash>
 #include <QFileOpenEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -191,23 +194,52 @@ void TestApplication::laterStartsFillOnlyEmptyFolders()
 
 // An install of another build never replaces what the user made of a built-in file: unchanged
 // stock leaves it alone; changed stock takes its place and the user's version moves aside. A file
-// the record does not know counts as the user's.
+// the record does not know counts as the user's. So too after a record of an earlier version,
+// whose digests are SHA-256.
 void TestApplication::installKeepsTheUsersFiles_data()
 {
     QTest::addColumn<QByteArray>("installed"); // empty: nothing installed before
     QTest::addColumn<QByteArray>("present");   // what the user's folder holds then
     QTest::addColumn<QByteArray>("stock");     // the new build's file
     QTest::addColumn<QByteArray>("kept");      // the user's version moved aside, empty for none
+    QTest::addColumn<bool>("earlierRecord");   // the first install recorded as an earlier version did
 
-    QTest::newRow("untouched, new stock") << QByteArray("v1") << QByteArray("v1") << QByteArray("v2") << QByteArray();
-    QTest::newRow("changed, same stock") << QByteArray("v1") << QByteArray("mine") << QByteArray("v1") << QByteArray();
-    QTest::newRow("changed, new stock") << QByteArray("v1") << QByteArray("mine") << QByteArray("v2")
-                                        << QByteArray("mine");
-    QTest::newRow("unknown, other than stock")
-        << QByteArray() << QByteArray("old") << QByteArray("v2") << QByteArray("old");
-    QTest::newRow("unknown, as the stock") << QByteArray() << QByteArray("v2") << QByteArray("v2") << QByteArray();
-    QTest::newRow("deleted") << QByteArray("v1") << QByteArray() << QByteArray("v2") << QByteArray();
+    for (const bool earlier : {false, true}) {
+        const auto row = [earlier](const char *name) {
+            return &QTest::newRow(
+                qPrintable(QLatin1String(name) + (earlier ? QLatin1String(", earlier record") : QLatin1String())));
+        };
+        *row("untouched, new stock") << QByteArray("v1") << QByteArray("v1") << QByteArray("v2") << QByteArray()
+                                     << earlier;
+        *row("changed, same stock") << QByteArray("v1") << QByteArray("mine") << QByteArray("v1") << QByteArray()
+                                    << earlier;
+        *row("changed, new stock") << QByteArray("v1") << QByteArray("mine") << QByteArray("v2") << QByteArray("mine")
+                                   << earlier;
+        *row("unknown, other than stock")
+            << QByteArray() << QByteArray("old") << QByteArray("v2") << QByteArray("old") << earlier;
+        *row("unknown, as the stock") << QByteArray() << QByteArray("v2") << QByteArray("v2") << QByteArray()
+                                      << earlier;
+        *row("deleted") << QByteArray("v1") << QByteArray() << QByteArray("v2") << QByteArray() << earlier;
+    }
 }
+
+namespace {
+
+// The record as an earlier version wrote it: no name of its digest, each file's SHA-256.
+bool writeEarlierRecord(const QString &recordFile, const QByteArray &installed)
+{
+    QFile file(recordFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject files = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("files")).toObject();
+    file.close();
+    for (auto it = files.begin(); it != files.end(); ++it)
+        *it = QString::fromLatin1(QCryptographicHash::hash(installed, QCryptographicHash::Sha256).toHex());
+    return !files.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(QJsonDocument(QJsonObject{{QStringLiteral("files"), files}}).toJson()) > 0;
+}
+
+} // namespace
 
 void TestApplication::installKeepsTheUsersFiles()
 {
@@ -215,6 +247,7 @@ void TestApplication::installKeepsTheUsersFiles()
     QFETCH(QByteArray, present);
     QFETCH(QByteArray, stock);
     QFETCH(QByteArray, kept);
+    QFETCH(bool, earlierRecord);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source/look.wzsk"));
     const QString target = dir.filePath(QStringLiteral("target/look.wzsk"));
@@ -227,6 +260,10 @@ void TestApplication::installKeepsTheUsersFiles()
         QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
         installBuiltInContent(table, QStringLiteral("20533"), &moved, &record);
         QCOMPARE(fileContent(target), installed);
+        if (earlierRecord) {
+            QVERIFY(writeEarlierRecord(dir.filePath(QStringLiteral("record.json")), installed));
+            record = WzInstalledFiles(dir.filePath(QStringLiteral("record.json")));
+        }
     }
     QVERIFY(writeFile(target, present));
     if (present.isEmpty())
@@ -241,8 +278,7 @@ void TestApplication::installKeepsTheUsersFiles()
     QCOMPARE(fileContent(copy), kept);
     QCOMPARE(moved, kept.isEmpty() ? QStringList() : QStringList{copy});
     // The record was written: a fresh one knows what is in place now.
-    QCOMPARE(WzInstalledFiles(dir.filePath(QStringLiteral("record.json"))).digest(target),
-             WzInstalledFiles::digestOf(source));
+    QVERIFY(WzInstalledFiles(dir.filePath(QStringLiteral("record.json"))).holdsInstalled(target, source));
 }
 
 // A build that ships another script library under the same build number replaces the copy the

@@ -19,6 +19,7 @@
 #include "support/hostileprojects.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -89,6 +90,7 @@ private slots:
     void copiesAndOthersAtItsPlaceHaveNone_data();
     void copiesAndOthersAtItsPlaceHaveNone();
     void batchRunsChooseNothing();
+    void earlierRecordIsAskedAgain();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -391,6 +393,35 @@ void TestDocumentChoices::batchRunsChooseNothing()
              0);
     exportReceived(received);
     QVERIFY(!readFile(published).contains(secret));
+}
+
+// A record of an earlier version, whose identities are SHA-256 digests, is read as none: the user
+// is asked again, and the next choice writes the record anew, with no failure told.
+void TestDocumentChoices::earlierRecordIsAskedAgain()
+{
+    const QString project = path(QStringLiteral("home/mine/object.rtvx"));
+    const QString site = path(QStringLiteral("home/site"));
+    const QByteArray bytes = "<rotavistaconfig/>";
+    QVERIFY(Hostile::writeFile(project, bytes));
+    QVERIFY(QDir().mkpath(site));
+    QVERIFY(QDir().mkpath(QFileInfo(WzChosenFiles::recordPath()).path()));
+    const QByteArray identity =
+        QCryptographicHash::hash(QFile::encodeName(QFileInfo(project).canonicalFilePath()) + '\0' + bytes,
+                                 QCryptographicHash::Sha256)
+            .toHex();
+    QVERIFY(Hostile::writeFile(WzChosenFiles::recordPath(), "rotavista-chosen-files 3\nw " + identity + ' '
+                                                                + QFile::encodeName(site).toPercentEncoding("/")
+                                                                + '\n'));
+    QStringList told;
+    WzChosenFiles::setFailureReport([&told](const QString &text) { told << text; });
+
+    WzChosenFiles choices = WzChosenFiles::ofDocument(bytes, project);
+    QVERIFY(!choices.contains(site, WzChosenFiles::Use::Write));
+    QVERIFY(choices.remember(site, WzChosenFiles::Use::Write));
+    QVERIFY(WzChosenFiles::ofDocument(bytes, project).contains(site, WzChosenFiles::Use::Write));
+    QVERIFY(readFile(WzChosenFiles::recordPath()).startsWith("rotavista-chosen-files 4\n"));
+    WzChosenFiles::setFailureReport({});
+    QCOMPARE(told, QStringList());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestDocumentChoices)

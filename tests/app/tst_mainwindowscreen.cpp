@@ -45,6 +45,7 @@
 #include "widgets/skin/wzoutputskinwidget.h"
 #include "widgets/table/wzedittable.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
+#include "widgets/wzscreenfit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -85,6 +86,7 @@ private slots:
     void firstStartFitsTheScreen();
     void processedProjectFitsTheScreen();
     void everyDockFitsTheScreen();
+    void captureKeepsTheWindowOnTheScreen();
     void welcomeDialogFitsTheScreen();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
@@ -416,7 +418,8 @@ void TestMainWindowScreen::everyDockFitsTheScreen()
         const QWidget *status = m_window->statusBar();
         const QRect statusOnScreen(status->mapToGlobal(QPoint(0, 0)), status->size());
         QStringList problems;
-        if (least.width() > available.width() || least.height() > available.height())
+        const QSize room = roomOnScreen(m_window);
+        if (least.width() > room.width() || least.height() > room.height())
             problems << QStringLiteral("asks for at least %1x%2").arg(least.width()).arg(least.height());
         if (!available.contains(frame))
             problems << QStringLiteral("stands at %1,%2 %3x%4")
@@ -454,6 +457,51 @@ void TestMainWindowScreen::everyDockFitsTheScreen()
     QVERIFY(!m_window->dock(DlgObjectMainWindow::DockCapture)->isVisible());
     m_window->setGeometry(available);
     QTRY_VERIFY2(fits(QStringLiteral("capture closed")).isEmpty(), qPrintable(fits(QStringLiteral("capture closed"))));
+}
+
+// Capture opened on a processed project, as on a small screen: the window's least size leaves
+// room for the frame a window manager draws, so the status bar stays in sight, with the History
+// and the Hotspots List open too; closing Capture gives back the room it took.
+void TestMainWindowScreen::captureKeepsTheWindowOnTheScreen()
+{
+    openProcessedProject();
+    if (QTest::currentTestFailed())
+        return;
+    const QSize room = roomOnScreen(m_window);
+    const auto least = [this] { return m_window->minimumSizeHint().expandedTo(m_window->minimumSize()); };
+    const auto fits = [&least, room] {
+        const QSize asked = least();
+        return asked.width() <= room.width() && asked.height() <= room.height()
+                   ? QString()
+                   : QStringLiteral("the window asks for at least %1x%2 where %3x%4 leave room for its frame")
+                         .arg(asked.width())
+                         .arg(asked.height())
+                         .arg(room.width())
+                         .arg(room.height());
+    };
+    action(*m_window, "Main_History")->trigger();
+    QTRY_VERIFY(m_window->dock(DlgObjectMainWindow::DockHistory)->isVisible());
+    QCoreApplication::processEvents();
+    const QSize withoutCapture = least();
+    const int height = m_window->height();
+
+    QAction *capture = action(*m_window, "Main_Capture");
+    capture->trigger();
+    QTRY_VERIFY(m_window->dock(DlgObjectMainWindow::DockCapture)->isVisible());
+    QTRY_VERIFY2(fits().isEmpty(), qPrintable(fits()));
+    // The Hotspots List to the front of the capture's tab.
+    action(*m_window, "Main_HotspotsList")->trigger();
+    QTRY_VERIFY(m_window->dock(DlgObjectMainWindow::DockHotspotList)->isVisible());
+    QTRY_VERIFY2(fits().isEmpty(), qPrintable(fits()));
+
+    // Capture to the front again, and closed.
+    if (!capture->isChecked())
+        capture->trigger();
+    QTRY_VERIFY(capture->isChecked());
+    capture->trigger();
+    QTRY_VERIFY(!m_window->dock(DlgObjectMainWindow::DockCapture)->isVisible());
+    QTRY_COMPARE(least(), withoutCapture);
+    QCOMPARE(m_window->height(), height);
 }
 
 // The welcome dialog of a first start shows whole on the screen, its Close button in sight.

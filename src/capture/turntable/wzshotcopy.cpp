@@ -1,6 +1,7 @@
 #include "capture/turntable/wzshotcopy.h"
 
 #include "base/wzboundedreader.h"
+#include "base/wzdigest.h"
 #include "base/wzsavefile.h"
 #include "capture/turntable/wznewfile.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr qint64 shotChunkBytes = 1 << 20;
 // How much nicer than the program a thread that reads shots runs.
 constexpr int readerNiceness = 10;
-constexpr auto shotHash = QCryptographicHash::Blake2b_256;
+constexpr auto shotHash = WzDigest::algorithm;
 // A picture whose parts take longer than this to read is known by all its bytes instead.
 constexpr std::chrono::seconds pictureReadingTime{60};
 

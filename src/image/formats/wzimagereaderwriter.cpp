@@ -121,14 +121,18 @@ QString WzImageReaderWriter::formatName() const
     return {};
 }
 
-bool WzImageReaderWriter::read(QIODevice *, const WzProgressSPtr &)
+bool WzImageReaderWriter::read(QIODevice *device, const WzProgressSPtr &progress)
 {
-    return false;
+    return readImage(device, progress, false);
 }
 
-bool WzImageReaderWriter::readInfo(QIODevice *)
+bool WzImageReaderWriter::readInfo(QIODevice *device)
 {
-    return false;
+    const bool read = readImage(device, nullptr, true);
+    close();
+    if (read)
+        target()->setState(1);
+    return read;
 }
 
 bool WzImageReaderWriter::write(QIODevice *, const WzProgressSPtr &)

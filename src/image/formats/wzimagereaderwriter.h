@@ -28,15 +28,18 @@ public:
     virtual void finishPyramid(const WzProgressSPtr &progress);
     virtual QString formatName() const;
     virtual bool load(const QString &fileName, const WzProgressSPtr &progress);
+    // The whole image; by default, what readImage reads.
     virtual bool read(QIODevice *device, const WzProgressSPtr &progress);
     virtual bool readInfo(const QString &fileName);
-    virtual bool readInfo(QIODevice *device);
+    // The header alone (size, depth, metadata): readImage's header, the file closed after it.
+    bool readInfo(QIODevice *device);
     // Writes to a temporary file beside fileName and replaces the old file only when the
     // write succeeded; a failed or canceled save leaves the old file as it was.
     virtual bool save(const QString &fileName, const WzProgressSPtr &progress);
     virtual bool write(QIODevice *device, const WzProgressSPtr &progress);
     bool readTile(WzImageTile *tile) override;
     bool readRows(int firstRow) override;
+    // The format's reading: the header alone, or (for formats whose read adds nothing) the whole image.
     virtual bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly);
     virtual void close();
     virtual bool isLazy() const;

@@ -107,15 +107,6 @@ bool WzImageReaderWriterFake::readImage(QIODevice *device, const WzProgressSPtr 
     return true;
 }
 
-bool WzImageReaderWriterFake::readInfo(QIODevice *device)
-{
-    if (!readImage(device, nullptr, true))
-        return false;
-    close();
-    target()->setState(1);
-    return true;
-}
-
 bool WzImageReaderWriterFake::readTile(WzImageTile *tile)
 {
     auto *tiled = qobject_cast<WzTiledImage *>(target());

@@ -12,8 +12,6 @@ public:
 
     QString formatName() const override;
     bool read(QIODevice *device, const WzProgressSPtr &progress) override;
-    using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice *device) override;
     bool readTile(WzImageTile *tile) override;
     bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;
 

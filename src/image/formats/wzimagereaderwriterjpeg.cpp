@@ -388,20 +388,6 @@ QStringList WzImageReaderWriterJpeg::extensions()
     return {QStringLiteral("jpg"), QStringLiteral("jpeg")};
 }
 
-bool WzImageReaderWriterJpeg::read(QIODevice *device, const WzProgressSPtr &progress)
-{
-    return readJpeg(device, progress, false);
-}
-
-bool WzImageReaderWriterJpeg::readInfo(QIODevice *device)
-{
-    if (!readJpeg(device, nullptr, true))
-        return false;
-    close();
-    target()->setState(1);
-    return true;
-}
-
 QByteArray WzImageReaderWriterJpeg::encodeProperties(const QMap<QString, QString> &properties)
 {
     QStringList entries;
@@ -426,7 +412,7 @@ QMap<QString, QString> WzImageReaderWriterJpeg::decodeProperties(const QByteArra
     return properties;
 }
 
-bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly)
+bool WzImageReaderWriterJpeg::readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly)
 {
     WzImage *image = target();
     JpegDeviceSource source{};
@@ -456,7 +442,7 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &
     const JDIMENSION fileWidth = cinfo.image_width;
     const JDIMENSION fileHeight = cinfo.image_height;
     unsigned reduction = 1;
-    if (headerRead && !infoOnly && image->loadSizeRule()) {
+    if (headerRead && !headerOnly && image->loadSizeRule()) {
         const QSize minimum = (*image->loadSizeRule())(QSize(int(fileWidth), int(fileHeight)));
         for (unsigned d : {8u, 4u, 2u}) {
             if (qint64((fileWidth + d - 1) / d) >= minimum.width()
@@ -495,7 +481,7 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &
 
     bool failed = false;
     try {
-        if (!infoOnly) {
+        if (!headerOnly) {
             startPyramid();
             image->setState(2);
             // A plain image takes the decoded rows in place; a tiled one through a buffer of
@@ -566,7 +552,7 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &
     if (image->iccProfile().isEmpty())
         image->assignAdobeRgbProfile();
 
-    if (infoOnly || !image->isComplete()) {
+    if (headerOnly || !image->isComplete()) {
         jpeg_abort_decompress(&cinfo);
     } else if (!runJpegStep(err, [&] { jpeg_finish_decompress(&cinfo); })) {
         setErrorString(libraryError(err));

@@ -13,10 +13,7 @@ public:
     WzImageReaderWriterJpeg(WzImage *image, int quality, bool subsampling);
 
     QString formatName() const override;
-    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
-    using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice *device) override;
-    bool readJpeg(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly);
+    bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;
     bool write(QIODevice *device, const WzProgressSPtr &progress) override;
 
     static QStringList extensions();

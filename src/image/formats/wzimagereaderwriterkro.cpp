@@ -85,15 +85,6 @@ bool WzImageReaderWriterKro::readImage(QIODevice *device, const WzProgressSPtr &
     return true;
 }
 
-bool WzImageReaderWriterKro::readInfo(QIODevice *device)
-{
-    const bool result = readImage(device, nullptr, true);
-    if (result)
-        target()->setState(1);
-    close();
-    return result;
-}
-
 bool WzImageReaderWriterKro::readRows(int firstRow)
 {
     WzImage *image = target();

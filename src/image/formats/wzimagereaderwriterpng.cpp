@@ -243,21 +243,7 @@ QString WzImageReaderWriterPng::formatName() const
     return QStringLiteral("PNG");
 }
 
-bool WzImageReaderWriterPng::read(QIODevice *device, const WzProgressSPtr &progress)
-{
-    return readPng(device, progress, false);
-}
-
-bool WzImageReaderWriterPng::readInfo(QIODevice *device)
-{
-    if (!readPng(device, nullptr, true))
-        return false;
-    close();
-    target()->setState(1);
-    return true;
-}
-
-bool WzImageReaderWriterPng::readPng(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly)
+bool WzImageReaderWriterPng::readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly)
 {
     WzImage *image = target();
     PngContext context;
@@ -321,7 +307,7 @@ bool WzImageReaderWriterPng::readPng(QIODevice *device, const WzProgressSPtr &pr
     }
     readTexts(owner.png, owner.info, image);
     readExifAndProfile(owner.png, owner.info, image);
-    if (infoOnly)
+    if (headerOnly)
         return image->isComplete();
 
     // The whole image is decoded first (interlaced files need that), so a damaged file

@@ -10,9 +10,6 @@ public:
     explicit WzImageReaderWriterPng(WzImage *image);
 
     QString formatName() const override;
-    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
-    using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice *device) override;
-    bool readPng(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly);
+    bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;
     bool write(QIODevice *device, const WzProgressSPtr &progress) override;
 };

@@ -221,16 +221,6 @@ bool WzImageReaderWriterPsb::readImage(QIODevice *device, const WzProgressSPtr &
     return true;
 }
 
-bool WzImageReaderWriterPsb::readInfo(QIODevice *device)
-{
-    if (!readImage(device, nullptr, true))
-        return false;
-    m_lazy = false;
-    close();
-    target()->setState(1);
-    return true;
-}
-
 bool WzImageReaderWriterPsb::readPlaneRows(int plane, int start, int count, QByteArray &compressed, QByteArray &decoded)
 {
     const qint64 rowBytes = qint64(target()->width()) * bytesPerComponent();
@@ -434,6 +424,8 @@ bool WzImageReaderWriterPsb::read(QIODevice *device, const WzProgressSPtr &progr
 
 void WzImageReaderWriterPsb::close()
 {
+    // Closed, it reads no tiles later.
+    m_lazy = false;
     m_compressedPool.clear();
     m_decodedPool.clear();
 }

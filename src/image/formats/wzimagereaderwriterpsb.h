@@ -23,8 +23,6 @@ public:
 
     QString formatName() const override;
     bool read(QIODevice *device, const WzProgressSPtr &progress) override;
-    using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice *device) override;
     bool write(QIODevice *device, const WzProgressSPtr &progress) override;
     bool readRows(int firstRow) override;
     bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;

@@ -241,6 +241,8 @@ void WzImageReaderWriterTiff::close()
     m_currentDirectory = -1;
     m_filePool.clear();
     m_bufferPool.clear();
+    // Closed, it reads no tiles later.
+    m_lazy = false;
 }
 
 bool WzImageReaderWriterTiff::switchDirectory(int directory)
@@ -460,16 +462,6 @@ void WzImageReaderWriterTiff::surveyDirectories()
         const WzPyramidLevel *level = tiled->level(i);
         m_filePyramid = level->width == m_levelSizes[i].width() && level->height == m_levelSizes[i].height();
     }
-}
-
-bool WzImageReaderWriterTiff::readInfo(QIODevice *device)
-{
-    const bool result = readImage(device, nullptr, true);
-    close();
-    m_lazy = false;
-    if (result)
-        target()->setState(1);
-    return result;
 }
 
 bool WzImageReaderWriterTiff::read(QIODevice *device, const WzProgressSPtr &progress)

@@ -26,8 +26,6 @@ public:
 
     QString formatName() const override;
     bool read(QIODevice *device, const WzProgressSPtr &progress) override;
-    using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice *device) override;
     bool write(QIODevice *device, const WzProgressSPtr &progress) override;
     bool readTile(WzImageTile *tile) override;
     bool readRows(int firstRow) override;

@@ -1,6 +1,7 @@
 #include "image/formats/wzpicturedigest.h"
 
 #include "base/wzboundedreader.h"
+#include "base/wzdigest.h"
 
 #include <QCryptographicHash>
 #include <QIODevice>
@@ -16,7 +17,7 @@ namespace {
 
 // Files are read in pieces of this size.
 constexpr quint64 pictureChunkBytes = 1 << 20;
-constexpr auto pictureHash = QCryptographicHash::Blake2b_256;
+constexpr auto pictureHash = WzDigest::algorithm;
 
 // The three digests that the parts of a file go into, in the order they are read.
 struct PictureParts

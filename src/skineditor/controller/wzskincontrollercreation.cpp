@@ -199,7 +199,7 @@ void WzSkinController::createGroupElement(const SkinModel2SPtr &model, SkinEleme
         condition->logicTrigger = LogicTriggerActive;
         condition->logicComparison = ComparisonEqual;
         condition->compareValue = QStringLiteral("false");
-        push(new CreateModifyLogicBlockUndoCommand(model, created, hidingBlock(created, condition)));
+        push(createModifyLogicBlockCommand(model, created, hidingBlock(created, condition)));
     }
     endMacro();
     emit signalDeselect();

@@ -91,7 +91,7 @@ void WzSkinController::slotCreateLogicBlock(const SkinElementLogicBlockSPtr &lb)
             return selected.size() > 1 ? tr("Create Logic Blocks") : tr("Create Logic Block");
         },
         [&lb](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
-            return new CreateModifyLogicBlockUndoCommand(model, element, lb);
+            return createModifyLogicBlockCommand(model, element, lb);
         });
     if (const SkinModel2SPtr model = lockedModel())
         model->emitChanged();
@@ -104,7 +104,7 @@ void WzSkinController::slotModifyLogicBlock(const SkinElementLogicBlockSPtr &lb)
             return selected.size() > 1 ? tr("Modify Logic Blocks") : tr("Modify Logic Block");
         },
         [&lb](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
-            return new CreateModifyLogicBlockUndoCommand(model, element, lb);
+            return createModifyLogicBlockCommand(model, element, lb);
         });
     if (const SkinModel2SPtr model = lockedModel())
         model->emitChanged();
@@ -118,7 +118,7 @@ void WzSkinController::slotRemoveLogicBlock(const SkinElementLogicBlockSPtr &lb)
             return selected.size() > 1 ? tr("Delete Logic Blocks") : tr("Delete Logic Block");
         },
         [property](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
-            return element->logicBlock(property) ? new DeleteLogicBlockUndoCommand(model, element, property) : nullptr;
+            return element->logicBlock(property) ? deleteLogicBlockCommand(model, element, property) : nullptr;
         });
     if (const SkinModel2SPtr model = lockedModel())
         model->emitChanged();
@@ -130,14 +130,14 @@ void WzSkinController::slotCreateLogicBlockForElement(const SkinElementSPtr &ele
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    push(new CreateModifyLogicBlockUndoCommand(model, element, lb), tr("Create Logic Block"));
+    push(createModifyLogicBlockCommand(model, element, lb), tr("Create Logic Block"));
     model->emitChanged();
 }
 
 void WzSkinController::slotModifyLogicBlockOfElement(const SkinElementSPtr &el, const SkinElementLogicBlockSPtr &modLB)
 {
     if (const SkinModel2SPtr model = lockedModel())
-        push(new CreateModifyLogicBlockUndoCommand(model, el, modLB));
+        push(createModifyLogicBlockCommand(model, el, modLB));
 }
 
 void WzSkinController::slotSetExposedColors(const QList<QSharedPointer<SkinExternalizedColor>> &colors)
@@ -149,19 +149,19 @@ void WzSkinController::slotSetExposedColors(const QList<QSharedPointer<SkinExter
 void WzSkinController::slotCreateVariableLogicBlock(SkinVariable *var, const SkinElementLogicBlockSPtr &lb)
 {
     if (const SkinModel2SPtr model = lockedModel())
-        push(new CreateModifyVariableLogicBlockUndoCommand(model, var, lb), tr("Create Logic Block for Variable"));
+        push(createModifyVariableLogicBlockCommand(model, var, lb), tr("Create Logic Block for Variable"));
 }
 
 void WzSkinController::slotModifyVariableLogicBlock(SkinVariable *var, const SkinElementLogicBlockSPtr &lb)
 {
     if (const SkinModel2SPtr model = lockedModel())
-        push(new CreateModifyVariableLogicBlockUndoCommand(model, var, lb), tr("Modify Logic Block for Variable"));
+        push(createModifyVariableLogicBlockCommand(model, var, lb), tr("Modify Logic Block for Variable"));
 }
 
 void WzSkinController::slotRemoveVariableLogicBlock(SkinVariable *var)
 {
     if (const SkinModel2SPtr model = lockedModel())
-        push(new DeleteVariableLogicBlockUndoCommand(model, var), tr("Remove Logic Block for Variable"));
+        push(deleteVariableLogicBlockCommand(model, var), tr("Remove Logic Block for Variable"));
 }
 
 void WzSkinController::slotCreateVariable(SkinVariable *var)

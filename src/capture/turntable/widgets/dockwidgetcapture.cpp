@@ -63,8 +63,22 @@ const QString connectOffIcon = QStringLiteral(":/images/connect_off.png");
 const QString connectPendingIcon = QStringLiteral(":/images/connect_pending.png");
 const QString connectFailedIcon = QStringLiteral(":/images/warning.png");
 
+// Makes a wrapping label ask for the height of its lines at the width it has, no more: a label
+// counts its minimum height into the height it wants for a width, so a minimum once asked at a
+// narrow width would stay, and the dock, and the window with it, would never be shorter again.
+void askForLines(QLabel *label)
+{
+    if (label->width() <= 0)
+        return;
+    const int asked = label->minimumHeight();
+    label->setMinimumHeight(0);
+    const int lines = label->heightForWidth(label->width());
+    label->setMinimumHeight(lines > 0 ? lines : asked);
+}
+
 // A label whose text wraps and that asks for the height of its lines at the width it has: the
-// dock's layout would give it only the height of its lines at a width of its own choosing.
+// dock's layout would give it only the height of its lines at a width of its own choosing. Who
+// changes its text asks again (askForLines).
 class LinesLabel : public QLabel
 {
 public:
@@ -74,21 +88,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        askForLines();
+        askForLines(this);
     }
     void changeEvent(QEvent *event) override
     {
         QLabel::changeEvent(event);
         if (event->type() == QEvent::FontChange)
-            askForLines();
-    }
-
-private:
-    void askForLines()
-    {
-        const int lines = heightForWidth(width());
-        if (lines > 0 && lines != minimumHeight())
-            setMinimumHeight(lines);
+            askForLines(this);
     }
 };
 
@@ -424,6 +430,7 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
     m_startHint = wrappingLabel(control);
     controlLayout->addWidget(m_startHint);
     m_statusLabel = wrappingLabel(control);
+    m_statusLabel->hide();
     controlLayout->addWidget(m_statusLabel, 1);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
@@ -771,6 +778,7 @@ void DockWidgetCapture::updateButtons()
     }
     m_startHint->setText(withBreaksInPaths(blocker));
     m_startHint->setVisible(!running && !canShoot);
+    askForLines(m_startHint);
     updateTargetFolder();
     bool anyCameraFound = false;
     for (int row = 0; row < m_cameraConnectButtons.size(); ++row) {
@@ -954,9 +962,7 @@ void DockWidgetCapture::updateTargetFolder()
         m_targetCaption->setText(tr("Images stay in the watched folder, which is not set yet."));
     else
         m_targetCaption->setText(inPlace ? tr("Images stay in:") : tr("Images go to:"));
-    // Its lines at its width, as it would ask once resized.
-    if (m_targetCaption->width() > 0)
-        m_targetCaption->setMinimumHeight(m_targetCaption->heightForWidth(m_targetCaption->width()));
+    askForLines(m_targetCaption);
 }
 
 bool DockWidgetCapture::confirmCaptureFolder()
@@ -1208,6 +1214,9 @@ void DockWidgetCapture::showStatus(const QString &text, const QString &toolTip)
 {
     m_statusLabel->setText(text);
     m_statusLabel->setToolTip(toolTip);
+    // Without a word to say it takes no line of a short dock.
+    m_statusLabel->setVisible(!text.isEmpty());
+    askForLines(m_statusLabel);
 }
 
 void DockWidgetCapture::sequenceStateChanged()

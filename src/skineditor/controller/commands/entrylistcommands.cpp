@@ -12,73 +12,66 @@ bool validIndex(const List &list, int index)
 
 } // namespace
 
-template <typename Entry>
-void ElementEntryCommand<Entry>::collectWarnings(SkinModel2 &model) const
-{
-    if (EntryTraits<Entry>::collectsWarnings)
-        model.collectElementWarnings();
-}
-
-template <typename Entry>
-CreateEntryUndoCommand<Entry>::CreateEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
-                                                      const EntrySPtr &entry, QUndoCommand *parent)
-    : ElementEntryCommand<Entry>(model, element, parent)
+template <typename Entry, typename Place>
+AddEntryUndoCommand<Entry, Place>::AddEntryUndoCommand(const SkinModel2SPtr &model, const Place &place,
+                                                       const EntrySPtr &entry, QUndoCommand *parent)
+    : EntryListCommand<Entry, Place>(model, place, parent)
     , m_entry(entry)
 {
     this->log(Q_FUNC_INFO);
 }
 
-template <typename Entry>
-void CreateEntryUndoCommand<Entry>::applyChange(const SkinModel2SPtr &m)
+template <typename Entry, typename Place>
+void AddEntryUndoCommand<Entry, Place>::applyChange(const SkinModel2SPtr &m)
 {
     this->entries().append(m_entry);
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
-template <typename Entry>
-void CreateEntryUndoCommand<Entry>::revertChange(const SkinModel2SPtr &m)
+template <typename Entry, typename Place>
+void AddEntryUndoCommand<Entry, Place>::revertChange(const SkinModel2SPtr &m)
 {
     this->entries().removeOne(m_entry);
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
-template <typename Entry>
-void CreateEntryUndoCommand<Entry>::logFields(SkinUndoLog &line) const
+template <typename Entry, typename Place>
+void AddEntryUndoCommand<Entry, Place>::logFields(SkinUndoLog &line) const
 {
-    line.field("Element Id", this->m_element->id());
+    this->m_place.logPlace(line);
     EntryTraits<Entry>::logEntry(line, *m_entry);
 }
 
-template <typename Entry>
-DeleteEntryUndoCommand<Entry>::DeleteEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
-                                                      const EntrySPtr &entry, QUndoCommand *parent)
-    : ElementEntryCommand<Entry>(model, element, parent)
+template <typename Entry, typename Place>
+RemoveEntryUndoCommand<Entry, Place>::RemoveEntryUndoCommand(const SkinModel2SPtr &model, const Place &place,
+                                                             const EntrySPtr &entry, QUndoCommand *parent)
+    : EntryListCommand<Entry, Place>(model, place, parent)
     , m_entry(entry)
 {
     this->log(Q_FUNC_INFO);
 }
 
-template <typename Entry>
-void DeleteEntryUndoCommand<Entry>::applyChange(const SkinModel2SPtr &m)
+template <typename Entry, typename Place>
+void RemoveEntryUndoCommand<Entry, Place>::applyChange(const SkinModel2SPtr &m)
 {
     m_removedIndex = int(this->entries().indexOf(m_entry));
     if (m_removedIndex >= 0)
         this->entries().removeAt(m_removedIndex);
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
-template <typename Entry>
-void DeleteEntryUndoCommand<Entry>::revertChange(const SkinModel2SPtr &m)
+template <typename Entry, typename Place>
+void RemoveEntryUndoCommand<Entry, Place>::revertChange(const SkinModel2SPtr &m)
 {
     if (m_removedIndex >= 0)
         this->entries().insert(std::min<qsizetype>(m_removedIndex, this->entries().size()), m_entry);
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
-template <typename Entry>
-void DeleteEntryUndoCommand<Entry>::logFields(SkinUndoLog &line) const
+template <typename Entry, typename Place>
+void RemoveEntryUndoCommand<Entry, Place>::logFields(SkinUndoLog &line) const
 {
-    line.field("Element Id", this->m_element->id());
+    this->m_place.logPlace(line);
     EntryTraits<Entry>::logEntry(line, *m_entry);
 }
 
@@ -99,7 +92,7 @@ void ModifyEntryUndoCommand<Entry>::applyChange(const SkinModel2SPtr &m)
     const qsizetype index = this->entries().indexOf(m_original);
     if (index >= 0)
         this->entries()[index] = m_modified;
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
 template <typename Entry>
@@ -108,13 +101,13 @@ void ModifyEntryUndoCommand<Entry>::revertChange(const SkinModel2SPtr &m)
     const qsizetype index = this->entries().indexOf(m_modified);
     if (index >= 0)
         this->entries()[index] = m_original;
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
 template <typename Entry>
 void ModifyEntryUndoCommand<Entry>::logFields(SkinUndoLog &line) const
 {
-    line.field("Element Id", this->m_element->id());
+    this->m_place.logPlace(line);
 }
 
 template <typename Entry>
@@ -139,7 +132,7 @@ void RearrangeEntryUndoCommand<Entry>::applyChange(const SkinModel2SPtr &m)
         m_insertedAt = int(std::clamp<qsizetype>(wanted, 0, list.size()));
         list.insert(m_insertedAt, m_entry);
     }
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
 template <typename Entry>
@@ -150,83 +143,29 @@ void RearrangeEntryUndoCommand<Entry>::revertChange(const SkinModel2SPtr &m)
         list.removeAt(m_insertedAt);
         list.insert(std::min<qsizetype>(m_oldIndex, list.size()), m_entry);
     }
-    this->collectWarnings(*m);
+    this->m_place.changed(*m);
 }
 
 template <typename Entry>
 void RearrangeEntryUndoCommand<Entry>::logFields(SkinUndoLog &line) const
 {
-    line.field("Element Id", this->m_element->id());
+    this->m_place.logPlace(line);
     line.field("Old Index", m_oldIndex);
     line.field("New Index", m_newIndex);
 }
 
-template class CreateEntryUndoCommand<SkinElementAction>;
-template class DeleteEntryUndoCommand<SkinElementAction>;
+template class AddEntryUndoCommand<SkinElementAction, ElementEntries<SkinElementAction>>;
+template class RemoveEntryUndoCommand<SkinElementAction, ElementEntries<SkinElementAction>>;
 template class ModifyEntryUndoCommand<SkinElementAction>;
 template class RearrangeEntryUndoCommand<SkinElementAction>;
-template class CreateEntryUndoCommand<SkinElementModifier>;
-template class DeleteEntryUndoCommand<SkinElementModifier>;
+template class AddEntryUndoCommand<SkinElementModifier, ElementEntries<SkinElementModifier>>;
+template class RemoveEntryUndoCommand<SkinElementModifier, ElementEntries<SkinElementModifier>>;
 template class ModifyEntryUndoCommand<SkinElementModifier>;
 template class RearrangeEntryUndoCommand<SkinElementModifier>;
-
-template <typename Entry>
-AddFileUndoCommand<Entry>::AddFileUndoCommand(const SkinModel2SPtr &model, List *list, const EntrySPtr &entry,
-                                              QUndoCommand *parent)
-    : FileListCommand<Entry>(model, list, parent)
-    , m_entry(entry)
-{
-    this->log(Q_FUNC_INFO);
-}
-
-template <typename Entry>
-void AddFileUndoCommand<Entry>::applyChange(const SkinModel2SPtr &)
-{
-    this->m_list->append(m_entry);
-}
-
-template <typename Entry>
-void AddFileUndoCommand<Entry>::revertChange(const SkinModel2SPtr &)
-{
-    this->m_list->removeOne(m_entry);
-}
-
-template <typename Entry>
-void AddFileUndoCommand<Entry>::logFields(SkinUndoLog &line) const
-{
-    EntryTraits<Entry>::logEntry(line, *m_entry);
-}
-
-template <typename Entry>
-RemoveFileUndoCommand<Entry>::RemoveFileUndoCommand(const SkinModel2SPtr &model, List *list, const EntrySPtr &entry,
-                                                    QUndoCommand *parent)
-    : FileListCommand<Entry>(model, list, parent)
-    , m_entry(entry)
-{
-    this->log(Q_FUNC_INFO);
-}
-
-template <typename Entry>
-void RemoveFileUndoCommand<Entry>::applyChange(const SkinModel2SPtr &)
-{
-    m_removedIndex = int(this->m_list->indexOf(m_entry));
-    if (m_removedIndex >= 0)
-        this->m_list->removeAt(m_removedIndex);
-}
-
-template <typename Entry>
-void RemoveFileUndoCommand<Entry>::revertChange(const SkinModel2SPtr &)
-{
-    // Back in its place: the files load in list order.
-    if (m_removedIndex >= 0)
-        this->m_list->insert(std::min<qsizetype>(m_removedIndex, this->m_list->size()), m_entry);
-}
-
-template <typename Entry>
-void RemoveFileUndoCommand<Entry>::logFields(SkinUndoLog &line) const
-{
-    EntryTraits<Entry>::logEntry(line, *m_entry);
-}
+template class AddEntryUndoCommand<SkinExternalFile, FileEntries<SkinExternalFile>>;
+template class RemoveEntryUndoCommand<SkinExternalFile, FileEntries<SkinExternalFile>>;
+template class AddEntryUndoCommand<SkinLocalFile, FileEntries<SkinLocalFile>>;
+template class RemoveEntryUndoCommand<SkinLocalFile, FileEntries<SkinLocalFile>>;
 
 template <typename Entry>
 ModifyFileUndoCommand<Entry>::ModifyFileUndoCommand(const SkinModel2SPtr &model, List *list, int index,
@@ -243,15 +182,15 @@ ModifyFileUndoCommand<Entry>::ModifyFileUndoCommand(const SkinModel2SPtr &model,
 template <typename Entry>
 void ModifyFileUndoCommand<Entry>::applyChange(const SkinModel2SPtr &)
 {
-    if (validIndex(*this->m_list, m_index))
-        EntryTraits<Entry>::copyValues(*this->m_list->at(m_index), *m_modifiedEntry);
+    if (validIndex(*this->m_place.files, m_index))
+        EntryTraits<Entry>::copyValues(*this->m_place.files->at(m_index), *m_modifiedEntry);
 }
 
 template <typename Entry>
 void ModifyFileUndoCommand<Entry>::revertChange(const SkinModel2SPtr &)
 {
-    if (validIndex(*this->m_list, m_index))
-        EntryTraits<Entry>::copyValues(*this->m_list->at(m_index), m_savedEntry);
+    if (validIndex(*this->m_place.files, m_index))
+        EntryTraits<Entry>::copyValues(*this->m_place.files->at(m_index), m_savedEntry);
 }
 
 template <typename Entry>
@@ -260,11 +199,7 @@ void ModifyFileUndoCommand<Entry>::logFields(SkinUndoLog &line) const
     EntryTraits<Entry>::logEntry(line, *m_modifiedEntry);
 }
 
-template class AddFileUndoCommand<SkinExternalFile>;
-template class RemoveFileUndoCommand<SkinExternalFile>;
 template class ModifyFileUndoCommand<SkinExternalFile>;
-template class AddFileUndoCommand<SkinLocalFile>;
-template class RemoveFileUndoCommand<SkinLocalFile>;
 template class ModifyFileUndoCommand<SkinLocalFile>;
 
 RearrangeExternalFileUndoCommand::RearrangeExternalFileUndoCommand(const SkinModel2SPtr &model, List *list,
@@ -278,14 +213,14 @@ RearrangeExternalFileUndoCommand::RearrangeExternalFileUndoCommand(const SkinMod
 
 void RearrangeExternalFileUndoCommand::applyChange(const SkinModel2SPtr &)
 {
-    if (validIndex(*m_list, m_oldIndex) && validIndex(*m_list, m_newIndex))
-        m_list->move(m_oldIndex, m_newIndex);
+    if (validIndex(*m_place.files, m_oldIndex) && validIndex(*m_place.files, m_newIndex))
+        m_place.files->move(m_oldIndex, m_newIndex);
 }
 
 void RearrangeExternalFileUndoCommand::revertChange(const SkinModel2SPtr &)
 {
-    if (validIndex(*m_list, m_oldIndex) && validIndex(*m_list, m_newIndex))
-        m_list->move(m_newIndex, m_oldIndex);
+    if (validIndex(*m_place.files, m_oldIndex) && validIndex(*m_place.files, m_newIndex))
+        m_place.files->move(m_newIndex, m_oldIndex);
 }
 
 void RearrangeExternalFileUndoCommand::logFields(SkinUndoLog &line) const

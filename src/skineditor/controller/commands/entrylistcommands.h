@@ -51,33 +51,68 @@ struct EntryTraits<SkinLocalFile>
     static void logEntry(SkinUndoLog &line, const SkinLocalFile &file) { line.field("Local File", file.fileName); }
 };
 
-// An action or modifier of an element.
+// Where a list of entries stands, and what a change of it tells: an element's actions or
+// modifiers, which the trace names. Not explicit: a command is made from the element itself.
 template <typename Entry>
-class ElementEntryCommand : public SkinUndoCommand
+struct ElementEntries
+{
+    ElementEntries(const SkinElementSPtr &element)
+        : element(element)
+    {
+    }
+    QList<QSharedPointer<Entry>> &list() const { return EntryTraits<Entry>::list(*element); }
+    // Actions name elements and variables, which the warnings check.
+    void changed(SkinModel2 &model) const
+    {
+        if (EntryTraits<Entry>::collectsWarnings)
+            model.collectElementWarnings();
+    }
+    void logPlace(SkinUndoLog &line) const { line.field("Element Id", element->id()); }
+
+    SkinElementSPtr element;
+};
+
+// A file list of the skin or of a code element; the caller keeps the list alive as long as
+// commands that point to it can run. Not explicit: a command is made from the list itself.
+template <typename Entry>
+struct FileEntries
+{
+    FileEntries(QList<QSharedPointer<Entry>> *files)
+        : files(files)
+    {
+    }
+    QList<QSharedPointer<Entry>> &list() const { return *files; }
+    void changed(SkinModel2 &) const {}
+    void logPlace(SkinUndoLog &) const {}
+
+    QList<QSharedPointer<Entry>> *files;
+};
+
+template <typename Entry, typename Place>
+class EntryListCommand : public SkinUndoCommand
 {
 public:
     using EntrySPtr = QSharedPointer<Entry>;
 
 protected:
-    ElementEntryCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, QUndoCommand *parent)
+    EntryListCommand(const SkinModel2SPtr &model, const Place &place, QUndoCommand *parent)
         : SkinUndoCommand(model, parent)
-        , m_element(element)
+        , m_place(place)
     {
     }
-    QList<EntrySPtr> &entries() const { return EntryTraits<Entry>::list(*m_element); }
-    // Actions name elements and variables, which the warnings check.
-    void collectWarnings(SkinModel2 &model) const;
+    QList<EntrySPtr> &entries() const { return m_place.list(); }
 
-    SkinElementSPtr m_element;
+    Place m_place;
 };
 
-template <typename Entry>
-class CreateEntryUndoCommand : public ElementEntryCommand<Entry>
+// Adds an entry at the end of the list.
+template <typename Entry, typename Place>
+class AddEntryUndoCommand : public EntryListCommand<Entry, Place>
 {
 public:
     using EntrySPtr = QSharedPointer<Entry>;
-    CreateEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, const EntrySPtr &entry,
-                           QUndoCommand *parent = nullptr);
+    AddEntryUndoCommand(const SkinModel2SPtr &model, const Place &place, const EntrySPtr &entry,
+                        QUndoCommand *parent = nullptr);
 
 protected:
     void applyChange(const SkinModel2SPtr &m) override;
@@ -88,13 +123,13 @@ private:
     EntrySPtr m_entry;
 };
 
-// Takes an entry out of the list; undo puts it back at its place.
-template <typename Entry>
-class DeleteEntryUndoCommand : public ElementEntryCommand<Entry>
+// Takes an entry out of the list; undo puts it back at its place (files load in list order).
+template <typename Entry, typename Place>
+class RemoveEntryUndoCommand : public EntryListCommand<Entry, Place>
 {
 public:
     using EntrySPtr = QSharedPointer<Entry>;
-    DeleteEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, const EntrySPtr &entry,
+    RemoveEntryUndoCommand(const SkinModel2SPtr &model, const Place &place, const EntrySPtr &entry,
                            QUndoCommand *parent = nullptr);
 
 protected:
@@ -106,6 +141,13 @@ private:
     EntrySPtr m_entry;
     int m_removedIndex = -1;
 };
+
+template <typename Entry>
+using ElementEntryCommand = EntryListCommand<Entry, ElementEntries<Entry>>;
+template <typename Entry>
+using CreateEntryUndoCommand = AddEntryUndoCommand<Entry, ElementEntries<Entry>>;
+template <typename Entry>
+using DeleteEntryUndoCommand = RemoveEntryUndoCommand<Entry, ElementEntries<Entry>>;
 
 // Puts the changed entry in the place of the original; the list keeps its order.
 template <typename Entry>
@@ -156,69 +198,20 @@ using DeleteModifierUndoCommand = DeleteEntryUndoCommand<SkinElementModifier>;
 using ModifyModifierUndoCommand = ModifyEntryUndoCommand<SkinElementModifier>;
 using RearrangeModifierUndoCommand = RearrangeEntryUndoCommand<SkinElementModifier>;
 
-// A file list of the skin or of a code element; the caller keeps the list alive as long
-// as commands that point to it can run.
 template <typename Entry>
-class FileListCommand : public SkinUndoCommand
-{
-public:
-    using EntrySPtr = QSharedPointer<Entry>;
-    using List = QList<EntrySPtr>;
-
-protected:
-    FileListCommand(const SkinModel2SPtr &model, List *list, QUndoCommand *parent)
-        : SkinUndoCommand(model, parent)
-        , m_list(list)
-    {
-    }
-
-    List *m_list;
-};
-
+using FileListCommand = EntryListCommand<Entry, FileEntries<Entry>>;
 template <typename Entry>
-class AddFileUndoCommand : public FileListCommand<Entry>
-{
-public:
-    using typename FileListCommand<Entry>::EntrySPtr;
-    using typename FileListCommand<Entry>::List;
-    AddFileUndoCommand(const SkinModel2SPtr &model, List *list, const EntrySPtr &entry, QUndoCommand *parent = nullptr);
-
-protected:
-    void applyChange(const SkinModel2SPtr &m) override;
-    void revertChange(const SkinModel2SPtr &m) override;
-    void logFields(SkinUndoLog &line) const override;
-
-private:
-    EntrySPtr m_entry;
-};
-
-// Takes an entry out of its list; undo puts it back at its place.
+using AddFileUndoCommand = AddEntryUndoCommand<Entry, FileEntries<Entry>>;
 template <typename Entry>
-class RemoveFileUndoCommand : public FileListCommand<Entry>
-{
-public:
-    using typename FileListCommand<Entry>::EntrySPtr;
-    using typename FileListCommand<Entry>::List;
-    RemoveFileUndoCommand(const SkinModel2SPtr &model, List *list, const EntrySPtr &entry,
-                          QUndoCommand *parent = nullptr);
-
-protected:
-    void applyChange(const SkinModel2SPtr &m) override;
-    void revertChange(const SkinModel2SPtr &m) override;
-    void logFields(SkinUndoLog &line) const override;
-
-private:
-    EntrySPtr m_entry;
-    int m_removedIndex = -1;
-};
+using RemoveFileUndoCommand = RemoveEntryUndoCommand<Entry, FileEntries<Entry>>;
 
 // Changes the values of the entry at an index in place: the entry object stays.
 template <typename Entry>
 class ModifyFileUndoCommand : public FileListCommand<Entry>
 {
 public:
-    using typename FileListCommand<Entry>::EntrySPtr;
-    using typename FileListCommand<Entry>::List;
+    using EntrySPtr = QSharedPointer<Entry>;
+    using List = QList<EntrySPtr>;
     ModifyFileUndoCommand(const SkinModel2SPtr &model, List *list, int index, const EntrySPtr &modifiedEntry,
                           QUndoCommand *parent = nullptr);
 
@@ -236,6 +229,7 @@ private:
 class RearrangeExternalFileUndoCommand : public FileListCommand<SkinExternalFile>
 {
 public:
+    using List = QList<QSharedPointer<SkinExternalFile>>;
     RearrangeExternalFileUndoCommand(const SkinModel2SPtr &model, List *list, int oldIndex, int newIndex,
                                      QUndoCommand *parent = nullptr);
 

@@ -5,116 +5,109 @@
 
 #include <algorithm>
 
-CreateModifyLogicBlockUndoCommand::CreateModifyLogicBlockUndoCommand(const SkinModel2SPtr &model,
-                                                                     const SkinElementSPtr &element,
-                                                                     const SkinElementLogicBlockSPtr &block,
-                                                                     QUndoCommand *parent)
+namespace {
+
+// An element's block of one property, in the element's list, whose order the skin file keeps: a
+// block takes the place of the one it replaces, and one taken away comes back where it stood.
+class ElementLogicBlock : public LogicBlockPlace
+{
+public:
+    ElementLogicBlock(const SkinElementSPtr &element, int property)
+        : m_element(element)
+        , m_property(property)
+    {
+    }
+
+    SkinElementLogicBlockSPtr block() const override { return m_element->logicBlock(m_property); }
+
+    void put(const SkinElementLogicBlockSPtr &block) override
+    {
+        QList<SkinElementLogicBlockSPtr> &blocks = m_element->logicBlocks;
+        const qsizetype index = blocks.indexOf(this->block());
+        if (index >= 0 && block) {
+            blocks[index] = block;
+        } else if (index >= 0) {
+            blocks.removeAt(index);
+            m_removedAt = index;
+        } else if (block) {
+            blocks.insert(m_removedAt >= 0 ? std::min(m_removedAt, blocks.size()) : blocks.size(), block);
+        }
+    }
+
+    void collectWarnings(SkinModel2 &model) const override { model.collectElementWarnings(); }
+    void logFields(SkinUndoLog &line) const override { line.field("Logic Property", m_property); }
+
+private:
+    SkinElementSPtr m_element;
+    int m_property;
+    qsizetype m_removedAt = -1;
+};
+
+class VariableLogicBlock : public LogicBlockPlace
+{
+public:
+    explicit VariableLogicBlock(SkinVariable *variable)
+        : m_variable(variable)
+    {
+    }
+
+    SkinElementLogicBlockSPtr block() const override { return m_variable->logicBlock; }
+    void put(const SkinElementLogicBlockSPtr &block) override { m_variable->logicBlock = block; }
+    void collectWarnings(SkinModel2 &model) const override { model.collectVariableWarnings(); }
+
+private:
+    SkinVariable *m_variable;
+};
+
+} // namespace
+
+SetLogicBlockUndoCommand::SetLogicBlockUndoCommand(const SkinModel2SPtr &model, std::unique_ptr<LogicBlockPlace> place,
+                                                   const SkinElementLogicBlockSPtr &block, QUndoCommand *parent)
     : SkinUndoCommand(model, parent)
-    , m_element(element)
+    , m_place(std::move(place))
     , m_block(block)
 {
     log(Q_FUNC_INFO);
 }
 
-void CreateModifyLogicBlockUndoCommand::applyChange(const SkinModel2SPtr &m)
+void SetLogicBlockUndoCommand::applyChange(const SkinModel2SPtr &m)
 {
-    // The new block takes the place of the one it replaces, so the skin file keeps its order.
-    m_previousBlock = m_element->logicBlock(m_block->logicProperty);
-    const qsizetype index = m_element->logicBlocks.indexOf(m_previousBlock);
-    if (index >= 0)
-        m_element->logicBlocks[index] = m_block;
-    else
-        m_element->logicBlocks.append(m_block);
-    m->collectElementWarnings();
+    m_previousBlock = m_place->block();
+    m_place->put(m_block);
+    m_place->collectWarnings(*m);
 }
 
-void CreateModifyLogicBlockUndoCommand::revertChange(const SkinModel2SPtr &m)
+void SetLogicBlockUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
-    const qsizetype index = m_element->logicBlocks.indexOf(m_block);
-    if (index >= 0 && m_previousBlock)
-        m_element->logicBlocks[index] = m_previousBlock;
-    else if (index >= 0)
-        m_element->logicBlocks.removeAt(index);
-    m->collectElementWarnings();
+    m_place->put(m_previousBlock);
+    m_previousBlock.reset();
+    m_place->collectWarnings(*m);
 }
 
-void CreateModifyLogicBlockUndoCommand::logFields(SkinUndoLog &line) const
+void SetLogicBlockUndoCommand::logFields(SkinUndoLog &line) const
 {
-    line.field("Logic Property", m_block->logicProperty);
+    m_place->logFields(line);
 }
 
-DeleteLogicBlockUndoCommand::DeleteLogicBlockUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
-                                                         int property, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent)
-    , m_element(element)
-    , m_property(property)
+QUndoCommand *createModifyLogicBlockCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
+                                            const SkinElementLogicBlockSPtr &block)
 {
-    log(Q_FUNC_INFO);
+    return new SetLogicBlockUndoCommand(model, std::make_unique<ElementLogicBlock>(element, block->logicProperty),
+                                        block);
 }
 
-void DeleteLogicBlockUndoCommand::applyChange(const SkinModel2SPtr &m)
+QUndoCommand *deleteLogicBlockCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, int property)
 {
-    m_removedBlock = m_element->logicBlock(m_property);
-    m_removedIndex = int(m_element->logicBlocks.indexOf(m_removedBlock));
-    if (m_removedIndex >= 0)
-        m_element->logicBlocks.removeAt(m_removedIndex);
-    m->collectElementWarnings();
+    return new SetLogicBlockUndoCommand(model, std::make_unique<ElementLogicBlock>(element, property), {});
 }
 
-void DeleteLogicBlockUndoCommand::revertChange(const SkinModel2SPtr &m)
+QUndoCommand *createModifyVariableLogicBlockCommand(const SkinModel2SPtr &model, SkinVariable *variable,
+                                                    const SkinElementLogicBlockSPtr &block)
 {
-    if (m_removedBlock)
-        m_element->logicBlocks.insert(std::min<qsizetype>(m_removedIndex, m_element->logicBlocks.size()),
-                                      m_removedBlock);
-    m_removedBlock.reset();
-    m->collectElementWarnings();
+    return new SetLogicBlockUndoCommand(model, std::make_unique<VariableLogicBlock>(variable), block);
 }
 
-void DeleteLogicBlockUndoCommand::logFields(SkinUndoLog &line) const
+QUndoCommand *deleteVariableLogicBlockCommand(const SkinModel2SPtr &model, SkinVariable *variable)
 {
-    line.field("Logic Property", m_property);
-}
-
-CreateModifyVariableLogicBlockUndoCommand::CreateModifyVariableLogicBlockUndoCommand(
-    const SkinModel2SPtr &model, SkinVariable *variable, const SkinElementLogicBlockSPtr &block, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent)
-    , m_variable(variable)
-    , m_block(block)
-{
-    log(Q_FUNC_INFO);
-}
-
-void CreateModifyVariableLogicBlockUndoCommand::applyChange(const SkinModel2SPtr &m)
-{
-    m_previousBlock = m_variable->logicBlock;
-    m_variable->logicBlock = m_block;
-    m->collectVariableWarnings();
-}
-
-void CreateModifyVariableLogicBlockUndoCommand::revertChange(const SkinModel2SPtr &m)
-{
-    m_variable->logicBlock = m_previousBlock;
-    m->collectVariableWarnings();
-}
-
-DeleteVariableLogicBlockUndoCommand::DeleteVariableLogicBlockUndoCommand(const SkinModel2SPtr &model,
-                                                                         SkinVariable *variable, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent)
-    , m_variable(variable)
-    , m_removedBlock(variable->logicBlock)
-{
-    log(Q_FUNC_INFO);
-}
-
-void DeleteVariableLogicBlockUndoCommand::applyChange(const SkinModel2SPtr &m)
-{
-    m_removedBlock = m_variable->logicBlock;
-    m_variable->logicBlock.reset();
-    m->collectVariableWarnings();
-}
-
-void DeleteVariableLogicBlockUndoCommand::revertChange(const SkinModel2SPtr &m)
-{
-    m_variable->logicBlock = m_removedBlock;
-    m->collectVariableWarnings();
+    return new SetLogicBlockUndoCommand(model, std::make_unique<VariableLogicBlock>(variable), {});
 }

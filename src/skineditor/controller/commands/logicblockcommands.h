@@ -2,15 +2,30 @@
 
 #include "skineditor/controller/skinundocommand.h"
 
+#include <memory>
+
 class SkinVariable;
 
-// Gives an element the logic block for the block's property, in place of the block it
-// had for that property; undo gives the former block back.
-class CreateModifyLogicBlockUndoCommand : public SkinUndoCommand
+// Where a logic block stands: an element's block for one property, or a skin variable's one
+// block.
+class LogicBlockPlace
 {
 public:
-    CreateModifyLogicBlockUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
-                                      const SkinElementLogicBlockSPtr &block, QUndoCommand *parent = nullptr);
+    virtual ~LogicBlockPlace() = default;
+    virtual SkinElementLogicBlockSPtr block() const = 0;
+    // Puts block in the place, none to empty it.
+    virtual void put(const SkinElementLogicBlockSPtr &block) = 0;
+    virtual void collectWarnings(SkinModel2 &model) const = 0;
+    virtual void logFields(SkinUndoLog &) const {}
+};
+
+// Gives a place a logic block in place of the one it had, or (none) takes its block away; undo
+// gives the former block back.
+class SetLogicBlockUndoCommand : public SkinUndoCommand
+{
+public:
+    SetLogicBlockUndoCommand(const SkinModel2SPtr &model, std::unique_ptr<LogicBlockPlace> place,
+                             const SkinElementLogicBlockSPtr &block, QUndoCommand *parent = nullptr);
 
 protected:
     void applyChange(const SkinModel2SPtr &m) override;
@@ -18,59 +33,17 @@ protected:
     void logFields(SkinUndoLog &line) const override;
 
 private:
-    SkinElementSPtr m_element;
+    std::unique_ptr<LogicBlockPlace> m_place;
     SkinElementLogicBlockSPtr m_block;
     SkinElementLogicBlockSPtr m_previousBlock;
 };
 
-// Takes an element's logic block of one property away.
-class DeleteLogicBlockUndoCommand : public SkinUndoCommand
-{
-public:
-    DeleteLogicBlockUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, int property,
-                                QUndoCommand *parent = nullptr);
-
-protected:
-    void applyChange(const SkinModel2SPtr &m) override;
-    void revertChange(const SkinModel2SPtr &m) override;
-    void logFields(SkinUndoLog &line) const override;
-
-private:
-    SkinElementSPtr m_element;
-    int m_property;
-    SkinElementLogicBlockSPtr m_removedBlock;
-    int m_removedIndex = -1;
-};
-
-// Sets a skin variable's logic block. The variable is the skin's (or, while it is out of
-// the skin, a variable command's), which keeps it alive while this command can run.
-class CreateModifyVariableLogicBlockUndoCommand : public SkinUndoCommand
-{
-public:
-    CreateModifyVariableLogicBlockUndoCommand(const SkinModel2SPtr &model, SkinVariable *variable,
-                                              const SkinElementLogicBlockSPtr &block, QUndoCommand *parent = nullptr);
-
-protected:
-    void applyChange(const SkinModel2SPtr &m) override;
-    void revertChange(const SkinModel2SPtr &m) override;
-
-private:
-    SkinVariable *m_variable;
-    SkinElementLogicBlockSPtr m_block;
-    SkinElementLogicBlockSPtr m_previousBlock;
-};
-
-class DeleteVariableLogicBlockUndoCommand : public SkinUndoCommand
-{
-public:
-    DeleteVariableLogicBlockUndoCommand(const SkinModel2SPtr &model, SkinVariable *variable,
-                                        QUndoCommand *parent = nullptr);
-
-protected:
-    void applyChange(const SkinModel2SPtr &m) override;
-    void revertChange(const SkinModel2SPtr &m) override;
-
-private:
-    SkinVariable *m_variable;
-    SkinElementLogicBlockSPtr m_removedBlock;
-};
+// The element's logic block for the block's property.
+QUndoCommand *createModifyLogicBlockCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
+                                            const SkinElementLogicBlockSPtr &block);
+QUndoCommand *deleteLogicBlockCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, int property);
+// A skin variable's logic block. The variable is the skin's (or, while it is out of the skin, a
+// variable command's), which keeps it alive while the command can run.
+QUndoCommand *createModifyVariableLogicBlockCommand(const SkinModel2SPtr &model, SkinVariable *variable,
+                                                    const SkinElementLogicBlockSPtr &block);
+QUndoCommand *deleteVariableLogicBlockCommand(const SkinModel2SPtr &model, SkinVariable *variable);
