@@ -30,7 +30,8 @@ struct WzJsonBounds
 // A skin's raster picture (a file, a drop, an entry of a received skin): a background for a 5K
 // screen (5120 × 2880) fits, and a picture decodes into at most 64 MiB.
 inline constexpr WzPictureBounds SkinPictureBounds{.maxBytes = 64 << 20, .maxPixels = qint64(4096) * 4096};
-// A photograph of a project: read as it streams, its pixels within the image memory budget.
+// A photograph of a project: read as it streams, its pixels within the image memory budget (and
+// within maxPixels, when one is set).
 inline constexpr WzPictureBounds PhotographBounds{.pixelsOfMemoryBudget = true};
 // A Lottie animation of a skin: far beyond what animations made for a skin hold.
 inline constexpr WzJsonBounds LottieJsonBounds{.maxBytes = 16 << 20, .maxItems = 100000};

@@ -27,6 +27,7 @@
 #include "support/seedrows.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -534,6 +535,7 @@ private slots:
     void multipliedPicture_data();
     void multipliedPicture();
     void everyKindIsBoundedEveryWay();
+    void everyKindsBoundsAreAReadersOwn();
     void shapesOfCostStayWithinTheKindsBounds_data();
     void shapesOfCostStayWithinTheKindsBounds();
 };
@@ -646,6 +648,37 @@ void TestReceivedPictures::everyKindIsBoundedEveryWay()
             QVERIFY2(kind.json.maxBytes > 0 && kind.json.maxItems > 0, kind.name);
             break;
         }
+    }
+}
+
+// The table is the readers' own, not a list kept for this test: the bounds of each of its kinds are
+// taken by a reader in the program's sources, outside the headers that hold the table.
+void TestReceivedPictures::everyKindsBoundsAreAReadersOwn()
+{
+    const QString base = QStringLiteral(RTV_SOURCE_DIR "/src/base/");
+    const QString table = QString::fromUtf8(readFile(base + QStringLiteral("wzreaderkinds.h")));
+    const QRegularExpression entry(QStringLiteral("\\{\"([^\"]+)\", WzReaderFamily::\\w+,(?: \\{\\},)* (\\w+)\\}"));
+    QHash<QString, QString> boundsOf;
+    for (const QRegularExpressionMatch &match : entry.globalMatch(table))
+        boundsOf.insert(match.captured(1), match.captured(2));
+    QCOMPARE(boundsOf.size(), qsizetype(std::size(ReaderKinds)));
+    QSet<QString> used;
+    QDirIterator sources(QStringLiteral(RTV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        const QString path = sources.next();
+        if (path == base + QStringLiteral("wzreaderkinds.h") || path == base + QStringLiteral("wzxmllimits.h"))
+            continue;
+        const QString text = QString::fromUtf8(readFile(path));
+        for (const QString &bounds : std::as_const(boundsOf)) {
+            if (text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(bounds))))
+                used.insert(bounds);
+        }
+    }
+    for (const WzReaderKind &kind : ReaderKinds) {
+        const QString bounds = boundsOf.value(QLatin1String(kind.name));
+        QVERIFY2(used.contains(bounds),
+                 qPrintable(QStringLiteral("%1 (%2) is read by no reader").arg(QLatin1String(kind.name), bounds)));
     }
 }
 

@@ -15,7 +15,6 @@ bool WzImageFileCheck::hasImageName(const QString &path)
 
 WzImageFileCheck::Start WzImageFileCheck::startOf(const QString &path)
 {
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     // A pipe or a device in its place is not waited for.
     WzGatedFile file = WzFileGate::unconfined().openFile(path);
     if (!file.isOpen())

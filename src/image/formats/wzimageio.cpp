@@ -74,9 +74,8 @@ bool finishTiledLoad(WzImage *image, const WzProgressSPtr &progress)
 QString formatOfFile(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    // file-gate: the first bytes of the image file that the engine's load opens next by the same name, to tell its
-    // format
-    // A pipe or a device in its place is not waited for.
+    // The first bytes of the image file that the engine's load opens next by the same name, to
+    // tell its format; a pipe or a device in its place is not waited for.
     WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
     if (!file.isOpen())
         return suffix;

@@ -1,6 +1,7 @@
 #include "image/formats/wzimagereaderwriter.h"
 
 #include "base/wzfilegate.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "image/formats/wzimagereaderwriterfake.h"
@@ -169,7 +170,6 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
 {
     if (progress)
         progress->setLabel(imageReaderText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     // A pipe or a device in the photograph's place is refused, not waited for.
     WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
     m_device = file.takeDevice();
@@ -196,7 +196,6 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
 
 bool WzImageReaderWriter::readInfo(const QString &fileName)
 {
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     // A pipe or a device in the photograph's place is not waited for.
     m_device = WzFileGate::unconfined().openFile(fileName).takeDevice();
     const bool result = m_device && readInfo(m_device.get());
@@ -265,7 +264,8 @@ namespace {
 qint64 plainPixelLimit(qint64 memory, int depth)
 {
     const qint64 budget = std::min(memory, qint64(WzTileCache::instance().memoryHint()) << 20) / 2;
-    return budget / (qint64(std::max(depth, 1)) * 4);
+    const qint64 ofBudget = budget / (qint64(std::max(depth, 1)) * 4);
+    return PhotographBounds.maxPixels > 0 ? std::min(PhotographBounds.maxPixels, ofBudget) : ofBudget;
 }
 
 } // namespace
