@@ -88,20 +88,38 @@ inline constexpr WzXmlLimits OutputTemplateXmlLimits{.maxDepth = 64,
                                                      .maxText = 8 << 20,
                                                      .maxMilliseconds = 4000};
 
-// The kinds of XML from strangers that are read with these limits alone, by name: the table the
-// tests of received files draw their entry places from. (Skins and projects weigh their elements
-// with functions of their own: theirs are beside their readers.)
-struct WzXmlKind
-{
-    const char *name;
-    WzXmlLimits limits;
-};
-inline constexpr WzXmlKind XmlKinds[] = {
-    {"a reply from outside", OutsideReplyXmlLimits},
-    {"the XMP packet of a photograph", XmpXmlLimits},
-    {"logic on the clipboard", LogicClipboardXmlLimits},
-    {"an output template", OutputTemplateXmlLimits},
-};
+// A skin's XML (a skin file, a component package, the clipboard): the numbers its reader keeps;
+// the reader weighs each element by what it becomes beside itself (Skin). The budget of a whole
+// skin document, however it is spread, checked before anything is built from it: its nodes and
+// its characters of text, names of elements and keys included. A file of a few hundred kilobytes
+// may hold tens of millions of empty nodes, and the document tree alone costs a few hundred bytes
+// a node: within these a skin opens, and exports, in well under 1.5 GB and 30 s. An element the
+// editor writes whole takes some 300 to 400 of these nodes, and up to 1,300 characters, most of
+// them names. One run of text may be the code of a code element; skin XML has names and no
+// attributes. At most 10,000 elements: what loading takes, and what pasting and inserting
+// components may bring a skin up to, so that the editor never saves a skin it cannot open.
+inline constexpr WzXmlLimits SkinXmlLimits{.maxDepth = 256,
+                                           .maxElements = 4000000,
+                                           .countedName = "element",
+                                           .maxCounted = 10000,
+                                           .keepSpaceOnlyTexts = true,
+                                           .maxBytes = qint64(256) << 20,
+                                           .maxRunBytes = 16 << 20,
+                                           .maxTagBytes = 1 << 10,
+                                           .maxNodes = 4000000,
+                                           .maxText = qint64(16) << 20,
+                                           .maxMilliseconds = 60000};
+// A project file: far beyond any project of the largest grid with hundreds of hotspots, and few
+// enough that the document tree built from it stays well within a machine's memory. A project's
+// tags are short: the parser compares the attributes of a tag with each other, and thousands of
+// them would keep it busy for good.
+inline constexpr WzXmlLimits ProjectXmlLimits{.maxDepth = 64,
+                                              .maxElements = 1000000,
+                                              .maxBytes = qint64(64) << 20,
+                                              .maxRunBytes = 4 << 20,
+                                              .maxTagBytes = 64 << 10,
+                                              .maxNodes = 3000000,
+                                              .maxMilliseconds = 20000};
 
 // Parses the text into the document when it is well-formed and within the limits, and declares no
 // document type (whose declarations the parser would hold before any limit is met). Otherwise

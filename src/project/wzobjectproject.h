@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzxmllimits.h"
 #include "project/wzobjectelement.h"
 #include "project/wzobjectimage.h"
 #include "project/wzproject.h"
@@ -74,7 +75,7 @@ public:
     // The most images a project holds: far more than any capture, few enough that the grid,
     // its thumbnails and the player's files stay within a machine's memory.
     static constexpr qint64 maxImages = 100000;
-    static constexpr qint64 maxProjectFileSize = qint64(64) << 20;
+    static constexpr qint64 maxProjectFileSize = ProjectXmlLimits.maxBytes;
     // Whether a grid of these counts (each taken as at least 1) fits into a project; when not,
     // the reason for the user.
     static bool gridFits(qint64 columns, qint64 rows, qint64 states, qint64 animations, QString *reason = nullptr);

@@ -17,15 +17,6 @@
 
 namespace {
 
-// Far beyond any project of the largest grid with hundreds of hotspots, and few enough that
-// the document tree built from it stays well within a machine's memory: its elements, and all
-// its nodes (elements, attributes and texts). A project's tags are short: the parser compares
-// the attributes of a tag with each other, and thousands of them would keep it busy for good.
-constexpr qint64 MaxProjectTagBytes = 64 << 10;
-constexpr qint64 MaxProjectNodes = 3000000;
-constexpr WzXmlLimits projectXmlLimits{
-    64, 1000000, "", 0, false, 0, WzObjectProject::maxProjectFileSize, MaxProjectTagBytes, MaxProjectNodes, 0};
-
 bool isDriveLetterPath(const QString &name)
 {
     return name.size() > 2 && name.at(0).isLetter() && name.at(1) == QLatin1Char(':') && name.at(2) == QLatin1Char('/');
@@ -57,7 +48,7 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     const QByteArray text = file.read(std::min(file.size(), maxProjectFileSize));
     // Named, as the file may be anything the user took for a project (or gave to a batch run).
     const QString shownName = QDir::toNativeSeparators(fileName);
-    if (!parseBoundedXml(text, projectXmlLimits, &parsed, &errorMessage, &errorLine, &errorColumn)) {
+    if (!parseBoundedXml(text, ProjectXmlLimits, &parsed, &errorMessage, &errorLine, &errorColumn)) {
         return fail(-2, tr("The file '%1' is no project: %2\nLine %3, Column %4")
                             .arg(shownName, errorMessage)
                             .arg(errorLine)

@@ -45,10 +45,6 @@
 
 namespace {
 
-// One run of text may be the code of a code element; skin XML has names and no attributes.
-constexpr qint64 MaxSkinRunBytes = 16 << 20;
-constexpr qint64 MaxSkinTagBytes = 1 << 10;
-
 struct SkinReadingWeight
 {
     const char *name;
@@ -85,10 +81,14 @@ qint64 weightOf(const SkinReadingWeight (&weights)[Count], QStringView name)
     return 0;
 }
 
-constexpr WzXmlLimits skinXmlLimits{256,           MaxSkinNodes,    "element",         MaxSkinElements,
-                                    true,          MaxSkinXmlBytes, MaxSkinRunBytes,   MaxSkinTagBytes,
-                                    MaxSkinNodes,  MaxSkinText,     skinReadingWeight, "type",
-                                    skinKindWeight};
+// The skin's bounds, with its elements weighed by what they become.
+constexpr WzXmlLimits skinXmlLimits = [] {
+    WzXmlLimits limits = SkinXmlLimits;
+    limits.elementWeight = skinReadingWeight;
+    limits.kindName = "type";
+    limits.kindWeight = skinKindWeight;
+    return limits;
+}();
 constexpr int FirstGeometryVersion = 3;
 
 // Converts the numeric parts of a "first/second" logic value and keeps every other

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/wzfilegate.h"
+#include "base/wzxmllimits.h"
 #include "skin/media/skinexternalfile.h"
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/media/skinlocalfile.h"
@@ -24,22 +25,13 @@ class WzProject;
 class ZipReader;
 class ZipWriter;
 
-// The most elements a skin may hold: what loading takes, and what pasting and inserting
-// components may bring a skin up to, so that the editor never saves a skin it cannot open: so
-// many elements of the kinds the editor writes, each written whole, fit the budget below.
-constexpr int MaxSkinElements = 10000;
-// The most bytes of a skin's XML that are read, the most a skin file's entry holds.
-constexpr qint64 MaxSkinXmlBytes = qint64(256) << 20;
-// The budget of a whole skin document, however it is spread, checked before anything is built
-// from it: its nodes (elements, attributes and texts, each element also weighed by what it
-// becomes once read: a record, and its part of the player's script) and its characters of text,
-// names of elements and keys included.
-// A file of a few hundred kilobytes may hold tens of millions of empty nodes, and the document
-// tree alone costs a few hundred bytes a node: within these a skin opens, and exports, in well
-// under 1.5 GB and 30 s. An element the editor writes whole takes some 300 to 400 of these nodes,
-// and up to 1,300 characters, most of them names.
-constexpr qint64 MaxSkinNodes = 4000000;
-constexpr qint64 MaxSkinText = qint64(16) << 20;
+// The bounds of a skin's XML (SkinXmlLimits): the most elements a skin may hold, the most bytes
+// of a skin's XML that are read (the most a skin file's entry holds), and the budget of a whole
+// skin document in nodes and characters of text.
+constexpr int MaxSkinElements = int(SkinXmlLimits.maxCounted);
+constexpr qint64 MaxSkinXmlBytes = SkinXmlLimits.maxBytes;
+constexpr qint64 MaxSkinNodes = SkinXmlLimits.maxNodes;
+constexpr qint64 MaxSkinText = SkinXmlLimits.maxText;
 // What reading a record of this name ("element", "action", ...) costs beyond its own node, and
 // an element of this kind ("scrollarea", ...) beyond that, in nodes of that budget.
 qint64 skinReadingWeight(QStringView recordName);

@@ -7,12 +7,16 @@
 // fed each shape of cost: deep, wide, a declaration that lies, many small items, a slow drip of
 // small nodes; read within memory linear in its size, refused where a limit is passed, and a
 // photograph whose packet is refused named.
+#include "base/wzreaderkinds.h"
 #include "base/wzxmllimits.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/wzimage.h"
+#include "image/wztilecache.h"
 #include "output/wzobjectexport.h"
+#include "project/wzobjectproject.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
+#include "skin/media/lottiebounds.h"
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/media/skinpicturestore.h"
 #include "skin/skin.h"
@@ -23,6 +27,7 @@
 #include "support/ziptesting.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -30,7 +35,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <string_view>
+
+#include <sys/stat.h>
 
 using namespace ExportFixture;
 
@@ -179,33 +187,47 @@ qint64 picturePixels(const QString &folder, const QStringList &files)
     return pixels;
 }
 
-// A shape of cost, made for a kind's limits, and whether every reader must refuse it.
+// A shape of cost, made for a kind's bounds, and whether its reader must refuse it. A slow drip
+// for a kind read from a file is a pipe in the file's place that nothing writes to: the reader
+// must not wait for it.
 struct CostShape
 {
     const char *name;
-    QByteArray (*make)(const WzXmlLimits &limits);
+    QByteArray (*make)(const WzReaderKind &kind);
     bool refused;
+    bool throughPipe = false;
 };
+
+const char *const ShapeNames[] = {"deep", "wide", "a count that lies", "many small items", "a slow drip"};
+
+// What a test may make of a shape "up to what a document may hold": its memory, not the kind's.
+constexpr qint64 MaxShapeBytes = 32 << 20;
 
 QByteArray inRoot(const QByteArray &content)
 {
     return "<r>" + content + "</r>";
 }
 
-const QList<CostShape> &costShapes()
+qint64 shapeBytes(const WzReaderKind &kind)
+{
+    return std::min(kind.xml.maxBytes, MaxShapeBytes) - 16;
+}
+
+const QList<CostShape> &xmlShapes()
 {
     static const QList<CostShape> shapes{
         {"deep",
-         [](const WzXmlLimits &limits) {
-             return inRoot(QByteArray("<a>").repeated(limits.maxDepth) + QByteArray("</a>").repeated(limits.maxDepth));
+         [](const WzReaderKind &kind) {
+             const int depth = kind.xml.maxDepth;
+             return inRoot(QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth));
          },
          true},
-        {"wide", [](const WzXmlLimits &limits) { return inRoot(QByteArray("<a/>").repeated(limits.maxElements)); },
+        {"wide", [](const WzReaderKind &kind) { return inRoot(QByteArray("<a/>").repeated(kind.xml.maxElements)); },
          true},
         // A declaration that claims another encoding and a document type of entities that
         // multiply, as a stranger's file may hold.
-        {"a declaration that lies",
-         [](const WzXmlLimits &) {
+        {"a count that lies",
+         [](const WzReaderKind &) {
              return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaa\">"
                                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>")
                     + inRoot("&c;&c;&c;&c;&c;&c;&c;&c;");
@@ -213,34 +235,292 @@ const QList<CostShape> &costShapes()
          true},
         // Small tags of many small attributes, up to the size a document may have.
         {"many small items",
-         [](const WzXmlLimits &limits) {
+         [](const WzReaderKind &kind) {
              QByteArray tag = "<a";
              for (int i = 0; i < 24; ++i)
                  tag += " b" + QByteArray::number(i) + "=\"\"";
              tag += "/>";
-             return inRoot(tag.repeated((limits.maxBytes - 16) / tag.size()));
+             return inRoot(tag.repeated(shapeBytes(kind) / tag.size()));
          },
          false},
         // Small nodes one after another up to the size a document may have: comments,
         // instructions, texts and character data, each its own node.
         {"a slow drip",
-         [](const WzXmlLimits &limits) {
+         [](const WzReaderKind &kind) {
              const QByteArray drip = "<!--c--><?p d?>t<![CDATA[x]]>";
-             return inRoot(drip.repeated((limits.maxBytes - 16) / drip.size()));
+             return inRoot(drip.repeated(shapeBytes(kind) / drip.size()));
          },
          false},
     };
     return shapes;
 }
 
-// The rows of every named kind of XML and every shape.
+// A TIFF header whose first directory of one entry names itself as the next, without end.
+QByteArray tiffOfLoopingDirectories()
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    QByteArray directory(2 + 12 + 4, '\0');
+    qToLittleEndian(quint16(1), directory.data());
+    qToLittleEndian(quint16(256), directory.data() + 2); // the width, one short
+    qToLittleEndian(quint16(3), directory.data() + 4);
+    qToLittleEndian(quint32(1), directory.data() + 6);
+    qToLittleEndian(quint16(16), directory.data() + 10);
+    qToLittleEndian(quint32(8), directory.data() + 14);
+    return tiff + directory;
+}
+
+// A JPEG file whose Exif names a chain of directories that comes back to its start.
+QByteArray jpegOfLoopingExif()
+{
+    const QByteArray jpeg = jpegAnnouncing(QSize(16, 16));
+    const QByteArray exif = "Exif" + QByteArray(2, '\0') + tiffOfLoopingDirectories();
+    QByteArray segment("\xff\xe1", 2);
+    segment += char((exif.size() + 2) >> 8);
+    segment += char((exif.size() + 2) & 0xff);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+// A JPEG file of many small comments before its frame, up to the size a test makes.
+QByteArray jpegOfManyComments()
+{
+    const QByteArray comment("\xff\xfe\x00\x03x", 5);
+    const QByteArray jpeg = jpegAnnouncing(QSize(16, 16));
+    return jpeg.left(2) + comment.repeated(MaxShapeBytes / 2 / comment.size()) + jpeg.mid(2);
+}
+
+// A PNG picture of one pixel, preceded by many small text chunks, up to the size a test makes.
+QByteArray pngOfManyTexts()
+{
+    const QByteArray png = pngOfSize(QSize(1, 1));
+    const QByteArray text = pngChunk("tEXt", QByteArray("k\0v", 3));
+    const qsizetype header = pngHeader(QSize(1, 1), PngRgba).size();
+    return png.left(header) + text.repeated(MaxShapeBytes / 2 / text.size()) + png.mid(header);
+}
+
+// A PNG header followed by a chunk that claims nearly 2 GB and holds a few bytes.
+QByteArray pngOfLyingChunk()
+{
+    QByteArray claim(4, '\0');
+    qToBigEndian(quint32(0x7ffffff0), claim.data());
+    return pngHeader(QSize(64, 64), PngRgba) + claim + "IDAT" + QByteArray(64, 'x');
+}
+
+const QList<CostShape> &skinPictureShapes()
+{
+    static const QList<CostShape> shapes{
+        {"deep", [](const WzReaderKind &) { return tiffOfLoopingDirectories(); }, false},
+        {"wide", [](const WzReaderKind &) { return pngClaiming(QSize(60000, 60000)); }, true},
+        {"a count that lies", [](const WzReaderKind &) { return pngOfLyingChunk(); }, false},
+        {"many small items", [](const WzReaderKind &) { return pngOfManyTexts(); }, false},
+        {"a slow drip", [](const WzReaderKind &) { return pngOfSize(QSize(16, 16)); }, true, true},
+    };
+    return shapes;
+}
+
+const QList<CostShape> &photographShapes()
+{
+    static const QList<CostShape> shapes{
+        {"deep", [](const WzReaderKind &) { return jpegOfLoopingExif(); }, false},
+        {"wide", [](const WzReaderKind &) { return jpegAnnouncing(QSize(60000, 60000)); }, true},
+        {"a count that lies", [](const WzReaderKind &) { return jpegAnnouncing(QSize(4000, 3000)); }, false},
+        {"many small items", [](const WzReaderKind &) { return jpegOfManyComments(); }, false},
+        {"a slow drip", [](const WzReaderKind &) { return jpegAnnouncing(QSize(16, 16)); }, true, true},
+    };
+    return shapes;
+}
+
+const QList<CostShape> &lottieShapes()
+{
+    static const QList<CostShape> shapes{
+        // Arrays in arrays far deeper than a JSON parser follows.
+        {"deep",
+         [](const WzReaderKind &) {
+             return "{\"v\":\"5.5.2\",\"w\":64,\"h\":64,\"layers\":" + QByteArray("[").repeated(100000)
+                    + QByteArray("]").repeated(100000) + '}';
+         },
+         true},
+        {"wide", [](const WzReaderKind &) { return lottieOfLayers(int(MaxLottieLayers) + 1, 1); }, true},
+        {"a count that lies", [](const WzReaderKind &kind) { return lottieOfCopies(kind.json.maxItems * 100000); },
+         true},
+        {"many small items",
+         [](const WzReaderKind &kind) {
+             const int each = int(std::sqrt(double(kind.json.maxItems))) + 1;
+             return lottieOfCopiesInPrecomposition(each, each);
+         },
+         true},
+        {"a slow drip", [](const WzReaderKind &) { return redSquareLottie; }, true, true},
+    };
+    return shapes;
+}
+
+// How the shapes are made for a kind: by its family, and for pictures by the kind.
+const QList<CostShape> &shapesOf(const WzReaderKind &kind)
+{
+    static const QList<CostShape> none;
+    switch (kind.family) {
+    case WzReaderFamily::Xml:
+        return xmlShapes();
+    case WzReaderFamily::Json:
+        return lottieShapes();
+    case WzReaderFamily::Picture:
+        return kind.picture.pixelsOfMemoryBudget ? photographShapes() : skinPictureShapes();
+    }
+    return none;
+}
+
+// What the reader made of a shape: whether it read it, and what it told.
+struct Reading
+{
+    bool read = false;
+    QString message;
+    // The file the message must name when the shape is refused; none for bytes that come in no file.
+    QString file;
+};
+
+// Reads the file as the program reads a stranger's file of that kind; the folder is the test's.
+using Driver = Reading (*)(const WzReaderKind &kind, const QString &file, const QString &folder);
+
+Reading readerWalk(const WzReaderKind &kind, const QString &file, const QString &)
+{
+    const QByteArray xml = readFile(file);
+    QString walkReason;
+    const bool walked = walkBoundedXml(
+        xml, kind.xml, [](const QXmlStreamReader &) {}, &walkReason);
+    // A kind without a budget of nodes is only ever walked, never built.
+    QDomDocument document;
+    QString parseReason = QStringLiteral("not built");
+    const bool parsed =
+        kind.xml.maxNodes > 0 && parseBoundedXml(xml, kind.xml, &document, &parseReason, nullptr, nullptr);
+    if (parsed)
+        parseReason.clear();
+    if (walked != walkReason.isEmpty() || parsed != parseReason.isEmpty())
+        return {true, QStringLiteral("a reader's answer and its reason disagree")};
+    return {walked || parsed, walked ? parseReason : walkReason};
+}
+
+// The packet inside a photograph, read as a project's photograph is: the photograph is named when
+// it is refused, and its pixels are used.
+Reading readXmpOfPhotograph(const WzReaderKind &kind, const QString &file, const QString &folder)
+{
+    const Reading walked = readerWalk(kind, file, folder);
+    const QString photograph = QDir(folder).filePath(QStringLiteral("photograph.png"));
+    writeFile(photograph, pngWithXmp(QSize(64, 48), readFile(file)));
+    WzImage image;
+    if (!image.load(photograph, nullptr) || QSize(image.width(), image.height()) != QSize(64, 48))
+        return {true, QStringLiteral("the photograph's pixels were not read")};
+    return {walked.read, image.loadWarning(), photograph};
+}
+
+// The export of a project of one photograph whose output uses the skin: what "rotavista -x" does.
+Reading exportProject(const QString &folder, const QString &skinFile, const QByteArray &photograph,
+                      const QString &named)
+{
+    const Project fixture =
+        make(folder, 1, 1, QSize(64, 48),
+             QStringLiteral("<htmlcss><filename>out/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                            "<skinfile>%1</skinfile><html><filename>out/index.html</filename></html></htmlcss>")
+                 .arg(skinFile));
+    if (!photograph.isNull()) {
+        const QString file = fixture.path(QStringLiteral("img_0_0.jpg"));
+        QFile::remove(file);
+        if (photograph.isEmpty())
+            mkfifo(QFile::encodeName(file).constData(), 0600);
+        else
+            writeFile(file, photograph);
+    }
+    WzObjectExport job(fixture.project, fixture.output());
+    const int result = job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
+    return {result == 0 && job.errors().isEmpty() && job.warnings().isEmpty(),
+            (job.errors() + job.warnings()).join(u'\n'), named};
+}
+
+Reading readSkin(const WzReaderKind &, const QString &file, const QString &folder)
+{
+    if (!QFileInfo(file).isFile())
+        return exportProject(folder, file, {}, file);
+    const QString skinFile = QDir(folder).filePath(QStringLiteral("received.wzsk"));
+    ZipArchive archive;
+    archive.addFile(readFile(file), QStringLiteral("skin.xml"));
+    archive.save(skinFile);
+    return exportProject(folder, skinFile, {}, skinFile);
+}
+
+Reading readSkinPicture(const WzReaderKind &, const QString &file, const QString &folder)
+{
+    if (!QFileInfo(file).isFile())
+        return exportProject(folder, file, {}, file);
+    const QString skinFile = QDir(folder).filePath(QStringLiteral("received.wzsk"));
+    writeSkinWithPicture(skinFile, "image", QFileInfo(file).fileName(), readFile(file));
+    return exportProject(folder, skinFile, {}, QFileInfo(file).fileName());
+}
+
+Reading readPhotograph(const WzReaderKind &, const QString &file, const QString &folder)
+{
+    return exportProject(folder, QString(), QFileInfo(file).isFile() ? readFile(file) : QByteArray(""),
+                         QDir(folder).filePath(QStringLiteral("img_0_0.jpg")));
+}
+
+Reading readProject(const WzReaderKind &, const QString &file, const QString &)
+{
+    WzObjectProject project;
+    const WzProgressSPtr progress(new WzProgress);
+    const bool read = project.load(file, progress) == 0;
+    return {read, progress->lastError(), file};
+}
+
+Reading readLottie(const WzReaderKind &, const QString &file, const QString &)
+{
+    WzGatedFile opened = WzFileGate::unconfined().openFile(file);
+    const WzCappedRead read = readLottieFile(opened);
+    return {read.isRead(), read.refusal, file};
+}
+
+// The program's reader of each kind of the readers' table.
+struct KindDriver
+{
+    const char *kind;
+    Driver read;
+};
+
+const KindDriver KindDrivers[] = {
+    {"a reply from outside", readerWalk},
+    {"the XMP packet of a photograph", readXmpOfPhotograph},
+    {"logic on the clipboard", readerWalk},
+    {"an output template", readerWalk},
+    {"a skin", readSkin},
+    {"a project", readProject},
+    {"a skin's picture", readSkinPicture},
+    {"a photograph", readPhotograph},
+    {"a Lottie animation", readLottie},
+};
+
+const KindDriver *driverOf(const WzReaderKind &kind)
+{
+    for (const KindDriver &driver : KindDrivers) {
+        if (std::string_view(driver.kind) == kind.name)
+            return &driver;
+    }
+    return nullptr;
+}
+
+// The memory a reader may take for the bytes: linear in their size, and for a photograph what the
+// image memory budget lets it decode (a thumbnail of what its header announces, say).
+qint64 allowedPeak(const WzReaderKind &kind, const QByteArray &bytes)
+{
+    const qint64 pixels =
+        kind.picture.pixelsOfMemoryBudget ? (qint64(WzTileCache::instance().memoryHint()) << 20) / 2 : 0;
+    return 16 * bytes.size() + pixels + (256 << 20);
+}
+
+// The rows of every kind of the table and every shape.
 void addKindShapeRows()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("shape");
-    for (int kind = 0; kind < int(std::size(XmlKinds)); ++kind) {
-        for (int shape = 0; shape < costShapes().size(); ++shape)
-            QTest::addRow("%s, %s", XmlKinds[kind].name, costShapes().at(shape).name) << kind << shape;
+    for (int kind = 0; kind < int(std::size(ReaderKinds)); ++kind) {
+        for (int shape = 0; shape < shapesOf(ReaderKinds[kind]).size(); ++shape)
+            QTest::addRow("%s, %s", ReaderKinds[kind].name, shapesOf(ReaderKinds[kind]).at(shape).name)
+                << kind << shape;
     }
 }
 
@@ -254,7 +534,8 @@ private slots:
     void initTestCase();
     void multipliedPicture_data();
     void multipliedPicture();
-    void everyNamedKindIsBoundedEveryWay();
+    void everyKindIsBoundedEveryWay();
+    void everyKindsBoundsAreAReadersOwn();
     void shapesOfCostStayWithinTheKindsBounds_data();
     void shapesOfCostStayWithinTheKindsBounds();
 };
@@ -336,18 +617,68 @@ void TestReceivedPictures::multipliedPicture()
     qInfo().noquote() << measured;
 }
 
-// A kind added to the readers' table is fed every shape below as it stands; it must bound each
-// way a document costs: its size, depth, count, runs and tags, and the time it takes.
-void TestReceivedPictures::everyNamedKindIsBoundedEveryWay()
+// A kind added to the readers' table is fed every shape of its family through the program's reader
+// of that kind; it must bound each way a document costs.
+void TestReceivedPictures::everyKindIsBoundedEveryWay()
 {
     QSet<QByteArray> names;
-    for (const WzXmlKind &kind : XmlKinds) {
-        const WzXmlLimits &limits = kind.limits;
+    for (const WzReaderKind &kind : ReaderKinds) {
         QVERIFY2(!names.contains(kind.name), kind.name);
         names.insert(kind.name);
-        QVERIFY2(limits.maxBytes > 0 && limits.maxDepth > 0 && limits.maxElements > 0 && limits.maxRunBytes > 0
-                     && limits.maxTagBytes > 0 && limits.maxMilliseconds > 0,
-                 kind.name);
+        QVERIFY2(driverOf(kind),
+                 qPrintable(QStringLiteral("%1 has no reader in this test").arg(QLatin1String(kind.name))));
+        QStringList shapes;
+        for (const CostShape &shape : shapesOf(kind))
+            shapes << QLatin1String(shape.name);
+        for (const char *name : ShapeNames)
+            QVERIFY2(shapes.contains(QLatin1String(name)),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(kind.name), QLatin1String(name))));
+        switch (kind.family) {
+        case WzReaderFamily::Xml: {
+            const WzXmlLimits &limits = kind.xml;
+            QVERIFY2(limits.maxBytes > 0 && limits.maxDepth > 0 && limits.maxElements > 0 && limits.maxRunBytes > 0
+                         && limits.maxTagBytes > 0 && limits.maxMilliseconds > 0,
+                     kind.name);
+            break;
+        }
+        case WzReaderFamily::Picture:
+            QVERIFY2(kind.picture.maxPixels > 0 || kind.picture.pixelsOfMemoryBudget, kind.name);
+            break;
+        case WzReaderFamily::Json:
+            QVERIFY2(kind.json.maxBytes > 0 && kind.json.maxItems > 0, kind.name);
+            break;
+        }
+    }
+}
+
+// The table is the readers' own, not a list kept for this test: the bounds of each of its kinds are
+// taken by a reader in the program's sources, outside the headers that hold the table.
+void TestReceivedPictures::everyKindsBoundsAreAReadersOwn()
+{
+    const QString base = QStringLiteral(RTV_SOURCE_DIR "/src/base/");
+    const QString table = QString::fromUtf8(readFile(base + QStringLiteral("wzreaderkinds.h")));
+    const QRegularExpression entry(QStringLiteral("\\{\"([^\"]+)\", WzReaderFamily::\\w+,(?: \\{\\},)* (\\w+)\\}"));
+    QHash<QString, QString> boundsOf;
+    for (const QRegularExpressionMatch &match : entry.globalMatch(table))
+        boundsOf.insert(match.captured(1), match.captured(2));
+    QCOMPARE(boundsOf.size(), qsizetype(std::size(ReaderKinds)));
+    QSet<QString> used;
+    QDirIterator sources(QStringLiteral(RTV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        const QString path = sources.next();
+        if (path == base + QStringLiteral("wzreaderkinds.h") || path == base + QStringLiteral("wzxmllimits.h"))
+            continue;
+        const QString text = QString::fromUtf8(readFile(path));
+        for (const QString &bounds : std::as_const(boundsOf)) {
+            if (text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(bounds))))
+                used.insert(bounds);
+        }
+    }
+    for (const WzReaderKind &kind : ReaderKinds) {
+        const QString bounds = boundsOf.value(QLatin1String(kind.name));
+        QVERIFY2(used.contains(bounds),
+                 qPrintable(QStringLiteral("%1 (%2) is read by no reader").arg(QLatin1String(kind.name), bounds)));
     }
 }
 
@@ -356,50 +687,37 @@ void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds_data()
     addKindShapeRows();
 }
 
-// Each shape is walked and, where it is within the limits, built as a document: the memory either
-// takes stays linear in the document's size, a shape beyond a limit is refused with the reason,
-// and an XMP packet refused inside a photograph names the photograph, whose pixels are kept.
+// Each shape is read by the program's reader of the kind: the memory it takes stays linear in the
+// shape's size, a shape beyond a bound is refused with the reason, and the file is named.
 void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds()
 {
     QFETCH(int, kind);
     QFETCH(int, shape);
-    const WzXmlKind &named = XmlKinds[kind];
-    const CostShape &cost = costShapes().at(shape);
-    const QByteArray xml = cost.make(named.limits);
-    const QString label = QStringLiteral("%1 of %2 bytes").arg(QLatin1String(cost.name)).arg(xml.size());
+    const WzReaderKind &named = ReaderKinds[kind];
+    const CostShape &cost = shapesOf(named).at(shape);
+    const KindDriver &driver = *driverOf(named);
+    const QByteArray bytes = cost.make(named);
+    const QString label = QStringLiteral("%1 of %2 bytes").arg(QLatin1String(cost.name)).arg(bytes.size());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(named.family == WzReaderFamily::Json ? QStringLiteral("received.json")
+                                                                           : QStringLiteral("received.png"));
+    if (cost.throughPipe)
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else
+        writeFile(file, bytes);
 
     const qint64 residentBefore = statusBytes("VmRSS:");
     resetPeakMemory();
-    QString walkReason;
-    const bool walked = walkBoundedXml(
-        xml, named.limits, [](const QXmlStreamReader &) {}, &walkReason);
-    // A kind without a budget of nodes is only ever walked, never built.
-    QDomDocument document;
-    QString parseReason = QStringLiteral("not built");
-    const bool parsed =
-        named.limits.maxNodes > 0 && parseBoundedXml(xml, named.limits, &document, &parseReason, nullptr, nullptr);
-    if (parsed)
-        parseReason.clear();
+    const Reading reading = driver.read(named, file, dir.path());
     const qint64 peak = statusBytes("VmHWM:") - residentBefore;
-    QVERIFY2(peak <= 16 * xml.size() + (64 << 20), qPrintable(label + QStringLiteral(": a peak of %1").arg(peak)));
-    QCOMPARE(walked, walkReason.isEmpty());
-    QCOMPARE(parsed, parseReason.isEmpty());
+    const QString told = label + QStringLiteral(": ") + reading.message;
+    qInfo().noquote() << label << "a peak of" << peak;
+    QVERIFY2(peak <= allowedPeak(named, bytes), qPrintable(told + QStringLiteral(" (a peak of %1)").arg(peak)));
     if (cost.refused)
-        QVERIFY2(!walked && !parsed, qPrintable(label + QLatin1String(": read")));
-    // The kind that comes inside a file: the file is named when it is refused.
-    if (std::string_view(named.name) != "the XMP packet of a photograph")
-        return;
-    QTemporaryDir dir;
-    const QString photograph = dir.filePath(QStringLiteral("photograph.png"));
-    QFile file(photograph);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(pngWithXmp(QSize(64, 48), xml));
-    file.close();
-    WzImage image;
-    QVERIFY(image.load(photograph, nullptr));
-    QCOMPARE(QSize(image.width(), image.height()), QSize(64, 48));
-    if (!walked)
-        QVERIFY2(image.loadWarning().contains(QDir::toNativeSeparators(photograph)), qPrintable(image.loadWarning()));
+        QVERIFY2(!reading.read && !reading.message.isEmpty(), qPrintable(told + QLatin1String(": read")));
+    if (!reading.read && !reading.file.isEmpty())
+        QVERIFY2(reading.message.contains(QDir::toNativeSeparators(reading.file)), qPrintable(told));
 }
 
 QTEST_MAIN(TestReceivedPictures)

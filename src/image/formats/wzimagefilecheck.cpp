@@ -1,11 +1,11 @@
 #include "image/formats/wzimagefilecheck.h"
 
+#include "base/wzfilegate.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/wzimage.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 bool WzImageFileCheck::hasImageName(const QString &path)
@@ -15,9 +15,9 @@ bool WzImageFileCheck::hasImageName(const QString &path)
 
 WzImageFileCheck::Start WzImageFileCheck::startOf(const QString &path)
 {
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device in its place is not waited for.
+    WzGatedFile file = WzFileGate::unconfined().openFile(path);
+    if (!file.isOpen())
         return Start::TooShort;
     // By what the bytes show: a picture under another format's name is read as what it is.
     const QByteArray head = file.read(longestImageSignature());

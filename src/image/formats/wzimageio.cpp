@@ -1,6 +1,7 @@
 // The file operations and metadata of WzImage. They live with the formats because they choose
 // a reader/writer; the image engine itself does not depend on the formats.
 
+#include "base/wzfilegate.h"
 #include "base/wzsavefile.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
@@ -73,10 +74,10 @@ bool finishTiledLoad(WzImage *image, const WzProgressSPtr &progress)
 QString formatOfFile(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    // file-gate: the first bytes of the image file that the engine's load opens next by the same name, to tell its
-    // format
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The first bytes of the image file that the engine's load opens next by the same name, to
+    // tell its format; a pipe or a device in its place is not waited for.
+    WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
+    if (!file.isOpen())
         return suffix;
     return suffixOfContent(suffix, file.read(longestImageSignature()));
 }

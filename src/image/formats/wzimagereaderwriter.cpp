@@ -1,5 +1,7 @@
 #include "image/formats/wzimagereaderwriter.h"
 
+#include "base/wzfilegate.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "image/formats/wzimagereaderwriterfake.h"
@@ -172,13 +174,14 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
 {
     if (progress)
         progress->setLabel(imageReaderText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    m_device = std::make_unique<QFile>(fileName);
+    // A pipe or a device in the photograph's place is refused, not waited for.
+    WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
+    m_device = file.takeDevice();
     bool result = false;
-    if (m_device->open(QIODevice::ReadOnly))
+    if (m_device)
         result = read(m_device.get(), progress);
     else
-        m_errorString = m_device->errorString();
+        m_errorString = imageReaderText("The file cannot be opened: %1.").arg(file.reason());
     if (!isLazy())
         m_device.reset();
     // Read among many images, a problem must say which file it was.
@@ -197,9 +200,9 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
 
 bool WzImageReaderWriter::readInfo(const QString &fileName)
 {
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    m_device = std::make_unique<QFile>(fileName);
-    const bool result = m_device->open(QIODevice::ReadOnly) && readInfo(m_device.get());
+    // A pipe or a device in the photograph's place is not waited for.
+    m_device = WzFileGate::unconfined().openFile(fileName).takeDevice();
+    const bool result = m_device && readInfo(m_device.get());
     m_device.reset();
     return result;
 }
@@ -265,7 +268,8 @@ namespace {
 qint64 plainPixelLimit(qint64 memory, int depth)
 {
     const qint64 budget = std::min(memory, qint64(WzTileCache::instance().memoryHint()) << 20) / 2;
-    return budget / (qint64(std::max(depth, 1)) * 4);
+    const qint64 ofBudget = budget / (qint64(std::max(depth, 1)) * 4);
+    return PhotographBounds.maxPixels > 0 ? std::min(PhotographBounds.maxPixels, ofBudget) : ofBudget;
 }
 
 } // namespace

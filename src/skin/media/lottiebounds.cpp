@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QSet>
 
 #include <algorithm>
@@ -165,7 +166,14 @@ QString lottieBeyondBounds(const QByteArray &json, QJsonObject *root)
         return QCoreApplication::translate("SkinProperties", "The animation is larger than %1 MB.")
             .arg(MaxLottieBytes >> 20);
     // Bounded: within MaxLottieBytes, checked just above.
-    const QJsonObject document = QJsonDocument::fromJson(json).object();
+    QJsonParseError error;
+    const QJsonObject document = QJsonDocument::fromJson(json, &error).object();
+    // What cannot be counted is not let through as empty: a document nested deeper than the
+    // parser follows, or none at all.
+    if (!json.isEmpty() && error.error != QJsonParseError::NoError)
+        return QCoreApplication::translate("SkinProperties",
+                                           "The animation is not a JSON document that can be read: %1.")
+            .arg(error.errorString());
     LottieCounts counts;
     count(document, counts);
     if (counts.layers > MaxLottieLayers)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/wzcappedread.h"
+#include "base/wzreaderkinds.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -16,12 +17,12 @@ class WzGatedFile;
 // check, cheap and with a reason a designer understands: what the editor does not preview the
 // export leaves out. Qt Lottie reads more than it counts, and runs under limits of its own for
 // the rest (SkinLottiePreview).
-inline constexpr qsizetype MaxLottieBytes = 16 << 20;
+inline constexpr qsizetype MaxLottieBytes = LottieJsonBounds.maxBytes;
 inline constexpr qint64 MaxLottieLayers = 1000;
 inline constexpr qint64 MaxLottieShapes = 10000;
 inline constexpr qint64 MaxLottieKeyframes = 20000;
 // Shapes a frame draws, each copy of a repeater and each showing of a precomposition counting anew.
-inline constexpr qint64 MaxLottieDrawnShapes = 100000;
+inline constexpr qint64 MaxLottieDrawnShapes = LottieJsonBounds.maxItems;
 // Colour stops of one gradient: a player makes room for those it claims.
 inline constexpr qint64 MaxLottieGradientStops = 1000;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/wzfilegate.h"
+#include "base/wzreaderkinds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,7 @@
 QByteArray gunzipBytes(const QByteArray &data, QString *error = nullptr);
 // Largest picture a skin takes, uncompressed: an SVG document (what gunzipBytes inflates, an SVG
 // file read) or a picture inside a skin's archive.
-inline constexpr qsizetype MaxSkinPictureBytes = 64 * 1024 * 1024;
+inline constexpr qsizetype MaxSkinPictureBytes = SkinPictureBounds.maxBytes;
 
 // How deep the elements of a skin's SVG document may nest: the renderer and the colour walk go
 // down the tree by calling themselves. Far beyond what drawings need; deeper elements are left out.

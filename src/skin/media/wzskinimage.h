@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/wzfilegate.h"
+#include "base/wzreaderkinds.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,9 +13,8 @@
 class QSvgRenderer;
 class ZipReader;
 
-// Most pixels of a raster picture a skin takes: a background for a 5K screen (5120 × 2880)
-// fits, and a picture decodes into at most 64 MiB.
-inline constexpr qint64 MaxSkinPicturePixels = qint64(4096) * 4096;
+// Most pixels of a raster picture a skin takes (SkinPictureBounds).
+inline constexpr qint64 MaxSkinPicturePixels = SkinPictureBounds.maxPixels;
 
 // One bitmap of an image element: the encoded file as it travels in the skin, its
 // format (also the suffix of its asset name) and the decoded image.

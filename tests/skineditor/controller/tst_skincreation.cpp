@@ -308,7 +308,7 @@ void tst_SkinCreation::elementsFromFiles()
     default:
         f.window.files = {writeFile(dir, QStringLiteral("a.json"), "{\"v\":\"5\",\"w\":512,\"h\":512}"),
                           dir.filePath(QStringLiteral("missing.json")),
-                          writeFile(dir, QStringLiteral("c.json"), "not json")};
+                          writeFile(dir, QStringLiteral("c.json"), "{\"v\":\"5\"}")};
         break;
     }
     QVERIFY(f.roundTrip([&] { f.controller.slotCreateElement(Tools::ElementTool(tool), 100, 50, 70, 60); }));

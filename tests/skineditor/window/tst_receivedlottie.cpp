@@ -145,7 +145,7 @@ private slots:
         QTest::addColumn<QByteArray>("animation");
         QTest::addColumn<QString>("reason");
         addHostileAnimations();
-        QTest::newRow("not an animation") << QByteArray("{\"layers\":") << "cannot read it";
+        QTest::newRow("not an animation") << QByteArray("{\"layers\":") << "not a JSON document that can be read";
     }
     // Opened as a skin and selected by a click on its row of the tree, after an edit that is
     // not saved yet.

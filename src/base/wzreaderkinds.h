@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/wzxmllimits.h"
+
+#include <QtGlobal>
+
+// Every kind of bytes from strangers the program reads, with the bounds its reader keeps: one
+// table, whose numbers the readers take their limits from, and which the tests of received files
+// draw their entry places from. A reader that weighs what it reads with functions of its own (a
+// skin's elements) keeps them beside itself and its numbers here.
+
+// What a picture's reader takes: its bytes (0: as they stream from the file, never whole) and its
+// pixels, checked by the header before anything is decoded; or, for a photograph, as many as the
+// image memory budget the machine's memory sets holds.
+struct WzPictureBounds
+{
+    qint64 maxBytes = 0;
+    qint64 maxPixels = 0;
+    bool pixelsOfMemoryBudget = false;
+};
+
+// What a JSON document's reader takes: its bytes, and the items of the kind that cost most once
+// read (for an animation, the shapes one frame draws, every copy counted).
+struct WzJsonBounds
+{
+    qint64 maxBytes = 0;
+    qint64 maxItems = 0;
+};
+
+// A skin's raster picture (a file, a drop, an entry of a received skin): a background for a 5K
+// screen (5120 × 2880) fits, and a picture decodes into at most 64 MiB.
+inline constexpr WzPictureBounds SkinPictureBounds{.maxBytes = 64 << 20, .maxPixels = qint64(4096) * 4096};
+// A photograph of a project: read as it streams, its pixels within the image memory budget (and
+// within maxPixels, when one is set).
+inline constexpr WzPictureBounds PhotographBounds{.pixelsOfMemoryBudget = true};
+// A Lottie animation of a skin: far beyond what animations made for a skin hold.
+inline constexpr WzJsonBounds LottieJsonBounds{.maxBytes = 16 << 20, .maxItems = 100000};
+
+enum class WzReaderFamily { Xml, Picture, Json };
+
+struct WzReaderKind
+{
+    const char *name;
+    WzReaderFamily family;
+    WzXmlLimits xml{};
+    WzPictureBounds picture{};
+    WzJsonBounds json{};
+};
+
+inline constexpr WzReaderKind ReaderKinds[] = {
+    {"a reply from outside", WzReaderFamily::Xml, OutsideReplyXmlLimits},
+    {"the XMP packet of a photograph", WzReaderFamily::Xml, XmpXmlLimits},
+    {"logic on the clipboard", WzReaderFamily::Xml, LogicClipboardXmlLimits},
+    {"an output template", WzReaderFamily::Xml, OutputTemplateXmlLimits},
+    {"a skin", WzReaderFamily::Xml, SkinXmlLimits},
+    {"a project", WzReaderFamily::Xml, ProjectXmlLimits},
+    {"a skin's picture", WzReaderFamily::Picture, {}, SkinPictureBounds},
+    {"a photograph", WzReaderFamily::Picture, {}, PhotographBounds},
+    {"a Lottie animation", WzReaderFamily::Json, {}, {}, LottieJsonBounds},
+};
