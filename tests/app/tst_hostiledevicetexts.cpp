@@ -1,18 +1,34 @@
-// What a camera says is shown as written: every text its readers take (a USB camera's device
-// information, a network camera's description and the texts of its events: the readers' own
-// tables) gets every hostile vector from the fake camera; the window's Camera Control dock shows
-// them, every widget is asked for its tool tip, and nothing a text names is opened or asked for.
+// What a device says is shown as written: every text the readers of cameras take (a USB camera's
+// device information, a network camera's description and the texts of its events: the readers'
+// own tables), and every text a turntable's script can hand the window (the script interface's
+// own table: the members of its objects that take a text), gets every hostile vector from a fake
+// camera or a fake turntable on plain HTTP; the window's control docks show them, every widget is
+// asked for its tool tip, and nothing a text names is opened or asked for.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "camera/cameratestrig.h"
 #include "capture/camera/ptp/wzptpdata.h"
 #include "capture/camera/sony/wzsonycameracontrol.h"
 #include "capture/camera/sony/wzsonydiscovery.h"
+#include "capture/turntable/widgets/dockwidgetcapture.h"
+#include "capture/turntable/widgets/wzscriptcombobox.h"
+#include "capture/turntable/widgets/wzscriptspinbox.h"
+#include "capture/turntable/widgets/wzscriptui.h"
+#include "capture/turntable/widgets/wzscriptwidget.h"
+#include "capture/turntable/wzturntablecontrol.h"
 #include "mainwindowfixture.h"
 #include "support/camera/fakesonycamera.h"
 #include "support/hostiletext.h"
 #include "support/listeningserver.h"
+#include "support/modalanswerer.h"
+#include "turntable/fakehttpserver.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QJSEngine>
 #include <QLabel>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -106,6 +122,69 @@ QStringList shownAsRichText(const QWidget &window, const QStringList &given)
     return rich;
 }
 
+// What a turntable's script hands the window is whatever its table answered: a script fetches
+// the text from the fake table, %1 below, and gives it to each member of the script interface
+// that takes a text.
+const QMap<QString, QString> &scriptGenerators()
+{
+    static const QMap<QString, QString> byPlace{
+        {QStringLiteral("WzScriptUI.addLabel"), QStringLiteral("control.addLabel(%1);")},
+        {QStringLiteral("WzScriptUI.addButton"), QStringLiteral("control.addButton(%1);")},
+        {QStringLiteral("WzScriptUI.addCheckBox"), QStringLiteral("control.addCheckBox(%1);")},
+        {QStringLiteral("WzScriptUI.addCheckbox"), QStringLiteral("setup.addCheckbox(%1);")},
+        {QStringLiteral("WzScriptUI.addLineEdit"), QStringLiteral("control.addLineEdit(%1);")},
+        {QStringLiteral("WzScriptUI.addLineedit"), QStringLiteral("setup.addLineedit(%1);")},
+        {QStringLiteral("WzScriptUI.addBluetoothComboBox"), QStringLiteral("setup.addBluetoothComboBox(%1);")},
+        {QStringLiteral("WzScriptUI.addBluetoothCombobox"), QStringLiteral("setup.addBluetoothCombobox(%1);")},
+        {QStringLiteral("WzScriptUI.addQuick"), QStringLiteral("control.addQuick(%1);")},
+        {QStringLiteral("WzScriptLabel.text"), QStringLiteral("control.addLabel('Battery').text = %1;")},
+        {QStringLiteral("WzScriptButton.text"), QStringLiteral("control.addButton('Go').text = %1;")},
+        {QStringLiteral("WzScriptCheckBox.text"), QStringLiteral("control.addCheckBox('On').text = %1;")},
+        {QStringLiteral("WzScriptLineEdit.text"), QStringLiteral("control.addLineEdit('').text = %1;")},
+        {QStringLiteral("WzScriptComboBox.addItem"), QStringLiteral("control.addComboBox().addItem(%1, 1);")},
+        {QStringLiteral("WzScriptPortComboBox.addItem"), QStringLiteral("setup.addPortComboBox().addItem(%1, 1);")},
+        {QStringLiteral("WzScriptBluetoothComboBox.addItem"),
+         QStringLiteral("setup.addBluetoothComboBox('').addItem(%1, 1);")},
+        {QStringLiteral("WzTurntableControl.debugLog"), QStringLiteral("host.debugLog(%1);")},
+        {QStringLiteral("WzTurntableControl.errorLog"), QStringLiteral("host.errorLog(%1);")},
+        {QStringLiteral("WzTurntableControl.messageLog"), QStringLiteral("host.messageLog(%1);")},
+        {QStringLiteral("WzTurntableControl.failed"), QStringLiteral("host.failed(%1);")},
+    };
+    return byPlace;
+}
+
+// The members of the script interface that take a text, from the interface's own table (the
+// meta-objects the script engine reads by): of the panels and their widgets every one a script
+// can call or set, of the host what it tells the window.
+QStringList scriptPlaces()
+{
+    QStringList names;
+    const auto take = [&names](const QMetaObject &type, bool signalsOnly) {
+        const QString owner = QLatin1String(type.className());
+        for (int index = QObject::staticMetaObject.methodCount(); index < type.methodCount(); ++index) {
+            const QMetaMethod method = type.method(index);
+            if (method.access() != QMetaMethod::Public || (signalsOnly && method.methodType() != QMetaMethod::Signal))
+                continue;
+            if (method.parameterTypes().contains("QString"))
+                names << owner + u'.' + QLatin1String(method.name());
+        }
+        for (int index = QObject::staticMetaObject.propertyCount(); index < type.propertyCount(); ++index) {
+            const QMetaProperty property = type.property(index);
+            if (!signalsOnly && property.isWritable() && property.metaType() == QMetaType::fromType<QString>())
+                names << owner + u'.' + QLatin1String(property.name());
+        }
+    };
+    for (const QMetaObject *type :
+         {&WzScriptUI::staticMetaObject, &WzScriptLabel::staticMetaObject, &WzScriptButton::staticMetaObject,
+          &WzScriptCheckBox::staticMetaObject, &WzScriptLineEdit::staticMetaObject, &WzScriptComboBox::staticMetaObject,
+          &WzScriptPortComboBox::staticMetaObject, &WzScriptBluetoothComboBox::staticMetaObject,
+          &WzScriptSpinBox::staticMetaObject, &WzScriptDoubleSpinBox::staticMetaObject})
+        take(*type, false);
+    take(WzTurntableControl::staticMetaObject, true);
+    names.removeDuplicates();
+    return names;
+}
+
 } // namespace
 
 class TestHostileDeviceTexts : public QObject
@@ -117,6 +196,9 @@ private slots:
     void everyReceivedTextHasAGenerator();
     void cameraTextsOpenNothing_data();
     void cameraTextsOpenNothing();
+    void everyScriptTextHasAGenerator();
+    void turntableTextsOpenNothing_data();
+    void turntableTextsOpenNothing();
 };
 
 void TestHostileDeviceTexts::initTestCase()
@@ -214,6 +296,91 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing()
     window.removeCameraControlPanel(sonyCamera);
     window.removeCameraControlPanel(ptp.camera);
     qDeleteAll(sonyList.allCameras());
+}
+
+// A new member of the script interface that takes a text fails here until a script gives it one.
+void TestHostileDeviceTexts::everyScriptTextHasAGenerator()
+{
+    QVERIFY(scriptPlaces().contains(QStringLiteral("WzScriptLabel.text")));
+    QStringList missing;
+    for (const QString &place : scriptPlaces()) {
+        if (!scriptGenerators().contains(place))
+            missing << place;
+    }
+    QCOMPARE(missing, QStringList());
+}
+
+void TestHostileDeviceTexts::turntableTextsOpenNothing_data()
+{
+    cameraTextsOpenNothing_data();
+}
+
+void TestHostileDeviceTexts::turntableTextsOpenNothing()
+{
+    QFETCH(int, run);
+    QTemporaryDir dir;
+    HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
+    QVERIFY(canary.isValid());
+    ListeningServer listener;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
+    const QList<HostileText::Vector> vectors = HostileText::vectors();
+    const QStringList names = scriptPlaces();
+    QStringList given;
+    for (int place = 0; place < names.size(); ++place)
+        given << HostileText::filled(HostileText::vectorOfRun(vectors, run, place).text, canary.path(), url);
+    const auto failure = [&](const QString &what) {
+        QStringList said;
+        for (int place = 0; place < names.size(); ++place)
+            said << names.at(place) + QStringLiteral(": ") + given.at(place);
+        return QStringLiteral("%1\ngiven: %2").arg(what, said.join(u'\n')).toLocal8Bit();
+    };
+    // The table answers each place's request with its text.
+    FakeHttpServer table([&given](const QString &target) -> std::optional<QByteArray> {
+        return given.value(target.section(u'=', 1).toInt()).toUtf8();
+    });
+    const auto said = [&table](int place) {
+        return QStringLiteral("host.fetchUrl('%1')").arg(table.url(QStringLiteral("/status?place=%1").arg(place)));
+    };
+    QString panels;
+    QString told;
+    for (int place = 0; place < names.size(); ++place) {
+        const QString line = scriptGenerators().value(names.at(place)).arg(said(place)) + u'\n';
+        (names.at(place).startsWith(QLatin1String("WzTurntableControl.")) ? told : panels) += line;
+    }
+    QFile script(dir.filePath(QStringLiteral("received.qs")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("// Title: Received\n" + panels.toUtf8()
+                 + "function exConnect() { host.connected(true); return true; }\n"
+                   "function exIsConnected() { return true; }\n");
+    script.close();
+    QSettings().setValue(QStringLiteral("General/turntable/dir"), dir.path());
+
+    ModalAnswerer answerer;
+    DlgObjectMainWindow window;
+    window.show();
+    auto *capture = qobject_cast<DockWidgetCapture *>(window.dock(DlgObjectMainWindow::DockCapture));
+    QVERIFY(capture);
+    QCOMPARE(capture->scriptCombo()->currentText(), QStringLiteral("Received"));
+    capture->tableConnectButton()->click();
+    QPointer<WzDockWidget> dock = window.controlDock(capture->table());
+    QVERIFY(dock);
+    QTRY_COMPARE(table.targets().size(), int(panels.count(u'\n')));
+    QCoreApplication::processEvents();
+    window.grab();
+    dock->grab();
+    HostileText::askEveryToolTip();
+    QVERIFY2(shownAsRichText(window, given).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
+    QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
+
+    // What the host tells the window, last: a failure takes the table away.
+    capture->table()->engine()->evaluate(told);
+    QTRY_COMPARE(table.targets().size(), names.size());
+    QCoreApplication::processEvents();
+    window.grab();
+    HostileText::askEveryToolTip();
+    QVERIFY2(shownAsRichText(window, given).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
+    QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
+    QVERIFY2(listener.connectionsBeforeOurs() == 0, failure(QStringLiteral("a text reached the listener")).constData());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestHostileDeviceTexts)
