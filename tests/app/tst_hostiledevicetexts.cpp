@@ -5,10 +5,11 @@
 // camera or a fake turntable on plain HTTP; the window's control docks show them, every widget is
 // asked for its tool tip, and nothing a text names is opened or asked for.
 #include "app/mainwindow/dlgobjectmainwindow.h"
-#include "camera/cameratestrig.h"
 #include "capture/camera/ptp/wzptpdata.h"
+#include "capture/camera/ptp/wzptpusblink.h"
 #include "capture/camera/sony/wzsonycameracontrol.h"
 #include "capture/camera/sony/wzsonydiscovery.h"
+#include "capture/camera/wzcameras.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "capture/turntable/widgets/wzscriptcombobox.h"
 #include "capture/turntable/widgets/wzscriptspinbox.h"
@@ -16,6 +17,7 @@
 #include "capture/turntable/widgets/wzscriptwidget.h"
 #include "capture/turntable/wzturntablecontrol.h"
 #include "mainwindowfixture.h"
+#include "support/camera/fakeptpdevice.h"
 #include "support/camera/fakesonycamera.h"
 #include "support/hostiletext.h"
 #include "support/listeningserver.h"
@@ -69,6 +71,9 @@ Generator stateEvent(const char *type, const char *member)
 const QMap<QString, Generator> &generators()
 {
     static const QMap<QString, Generator> byPlace{
+        {QStringLiteral("ptp usb iProduct"), [](Cameras &cameras, const QString &text) { cameras.ptp.usbName = text; }},
+        {QStringLiteral("ptp usb iManufacturer"),
+         [](Cameras &cameras, const QString &text) { cameras.ptp.usbManufacturer = text; }},
         {QStringLiteral("ptp Manufacturer"),
          [](Cameras &cameras, const QString &text) { cameras.ptp.info.manufacturer = text; }},
         {QStringLiteral("ptp Model"), [](Cameras &cameras, const QString &text) { cameras.ptp.info.model = text; }},
@@ -98,6 +103,8 @@ const QMap<QString, Generator> &generators()
 QStringList places()
 {
     QStringList names;
+    for (const WzPtpUsbDeviceText &text : kPtpUsbDeviceTexts)
+        names << QStringLiteral("ptp usb ") + QLatin1String(text.descriptorName);
     for (const WzPtpDeviceInfoText &text : kPtpDeviceInfoTexts)
         names << QStringLiteral("ptp ") + QLatin1String(text.name);
     for (const WzSonyCameraControl::DescriptionText &text : WzSonyCameraControl::kDescriptionTexts)
@@ -249,16 +256,10 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing()
     };
 
     FakeSonyCamera sony;
-    QJsonArray sonyEvents;
-    PtpCameraRig ptp{FakePtpDevice::Generic, [&](FakePtpDevice &device) {
-                         Cameras cameras{device, sony, {}};
-                         for (auto text = given.begin(); text != given.end(); ++text)
-                             generators().value(text.key())(cameras, text.value());
-                         sonyEvents = cameras.sonyEvents;
-                     }};
-    QVERIFY(ptp.camera);
-    ptp.connectCamera();
-    QCOMPARE(ptp.camera->serialNumber(), given.value(QStringLiteral("ptp SerialNumber")));
+    const auto device = std::make_shared<FakePtpDevice>();
+    Cameras cameras{*device, sony, {}};
+    for (auto text = given.begin(); text != given.end(); ++text)
+        generators().value(text.key())(cameras, text.value());
 
     WzCameraList sonyList;
     WzSonyDiscovery discovery(QHostAddress::LocalHost, sony.udpPort(), 0);
@@ -274,18 +275,28 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing()
 
     DlgObjectMainWindow window;
     window.show();
-    window.toggleCameraControlPanel(ptp.camera);
+    // The USB camera as the user finds it: listed by the capture dock and connected there.
+    auto *capture = qobject_cast<DockWidgetCapture *>(window.dock(DlgObjectMainWindow::DockCapture));
+    QVERIFY(capture);
+    const auto bus = installFakePtpBus(cameraList());
+    bus->plug(QStringLiteral("usb:1-1"), device);
+    cameraList()->refresh();
+    QVERIFY(capture->cameraCombo(0)->currentText().contains(given.value(QStringLiteral("ptp usb iProduct"))));
+    capture->cameraConnectButton(0)->click();
+    const QPointer<WzCameraControl> ptpCamera = capture->cameras().value(0);
+    QVERIFY(ptpCamera && window.controlDock(ptpCamera));
+    QCOMPARE(ptpCamera->serialNumber(), given.value(QStringLiteral("ptp SerialNumber")));
     window.toggleCameraControlPanel(sonyCamera);
-    QVERIFY(window.controlDock(ptp.camera) && window.controlDock(sonyCamera));
+    QVERIFY(window.controlDock(sonyCamera));
     // The events come while the dock shows the camera, as they do while the user works.
-    sony.pushEvents(sonyEvents);
+    sony.pushEvents(cameras.sonyEvents);
     QTRY_COMPARE(sonyCamera->postviewImageSize(), given.value(QStringLiteral("sony state postviewImageSize")));
     QCOMPARE(sonyCamera->cameraStatus(), given.value(QStringLiteral("sony state cameraStatus")));
     QCOMPARE(sonyCamera->shutter()->text(), given.value(QStringLiteral("sony setting shutterSpeed")));
     QCOMPARE(sonyCamera->aperture()->text(), given.value(QStringLiteral("sony setting fNumber")));
     QCoreApplication::processEvents();
     window.grab();
-    for (QWidget *dock : {static_cast<QWidget *>(window.controlDock(ptp.camera)),
+    for (QWidget *dock : {static_cast<QWidget *>(window.controlDock(ptpCamera)),
                           static_cast<QWidget *>(window.controlDock(sonyCamera))})
         dock->grab();
     HostileText::askEveryToolTip();
@@ -294,8 +305,12 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing()
     QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
     QVERIFY2(listener.connectionsBeforeOurs() == 0, failure(QStringLiteral("a text reached the listener")).constData());
     window.removeCameraControlPanel(sonyCamera);
-    window.removeCameraControlPanel(ptp.camera);
     qDeleteAll(sonyList.allCameras());
+    capture->cameraConnectButton(0)->click();
+    QVERIFY(!window.controlDock(ptpCamera));
+    bus->unplug(QStringLiteral("usb:1-1"));
+    cameraList()->refresh();
+    cameraList()->setBackend(WzCameraList::PtpBackend, nullptr);
 }
 
 // A new member of the script interface that takes a text fails here until a script gives it one.
