@@ -1,10 +1,12 @@
 // What the cloud service says is shown as written: every text its readers take from an answer
 // (the records' texts, the profile's, the reasons of a failed answer: the readers' own tables)
-// gets every hostile vector from the fake service; the project browser and the sign-in dialog show
-// them, every widget is asked for its tool tip, and nothing a text names is opened or asked for.
+// gets every hostile vector from the fake service; the project browser, the publishing dialog and
+// the sign-in dialog show them, every widget is asked for its tool tip, and nothing a text names
+// is opened or asked for.
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 #include "cloud/dialogs/dlgnimbralogin.h"
 #include "cloud/dialogs/nimbraprojectmodel.h"
+#include "cloud/dialogs/wzpublishdialog.h"
 #include "cloud/nimbraaccount.h"
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbraproject.h"
@@ -169,7 +171,7 @@ void TestHostileServiceTexts::serviceTextsOpenNothing()
         return QStringLiteral("%1\ngiven: %2").arg(what, said.join(u'\n')).toLocal8Bit();
     };
 
-    // The records and the profile, in the browser.
+    // The records and the profile, in the project browser and the publishing dialog.
     {
         CloudFixture cloud;
         cloud.service.addProject(QStringLiteral("acc1"), QStringLiteral("Mug"));
@@ -190,7 +192,11 @@ void TestHostileServiceTexts::serviceTextsOpenNothing()
         QCOMPARE(browser.model()->index(0, NimbraProjectModel::NameColumn).data().toString(),
                  given.value(QStringLiteral("project name")));
         QVERIFY(browser.accountBox()->findText(given.value(QStringLiteral("account accountLabel"))) >= 0);
+        WzPublishDialog publish;
+        publish.show();
+        QVERIFY(publish.accountBox()->findText(given.value(QStringLiteral("account accountLabel"))) >= 0);
         browser.grab();
+        publish.grab();
         HostileText::askEveryToolTip();
         QVERIFY2(shownAsRichText(given.values()).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
         QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
