@@ -156,6 +156,8 @@ const QMap<QString, QString> &scriptGenerators()
         {QStringLiteral("WzTurntableControl.errorLog"), QStringLiteral("host.errorLog(%1);")},
         {QStringLiteral("WzTurntableControl.messageLog"), QStringLiteral("host.messageLog(%1);")},
         {QStringLiteral("WzTurntableControl.failed"), QStringLiteral("host.failed(%1);")},
+        // Besides the interface: the host itself logs the answer of a request that failed.
+        {QStringLiteral("WzTurntableControl.fetchUrl failed"), QStringLiteral("%1;")},
     };
     return byPlace;
 }
@@ -339,7 +341,8 @@ void TestHostileDeviceTexts::turntableTextsOpenNothing()
     ListeningServer listener;
     const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
     const QList<HostileText::Vector> vectors = HostileText::vectors();
-    const QStringList names = scriptPlaces();
+    const QString failedFetch = QStringLiteral("WzTurntableControl.fetchUrl failed");
+    const QStringList names = scriptPlaces() << failedFetch;
     QStringList given;
     for (int place = 0; place < names.size(); ++place)
         given << HostileText::filled(HostileText::vectorOfRun(vectors, run, place).text, canary.path(), url);
@@ -356,11 +359,17 @@ void TestHostileDeviceTexts::turntableTextsOpenNothing()
     const auto said = [&table](int place) {
         return QStringLiteral("host.fetchUrl('%1')").arg(table.url(QStringLiteral("/status?place=%1").arg(place)));
     };
+    table.failingTargets << QStringLiteral("/status?place=%1").arg(names.indexOf(failedFetch));
     QString panels;
     QString told;
     for (int place = 0; place < names.size(); ++place) {
         const QString line = scriptGenerators().value(names.at(place)).arg(said(place)) + u'\n';
-        (names.at(place).startsWith(QLatin1String("WzTurntableControl.")) ? told : panels) += line;
+        if (!names.at(place).startsWith(QLatin1String("WzTurntableControl.")))
+            panels += line;
+        else if (names.at(place) == failedFetch)
+            told.prepend(line);
+        else
+            told += line;
     }
     QFile script(dir.filePath(QStringLiteral("received.qs")));
     QVERIFY(script.open(QIODevice::WriteOnly));
@@ -387,9 +396,11 @@ void TestHostileDeviceTexts::turntableTextsOpenNothing()
     QVERIFY2(shownAsRichText(window, given).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
     QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
 
-    // What the host tells the window, last: a failure takes the table away.
+    // What the host tells the window, last: a failed request's answer first, a failure (which
+    // takes the table away) at the end.
     capture->table()->engine()->evaluate(told);
     QTRY_COMPARE(table.targets().size(), names.size());
+    QTRY_VERIFY(window.captureLogLines().join(u'\n').contains(given.at(names.indexOf(failedFetch))));
     QCoreApplication::processEvents();
     window.grab();
     HostileText::askEveryToolTip();
