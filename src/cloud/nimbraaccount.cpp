@@ -34,12 +34,17 @@ int int32(const QJsonValue &value)
 
 } // namespace NimbraJson
 
+const std::array<NimbraAccount::ReceivedText, 3> NimbraAccount::kReceivedTexts{{
+    {"accountName", &NimbraAccount::m_accountName},
+    {"accountLabel", &NimbraAccount::m_accountLabel},
+    {"folder", &NimbraAccount::m_folder},
+}};
+
 bool NimbraAccount::fromJson(const QJsonObject &object)
 {
     m_id = object.value(QLatin1String("_id")).toString();
-    m_accountName = object.value(QLatin1String("accountName")).toString();
-    m_accountLabel = object.value(QLatin1String("accountLabel")).toString();
-    m_folder = object.value(QLatin1String("folder")).toString();
+    for (const ReceivedText &received : kReceivedTexts)
+        this->*received.field = object.value(QLatin1String(received.member)).toString();
     m_created = NimbraJson::dateTime(object.value(QLatin1String("created")));
     if (object.contains(QLatin1String("limits"))) {
         const QJsonObject limits = object.value(QLatin1String("limits")).toObject();

@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <array>
+
 class NimbraAccount : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,15 @@ public:
     int userUsage() const { return m_userUsage; }
     int projectUsage() const { return m_projectUsage; }
     int projectLimit() const { return m_projectLimit; }
+
+    // The texts a record takes from the service's answer (its members and where they are kept), as
+    // written: names, labels and folders are shown as text wherever they go.
+    struct ReceivedText
+    {
+        const char *member;
+        QString NimbraAccount::*field;
+    };
+    static const std::array<ReceivedText, 3> kReceivedTexts;
 
 signals:
     void accountLimitsUpdated(qlonglong usage, qlonglong limit);

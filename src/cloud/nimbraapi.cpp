@@ -118,20 +118,26 @@ void NimbraApi::setCurrentAccount(const NimbraAccountSPtr &account)
     emit currentAccountChanged(account);
 }
 
+const std::array<NimbraApi::ProfileText, 1> NimbraApi::kProfileTexts{{
+    {"username", &NimbraApi::m_userName},
+}};
+
 WzAsyncProgressSPtr NimbraApi::requestUserProfile()
 {
     if (!m_auth)
         return {};
     WzAsyncProgressSPtr handle = m_auth->apiGet(QStringLiteral("/api/user/me"));
     connect(handle.data(), &WzAsyncProgress::finished, this, [this, answer = handle.data()](bool success) {
-        m_userName.clear();
+        for (const ProfileText &text : kProfileTexts)
+            (this->*text.field).clear();
         if (!success)
             return;
         const QJsonDocument document = answer->jsonVariantResult();
         if (!document.isObject())
             return;
         const QJsonObject profile = document.object();
-        m_userName = profile.value(QLatin1String("username")).toString();
+        for (const ProfileText &text : kProfileTexts)
+            this->*text.field = profile.value(QLatin1String(text.member)).toString();
         const QString defaultId = profile.value(QLatin1String("defaultAccount")).toString();
         for (const NimbraAccountSPtr &account : std::as_const(m_accounts)) {
             if (account->id() != defaultId)
@@ -381,7 +387,7 @@ QString NimbraApi::uploadFailure(QNetworkReply *reply, const QByteArray &body) c
     // The service's own reason, when it gave one.
     // Bounded: an answer of the service within its reply cap.
     const QJsonDocument answer = QJsonDocument::fromJson(body);
-    const QString serviceReason = answer.isObject() ? answer.object().value(QLatin1String("error")).toString()
+    const QString serviceReason = answer.isObject() ? NimbraAuth::serviceReason(answer.object())
                                                     : QString::fromUtf8(body.left(maxServiceReasonLength)).trimmed();
     if (!serviceReason.isEmpty() && !WzReplyCap::exceeded(reply))
         reason += QStringLiteral(" (") + serviceReason.left(maxServiceReasonLength) + QLatin1Char(')');

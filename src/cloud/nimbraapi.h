@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
+
 class NimbraAuth;
 class QNetworkReply;
 class WzProject;
@@ -35,6 +37,13 @@ public:
     QMap<QString, NimbraProjectSPtr> projects() const { return m_projects; }
     QString userName() const { return m_userName; }
     QJsonObject config() const { return m_config; }
+    // The texts the profile answer gives (its members and where they are kept), as written.
+    struct ProfileText
+    {
+        const char *member;
+        QString NimbraApi::*field;
+    };
+    static const std::array<ProfileText, 1> kProfileTexts;
 
     NimbraAccountSPtr accountById(const QString &id) const;
     void setCurrentAccount(const NimbraAccountSPtr &account);

@@ -58,10 +58,7 @@ QString jsonError(const QByteArray &body)
 QString tokenFailureDetails(const QByteArray &body)
 {
     // Bounded: an answer of the service within its reply cap.
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    QString details = object.value(QLatin1String("error_description")).toString();
-    if (details.isEmpty())
-        details = object.value(QLatin1String("error")).toString();
+    QString details = NimbraAuth::serviceReason(QJsonDocument::fromJson(body).object());
     // Bounded: an answer of the service within its reply cap.
     if (details.isEmpty() && !QJsonDocument::fromJson(body).isObject())
         details = QString::fromUtf8(body);
@@ -328,13 +325,20 @@ QString NimbraAuth::storedSignInRefused()
     return tr("The stored sign-in is no longer valid. Please sign in again.");
 }
 
+QString NimbraAuth::serviceReason(const QJsonObject &answer)
+{
+    for (const char *member : kReasonMembers) {
+        const QString reason = answer.value(QLatin1String(member)).toString();
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return {};
+}
+
 QString NimbraAuth::failureText(QNetworkReply *reply, const QByteArray &body, const QStringList &extraSecrets) const
 {
     // Bounded: an answer of the service within its reply cap.
-    const QJsonObject answer = QJsonDocument::fromJson(body).object();
-    QString reason = answer.value(QLatin1String("error_description")).toString();
-    if (reason.isEmpty())
-        reason = answer.value(QLatin1String("error")).toString();
+    const QString reason = serviceReason(QJsonDocument::fromJson(body).object());
     if (reason.isEmpty() || WzReplyCap::exceeded(reply))
         return redacted(replyErrorText(reply), extraSecrets);
     return redacted(reason.left(maxDetailsLength), extraSecrets);

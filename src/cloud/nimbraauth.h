@@ -17,6 +17,7 @@
 #include "image/wzasyncprogress.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QMap>
 #include <QMutex>
 #include <QNetworkReply>
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 class NimbraAuthServerHandler;
 class NimbraCloudHost;
@@ -59,6 +62,11 @@ public:
     // What a failed sign-in or token request tells the user: the service's own reason when its
     // answer gives one ("error_description", else "error"), else the network's error; no secret.
     QString failureText(QNetworkReply *reply, const QByteArray &body, const QStringList &extraSecrets = {}) const;
+    // The members of a failed answer that give the service's own reason, the first one present
+    // taken and shown as written.
+    static constexpr std::array<const char *, 2> kReasonMembers{"error_description", "error"};
+    // The service's own reason in a failed answer; empty when it gave none.
+    static QString serviceReason(const QJsonObject &answer);
     // What a refresh the service refused tells the user.
     static QString storedSignInRefused();
 

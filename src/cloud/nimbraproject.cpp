@@ -6,12 +6,17 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+const std::array<NimbraProject::ReceivedText, 2> NimbraProject::kReceivedTexts{{
+    {"name", &NimbraProject::m_name},
+    {"folder", &NimbraProject::m_folder},
+}};
+
 bool NimbraProject::fromJson(const QJsonObject &object)
 {
     const auto text = [&object](const char *key) { return object.value(QLatin1String(key)).toString(); };
     m_id = text("_id");
-    m_name = text("name");
-    m_folder = text("folder");
+    for (const ReceivedText &received : kReceivedTexts)
+        this->*received.field = text(received.member);
     m_publicUrl = text("publicUrl");
     m_privateUrl = text("privateUrl");
     m_account = text("account");

@@ -10,6 +10,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <array>
+
 class NimbraProject : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,15 @@ public:
     void setPreviewLoading(bool loading) { m_previewLoading = loading; }
     void setPreviewFailed(bool failed) { m_previewFailed = failed; }
     void setPreview(const QByteArray &preview) { m_preview = preview; }
+
+    // The texts a record takes from the service's answer (its members and where they are kept), as
+    // written: names and folders are shown as text wherever they go.
+    struct ReceivedText
+    {
+        const char *member;
+        QString NimbraProject::*field;
+    };
+    static const std::array<ReceivedText, 2> kReceivedTexts;
 
 private:
     QString m_id;

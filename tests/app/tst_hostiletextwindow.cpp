@@ -17,10 +17,8 @@
 #include "support/seedrows.h"
 
 #include <QDomDocument>
-#include <QHelpEvent>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QToolTip>
 
 namespace {
 
@@ -75,23 +73,6 @@ QByteArray translationTable(const std::function<QString()> &text)
     return "msgid \"\"\nmsgstr \"\"\n\"Language: " + quoted(text()) + "\\n\"\n\"Language-Team: " + quoted(text())
            + "\\n\"\n\"Last-Translator: " + quoted(text()) + "\\n\"\n\n#. " + quoted(text()) + "\nmsgctxt \""
            + quoted(text()) + "\"\nmsgid \"Vase\"\nmsgstr \"" + quoted(text()) + "\"\n";
-}
-
-// Asks every widget in sight for its tool tip, as the user's pointer resting on it does.
-void askEveryToolTip()
-{
-    // A widget may go while another is asked (a tip's label, a panel rebuilt).
-    QList<QPointer<QWidget>> widgets;
-    for (QWidget *widget : QApplication::allWidgets())
-        widgets.append(widget);
-    for (const QPointer<QWidget> &widget : std::as_const(widgets)) {
-        if (!widget || !widget->isVisible() || widget->objectName() == QLatin1String("qtooltip_label"))
-            continue;
-        const QPoint at = widget->rect().center();
-        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
-        QApplication::sendEvent(widget, &help);
-    }
-    QToolTip::hideText();
 }
 
 } // namespace
@@ -182,21 +163,21 @@ void TestHostileTextWindow::receivedTextsOpenNothing()
     QVERIFY(properties);
     for (int panel = PanelGeneral; panel <= PanelCapture; ++panel) {
         properties->setActivePanel(PropertiesPanel(panel));
-        askEveryToolTip();
+        HostileText::askEveryToolTip();
     }
     if (const WzObjectProjectSPtr project = window.project()) {
         for (const WzObjectElementSPtr &element : project->elements()) {
             properties->activeObjectElementChanged(element);
-            askEveryToolTip();
+            HostileText::askEveryToolTip();
         }
         for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
             properties->activeOutputChanged(output, true);
-            askEveryToolTip();
+            HostileText::askEveryToolTip();
         }
     }
     QCoreApplication::processEvents();
     window.grab();
-    askEveryToolTip();
+    HostileText::askEveryToolTip();
     QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
     window.close();
 }

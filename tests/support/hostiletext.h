@@ -6,9 +6,14 @@
 // opening the test sees rather than a program held for ever.
 #include "support/fileopenwatch.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QToolTip>
+#include <QWidget>
 
 #include <atomic>
 #include <csignal>
@@ -45,14 +50,39 @@ inline QList<Vector> vectors()
     return found;
 }
 
-// The vector with its placeholders filled: the file it names, an address nobody answers, a mark
-// no window runs.
-inline QString filled(const QString &vector, const QString &file)
+// The vector a place gets in a run of a table of places: over as many runs as there are vectors
+// each place gets every vector once, and the places of one run get different ones where they can.
+inline const Vector &vectorOfRun(const QList<Vector> &vectors, int run, int place)
+{
+    return vectors.at((run + place) % vectors.size());
+}
+
+// The vector with its placeholders filled: the file it names, an address (by default one nobody
+// answers; a test that listens gives its own), a mark no window runs.
+inline QString filled(const QString &vector, const QString &file,
+                      const QString &url = QStringLiteral("http://127.0.0.1:9/hostile.png"))
 {
     return QString(vector)
         .replace(QLatin1String("@FILE@"), file)
-        .replace(QLatin1String("@URL@"), QLatin1String("http://127.0.0.1:9/hostile.png"))
+        .replace(QLatin1String("@URL@"), url)
         .replace(QLatin1String("@MARK@"), QLatin1String("window.__hostile=7"));
+}
+
+// Asks every widget in sight for its tool tip, as the user's pointer resting on it does.
+inline void askEveryToolTip()
+{
+    // A widget may go while another is asked (a tip's label, a panel rebuilt).
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget *widget : QApplication::allWidgets())
+        widgets.append(widget);
+    for (const QPointer<QWidget> &widget : std::as_const(widgets)) {
+        if (!widget || !widget->isVisible() || widget->objectName() == QLatin1String("qtooltip_label"))
+            continue;
+        const QPoint at = widget->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &help);
+    }
+    QToolTip::hideText();
 }
 
 // A pipe whose every opening the test sees. A writer waits behind it and closes at once, so that a

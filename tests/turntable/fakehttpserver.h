@@ -34,6 +34,8 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
     QString url(const QString &target) const { return QStringLiteral("http://%1%2").arg(address(), target); }
     const QStringList &targets() const { return m_targets; }
+    // Targets answered "500 Internal Server Error", with the handler's body.
+    QStringList failingTargets;
     QStringList takeTargets() { return std::exchange(m_targets, {}); }
     // Answers every request still held open with this body.
     void release(const QByteArray &body)
@@ -57,14 +59,14 @@ private:
         m_targets.append(target);
         const std::optional<QByteArray> body = m_handler(target);
         if (body)
-            answer(socket, *body);
+            answer(socket, *body, failingTargets.contains(target) ? "500 Internal Server Error" : "200 OK");
         else
             m_held.append(socket);
     }
 
-    static void answer(QTcpSocket *socket, const QByteArray &body)
+    static void answer(QTcpSocket *socket, const QByteArray &body, const QByteArray &status = "200 OK")
     {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
     }

@@ -125,7 +125,7 @@ QByteArray FakeSonyCamera::description() const
                "<av:X_ScalarWebAPI_ActionList_URL>%3/sony</av:X_ScalarWebAPI_ActionList_URL></"
                "av:X_ScalarWebAPI_Service>"
                "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>")
-               .arg(friendlyName, udn, base())
+               .arg(friendlyName.toHtmlEscaped(), udn.toHtmlEscaped(), base())
                .toUtf8()
            + descriptionPadding;
 }

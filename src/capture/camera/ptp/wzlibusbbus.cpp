@@ -312,8 +312,10 @@ WzPtpUsbDeviceName WzLibUsbBus::deviceName(const QString &id)
             return length > 0 ? QString::fromLatin1(reinterpret_cast<const char *>(text.data()), length).trimmed()
                               : QString();
         };
-        name.name = readString(descriptor.iProduct);
-        name.manufacturer = readString(descriptor.iManufacturer);
+        for (const WzPtpUsbDeviceText &string : kPtpUsbDeviceTexts) {
+            name.*string.field = readString(string.string == WzPtpUsbDeviceText::Product ? descriptor.iProduct
+                                                                                         : descriptor.iManufacturer);
+        }
         libusb_close(handle);
     }
     if (name.name.isEmpty())

@@ -247,10 +247,10 @@ std::optional<WzPtpDeviceInfo> decodePtpDeviceInfo(const QByteArray &data)
     info.captureFormats = reader.u16Array();
     info.imageFormats = reader.u16Array();
     // Devices may end the dataset before the texts; a text cut in half is damage.
-    for (QString *text : {&info.manufacturer, &info.model, &info.deviceVersion, &info.serialNumber}) {
+    for (const WzPtpDeviceInfoText &text : kPtpDeviceInfoTexts) {
         if (reader.isDamaged() || reader.atEnd())
             break;
-        *text = reader.string();
+        info.*text.field = reader.string();
     }
     if (reader.isDamaged())
         return std::nullopt;
@@ -357,10 +357,8 @@ QByteArray encodePtpDeviceInfo(const WzPtpDeviceInfo &info)
     writer.u16Array(info.properties);
     writer.u16Array(info.captureFormats);
     writer.u16Array(info.imageFormats);
-    writer.string(info.manufacturer);
-    writer.string(info.model);
-    writer.string(info.deviceVersion);
-    writer.string(info.serialNumber);
+    for (const WzPtpDeviceInfoText &text : kPtpDeviceInfoTexts)
+        writer.string(info.*text.field);
     return writer.data();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 
 // Reading and writing PTP data: little-endian integers, strings of a count byte and 16-bit
@@ -88,6 +89,20 @@ struct WzPtpDeviceInfo
     QString deviceVersion;
     QString serialNumber;
 };
+
+// The texts the DeviceInfo dataset ends with, in their order there: what the camera says of
+// itself, kept and shown as written.
+struct WzPtpDeviceInfoText
+{
+    const char *name;
+    QString WzPtpDeviceInfo::*field;
+};
+inline constexpr std::array<WzPtpDeviceInfoText, 4> kPtpDeviceInfoTexts{{
+    {"Manufacturer", &WzPtpDeviceInfo::manufacturer},
+    {"Model", &WzPtpDeviceInfo::model},
+    {"DeviceVersion", &WzPtpDeviceInfo::deviceVersion},
+    {"SerialNumber", &WzPtpDeviceInfo::serialNumber},
+}};
 
 struct WzPtpPropertyDescription
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -27,12 +28,27 @@ public:
     virtual QList<QByteArray> takeInterruptData() = 0;
 };
 
-// What the bus knows about a device before it is opened.
+// What the bus knows about a device before it is opened: texts the device says of itself, kept
+// and shown as written.
 struct WzPtpUsbDeviceName
 {
     QString name;
     QString manufacturer;
 };
+
+// The texts of a device's USB descriptor, by the descriptor's string they come from; the bus reads
+// them through this table.
+struct WzPtpUsbDeviceText
+{
+    enum String { Product, Manufacturer };
+    String string;
+    const char *descriptorName;
+    QString WzPtpUsbDeviceName::*field;
+};
+inline constexpr std::array<WzPtpUsbDeviceText, 2> kPtpUsbDeviceTexts{{
+    {WzPtpUsbDeviceText::Product, "iProduct", &WzPtpUsbDeviceName::name},
+    {WzPtpUsbDeviceText::Manufacturer, "iManufacturer", &WzPtpUsbDeviceName::manufacturer},
+}};
 
 // The still-image devices attached now. A device id stays the same while the device stays
 // plugged in at the same port.

@@ -13,6 +13,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kUserAgent = QByteArrayLiteral("Rotavista");
@@ -23,7 +25,33 @@ QJsonArray texts(const QJsonValue &value)
     return value.toArray();
 }
 
+template <typename Entry, std::size_t Count>
+const Entry *eventOfType(const std::array<Entry, Count> &table, const QString &type)
+{
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&type](const Entry &entry) { return type == QLatin1String(entry.type); });
+    return found == table.end() ? nullptr : &*found;
+}
+
 } // namespace
+
+const std::array<WzSonyCameraControl::DescriptionText, 2> WzSonyCameraControl::kDescriptionTexts{{
+    {"friendlyName", &WzSonyCameraControl::m_friendlyName},
+    {"UDN", &WzSonyCameraControl::m_uniqueDeviceName},
+}};
+
+const std::array<WzSonyCameraControl::SettingEvent, 5> WzSonyCameraControl::kSettingEvents{{
+    {"shutterSpeed", "shutterSpeedCandidates", "currentShutterSpeed", &WzSonyCameraControl::m_shutterSpeed, true},
+    {"fNumber", "fNumberCandidates", "currentFNumber", &WzSonyCameraControl::m_aperture, false},
+    {"isoSpeedRate", "isoSpeedRateCandidates", "currentIsoSpeedRate", &WzSonyCameraControl::m_iso, false},
+    {"exposureMode", "exposureModeCandidates", "currentExposureMode", &WzSonyCameraControl::m_exposureMode, false},
+    {"stillQuality", "candidate", "stillQuality", &WzSonyCameraControl::m_imageQuality, false},
+}};
+
+const std::array<WzSonyCameraControl::StateEvent, 2> WzSonyCameraControl::kStateEvents{{
+    {"cameraStatus", "cameraStatus", &WzSonyCameraControl::m_cameraStatus},
+    {"postviewImageSize", "currentPostviewImageSize", &WzSonyCameraControl::m_postviewImageSize},
+}};
 
 WzSonyCameraProperty::WzSonyCameraProperty(WzSonyCameraControl *camera, const QString &apiName)
     : WzCameraProperty(camera)
@@ -240,8 +268,8 @@ void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
     parseBoundedXml(bytes, OutsideReplyXmlLimits, &document, nullptr, nullptr, nullptr);
     const QDomElement device = document.documentElement().firstChildElement(QStringLiteral("device"));
     if (!device.isNull()) {
-        m_friendlyName = device.firstChildElement(QStringLiteral("friendlyName")).text();
-        m_uniqueDeviceName = device.firstChildElement(QStringLiteral("UDN")).text();
+        for (const DescriptionText &text : kDescriptionTexts)
+            this->*text.field = device.firstChildElement(QLatin1String(text.element)).text();
     }
     const QDomElement services = device.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_DeviceInfo"))
                                      .firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ServiceList"));
@@ -351,26 +379,14 @@ void WzSonyCameraControl::parseEvents(const QJsonDocument &document)
             m_availableApis.clear();
             for (const QJsonValue &name : event.value(QStringLiteral("names")).toArray())
                 m_availableApis.append(name.toString());
-        } else if (type == QLatin1String("shutterSpeed")) {
-            m_shutterSpeed.updateFromEvent(event, QStringLiteral("shutterSpeedCandidates"),
-                                           QStringLiteral("currentShutterSpeed"), true);
-        } else if (type == QLatin1String("fNumber")) {
-            m_aperture.updateFromEvent(event, QStringLiteral("fNumberCandidates"), QStringLiteral("currentFNumber"));
-        } else if (type == QLatin1String("isoSpeedRate")) {
-            m_iso.updateFromEvent(event, QStringLiteral("isoSpeedRateCandidates"),
-                                  QStringLiteral("currentIsoSpeedRate"));
-        } else if (type == QLatin1String("exposureMode")) {
-            m_exposureMode.updateFromEvent(event, QStringLiteral("exposureModeCandidates"),
-                                           QStringLiteral("currentExposureMode"));
-        } else if (type == QLatin1String("stillQuality")) {
+        } else if (const SettingEvent *setting = eventOfType(kSettingEvents, type)) {
+            (this->*setting->setting)
+                .updateFromEvent(event, QLatin1String(setting->candidates), QLatin1String(setting->current),
+                                 setting->reversed);
+        } else if (const StateEvent *state = eventOfType(kStateEvents, type)) {
             emit debugLog(QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
-            m_imageQuality.updateFromEvent(event, QStringLiteral("candidate"), QStringLiteral("stillQuality"));
-        } else if (type == QLatin1String("cameraStatus")) {
-            m_cameraStatus = event.value(QStringLiteral("cameraStatus")).toString();
-        } else if (type == QLatin1String("postviewImageSize")) {
-            emit debugLog(QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
-            if (event.contains(QStringLiteral("currentPostviewImageSize")))
-                m_postviewImageSize = event.value(QStringLiteral("currentPostviewImageSize")).toString();
+            if (event.contains(QLatin1String(state->member)))
+                this->*state->field = event.value(QLatin1String(state->member)).toString();
         } else if (type == QLatin1String("liveviewStatus")) {
             m_liveViewRunning = event.value(QStringLiteral("liveviewStatus")).toBool();
         } else if (type == QLatin1String("batteryInfo")) {

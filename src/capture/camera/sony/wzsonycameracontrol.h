@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <array>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class WzCameraList;
@@ -120,6 +122,34 @@ public:
     // Takes what a getEvent answer reports: the available methods, the settings with their
     // candidates, the status, the battery.
     void parseEvents(const QJsonDocument &document);
+
+    // The texts the camera hands over, as the readers below take them: what the camera writes is
+    // kept as written and shown as text wherever it goes.
+    // The device description's elements.
+    struct DescriptionText
+    {
+        const char *element;
+        QString WzSonyCameraControl::*field;
+    };
+    static const std::array<DescriptionText, 2> kDescriptionTexts;
+    // Events that name a setting's choices and its current value.
+    struct SettingEvent
+    {
+        const char *type;
+        const char *candidates;
+        const char *current;
+        WzSonyCameraProperty WzSonyCameraControl::*setting;
+        bool reversed; // choices listed from the longest to the shortest time
+    };
+    static const std::array<SettingEvent, 5> kSettingEvents;
+    // Events that report one text of the camera's state.
+    struct StateEvent
+    {
+        const char *type;
+        const char *member;
+        QString WzSonyCameraControl::*field;
+    };
+    static const std::array<StateEvent, 2> kStateEvents;
 
 public slots:
     void getCameraParameters();
