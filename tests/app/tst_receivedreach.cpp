@@ -235,15 +235,16 @@ const Field skinFields[] = {
     {"HlxConfigSkinVariable::description", "variable/description", Names::Nothing},
 };
 
-// A skin as a stranger sends it: an element of each kind that names a file, with the skin's own
-// lists, and the entries of its archive they name.
+// A skin as a stranger sends it: an element of each kind that names a file (its media its own
+// files), with the skin's own lists, and the entries of its archive they name.
 const char receivedSkinXml[] =
     "<skin><version>5</version><sound><id>s</id><filename>s.mp3</filename></sound>"
     "<variable><name>v</name></variable><externalfile><url>x.js</url></externalfile>"
     "<localfile><filename>l.js</filename><binfilename>l.js</binfilename></localfile>"
     "<externalizedcolor><title>c</title><subcolor><skinelements>text</skinelements></subcolor></externalizedcolor>"
-    "<elements><element><type>pdf</type><id>pdf</id></element>"
-    "<element><type>video</type><id>video</id><videotype>file</videotype></element>"
+    "<elements><element><type>pdf</type><id>pdf</id><pdffile>own.pdf</pdffile></element>"
+    "<element><type>video</type><id>video</id><videotype>file</videotype><posterfile>docs/own.png</posterfile>"
+    "</element>"
     "<element><type>lottie</type><id>lottie</id><lottiefile>a.json</lottiefile></element>"
     "<element><type>image</type><id>image</id><image>p.png</image></element>"
     "<element><type>button</type><id>button</id><image>p.png</image><imageover>p.png</imageover></element>"
@@ -437,8 +438,8 @@ void TestReceivedReach::randomReceivedProjects()
         named << from.at(random.bounded(int(from.size())));
         return named.constLast();
     };
-    // In some runs the project names its own files only, so that the export goes as far as the
-    // skin's files.
+    // In some runs the project names its own files only and the skin few others, so that the
+    // export goes as far as writing what the skin names.
     const bool onlyOwnFiles = random.bounded(3) == 0;
     if (onlyOwnFiles)
         named << QStringLiteral("(the project names its own files only)");
@@ -463,9 +464,12 @@ void TestReceivedReach::randomReceivedProjects()
     const QStringList entries{QStringLiteral("p.png"), QStringLiteral("p.svg"), QStringLiteral("a.json"),
                               QStringLiteral("s.mp3"), QStringLiteral("l.js")};
     const auto target = [&] { return random.bounded(3) == 0 ? pick(targets) : QStringLiteral("output"); };
-    const auto plantFiles = [&](QDomElement root, const auto &table) {
+    // Each setting that names a file is drawn in one of share runs.
+    const auto plantFiles = [&](QDomElement root, const auto &table, int share) {
         for (const Field &field : table) {
             const QString element = QString::fromLatin1(field.element);
+            if (random.bounded(share) != 0)
+                continue;
             switch (field.names) {
             case Names::Nothing:
             case Names::Photograph:
@@ -515,13 +519,13 @@ void TestReceivedReach::randomReceivedProjects()
     QDomDocument document;
     QVERIFY(document.setContent(Hostile::readFile(received.path(QStringLiteral("object.rtvx")))));
     if (!onlyOwnFiles)
-        plantFiles(document.documentElement().firstChildElement(QStringLiteral("object")), fields);
+        plantFiles(document.documentElement().firstChildElement(QStringLiteral("object")), fields, 1);
     QVERIFY(Hostile::writeFile(received.path(QStringLiteral("object.rtvx")), document.toByteArray()));
     const QString receivedFile = received.path(QStringLiteral("object.rtvx"));
     const QByteArray receivedBytes = Hostile::readFile(receivedFile);
     QDomDocument skinDocument;
     QVERIFY(skinDocument.setContent(QByteArray(receivedSkinXml)));
-    plantFiles(skinDocument.documentElement(), skinFields);
+    plantFiles(skinDocument.documentElement(), skinFields, onlyOwnFiles ? 8 : 1);
     const QString skinFile = received.path(QStringLiteral("received.wzsk"));
     QVERIFY(writeReceivedSkin(skinFile, skinDocument.toByteArray()));
     const QByteArray skinBytes = Hostile::readFile(skinFile);
@@ -616,12 +620,6 @@ void TestReceivedReach::randomReceivedProjects()
                  qPrintable(failure(QStringLiteral("%1 was read").arg(path))));
     }
     QVERIFY2(!hiddenRead.opened(), qPrintable(failure(QStringLiteral("the project's hidden file was read"))));
-    {
-        QDirIterator dbg(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (dbg.hasNext())
-            qDebug() << "FILE" << dbg.next();
-        qDebug().noquote() << "NAMED" << named.join(QStringLiteral("\n"));
-    }
     const std::map<QString, Snapshot> after = snapshot(root.path(), folder);
     for (const auto &[path, state] : before) {
         // A hard link the test made changes no bytes, only the count of names.
