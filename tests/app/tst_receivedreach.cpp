@@ -583,8 +583,9 @@ void TestReceivedReach::randomReceivedProjects()
     FileOpenWatch hiddenRead(QDir(folder).filePath(QStringLiteral(".hidden/own.pdf")), IN_ACCESS);
     QVERIFY(hiddenRead.isWatching());
 
-    // As batch mode runs it, as the window runs it after hard links took the place of its own
-    // files, and in batch mode again.
+    // As batch mode runs it, as the window runs it (where the user agrees to publish the skin's
+    // files in some runs), and in batch mode again; hard links take the place of its own files
+    // before or after the window's run.
     const auto runBatch = [&] {
         QString outText;
         QString errText;
@@ -594,23 +595,37 @@ void TestReceivedReach::randomReceivedProjects()
         runBatchExport({exported}, QString(), exporter, out, err);
         named << outText << errText;
     };
-    runBatch();
-    if (random.bounded(2) == 0) {
-        for (const auto &[own, secret] : {std::pair{QStringLiteral("own.pdf"), QStringLiteral("secret.pdf")},
-                                          std::pair{QStringLiteral("docs/own.png"), QStringLiteral("secret.png")}}) {
+    const QStringList ownFiles{QStringLiteral("own.pdf"), QStringLiteral("docs/own.png")};
+    const auto linkOwnFiles = [&] {
+        for (const auto &[own, secret] : {std::pair{ownFiles.at(0), QStringLiteral("secret.pdf")},
+                                          std::pair{ownFiles.at(1), QStringLiteral("secret.png")}}) {
             const QString file = QDir(folder).filePath(own);
-            QVERIFY(QFile::remove(file));
-            QCOMPARE(::link(QFile::encodeName(home + u'/' + secret).constData(), QFile::encodeName(file).constData()),
-                     0);
+            if (!QFile::remove(file)
+                || ::link(QFile::encodeName(home + u'/' + secret).constData(), QFile::encodeName(file).constData())
+                       != 0)
+                return false;
         }
-        named << QStringLiteral("(hard links in place of own.pdf and docs/own.png)");
-    }
+        return true;
+    };
+    const QString linked =
+        pick({QStringLiteral("never"), QStringLiteral("before the window"), QStringLiteral("after the window")});
+    const bool userAgrees = random.bounded(2) == 0;
+    named << QStringLiteral("(hard links in place of own.pdf and docs/own.png: %1; the user agrees: %2)")
+                 .arg(linked)
+                 .arg(userAgrees);
+    runBatch();
+    if (linked == QLatin1String("before the window"))
+        QVERIFY(linkOwnFiles());
     {
-        installRecordingHost();
+        RecordingHost *host = installRecordingHost();
+        if (userAgrees)
+            host->answers = {true, true, true};
         WzObjectProjectController controller;
         if (controller.project()->load(exported, WzProgressSPtr::create()) == 0)
             WzBatchObjectExporter().exportProject(controller.project(), WzProgressSPtr::create());
     }
+    if (linked == QLatin1String("after the window"))
+        QVERIFY(linkOwnFiles());
     runBatch();
 
     // Asked before the test reads them itself.
@@ -636,7 +651,7 @@ void TestReceivedReach::randomReceivedProjects()
         if (ownBefore.count(path) != 0 && ownBefore.at(path).bytes == state.bytes)
             continue;
         // A hard link the test put in place of an own file holds what it leads to.
-        if (state.bytes.contains("SECRET-") && QFileInfo(path).fileName().startsWith(QLatin1String("own.")))
+        if (ownFiles.contains(path.mid(folder.size() + 1)))
             continue;
         QString bytes = QString::fromLatin1(state.bytes);
         for (const QString &mark : std::as_const(allowedMarks))
