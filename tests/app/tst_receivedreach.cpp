@@ -16,7 +16,7 @@
 // folder holds no hidden file of its making but the export's own records.
 #include "app/wzbatchexport.h"
 #include "base/wzchosenfiles.h"
-#include "base/zip/ziparchive.h"
+#include "base/zip/zipwriter.h"
 #include "mainwindowfixture.h"
 #include "output/template/htmltemplate.h"
 #include "project/wzobjectproject.h"
@@ -259,7 +259,7 @@ const char receivedSkinXml[] =
 // The received skin's archive: its document, and the entries it names.
 bool writeReceivedSkin(const QString &file, const QByteArray &xml)
 {
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(xml, QStringLiteral("skin.xml"));
     archive.addFile(Hostile::pngBytes(Qt::green), QStringLiteral("p.png"));
     archive.addFile(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)", QStringLiteral("p.svg"));

@@ -439,7 +439,7 @@ Reading readSkin(const WzReaderKind &, const QString &file, const QString &folde
     if (!QFileInfo(file).isFile())
         return exportProject(folder, file, {}, file);
     const QString skinFile = QDir(folder).filePath(QStringLiteral("received.wzsk"));
-    ZipArchive archive;
+    ZipWriter archive;
     archive.addFile(readFile(file), QStringLiteral("skin.xml"));
     archive.save(skinFile);
     return exportProject(folder, skinFile, {}, skinFile);
