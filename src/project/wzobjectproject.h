@@ -97,7 +97,8 @@ public:
     // tells when it arrives.
     QSize imageSize(bool cropped) const;
     // The same, read from the first photograph when it is not known yet. It holds the caller
-    // for as long as the read takes: for the export, behind its progress, and batch tools.
+    // for as long as the read takes: for the export, behind its progress, and for a user's edit
+    // that must not take a wrong size (fitting or turning the crop); never while a project opens.
     QSize readImageSize(bool cropped);
     int inputType() const;
     bool is3dModelInput() const { return inputType() == 4; }
