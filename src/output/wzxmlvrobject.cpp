@@ -242,7 +242,7 @@ QSize WzXmlVrObject::outputImageSize() const
     const WzObjectProjectSPtr project = projectRef();
     if (!project)
         return {};
-    const QSize size = project->imageSize(true);
+    const QSize size = project->readImageSize(true);
     if (size.isValid())
         return size;
     // The first image is missing: the first one there is gives the size.

@@ -312,7 +312,7 @@ QString WzXmlVrObject::cropBesideThePictures() const
         project && project->config() ? project->config()->imageProcessing()->crop() : nullptr;
     if (!crop || !crop->enable())
         return {};
-    const QSize picture = project->imageSize(false);
+    const QSize picture = project->readImageSize(false);
     if (picture.isEmpty())
         return {};
     // The crop is placed on the pictures as the orientation turns them: it must meet them either way.
@@ -493,7 +493,7 @@ void WzXmlVrObject::cutTiles(TilePlan &plan, const WzProgressSPtr &progress)
     // worked on, so that a worker that is done finds the next one waiting; a waiting job holds
     // no pixels. Their pixel memory goes round.
     const WzImageMemoryReuse memoryReuse;
-    TileWorkers workers(tileWorkerCount(project->imageSize(false), project->imageSize(true)));
+    TileWorkers workers(tileWorkerCount(project->readImageSize(false), project->readImageSize(true)));
     std::deque<std::unique_ptr<TileJob>> running;
     const auto anyCanceled = [&] { return progress && progress->isCanceled(); };
     QStringList tileFolders;

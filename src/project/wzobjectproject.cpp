@@ -21,6 +21,9 @@ WzObjectProject::WzObjectProject()
         if (path == fileName())
             emit fileChangedOnDisk(path);
     });
+    // Thumbnails are made on the pool and told from there: the size is taken here, on the
+    // project's thread, where the grid lives.
+    connect(this, &WzObjectProject::imagesUpdated, this, &WzObjectProject::noteImageSize);
 }
 
 WzObjectProject::~WzObjectProject()
@@ -339,21 +342,33 @@ void WzObjectProject::removeImage(const WzObjectImageSPtr &image)
     copyImagesToThumbnailList();
 }
 
-QSize WzObjectProject::imageSize(bool cropped)
+QSize WzObjectProject::imageSize(bool cropped) const
 {
-    if (m_config) {
+    if (cropped && m_config) {
         const RtvConfigObjectCrop *crop = m_config->imageProcessing()->crop();
-        if (crop->enable() && cropped)
+        if (crop->enable())
             return QSize(crop->width(), crop->height());
     }
-    if (!m_imageList.isEmpty()) {
-        if (m_imageList.first()->size().width() < 10)
-            m_imageList.first()->updateThumbnail(WzProgressSPtr());
-        const QSize size = m_imageList.first()->size();
-        if (size.width() > 10)
-            return size;
-    }
-    return QSize();
+    const QSize size = m_imageList.isEmpty() ? QSize() : m_imageList.first()->size();
+    return size.width() > 10 ? size : QSize();
+}
+
+QSize WzObjectProject::readImageSize(bool cropped)
+{
+    if (!m_imageList.isEmpty() && imageSize(false).isEmpty())
+        m_imageList.first()->updateThumbnail(WzProgressSPtr());
+    return imageSize(cropped);
+}
+
+void WzObjectProject::noteImageSize()
+{
+    const WzObjectImageSPtr first = m_imageList.isEmpty() ? WzObjectImageSPtr() : m_imageList.first();
+    const QSize size = imageSize(false);
+    if (first == m_toldFirstImage.toStrongRef() && size == m_toldImageSize)
+        return;
+    m_toldFirstImage = first.toWeakRef();
+    m_toldImageSize = size;
+    emit imageSizeChanged();
 }
 
 int WzObjectProject::inputType() const

@@ -92,7 +92,15 @@ public:
     // Puts back a grid kept by an undo command (same dimensions), every cell as it was.
     void restoreImageList(const WzObjectImages &images);
     void removeImage(const WzObjectImageSPtr &image);
-    QSize imageSize(bool cropped);
+    // The first photograph's size (the crop's, when cropped and the crop is on) as far as it is
+    // known; never read here, so the window asks at no cost. Empty until the thumbnail work has
+    // read the photograph (the load on open, the refresh for a changed one); imageSizeChanged()
+    // tells when it arrives.
+    QSize imageSize(bool cropped) const;
+    // The same, read from the first photograph when it is not known yet. It holds the caller
+    // for as long as the read takes: for the export, behind its progress, and for a user's edit
+    // that must not take a wrong size (fitting or turning the crop); never while a project opens.
+    QSize readImageSize(bool cropped);
     int inputType() const;
     bool is3dModelInput() const { return inputType() == 4; }
     bool isImageFilesInput() const { return inputType() == 0; }
@@ -210,6 +218,8 @@ signals:
     void captureSequenceChanged();
     // The project's file now holds another version than this project last read or wrote.
     void fileChangedOnDisk(const QString &fileName);
+    // The first photograph's size became known or changed, or another photograph is first.
+    void imageSizeChanged();
 
 public slots:
     // Marks every thumbnail made before now as stale; the refresh picks them up.
@@ -243,6 +253,8 @@ private:
     // there does, and takes the file's name.
     void rebaseNamesTo(const QString &fileName);
     void restoreFileNames(const FileNames &names);
+    // Tells imageSizeChanged() when the first photograph or its known size is not the one told last.
+    void noteImageSize();
     // Runs once the last job of a bulk thumbnail load has finished, on that job's thread.
     void finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load);
 
@@ -257,6 +269,8 @@ private:
     bool m_thumbnailJobsRunning = false;
     int m_thumbnailEdgeLength = 256;
     std::shared_ptr<WzThumbnailLoad> m_thumbnailLoad;
+    QWeakPointer<WzObjectImage> m_toldFirstImage;
+    QSize m_toldImageSize;
     // When processing settings were last read; only the project's thread reads them.
     mutable QDateTime m_lastSettingsRead;
     RtvConfigObject *m_config = nullptr;

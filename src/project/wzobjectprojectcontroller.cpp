@@ -126,7 +126,8 @@ void WzObjectProjectController::fitEmptyCrop()
         m_project && m_project->config() ? m_project->config()->imageProcessing()->crop() : nullptr;
     if (!crop || !crop->enable() || (crop->width() > 0 && crop->height() > 0))
         return;
-    const QSize picture = m_project->imageSize(false);
+    // Read when not known yet: the crop takes the size in the step that added the pictures.
+    const QSize picture = m_project->readImageSize(false);
     if (picture.isEmpty())
         return;
     push(new ModifyCropUndoCommand(m_project, 0, 0, picture.width(), picture.height(), CropReset),
@@ -187,7 +188,7 @@ void WzObjectProjectController::slotModifyCropObject(const QString &text, WzObje
     // A crop switched on without a size would cut every picture to nothing: it takes the whole
     // picture, wherever it is switched on.
     if (modifiedCrop && modifiedCrop->enable && (modifiedCrop->width <= 0 || modifiedCrop->height <= 0)) {
-        const QSize picture = m_project ? m_project->imageSize(false) : QSize();
+        const QSize picture = m_project ? m_project->readImageSize(false) : QSize();
         if (!picture.isEmpty()) {
             modifiedCrop->xpos = 0;
             modifiedCrop->ypos = 0;

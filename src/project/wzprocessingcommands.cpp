@@ -76,7 +76,9 @@ void ModifyCropUndoCommand::rotateCrop(WzObjectProject *project, int angle)
         return;
     RtvConfigObjectCrop *crop = processing(project)->crop();
     int x = crop->xpos(), y = crop->ypos(), w = crop->width(), h = crop->height();
-    const QSize size = project->imageSize(false);
+    // The crop's place turns with the picture's size: a turn asked for before the size came
+    // waits for it rather than place the crop wrong.
+    const QSize size = project->readImageSize(false);
     int imageWidth = size.width(), imageHeight = size.height();
     const int turns = (std::abs(angle) - 1) / 90 + 1;
     for (int i = 0; i < turns; ++i) {

@@ -20,6 +20,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -108,7 +109,8 @@ void RulerWidget::updateExtent()
     QRect rect = m_cropRect;
     if (!project->config()->imageProcessing()->crop()->enable())
         rect = QRect(QPoint(0, 0), project->imageSize(true));
-    m_extent = m_orientation == Qt::Horizontal ? rect.width() : rect.height();
+    // No picture, or its size not read yet: nothing to span.
+    m_extent = std::max(0, m_orientation == Qt::Horizontal ? rect.width() : rect.height());
     m_min = -(m_extent / 2);
     m_max = m_extent + m_min;
 }
@@ -233,6 +235,7 @@ void RulerWidget::slotSetCrop(QRect cropRect)
 {
     m_cropRect = cropRect;
     updateExtent();
+    update();
 }
 
 void RulerWidget::slotSetCropMode(bool crop)

@@ -124,6 +124,8 @@ public slots:
     void updateGuides();
     void updateMaskPolys();
     void updateCrop();
+    // The first photograph's size arrived: the crop frame and the rulers take it.
+    void updateImageSize();
     void updateTransformations();
     void undoRedo();
     void changeColumn(int inc);

@@ -284,6 +284,11 @@ void WzObjectViewer::updateCrop()
     updateCropWarning();
 }
 
+void WzObjectViewer::updateImageSize()
+{
+    m_imageViewer->setCropRectangle();
+}
+
 void WzObjectViewer::updateTransformations()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();

@@ -272,9 +272,10 @@ void TestControlDocks::captureIntoANewProject()
     settings.setValue(QStringLiteral("capture/pretriggerdelay"), 0);
     m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("images")), 3), -1);
     const WzObjectProjectSPtr project = m_window->project();
+    // The window's refresh makes the thumbnails of the added pictures on the project's pool.
+    QTRY_VERIFY(!project->image(0, 0, 0, 0)->thumbnail().isNull());
     project->waitForThumbnailJobs();
     const QImage firstThumbnail = project->image(0, 0, 0, 0)->thumbnail();
-    QVERIFY(!firstThumbnail.isNull());
     auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
     capture->tableConnectButton()->click();
     QVERIFY(capture->startButton()->isEnabled());

@@ -13,8 +13,10 @@
 #include "skineditor/window/dialogskin2.h"
 #include "support/capturefiles.h"
 #include "support/filedialogchoice.h"
+#include "support/heldpool.h"
 #include "support/hostileprojects.h"
 #include "support/modalanswerer.h"
+#include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzobjectimagewidget.h"
 #include "viewer/wzobjectviewer.h"
@@ -35,6 +37,7 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -50,6 +53,16 @@ QStringList imageNames(const WzObjectProjectSPtr &project)
                          ? QString()
                          : QFileInfo(project->expandFilename(image->fileName(), true)).fileName());
     return names;
+}
+
+// What the viewer's rulers span, smaller first.
+QList<int> rulerExtents(const DlgObjectMainWindow &window)
+{
+    QList<int> extents;
+    for (const RulerWidget *ruler : window.findChildren<RulerWidget *>())
+        extents << ruler->extent();
+    std::sort(extents.begin(), extents.end());
+    return extents;
 }
 
 QStringList menuTexts(const QMenu *menu)
@@ -167,6 +180,7 @@ private slots:
     void fileGivenRelativeIsKeptAbsolute();
     void projectOpenedThroughALinkIsTheFileItLeadsTo();
     void pipeAsHotspotPictureShowsNothing();
+    void openingReadsNoPhotographOnTheWindowsThread();
 
 private:
     // A saved project of images (three unless told) in its own folder.
@@ -1130,6 +1144,32 @@ void TestMainWindowFiles::pipeAsHotspotPictureShowsNothing()
     QCOMPARE(pictures.value(QStringLiteral("own")).size(), QSize(8, 8));
     QVERIFY(pictures.contains(QStringLiteral("piped")));
     QVERIFY(pictures.value(QStringLiteral("piped")).isNull());
+}
+
+// A project opened through File > Open as a user does: the window shows it and goes on while its
+// first photograph's size waits for the thumbnail work (held here, as a slow share holds it), and
+// the rulers take the size when it arrives.
+void TestMainWindowFiles::openingReadsNoPhotographOnTheWindowsThread()
+{
+    const QString file = writeProject(QStringLiteral("held"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const WzObjectProjectSPtr project = m_window->project();
+    HeldPool held(project->threadPool());
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, chooseFile(file));
+        m_window->findChild<QAction *>(QStringLiteral("Main_OpenProject"))->trigger();
+        QCOMPARE(answerer.dialogs, 1);
+    }
+    QCOMPARE(m_window->projectFileName(), file);
+    QVERIFY(m_window->windowTitle().contains(QStringLiteral("held")));
+    QTRY_VERIFY(!m_window->viewer()->hasPendingLoad());
+    QVERIFY(project->imageSize(false).isEmpty());
+    QCOMPARE(rulerExtents(*m_window), (QList<int>{0, 0}));
+
+    held.release();
+    QTRY_COMPARE(project->imageSize(false), QSize(32, 24));
+    QTRY_COMPARE(rulerExtents(*m_window), (QList<int>{24, 32}));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowFiles)

@@ -95,6 +95,7 @@ private slots:
     void exportMasksKeepTheirPlace();
     void swapImages();
     void imageSizeAndPreview();
+    void imageSizeArrivesFromTheThumbnailWork();
     void placeholder();
     void bulkLoad();
     void timerRefreshesEachImageOnce();
@@ -701,8 +702,8 @@ void TestProjectImages::imageSizeAndPreview()
     const QString path = m_dir.filePath(QStringLiteral("preview.jpg"));
     writeImage(path, gradientImage(1200, 900));
     project->imageAt(0)->setFileName(path);
-    // The first image's size is not known yet: asking for it makes its thumbnail.
-    QCOMPARE(project->imageSize(false), QSize(1200, 900));
+    // The first image's size is not known yet: reading it makes its thumbnail.
+    QCOMPARE(project->readImageSize(false), QSize(1200, 900));
     QCOMPARE(project->imageAt(0)->thumbnail().size(), QSize(256, 192));
     QCOMPARE(project->previewImage(128, 96, WzProgressSPtr()).size(), QSize(128, 96));
     QCOMPARE(project->previewImage(1024, 1024, WzProgressSPtr()).size(), QSize(1024, 768));
@@ -716,6 +717,41 @@ void TestProjectImages::imageSizeAndPreview()
     processing(afresh)->levels()->setEnable(true);
     processing(afresh)->levels()->setGamma(2.2f);
     QCOMPARE(project->previewImage(128, 96, WzProgressSPtr()), afresh->previewImage(128, 96, WzProgressSPtr()));
+}
+
+// Asking for the picture size reads no photograph (the window asks while a project opens): the
+// size comes with the thumbnail work, and the project tells when it arrives and when another
+// photograph is first.
+void TestProjectImages::imageSizeArrivesFromTheThumbnailWork()
+{
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(2, 1, 1, 1);
+    const QString first = m_dir.filePath(QStringLiteral("arriving.jpg"));
+    const QString second = m_dir.filePath(QStringLiteral("other.jpg"));
+    writeImage(first, gradientImage(640, 480));
+    writeImage(second, gradientImage(300, 400));
+    project->imageAt(0)->setFileName(first);
+    project->imageAt(1)->setFileName(second);
+    QSignalSpy told(project.data(), &WzObjectProject::imageSizeChanged);
+
+    QCOMPARE(project->imageSize(false), QSize());
+    QVERIFY(project->imageAt(0)->thumbnail().isNull());
+    QCOMPARE(told.count(), 0);
+
+    project->loadThumbnails(WzProgressSPtr());
+    project->waitForThumbnails();
+    QTRY_COMPARE(told.count(), 1);
+    QCOMPARE(project->imageSize(false), QSize(640, 480));
+    // The same photograph read again at the same size is nothing new.
+    project->loadThumbnails(WzProgressSPtr());
+    project->waitForThumbnails();
+    QCoreApplication::processEvents();
+    QCOMPARE(told.count(), 1);
+
+    project->swapImages(project->imageAt(0), project->imageAt(1));
+    project->emitImagesUpdated();
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(project->imageSize(false), QSize(300, 400));
 }
 
 void TestProjectImages::placeholder()

@@ -44,6 +44,9 @@ struct ViewerFixture
                 }
             }
         }
+        // As a project opens in the window: the thumbnail work reads the pictures' size.
+        project->loadThumbnails(WzProgressSPtr());
+        project->waitForThumbnails();
         viewer = std::make_unique<WzObjectViewer>(project, nullptr);
         connectToController();
         viewer->resize(1000, 800);
@@ -88,6 +91,7 @@ struct ViewerFixture
         QObject::connect(p, &WzObjectProject::guidesChanged, v, &WzObjectViewer::updateGuides);
         QObject::connect(p, &WzObjectProject::masksChanged, v, &WzObjectViewer::updateMaskPolys);
         QObject::connect(p, &WzObjectProject::cropChanged, v, &WzObjectViewer::updateCrop);
+        QObject::connect(p, &WzObjectProject::imageSizeChanged, v, &WzObjectViewer::updateImageSize);
         QObject::connect(p, &WzObjectProject::transformationsChanged, v, &WzObjectViewer::updateTransformations);
         QObject::connect(p, &WzObjectProject::activeObjectElementChanged, v,
                          &WzObjectViewer::activeObjectElementChanged);

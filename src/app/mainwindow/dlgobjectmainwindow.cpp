@@ -77,6 +77,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
     connect(p, &WzObjectProject::guidesChanged, v, &WzObjectViewer::updateGuides);
     connect(p, &WzObjectProject::masksChanged, v, &WzObjectViewer::updateMaskPolys);
     connect(p, &WzObjectProject::cropChanged, v, &WzObjectViewer::updateCrop);
+    connect(p, &WzObjectProject::imageSizeChanged, v, &WzObjectViewer::updateImageSize);
     connect(p, &WzObjectProject::levelsChanged, p, &WzObjectProject::updateThumbnails);
     connect(p, &WzObjectProject::transformationsChanged, v, &WzObjectViewer::updateTransformations);
     connect(p, &WzObjectProject::updateImage, v, qOverload<bool>(&WzObjectViewer::updateViewer));
