@@ -51,6 +51,7 @@ QString WzInstalledFiles::defaultRecordFile()
 
 QByteArray WzInstalledFiles::digestOf(const QString &path)
 {
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     return digestOf(path, WzDigest::algorithm);
 }
 
@@ -59,8 +60,12 @@ bool WzInstalledFiles::holdsInstalled(const QString &path, const QString &file) 
     const QByteArray installed = m_digests.value(key(path));
     if (installed.isEmpty())
         return false;
-    if (installed.startsWith(LegacyPrefix))
+    if (installed.startsWith(LegacyPrefix)) {
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         return installed.mid(LegacyPrefix.size()) == digestOf(file, LegacyAlgorithm);
+    }
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     return installed == digestOf(file);
 }
 

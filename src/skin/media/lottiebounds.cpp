@@ -165,8 +165,8 @@ QString lottieBeyondBounds(const QByteArray &json, QJsonObject *root)
     if (json.size() > MaxLottieBytes)
         return QCoreApplication::translate("SkinProperties", "The animation is larger than %1 MB.")
             .arg(MaxLottieBytes >> 20);
-    // Bounded: within MaxLottieBytes, checked just above.
     QJsonParseError error;
+    // Bounded: within MaxLottieBytes, checked just above.
     const QJsonObject document = QJsonDocument::fromJson(json, &error).object();
     // What cannot be counted is not let through as empty: a document nested deeper than the
     // parser follows, or none at all.
