@@ -116,17 +116,10 @@ QStringList places()
     return names;
 }
 
-// The texts of labels that show one of the given texts and are not plain text.
-QStringList shownAsRichText(const QWidget &window, const QStringList &given)
+// The texts of the window's labels that show one of the given texts and are not plain text.
+QStringList shownAsRichText(QWidget &window, const QStringList &given)
 {
-    QStringList rich;
-    for (const QLabel *label : window.findChildren<QLabel *>()) {
-        const bool showsOne = std::any_of(given.begin(), given.end(),
-                                          [label](const QString &text) { return label->text().contains(text); });
-        if (showsOne && label->textFormat() != Qt::PlainText)
-            rich << label->text();
-    }
-    return rich;
+    return HostileText::shownAsRichText({&window}, given);
 }
 
 // What a turntable's script hands the window is whatever its table answered: a script fetches
@@ -219,21 +212,13 @@ void TestHostileDeviceTexts::initTestCase()
 // A new text in a reader's table fails here until a fake camera can say it.
 void TestHostileDeviceTexts::everyReceivedTextHasAGenerator()
 {
-    QStringList missing;
-    for (const QString &place : places()) {
-        if (!generators().contains(place))
-            missing << place;
-    }
-    QCOMPARE(missing, QStringList());
+    QCOMPARE(HostileText::placesWithoutGenerator(places(), generators()), QStringList());
 }
 
 // One run a vector: together the runs give every place every vector.
 void TestHostileDeviceTexts::cameraTextsOpenNothing_data()
 {
-    QTest::addColumn<int>("run");
-    const QList<HostileText::Vector> vectors = HostileText::vectors();
-    for (int run = 0; run < vectors.size(); ++run)
-        QTest::addRow("%d %s", run, qPrintable(vectors.at(run).kind)) << run;
+    HostileText::addRunRows();
 }
 
 void TestHostileDeviceTexts::cameraTextsOpenNothing()
@@ -244,18 +229,8 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing()
     QVERIFY(canary.isValid());
     ListeningServer listener;
     const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
-    const QList<HostileText::Vector> vectors = HostileText::vectors();
-    const QStringList names = places();
-    QMap<QString, QString> given;
-    for (int place = 0; place < names.size(); ++place)
-        given.insert(names.at(place),
-                     HostileText::filled(HostileText::vectorOfRun(vectors, run, place).text, canary.path(), url));
-    const auto failure = [&given](const QString &what) {
-        QStringList said;
-        for (auto text = given.begin(); text != given.end(); ++text)
-            said << text.key() + QStringLiteral(": ") + text.value();
-        return QStringLiteral("%1\ngiven: %2").arg(what, said.join(u'\n')).toLocal8Bit();
-    };
+    const QMap<QString, QString> given = HostileText::givenInRun(places(), run, canary.path(), url);
+    const auto failure = [&given](const QString &what) { return HostileText::failureGiven(what, given); };
 
     FakeSonyCamera sony;
     const auto device = std::make_shared<FakePtpDevice>();
@@ -319,12 +294,7 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing()
 void TestHostileDeviceTexts::everyScriptTextHasAGenerator()
 {
     QVERIFY(scriptPlaces().contains(QStringLiteral("WzScriptLabel.text")));
-    QStringList missing;
-    for (const QString &place : scriptPlaces()) {
-        if (!scriptGenerators().contains(place))
-            missing << place;
-    }
-    QCOMPARE(missing, QStringList());
+    QCOMPARE(HostileText::placesWithoutGenerator(scriptPlaces(), scriptGenerators()), QStringList());
 }
 
 void TestHostileDeviceTexts::turntableTextsOpenNothing_data()
@@ -340,21 +310,13 @@ void TestHostileDeviceTexts::turntableTextsOpenNothing()
     QVERIFY(canary.isValid());
     ListeningServer listener;
     const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
-    const QList<HostileText::Vector> vectors = HostileText::vectors();
     const QString failedFetch = QStringLiteral("WzTurntableControl.fetchUrl failed");
     const QStringList names = scriptPlaces() << failedFetch;
-    QStringList given;
-    for (int place = 0; place < names.size(); ++place)
-        given << HostileText::filled(HostileText::vectorOfRun(vectors, run, place).text, canary.path(), url);
-    const auto failure = [&](const QString &what) {
-        QStringList said;
-        for (int place = 0; place < names.size(); ++place)
-            said << names.at(place) + QStringLiteral(": ") + given.at(place);
-        return QStringLiteral("%1\ngiven: %2").arg(what, said.join(u'\n')).toLocal8Bit();
-    };
+    const QMap<QString, QString> given = HostileText::givenInRun(names, run, canary.path(), url);
+    const auto failure = [&given](const QString &what) { return HostileText::failureGiven(what, given); };
     // The table answers each place's request with its text.
-    FakeHttpServer table([&given](const QString &target) -> std::optional<QByteArray> {
-        return given.value(target.section(u'=', 1).toInt()).toUtf8();
+    FakeHttpServer table([&given, &names](const QString &target) -> std::optional<QByteArray> {
+        return given.value(names.value(target.section(u'=', 1).toInt())).toUtf8();
     });
     const auto said = [&table](int place) {
         return QStringLiteral("host.fetchUrl('%1')").arg(table.url(QStringLiteral("/status?place=%1").arg(place)));
@@ -393,18 +355,20 @@ void TestHostileDeviceTexts::turntableTextsOpenNothing()
     window.grab();
     dock->grab();
     HostileText::askEveryToolTip();
-    QVERIFY2(shownAsRichText(window, given).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
+    QVERIFY2(shownAsRichText(window, given.values()).isEmpty(),
+             failure(QStringLiteral("shown as rich text")).constData());
     QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
 
     // What the host tells the window, last: a failed request's answer first, a failure (which
     // takes the table away) at the end.
     capture->table()->engine()->evaluate(told);
     QTRY_COMPARE(table.targets().size(), names.size());
-    QTRY_VERIFY(window.captureLogLines().join(u'\n').contains(given.at(names.indexOf(failedFetch))));
+    QTRY_VERIFY(window.captureLogLines().join(u'\n').contains(given.value(failedFetch)));
     QCoreApplication::processEvents();
     window.grab();
     HostileText::askEveryToolTip();
-    QVERIFY2(shownAsRichText(window, given).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
+    QVERIFY2(shownAsRichText(window, given.values()).isEmpty(),
+             failure(QStringLiteral("shown as rich text")).constData());
     QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
     QVERIFY2(listener.connectionsBeforeOurs() == 0, failure(QStringLiteral("a text reached the listener")).constData());
 }

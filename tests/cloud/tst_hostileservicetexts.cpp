@@ -93,19 +93,10 @@ QStringList places()
     return names;
 }
 
-// Labels that show a given text are plain text; the texts of labels that show some.
+// The texts of labels in any window that show a given text and are not plain text.
 QStringList shownAsRichText(const QStringList &given)
 {
-    QStringList rich;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        for (const QLabel *label : window->findChildren<QLabel *>()) {
-            const bool showsOne = std::any_of(given.begin(), given.end(),
-                                              [label](const QString &text) { return label->text().contains(text); });
-            if (showsOne && label->textFormat() != Qt::PlainText)
-                rich << label->text();
-        }
-    }
-    return rich;
+    return HostileText::shownAsRichText(QApplication::topLevelWidgets(), given);
 }
 
 } // namespace
@@ -133,21 +124,13 @@ void TestHostileServiceTexts::initTestCase()
 // A new text in a reader's table fails here until the fake service can say it.
 void TestHostileServiceTexts::everyReceivedTextHasAGenerator()
 {
-    QStringList missing;
-    for (const QString &place : places()) {
-        if (!generators().contains(place))
-            missing << place;
-    }
-    QCOMPARE(missing, QStringList());
+    QCOMPARE(HostileText::placesWithoutGenerator(places(), generators()), QStringList());
 }
 
 // One run a vector: together the runs give every place every vector.
 void TestHostileServiceTexts::serviceTextsOpenNothing_data()
 {
-    QTest::addColumn<int>("run");
-    const QList<HostileText::Vector> vectors = HostileText::vectors();
-    for (int run = 0; run < vectors.size(); ++run)
-        QTest::addRow("%d %s", run, qPrintable(vectors.at(run).kind)) << run;
+    HostileText::addRunRows();
 }
 
 void TestHostileServiceTexts::serviceTextsOpenNothing()
@@ -158,18 +141,8 @@ void TestHostileServiceTexts::serviceTextsOpenNothing()
     QVERIFY(canary.isValid());
     ListeningServer listener;
     const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
-    const QList<HostileText::Vector> vectors = HostileText::vectors();
-    const QStringList names = places();
-    QMap<QString, QString> given;
-    for (int place = 0; place < names.size(); ++place)
-        given.insert(names.at(place),
-                     HostileText::filled(HostileText::vectorOfRun(vectors, run, place).text, canary.path(), url));
-    const auto failure = [&given](const QString &what) {
-        QStringList said;
-        for (auto text = given.begin(); text != given.end(); ++text)
-            said << text.key() + QStringLiteral(": ") + text.value();
-        return QStringLiteral("%1\ngiven: %2").arg(what, said.join(u'\n')).toLocal8Bit();
-    };
+    const QMap<QString, QString> given = HostileText::givenInRun(places(), run, canary.path(), url);
+    const auto failure = [&given](const QString &what) { return HostileText::failureGiven(what, given); };
 
     // The records and the profile, in the project browser and the publishing dialog.
     {

@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QTest>
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <memory>
@@ -66,6 +70,63 @@ inline QString filled(const QString &vector, const QString &file,
         .replace(QLatin1String("@FILE@"), file)
         .replace(QLatin1String("@URL@"), url)
         .replace(QLatin1String("@MARK@"), QLatin1String("window.__hostile=7"));
+}
+
+// The places of a reader's table that no generator can say: the guard of a property test, which
+// fails on a new field until a fake peer can hand it over.
+template <typename Generators>
+QStringList placesWithoutGenerator(const QStringList &places, const Generators &generators)
+{
+    QStringList missing;
+    for (const QString &place : places) {
+        if (!generators.contains(place))
+            missing << place;
+    }
+    return missing;
+}
+
+// One row a vector, "run": together the runs give every place of a table every vector.
+inline void addRunRows()
+{
+    QTest::addColumn<int>("run");
+    const QList<Vector> all = vectors();
+    for (int run = 0; run < all.size(); ++run)
+        QTest::addRow("%d %s", run, qPrintable(all.at(run).kind)) << run;
+}
+
+// What each place of a table is given in a run, filled with the canary's file and the address.
+inline QMap<QString, QString> givenInRun(const QStringList &places, int run, const QString &file, const QString &url)
+{
+    const QList<Vector> all = vectors();
+    QMap<QString, QString> given;
+    for (int place = 0; place < places.size(); ++place)
+        given.insert(places.at(place), filled(vectorOfRun(all, run, place).text, file, url));
+    return given;
+}
+
+// A failure's message with what every place was given, so that a run can be told again.
+inline QByteArray failureGiven(const QString &what, const QMap<QString, QString> &given)
+{
+    QStringList said;
+    for (auto text = given.begin(); text != given.end(); ++text)
+        said << text.key() + QStringLiteral(": ") + text.value();
+    return QStringLiteral("%1\ngiven: %2").arg(what, said.join(u'\n')).toLocal8Bit();
+}
+
+// The texts of the labels below the windows that show one of the given texts as anything but
+// plain text.
+inline QStringList shownAsRichText(const QWidgetList &windows, const QStringList &given)
+{
+    QStringList rich;
+    for (const QWidget *window : windows) {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            const bool showsOne = std::any_of(given.begin(), given.end(),
+                                              [label](const QString &text) { return label->text().contains(text); });
+            if (showsOne && label->textFormat() != Qt::PlainText)
+                rich << label->text();
+        }
+    }
+    return rich;
 }
 
 // Asks every widget in sight for its tool tip, as the user's pointer resting on it does.
