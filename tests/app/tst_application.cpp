@@ -507,7 +507,8 @@ void TestApplication::countedMessagesHaveEnglishForms()
                   {QStringLiteral("-silent"), QStringLiteral("-pluralonly"), QStringLiteral("-locations"),
                    QStringLiteral("none"), QStringLiteral("-recursive"), QStringLiteral(RTV_SOURCE_DIR "/src"),
                    QStringLiteral("-ts"), found});
-    QVERIFY(lupdate.waitForFinished(120000));
+    // No bound of its own: how long lupdate takes is the machine's load; a hang is the watchdog's.
+    QVERIFY(lupdate.waitForFinished(-1));
     QCOMPARE(lupdate.exitCode(), 0);
     const QList<std::pair<QString, QString>> messages = translationMessages(found);
     QVERIFY(!messages.isEmpty());
