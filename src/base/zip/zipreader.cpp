@@ -248,8 +248,9 @@ bool ZipReader::open()
     // directory would only begin to exhaust memory.
     if (m_bounds == Bounds::Received && m_fileSize > MaxTotalSize) {
         reject(QString(), RejectReason::TooLarge);
-        m_error =
-            QCoreApplication::translate("ZipReader", "It is larger than %n MB.", nullptr, int(MaxTotalSize >> 20));
+        // Counted apart: lupdate's reader never ends on a shift inside a translation's arguments.
+        const int megabytes = int(MaxTotalSize >> 20);
+        m_error = QCoreApplication::translate("ZipReader", "It is larger than %n MB.", nullptr, megabytes);
         return false;
     }
     qint64 offset = 0;
