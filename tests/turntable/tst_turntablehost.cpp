@@ -480,34 +480,38 @@ void TestTurntableHost::aScriptThatTakesMemoryWithoutEndIsStopped_data()
 {
     QTest::addColumn<Taking>("taking");
     QTest::addColumn<QString>("script");
-    // Each megabyte comes a few milliseconds after the last, so that even a script that is not
-    // stopped takes no more than the time limit allows.
+    // Each megabyte comes a few milliseconds after the last, so that the watchdog sees the growth
+    // before it is far past the limit; and no script takes more than eight times the limit, so
+    // that one that is not stopped holds its memory until its time is up however slowly the
+    // machine runs it, and is found out by what stopped it, not by the clock.
     const QString slowly = QStringLiteral("function pause() { var end = Date.now() + 4; while (Date.now() < end) {} }\n"
-                                          "var kept = [];\n");
+                                          "var kept = [];\n"
+                                          "function more() { return kept.length < 256; }\n");
     QTest::newRow("array buffers while it loads")
         << Taking::WhileLoading
-        << slowly + QStringLiteral("for (;;) { kept.push(new ArrayBuffer(1 << 20)); pause(); }");
+        << slowly + QStringLiteral("for (;;) { if (more()) kept.push(new ArrayBuffer(1 << 20)); pause(); }");
     QTest::newRow("a string that doubles while it loads")
         << Taking::WhileLoading
         << slowly
-               + QStringLiteral(
-                   "var s = 'x';\nfor (;;) { s = s + s; kept.push(s.charCodeAt(s.length - 1)); pause(); }");
+               + QStringLiteral("var s = 'x';\nfor (;;) { if (s.length < (1 << 27)) s = s + s; "
+                                "kept.push(s.charCodeAt(s.length - 1)); pause(); }");
     QTest::newRow("array buffers in an entry function that lets events run")
         << Taking::InAnEntryThatLetsEventsRun
         << slowly
-               + QStringLiteral("function exStep() { for (;;) { kept.push(new ArrayBuffer(1 << 20)); "
+               + QStringLiteral("function exStep() { for (;;) { if (more()) kept.push(new ArrayBuffer(1 << 20)); "
                                 "host.processEvents(); pause(); } }");
     QTest::newRow("array buffers kept by a timer's handler")
         << Taking::ByATimer
         << slowly
                + QStringLiteral("var timer = createTimer(1);\n"
-                                "timer.ontimeout = function () { kept.push(new ArrayBuffer(2 << 20)); pause(); };\n"
+                                "timer.ontimeout = function () { if (more()) kept.push(new ArrayBuffer(1 << 20)); "
+                                "pause(); };\n"
                                 "timer.start();");
     QTest::newRow("array buffers kept by a handler connected to a signal")
         << Taking::ByAConnectedHandler
         << slowly
-               + QStringLiteral(
-                   "host.currentTableChanged.connect(function () { kept.push(new ArrayBuffer(2 << 20)); });");
+               + QStringLiteral("host.currentTableChanged.connect(function () { if (more()) "
+                                "kept.push(new ArrayBuffer(1 << 20)); });");
 }
 
 // A script that takes memory without end, in whatever code of it runs, is stopped once it holds
@@ -522,7 +526,10 @@ void TestTurntableHost::aScriptThatTakesMemoryWithoutEndIsStopped()
     const int timeLimit = runtime.timeLimitMs();
     constexpr qint64 limit = qint64(32) << 20;
     runtime.setMemoryLimitBytes(limit);
-    runtime.setTimeLimitMs(4000);
+    // Far beyond what taking the limit needs on a machine that runs the script at a crawl: a
+    // script that is not stopped for its memory is stopped for its time, and fails the test.
+    constexpr int timeLimitMs = 120000;
+    runtime.setTimeLimitMs(timeLimitMs);
     ScriptFixture fixture;
     QSignalSpy failed(fixture.host.get(), &WzTurntableControl::failed);
     QVERIFY(resetPeakMemory());
@@ -531,11 +538,11 @@ void TestTurntableHost::aScriptThatTakesMemoryWithoutEndIsStopped()
     QCOMPARE(loaded, taking != Taking::WhileLoading);
     if (taking == Taking::InAnEntryThatLetsEventsRun)
         QVERIFY(!fixture.host->step());
-    for (int column = 0; taking == Taking::ByAConnectedHandler && column < 100 && failed.isEmpty(); ++column) {
+    for (int column = 0; taking == Taking::ByAConnectedHandler && column < 300 && failed.isEmpty(); ++column) {
         fixture.host->updateTablePosition(column, 0, 0);
         QCoreApplication::processEvents();
     }
-    QTRY_COMPARE(failed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, timeLimitMs);
     const qint64 peak = memoryStatus("VmHWM:");
     runtime.setMemoryLimitBytes(memoryLimit);
     runtime.setTimeLimitMs(timeLimit);
