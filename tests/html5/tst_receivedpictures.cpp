@@ -162,7 +162,9 @@ ReceivedSkin writeReceivedSkin(QRandomGenerator &random, const QString &file)
         skin->externalizedColors = {exposed};
     }
     // One entry of the picture that every element names, as a stranger's skin holds it.
+    // Only the names of its entries are wanted: deflating every element's picture would cost minutes.
     ZipWriter written;
+    written.setCompression(ZipWriter::Compression::Store);
     QByteArray xml = skin->writeXml(&written);
     const QByteArray entry = received.svg ? QByteArray("picture.svg") : pictureName.toUtf8();
     for (const ZipWriter::Entry &each : written.entries())
