@@ -1,6 +1,7 @@
 #include "base/wzsealedlines.h"
 #include "base/wzuserseal.h"
 #include "output/wzwrittenfiles.h"
+#include "support/filesizelimit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -51,6 +52,7 @@ class TestWrittenRecord : public QObject
 private slots:
     void recordIsReadOnlyWhole_data();
     void recordIsReadOnlyWhole();
+    void recordThatCannotBeWrittenWholeLeavesTheOneBefore();
 };
 
 // What the record says is known only when all of it is this user's, as the exports wrote it: a
@@ -122,6 +124,46 @@ void TestWrittenRecord::recordIsReadOnlyWhole()
     QCOMPARE(read.records(first), known);
     QCOMPARE(read.records(second), known);
     QCOMPARE(read.recordedFiles().size(), known ? 2 : 0);
+}
+
+// A full disk while the record is written: the commit fails naming the record, and the record of
+// before is still there, whole, as it was.
+void TestWrittenRecord::recordThatCannotBeWrittenWholeLeavesTheOneBefore()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QHash<QString, QByteArray> files;
+    for (int i = 0; i < 200; ++i) {
+        const QString file = folder.filePath(QStringLiteral("tiles/t%1.jpg").arg(i));
+        QVERIFY(writeFile(file, QByteArray::number(i)));
+        files.insert(file, "key" + QByteArray::number(i));
+    }
+    const QString first = files.constBegin().key();
+    QString reason;
+    {
+        WzWrittenFiles record(folder.path());
+        QVERIFY(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason));
+        QVERIFY2(record.commit({{first, "key"}}, {}, {folder.path()}, {}, nullptr, &reason), qPrintable(reason));
+    }
+    const QString path = QDir(folder.path()).filePath(QLatin1String(WzWrittenFiles::fileName));
+    WzWrittenFiles record(folder.path());
+    QVERIFY(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason));
+    const QByteArray before = readFile(path);
+    QVERIFY(before.size() < 4096);
+    {
+        const FileSizeLimit full(4096);
+        QVERIFY(full.active());
+        QVERIFY(!record.commit(files, {}, {folder.path()}, {}, nullptr, &reason));
+    }
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(path)), qPrintable(reason));
+    QCOMPARE(readFile(path), before);
+    // Open, as the export left it: nothing of it is reused until an export commits.
+    const WzWrittenFiles read(folder.path());
+    QCOMPARE(read.recordedFiles().size(), 1);
+    QVERIFY(read.records(first));
+    QVERIFY(!read.holds(first, "key"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QLatin1String(WzWrittenFiles::fileName)});
 }
 
 QTEST_GUILESS_MAIN(TestWrittenRecord)
