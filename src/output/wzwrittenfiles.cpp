@@ -29,16 +29,16 @@ constexpr char recordVersion[] = "3";
 constexpr char earlierRecordVersion[] = "2";
 // Far more than the first line of a record: a longer one is no record's.
 constexpr qint64 maxHeaderBytes = 256;
-constexpr qint64 readBlock = 1 << 16;
+constexpr qint64 recordReadBlock = 1 << 16;
 
 // The kinds of the record's lines: its first, a part, a file a part holds, a source the part's
 // export read, and its last, which seals the digest of the lines before it, so that a record cut
 // short or put together from others is no record.
-constexpr char headerLine = 'M';
-constexpr char partLine = 'P';
-constexpr char fileLine = 'H';
-constexpr char sourceLine = 'I';
-constexpr char endLine = 'E';
+constexpr char recordHeader = 'M';
+constexpr char recordPart = 'P';
+constexpr char recordFile = 'H';
+constexpr char recordSource = 'I';
+constexpr char recordEnd = 'E';
 
 QByteArray kindName(WzWrittenFiles::Kind kind)
 {
@@ -93,30 +93,30 @@ bool WzWrittenFiles::readLines(QIODevice &file)
     Part *current = nullptr;
     WzSealedLineReader reader([&](const QList<QByteArray> &fields) {
         const QByteArray &kind = fields.at(0);
-        if (ended || kind.size() != 1 || (!started && kind.at(0) != headerLine))
+        if (ended || kind.size() != 1 || (!started && kind.at(0) != recordHeader))
             return false;
         bool known = true;
         switch (kind.at(0)) {
-        case headerLine:
+        case recordHeader:
             known = !started && fields.size() == 3 && fields.at(1) == recordMagic && fields.at(2) == recordVersion;
             started = true;
             break;
-        case partLine:
+        case recordPart:
             current = fields.size() == 5 ? addPart(fields.at(1), fields.at(2), WzSealedLines::pathOf(fields.at(3)),
                                                    WzSealedLines::unfield(fields.at(4)))
                                          : nullptr;
             known = current != nullptr;
             break;
-        case fileLine:
+        case recordFile:
             known =
                 fields.size() == 5 && current
                 && addFile(*current, WzSealedLines::pathOf(fields.at(4)),
                            {WzSealedLines::unfield(fields.at(1)), fields.at(2), WzSealedLines::unfield(fields.at(3))});
             break;
-        case sourceLine:
+        case recordSource:
             known = fields.size() == 3 && current && addSource(*current, fields.at(1), fields.at(2));
             break;
-        case endLine:
+        case recordEnd:
             ended = fields.size() == 2 && fields.at(1) == linesBefore.result().toHex();
             return ended;
         default:
@@ -125,9 +125,9 @@ bool WzWrittenFiles::readLines(QIODevice &file)
         linesBefore.addData(fields.join(' ') + '\n');
         return known;
     });
-    QByteArray block(readBlock, Qt::Uninitialized);
+    QByteArray block(recordReadBlock, Qt::Uninitialized);
     for (qint64 total = 0; total <= maxBytes;) {
-        const qint64 got = file.read(block.data(), std::min(readBlock, maxBytes + 1 - total));
+        const qint64 got = file.read(block.data(), std::min(recordReadBlock, maxBytes + 1 - total));
         if (got <= 0)
             break;
         total += got;
@@ -201,25 +201,25 @@ bool WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const 
 
 QByteArray WzWrittenFiles::text() const
 {
-    QList<QByteArray> lines{WzSealedLines::line({QByteArray(1, headerLine), recordMagic, recordVersion})};
+    QList<QByteArray> lines{WzSealedLines::line({QByteArray(1, recordHeader), recordMagic, recordVersion})};
     QCryptographicHash linesBefore(WzDigest::algorithm);
-    linesBefore.addData(QByteArray(1, headerLine) + ' ' + recordMagic + ' ' + recordVersion + '\n');
+    linesBefore.addData(QByteArray(1, recordHeader) + ' ' + recordMagic + ' ' + recordVersion + '\n');
     const auto add = [&](const QList<QByteArray> &fields) {
         lines << WzSealedLines::line(fields);
         linesBefore.addData(fields.join(' ') + '\n');
     };
     for (const Part &part : m_parts) {
-        add({QByteArray(1, partLine), kindName(part.kind), part.open ? "open" : "done",
+        add({QByteArray(1, recordPart), kindName(part.kind), part.open ? "open" : "done",
              WzSealedLines::pathField(part.output), WzSealedLines::field(part.project)});
         for (auto file = part.files.cbegin(); file != part.files.cend(); ++file) {
-            add({QByteArray(1, fileLine), WzSealedLines::field(file->fingerprint), file->digest,
+            add({QByteArray(1, recordFile), WzSealedLines::field(file->fingerprint), file->digest,
                  WzSealedLines::field(file->key),
                  WzSealedLines::pathField(QDir(m_folder).relativeFilePath(file.key()))});
         }
         for (auto source = part.sources.cbegin(); source != part.sources.cend(); ++source)
-            add({QByteArray(1, sourceLine), source.key(), source.value()});
+            add({QByteArray(1, recordSource), source.key(), source.value()});
     }
-    lines << WzSealedLines::line({QByteArray(1, endLine), linesBefore.result().toHex()});
+    lines << WzSealedLines::line({QByteArray(1, recordEnd), linesBefore.result().toHex()});
     return lines.join();
 }
 
