@@ -114,7 +114,9 @@ bool WzWrittenFiles::readLines(QIODevice &file)
                            {WzSealedLines::unfield(fields.at(1)), fields.at(2), WzSealedLines::unfield(fields.at(3))});
             break;
         case recordSource:
-            known = fields.size() == 3 && current && addSource(*current, fields.at(1), fields.at(2));
+            known = fields.size() == 3 && current;
+            if (known)
+                addSource(*current, fields.at(1), fields.at(2));
             break;
         case recordEnd:
             ended = fields.size() == 2 && fields.at(1) == linesBefore.result().toHex();
@@ -166,7 +168,8 @@ bool WzWrittenFiles::readEarlierVersion(QIODevice &file)
             known = addFile(*current, earlierPath(parts.at(4)),
                             {WzSealedLines::unfield(parts.at(1)), parts.at(2), WzSealedLines::unfield(parts.at(3))});
         } else if (parts.at(0) == "S" && parts.size() == 3 && current) {
-            known = addSource(*current, parts.at(1), parts.at(2));
+            addSource(*current, parts.at(1), parts.at(2));
+            known = true;
         }
         if (!known)
             return false;
@@ -192,11 +195,10 @@ bool WzWrittenFiles::addFile(Part &part, const QString &relativePath, const Writ
     return true;
 }
 
-bool WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest)
+void WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest)
 {
     part.sources.insert(fingerprint, digest);
     WzContentDigests::remember(fingerprint, digest);
-    return true;
 }
 
 QByteArray WzWrittenFiles::text() const

@@ -115,10 +115,10 @@ private:
     bool readLines(QIODevice &file);
     // Reads a record of the version before, as the outputs it wrote keep it until their next export.
     bool readEarlierVersion(QIODevice &file);
-    // Take a line's part, file or source; null or false when the line holds no such thing.
+    // Take a line's part, file or source; null or false when the line holds no such part or file.
     Part *addPart(const QByteArray &kind, const QByteArray &state, const QString &output, const QByteArray &project);
     bool addFile(Part &part, const QString &relativePath, const Written &written);
-    bool addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest);
+    void addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest);
     Part *part(const QString &output, Kind kind);
     bool write(WzWriteJournal *journal, QString *reason) const;
     // Removes the files of before that the part no longer holds, as commit says.
