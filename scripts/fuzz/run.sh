@@ -9,7 +9,8 @@
 # ("projectfile"), skin component packages as the toolbox reads them ("componentpackage") and their
 # insertion into a skin ("componentinsert"), the JSON answers of a network camera ("camerajson") and
 # of the cloud service ("cloudjson"), the scan of a Lottie animation for expressions ("lottieexpressions"),
-# or the XMP packets of photographs ("xmp").
+# the XMP packets of photographs ("xmp"), or the record an output folder keeps of what its exports wrote
+# ("outputrecord").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,7 +18,7 @@ seconds=${1:-120}
 shift || true
 suffixes=("$@")
 [ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled zipreader skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile
-  componentpackage componentinsert camerajson cloudjson lottieexpressions xmp)
+  componentpackage componentinsert camerajson cloudjson lottieexpressions xmp outputrecord)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -27,7 +28,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
 cmake --build "$build" --target fuzz_imagereaders fuzz_zipreader fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime fuzz_pofile fuzz_ptpdataset \
-  fuzz_projectfile fuzz_componentpackage fuzz_componentinsert fuzz_camerajson fuzz_cloudjson fuzz_lottieexpressions fuzz_xmp -j4
+  fuzz_projectfile fuzz_componentpackage fuzz_componentinsert fuzz_camerajson fuzz_cloudjson fuzz_lottieexpressions fuzz_xmp fuzz_outputrecord -j4
 
 # The committed seed corpora (scripts/fuzz/make_seeds.sh writes them), which the fuzzers only read.
 seeds=scripts/fuzz/seeds
@@ -42,7 +43,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    zipreader|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson|lottieexpressions|xmp) program=fuzz_$suffix ;;
+    zipreader|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson|lottieexpressions|xmp|outputrecord) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

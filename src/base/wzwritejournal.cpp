@@ -1,5 +1,6 @@
 #include "base/wzwritejournal.h"
 
+#include "base/wzsealedlines.h"
 #include "base/wzsystemutils.h"
 #include "base/wzuserseal.h"
 
@@ -35,9 +36,6 @@ constexpr char logName[] = "log";
 // Opening starts again when a run that was finishing took the journal away meanwhile.
 constexpr int openAttempts = 16;
 constexpr qsizetype readBlock = 1 << 16;
-// Far more than the longest line a run writes (a path of the system's longest, percent-encoded):
-// a longer one is no line of ours, and is not read on.
-constexpr qsizetype maxLineBytes = 64 * 1024;
 // Progress is told this often while a run is undone.
 constexpr qsizetype progressEvery = 256;
 
@@ -92,13 +90,6 @@ QString writtenPath(const QString &path)
 {
     const QString resolved = resolvedForWriting(path);
     return resolved.isEmpty() ? clean(path) : resolved;
-}
-
-constexpr int journalSealHexDigits = 32;
-
-QByteArray journalSeal(const QByteArray &line)
-{
-    return WzUserSeal::of(line, journalSealHexDigits);
 }
 
 bool writeAll(int descriptor, const QByteArray &bytes)
@@ -315,29 +306,32 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
 {
     EarlierRun run;
     qsizetype lineNumber = 0;
-    // One line of the log; false, with the problem noted, ends the reading.
-    const auto take = [&](const QByteArray &line) {
-        ++lineNumber;
-        const QList<QByteArray> fields = line.split(' ');
-        const bool sealed = fields.size() == 4 && fields.at(0).size() == 1
-                            && fields.at(3) == journalSeal(line.left(line.lastIndexOf(' ')));
-        if (!sealed) {
-            const QString keyProblem = WzUserSeal::problem();
-            if (keyProblem.isEmpty()) {
-                run.problem = journalText("it was not written by this user's exports (it comes from another "
-                                          "account or machine, or the key that sealed it was lost)");
-                run.advice = journalText("Export as the user who ran that export to take it back, or move '%1' "
-                                         "away to keep the folder as it is.");
-            } else {
-                run.problem = journalText("it cannot be checked, since %1").arg(keyProblem);
-                run.advice = journalText("Once the key can be read again, the next export takes it back; or move "
-                                         "'%1' away to keep the folder as it is.");
-            }
-            return false;
+    const auto damaged = [&run](qsizetype number) {
+        run.problem = journalText("its line %1 is damaged").arg(number);
+        run.advice = movedAwayAdvice();
+        return false;
+    };
+    const auto notSealed = [&run] {
+        const QString keyProblem = WzUserSeal::problem();
+        if (keyProblem.isEmpty()) {
+            run.problem = journalText("it was not written by this user's exports (it comes from another "
+                                      "account or machine, or the key that sealed it was lost)");
+            run.advice = journalText("Export as the user who ran that export to take it back, or move '%1' "
+                                     "away to keep the folder as it is.");
+        } else {
+            run.problem = journalText("it cannot be checked, since %1").arg(keyProblem);
+            run.advice = journalText("Once the key can be read again, the next export takes it back; or move "
+                                     "'%1' away to keep the folder as it is.");
         }
+    };
+    // One line of the log; false, with the problem noted, ends the reading.
+    const auto take = [&](const QList<QByteArray> &fields) {
+        ++lineNumber;
+        if (fields.size() != 3 || fields.at(0).size() != 1)
+            return damaged(lineNumber);
         const Kind kind = Kind(fields.at(0).at(0));
-        const QString kept = QString::fromLatin1(fields.at(1));
-        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(fields.at(2)));
+        const QString kept = QString::fromLatin1(WzSealedLines::unfield(fields.at(1)));
+        const QString path = WzSealedLines::pathOf(fields.at(2));
         bool tagRead = false;
         switch (kind) {
         case Kind::Session:
@@ -360,13 +354,9 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
             run.entries.push_back({kind, path, kept});
             return true;
         }
-        if (kind == Kind::Committed || tagRead)
-            return true;
-        run.problem = journalText("its line %1 is damaged").arg(lineNumber);
-        run.advice = movedAwayAdvice();
-        return false;
+        return kind == Kind::Committed || tagRead || damaged(lineNumber);
     };
-    QByteArray pending;
+    WzSealedLineReader reader(take);
     QByteArray block(readBlock, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(m_logDescriptor, block.data(), size_t(block.size()));
@@ -382,19 +372,13 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
             checkEarlierEntries(run);
             return run;
         }
-        pending.append(block.constData(), got);
-        qsizetype start = 0;
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
-            if (!take(pending.mid(start, end - start)))
-                return run;
-            start = end + 1;
-        }
-        pending.remove(0, start);
-        if (pending.size() > maxLineBytes) {
-            run.problem = journalText("its line %1 is damaged").arg(lineNumber + 1);
-            run.advice = movedAwayAdvice();
-            return run;
-        }
+        if (reader.add(block.constData(), got))
+            continue;
+        if (reader.status() == WzSealedLineReader::Status::Unsealed)
+            notSealed();
+        else if (reader.status() == WzSealedLineReader::Status::TooLong)
+            damaged(lineNumber + 1);
+        return run;
     }
 }
 
@@ -686,11 +670,9 @@ void WzWriteJournal::unrecord()
 
 bool WzWriteJournal::writeEntry(const Entry &entry)
 {
-    // One line each, the path percent-encoded: a name may hold blanks and line breaks.
-    const QByteArray line = QByteArray(1, char(entry.kind)) + ' '
-                            + (entry.kept.isEmpty() ? QByteArray("-") : entry.kept.toLatin1()) + ' '
-                            + (entry.path.isEmpty() ? QByteArray("-") : native(entry.path).toPercentEncoding("/"));
-    const QByteArray sealed = line + ' ' + journalSeal(line) + '\n';
+    const QByteArray sealed =
+        WzSealedLines::line({QByteArray(1, char(entry.kind)), WzSealedLines::field(entry.kept.toLatin1()),
+                             WzSealedLines::pathField(entry.path)});
     if (writeAll(m_logDescriptor, sealed)) {
         m_logLength += sealed.size();
         return true;

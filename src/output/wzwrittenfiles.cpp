@@ -4,11 +4,13 @@
 #include "base/wzdigest.h"
 #include "base/wzfilegate.h"
 #include "base/wzsavefile.h"
+#include "base/wzsealedlines.h"
 #include "base/wzsystemutils.h"
 #include "base/wzuserseal.h"
 #include "base/wzwritejournal.h"
 #include "output/exporttext.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,38 +23,36 @@
 namespace {
 
 constexpr char recordMagic[] = "rotavista-written";
-constexpr char recordVersion[] = "2";
+constexpr char recordVersion[] = "3";
+// The version before, read so that the outputs it wrote are known: a sealed first line that
+// names the size and digest of the lines after it.
+constexpr char earlierRecordVersion[] = "2";
 // Far more than the first line of a record: a longer one is no record's.
 constexpr qint64 maxHeaderBytes = 256;
+constexpr qint64 recordReadBlock = 1 << 16;
 
-QByteArray payloadDigest(const QByteArray &payload)
-{
-    return WzDigest::hexOf(payload);
-}
+// The kinds of the record's lines: its first, a part, a file a part holds, a source the part's
+// export read, and its last, which seals the digest of the lines before it, so that a record cut
+// short or put together from others is no record.
+constexpr char recordHeader = 'M';
+constexpr char recordPart = 'P';
+constexpr char recordFile = 'H';
+constexpr char recordSource = 'I';
+constexpr char recordEnd = 'E';
 
 QByteArray kindName(WzWrittenFiles::Kind kind)
 {
     return kind == WzWrittenFiles::Kind::Package ? QByteArrayLiteral("package") : QByteArrayLiteral("page");
 }
 
-QByteArray field(const QByteArray &value)
-{
-    return value.isEmpty() ? QByteArrayLiteral("-") : value;
-}
-
-QByteArray unfield(const QByteArray &value)
-{
-    return value == "-" ? QByteArray() : value;
-}
-
-QByteArray encodedPath(const QString &path)
-{
-    return QFile::encodeName(path).toPercentEncoding("/");
-}
-
-QString decodedPath(const QByteArray &field)
+QString earlierPath(const QByteArray &field)
 {
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
+}
+
+WzWrittenFiles::Kind kindNamed(const QByteArray &name)
+{
+    return name == "package" ? WzWrittenFiles::Kind::Package : WzWrittenFiles::Kind::Page;
 }
 
 } // namespace
@@ -72,74 +72,157 @@ WzWrittenFiles::WzWrittenFiles(const QString &folder)
 void WzWrittenFiles::read()
 {
     // The output folder may hold anything (a received project's): only a regular file, not
-    // through a link, goes to the reader, and only its first line is read before it is known
-    // to be a record of this user's.
+    // through a link, goes to the reader, and each line is read only once the one before is
+    // known to be this user's.
     WzFileGate gate;
     gate.allowFiles({m_path});
     const std::unique_ptr<QFile> file = gate.openFile(m_path).takeDevice();
     if (!file)
         return;
-    const QByteArray header = file->readLine(maxHeaderBytes + 1).trimmed();
-    const QList<QByteArray> fields = header.split(' ');
-    if (fields.size() != 5 || fields.at(0) != recordMagic || fields.at(1) != recordVersion)
-        return;
-    const QByteArray sealed = header.left(header.lastIndexOf(' '));
-    if (fields.at(4) != WzUserSeal::of(sealed))
-        return;
-    bool isNumber = false;
-    const qint64 size = fields.at(2).toLongLong(&isNumber);
-    if (!isNumber || size < 0 || size > maxBytes)
-        return;
-    const QByteArray payload = file->read(size);
-    if (payload.size() != size || payloadDigest(payload) != fields.at(3) || !parse(payload))
+    const QByteArray earlierHeader = QByteArray(recordMagic) + ' ' + earlierRecordVersion + ' ';
+    const bool whole = file->peek(earlierHeader.size()) == earlierHeader ? readEarlierVersion(*file) : readLines(*file);
+    if (!whole)
         m_parts.clear();
 }
 
-bool WzWrittenFiles::parse(const QByteArray &payload)
+bool WzWrittenFiles::readLines(QIODevice &file)
 {
+    QCryptographicHash linesBefore(WzDigest::algorithm);
+    bool started = false;
+    bool ended = false;
+    Part *current = nullptr;
+    WzSealedLineReader reader([&](const QList<QByteArray> &fields) {
+        const QByteArray &kind = fields.at(0);
+        if (ended || kind.size() != 1 || (!started && kind.at(0) != recordHeader))
+            return false;
+        bool known = true;
+        switch (kind.at(0)) {
+        case recordHeader:
+            known = !started && fields.size() == 3 && fields.at(1) == recordMagic && fields.at(2) == recordVersion;
+            started = true;
+            break;
+        case recordPart:
+            current = fields.size() == 5 ? addPart(fields.at(1), fields.at(2), WzSealedLines::pathOf(fields.at(3)),
+                                                   WzSealedLines::unfield(fields.at(4)))
+                                         : nullptr;
+            known = current != nullptr;
+            break;
+        case recordFile:
+            known =
+                fields.size() == 5 && current
+                && addFile(*current, WzSealedLines::pathOf(fields.at(4)),
+                           {WzSealedLines::unfield(fields.at(1)), fields.at(2), WzSealedLines::unfield(fields.at(3))});
+            break;
+        case recordSource:
+            known = fields.size() == 3 && current;
+            if (known)
+                addSource(*current, fields.at(1), fields.at(2));
+            break;
+        case recordEnd:
+            ended = fields.size() == 2 && fields.at(1) == linesBefore.result().toHex();
+            return ended;
+        default:
+            known = false;
+        }
+        linesBefore.addData(fields.join(' ') + '\n');
+        return known;
+    });
+    QByteArray block(recordReadBlock, Qt::Uninitialized);
+    for (qint64 total = 0; total <= maxBytes;) {
+        const qint64 got = file.read(block.data(), std::min(recordReadBlock, maxBytes + 1 - total));
+        if (got <= 0)
+            break;
+        total += got;
+        if (!reader.add(block.constData(), got))
+            return false;
+    }
+    return ended && reader.status() == WzSealedLineReader::Status::Reading && file.atEnd();
+}
+
+bool WzWrittenFiles::readEarlierVersion(QIODevice &file)
+{
+    const QByteArray header = file.readLine(maxHeaderBytes + 1).trimmed();
+    const QList<QByteArray> fields = header.split(' ');
+    if (fields.size() != 5)
+        return false;
+    const QByteArray sealed = header.left(header.lastIndexOf(' '));
+    if (fields.at(4) != WzUserSeal::of(sealed))
+        return false;
+    bool isNumber = false;
+    const qint64 size = fields.at(2).toLongLong(&isNumber);
+    if (!isNumber || size < 0 || size > maxBytes)
+        return false;
+    const QByteArray payload = file.read(size);
+    if (payload.size() != size || WzDigest::hexOf(payload) != fields.at(3))
+        return false;
     Part *current = nullptr;
     for (const QByteArray &line : payload.split('\n')) {
         if (line.isEmpty())
             continue;
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.at(0) == "P" && (fields.size() == 4 || fields.size() == 5)) {
-            m_parts.append(Part{decodedPath(fields.at(3)),
-                                fields.at(1) == "package" ? Kind::Package : Kind::Page,
-                                fields.at(2) == "open",
-                                fields.value(4),
-                                {},
-                                {}});
-            current = &m_parts.last();
-        } else if (fields.at(0) == "F" && fields.size() == 5 && current) {
-            const Written written{unfield(fields.at(1)), fields.at(2), unfield(fields.at(3))};
-            current->files.insert(QDir::cleanPath(QDir(m_folder).filePath(decodedPath(fields.at(4)))), written);
-            WzContentDigests::remember(written.fingerprint, written.digest);
-        } else if (fields.at(0) == "S" && fields.size() == 3 && current) {
-            current->sources.insert(fields.at(1), fields.at(2));
-            WzContentDigests::remember(fields.at(1), fields.at(2));
-        } else {
-            return false;
+        const QList<QByteArray> parts = line.split(' ');
+        bool known = false;
+        if (parts.at(0) == "P" && (parts.size() == 4 || parts.size() == 5)) {
+            current = addPart(parts.at(1), parts.at(2), earlierPath(parts.at(3)), parts.value(4));
+            known = current != nullptr;
+        } else if (parts.at(0) == "F" && parts.size() == 5 && current) {
+            known = addFile(*current, earlierPath(parts.at(4)),
+                            {WzSealedLines::unfield(parts.at(1)), parts.at(2), WzSealedLines::unfield(parts.at(3))});
+        } else if (parts.at(0) == "S" && parts.size() == 3 && current) {
+            addSource(*current, parts.at(1), parts.at(2));
+            known = true;
         }
+        if (!known)
+            return false;
     }
     return true;
 }
 
+WzWrittenFiles::Part *WzWrittenFiles::addPart(const QByteArray &kind, const QByteArray &state, const QString &output,
+                                              const QByteArray &project)
+{
+    if (output.isEmpty() || (kind != "page" && kind != "package") || (state != "open" && state != "done"))
+        return nullptr;
+    m_parts.append(Part{output, kindNamed(kind), state == "open", project, {}, {}});
+    return &m_parts.last();
+}
+
+bool WzWrittenFiles::addFile(Part &part, const QString &relativePath, const Written &written)
+{
+    if (relativePath.isEmpty() || written.digest.isEmpty())
+        return false;
+    part.files.insert(QDir::cleanPath(QDir(m_folder).filePath(relativePath)), written);
+    WzContentDigests::remember(written.fingerprint, written.digest);
+    return true;
+}
+
+void WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest)
+{
+    part.sources.insert(fingerprint, digest);
+    WzContentDigests::remember(fingerprint, digest);
+}
+
 QByteArray WzWrittenFiles::text() const
 {
-    QByteArray payload;
+    QList<QByteArray> lines{WzSealedLines::line({QByteArray(1, recordHeader), recordMagic, recordVersion})};
+    QCryptographicHash linesBefore(WzDigest::algorithm);
+    linesBefore.addData(QByteArray(1, recordHeader) + ' ' + recordMagic + ' ' + recordVersion + '\n');
+    const auto add = [&](const QList<QByteArray> &fields) {
+        lines << WzSealedLines::line(fields);
+        linesBefore.addData(fields.join(' ') + '\n');
+    };
     for (const Part &part : m_parts) {
-        payload += "P " + kindName(part.kind) + ' ' + (part.open ? "open " : "done ") + encodedPath(part.output)
-                   + (part.project.isEmpty() ? QByteArray() : ' ' + part.project) + '\n';
+        add({QByteArray(1, recordPart), kindName(part.kind), part.open ? "open" : "done",
+             WzSealedLines::pathField(part.output), WzSealedLines::field(part.project)});
         for (auto file = part.files.cbegin(); file != part.files.cend(); ++file) {
-            payload += "F " + field(file->fingerprint) + ' ' + file->digest + ' ' + field(file->key) + ' '
-                       + encodedPath(QDir(m_folder).relativeFilePath(file.key())) + '\n';
+            add({QByteArray(1, recordFile), WzSealedLines::field(file->fingerprint), file->digest,
+                 WzSealedLines::field(file->key),
+                 WzSealedLines::pathField(QDir(m_folder).relativeFilePath(file.key()))});
         }
         for (auto source = part.sources.cbegin(); source != part.sources.cend(); ++source)
-            payload += "S " + source.key() + ' ' + source.value() + '\n';
+            add({QByteArray(1, recordSource), source.key(), source.value()});
     }
-    const QByteArray header = QByteArray(recordMagic) + ' ' + recordVersion + ' ' + QByteArray::number(payload.size())
-                              + ' ' + payloadDigest(payload);
-    return header + ' ' + WzUserSeal::of(header) + '\n' + payload;
+    lines << WzSealedLines::line({QByteArray(1, recordEnd), linesBefore.result().toHex()});
+    return lines.join();
 }
 
 WzWrittenFiles::Part *WzWrittenFiles::part(const QString &output, Kind kind)

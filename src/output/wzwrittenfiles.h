@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -31,10 +32,11 @@ QString cleanAbsolute(const QString &path);
 //   (one written over by another export since is that one's alone), with the folders that leaves
 //   empty.
 // A part is open from the moment its export starts until it commits: nothing of a run that was
-// stopped is reused, while what it may remove stays known. The record is sealed with the user's
-// key (WzUserSeal): one that came with a received folder, or any other that is not this user's,
-// is no record, found out from its first line; it names no folder of the user's and no number of
-// the file system.
+// stopped is reused, while what it may remove stays known. The record is written in sealed lines
+// (WzSealedLines), its last sealing the digest of those before it: one that came with a received
+// folder, or any other that is not this user's, cut short or put together from others, is no
+// record, found out line by line as it is read; it names no folder of the user's and no number
+// of the file system.
 class WzWrittenFiles
 {
 public:
@@ -109,7 +111,14 @@ private:
     };
 
     void read();
-    bool parse(const QByteArray &payload);
+    // Reads the record's lines; false when they are no whole record of this user's.
+    bool readLines(QIODevice &file);
+    // Reads a record of the version before, as the outputs it wrote keep it until their next export.
+    bool readEarlierVersion(QIODevice &file);
+    // Take a line's part, file or source; null or false when the line holds no such part or file.
+    Part *addPart(const QByteArray &kind, const QByteArray &state, const QString &output, const QByteArray &project);
+    bool addFile(Part &part, const QString &relativePath, const Written &written);
+    void addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest);
     Part *part(const QString &output, Kind kind);
     bool write(WzWriteJournal *journal, QString *reason) const;
     // Removes the files of before that the part no longer holds, as commit says.

@@ -93,6 +93,7 @@ private slots:
     void journalThatCannotBeTakenBackSaysWhatToDo();
     void finishingACompleteRunIsShown();
     void removedFoldersComeBack();
+    void logOfTheVersionBeforeIsTakenBack();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -518,6 +519,35 @@ void TestWriteJournal::finishingACompleteRunIsShown()
     QCOMPARE(readFile(output + QStringLiteral("/tiles/t599.jpg")), QByteArray("new tile"));
     QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("tiles")});
+}
+
+// A run of the version before, killed, left its log as that version wrote it (a dash in a name as
+// it is, blanks percent-encoded): the next run takes it back all the same.
+void TestWriteJournal::logOfTheVersionBeforeIsTakenBack()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
+    const QString replaced = output + QStringLiteral("/my-page.html");
+    const QString made = output + QStringLiteral("/new file-2.js");
+    QVERIFY(writeFile(journalFolder + QStringLiteral("/k1"), "before"));
+    QVERIFY(writeFile(replaced, "after"));
+    QVERIFY(writeFile(made, "made"));
+    QByteArray log;
+    for (const QByteArray &line : {"W - " + QFile::encodeName(output).toPercentEncoding("/"),
+                                   "K k1 " + QFile::encodeName(replaced).toPercentEncoding("/"),
+                                   "F - " + QFile::encodeName(made).toPercentEncoding("/")})
+        log += line + ' ' + WzUserSeal::of(line) + '\n';
+    QVERIFY(log.contains("my-page.html") && log.contains("new%20file-2.js"));
+    QVERIFY(writeFile(journalFolder + QStringLiteral("/log"), log));
+    WzWriteJournal next(output);
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+    QVERIFY(next.undidEarlierRun());
+    next.commit();
+    QCOMPARE(readFile(replaced), QByteArray("before"));
+    QVERIFY(!QFileInfo::exists(made));
+    QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("my-page.html")});
 }
 
 // A folder a run removed once it had taken its files away is made again when the run is undone,

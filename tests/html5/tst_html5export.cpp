@@ -2,6 +2,7 @@
 // script, single images, configuration file), the failures that must stop an export, and links
 // planted in the output folder that must not lead a write out of it.
 #include "base/wzchosenfiles.h"
+#include "base/wzdigest.h"
 #include "base/wzuserseal.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -26,6 +27,29 @@
 using namespace ExportFixture;
 
 namespace {
+
+using RecordForgery = std::function<QByteArray(const QByteArray &record)>;
+
+// The record in the form the version before wrote: a sealed first line with the size and digest
+// of the lines after it, which are not sealed one by one.
+QByteArray earlierVersionOf(const QByteArray &record)
+{
+    QByteArray payload;
+    for (const QByteArray &line : record.split('\n')) {
+        QList<QByteArray> fields = line.split(' ');
+        fields.removeLast();
+        const QByteArray kind = fields.value(0);
+        if (kind == "P" && fields.last() == "-")
+            fields.removeLast();
+        if (kind == "P" || kind == "H" || kind == "I") {
+            fields[0] = kind == "P" ? "P" : kind == "H" ? "F" : "S";
+            payload += fields.join(' ') + '\n';
+        }
+    }
+    const QByteArray header =
+        "rotavista-written 2 " + QByteArray::number(payload.size()) + ' ' + WzDigest::hexOf(payload);
+    return header + ' ' + WzUserSeal::of(header) + '\n' + payload;
+}
 
 // The HTML5 writer, and while it writes the user saves files into the output's folder (a
 // photograph copied in, a new folder, a note saved again); then a step of the run fails.
@@ -126,6 +150,7 @@ QMap<QString, TileFile> tileFiles(const QString &folder)
 } // namespace
 
 Q_DECLARE_METATYPE(ProjectEdit)
+Q_DECLARE_METATYPE(RecordForgery)
 
 // Records each label a progress shows with its count, as a window would show them, and hands out
 // a level below that records its own.
@@ -186,6 +211,7 @@ private slots:
     void tilesOfAReplacedPhotographAreCutAgain();
     void tileRecordThatCannotBeTrustedIsNotObeyed_data();
     void tileRecordThatCannotBeTrustedIsNotObeyed();
+    void recordOfTheVersionBeforeIsRead();
     void tilesFollowTheirPhotographsProcessing_data();
     void tilesFollowTheirPhotographsProcessing();
     void failedPageIsToldOnceTakenBack();
@@ -600,20 +626,50 @@ void TestHtml5Export::tilesOfAReplacedPhotographAreCutAgain()
 
 // The record of what the exports wrote lies in the output folder, which may hold anything (a
 // received project's): one that is not this user's (a copy from another account, a seal that does
-// not match), larger than a record can be, or a pipe, is not trusted: no file there is known to be
-// an export's, the export is refused naming one, and once the user moved them away every tile is
-// cut again. One of a gigabyte is not read whole.
+// not match), cut short or put together from others, larger than a record can be, or a pipe, is
+// not trusted: no file there is known to be an export's, the export is refused naming one, and
+// once the user moved them away every tile is cut again. One of a gigabyte is not read whole. A
+// record of the version before is held to the same.
 void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed_data()
 {
-    QTest::addColumn<QString>("record");
-    QTest::newRow("sealed by someone else") << "someone else's";
-    QTest::newRow("larger than a record") << "larger";
-    QTest::newRow("a pipe") << "pipe";
+    // The record as the export wrote it, made into the one the next export finds; empty for a pipe.
+    QTest::addColumn<RecordForgery>("forge");
+    // Whether the file goes on to 63 MB past what the forgery wrote.
+    QTest::addColumn<bool>("padded");
+    const auto sealedLine = [](const QByteArray &line) { return line + ' ' + WzUserSeal::of(line) + '\n'; };
+    QTest::newRow("sealed by someone else") << RecordForgery([](const QByteArray &record) {
+        QByteArray forged = record;
+        const qsizetype sealAt = forged.lastIndexOf(' ', forged.indexOf('\n'));
+        return forged.replace(sealAt + 1, 32, QByteArray(32, '0'));
+    }) << false;
+    // The first file of the first part left out, every other line as it was sealed.
+    QTest::newRow("a line left out") << RecordForgery([](const QByteArray &record) {
+        const qsizetype third = record.indexOf('\n', record.indexOf('\n') + 1) + 1;
+        return record.left(third) + record.mid(record.indexOf('\n', third) + 1);
+    }) << false;
+    QTest::newRow("cut short") << RecordForgery([](const QByteArray &record) {
+        return record.left(record.lastIndexOf('\n', record.size() - 2) + 1);
+    }) << false;
+    QTest::newRow("larger than a record") << RecordForgery([](const QByteArray &record) {
+        // Sealed as this user's, but longer than any line of a record: 63 MB of it.
+        return record.left(record.indexOf('\n') + 1) + QByteArray(1, 'H');
+    }) << true;
+    QTest::newRow("a pipe") << RecordForgery() << false;
+    QTest::newRow("of the version before, sealed by someone else") << RecordForgery([](const QByteArray &record) {
+        QByteArray forged = earlierVersionOf(record);
+        const qsizetype sealAt = forged.lastIndexOf(' ', forged.indexOf('\n'));
+        return forged.replace(sealAt + 1, 32, QByteArray(32, '0'));
+    }) << false;
+    QTest::newRow("of the version before, larger than a record") << RecordForgery([=](const QByteArray &) {
+        return sealedLine("rotavista-written 2 " + QByteArray::number(WzWrittenFiles::maxBytes + 1) + ' '
+                          + QByteArray(64, 'a'));
+    }) << true;
 }
 
 void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
 {
-    QFETCH(QString, record);
+    QFETCH(RecordForgery, forge);
+    QFETCH(bool, padded);
     const Project fixture = tiledProject();
     {
         WzObjectExport job(fixture.project, fixture.output());
@@ -626,25 +682,17 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
     QVERIFY(QFile::copy(firstTile(fixture, 1), tile));
     const QString path = fixture.path(QStringLiteral("out/") + QLatin1String(WzWrittenFiles::fileName));
     const QByteArray written = readFile(path);
-    const qsizetype headerEnd = written.indexOf('\n');
-    QList<QByteArray> header = written.left(headerEnd).split(' ');
-    QCOMPARE(header.size(), 5);
+    QVERIFY(written.startsWith("M rotavista-written "));
     QVERIFY(QFile::remove(path));
-    if (record == QLatin1String("pipe")) {
+    if (!forge) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else {
-        if (record == QLatin1String("larger")) {
-            // Sealed as this user's, but saying it holds more than a record may.
-            header[2] = QByteArray::number(WzWrittenFiles::maxBytes + 1);
-            header[4] = WzUserSeal::of(header.mid(0, 4).join(' '));
-        } else {
-            header[4] = QByteArray(header.at(4).size(), '0');
-        }
-        // 63 MB of it, sparse, so that it costs no disk: none of it is read.
+        // Sparse, so that it costs no disk: what lies beyond a record's bounds is not read.
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(header.join(' ') + written.mid(headerEnd)) > 0);
-        QVERIFY(file.resize(qint64(63) << 20));
+        QVERIFY(file.write(forge(written)) > 0);
+        if (padded)
+            QVERIFY(file.resize(qint64(63) << 20));
     }
     const qint64 readBefore = bytesReadSoFar();
     {
@@ -659,6 +707,33 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
+}
+
+// An output exported by the version before keeps its record in that version's form until it is
+// exported again: what it says is known (a tile changed since is cut again, not refused as
+// another's), and the export writes the record anew.
+void TestHtml5Export::recordOfTheVersionBeforeIsRead()
+{
+    const Project fixture = tiledProject();
+    {
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    }
+    const QString tile = firstTile(fixture, 0);
+    QVERIFY(!tile.isEmpty());
+    QVERIFY(QFile::remove(tile));
+    QVERIFY(QFile::copy(firstTile(fixture, 1), tile));
+    const QString path = fixture.path(QStringLiteral("out/") + QLatin1String(WzWrittenFiles::fileName));
+    const QByteArray earlier = earlierVersionOf(readFile(path));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
+    QVERIFY(readFile(path).startsWith("M rotavista-written "));
 }
 
 // Every edit that changes how a photograph is processed cuts its tiles again, and only the tiles

@@ -1,0 +1,89 @@
+// libFuzzer target: takes arbitrary bytes as the record an output folder holds of what its exports
+// wrote, as a received folder brings it: once as they are (sealed by no one, so no line may be
+// taken), and once with each of their lines sealed with this user's key, as if the user's own
+// exports had written them. The lines read the same in any cut of blocks; a record that is taken
+// writes itself again to the same parts, and one cut short is no record.
+
+#include "base/wzsealedlines.h"
+#include "output/wzwrittenfiles.h"
+
+#include "fuzzcheck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace {
+
+QList<QList<QByteArray>> linesOf(const QByteArray &bytes, qsizetype blockSize, WzSealedLineReader::Status *status)
+{
+    QList<QList<QByteArray>> lines;
+    WzSealedLineReader reader([&lines](const QList<QByteArray> &fields) {
+        lines << fields;
+        return true;
+    });
+    for (qsizetype at = 0;
+         at < bytes.size() && reader.add(bytes.constData() + at, std::min(blockSize, bytes.size() - at));
+         at += blockSize) {
+    }
+    *status = reader.status();
+    return lines;
+}
+
+QByteArray readBack(const QString &folder, const QByteArray &bytes)
+{
+    QFile file(QDir(folder).filePath(QLatin1String(WzWrittenFiles::fileName)));
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+    return WzWrittenFiles(folder).text();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool ready = [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+        // The seals are those of a key of the fuzzer's own, never the user's.
+        QCoreApplication::setApplicationName(QStringLiteral("rotavista-fuzz-outputrecord"));
+        return true;
+    }();
+    Q_UNUSED(ready);
+    static QTemporaryDir folder;
+    check(folder.isValid());
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray nothing = WzWrittenFiles(QDir(folder.path()).filePath(QStringLiteral("none"))).text();
+
+    // Sealed by no one: nothing of it is taken, whatever it says.
+    WzSealedLineReader::Status status;
+    check(linesOf(bytes, bytes.size() + 1, &status).isEmpty());
+    check(readBack(folder.path(), bytes) == nothing);
+
+    // Each line sealed as the user's own exports seal theirs.
+    QByteArray sealed;
+    QList<QByteArray> texts = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        texts.removeLast();
+    for (const QByteArray &text : texts)
+        sealed += WzSealedLines::line({text});
+    WzSealedLineReader::Status whole;
+    const QList<QList<QByteArray>> lines = linesOf(sealed, sealed.size() + 1, &whole);
+    for (const qsizetype blockSize : {qsizetype(1), qsizetype(7), qsizetype(4096)}) {
+        WzSealedLineReader::Status cut;
+        check(linesOf(sealed, blockSize, &cut) == lines && cut == whole);
+    }
+    if (whole == WzSealedLineReader::Status::Reading)
+        check(lines.size() == texts.size());
+
+    const QByteArray taken = readBack(folder.path(), sealed);
+    if (taken != nothing) {
+        // What was taken is a record, which reads back as itself, and not once cut short.
+        check(readBack(folder.path(), taken) == taken);
+        check(readBack(folder.path(), taken.left(taken.lastIndexOf('\n', taken.size() - 2) + 1)) == nothing);
+    }
+    return 0;
+}

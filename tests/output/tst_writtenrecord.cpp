@@ -1,0 +1,170 @@
+#include "base/wzsealedlines.h"
+#include "base/wzuserseal.h"
+#include "output/wzwrittenfiles.h"
+#include "support/filesizelimit.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Forgery = std::function<QByteArray(const QByteArray &record)>;
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> linesOf(const QByteArray &record)
+{
+    QList<QByteArray> lines = record.split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray> &lines)
+{
+    return lines.join('\n') + '\n';
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Forgery)
+
+class TestWrittenRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordIsReadOnlyWhole_data();
+    void recordIsReadOnlyWhole();
+    void recordThatCannotBeWrittenWholeLeavesTheOneBefore();
+};
+
+// What the record says is known only when all of it is this user's, as the exports wrote it: a
+// record with a line of another's, a line left out or put in, cut short, or with something after
+// its end, knows no file at all, for a file it does not know is never removed nor reused. The
+// version before's record is still read.
+void TestWrittenRecord::recordIsReadOnlyWhole_data()
+{
+    QTest::addColumn<Forgery>("forge");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("as written") << Forgery([](const QByteArray &record) { return record; }) << true;
+    QTest::newRow("a line sealed by someone else") << Forgery([](const QByteArray &record) {
+        QList<QByteArray> lines = linesOf(record);
+        QByteArray &line = lines[2];
+        line.replace(line.lastIndexOf(' ') + 1, 32, QByteArray(32, '0'));
+        return joined(lines);
+    }) << false;
+    QTest::newRow("a line left out") << Forgery([](const QByteArray &record) {
+        QList<QByteArray> lines = linesOf(record);
+        lines.removeAt(2);
+        return joined(lines);
+    }) << false;
+    QTest::newRow("a line of its own twice") << Forgery([](const QByteArray &record) {
+        QList<QByteArray> lines = linesOf(record);
+        lines.insert(2, lines.at(2));
+        return joined(lines);
+    }) << false;
+    QTest::newRow("cut short") << Forgery([](const QByteArray &record) {
+        QList<QByteArray> lines = linesOf(record);
+        lines.removeLast();
+        return joined(lines);
+    }) << false;
+    QTest::newRow("a line after its end") << Forgery([](const QByteArray &record) {
+        return record + WzSealedLines::line({"P", "page", "done", "other.xml", "-"});
+    }) << false;
+    QTest::newRow("the last line cut in two")
+        << Forgery([](const QByteArray &record) { return record.left(record.size() - 10); }) << false;
+    QTest::newRow("of the version before") << Forgery([](const QByteArray &) {
+        const QByteArray payload = "P page done object.xml tag\nF - " + QByteArray(64, 'a') + " key a.txt\nF - "
+                                   + QByteArray(64, 'b') + " - b/c%20d.txt\n";
+        const QByteArray header = "rotavista-written 2 " + QByteArray::number(payload.size()) + ' '
+                                  + QCryptographicHash::hash(payload, QCryptographicHash::Blake2b_256).toHex();
+        return header + ' ' + WzUserSeal::of(header) + '\n' + payload;
+    }) << true;
+}
+
+void TestWrittenRecord::recordIsReadOnlyWhole()
+{
+    QFETCH(Forgery, forge);
+    QFETCH(bool, known);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString first = folder.filePath(QStringLiteral("a.txt"));
+    const QString second = folder.filePath(QStringLiteral("b/c d.txt"));
+    QVERIFY(writeFile(first, "first"));
+    QVERIFY(writeFile(second, "second"));
+    {
+        WzWrittenFiles record(folder.path());
+        QString reason;
+        QVERIFY2(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason),
+                 qPrintable(reason));
+        QVERIFY2(record.commit({{first, "key"}, {second, {}}}, {{"source", QByteArray(64, 'c')}}, {folder.path()}, {},
+                               nullptr, &reason),
+                 qPrintable(reason));
+    }
+    const QString path = QDir(folder.path()).filePath(QLatin1String(WzWrittenFiles::fileName));
+    QVERIFY(writeFile(path, forge(readFile(path))));
+    const WzWrittenFiles read(folder.path());
+    QCOMPARE(read.records(first), known);
+    QCOMPARE(read.records(second), known);
+    QCOMPARE(read.recordedFiles().size(), known ? 2 : 0);
+}
+
+// A full disk while the record is written: the commit fails naming the record, and the record of
+// before is still there, whole, as it was.
+void TestWrittenRecord::recordThatCannotBeWrittenWholeLeavesTheOneBefore()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QHash<QString, QByteArray> files;
+    for (int i = 0; i < 200; ++i) {
+        const QString file = folder.filePath(QStringLiteral("tiles/t%1.jpg").arg(i));
+        QVERIFY(writeFile(file, QByteArray::number(i)));
+        files.insert(file, "key" + QByteArray::number(i));
+    }
+    const QString first = files.constBegin().key();
+    QString reason;
+    {
+        WzWrittenFiles record(folder.path());
+        QVERIFY(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason));
+        QVERIFY2(record.commit({{first, "key"}}, {}, {folder.path()}, {}, nullptr, &reason), qPrintable(reason));
+    }
+    const QString path = QDir(folder.path()).filePath(QLatin1String(WzWrittenFiles::fileName));
+    WzWrittenFiles record(folder.path());
+    QVERIFY(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason));
+    const QByteArray before = readFile(path);
+    QVERIFY(before.size() < 4096);
+    {
+        const FileSizeLimit full(4096);
+        QVERIFY(full.active());
+        QVERIFY(!record.commit(files, {}, {folder.path()}, {}, nullptr, &reason));
+    }
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(path)), qPrintable(reason));
+    QCOMPARE(readFile(path), before);
+    // Open, as the export left it: nothing of it is reused until an export commits.
+    const WzWrittenFiles read(folder.path());
+    QCOMPARE(read.recordedFiles().size(), 1);
+    QVERIFY(read.records(first));
+    QVERIFY(!read.holds(first, "key"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QLatin1String(WzWrittenFiles::fileName)});
+}
+
+QTEST_GUILESS_MAIN(TestWrittenRecord)
+#include "tst_writtenrecord.moc"
