@@ -206,11 +206,14 @@ class UnitCache:
                 for match in matches]
 
     def store(self, key, matches):
-        """Keeps the matches of a unit parsed whole (without errors) under key."""
+        """Keeps the matches of a unit parsed whole (without errors) under key: those that bind
+        something in the source tree or the build folder, the only ones a check looks at (the
+        system's headers, matched again in every unit that includes them, would make an entry
+        some thirty times larger)."""
         if not self.writable:
             return
         kept = [sorted([name, self.names.of_text(place), line, column] for name, (place, line, column) in match.items())
-                for match in matches]
+                for match in matches if any(self.names.is_inside(place) for place, _, _ in match.values())]
         text = json.dumps({"format": FORMAT, "key": key, "digest": digest(canonical(kept)), "matches": kept})
         temporary = None
         try:

@@ -145,7 +145,8 @@ def run(units, queries, workers=None, cache=None):
     """Runs the matchers of queries (clang-query commands, "let" and "match" lines) on every unit.
     Returns (matches, errors): each match a dict of binding name to (path, line, column), paths as
     the system resolves them; each error "path:line: message". With a cache (sourcecache.UnitCache),
-    a unit whose inputs it knows is not parsed again, and each unit parsed without errors is kept."""
+    a unit whose inputs it knows is not parsed again but gives the matches kept for it (those in the
+    source tree and the build folder), and each unit parsed without errors is kept."""
     clang_query = os.environ.get("RTV_CLANG_QUERY", "clang-query")
     query_text = "set output diag\nset bind-root false\n" + "\n".join(queries) + "\n"
     header_source = precompiled_header_source(units)
