@@ -107,14 +107,16 @@ class SourceCache(unittest.TestCase):
         self.log = os.path.join(self.scratch.name, 'parsed')
         # A clang-query that notes the file it is asked to parse, and otherwise is the real one.
         self.clang_query = os.path.join(self.scratch.name, 'clang-query')
+        # Asked to, it stops as a crash does on the file whose path ends so.
         write(self.clang_query, '#!/bin/sh\n[ "$1" = --version ] || { for last; do :; done; echo "$last" >> %s; }\n'
+              'if [ -n "$CRASH_ON" ] && [ "${last%%$CRASH_ON}" != "$last" ]; then kill -SEGV $$; fi\n'
               'exec %s "$@"\n' % (shlex.quote(self.log), shlex.quote(CLANG_QUERY)))
         os.chmod(self.clang_query, 0o755)
 
-    def check(self, tree=None, cache=None):
+    def check(self, tree=None, cache=None, crash_on=''):
         tree = tree or self.tree
         environment = dict(os.environ, RTV_CLANG_QUERY=self.clang_query, RTV_CLANG=CLANG, RTV_NINJA=NINJA,
-                           RTV_SOURCE_CHECK_CACHE=cache or self.cache)
+                           RTV_SOURCE_CHECK_CACHE=cache or self.cache, CRASH_ON=crash_on)
         if os.path.exists(self.log):
             os.remove(self.log)
         result = subprocess.run([sys.executable, CHECK, tree.build, '--root', tree.root], capture_output=True,
@@ -216,8 +218,19 @@ class SourceCache(unittest.TestCase):
                 # Parsed again, the entry is whole once more.
                 self.assertEqual(self.check().parsed, set())
 
-    def test_a_unit_clang_cannot_read_fails_the_check_and_is_not_kept(self):
-        write(self.tree.path('src/output/other.cpp'), '#include "alone.h"\n\nint other()\n{\n    return missing();\n}\n')
+    def test_a_clang_query_that_stops_fails_the_check_and_keeps_nothing(self):
+        expected = self.check(cache='off')
+        stopped = self.check(crash_on='added.cpp')
+        self.assertEqual(stopped.code, 1)
+        self.assertIn('clang could not read these sources', stopped.report)
+        self.assertIn('src/output/added.cpp: clang-query ended with code -11', stopped.report)
+        run = self.check()
+        self.assertEqual(run.parsed, {'src/output/added.cpp'})
+        self.assertEqual((run.code, run.report), (expected.code, expected.report))
+
+    def test_a_unit_clang_cannot_read_fails_the_check(self):
+        write(self.tree.path('src/output/other.cpp'),
+              '#include "alone.h"\n\nint other()\n{\n    return missing();\n}\n')
         # The source no longer compiles: the build's record stays as it was.
         later(self.tree.path('src/output/other.cpp'))
         for _ in range(2):
