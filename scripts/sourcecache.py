@@ -29,8 +29,9 @@ import time
 DEPS_HEAD = re.compile(r"^(\S.*): #deps \d+, deps mtime (\d+) \((VALID|STALE)\)$")
 # What marks an entry as ours.
 FORMAT = "rotavista source-check cache 1"
-# A parse of this tree keeps some 2 MB; 64 MB hold the findings of some thirty states of the tree
-# (branches, builds with and without unity batches), and a folder of that size is read quickly.
+# A parse of this tree keeps some 560 entries of half a kilobyte, 2.3 MB on disk in blocks of 4 KB:
+# 64 MB hold the findings of some twenty-five states of the tree (branches, builds with and without
+# unity batches), and a folder of that size is listed and read quickly.
 LIMIT_BYTES = 64 * 1024 * 1024
 # Beyond the limit, the least recently used entries go until the cache is this much of it, so that
 # the next runs do not sweep again at once.
@@ -276,8 +277,9 @@ def sweep(folder, limit=LIMIT_BYTES):
             if now - status.st_mtime > STALE_TEMPORARY_SECONDS:
                 remove_quietly(path)
             continue
-        files.append((status.st_mtime_ns, status.st_size, path))
-        total += status.st_size
+        size = status.st_blocks * 512  # what the entry takes on disk
+        files.append((status.st_mtime_ns, size, path))
+        total += size
     if total <= limit:
         return
     for _, size, path in sorted(files):

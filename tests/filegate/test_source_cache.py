@@ -299,9 +299,11 @@ class Sweep(unittest.TestCase):
     def test_the_least_recently_used_go_beyond_the_limit(self):
         for index in range(10):
             self.plant('%d.json' % index, 100, age=index * 60)
-        sourcecache.sweep(self.folder, limit=1000)
+        # What an entry takes on disk: a block at least.
+        taken = os.stat(os.path.join(self.folder, '0.json')).st_blocks * 512
+        sourcecache.sweep(self.folder, limit=10 * taken)
         self.assertEqual(len(self.left()), 10)
-        sourcecache.sweep(self.folder, limit=500)
+        sourcecache.sweep(self.folder, limit=5 * taken)
         # Down to four fifths of the limit, the oldest first.
         self.assertEqual(self.left(), ['0.json', '1.json', '2.json', '3.json'])
 
@@ -309,7 +311,7 @@ class Sweep(unittest.TestCase):
         self.plant(sourcecache.TEMPORARY_PREFIX + 'old', 10, age=2 * sourcecache.STALE_TEMPORARY_SECONDS)
         self.plant(sourcecache.TEMPORARY_PREFIX + 'writing', 10, age=1)
         self.plant('kept.json', 10, age=2 * sourcecache.STALE_TEMPORARY_SECONDS)
-        sourcecache.sweep(self.folder, limit=1000)
+        sourcecache.sweep(self.folder)
         self.assertEqual(self.left(), [sourcecache.TEMPORARY_PREFIX + 'writing', 'kept.json'])
 
 
