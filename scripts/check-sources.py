@@ -9,7 +9,10 @@ further check costs next to nothing.
 
     check-sources.py <build folder>
 
-(RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not on the PATH.)
+(RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not on the PATH.) What
+clang found in each unit is kept by the content of everything the unit read (scripts/sourcecache.py),
+so that a run parses only the units whose inputs changed: RTV_SOURCE_CHECK_CACHE names the cache's
+folder, or is "off" to parse every unit.
 """
 import importlib.util
 import os
