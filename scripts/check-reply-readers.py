@@ -14,10 +14,10 @@ Run after a build: check-reply-readers.py <build folder>
 scripts/check-sources.py runs it together with the file gate's check, on one parse of the sources.
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sourcecache  # noqa: E402
 import sourcequery  # noqa: E402
 
 SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -35,15 +35,12 @@ QUERIES = [
 
 def units_with_replies(build):
     """The objects of src/ whose compilation read the QNetworkReply header, from ninja's records."""
-    ninja = os.environ.get("RTV_NINJA", "ninja")
-    deps = subprocess.run([ninja, "-C", build, "-t", "deps"], check=True, capture_output=True, text=True).stdout
-    units, current = set(), None
-    for line in deps.splitlines():
-        if line and not line.startswith(" "):
-            current = line.split(":", 1)[0]
-        elif current and line.strip().endswith("/qnetworkreply.h") and current.startswith("src/"):
-            units.add(current)
-    return units
+    record = sourcecache.dependency_record(build)
+    if record is None:
+        sys.exit("The build's record of includes cannot be read: run the checks after a build.")
+    return {target for target, (_, _, paths) in record.items()
+            if any(path.endswith("/qnetworkreply.h") for path in paths)
+            and os.path.relpath(target, build).startswith("src" + os.sep)}
 
 
 def evaluate(matches, errors):
@@ -76,10 +73,10 @@ def main():
     build = os.path.abspath(sys.argv[1])
     wanted = units_with_replies(build)
     units = [e for e in sourcequery.source_units(build)
-             if os.path.relpath(os.path.join(e["directory"], sourcequery.output(e["command"])), build) in wanted]
+             if sourcequery.object_path(e) in wanted]
     if not units:
         sys.exit("No translation unit of src/ includes QNetworkReply: the build's records are missing.")
-    matches, errors = sourcequery.run(units, QUERIES)
+    matches, errors = sourcequery.run(units, QUERIES, cache=sourcecache.UnitCache.from_environment(build, SOURCES))
     report, passed = evaluate(matches, errors)
     print("\n".join(report) if report else
           f"Every read of a network reply in {len(units)} translation units goes through WzReplyCap.")

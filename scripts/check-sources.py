@@ -9,7 +9,10 @@ further check costs next to nothing.
 
     check-sources.py <build folder>
 
-(RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not on the PATH.)
+(RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs when they are not on the PATH.) What
+clang found in each unit is kept by the content of everything the unit read (scripts/sourcecache.py),
+so that a run parses only the units whose inputs changed: RTV_SOURCE_CHECK_CACHE names the cache's
+folder, or is "off" to parse every unit.
 """
 import importlib.util
 import os
@@ -17,6 +20,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import sourcecache  # noqa: E402
 import sourcequery  # noqa: E402
 
 
@@ -34,10 +38,12 @@ def main():
     gate = load("check-file-gate")
     decoders = load("check-bounded-readers")
     texts = load("check-rich-text")
-    units = sourcequery.source_units(os.path.abspath(sys.argv[1]))
+    build = os.path.abspath(sys.argv[1])
+    units = sourcequery.source_units(build)
     if not units:
         sys.exit("No translation unit of src/ in the build's compile commands.")
-    matches, errors = sourcequery.run(units, replies.QUERIES + gate.queries() + decoders.queries() + texts.queries())
+    matches, errors = sourcequery.run(units, replies.QUERIES + gate.queries() + decoders.queries() + texts.queries(),
+                                      cache=sourcecache.UnitCache.from_environment(build, os.path.dirname(HERE)))
     passed = True
     for report, ok in (replies.evaluate(matches, errors),
                        gate.evaluate(matches, errors, gate.SOURCES),

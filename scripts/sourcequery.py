@@ -16,6 +16,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+import sourcecache
+
 MATCH_START = re.compile(r"^Match #\d+:")
 BINDING = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here')
 ERROR = re.compile(r"^(/[^:]+):(\d+):(\d+): (?:fatal )?error: (.*)")
@@ -51,6 +53,11 @@ def output(command):
     return args[args.index("-o") + 1] if "-o" in args else ""
 
 
+def object_path(entry):
+    """The object file a compile command's entry writes, as an absolute path."""
+    return os.path.normpath(os.path.join(entry["directory"], output(entry["command"])))
+
+
 def sanitized(command):
     """The compiler arguments without what only GCC knows: its warnings and its precompiled header."""
     args = shlex.split(command)
@@ -81,77 +88,101 @@ def source_units(build):
     return units
 
 
-def precompiled_header(units, scratch):
-    """A clang precompiled header of the common Qt headers, compiled with the arguments of a unit
-    that reaches Qt Core; None when it cannot be made (each unit is then parsed whole)."""
-    for entry in units:
-        args = sanitized(entry["command"])
-        if "-DQT_CORE_LIB" not in args:
+def precompiled_header_source(units):
+    """The unit whose arguments compile the common headers: the first that reaches Qt Core."""
+    return next((entry for entry in units if "-DQT_CORE_LIB" in sanitized(entry["command"])), None)
+
+
+def precompiled_header(entry, scratch):
+    """A clang precompiled header of the common Qt headers, compiled with the arguments of entry;
+    None when it cannot be made (each unit is then parsed whole)."""
+    if entry is None:
+        return None
+    header = os.path.join(scratch, "common.hxx")
+    with open(header, "w") as f:
+        f.write(COMMON_HEADERS)
+    pch = os.path.join(scratch, "common.pch")
+    flags, skip = [], False
+    for arg in sanitized(entry["command"])[1:]:
+        if skip:
+            skip = False
             continue
-        header = os.path.join(scratch, "common.hxx")
-        with open(header, "w") as f:
-            f.write(COMMON_HEADERS)
-        pch = os.path.join(scratch, "common.pch")
-        flags, skip = [], False
-        for arg in args[1:]:
-            if skip:
-                skip = False
-                continue
-            if arg in ("-o", "-c", "-MF", "-MT", "-MQ"):
-                skip = True
-                continue
-            if arg == "-MD" or arg == entry["file"] or arg.endswith((".cpp", ".cxx", ".c")):
-                continue
-            flags.append(arg)
-        clang = os.environ.get("RTV_CLANG", "clang++")
-        made = subprocess.run([clang] + flags + ["-x", "c++-header", header, "-o", pch],
-                              cwd=entry["directory"], capture_output=True, text=True)
-        return pch if made.returncode == 0 else None
-    return None
+        if arg in ("-o", "-c", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        if arg == "-MD" or arg == entry["file"] or arg.endswith((".cpp", ".cxx", ".c")):
+            continue
+        flags.append(arg)
+    clang = os.environ.get("RTV_CLANG", "clang++")
+    made = subprocess.run([clang] + flags + ["-x", "c++-header", header, "-o", pch],
+                          cwd=entry["directory"], capture_output=True, text=True)
+    return pch if made.returncode == 0 else None
 
 
-def run(units, queries, workers=None):
+def findings(answer, file):
+    """The matches and errors of clang-query's answer (a finished process) on file. clang's
+    errors come on the error stream, and a run that ends badly is an error whatever it said."""
+    matches, errors, current = [], set(), None
+    for line in answer.stdout.splitlines():
+        if MATCH_START.match(line):
+            current = {}
+            matches.append(current)
+            continue
+        binding = BINDING.match(line)
+        if binding and current is not None:
+            current[binding.group(4)] = (os.path.realpath(binding.group(1)), int(binding.group(2)),
+                                         int(binding.group(3)))
+    for line in answer.stdout.splitlines() + answer.stderr.splitlines():
+        error = ERROR.match(line)
+        if error:
+            errors.add(f"{error.group(1)}:{error.group(2)}: {error.group(4)}")
+    if answer.returncode != 0:
+        errors.add(f"{file}: clang-query ended with code {answer.returncode}")
+    return matches, errors
+
+
+def run(units, queries, workers=None, cache=None):
     """Runs the matchers of queries (clang-query commands, "let" and "match" lines) on every unit.
     Returns (matches, errors): each match a dict of binding name to (path, line, column), paths as
-    the system resolves them; each error "path:line: message"."""
+    the system resolves them; each error "path:line: message". With a cache (sourcecache.UnitCache),
+    a unit whose inputs it knows is not parsed again but gives the matches kept for it (those in the
+    source tree and the build folder), and each unit parsed without errors is kept."""
     clang_query = os.environ.get("RTV_CLANG_QUERY", "clang-query")
-    matches, errors = [], set()
-    with tempfile.TemporaryDirectory() as scratch:
-        pch = precompiled_header(units, scratch)
-        extra = ["-include-pch", pch, "-Xclang", "-fno-validate-pch"] if pch else []
-        clean = [{"directory": e["directory"], "file": e["file"], "arguments": sanitized(e["command"]) + extra}
-                 for e in units]
-        with open(os.path.join(scratch, "compile_commands.json"), "w") as f:
-            json.dump(clean, f)
-        query = os.path.join(scratch, "query")
-        with open(query, "w") as f:
-            f.write("set output diag\nset bind-root false\n" + "\n".join(queries) + "\n")
+    query_text = "set output diag\nset bind-root false\n" + "\n".join(queries) + "\n"
+    header_source = precompiled_header_source(units)
+    setup = [query_text, COMMON_HEADERS, header_source["command"] if header_source else ""]
+    keys = [cache.key(entry, object_path(entry), setup) if cache else None for entry in units]
+    found = [cache.load(key) if key else None for key in keys]
+    missing = [index for index, matches in enumerate(found) if matches is None]
+    errors = set()
+    if missing:
+        with tempfile.TemporaryDirectory() as scratch:
+            pch = precompiled_header(header_source, scratch)
+            extra = ["-include-pch", pch, "-Xclang", "-fno-validate-pch"] if pch else []
+            clean = [{"directory": units[i]["directory"], "file": units[i]["file"],
+                      "arguments": sanitized(units[i]["command"]) + extra} for i in missing]
+            with open(os.path.join(scratch, "compile_commands.json"), "w") as f:
+                json.dump(clean, f)
+            query = os.path.join(scratch, "query")
+            with open(query, "w") as f:
+                f.write(query_text)
 
-        def ask(entry):
-            return subprocess.run([clang_query, "-p", scratch, "-f", query, entry["file"]],
-                                  capture_output=True, text=True).stdout
+            def ask(index):
+                file = units[index]["file"]
+                return findings(subprocess.run([clang_query, "-p", scratch, "-f", query, file],
+                                               capture_output=True, text=True), file)
 
-        # At most four at once: the machine may be shared.
-        with ThreadPoolExecutor(max_workers=workers or min(4, os.cpu_count() or 2)) as pool:
-            answers = list(pool.map(ask, units))
-
-    for answer in answers:
-        current = None
-        for line in answer.splitlines():
-            if MATCH_START.match(line):
-                current = {}
-                matches.append(current)
-                continue
-            binding = BINDING.match(line)
-            if binding and current is not None:
-                current[binding.group(4)] = (os.path.realpath(binding.group(1)), int(binding.group(2)),
-                                             int(binding.group(3)))
-                continue
-            error = ERROR.match(line)
-            if error:
-                errors.add(f"{error.group(1)}:{error.group(2)}: {error.group(4)}")
+            # At most four at once: the machine may be shared.
+            with ThreadPoolExecutor(max_workers=workers or min(4, os.cpu_count() or 2)) as pool:
+                for index, (matches, unit_errors) in zip(missing, pool.map(ask, missing)):
+                    found[index] = matches
+                    errors |= unit_errors
+                    if keys[index] and not unit_errors:
+                        cache.store(keys[index], matches)
+    if cache:
+        cache.finish(len(units))
     # A header's matches come with every unit that includes it.
-    unique = {tuple(sorted(m.items())): m for m in matches}
+    unique = {tuple(sorted(m.items())): m for matches in found for m in matches}
     return list(unique.values()), errors
 
 
@@ -253,10 +284,11 @@ def check_main(description, default_root, queries, evaluate, passed_text):
     parser.add_argument("build", help="the build folder (its compile_commands.json)")
     parser.add_argument("--root", default=default_root, help="the source tree the uses are reported in")
     arguments = parser.parse_args()
-    units = source_units(os.path.abspath(arguments.build))
+    build = os.path.abspath(arguments.build)
+    units = source_units(build)
     if not units:
         sys.exit("No translation unit of src/ in the build's compile commands.")
-    matches, errors = run(units, queries())
+    matches, errors = run(units, queries(), cache=sourcecache.UnitCache.from_environment(build, arguments.root))
     report, passed = evaluate(matches, errors, arguments.root)
     print("\n".join(report) if report else passed_text)
     return 0 if passed else 1

@@ -104,7 +104,7 @@ FORMS = [
     ('QStandardPaths::locate(QStandardPaths::AppDataLocation, path);', True),
     ('QCoreApplication::addLibraryPath(path);', True),
     ('QResource::registerResource(path);', True),
-    ('::stat64 status{};\n    ::stat64(path.toLocal8Bit().constData(), &status);', True),
+    ('struct stat64 status{};\n    ::stat64(path.toLocal8Bit().constData(), &status);', True),
     ('::chdir(path.toLocal8Bit().constData());', True),
     # What only looks like one.
     ('QImage image(16, 16, QImage::Format_ARGB32);', False),
