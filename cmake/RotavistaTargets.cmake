@@ -83,26 +83,40 @@ endfunction()
 # offscreen and with its own home, so no test sees the user's real settings or folders. A LONG test
 # starts before the others (rtv_long_test).
 function(rtv_add_test topic)
-  cmake_parse_arguments(ARG "LONG" "TIMEOUT" "LIBS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "LONG" "TIMEOUT;SHARDS" "LIBS;LABELS;SOURCES" ${ARGN})
   set(exe tst_${topic})
   add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${topic}.cpp ${ARG_SOURCES})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${exe} PRIVATE Qt6::Test rtv_testenvironment ${ARG_LIBS})
   target_compile_definitions(${exe} PRIVATE
       RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  add_test(NAME ${exe} COMMAND ${exe})
+  # A test of many slow functions runs as shards side by side, each well within the bound below.
+  set(tests)
+  if(ARG_SHARDS)
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      add_test(NAME ${exe}_${shard}of${ARG_SHARDS}
+               COMMAND ${CMAKE_COMMAND} -DTEST=$<TARGET_FILE:${exe}> -DSHARD=${shard} -DSHARDS=${ARG_SHARDS}
+                       -P ${PROJECT_SOURCE_DIR}/cmake/RunTestShard.cmake)
+      list(APPEND tests ${exe}_${shard}of${ARG_SHARDS})
+    endforeach()
+  else()
+    add_test(NAME ${exe} COMMAND ${exe})
+    set(tests ${exe})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  rtv_test_environment(${exe} environment)
   # One bound on a test that hangs: Qt Test's own watchdog (300 s, which Qt 6.4 does not always
   # start anew for each function) stops it with its stack trace shortly before CTest would.
   math(EXPR watchdog_ms "(${ARG_TIMEOUT} - 30) * 1000")
-  list(APPEND environment "QTEST_FUNCTION_TIMEOUT=${watchdog_ms}")
-  set_tests_properties(${exe} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
-  if(ARG_LONG)
-    rtv_long_test(${exe})
-  endif()
+  foreach(test IN LISTS tests)
+    rtv_test_environment(${test} environment)
+    list(APPEND environment "QTEST_FUNCTION_TIMEOUT=${watchdog_ms}")
+    set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    if(ARG_LONG)
+      rtv_long_test(${test})
+    endif()
+  endforeach()
 endfunction()
 
 # rtv_long_test(<test>)
