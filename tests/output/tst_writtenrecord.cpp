@@ -162,8 +162,8 @@ void TestWrittenRecord::recordThatCannotBeWrittenWholeLeavesTheOneBefore()
     QCOMPARE(read.recordedFiles().size(), 1);
     QVERIFY(read.records(first));
     QVERIFY(!read.holds(first, "key"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QLatin1String(WzWrittenFiles::fileName)});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestWrittenRecord)
