@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -37,6 +38,7 @@ QList<QList<QByteArray>> linesOf(const QByteArray &bytes, qsizetype blockSize, W
 QByteArray readBack(const QString &folder, const QByteArray &bytes)
 {
     QFile file(QDir(folder).filePath(QLatin1String(WzWrittenFiles::fileName)));
+    check(QDir().mkpath(QFileInfo(file).absolutePath()));
     check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
     file.close();
     return WzWrittenFiles(folder).text();

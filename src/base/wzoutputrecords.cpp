@@ -14,6 +14,6 @@ constexpr char earlierTileRecordName[] = ".rotavista-tiles";
 bool isOutputRecordPath(const QString &path)
 {
     const QString name = QDir::fromNativeSeparators(path).section(QLatin1Char('/'), -1);
-    return WzWriteJournal::isJournalPath(path) || name == QLatin1String(writtenRecordName)
+    return WzWriteJournal::isJournalPath(path) || name == QLatin1String(earlierWrittenRecordName)
            || name == QLatin1String(earlierTileRecordName);
 }

@@ -176,12 +176,22 @@ WzWriteJournal::~WzWriteJournal()
 bool WzWriteJournal::isJournalPath(const QString &path)
 {
     const QStringList names = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
-    return names.contains(QLatin1String(folderName));
+    return names.contains(QLatin1String(folderName)) || names.contains(QLatin1String(earlierFolderName));
 }
 
 QString WzWriteJournal::journalFolder() const
 {
-    return childPath(m_folder, QLatin1String(folderName));
+    return childPath(m_folder, QLatin1String(m_journalName));
+}
+
+bool WzWriteJournal::isRecordInJournal(const QString &path) const
+{
+    static const QRegularExpression saveUnderWay(
+        QStringLiteral("^\\.%1\\.[0-9a-f]{8}\\.part$").arg(QLatin1String(writtenRecordFileName)));
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    return info.absolutePath() == childPath(m_folder, QLatin1String(folderName))
+           && (name == QLatin1String(writtenRecordFileName) || saveUnderWay.match(name).hasMatch());
 }
 
 QString WzWriteJournal::logPath() const
@@ -199,6 +209,8 @@ bool WzWriteJournal::open(QString *reason)
     if (!makeFolderLocked(m_folder, reason))
         return false;
     m_folder = resolvedFolder(m_folder);
+    if (!takeOverEarlierJournal(reason))
+        return false;
     Taken taken = Taken::TakenAway;
     for (int attempt = 0; attempt < openAttempts && taken == Taken::TakenAway; ++attempt)
         taken = takeLog(reason);
@@ -232,6 +244,31 @@ bool WzWriteJournal::open(QString *reason)
         }
     }
     return true;
+}
+
+bool WzWriteJournal::takeOverEarlierJournal(QString *reason)
+{
+    struct stat status
+    {
+    };
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
+    if (::lstat(native(childPath(m_folder, QLatin1String(earlierFolderName))).constData(), &status) != 0
+        || !S_ISDIR(status.st_mode))
+        return true;
+    m_journalName = earlierFolderName;
+    const Taken taken = takeLog(reason);
+    // Taken away: a run that was finishing there removed it meanwhile.
+    bool done = taken != Taken::Failed;
+    if (taken == Taken::Locked) {
+        done = takeBackEarlierRun(reason);
+        // Left as it was when it cannot be taken back, for a run that can.
+        if (done)
+            removeJournal({});
+        ::close(m_logDescriptor);
+        m_logDescriptor = -1;
+    }
+    m_journalName = folderName;
+    return done;
 }
 
 WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
@@ -385,11 +422,16 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
 QString WzWriteJournal::unrecordedFile(const std::vector<Entry> &entries) const
 {
     QSet<QString> known{QLatin1String(logName)};
+    if (journalFolder() == childPath(m_folder, QLatin1String(folderName)))
+        known.insert(QLatin1String(writtenRecordFileName));
     for (const Entry &entry : entries) {
         if (entry.kind == Kind::KeptFile)
             known.insert(entry.kept);
+        else if (isRecordInJournal(entry.path))
+            known.insert(QFileInfo(entry.path).fileName());
     }
-    // The journal's folder holds no more than the log and a file for each kept one.
+    // The journal's folder holds no more than the log, a file for each kept one and the record
+    // with the saves to it the run had under way.
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     DIR *folder = ::opendir(native(journalFolder()).constData());
     if (!folder)
@@ -436,7 +478,7 @@ void WzWriteJournal::checkEarlierEntries(EarlierRun &run) const
     QHash<QString, bool> parentsChecked;
     for (Entry &entry : run.entries) {
         entry.path = here(entry.path);
-        if (!mayUndo(entry.path, folders, parentsChecked)) {
+        if (!isRecordInJournal(entry.path) && !mayUndo(entry.path, folders, parentsChecked)) {
             run.problem = journalText("it names '%1', which lies outside the folders its export wrote into")
                               .arg(QDir::toNativeSeparators(entry.path));
             run.advice = movedAwayAdvice();
@@ -498,7 +540,7 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
         return false;
     }
     m_logLength = 0;
-    m_undidEarlierRun = !earlier.committed && !earlier.entries.empty();
+    m_undidEarlierRun = m_undidEarlierRun || (!earlier.committed && !earlier.entries.empty());
     return true;
 }
 

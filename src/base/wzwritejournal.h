@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzoutputrecords.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -87,7 +89,10 @@ public:
     void rollBack();
 
     // The name of the journal's folder inside the run's folder: listings of an output leave it out.
-    static constexpr char folderName[] = ".rotavista-journal";
+    // It also holds the output's record (WzWrittenFiles), which the run writes as any other file.
+    static constexpr const char *folderName = outputRecordFolderName;
+    // The journal's folder of the versions before: a run left there is taken back, and it goes.
+    static constexpr char earlierFolderName[] = ".rotavista-journal";
     // Whether path (relative to an output folder or absolute) lies in a journal's folder.
     static bool isJournalPath(const QString &path);
 
@@ -127,6 +132,8 @@ private:
     enum class Taken { Locked, TakenAway, Failed };
 
     bool open(QString *reason);
+    // Takes back or finishes a run a version before left in its journal's folder, and removes that.
+    bool takeOverEarlierJournal(QString *reason);
     // Opens the journal's log, made when missing, and locks it for this run.
     Taken takeLog(QString *reason);
     bool makeFolderLocked(const QString &path, QString *reason);
@@ -160,6 +167,9 @@ private:
     // into, with no link on the way that leads elsewhere now. The first that does not is noted
     // as the run's problem.
     void checkEarlierEntries(EarlierRun &run) const;
+    // Whether path is the record in the journal's folder, or a save to it under way: the one file
+    // there that a run writes, and so logs.
+    bool isRecordInJournal(const QString &path) const;
     // Whether a path lies in one of the folders; parentsChecked remembers the folders looked at.
     static bool mayUndo(const QString &path, const QStringList &folders, QHash<QString, bool> &parentsChecked);
     QString cannotTakeBack(const EarlierRun &run) const;
@@ -167,6 +177,8 @@ private:
 
     QMutex m_mutex;
     QString m_folder;
+    // The name of the journal's folder this run works on now.
+    const char *m_journalName = folderName;
     QStringList m_otherFolders;
     QString m_error;
     Progress m_progress;

@@ -154,7 +154,7 @@ WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObject
 
 void WzOutputPlan::addRecorded(const WzWrittenFiles &record)
 {
-    const QString ownFolder = QFileInfo(record.filePath()).absolutePath();
+    const QString ownFolder = record.folder();
     for (const WzWrittenFiles::Recorded &file : record.recordedFiles()) {
         // A part of the page's folder's record with this output's name is another output's.
         const QString owner = QDir(ownFolder).filePath(file.output);

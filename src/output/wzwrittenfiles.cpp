@@ -18,6 +18,9 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -65,18 +68,22 @@ QString cleanAbsolute(const QString &path)
 WzWrittenFiles::WzWrittenFiles(const QString &folder)
     : m_folder(cleanAbsolute(folder))
     , m_path(QDir(m_folder).filePath(QLatin1String(fileName)))
+    , m_earlierPath(QDir(m_folder).filePath(QLatin1String(earlierWrittenRecordName)))
 {
     read();
 }
 
 void WzWrittenFiles::read()
 {
+    // Until an export commits here, the record is where the version before kept it.
+    // file-gate: the program's own record in the output's folder, only looked at here; the gate below reads it
+    const QString path = QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink() ? m_path : m_earlierPath;
     // The output folder may hold anything (a received project's): only a regular file, not
     // through a link, goes to the reader, and each line is read only once the one before is
     // known to be this user's.
     WzFileGate gate;
-    gate.allowFiles({m_path});
-    const std::unique_ptr<QFile> file = gate.openFile(m_path).takeDevice();
+    gate.allowFiles({path});
+    const std::unique_ptr<QFile> file = gate.openFile(path).takeDevice();
     if (!file)
         return;
     const QByteArray earlierHeader = QByteArray(recordMagic) + ' ' + earlierRecordVersion + ' ';
@@ -296,6 +303,10 @@ bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
     };
     if (journal && (!journal->aboutToWrite(file.temporaryName(), reason) || !journal->aboutToReplace(m_path, reason)))
         return false;
+    // Without a journal, the record's folder may be missing still.
+    // file-gate: the program's own folder for its records in the output's folder
+    if (!journal && !QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return failed(exportText("its folder cannot be made"));
     if (!file.open())
         return failed(file.errorString());
     const QByteArray bytes = text();
@@ -351,7 +362,25 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
         m_parts = parts;
         return false;
     }
-    return write(journal, reason);
+    return write(journal, reason) && removeEarlierRecord(journal, reason);
+}
+
+bool WzWrittenFiles::removeEarlierRecord(WzWriteJournal *journal, QString *reason) const
+{
+    // Kept by the journal, it comes back when the run is taken back.
+    // file-gate: the record the version before kept in the output's folder, taken over by this one
+    if (!QFileInfo(m_earlierPath).exists() && !QFileInfo(m_earlierPath).isSymLink())
+        return true;
+    if (journal && !journal->aboutToReplace(m_earlierPath, reason))
+        return false;
+    // file-gate: the record the version before kept in the output's folder, taken over by this one
+    if (::unlink(QFile::encodeName(m_earlierPath).constData()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        *reason = exportText("the record '%1' could not be removed: %2")
+                      .arg(QDir::toNativeSeparators(m_earlierPath), QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    return true;
 }
 
 bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const QStringList &folders,

@@ -19,8 +19,9 @@ class WzWriteJournal;
 // which the record and the plan compare names.
 QString cleanAbsolute(const QString &path);
 
-// What the exports of the outputs in a folder wrote, kept beside their configuration files
-// (".rotavista-written"), in one part for each output and kind of export (its page, its
+// What the exports of the outputs in a folder wrote, kept in the folder's hidden folder of the
+// program's records (".rotavista-output/record"; until the first export commits, where the
+// version before kept it, ".rotavista-written"), in one part for each output and kind of export (its page, its
 // package): every file with its identity (WzContentDigests: the fingerprint of its identity on
 // disk and the digest of its content) and, for a file made from inputs that a key digests (a
 // tile), that key; and the digests of the sources the export read (photographs, copied files).
@@ -85,6 +86,8 @@ public:
     QStringList leftBehind() const { return m_leftBehind; }
 
     QString filePath() const { return m_path; }
+    // The output folder it records.
+    QString folder() const { return m_folder; }
     // The record's text, sealed, as commit and open write it.
     QByteArray text() const;
 
@@ -121,6 +124,9 @@ private:
     void addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest);
     Part *part(const QString &output, Kind kind);
     bool write(WzWriteJournal *journal, QString *reason) const;
+    // Removes the record the version before kept beside the output's files, once this one is
+    // written.
+    bool removeEarlierRecord(WzWriteJournal *journal, QString *reason) const;
     // Removes the files of before that the part no longer holds, as commit says.
     bool removeLeftOvers(const Part &before, const Part &now, const QStringList &folders,
                          const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal, QString *reason,
@@ -132,6 +138,7 @@ private:
 
     QString m_folder;
     QString m_path;
+    QString m_earlierPath;
     QList<Part> m_parts;
     mutable QStringList m_leftBehind;
     // The part commit and open work on.

@@ -117,9 +117,10 @@ test('the package of wzpkg.wzt passes unzip and its page plays from the preview 
     /* nothing else appeared: no archive under another name in the working folder, no partial file */
     assert.deepEqual(fs.readdirSync(dir).filter((n) => n !== 'home' && n !== 'out').sort(),
       before.filter((n) => n !== 'out'));
-    /* the export's own record of what it wrote is the one hidden file it keeps there */
+    /* the export's own record of what it wrote is the one hidden entry it keeps there */
     assert.deepEqual(fs.readdirSync(path.join(dir, 'out'))
-      .filter((n) => (n.startsWith('.') && n !== '.rotavista-written') || n.endsWith('.part')), []);
+      .filter((n) => (n.startsWith('.') && n !== '.rotavista-output') || n.endsWith('.part')), []);
+    assert.deepEqual(fs.readdirSync(path.join(dir, 'out', '.rotavista-output')), ['record']);
 
     const served = await serveExport(TOOL, ['serve', pkg]);
     try {

@@ -1441,7 +1441,7 @@ void TestBatchExport::killedExportOfAnotherAccountIsKeptAndNamed()
 
     run({QStringLiteral("-x"), held.project}, home.path(), 0, out, err);
     QVERIFY2((out + err).contains(QStringLiteral("what it had written was taken back")), qPrintable(out + err));
-    QVERIFY(!QFileInfo::exists(held.output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)));
+    QCOMPARE(journalLeftIn(held.output), QStringList());
 }
 
 // Taking back a killed export's thousands of tiles takes a while: the next run says so on the
@@ -1710,7 +1710,8 @@ void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets()
                       QStringLiteral("--as-program"), QStringLiteral("yes")});
         QVERIFY(killed.waitForFinished(120000));
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
-        QVERIFY(QDir(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)).removeRecursively());
+        QVERIFY(!journalLeftIn(output).isEmpty());
+        QVERIFY(removeJournalIn(output));
         QVERIFY(replaceInFile(project,
                               "<imageprocessing><levels><enable>1</enable><gamma>2.5</gamma></levels>"
                               "</imageprocessing>",

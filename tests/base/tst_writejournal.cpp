@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -94,6 +95,11 @@ private slots:
     void finishingACompleteRunIsShown();
     void removedFoldersComeBack();
     void logOfTheVersionBeforeIsTakenBack();
+    void journalOfTheVersionBeforeIsTakenOver_data();
+    void journalOfTheVersionBeforeIsTakenOver();
+    void recordsFolderThatIsNoFolderIsRefused_data();
+    void recordsFolderThatIsNoFolderIsRefused();
+    void recordInTheJournalsFolderIsTakenBack();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -527,7 +533,7 @@ void TestWriteJournal::logOfTheVersionBeforeIsTakenBack()
 {
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
-    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
+    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::earlierFolderName);
     const QString replaced = output + QStringLiteral("/my-page.html");
     const QString made = output + QStringLiteral("/new file-2.js");
     QVERIFY(writeFile(journalFolder + QStringLiteral("/k1"), "before"));
@@ -806,3 +812,147 @@ void TestWriteJournal::logIsNotReadWhole()
 
 QTEST_GUILESS_MAIN(TestWriteJournal)
 #include "tst_writejournal.moc"
+
+// The journal the version before kept in its own folder: a killed run's is taken back (above); one
+// that cannot be is left as it was, and so is one that run is still writing; a complete run's is
+// finished. Nothing is written into the records' folder before it is dealt with.
+void TestWriteJournal::journalOfTheVersionBeforeIsTakenOver_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("sealed by another account") << "another's";
+    QTest::newRow("held by a run of the version before") << "held";
+    QTest::newRow("complete, its kept files not yet gone") << "complete";
+}
+
+void TestWriteJournal::journalOfTheVersionBeforeIsTakenOver()
+{
+    QFETCH(QString, state);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString earlier = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::earlierFolderName);
+    const QString replaced = output + QStringLiteral("/page.html");
+    QVERIFY(writeFile(earlier + QStringLiteral("/k1"), "before"));
+    QVERIFY(writeFile(replaced, "after"));
+    QByteArray log;
+    for (const QByteArray &line : {"W - " + QFile::encodeName(output).toPercentEncoding("/"),
+                                   "K k1 " + QFile::encodeName(replaced).toPercentEncoding("/"), QByteArray("C - -")}) {
+        const QByteArray seal = state == QLatin1String("another's") ? QByteArray(32, 'a') : WzUserSeal::of(line);
+        log += line + ' ' + seal + '\n';
+    }
+    QVERIFY(writeFile(earlier + QStringLiteral("/log"), log));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    const int held = ::open(QFile::encodeName(earlier + QStringLiteral("/log")).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    if (state == QLatin1String("held"))
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    {
+        WzWriteJournal journal(output);
+        if (state == QLatin1String("complete")) {
+            QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+            QVERIFY(!journal.undidEarlierRun());
+            journal.commit();
+        } else {
+            QVERIFY(!journal.isOpen());
+            QVERIFY2(journal.errorString().contains(state == QLatin1String("held")
+                                                        ? QStringLiteral("Another export is writing")
+                                                        : QDir::toNativeSeparators(earlier)),
+                     qPrintable(journal.errorString()));
+        }
+    }
+    ::close(held);
+    if (state == QLatin1String("complete")) {
+        QCOMPARE(readFile(replaced), QByteArray("after"));
+        QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("page.html")});
+    } else {
+        QCOMPARE(folderContents(output), before);
+        QVERIFY(!QFileInfo::exists(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)));
+    }
+}
+
+// The records' folder is the program's only while it is a folder of its own: a link in its place
+// (to a folder elsewhere, with a log of its own there), a pipe or a file is left as it is, and what
+// a link leads to is never read or written.
+void TestWriteJournal::recordsFolderThatIsNoFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to a folder elsewhere") << "link";
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a file") << "file";
+}
+
+void TestWriteJournal::recordsFolderThatIsNoFolderIsRefused()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString records = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "page"));
+    const QByteArray line = "F - " + QFile::encodeName(elsewhere + QStringLiteral("/photo.jpg")).toPercentEncoding("/");
+    QVERIFY(writeFile(elsewhere + QStringLiteral("/log"), line + ' ' + WzUserSeal::of(line) + '\n'));
+    QVERIFY(writeFile(elsewhere + QStringLiteral("/photo.jpg"), "the user's photograph"));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, records));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(records).constData(), 0600), 0);
+    else
+        QVERIFY(writeFile(records, "notes"));
+    const QMap<QString, QByteArray> outputBefore = folderContents(output);
+    const QMap<QString, QByteArray> elsewhereBefore = folderContents(elsewhere);
+    {
+        WzWriteJournal journal(output);
+        QVERIFY(!journal.isOpen());
+        QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(records)), qPrintable(journal.errorString()));
+    }
+    QCOMPARE(folderContents(elsewhere), elsewhereBefore);
+    if (kind != QLatin1String("pipe"))
+        QCOMPARE(folderContents(output), outputBefore);
+    QCOMPARE(QFileInfo(records).isSymLink(), kind == QLatin1String("link"));
+}
+
+// The output's record lives in the journal's folder and is written by the run as any other file:
+// a run killed while it replaced the record, a save to it under way, is taken back, the record
+// before coming back; the record itself is never taken for a stranger's file.
+void TestWriteJournal::recordInTheJournalsFolderIsTakenBack()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString record = output + QLatin1Char('/') + QLatin1String(writtenRecordName);
+    QVERIFY(writeFile(record, "record before"));
+    QVERIFY(killedAfter([&] {
+        auto *journal = new WzWriteJournal(output);
+        WzReplacingFile file(record);
+        QString reason;
+        if (!journal->aboutToWrite(file.temporaryName(), &reason) || !journal->aboutToReplace(record, &reason))
+            return false;
+        if (!file.open() || file.write("record of the run") <= 0 || !file.flush())
+            return false;
+        // Killed before the save took the record's place, and again after it did.
+        return QFile::exists(file.temporaryName());
+    }));
+    QVERIFY(!journalLeftIn(output).isEmpty());
+    {
+        WzWriteJournal next(output);
+        QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+        QVERIFY(next.undidEarlierRun());
+        next.commit();
+    }
+    QCOMPARE(readFile(record), QByteArray("record before"));
+    QCOMPARE(journalLeftIn(output), QStringList());
+    QVERIFY(killedAfter([&] {
+        auto *journal = new WzWriteJournal(output);
+        WzReplacingFile file(record);
+        QString reason;
+        return journal->aboutToWrite(file.temporaryName(), &reason) && journal->aboutToReplace(record, &reason)
+               && file.open() && file.write("record of the run") > 0 && file.commit();
+    }));
+    QCOMPARE(readFile(record), QByteArray("record of the run"));
+    {
+        WzWriteJournal next(output);
+        QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+        next.commit();
+    }
+    QCOMPARE(readFile(record), QByteArray("record before"));
+    QCOMPARE(journalLeftIn(output), QStringList());
+}

@@ -138,6 +138,10 @@ void TestCloudPublishPlan::outputFilesOnceWithoutJournal()
     m_files.addFile(writeFile(m_out, QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log"), 5), QString());
     // The record of what the exports wrote tells how the folder came about, not what it shows.
     m_files.addFile(writeFile(m_out, QLatin1String(writtenRecordName), 5), QString());
+    // And where the version before kept them.
+    m_files.addFile(writeFile(m_out, QLatin1String(WzWriteJournal::earlierFolderName) + QStringLiteral("/k1"), 5),
+                    QString());
+    m_files.addFile(writeFile(m_out, QLatin1String(earlierWrittenRecordName), 5), QString());
     const QList<NimbraUpload> files = NimbraPublishPlan::outputFiles(m_files, m_out);
     QCOMPARE(NimbraPublishPlan::remoteNames(files),
              QStringList({QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("skin.js"),

@@ -211,6 +211,7 @@ private slots:
     void tilesOfAReplacedPhotographAreCutAgain();
     void tileRecordThatCannotBeTrustedIsNotObeyed_data();
     void tileRecordThatCannotBeTrustedIsNotObeyed();
+    void recordOfTheVersionBeforeIsRead_data();
     void recordOfTheVersionBeforeIsRead();
     void tilesFollowTheirPhotographsProcessing_data();
     void tilesFollowTheirPhotographsProcessing();
@@ -709,11 +710,19 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
 }
 
-// An output exported by the version before keeps its record in that version's form until it is
-// exported again: what it says is known (a tile changed since is cut again, not refused as
-// another's), and the export writes the record anew.
+void TestHtml5Export::recordOfTheVersionBeforeIsRead_data()
+{
+    QTest::addColumn<bool>("versionTwo");
+    QTest::newRow("version 2") << true;
+    QTest::newRow("version 3") << false;
+}
+
+// An output exported by the versions before keeps its record where and as they wrote it until it
+// is exported again: what it says is known (a tile changed since is cut again, not refused as
+// another's), and the export writes the record anew in its own place, the one before gone.
 void TestHtml5Export::recordOfTheVersionBeforeIsRead()
 {
+    QFETCH(bool, versionTwo);
     const Project fixture = tiledProject();
     {
         WzObjectExport job(fixture.project, fixture.output());
@@ -724,16 +733,19 @@ void TestHtml5Export::recordOfTheVersionBeforeIsRead()
     QVERIFY(QFile::remove(tile));
     QVERIFY(QFile::copy(firstTile(fixture, 1), tile));
     const QString path = fixture.path(QStringLiteral("out/") + QLatin1String(WzWrittenFiles::fileName));
-    const QByteArray earlier = earlierVersionOf(readFile(path));
+    const QString earlierPath = fixture.path(QStringLiteral("out/") + QLatin1String(earlierWrittenRecordName));
+    const QByteArray earlier = versionTwo ? earlierVersionOf(readFile(path)) : readFile(path);
     {
-        QFile file(path);
+        QFile file(earlierPath);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(earlier), earlier.size());
     }
+    QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
     QVERIFY(readFile(path).startsWith("M rotavista-written "));
+    QVERIFY(!QFileInfo::exists(earlierPath));
 }
 
 // Every edit that changes how a photograph is processed cuts its tiles again, and only the tiles

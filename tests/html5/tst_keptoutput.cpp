@@ -21,6 +21,7 @@
 #include "output/wztileinputs.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "support/exportfixture.h"
+#include "support/foldercontents.h"
 #include "support/outputcomparison.h"
 
 #include <QProcess>
@@ -683,9 +684,8 @@ void TestKeptOutput::killedExport(Run &run, const Pair &pair, QRandomGenerator &
     run.steps << QStringLiteral("%1 %2 at %3")
                      .arg(pair.name(), killed ? QLatin1String("killed") : QLatin1String("not killed"))
                      .arg(killAfter);
-    const QString journal = run.path(QStringLiteral("out/.rotavista-journal"));
-    if (killed && QFileInfo::exists(journal) && random.bounded(2) == 1) {
-        QVERIFY(QDir(journal).removeRecursively());
+    if (killed && !journalLeftIn(run.out()).isEmpty() && random.bounded(2) == 1) {
+        QVERIFY(removeJournalIn(run.out()));
         run.unfinishedSavesLeft = run.journalRemoved = true;
         run.steps << QStringLiteral("its journal removed");
     }
@@ -734,7 +734,7 @@ QString TestKeptOutput::outsideChange(Run &run, const Pair &pair, QRandomGenerat
         return QStringLiteral("%1 changed in place").arg(chosen);
     }
     case 3: {
-        if (!QFile::remove(run.path(QStringLiteral("out/.rotavista-written"))))
+        if (!QFile::remove(run.path(QStringLiteral("out/") + QLatin1String(writtenRecordName))))
             return {};
         // Without the record no file is known to be an export's: each is the user's, never written
         // over, until the user moves it away.

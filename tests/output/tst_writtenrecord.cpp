@@ -53,6 +53,8 @@ private slots:
     void recordIsReadOnlyWhole_data();
     void recordIsReadOnlyWhole();
     void recordThatCannotBeWrittenWholeLeavesTheOneBefore();
+    void linkInTheRecordsPlaceHidesTheOneBefore_data();
+    void linkInTheRecordsPlaceHidesTheOneBefore();
 };
 
 // What the record says is known only when all of it is this user's, as the exports wrote it: a
@@ -162,8 +164,41 @@ void TestWrittenRecord::recordThatCannotBeWrittenWholeLeavesTheOneBefore()
     QCOMPARE(read.recordedFiles().size(), 1);
     QVERIFY(read.records(first));
     QVERIFY(!read.holds(first, "key"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QLatin1String(WzWrittenFiles::fileName)});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
+void TestWrittenRecord::linkInTheRecordsPlaceHidesTheOneBefore_data()
+{
+    QTest::addColumn<bool>("leadsToARecord");
+    QTest::newRow("a link to a record of this user's") << true;
+    QTest::newRow("a link to nothing") << false;
+}
+
+// Where the record is now, a link is no record, and it does not make the one the version before
+// kept beside the files count again: nothing is known to have been written.
+void TestWrittenRecord::linkInTheRecordsPlaceHidesTheOneBefore()
+{
+    QFETCH(bool, leadsToARecord);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("a.txt"));
+    QVERIFY(writeFile(file, "first"));
+    {
+        WzWrittenFiles record(folder.path());
+        QString reason;
+        QVERIFY(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason));
+        QVERIFY2(record.commit({{file, "key"}}, {}, {folder.path()}, {}, nullptr, &reason), qPrintable(reason));
+    }
+    const QString path = QDir(folder.path()).filePath(QLatin1String(WzWrittenFiles::fileName));
+    const QString aside = folder.filePath(QStringLiteral("aside"));
+    QVERIFY(QFile::copy(path, QDir(folder.path()).filePath(QLatin1String(earlierWrittenRecordName))));
+    QVERIFY(QFile::rename(path, aside));
+    QVERIFY(WzWrittenFiles(folder.path()).records(file));
+    if (!leadsToARecord)
+        QVERIFY(QFile::remove(aside));
+    QVERIFY(QFile::link(aside, path));
+    QVERIFY(!WzWrittenFiles(folder.path()).records(file));
 }
 
 QTEST_GUILESS_MAIN(TestWrittenRecord)

@@ -692,7 +692,7 @@ void TestOutputDock::killedPackageIsTakenBackByGenerate()
                  QStringLiteral("had been stopped before it finished; what it had written was taken back.")),
              qPrintable(m_host->statusMessages.last()));
     QVERIFY(unfinishedSaves(package).isEmpty());
-    QVERIFY(!QFileInfo::exists(projectPath(QStringLiteral("output/") + QLatin1String(WzWriteJournal::folderName))));
+    QCOMPARE(journalLeftIn(projectPath(QStringLiteral("output"))), QStringList());
 }
 
 // Photographs that cannot be read (an empty file, a CMYK JPEG) fail the output with one message

@@ -2,6 +2,8 @@
 
 // Every file below a folder, hidden ones included, by its path relative to the folder, with its
 // content: two calls compare equal when nothing in the folder changed.
+#include "base/wzoutputrecords.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -57,4 +59,24 @@ inline QStringList unfinishedSaves(const QString &path)
             unfinished << folder.filePath(entry);
     }
     return unfinished;
+}
+
+// What the output folder's hidden folder of the program's records holds besides the record: the
+// journal of a run that did not finish, or nothing.
+inline QStringList journalLeftIn(const QString &outputFolder)
+{
+    const QDir records(QDir(outputFolder).filePath(QLatin1String(outputRecordFolderName)));
+    QStringList names = records.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeAll(QLatin1String(writtenRecordFileName));
+    return names;
+}
+
+// Removes that journal as a user would who cleans the folder by hand, the record left.
+inline bool removeJournalIn(const QString &outputFolder)
+{
+    const QDir records(QDir(outputFolder).filePath(QLatin1String(outputRecordFolderName)));
+    bool removed = true;
+    for (const QString &name : journalLeftIn(outputFolder))
+        removed = QFile::remove(records.filePath(name)) && removed;
+    return removed;
 }

@@ -157,6 +157,9 @@ void TestHttpServer::initTestCase()
     writeFile(m_base + QStringLiteral("/.rotavista-journal/index.html"), "<html>earlier page</html>");
     // And its record of what it wrote.
     writeFile(m_base + QStringLiteral("/.rotavista-written"), "rotavista-written 2");
+    // Where they are kept now: one hidden folder.
+    writeFile(m_base + QStringLiteral("/.rotavista-output/record"), "M rotavista-written 3");
+    writeFile(m_base + QStringLiteral("/.rotavista-output/k1"), "earlier page");
     writeFile(root + QStringLiteral("/secret.txt"), "secret");
     writeFile(root + QStringLiteral("/out-sibling/secret.txt"), "sibling secret");
     QVERIFY(QFile::link(root, m_base + QStringLiteral("/uplink")));
@@ -233,11 +236,15 @@ void TestHttpServer::serve_data()
     // What an export keeps while it writes is no part of the output.
     for (const QByteArray &kept :
          {QByteArray("/.rotavista-journal/k1"), QByteArray("/.rotavista-journal/"), QByteArray("/.rotavista-journal"),
-          QByteArray("/%2Erotavista-journal/index.html"), QByteArray("/sub/../.rotavista-journal/index.html")}) {
+          QByteArray("/%2Erotavista-journal/index.html"), QByteArray("/sub/../.rotavista-journal/index.html"),
+          QByteArray("/.rotavista-output/k1"), QByteArray("/.rotavista-output/"), QByteArray("/.rotavista-output"),
+          QByteArray("/sub/../%2Erotavista-output/k1")}) {
         QTest::newRow(("journal " + kept).constData())
             << getRequest(p + kept) << 404 << QByteArray("File not found") << QByteArray();
     }
-    for (const QByteArray &record : {QByteArray("/.rotavista-written"), QByteArray("/%2Erotavista-written")}) {
+    for (const QByteArray &record :
+         {QByteArray("/.rotavista-written"), QByteArray("/%2Erotavista-written"),
+          QByteArray("/.rotavista-output/record"), QByteArray("/%2Erotavista-output/record")}) {
         QTest::newRow(("record " + record).constData())
             << getRequest(p + record) << 404 << QByteArray("File not found") << QByteArray();
     }
@@ -427,8 +434,9 @@ void TestHttpServer::listingNamesOnlyWhatIsServed()
     const RawResponse r = rawExchange(m_folder.port, getRequest(m_folder.path + "/"));
     QCOMPARE(r.status, 200);
     QVERIFY(r.body.contains("index.html</a>") && r.body.contains("sub</a>") && r.body.contains("images</a>"));
-    for (const QByteArray &refused : {QByteArray("leak.html"), QByteArray("twin.png"), QByteArray("uplink"),
-                                      QByteArray("pipe"), QByteArray(".ssh"), QByteArray(".rotavista-journal")})
+    for (const QByteArray &refused :
+         {QByteArray("leak.html"), QByteArray("twin.png"), QByteArray("uplink"), QByteArray("pipe"), QByteArray(".ssh"),
+          QByteArray(".rotavista-journal"), QByteArray(".rotavista-output")})
         QVERIFY2(!r.body.contains(refused), refused.constData());
     QVERIFY(!rawExchange(m_folder.port, getRequest(m_folder.path + "/sub")).body.contains("inner.png"));
 }
