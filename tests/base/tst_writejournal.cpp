@@ -810,9 +810,6 @@ void TestWriteJournal::logIsNotReadWhole()
     QVERIFY2(bytesReadSoFar() - before < (qint64(16) << 20), qPrintable(QString::number(bytesReadSoFar() - before)));
 }
 
-QTEST_GUILESS_MAIN(TestWriteJournal)
-#include "tst_writejournal.moc"
-
 // The journal the version before kept in its own folder: a killed run's is taken back (above); one
 // that cannot be is left as it was, and so is one that run is still writing; a complete run's is
 // finished. Nothing is written into the records' folder before it is dealt with.
@@ -956,3 +953,6 @@ void TestWriteJournal::recordInTheJournalsFolderIsTakenBack()
     QCOMPARE(readFile(record), QByteArray("record before"));
     QCOMPARE(journalLeftIn(output), QStringList());
 }
+
+QTEST_GUILESS_MAIN(TestWriteJournal)
+#include "tst_writejournal.moc"

@@ -536,7 +536,6 @@ void TestTiff::lzwStopsAtOutputEnd()
     QCOMPARE(out[100], uchar(0xee));
 }
 
-QTEST_GUILESS_MAIN(TestTiff)
 void TestTiff::inflateFillsKnownSizes_data()
 {
     QTest::addColumn<QByteArray>("stream");
@@ -573,4 +572,5 @@ void TestTiff::inflateFillsKnownSizes()
     QCOMPARE(out[size_t(bufferSize)], uchar(0xee)); // nothing written past the buffer
 }
 
+QTEST_GUILESS_MAIN(TestTiff)
 #include "tst_tiff.moc"

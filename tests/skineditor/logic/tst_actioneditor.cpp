@@ -603,9 +603,6 @@ void tst_ActionEditor::highlightClearedAndNoElement()
     QVERIFY(action);
 }
 
-QTEST_MAIN(tst_ActionEditor)
-#include "tst_actioneditor.moc"
-
 void tst_ActionEditor::setLanguageOffersTheProjectTranslations_data()
 {
     QTest::addColumn<QString>("stored");
@@ -671,3 +668,6 @@ void tst_ActionEditor::expertEditButtonsFollowTheirFields()
     field->show();
     QVERIFY(button->isVisible());
 }
+
+QTEST_MAIN(tst_ActionEditor)
+#include "tst_actioneditor.moc"
