@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The log's own file in the journal's folder, as the versions before kept it.
 constexpr char logName[] = "log";
 // Opening starts again when a run that was finishing took the journal away meanwhile.
 constexpr int openAttempts = 16;
@@ -108,16 +110,41 @@ bool writeAll(int descriptor, const QByteArray &bytes)
     return true;
 }
 
-// The names the journal gives the files it keeps.
-QString keptName(int number)
-{
-    return QStringLiteral("k%1").arg(number);
-}
-
+// The kept files' names: the run's id and their number; the versions before named them by their
+// number alone.
 bool isKeptName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^k[0-9]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^([0-9a-f]{16}\\.)?k[0-9]+$"));
     return pattern.match(name).hasMatch();
+}
+
+bool isKeptNameOf(const QString &name, const QString &run)
+{
+    static const QRegularExpression number(QStringLiteral("^k[0-9]+$"));
+    return !run.isEmpty() && name.startsWith(run + QLatin1Char('.'))
+           && number.match(name.mid(run.size() + 1)).hasMatch();
+}
+
+bool isRunId(const QString &id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{16}$"));
+    return pattern.match(id).hasMatch();
+}
+
+// The kinds of the lines of a log, and the one line of a record the journal knows: its last.
+bool isLogKind(const QByteArray &kind)
+{
+    return kind.size() == 1 && QByteArrayLiteral("SCWFDKRO").contains(kind.at(0));
+}
+
+bool isRecordEnd(const QByteArray &kind)
+{
+    return kind == "E";
+}
+
+bool syncDescriptor(int descriptor)
+{
+    return ::fsync(descriptor) == 0;
 }
 
 // A copy of the file where no link can be made (another file system, one without links), with
@@ -196,7 +223,7 @@ bool WzWriteJournal::isRecordInJournal(const QString &path) const
 
 QString WzWriteJournal::logPath() const
 {
-    return childPath(journalFolder(), QLatin1String(logName));
+    return childPath(journalFolder(), QLatin1String(m_logForm == LogForm::InRecord ? recordName : logName));
 }
 
 QString WzWriteJournal::keptPath(const Entry &entry) const
@@ -204,28 +231,41 @@ QString WzWriteJournal::keptPath(const Entry &entry) const
     return childPath(journalFolder(), entry.kept);
 }
 
+QString WzWriteJournal::keptName(int number) const
+{
+    return QStringLiteral("%1.k%2").arg(m_runId).arg(number);
+}
+
 bool WzWriteJournal::open(QString *reason)
 {
     if (!makeFolderLocked(m_folder, reason))
         return false;
     m_folder = resolvedFolder(m_folder);
-    if (!takeOverEarlierJournal(reason))
+    if (!takeOverEarlierLog(earlierFolderName, reason))
         return false;
     Taken taken = Taken::TakenAway;
     for (int attempt = 0; attempt < openAttempts && taken == Taken::TakenAway; ++attempt)
-        taken = takeLog(reason);
+        taken = lockFolder(reason);
     if (taken == Taken::TakenAway)
         *reason = anotherRunText(m_folder);
     if (taken != Taken::Locked)
         return false;
-    if (!takeBackEarlierRun(reason)) {
-        // What it kept stays in its journal, for a run that can take it back.
-        ::close(m_logDescriptor);
-        m_logDescriptor = -1;
+    if (!takeOverEarlierLog(folderName, reason) || !openRecord(reason) || !takeBackEarlierRun(reason)) {
+        // What it kept stays in its journal, for a run that can take it back; what this run made
+        // on the way goes.
+        if (m_recordMade)
+            // file-gate: the journal's own record, reached through the records' folder it holds locked
+            ::unlinkat(m_folderDescriptor, recordName, 0);
+        if (m_folderMade)
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
+            ::rmdir(native(journalFolder()).constData());
+        closeLog();
         return false;
     }
+    m_runId = QString::number(QRandomGenerator::system()->generate64() | (quint64(1) << 63), 16);
     // Who writes the log and where it may write, then the folders made on the way to the journal.
-    std::vector<Entry> first{{Kind::Session, QString(), QString::number(saveTag(), 16)}};
+    std::vector<Entry> first{{Kind::Session, m_runId, QString::number(saveTag(), 16)}};
     QStringList folders{m_folder};
     for (const QString &other : std::as_const(m_otherFolders)) {
         if (!folders.contains(other))
@@ -237,38 +277,125 @@ bool WzWriteJournal::open(QString *reason)
     for (const Entry &entry : first) {
         if (!writeEntry(entry)) {
             *reason = systemReason(logPath(), errno);
-            removeJournal({});
-            ::close(m_logDescriptor);
-            m_logDescriptor = -1;
+            cutLog();
+            closeLog();
             return false;
         }
     }
     return true;
 }
 
-bool WzWriteJournal::takeOverEarlierJournal(QString *reason)
+bool WzWriteJournal::takeOverEarlierLog(const char *folder, QString *reason)
 {
+    m_journalName = folder;
+    m_logForm = LogForm::OwnFile;
     struct stat status
     {
     };
+    // The versions before kept the log in a file of its own: in the records' folder, or in a
+    // folder of the journal's own.
+    const bool ownFolder = folder == earlierFolderName;
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    if (::lstat(native(childPath(m_folder, QLatin1String(earlierFolderName))).constData(), &status) != 0
-        || !S_ISDIR(status.st_mode))
-        return true;
-    m_journalName = earlierFolderName;
-    const Taken taken = takeLog(reason);
-    // Taken away: a run that was finishing there removed it meanwhile.
-    bool done = taken != Taken::Failed;
-    if (taken == Taken::Locked) {
-        done = takeBackEarlierRun(reason);
-        // Left as it was when it cannot be taken back, for a run that can.
-        if (done)
-            removeJournal({});
-        ::close(m_logDescriptor);
-        m_logDescriptor = -1;
+    const bool there = ::lstat(native(ownFolder ? journalFolder() : logPath()).constData(), &status) == 0
+                       && (!ownFolder || S_ISDIR(status.st_mode));
+    bool done = true;
+    if (there) {
+        const Taken taken = takeLog(reason);
+        // Taken away: a run that was finishing there removed it meanwhile.
+        done = taken != Taken::Failed;
+        if (taken == Taken::Locked) {
+            done = takeBackEarlierRun(reason);
+            // Left as it was when it cannot be taken back, for a run that can.
+            if (done)
+                removeEarlierLog({});
+            closeLog();
+        }
     }
     m_journalName = folderName;
+    m_logForm = LogForm::InRecord;
     return done;
+}
+
+WzWriteJournal::Taken WzWriteJournal::lockFolder(QString *reason)
+{
+    const QByteArray folder = native(journalFolder());
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
+    m_folderMade = ::mkdir(folder.constData(), 0700) == 0;
+    if (!m_folderMade && errno != EEXIST) {
+        *reason = systemReason(journalFolder(), errno);
+        return Taken::Failed;
+    }
+    // Something else under the folder's name (a link, a pipe, a file) is not the program's to use.
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return Taken::TakenAway;
+        *reason = systemReason(journalFolder(), errno == ENOTDIR || errno == ELOOP ? EEXIST : errno);
+        return Taken::Failed;
+    }
+    // Held while the run lasts: a second run into the folder must not take this journal for one
+    // that was left behind. The system lets go of it when the process ends, however.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        *reason = error == EWOULDBLOCK ? anotherRunText(m_folder) : systemReason(journalFolder(), error);
+        return Taken::Failed;
+    }
+    // A run that finished meanwhile removed the folder it held: the one locked here is no longer
+    // the journal's.
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (::fstat(descriptor, &held) != 0
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        || ::lstat(folder.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        ::close(descriptor);
+        return Taken::TakenAway;
+    }
+    m_folderDescriptor = descriptor;
+    return Taken::Locked;
+}
+
+bool WzWriteJournal::openRecord(QString *reason)
+{
+    // Made here when missing; a link, a pipe or anything but a file in its place is not the
+    // program's, and is left as it is.
+    constexpr int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // file-gate: the journal's own record, reached through the records' folder it holds locked
+    int descriptor = ::openat(m_folderDescriptor, recordName, flags | O_CREAT | O_EXCL, 0600);
+    m_recordMade = descriptor >= 0;
+    if (descriptor < 0 && errno == EEXIST)
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        descriptor = ::openat(m_folderDescriptor, recordName, flags);
+    struct stat status
+    {
+    };
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = descriptor < 0 && errno != ELOOP ? errno : EEXIST;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        *reason = systemReason(logPath(), error);
+        return false;
+    }
+    m_logDescriptor = descriptor;
+    return true;
+}
+
+void WzWriteJournal::closeLog()
+{
+    if (m_logDescriptor >= 0)
+        ::close(m_logDescriptor);
+    m_logDescriptor = -1;
+    // The folder's lock is the run's until here; it is not while a log of before is taken over.
+    if (m_logForm == LogForm::InRecord && m_folderDescriptor >= 0) {
+        ::close(m_folderDescriptor);
+        m_folderDescriptor = -1;
+    }
 }
 
 WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
@@ -342,28 +469,64 @@ WzWriteJournal::Taken WzWriteJournal::takeLog(QString *reason)
 WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
 {
     EarlierRun run;
+    // Where the reading is: in the record (its lines are its owner's, the journal knows only its
+    // end), just after its end, or in the log.
+    enum class Part { Record, RecordEnded, Log };
+    Part part = m_logForm == LogForm::InRecord ? Part::Record : Part::Log;
+    bool recordLines = false;
+    // Whether the log begins after the line just read: the line naming the run that committed
+    // the record, which stays with it.
+    bool logBeginsAfter = false;
+    bool logLines = false;
     qsizetype lineNumber = 0;
-    const auto damaged = [&run](qsizetype number) {
+    const auto damaged = [&](qsizetype number) {
         run.problem = journalText("its line %1 is damaged").arg(number);
-        run.advice = movedAwayAdvice();
+        run.advice =
+            part == Part::Record ? journalText("Move '%1' away to export into the folder.") : movedAwayAdvice();
+        run.inRecord = part == Part::Record;
         return false;
     };
-    const auto notSealed = [&run] {
+    const auto notSealed = [&] {
         const QString keyProblem = WzUserSeal::problem();
+        run.inRecord = part == Part::Record;
         if (keyProblem.isEmpty()) {
             run.problem = journalText("it was not written by this user's exports (it comes from another "
                                       "account or machine, or the key that sealed it was lost)");
-            run.advice = journalText("Export as the user who ran that export to take it back, or move '%1' "
-                                     "away to keep the folder as it is.");
+            run.advice = run.inRecord ? journalText("Export as the user who wrote it, or move '%1' away to export "
+                                                    "into the folder.")
+                                      : journalText("Export as the user who ran that export to take it back, or "
+                                                    "move '%1' away to keep the folder as it is.");
         } else {
             run.problem = journalText("it cannot be checked, since %1").arg(keyProblem);
             run.advice = journalText("Once the key can be read again, the next export takes it back; or move "
                                      "'%1' away to keep the folder as it is.");
         }
     };
+    WzSealedLineReader *reading = nullptr;
     // One line of the log; false, with the problem noted, ends the reading.
     const auto take = [&](const QList<QByteArray> &fields) {
         ++lineNumber;
+        if (part == Part::Record) {
+            // A log with no record before it begins at once.
+            if (recordLines || !isLogKind(fields.at(0))) {
+                recordLines = true;
+                if (isRecordEnd(fields.at(0)))
+                    part = Part::RecordEnded;
+                return true;
+            }
+            part = Part::Log;
+        } else if (part == Part::RecordEnded) {
+            run.recordEnd = run.logStart = reading->bytesTaken();
+            part = Part::Log;
+        }
+        if (logBeginsAfter) {
+            run.logStart = reading->bytesTaken();
+            logBeginsAfter = false;
+        }
+        const bool firstOfLog = !logLines;
+        logLines = true;
+        if (fields.at(0) == QByteArray(1, char(Kind::Note)))
+            return true;
         if (fields.size() != 3 || fields.at(0).size() != 1)
             return damaged(lineNumber);
         const Kind kind = Kind(fields.at(0).at(0));
@@ -373,10 +536,22 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
         switch (kind) {
         case Kind::Session:
             run.saveTags.insert(kept.toUInt(&tagRead, 16));
+            // A run begun after the one that committed the record.
+            if (m_logForm == LogForm::InRecord)
+                run.committed = false;
             break;
         case Kind::Committed:
+            // The versions before named no run, and marked the end of the log they kept: what
+            // it kept is what goes. Now the record names the run that committed it, and the log
+            // of the next run follows.
+            if (m_logForm == LogForm::InRecord) {
+                if (!firstOfLog || !isRunId(kept))
+                    return damaged(lineNumber);
+                logBeginsAfter = true;
+            }
             run.committed = true;
-            break;
+            run.committedRun = kept;
+            return true;
         case Kind::Folder:
             if (!QFileInfo(path).isAbsolute())
                 break;
@@ -390,10 +565,13 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
                 break;
             run.entries.push_back({kind, path, kept});
             return true;
+        case Kind::Note:
+            return true;
         }
-        return kind == Kind::Committed || tagRead || damaged(lineNumber);
+        return tagRead || damaged(lineNumber);
     };
     WzSealedLineReader reader(take);
+    reading = &reader;
     QByteArray block(readBlock, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(m_logDescriptor, block.data(), size_t(block.size()));
@@ -406,7 +584,18 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
         }
         // A line cut short by the end of the run that wrote it: what it announced never happened.
         if (got == 0) {
-            checkEarlierEntries(run);
+            if (part == Part::RecordEnded)
+                run.recordEnd = run.logStart = reader.bytesTaken();
+            if (logBeginsAfter)
+                run.logStart = reader.bytesTaken();
+            // The record is written whole, by a rename: one without its end is no record of ours.
+            if (part == Part::Record && recordLines) {
+                run.problem = journalText("it ends before its last line");
+                run.advice = journalText("Move '%1' away to export into the folder.");
+                run.inRecord = true;
+            } else {
+                checkEarlierEntries(run);
+            }
             return run;
         }
         if (reader.add(block.constData(), got))
@@ -419,37 +608,52 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
     }
 }
 
-QString WzWriteJournal::unrecordedFile(const std::vector<Entry> &entries) const
+QStringList WzWriteJournal::folderNames() const
 {
+    QStringList names;
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
+    DIR *folder = ::opendir(native(journalFolder()).constData());
+    if (!folder)
+        return {QString()};
+    while (const dirent *item = ::readdir(folder)) {
+        const QString name = QFile::decodeName(item->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    ::closedir(folder);
+    return names;
+}
+
+QString WzWriteJournal::unrecordedFile(const EarlierRun &run) const
+{
+    // The journal's folder holds no more than the record (or a log of its own), a file for each
+    // kept one, those of the committed run, and the saves to the record the run had under way.
     QSet<QString> known{QLatin1String(logName)};
     if (journalFolder() == childPath(m_folder, QLatin1String(folderName)))
-        known.insert(QLatin1String(writtenRecordFileName));
-    for (const Entry &entry : entries) {
+        known.insert(QLatin1String(recordName));
+    const QString recordPath = childPath(childPath(m_folder, QLatin1String(folderName)), QLatin1String(recordName));
+    for (const quint32 tag : run.saveTags)
+        known.insert(QFileInfo(temporarySaveFile(recordPath, tag)).fileName());
+    for (const Entry &entry : run.entries) {
         if (entry.kind == Kind::KeptFile)
             known.insert(entry.kept);
         else if (isRecordInJournal(entry.path))
             known.insert(QFileInfo(entry.path).fileName());
     }
-    // The journal's folder holds no more than the log, a file for each kept one and the record
-    // with the saves to it the run had under way.
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    DIR *folder = ::opendir(native(journalFolder()).constData());
-    if (!folder)
-        return journalFolder();
-    QString unknown;
-    while (const dirent *item = ::readdir(folder)) {
-        const QString name = QFile::decodeName(item->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String("..") && !known.contains(name)) {
-            unknown = childPath(journalFolder(), name);
-            break;
-        }
+    for (const QString &name : folderNames()) {
+        if (!known.contains(name) && !isKeptNameOf(name, run.committedRun))
+            return name.isEmpty() ? journalFolder() : childPath(journalFolder(), name);
     }
-    ::closedir(folder);
-    return unknown;
+    return {};
 }
 
 QString WzWriteJournal::cannotTakeBack(const EarlierRun &run) const
 {
+    if (run.inRecord)
+        return journalText("The record of the exports into '%1' cannot be read here: %2. It was left as it was in "
+                           "'%3'.")
+                   .arg(QDir::toNativeSeparators(m_folder), run.problem, QDir::toNativeSeparators(logPath()))
+               + QLatin1Char(' ') + run.advice.arg(QDir::toNativeSeparators(journalFolder()));
     return journalText("An earlier export into '%1' was stopped before it finished, and its journal cannot be taken "
                        "back here: %2. The journal and the copies of earlier files it kept were left as they were in "
                        "'%3'.")
@@ -491,7 +695,7 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
 {
     EarlierRun earlier = readEarlierRun();
     if (earlier.problem.isEmpty()) {
-        if (const QString unknown = unrecordedFile(earlier.entries); !unknown.isEmpty())
+        if (const QString unknown = unrecordedFile(earlier); !unknown.isEmpty())
             earlier.problem =
                 journalText("it holds '%1', which it did not record").arg(QDir::toNativeSeparators(unknown));
     }
@@ -501,7 +705,7 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
         *reason = cannotTakeBack(earlier);
         return false;
     }
-    // A run that was complete, stopped while it removed its journal, is finished: what it kept
+    // A run that was complete, stopped while it removed what it kept, is finished: what it kept
     // goes. Any other is undone.
     if (!earlier.committed) {
         if (!undoFiles(earlier.entries, earlier.saveTags, Work::TakingBackEarlierRun, reason))
@@ -521,27 +725,58 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
         removeFolders(folders);
     }
     // What it kept goes; for a run that was complete, that is all there is to do, and it is shown.
-    const qsizetype total = qsizetype(earlier.entries.size());
-    qsizetype done = 0;
-    if (earlier.committed)
-        report(Work::FinishingEarlierRun, 0, total);
-    for (const Entry &entry : earlier.entries) {
-        if (entry.kind == Kind::KeptFile)
-            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
-            // calls it
-            ::unlink(native(keptPath(entry)).constData());
-        if (earlier.committed && ++done % progressEvery == 0)
-            report(Work::FinishingEarlierRun, done, total);
+    removeKept(earlier.entries, earlier.committedRun,
+               earlier.committed ? std::optional(Work::FinishingEarlierRun) : std::nullopt);
+    if (m_logForm == LogForm::InRecord) {
+        // The record it was writing when it was stopped, before it took the record's place.
+        for (const quint32 tag : std::as_const(earlier.saveTags))
+            // file-gate: the journal's own record, reached through the records' folder it holds locked
+            ::unlinkat(m_folderDescriptor, QFile::encodeName(QFileInfo(temporarySaveFile(logPath(), tag)).fileName()),
+                       0);
     }
-    if (earlier.committed)
-        report(Work::FinishingEarlierRun, total, total);
-    if (::ftruncate(m_logDescriptor, 0) != 0) {
+    // Cut back to the record it followed, as it was before that run.
+    if (::ftruncate(m_logDescriptor, earlier.logStart) != 0
+        || (m_logForm == LogForm::InRecord && !syncDescriptor(m_logDescriptor))) {
         *reason = systemReason(logPath(), errno);
         return false;
     }
-    m_logLength = 0;
+    m_logStart = m_logLength = earlier.logStart;
+    m_recordEnd = earlier.recordEnd;
     m_undidEarlierRun = m_undidEarlierRun || (!earlier.committed && !earlier.entries.empty());
     return true;
+}
+
+void WzWriteJournal::removeKept(const std::vector<Entry> &entries, const QString &committedRun,
+                                std::optional<Work> work)
+{
+    QStringList kept;
+    for (const Entry &entry : entries) {
+        if (entry.kind == Kind::KeptFile)
+            kept << entry.kept;
+    }
+    // A committed run's kept files are named by its id; the log that named them one by one is gone.
+    if (!committedRun.isEmpty()) {
+        for (const QString &name : folderNames()) {
+            if (isKeptNameOf(name, committedRun))
+                kept << name;
+        }
+    }
+    const qsizetype total = kept.size();
+    // Nothing to show when nothing was kept.
+    if (total == 0)
+        work.reset();
+    if (work)
+        report(*work, 0, total);
+    qsizetype done = 0;
+    for (const QString &name : std::as_const(kept)) {
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        ::unlink(native(childPath(journalFolder(), name)).constData());
+        if (work && ++done % progressEvery == 0)
+            report(*work, done, total);
+    }
+    if (work)
+        report(*work, total, total);
 }
 
 bool WzWriteJournal::mayUndo(const QString &path, const QStringList &folders, QHash<QString, bool> &parentsChecked)
@@ -632,6 +867,11 @@ bool WzWriteJournal::aboutToChange(const QString &path, bool replacingLink, QStr
         replacingLink ? childPath(resolvedFolder(folder), QFileInfo(clean(path)).fileName()) : writtenPath(path);
     if (m_recorded.contains(target))
         return true;
+    // The journal's own folder is written by the journal alone.
+    if (QFileInfo(target).absolutePath() == journalFolder()) {
+        *reason = systemReason(target, EPERM);
+        return false;
+    }
     struct stat status
     {
     };
@@ -712,36 +952,141 @@ void WzWriteJournal::unrecord()
 
 bool WzWriteJournal::writeEntry(const Entry &entry)
 {
-    const QByteArray sealed =
-        WzSealedLines::line({QByteArray(1, char(entry.kind)), WzSealedLines::field(entry.kept.toLatin1()),
-                             WzSealedLines::pathField(entry.path)});
-    if (writeAll(m_logDescriptor, sealed)) {
-        m_logLength += sealed.size();
+    return appendLine(WzSealedLines::line({QByteArray(1, char(entry.kind)), WzSealedLines::field(entry.kept.toLatin1()),
+                                           WzSealedLines::pathField(entry.path)}));
+}
+
+bool WzWriteJournal::appendLine(const QByteArray &line)
+{
+    if (writeAll(m_logDescriptor, line)) {
+        m_logLength += line.size();
         return true;
     }
     // A line cut short (a full disk) would spoil the next one: it goes, or the log takes no more.
     const int error = errno;
-    if (::ftruncate(m_logDescriptor, m_logLength) != 0) {
-        ::close(m_logDescriptor);
-        m_logDescriptor = -1;
-    }
+    if (::ftruncate(m_logDescriptor, m_logLength) != 0)
+        closeLog();
     errno = error;
     return false;
 }
 
-void WzWriteJournal::commit()
+bool WzWriteJournal::note(const QList<QByteArray> &fields, QString *reason)
 {
     QMutexLocker locker(&m_mutex);
-    finish(false);
+    if (m_finished || !isOpen()) {
+        *reason = m_error.isEmpty() ? journalText("The export's journal is closed.") : m_error;
+        return false;
+    }
+    if (appendLine(WzSealedLines::line(QList<QByteArray>{QByteArray(1, char(Kind::Note))} + fields)))
+        return true;
+    *reason = systemReason(logPath(), errno);
+    return false;
+}
+
+bool WzWriteJournal::setRecord(const QByteArray &sealedLines, QString *reason)
+{
+    bool ended = false;
+    WzSealedLineReader reader([&ended](const QList<QByteArray> &fields) {
+        if (ended || isLogKind(fields.at(0)))
+            return false;
+        ended = isRecordEnd(fields.at(0));
+        return true;
+    });
+    if (!reader.add(sealedLines.constData(), sealedLines.size()) || !ended
+        || reader.bytesTaken() != sealedLines.size()) {
+        *reason = systemReason(logPath(), EINVAL);
+        return false;
+    }
+    QMutexLocker locker(&m_mutex);
+    m_newRecord = sealedLines;
+    return true;
+}
+
+bool WzWriteJournal::commit()
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_finished || !isOpen())
+        return false;
+    QString reason;
+    if (!writeCommittedRecord(&reason)) {
+        m_error =
+            journalText("The record '%1' could not be written: %2").arg(QDir::toNativeSeparators(logPath()), reason);
+        finish();
+        return false;
+    }
+    // The run counts from the rename on: a run stopped while its kept files go is finished by the
+    // next one, by its id.
+    m_finished = true;
+    ::close(m_logDescriptor);
+    m_logDescriptor = -1;
+    removeKept(m_entries, {}, Work::FinishingThisRun);
+    // No record to keep (a journal with no record's owner): nothing of the run stays.
+    if (!m_newRecord && m_recordEnd == 0) {
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        ::unlinkat(m_folderDescriptor, recordName, 0);
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        ::rmdir(native(journalFolder()).constData());
+    }
+    closeLog();
+    return true;
+}
+
+bool WzWriteJournal::writeCommittedRecord(QString *reason)
+{
+    const QString savePath = temporarySaveFile(logPath(), saveTag());
+    const QByteArray saveName = QFile::encodeName(QFileInfo(savePath).fileName());
+    // Made anew: whatever stands in its place is not the program's.
+    const int save =
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        ::openat(m_folderDescriptor, saveName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (save < 0) {
+        *reason = systemReason(savePath, errno);
+        return false;
+    }
+    // The record as given, or as it was before the log; then the committed run's id.
+    bool written = true;
+    if (m_newRecord) {
+        written = writeAll(save, *m_newRecord);
+    } else {
+        QByteArray block(readBlock, Qt::Uninitialized);
+        for (qint64 at = 0; written && at < m_recordEnd;) {
+            const ssize_t got =
+                ::pread(m_logDescriptor, block.data(), size_t(std::min<qint64>(readBlock, m_recordEnd - at)), at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0)
+                errno = EIO;
+            written = got > 0 && writeAll(save, block.left(got));
+            at += std::max<ssize_t>(got, 0);
+        }
+    }
+    written = written
+              && writeAll(save, WzSealedLines::line({QByteArray(1, char(Kind::Committed)), m_runId.toLatin1(), "-"}))
+              && ::fdatasync(save) == 0;
+    const int error = errno;
+    ::close(save);
+    // The rename is the commit: the record before, with the log, or the new one, never a part.
+    // file-gate: the journal's own record, reached through the records' folder it holds locked
+    if (!written || ::renameat(m_folderDescriptor, saveName.constData(), m_folderDescriptor, recordName) != 0) {
+        *reason = systemReason(savePath, written ? errno : error);
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        ::unlinkat(m_folderDescriptor, saveName.constData(), 0);
+        return false;
+    }
+    if (!syncDescriptor(m_folderDescriptor))
+        qCWarning(lcJournal, "The folder '%s' could not be synced: %s", qPrintable(journalFolder()),
+                  std::strerror(errno));
+    return true;
 }
 
 void WzWriteJournal::rollBack()
 {
     QMutexLocker locker(&m_mutex);
-    finish(true);
+    finish();
 }
 
-void WzWriteJournal::finish(bool undoRun)
+void WzWriteJournal::finish()
 {
     if (m_finished)
         return;
@@ -749,42 +1094,48 @@ void WzWriteJournal::finish(bool undoRun)
     // A journal this run could not open is another run's, or one to undo later: it stays.
     if (isOpen()) {
         QString reason;
-        if (undoRun && !undoFiles(m_entries, {}, Work::TakingBackThisRun, &reason)) {
+        if (!undoFiles(m_entries, {}, Work::TakingBackThisRun, &reason)) {
             // What could not be put back stays kept, for the next run into the folder.
             qCWarning(lcJournal, "%s", qPrintable(reason));
         } else {
-            // Complete from the mark on: a run stopped while the kept files go is finished by the
-            // next one, not undone. Undone, it has nothing left to undo.
-            if (!undoRun && !writeEntry({Kind::Committed, {}, {}}) && ::ftruncate(m_logDescriptor, 0) != 0)
-                qCWarning(lcJournal, "The journal '%s' could not be closed: %s", qPrintable(logPath()),
-                          std::strerror(errno));
-            removeJournal(m_entries);
+            removeKept(m_entries, {}, std::nullopt);
+            cutLog();
         }
-        if (m_logDescriptor >= 0)
-            ::close(m_logDescriptor);
-        m_logDescriptor = -1;
+        closeLog();
     }
-    if (undoRun)
-        removeFolders(m_entries);
+    removeFolders(m_entries);
 }
 
-void WzWriteJournal::removeJournal(const std::vector<Entry> &entries)
+void WzWriteJournal::cutLog()
+{
+    if (::ftruncate(m_logDescriptor, m_logStart) != 0 || !syncDescriptor(m_logDescriptor)) {
+        qCWarning(lcJournal, "The journal '%s' could not be cut back: %s", qPrintable(logPath()), std::strerror(errno));
+        return;
+    }
+    m_logLength = m_logStart;
+    if (m_recordEnd == 0) {
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        ::unlinkat(m_folderDescriptor, recordName, 0);
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        ::rmdir(native(journalFolder()).constData());
+    }
+}
+
+void WzWriteJournal::removeEarlierLog(const std::vector<Entry> &entries)
 {
     // The log is still this run's while the kept files go, so no other run's can be taken for
     // them; it goes last, once it names nothing that is still there.
-    for (const Entry &entry : entries) {
-        if (entry.kind == Kind::KeptFile)
-            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
-            // calls it
-            ::unlink(native(keptPath(entry)).constData());
-    }
+    removeKept(entries, {}, std::nullopt);
     if (m_logDescriptor >= 0 && ::ftruncate(m_logDescriptor, 0) != 0)
         qCWarning(lcJournal, "The journal '%s' could not be emptied: %s", qPrintable(logPath()), std::strerror(errno));
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     ::unlink(native(logPath()).constData());
-    // Another run may have begun its journal here since: then it stays.
-    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
-    ::rmdir(native(journalFolder()).constData());
+    // Its own folder goes with it, unless another run has begun its journal there since.
+    if (m_journalName == earlierFolderName)
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        ::rmdir(native(journalFolder()).constData());
 }
 
 bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, Work work,

@@ -144,9 +144,12 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     // A cancel that came while the last step ran still stops the run before it counts.
     if (result == Done && progress && progress->isCanceled())
         result = Canceled;
-    if (journal && result == Done)
-        journal->commit();
-    else if (journal)
+    // The journal's commit puts the record in place: a full disk there takes the run back.
+    if (journal && result == Done && !journal->commit()) {
+        m_errors.append(exportText("The output folder cannot be written: %1").arg(journal->errorString()));
+        result = WriteFailed;
+    }
+    if (journal)
         journal->rollBack();
     m_journal = nullptr;
     // Nothing of the run was published; what was, was told.
@@ -193,6 +196,8 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
                                    ? tr("Finishing an earlier export that was stopped")
                                : work == WzWriteJournal::Work::TakingBackEarlierRun
                                    ? tr("Taking back an earlier export that was stopped")
+                               : work == WzWriteJournal::Work::FinishingThisRun
+                                   ? tr("Removing the copies of the files this export replaced")
                                    : tr("Taking back what this export wrote"));
             progress->setMaximum(int(std::min<qsizetype>(total, INT_MAX)));
         }

@@ -42,6 +42,14 @@ constexpr char recordPart = 'P';
 constexpr char recordFile = 'H';
 constexpr char recordSource = 'I';
 constexpr char recordEnd = 'E';
+// The line a run's log holds, after the end, for the part the run opened.
+constexpr char runOpened = 'O';
+
+bool isRecordKind(char kind)
+{
+    return kind == recordHeader || kind == recordPart || kind == recordFile || kind == recordSource
+           || kind == recordEnd;
+}
 
 QByteArray kindName(WzWrittenFiles::Kind kind)
 {
@@ -75,9 +83,16 @@ WzWrittenFiles::WzWrittenFiles(const QString &folder)
 
 void WzWrittenFiles::read()
 {
-    // Until an export commits here, the record is where the version before kept it.
+    // Until an export commits here, the record is where the version before kept it; a run under
+    // way here may have begun its log in the record's place meanwhile.
     // file-gate: the program's own record in the output's folder, only looked at here; the gate below reads it
-    const QString path = QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink() ? m_path : m_earlierPath;
+    const bool here = QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink();
+    if (!here || readFile(m_path) == Found::LogAlone)
+        readFile(m_earlierPath);
+}
+
+WzWrittenFiles::Found WzWrittenFiles::readFile(const QString &path)
+{
     // The output folder may hold anything (a received project's): only a regular file, not
     // through a link, goes to the reader, and each line is read only once the one before is
     // known to be this user's.
@@ -85,23 +100,36 @@ void WzWrittenFiles::read()
     gate.allowFiles({path});
     const std::unique_ptr<QFile> file = gate.openFile(path).takeDevice();
     if (!file)
-        return;
+        return Found::NoRecord;
+    if (file->atEnd())
+        return Found::LogAlone;
     const QByteArray earlierHeader = QByteArray(recordMagic) + ' ' + earlierRecordVersion + ' ';
-    const bool whole = file->peek(earlierHeader.size()) == earlierHeader ? readEarlierVersion(*file) : readLines(*file);
+    bool logAlone = false;
+    const bool whole =
+        file->peek(earlierHeader.size()) == earlierHeader ? readEarlierVersion(*file) : readLines(*file, &logAlone);
     if (!whole)
         m_parts.clear();
+    return whole ? Found::Record : logAlone ? Found::LogAlone : Found::NoRecord;
 }
 
-bool WzWrittenFiles::readLines(QIODevice &file)
+bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
 {
     QCryptographicHash linesBefore(WzDigest::algorithm);
     bool started = false;
     bool ended = false;
+    bool opened = false;
     Part *current = nullptr;
     WzSealedLineReader reader([&](const QList<QByteArray> &fields) {
         const QByteArray &kind = fields.at(0);
-        if (ended || kind.size() != 1 || (!started && kind.at(0) != recordHeader))
+        if (kind.size() != 1 || (!started && kind.at(0) != recordHeader)) {
+            // A log with no record before it: a run's, begun where there was none.
+            *logAlone = !started && kind.size() == 1 && !isRecordKind(kind.at(0));
             return false;
+        }
+        // After the end, the log of a run under way (or stopped) into the folder: nothing of the
+        // record's but the part that run opened.
+        if (ended)
+            return takeLogLine(fields, &opened);
         bool known = true;
         switch (kind.at(0)) {
         case recordHeader:
@@ -141,9 +169,27 @@ bool WzWrittenFiles::readLines(QIODevice &file)
             break;
         total += got;
         if (!reader.add(block.constData(), got))
-            return false;
+            return opened;
     }
     return ended && reader.status() == WzSealedLineReader::Status::Reading && file.atEnd();
+}
+
+bool WzWrittenFiles::takeLogLine(const QList<QByteArray> &fields, bool *opened)
+{
+    const char kind = fields.at(0).at(0);
+    if (isRecordKind(kind))
+        return false;
+    if (kind != runOpened)
+        return true;
+    // The part the run opened; the rest of the log is the journal's to read.
+    const QString output = fields.size() == 4 ? WzSealedLines::pathOf(fields.at(2)) : QString();
+    if (output.isEmpty() || (fields.at(1) != "page" && fields.at(1) != "package"))
+        return false;
+    Part *opening = part(output, kindNamed(fields.at(1)));
+    opening->open = true;
+    opening->project = WzSealedLines::unfield(fields.at(3));
+    *opened = true;
+    return false;
 }
 
 bool WzWrittenFiles::readEarlierVersion(QIODevice &file)
@@ -292,6 +338,9 @@ bool WzWrittenFiles::claims(const QString &path, const Part *except) const
 
 bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
 {
+    // With a journal, the record takes its place when the run commits, with the run's writes.
+    if (journal)
+        return journal->setRecord(text(), reason);
     // Put in its place whole, as it is read: whatever stands there, a link included, is replaced,
     // never written through.
     // file-gate: the program's own record in the output's folder, put in place by a rename that replaces whatever
@@ -301,11 +350,8 @@ bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
         *reason = exportText("the record '%1' could not be written: %2").arg(QDir::toNativeSeparators(m_path), why);
         return false;
     };
-    if (journal && (!journal->aboutToWrite(file.temporaryName(), reason) || !journal->aboutToReplace(m_path, reason)))
-        return false;
-    // Without a journal, the record's folder may be missing still.
     // file-gate: the program's own folder for its records in the output's folder
-    if (!journal && !QDir().mkpath(QFileInfo(m_path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return failed(exportText("its folder cannot be made"));
     if (!file.open())
         return failed(file.errorString());
@@ -323,6 +369,10 @@ bool WzWrittenFiles::open(const QString &output, Kind kind, const QByteArray &pr
     Part *mine = part(output, kind);
     mine->open = true;
     mine->project = project;
+    // With a journal, the part is marked open in the run's log, after the record.
+    if (journal) {
+        return journal->note({kindName(kind), WzSealedLines::pathField(output), WzSealedLines::field(project)}, reason);
+    }
     return write(journal, reason);
 }
 

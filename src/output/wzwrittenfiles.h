@@ -37,7 +37,8 @@ QString cleanAbsolute(const QString &path);
 // (WzSealedLines), its last sealing the digest of those before it: one that came with a received
 // folder, or any other that is not this user's, cut short or put together from others, is no
 // record, found out line by line as it is read; it names no folder of the user's and no number
-// of the file system.
+// of the file system. The journal of a run into the folder (WzWriteJournal) appends its log after
+// that last line, the part the run opened among it, and writes the record the commit hands it.
 class WzWrittenFiles
 {
 public:
@@ -65,17 +66,18 @@ public:
     QList<Recorded> recordedFiles() const;
 
     // Marks the part of an output's (its configuration file's name) export of a kind open, as the
-    // project with that tag's, and writes the record: from here until commit the part is reused
-    // by nothing. False with the reason when the record cannot be written.
+    // project with that tag's, in the journal's log after the record (without a journal, in the
+    // record, written anew): from here until commit the part is reused by nothing. False with the
+    // reason when that cannot be written.
     bool open(const QString &output, Kind kind, const QByteArray &project, WzWriteJournal *journal, QString *reason);
     // The export is complete: its part now holds files (absolute paths, each with the key it was
     // made from or empty) and the digests of the sources it read (fingerprint to digest). Takes
     // away what the part held before that is not among files, lies inside one of folders, is
     // still as written, is claimed by no other part here or in others (the records of other
     // folders the export wrote into) and that mayRemove allows; the parts of the outputs named
-    // stale (outputs their project no longer has) go the same way, whole. Then writes the record.
-    // False with the reason when the journal cannot record a removal, or the record cannot be
-    // written.
+    // stale (outputs their project no longer has) go the same way, whole. Then writes the record,
+    // or, with a journal, hands it to the journal, whose commit puts it in place. False with the
+    // reason when the journal cannot record a removal, or the record cannot be written.
     bool commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
                 const QStringList &folders, const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal,
                 QString *reason, const std::function<bool(const QString &path)> &mayRemove = {},
@@ -113,9 +115,19 @@ private:
         QMap<QByteArray, QByteArray> sources;
     };
 
+    enum class Found {
+        Record,
+        NoRecord,
+        LogAlone, // nothing but the log of a run, begun where there was no record
+    };
     void read();
-    // Reads the record's lines; false when they are no whole record of this user's.
-    bool readLines(QIODevice &file);
+    Found readFile(const QString &path);
+    // Reads the record's lines; false when they are no whole record of this user's (logAlone
+    // when they are a run's log alone).
+    bool readLines(QIODevice &file, bool *logAlone);
+    // A line of the log after the record's end: notes the part the run opened (opened), and
+    // whether the reading goes on; a line of the record's own kinds there makes it no record.
+    bool takeLogLine(const QList<QByteArray> &fields, bool *opened);
     // Reads a record of the version before, as the outputs it wrote keep it until their next export.
     bool readEarlierVersion(QIODevice &file);
     // Take a line's part, file or source; null or false when the line holds no such part or file.

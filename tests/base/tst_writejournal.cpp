@@ -60,6 +60,27 @@ bool killedAfter(const std::function<bool()> &work)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+QString recordsFolder(const QString &output)
+{
+    return output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
+}
+
+QString recordIn(const QString &output)
+{
+    return recordsFolder(output) + QLatin1Char('/') + QLatin1String(WzWriteJournal::recordName);
+}
+
+// Where the version before kept the log, beside the record.
+QString earlierLogIn(const QString &output)
+{
+    return recordsFolder(output) + QStringLiteral("/log");
+}
+
+QByteArray sealedLine(const QByteArray &line)
+{
+    return line + ' ' + WzUserSeal::of(line) + '\n';
+}
+
 } // namespace
 
 class TestWriteJournal : public QObject
@@ -81,11 +102,13 @@ private slots:
     void runsAtOnceNeverUndoEachOther();
     void writeThatCannotBeRecordedIsRefused_data();
     void writeThatCannotBeRecordedIsRefused();
+    void logThatIsNoFileIsRefused_data();
     void logThatIsNoFileIsRefused();
     void journalOfAnotherFolderIsNotObeyed_data();
     void journalOfAnotherFolderIsNotObeyed();
     void journalWithSomethingOfAStrangersIsKept_data();
     void journalWithSomethingOfAStrangersIsKept();
+    void logIsNotReadWhole_data();
     void logIsNotReadWhole();
     void runKilledWhileTakingBackIsTakenBackByTheNext();
     void killedRunIsTakenBackWhereverItWrote_data();
@@ -99,6 +122,7 @@ private slots:
     void journalOfTheVersionBeforeIsTakenOver();
     void recordsFolderThatIsNoFolderIsRefused_data();
     void recordsFolderThatIsNoFolderIsRefused();
+    void recordInTheJournalsFolderIsTakenBack_data();
     void recordInTheJournalsFolderIsTakenBack();
 };
 
@@ -458,21 +482,26 @@ void TestWriteJournal::killedRunIsTakenBackWhereverItWrote()
 // that is not this user's sends the user to the account that ran it.
 void TestWriteJournal::journalThatCannotBeTakenBackSaysWhatToDo_data()
 {
+    QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("strangers");
-    QTest::newRow("sealed by another account") << true;
-    QTest::newRow("this user's, with a file it did not record") << false;
+    QTest::newRow("sealed by another account") << "another's" << true;
+    QTest::newRow("sealed by another account, after this user's record") << "another's after a record" << true;
+    QTest::newRow("this user's, with a file it did not record") << "a file" << false;
 }
 
 void TestWriteJournal::journalThatCannotBeTakenBackSaysWhatToDo()
 {
+    QFETCH(QString, state);
     QFETCH(bool, strangers);
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
-    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
-    if (strangers) {
-        QVERIFY(writeFile(journalFolder + QStringLiteral("/log"),
-                          "F - " + QFile::encodeName(output + QStringLiteral("/a.js"))
-                              + " 0123456789abcdef0123456789abcdef\n"));
+    const QString journalFolder = recordsFolder(output);
+    const QByteArray strangersLine =
+        "F - " + QFile::encodeName(output + QStringLiteral("/a.js")) + " 0123456789abcdef0123456789abcdef\n";
+    if (state == QLatin1String("another's")) {
+        QVERIFY(writeFile(recordIn(output), strangersLine));
+    } else if (state == QLatin1String("another's after a record")) {
+        QVERIFY(writeFile(recordIn(output), sealedLine("M record") + sealedLine("E end") + strangersLine));
     } else {
         QVERIFY(killedAfter([&] {
             auto *journal = new WzWriteJournal(output);
@@ -486,7 +515,7 @@ void TestWriteJournal::journalThatCannotBeTakenBackSaysWhatToDo()
     QVERIFY2(said.contains(QStringLiteral("move '%1' away").arg(QDir::toNativeSeparators(journalFolder)),
                            Qt::CaseInsensitive),
              qPrintable(said));
-    QCOMPARE(said.contains(QStringLiteral("as the user who ran that export")), strangers);
+    QCOMPARE(said.contains(QStringLiteral("Export as the user who")), strangers);
 }
 
 // A run killed while it removed what it had kept, once complete, is finished by the next one,
@@ -497,21 +526,20 @@ void TestWriteJournal::finishingACompleteRunIsShown()
     const QString output = dir.filePath(QStringLiteral("output"));
     for (int i = 0; i < 600; ++i)
         QVERIFY(writeFile(output + QStringLiteral("/tiles/t%1.jpg").arg(i), "old tile"));
+    // Killed once its commit took effect, as the kept files were about to go.
     QVERIFY(killedAfter([&] {
-        auto *journal = new WzWriteJournal(output);
+        auto *journal = new WzWriteJournal(output, {}, [](WzWriteJournal::Work work, qsizetype, qsizetype) {
+            if (work == WzWriteJournal::Work::FinishingThisRun)
+                ::_exit(0);
+        });
         for (int i = 0; i < 600; ++i) {
             if (!journaledWrite(*journal, output + QStringLiteral("/tiles/t%1.jpg").arg(i), "new tile"))
                 return false;
         }
-        return true;
+        journal->commit();
+        return false;
     }));
-    // Its last line says it was complete, as commit writes it before the kept files go.
-    {
-        QFile log(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log"));
-        QVERIFY(log.open(QIODevice::Append));
-        const QByteArray line = "C - -";
-        QVERIFY(log.write(line + ' ' + WzUserSeal::of(line) + '\n') > 0);
-    }
+    QCOMPARE(journalLeftIn(output).size(), 600);
     QList<QPair<WzWriteJournal::Work, qsizetype>> shown;
     WzWriteJournal next(output, {}, [&](WzWriteJournal::Work work, qsizetype done, qsizetype) {
         shown.append({work, done});
@@ -682,14 +710,22 @@ void TestWriteJournal::writeThatCannotBeRecordedIsRefused()
                                                                     {QStringLiteral("player.js"), "old player"}}));
 }
 
-// A pipe in the log's place (the output folder may hold anything) would hold the run for good
-// when read: the journal is refused, naming the log, and the pipe stays.
+// A pipe in the record's place, or in the log's where the version before kept it (the output
+// folder may hold anything), would hold the run for good when read: the journal is refused,
+// naming it, and the pipe stays.
+void TestWriteJournal::logThatIsNoFileIsRefused_data()
+{
+    QTest::addColumn<bool>("earlierLog");
+    QTest::newRow("the record") << false;
+    QTest::newRow("the log of the version before") << true;
+}
+
 void TestWriteJournal::logThatIsNoFileIsRefused()
 {
+    QFETCH(bool, earlierLog);
     QTemporaryDir dir;
-    const QString journalFolder = dir.filePath(QLatin1String(WzWriteJournal::folderName));
-    QVERIFY(QDir().mkpath(journalFolder));
-    const QString log = journalFolder + QStringLiteral("/log");
+    QVERIFY(QDir().mkpath(recordsFolder(dir.path())));
+    const QString log = earlierLog ? earlierLogIn(dir.path()) : recordIn(dir.path());
     QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
     {
         WzWriteJournal journal(dir.path());
@@ -738,14 +774,14 @@ void TestWriteJournal::journalOfAnotherFolderIsNotObeyed()
     QStringList encoded = fields;
     encoded[2] = QString::fromLatin1(QFile::encodeName(fields.at(2)).toPercentEncoding("/"));
     const QByteArray log = encoded.join(u' ').toUtf8() + '\n';
-    QVERIFY(writeFile(journalFolder + QStringLiteral("/log"), log));
+    QVERIFY(writeFile(recordIn(output), log));
     WzWriteJournal journal(output, victimFolderWritten ? QStringList{elsewhere} : QStringList());
     QVERIFY(!journal.isOpen());
     QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(journalFolder)),
              qPrintable(journal.errorString()));
     QCOMPARE(readFile(victim), QByteArray("photograph"));
     QCOMPARE(readFile(journalFolder + QStringLiteral("/k1")), QByteArray("the stranger's"));
-    QCOMPARE(readFile(journalFolder + QStringLiteral("/log")), log);
+    QCOMPARE(readFile(recordIn(output)), log);
 }
 
 // A killed run of this user's whose journal got a line or a file of someone else's is not taken
@@ -777,7 +813,7 @@ void TestWriteJournal::journalWithSomethingOfAStrangersIsKept()
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
     if (strangersLine) {
-        QFile log(journalFolder + QStringLiteral("/log"));
+        QFile log(recordIn(output));
         QVERIFY(log.open(QIODevice::Append));
         QVERIFY(log.write("F - " + QFile::encodeName(output + QStringLiteral("/made.js")) + " 0123\n") > 0);
     } else {
@@ -791,15 +827,23 @@ void TestWriteJournal::journalWithSomethingOfAStrangersIsKept()
     QCOMPARE(folderContents(output), left);
 }
 
-// The log of a journal left behind is read line by line and no further than a line can be long:
-// a planted log of a gigabyte (sparse, so it costs no disk) is not read whole.
+// The log of a journal left behind, and the record before it, are read line by line and no
+// further than a line can be long: a planted one of a gigabyte (sparse, so it costs no disk) is
+// not read whole; nor is a log where the version before kept it.
+void TestWriteJournal::logIsNotReadWhole_data()
+{
+    QTest::addColumn<bool>("earlierLog");
+    QTest::newRow("the record") << false;
+    QTest::newRow("the log of the version before") << true;
+}
+
 void TestWriteJournal::logIsNotReadWhole()
 {
+    QFETCH(bool, earlierLog);
     QTemporaryDir dir;
-    const QString journalFolder = dir.filePath(QLatin1String(WzWriteJournal::folderName));
-    QVERIFY(QDir().mkpath(journalFolder));
+    QVERIFY(QDir().mkpath(recordsFolder(dir.path())));
     {
-        QFile log(journalFolder + QStringLiteral("/log"));
+        QFile log(earlierLog ? earlierLogIn(dir.path()) : recordIn(dir.path()));
         QVERIFY(log.open(QIODevice::WriteOnly));
         QVERIFY(log.resize(qint64(1) << 30));
     }
@@ -810,23 +854,31 @@ void TestWriteJournal::logIsNotReadWhole()
     QVERIFY2(bytesReadSoFar() - before < (qint64(16) << 20), qPrintable(QString::number(bytesReadSoFar() - before)));
 }
 
-// The journal the version before kept in its own folder: a killed run's is taken back (above); one
-// that cannot be is left as it was, and so is one that run is still writing; a complete run's is
-// finished. Nothing is written into the records' folder before it is dealt with.
+// The journals the versions before kept, in their own folder or as a log of its own beside the
+// record: a killed run's is taken back (above); one that cannot be is left as it was, and so is
+// one that run is still writing (its lock on its log held); a complete run's is finished. Nothing
+// is written into the records' folder before it is dealt with.
 void TestWriteJournal::journalOfTheVersionBeforeIsTakenOver_data()
 {
     QTest::addColumn<QString>("state");
-    QTest::newRow("sealed by another account") << "another's";
-    QTest::newRow("held by a run of the version before") << "held";
-    QTest::newRow("complete, its kept files not yet gone") << "complete";
+    QTest::addColumn<bool>("besideTheRecord");
+    for (const bool beside : {false, true}) {
+        const char *where = beside ? "beside the record" : "in its own folder";
+        QTest::addRow("sealed by another account, %s", where) << "another's" << beside;
+        QTest::addRow("held by a run of the version before, %s", where) << "held" << beside;
+        QTest::addRow("complete, its kept files not yet gone, %s", where) << "complete" << beside;
+    }
 }
 
 void TestWriteJournal::journalOfTheVersionBeforeIsTakenOver()
 {
     QFETCH(QString, state);
+    QFETCH(bool, besideTheRecord);
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
-    const QString earlier = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::earlierFolderName);
+    const QString earlier = besideTheRecord
+                                ? recordsFolder(output)
+                                : output + QLatin1Char('/') + QLatin1String(WzWriteJournal::earlierFolderName);
     const QString replaced = output + QStringLiteral("/page.html");
     QVERIFY(writeFile(earlier + QStringLiteral("/k1"), "before"));
     QVERIFY(writeFile(replaced, "after"));
@@ -863,7 +915,8 @@ void TestWriteJournal::journalOfTheVersionBeforeIsTakenOver()
                  QStringList{QStringLiteral("page.html")});
     } else {
         QCOMPARE(folderContents(output), before);
-        QVERIFY(!QFileInfo::exists(output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)));
+        if (!besideTheRecord)
+            QVERIFY(!QFileInfo::exists(recordsFolder(output)));
     }
 }
 
@@ -908,49 +961,42 @@ void TestWriteJournal::recordsFolderThatIsNoFolderIsRefused()
     QCOMPARE(QFileInfo(records).isSymLink(), kind == QLatin1String("link"));
 }
 
-// The output's record lives in the journal's folder and is written by the run as any other file:
-// a run killed while it replaced the record, a save to it under way, is taken back, the record
-// before coming back; the record itself is never taken for a stranger's file.
+// The version before wrote the record through its journal as any other file, its log beside it:
+// a run of that version killed while it replaced the record, a save to it under way, is taken
+// back, the record before coming back, and the record is never taken for a stranger's file.
+void TestWriteJournal::recordInTheJournalsFolderIsTakenBack_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("killed before the save took the record's place") << false;
+    QTest::newRow("killed after the save took the record's place") << true;
+}
+
 void TestWriteJournal::recordInTheJournalsFolderIsTakenBack()
 {
+    QFETCH(bool, replaced);
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
-    const QString record = output + QLatin1Char('/') + QLatin1String(writtenRecordName);
-    QVERIFY(writeFile(record, "record before"));
-    QVERIFY(killedAfter([&] {
-        auto *journal = new WzWriteJournal(output);
-        WzReplacingFile file(record);
-        QString reason;
-        if (!journal->aboutToWrite(file.temporaryName(), &reason) || !journal->aboutToReplace(record, &reason))
-            return false;
-        if (!file.open() || file.write("record of the run") <= 0 || !file.flush())
-            return false;
-        // Killed before the save took the record's place, and again after it did.
-        return QFile::exists(file.temporaryName());
-    }));
-    QVERIFY(!journalLeftIn(output).isEmpty());
+    const QString record = recordIn(output);
+    const QString save = recordsFolder(output) + QStringLiteral("/.record.1234abcd.part");
+    const QByteArray recordBefore = sealedLine("M rotavista-written 3") + sealedLine("E digest");
+    QVERIFY(writeFile(recordsFolder(output) + QStringLiteral("/k1"), recordBefore));
+    QVERIFY(writeFile(record, replaced ? QByteArray("record of the run") : recordBefore));
+    if (!replaced)
+        QVERIFY(writeFile(save, "record of the"));
+    QByteArray log;
+    for (const QByteArray &line :
+         {QByteArray("S 1234abcd -"), "W - " + QFile::encodeName(output).toPercentEncoding("/"),
+          "F - " + QFile::encodeName(save).toPercentEncoding("/"),
+          "K k1 " + QFile::encodeName(record).toPercentEncoding("/")})
+        log += sealedLine(line);
+    QVERIFY(writeFile(earlierLogIn(output), log));
     {
         WzWriteJournal next(output);
         QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
         QVERIFY(next.undidEarlierRun());
         next.commit();
     }
-    QCOMPARE(readFile(record), QByteArray("record before"));
-    QCOMPARE(journalLeftIn(output), QStringList());
-    QVERIFY(killedAfter([&] {
-        auto *journal = new WzWriteJournal(output);
-        WzReplacingFile file(record);
-        QString reason;
-        return journal->aboutToWrite(file.temporaryName(), &reason) && journal->aboutToReplace(record, &reason)
-               && file.open() && file.write("record of the run") > 0 && file.commit();
-    }));
-    QCOMPARE(readFile(record), QByteArray("record of the run"));
-    {
-        WzWriteJournal next(output);
-        QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
-        next.commit();
-    }
-    QCOMPARE(readFile(record), QByteArray("record before"));
+    QCOMPARE(readFile(record).left(recordBefore.size()), recordBefore);
     QCOMPARE(journalLeftIn(output), QStringList());
 }
 

@@ -637,40 +637,45 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed_data()
     QTest::addColumn<RecordForgery>("forge");
     // Whether the file goes on to 63 MB past what the forgery wrote.
     QTest::addColumn<bool>("padded");
+    // Who refuses the export: the journal, which finds no whole run of this user's lines ending in
+    // the record's last, naming the record; or, when it does, the record itself, which is then no
+    // record, so that the tile changed since is no file of the output's.
+    QTest::addColumn<bool>("refusedByTheJournal");
     const auto sealedLine = [](const QByteArray &line) { return line + ' ' + WzUserSeal::of(line) + '\n'; };
     QTest::newRow("sealed by someone else") << RecordForgery([](const QByteArray &record) {
         QByteArray forged = record;
         const qsizetype sealAt = forged.lastIndexOf(' ', forged.indexOf('\n'));
         return forged.replace(sealAt + 1, 32, QByteArray(32, '0'));
-    }) << false;
+    }) << false << true;
     // The first file of the first part left out, every other line as it was sealed.
     QTest::newRow("a line left out") << RecordForgery([](const QByteArray &record) {
         const qsizetype third = record.indexOf('\n', record.indexOf('\n') + 1) + 1;
         return record.left(third) + record.mid(record.indexOf('\n', third) + 1);
-    }) << false;
+    }) << false << false;
     QTest::newRow("cut short") << RecordForgery([](const QByteArray &record) {
         return record.left(record.lastIndexOf('\n', record.size() - 2) + 1);
-    }) << false;
+    }) << false << true;
     QTest::newRow("larger than a record") << RecordForgery([](const QByteArray &record) {
         // Sealed as this user's, but longer than any line of a record: 63 MB of it.
         return record.left(record.indexOf('\n') + 1) + QByteArray(1, 'H');
-    }) << true;
-    QTest::newRow("a pipe") << RecordForgery() << false;
+    }) << true << true;
+    QTest::newRow("a pipe") << RecordForgery() << false << true;
     QTest::newRow("of the version before, sealed by someone else") << RecordForgery([](const QByteArray &record) {
         QByteArray forged = earlierVersionOf(record);
         const qsizetype sealAt = forged.lastIndexOf(' ', forged.indexOf('\n'));
         return forged.replace(sealAt + 1, 32, QByteArray(32, '0'));
-    }) << false;
+    }) << false << true;
     QTest::newRow("of the version before, larger than a record") << RecordForgery([=](const QByteArray &) {
         return sealedLine("rotavista-written 2 " + QByteArray::number(WzWrittenFiles::maxBytes + 1) + ' '
                           + QByteArray(64, 'a'));
-    }) << true;
+    }) << true << true;
 }
 
 void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
 {
     QFETCH(RecordForgery, forge);
     QFETCH(bool, padded);
+    QFETCH(bool, refusedByTheJournal);
     const Project fixture = tiledProject();
     {
         WzObjectExport job(fixture.project, fixture.output());
@@ -682,8 +687,10 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
     QVERIFY(QFile::remove(tile));
     QVERIFY(QFile::copy(firstTile(fixture, 1), tile));
     const QString path = fixture.path(QStringLiteral("out/") + QLatin1String(WzWrittenFiles::fileName));
-    const QByteArray written = readFile(path);
+    // The record's lines, without the line after them naming the run that committed it.
+    QByteArray written = readFile(path);
     QVERIFY(written.startsWith("M rotavista-written "));
+    written.truncate(written.indexOf('\n', written.indexOf("\nE ") + 1) + 1);
     QVERIFY(QFile::remove(path));
     if (!forge) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -699,7 +706,10 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
     {
         WzObjectExport job(fixture.project, fixture.output());
         QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), int(WzExport::WriteFailed));
-        QVERIFY2(job.errors().join(QLatin1Char(' ')).contains(QLatin1String("which no export of this output wrote")),
+        QVERIFY2(job.errors()
+                     .join(QLatin1Char(' '))
+                     .contains(refusedByTheJournal ? QDir::toNativeSeparators(path)
+                                                   : QStringLiteral("which no export of this output wrote")),
                  qPrintable(job.errors().join(QLatin1Char(' '))));
     }
     QVERIFY2(bytesReadSoFar() - readBefore < (qint64(16) << 20),

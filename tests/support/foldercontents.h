@@ -61,22 +61,50 @@ inline QStringList unfinishedSaves(const QString &path)
     return unfinished;
 }
 
+// The record's lines after its end line, but for the line naming the run that committed it: the
+// log of a run under way or stopped; the whole of it where it holds no end line.
+inline QByteArray logAfterRecord(const QByteArray &record)
+{
+    const qsizetype end = record.startsWith("E ") ? 0 : record.indexOf("\nE ");
+    const qsizetype endOfLine = end < 0 ? -1 : record.indexOf('\n', end + 1);
+    QByteArray log;
+    for (const QByteArray &line : record.mid(end < 0 ? 0 : endOfLine < 0 ? record.size() : endOfLine + 1).split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("C "))
+            log += line + '\n';
+    }
+    return log;
+}
+
 // What the output folder's hidden folder of the program's records holds besides the record: the
-// journal of a run that did not finish, or nothing.
+// journal of a run that did not finish (its log after the record, the files it kept), or nothing.
 inline QStringList journalLeftIn(const QString &outputFolder)
 {
     const QDir records(QDir(outputFolder).filePath(QLatin1String(outputRecordFolderName)));
     QStringList names = records.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.removeAll(QLatin1String(writtenRecordFileName));
+    if (names.removeAll(QLatin1String(writtenRecordFileName)) > 0) {
+        QFile record(records.filePath(QLatin1String(writtenRecordFileName)));
+        if (!record.open(QIODevice::ReadOnly) || !logAfterRecord(record.readAll()).isEmpty())
+            names.prepend(QLatin1String(writtenRecordFileName) + QStringLiteral(" (a log after it)"));
+    }
     return names;
 }
 
-// Removes that journal as a user would who cleans the folder by hand, the record left.
+// Removes that journal as a user would who cleans the folder by hand: the record is cut back to
+// its end line, the rest goes.
 inline bool removeJournalIn(const QString &outputFolder)
 {
     const QDir records(QDir(outputFolder).filePath(QLatin1String(outputRecordFolderName)));
     bool removed = true;
-    for (const QString &name : journalLeftIn(outputFolder))
-        removed = QFile::remove(records.filePath(name)) && removed;
-    return removed;
+    for (const QString &name : journalLeftIn(outputFolder)) {
+        if (!name.startsWith(QLatin1String(writtenRecordFileName) + QLatin1Char(' ')))
+            removed = QFile::remove(records.filePath(name)) && removed;
+    }
+    QFile record(records.filePath(QLatin1String(writtenRecordFileName)));
+    if (!record.exists())
+        return removed;
+    if (!record.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray text = record.readAll();
+    const qsizetype end = text.startsWith("E ") ? 0 : text.indexOf("\nE ");
+    return record.resize(end < 0 ? 0 : text.indexOf('\n', end + 1) + 1) && removed;
 }
