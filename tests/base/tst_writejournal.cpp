@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +83,37 @@ QByteArray sealedLine(const QByteArray &line)
     return line + ' ' + WzUserSeal::of(line) + '\n';
 }
 
+// From here on the process is killed (as by SIGKILL, with no core) as soon as a file it writes
+// would grow past limit bytes: that write is cut off half way.
+void killWhenAFileGrowsPast(qint64 limit)
+{
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit lowered{};
+    ::getrlimit(RLIMIT_FSIZE, &lowered);
+    lowered.rlim_cur = rlim_t(limit);
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+}
+
+// Runs a journal's work in a child process that the system kills while it writes (the work
+// calls killWhenAFileGrowsPast). Whether it was killed so.
+bool killedWhileWriting(const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+qint64 sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
 } // namespace
 
 class TestWriteJournal : public QObject
@@ -124,6 +157,19 @@ private slots:
     void recordsFolderThatIsNoFolderIsRefused();
     void recordInTheJournalsFolderIsTakenBack_data();
     void recordInTheJournalsFolderIsTakenBack();
+    void commitTakesTheRecordsPlace();
+    void rollBackLeavesTheRecordAsItWas();
+    void killedWhileWritingIsTakenBack_data();
+    void killedWhileWritingIsTakenBack();
+    void killedOnceCommittedKeepsTheWrites();
+    void runUnderWayInAnotherProcessIsNotTouched();
+    void recordThatIsNotOursIsNotObeyed_data();
+    void recordThatIsNotOursIsNotObeyed();
+    void strangersFileAtTheSavesNameIsLeft_data();
+    void strangersFileAtTheSavesNameIsLeft();
+    void keptFilesOfTheCommittedRunGo_data();
+    void keptFilesOfTheCommittedRunGo();
+    void recordThatCannotBeCommittedLeavesTheOneBefore();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -697,14 +743,17 @@ void TestWriteJournal::writeThatCannotBeRecordedIsRefused()
         QVERIFY(journal.isOpen());
         QVERIFY(journaledWrite(journal, dir.filePath(QStringLiteral("player.js")), "new player"));
         QString reason;
+        const QByteArray record = readFile(recordIn(dir.path()));
         {
-            // The journal's log is larger than the limit by now: its next line cannot go in.
-            const FileSizeLimit limit(1);
+            // The next line of the log goes in half way: the rest is refused.
+            const FileSizeLimit limit(rlim_t(record.size() + 20));
             QVERIFY(limit.active());
             QVERIFY(!journal.aboutToWrite(dir.filePath(written), &reason));
         }
         QVERIFY2(reason.contains(QStringLiteral("File too large")), qPrintable(reason));
         QVERIFY2(reason.contains(dir.filePath(written)), qPrintable(reason));
+        // The half line is gone again: the log reads as before, and takes the next line whole.
+        QCOMPARE(readFile(recordIn(dir.path())), record);
     }
     QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"},
                                                                     {QStringLiteral("player.js"), "old player"}}));
@@ -998,6 +1047,396 @@ void TestWriteJournal::recordInTheJournalsFolderIsTakenBack()
     }
     QCOMPARE(readFile(record).left(recordBefore.size()), recordBefore);
     QCOMPARE(journalLeftIn(output), QStringList());
+}
+
+// The commit puts the record handed over in place, with a line naming the run after it, in one
+// rename: the file there before is replaced, not written through, and the log is gone with it.
+void TestWriteJournal::commitTakesTheRecordsPlace()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QByteArray before = sealedLine("M before") + sealedLine("E before");
+    const QByteArray after = sealedLine("M after") + sealedLine("P part") + sealedLine("E after");
+    QVERIFY(writeFile(recordIn(output), before));
+    const QString sameFile = dir.filePath(QStringLiteral("same file"));
+    QCOMPARE(::link(QFile::encodeName(recordIn(output)).constData(), QFile::encodeName(sameFile).constData()), 0);
+    WzWriteJournal journal(output);
+    QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+    QVERIFY(journaledWrite(journal, output + QStringLiteral("/page.html"), "page"));
+    QString reason;
+    // Only whole sealed lines of this user's that end in the record's last are a record.
+    for (const QByteArray &notARecord : {QByteArray(), sealedLine("M after"), sealedLine("M after") + "E after\n",
+                                         after + sealedLine("P after its end"), sealedLine("S 1234 -") + after})
+        QVERIFY(!journal.setRecord(notARecord, &reason));
+    QVERIFY2(journal.setRecord(after, &reason), qPrintable(reason));
+    QVERIFY(journal.commit());
+    const QByteArray committed = readFile(recordIn(output));
+    QVERIFY2(committed.startsWith(after), committed.constData());
+    QCOMPARE(logAfterRecord(committed), QByteArray());
+    QVERIFY(committed.mid(after.size()).startsWith("C "));
+    // The record before is not written over: the new one took its place.
+    QVERIFY(readFile(sameFile).startsWith(before));
+    QVERIFY(!readFile(sameFile).contains(after));
+    QCOMPARE(journalLeftIn(output), QStringList());
+    QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("page"));
+}
+
+// Taken back, the run leaves the record byte for byte as it was, the line naming the run that
+// committed it included; and a run handed no record keeps the one there.
+void TestWriteJournal::rollBackLeavesTheRecordAsItWas()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QByteArray record = sealedLine("M record") + sealedLine("E record");
+    QVERIFY(writeFile(recordIn(output), record));
+    {
+        WzWriteJournal journal(output);
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/page.html"), "page"));
+        QVERIFY(journal.commit());
+    }
+    const QByteArray committed = readFile(recordIn(output));
+    QVERIFY(committed.startsWith(record) && committed.size() > record.size());
+    {
+        WzWriteJournal journal(output);
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/page.html"), "another page"));
+        QString reason;
+        QVERIFY(journal.note({"a", "note"}, &reason));
+        QVERIFY(readFile(recordIn(output)).size() > committed.size());
+        journal.rollBack();
+    }
+    QCOMPARE(readFile(recordIn(output)), committed);
+    QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("page"));
+    QCOMPARE(journalLeftIn(output), QStringList());
+}
+
+// A run killed while it writes a line of its log, or the record its commit puts in place, is taken
+// back whole by the next run, in every folder it wrote into (a package beside the project): the
+// half line, the half written record and the files go, the record before stays.
+void TestWriteJournal::killedWhileWritingIsTakenBack_data()
+{
+    QTest::addColumn<bool>("whileCommitting");
+    QTest::newRow("half way through a line of the log") << false;
+    QTest::newRow("half way through the record, before it takes its place") << true;
+}
+
+void TestWriteJournal::killedWhileWritingIsTakenBack()
+{
+    QFETCH(bool, whileCommitting);
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("project"));
+    const QString output = project + QStringLiteral("/output");
+    QVERIFY(writeFile(recordIn(output), sealedLine("M record") + sealedLine("E record")));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    QVERIFY(writeFile(project + QStringLiteral("/project.wzpkg"), "old package"));
+    const QMap<QString, QByteArray> before = folderContents(project);
+    const QByteArray newRecord = sealedLine("M new record") + sealedLine(QByteArray(2000, 'P')) + sealedLine("E new");
+    QVERIFY(killedWhileWriting([&] {
+        auto *journal = new WzWriteJournal(output, {project});
+        QString reason;
+        if (!journaledWrite(*journal, output + QStringLiteral("/page.html"), "new page")
+            || !journaledWrite(*journal, project + QStringLiteral("/project.wzpkg"), "new package")
+            || !journal->setRecord(newRecord, &reason))
+            return;
+        if (whileCommitting) {
+            killWhenAFileGrowsPast(newRecord.size() / 2);
+            journal->commit();
+        } else {
+            killWhenAFileGrowsPast(sizeOf(recordIn(output)) + 20);
+            journal->aboutToWrite(output + QStringLiteral("/tiles/t.jpg"), &reason);
+        }
+    }));
+    const QStringList left = journalLeftIn(output);
+    QVERIFY(!left.isEmpty());
+    QCOMPARE(left.filter(QStringLiteral(".part")).size(), whileCommitting ? 1 : 0);
+    WzWriteJournal next(output);
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+    QVERIFY(next.undidEarlierRun());
+    next.rollBack();
+    QCOMPARE(folderContents(project), before);
+}
+
+// Killed once its record took its place, as its kept files were about to go: the run counts, all
+// it wrote stays, and the next run removes the files it kept, named by its id, and nothing else.
+void TestWriteJournal::killedOnceCommittedKeepsTheWrites()
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("project"));
+    const QString output = project + QStringLiteral("/output");
+    QVERIFY(writeFile(recordIn(output), sealedLine("M record") + sealedLine("E record")));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    QVERIFY(writeFile(project + QStringLiteral("/project.wzpkg"), "old package"));
+    QVERIFY(writeFile(project + QStringLiteral("/notes.txt"), "the user's"));
+    const QByteArray newRecord = sealedLine("M new record") + sealedLine("E new");
+    QVERIFY(killedAfter([&] {
+        auto *journal = new WzWriteJournal(output, {project}, [](WzWriteJournal::Work work, qsizetype, qsizetype) {
+            if (work == WzWriteJournal::Work::FinishingThisRun)
+                ::_exit(0);
+        });
+        QString reason;
+        if (!journaledWrite(*journal, output + QStringLiteral("/page.html"), "new page")
+            || !journaledWrite(*journal, project + QStringLiteral("/project.wzpkg"), "new package")
+            || !journal->setRecord(newRecord, &reason))
+            return false;
+        journal->commit();
+        return false;
+    }));
+    QMap<QString, QByteArray> after = folderContents(project);
+    QCOMPARE(journalLeftIn(output).size(), 2);
+    QVERIFY(readFile(recordIn(output)).startsWith(newRecord));
+    QCOMPARE(after.value(QStringLiteral("output/page.html")), QByteArray("new page"));
+    QCOMPARE(after.value(QStringLiteral("project.wzpkg")), QByteArray("new package"));
+    // What the next run finds stays, but for the files the committed run kept.
+    const QString recordName =
+        QStringLiteral("output/%1/%2")
+            .arg(QLatin1String(WzWriteJournal::folderName), QLatin1String(WzWriteJournal::recordName));
+    for (const QString &name : after.keys()) {
+        if (WzWriteJournal::isJournalPath(name) && name != recordName)
+            after.remove(name);
+    }
+    {
+        WzWriteJournal next(output, {project});
+        QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+        QVERIFY(!next.undidEarlierRun());
+        next.rollBack();
+    }
+    QCOMPARE(folderContents(project), after);
+    QCOMPARE(journalLeftIn(output), QStringList());
+}
+
+// A run of another process into the folder: a run here is refused, naming the folder, and leaves
+// it alone; the other undoes what it wrote, or commits it, as if there had been no second run.
+void TestWriteJournal::runUnderWayInAnotherProcessIsNotTouched()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    int toChild[2];
+    int toParent[2];
+    QCOMPARE(::pipe(toChild), 0);
+    QCOMPARE(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        WzWriteJournal journal(output);
+        const bool written = journaledWrite(journal, output + QStringLiteral("/page.html"), "new page")
+                             && journaledWrite(journal, output + QStringLiteral("/made.js"), "made");
+        char step = written ? 'w' : 'x';
+        if (::write(toParent[1], &step, 1) != 1 || ::read(toChild[0], &step, 1) != 1)
+            ::_exit(1);
+        journal.rollBack();
+        ::_exit(0);
+    }
+    char step = 0;
+    QCOMPARE(::read(toParent[0], &step, 1), 1);
+    QCOMPARE(step, 'w');
+    const QMap<QString, QByteArray> underWay = folderContents(output);
+    {
+        WzWriteJournal second(output);
+        QVERIFY(!second.isOpen());
+        QVERIFY2(second.errorString().contains(
+                     QStringLiteral("Another export is writing into '%1'").arg(QDir::toNativeSeparators(output))),
+                 qPrintable(second.errorString()));
+    }
+    QCOMPARE(folderContents(output), underWay);
+    QCOMPARE(::write(toChild[1], "r", 1), 1);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int end : {toChild[0], toChild[1], toParent[0], toParent[1]})
+        ::close(end);
+    QCOMPARE(folderContents(output), before);
+}
+
+// The record is the program's only while it is a file of this user's: a link in its place (to a
+// record of this user's elsewhere, whose log names a file there), or a record sealed by another
+// account with a log after it, is not obeyed: the run is refused, naming it, and nothing is
+// touched, what a link leads to included.
+void TestWriteJournal::recordThatIsNotOursIsNotObeyed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to a record elsewhere") << "link";
+    QTest::newRow("sealed by another account, a log after it") << "another's";
+    QTest::newRow("this user's lines without the record's last") << "no end";
+}
+
+void TestWriteJournal::recordThatIsNotOursIsNotObeyed()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString victim = elsewhere + QStringLiteral("/photo.jpg");
+    QVERIFY(writeFile(victim, "the user's photograph"));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "page"));
+    const QByteArray log = "F - " + QFile::encodeName(victim).toPercentEncoding("/");
+    if (kind == QLatin1String("link")) {
+        QVERIFY(writeFile(elsewhere + QStringLiteral("/record"),
+                          sealedLine("M record") + sealedLine("E record") + sealedLine(log)));
+        QVERIFY(QDir().mkpath(recordsFolder(output)));
+        QVERIFY(QFile::link(elsewhere + QStringLiteral("/record"), recordIn(output)));
+    } else if (kind == QLatin1String("another's")) {
+        QByteArray record;
+        for (const QByteArray &line : {QByteArray("M record"), QByteArray("E record"), log})
+            record += line + ' ' + QByteArray(32, 'a') + '\n';
+        QVERIFY(writeFile(recordIn(output), record));
+    } else {
+        QVERIFY(writeFile(recordIn(output), sealedLine("M record") + sealedLine("P part")));
+    }
+    const QMap<QString, QByteArray> outputBefore = folderContents(output);
+    const QMap<QString, QByteArray> elsewhereBefore = folderContents(elsewhere);
+    {
+        WzWriteJournal journal(output, {elsewhere});
+        QVERIFY(!journal.isOpen());
+        QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(recordIn(output))),
+                 qPrintable(journal.errorString()));
+    }
+    QCOMPARE(folderContents(elsewhere), elsewhereBefore);
+    QCOMPARE(folderContents(output), outputBefore);
+    QCOMPARE(QFileInfo(recordIn(output)).isSymLink(), kind == QLatin1String("link"));
+}
+
+// Something of another's where the commit writes the record before it takes its place: found
+// before the run writes, the run is refused, naming it; put there while the run goes, the commit
+// fails, naming it, and the run is taken back. Either way it stays as it is.
+void TestWriteJournal::strangersFileAtTheSavesNameIsLeft_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("whileTheRunGoes");
+    for (const bool during : {false, true}) {
+        const char *when = during ? "put there while the run goes" : "there before";
+        QTest::addRow("a file, %s", when) << "file" << during;
+        QTest::addRow("a pipe, %s", when) << "pipe" << during;
+        QTest::addRow("a link, %s", when) << "link" << during;
+    }
+}
+
+void TestWriteJournal::strangersFileAtTheSavesNameIsLeft()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, whileTheRunGoes);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QVERIFY(writeFile(victim, "the user's"));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    const QByteArray record = sealedLine("M record") + sealedLine("E record");
+    QVERIFY(writeFile(recordIn(output), record));
+    const QString save = temporarySaveFile(recordIn(output), saveTag());
+    const auto plant = [&] {
+        if (kind == QLatin1String("file"))
+            return writeFile(save, "the stranger's");
+        if (kind == QLatin1String("pipe"))
+            return ::mkfifo(QFile::encodeName(save).constData(), 0600) == 0;
+        return QFile::link(victim, save);
+    };
+    if (!whileTheRunGoes)
+        QVERIFY(plant());
+    const QMap<QString, QByteArray> before = folderContents(output);
+    {
+        WzWriteJournal journal(output);
+        QString said = journal.errorString();
+        if (whileTheRunGoes) {
+            QVERIFY2(journal.isOpen(), qPrintable(said));
+            QVERIFY(journaledWrite(journal, output + QStringLiteral("/page.html"), "new page"));
+            QVERIFY(plant());
+            QVERIFY(!journal.commit());
+            said = journal.errorString();
+        } else {
+            QVERIFY(!journal.isOpen());
+        }
+        QVERIFY2(said.contains(QDir::toNativeSeparators(save)), qPrintable(said));
+    }
+    QCOMPARE(readFile(victim), QByteArray("the user's"));
+    QCOMPARE(readFile(recordIn(output)), record);
+    QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("old page"));
+    QCOMPARE(QFileInfo(save).isSymLink(), kind == QLatin1String("link"));
+    QVERIFY(QFileInfo(save).exists() || QFileInfo(save).isSymLink());
+    if (!whileTheRunGoes)
+        QCOMPARE(folderContents(output), before);
+}
+
+// The files the committed run kept are named by its id: the next run removes those, whatever
+// stands under such a name (a link goes itself, not what it leads to), and refuses anything else
+// it cannot account for, a kept file of another id included, naming it.
+void TestWriteJournal::keptFilesOfTheCommittedRunGo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("ofTheCommittedRun");
+    QTest::newRow("a link named as a kept file of the committed run") << "link" << true;
+    QTest::newRow("a pipe named as a kept file of the committed run") << "pipe" << true;
+    QTest::newRow("a kept file of another run") << "file" << false;
+}
+
+void TestWriteJournal::keptFilesOfTheCommittedRunGo()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, ofTheCommittedRun);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QVERIFY(writeFile(victim, "the user's"));
+    QVERIFY(writeFile(recordIn(output), sealedLine("M record") + sealedLine("E record")));
+    {
+        WzWriteJournal journal(output);
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/page.html"), "page"));
+        QVERIFY(journal.commit());
+    }
+    const QByteArray committed = readFile(recordIn(output));
+    const QByteArray committedLine = committed.mid(committed.indexOf("\nC ") + 1);
+    const QByteArray id = committedLine.split(' ').value(1);
+    QCOMPARE(id.size(), 16);
+    const QString name = QStringLiteral("%1.k7").arg(QLatin1String(ofTheCommittedRun ? id : QByteArray(16, 'f')));
+    const QString planted = recordsFolder(output) + QLatin1Char('/') + name;
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(victim, planted));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(planted).constData(), 0600), 0);
+    else
+        QVERIFY(writeFile(planted, "kept by another run"));
+    {
+        WzWriteJournal next(output);
+        QCOMPARE(next.isOpen(), ofTheCommittedRun);
+        if (!ofTheCommittedRun)
+            QVERIFY2(next.errorString().contains(QDir::toNativeSeparators(planted)), qPrintable(next.errorString()));
+    }
+    QCOMPARE(readFile(victim), QByteArray("the user's"));
+    QCOMPARE(QFileInfo(planted).exists() || QFileInfo(planted).isSymLink(), !ofTheCommittedRun);
+    QCOMPARE(readFile(recordIn(output)), committed);
+    QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("page"));
+}
+
+// A full disk while the commit writes the record: the record before stays byte for byte, the run
+// is taken back, and no part of the new record is left.
+void TestWriteJournal::recordThatCannotBeCommittedLeavesTheOneBefore()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QByteArray record = sealedLine("M record") + sealedLine("E record");
+    QVERIFY(writeFile(recordIn(output), record));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    const QMap<QString, QByteArray> before = folderContents(output);
+    QByteArray larger = sealedLine("M new record");
+    for (int i = 0; i < 100; ++i)
+        larger += sealedLine("P part " + QByteArray::number(i));
+    larger += sealedLine("E new record");
+    {
+        WzWriteJournal journal(output);
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/page.html"), "new page"));
+        QVERIFY(journaledWrite(journal, output + QStringLiteral("/made.js"), "made"));
+        QString reason;
+        QVERIFY(journal.setRecord(larger, &reason));
+        QVERIFY(sizeOf(recordIn(output)) < larger.size() / 2);
+        {
+            const FileSizeLimit full(rlim_t(larger.size() / 2));
+            QVERIFY(full.active());
+            QVERIFY(!journal.commit());
+        }
+        QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(recordIn(output))),
+                 qPrintable(journal.errorString()));
+        QVERIFY2(journal.errorString().contains(QStringLiteral("File too large")), qPrintable(journal.errorString()));
+    }
+    QCOMPARE(folderContents(output), before);
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)

@@ -1,5 +1,6 @@
 #include "base/wzsealedlines.h"
 #include "base/wzuserseal.h"
+#include "base/wzwritejournal.h"
 #include "output/wzwrittenfiles.h"
 #include "support/filesizelimit.h"
 
@@ -55,7 +56,32 @@ private slots:
     void recordThatCannotBeWrittenWholeLeavesTheOneBefore();
     void linkInTheRecordsPlaceHidesTheOneBefore_data();
     void linkInTheRecordsPlaceHidesTheOneBefore();
+    void logAfterTheRecordIsARunsUnderWay_data();
+    void logAfterTheRecordIsARunsUnderWay();
+    void recordTakesItsPlaceWhenTheRunCommits_data();
+    void recordTakesItsPlaceWhenTheRunCommits();
 };
+
+namespace {
+
+// A folder with a file, and a record of an export of object.xml that wrote it from "key".
+struct Recorded
+{
+    QTemporaryDir folder;
+    QString file = folder.filePath(QStringLiteral("a.txt"));
+    QString record = QDir(folder.path()).filePath(QLatin1String(WzWrittenFiles::fileName));
+
+    bool make()
+    {
+        WzWrittenFiles written(folder.path());
+        QString reason;
+        return writeFile(file, "first")
+               && written.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason)
+               && written.commit({{file, "key"}}, {}, {folder.path()}, {}, nullptr, &reason);
+    }
+};
+
+} // namespace
 
 // What the record says is known only when all of it is this user's, as the exports wrote it: a
 // record with a line of another's, a line left out or put in, cut short, or with something after
@@ -199,6 +225,81 @@ void TestWrittenRecord::linkInTheRecordsPlaceHidesTheOneBefore()
         QVERIFY(QFile::remove(aside));
     QVERIFY(QFile::link(aside, path));
     QVERIFY(!WzWrittenFiles(folder.path()).records(file));
+}
+
+// After the record's last line, a run under way into the folder (or one stopped) keeps its log:
+// the record is still known, but for the part the run opened, which nothing reuses. Anything
+// but such a log after the record's end makes it no record.
+void TestWrittenRecord::logAfterTheRecordIsARunsUnderWay_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("held");
+    const QByteArray run = WzSealedLines::line({"S", "1234abcd", "-"}) + WzSealedLines::line({"W", "-", "/out"})
+                           + WzSealedLines::line({"F", "-", "/out/b.txt"});
+    QTest::newRow("a run's log") << run << true << true;
+    QTest::newRow("a run's log, opening the part")
+        << run + WzSealedLines::line({"O", "page", "object.xml", "tag"}) + WzSealedLines::line({"F", "-", "/out/c"})
+        << true << false;
+    QTest::newRow("the line naming the run that committed it")
+        << WzSealedLines::line({"C", "0123456789abcdef", "-"}) << true << true;
+    QTest::newRow("a line of a record's after it")
+        << run + WzSealedLines::line({"P", "page", "done", "x.xml", "-"}) << false << false;
+    QTest::newRow("a line sealed by someone else after it") << run + "F - /out/d " + QByteArray(32, '0') + '\n'
+                                                            << false << false;
+}
+
+void TestWrittenRecord::logAfterTheRecordIsARunsUnderWay()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(bool, known);
+    QFETCH(bool, held);
+    Recorded recorded;
+    QVERIFY(recorded.make());
+    QVERIFY(writeFile(recorded.record, readFile(recorded.record) + log));
+    const WzWrittenFiles read(recorded.folder.path());
+    QCOMPARE(read.records(recorded.file), known);
+    QCOMPARE(read.holds(recorded.file, "key"), held);
+}
+
+// With a journal, the part is open from the start of the run on (for every reader of the
+// record), and the record the commit writes takes its place only when the journal commits: taken
+// back, the record is the one before, its part no longer open.
+void TestWrittenRecord::recordTakesItsPlaceWhenTheRunCommits_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("committed") << true;
+    QTest::newRow("taken back") << false;
+}
+
+void TestWrittenRecord::recordTakesItsPlaceWhenTheRunCommits()
+{
+    QFETCH(bool, committed);
+    Recorded recorded;
+    QVERIFY(recorded.make());
+    const QString second = recorded.folder.filePath(QStringLiteral("b.txt"));
+    QVERIFY(writeFile(second, "second"));
+    {
+        WzWriteJournal journal(recorded.folder.path());
+        QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+        WzWrittenFiles record(recorded.folder.path());
+        QVERIFY(record.holds(recorded.file, "key"));
+        QString reason;
+        QVERIFY2(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", &journal, &reason),
+                 qPrintable(reason));
+        QVERIFY(!WzWrittenFiles(recorded.folder.path()).holds(recorded.file, "key"));
+        QVERIFY2(record.commit({{recorded.file, "key"}, {second, "key2"}}, {}, {recorded.folder.path()}, {}, &journal,
+                               &reason),
+                 qPrintable(reason));
+        QVERIFY(!WzWrittenFiles(recorded.folder.path()).records(second));
+        if (committed)
+            QVERIFY(journal.commit());
+    }
+    const WzWrittenFiles read(recorded.folder.path());
+    QVERIFY(read.holds(recorded.file, "key"));
+    QCOMPARE(read.holds(second, "key2"), committed);
+    QCOMPARE(QDir(QFileInfo(recorded.record).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(recorded.record).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestWrittenRecord)
