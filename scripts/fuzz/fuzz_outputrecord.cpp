@@ -2,7 +2,9 @@
 // wrote, as a received folder brings it: once as they are (sealed by no one, so no line may be
 // taken), and once with each of their lines sealed with this user's key, as if the user's own
 // exports had written them. The lines read the same in any cut of blocks; a record that is taken
-// writes itself again to the same parts, and one cut short is no record.
+// writes itself again to the same parts, and one cut short is no record. The same lines after a
+// record, as the log of a run into its folder: the record stays as it was, but for the part the
+// run opened, and a line of the record's own kinds after its end makes it no record.
 
 #include "base/wzsealedlines.h"
 #include "output/wzwrittenfiles.h"
@@ -33,6 +35,22 @@ QList<QList<QByteArray>> linesOf(const QByteArray &bytes, qsizetype blockSize, W
     }
     *status = reader.status();
     return lines;
+}
+
+// What the record's reader makes of lines after a record's end: the record as it is, one part of
+// it opened (or no record, the opening line no such line), or no record.
+enum class AfterRecord { Same, Opened, NoRecord };
+
+AfterRecord afterRecord(const QList<QList<QByteArray>> &lines)
+{
+    for (const QList<QByteArray> &fields : lines) {
+        const QByteArray &kind = fields.at(0);
+        if (kind.size() != 1 || QByteArrayLiteral("MPHIE").contains(kind.at(0)))
+            return AfterRecord::NoRecord;
+        if (kind == "O")
+            return AfterRecord::Opened;
+    }
+    return AfterRecord::Same;
 }
 
 QByteArray readBack(const QString &folder, const QByteArray &bytes)
@@ -86,6 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // What was taken is a record, which reads back as itself, and not once cut short.
         check(readBack(folder.path(), taken) == taken);
         check(readBack(folder.path(), taken.left(taken.lastIndexOf('\n', taken.size() - 2) + 1)) == nothing);
+
+        // The lines as a run's log after the record, the last cut short as a killed run leaves it.
+        if (whole == WzSealedLineReader::Status::Reading && taken.size() + sealed.size() < WzWrittenFiles::maxBytes) {
+            const QByteArray logged = readBack(folder.path(), taken + sealed + sealed.left(sealed.indexOf('\n')));
+            switch (afterRecord(lines)) {
+            case AfterRecord::Same:
+                check(logged == taken);
+                break;
+            case AfterRecord::Opened:
+                check(logged == nothing || readBack(folder.path(), logged) == logged);
+                break;
+            case AfterRecord::NoRecord:
+                check(logged == nothing);
+                break;
+            }
+        }
     }
     return 0;
 }
