@@ -1435,7 +1435,9 @@ void TestBatchExport::killedExportOfAnotherAccountIsKeptAndNamed()
     QString out;
     QString err;
     run({QStringLiteral("-x"), held.project}, otherHome.path(), 1, out, err);
-    QVERIFY2(err.contains(QStringLiteral("its journal cannot be taken back here")), qPrintable(err));
+    // Its log follows the record, both sealed by the other account: neither is read here.
+    QVERIFY2(err.contains(QStringLiteral("cannot be read here")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Export as the user who")), qPrintable(err));
     QVERIFY2(err.contains(held.output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName)), qPrintable(err));
     QVERIFY(folderContents(held.output) == left);
 
