@@ -138,6 +138,10 @@ void TestCloudPublishPlan::outputFilesOnceWithoutJournal()
     m_files.addFile(writeFile(m_out, QLatin1String(WzWriteJournal::folderName) + QStringLiteral("/log"), 5), QString());
     // The record of what the exports wrote tells how the folder came about, not what it shows.
     m_files.addFile(writeFile(m_out, QLatin1String(writtenRecordName), 5), QString());
+    // A run's kept file, named by its id, and the record its commit writes before it takes its place.
+    for (const char *name : {"/0123456789abcdef.k1", "/.record.0123abcd.part"})
+        m_files.addFile(writeFile(m_out, QLatin1String(WzWriteJournal::folderName) + QLatin1String(name), 5),
+                        QString());
     // And where the version before kept them.
     m_files.addFile(writeFile(m_out, QLatin1String(WzWriteJournal::earlierFolderName) + QStringLiteral("/k1"), 5),
                     QString());

@@ -160,6 +160,9 @@ void TestHttpServer::initTestCase()
     // Where they are kept now: one hidden folder.
     writeFile(m_base + QStringLiteral("/.rotavista-output/record"), "M rotavista-written 3");
     writeFile(m_base + QStringLiteral("/.rotavista-output/k1"), "earlier page");
+    // A run's kept file, named by its id, and the record its commit writes before it takes its place.
+    writeFile(m_base + QStringLiteral("/.rotavista-output/0123456789abcdef.k1"), "earlier page");
+    writeFile(m_base + QStringLiteral("/.rotavista-output/.record.0123abcd.part"), "M rotavista-written 3");
     writeFile(root + QStringLiteral("/secret.txt"), "secret");
     writeFile(root + QStringLiteral("/out-sibling/secret.txt"), "sibling secret");
     QVERIFY(QFile::link(root, m_base + QStringLiteral("/uplink")));
@@ -238,7 +241,8 @@ void TestHttpServer::serve_data()
          {QByteArray("/.rotavista-journal/k1"), QByteArray("/.rotavista-journal/"), QByteArray("/.rotavista-journal"),
           QByteArray("/%2Erotavista-journal/index.html"), QByteArray("/sub/../.rotavista-journal/index.html"),
           QByteArray("/.rotavista-output/k1"), QByteArray("/.rotavista-output/"), QByteArray("/.rotavista-output"),
-          QByteArray("/sub/../%2Erotavista-output/k1")}) {
+          QByteArray("/sub/../%2Erotavista-output/k1"), QByteArray("/.rotavista-output/0123456789abcdef.k1"),
+          QByteArray("/.rotavista-output/.record.0123abcd.part")}) {
         QTest::newRow(("journal " + kept).constData())
             << getRequest(p + kept) << 404 << QByteArray("File not found") << QByteArray();
     }
