@@ -85,7 +85,10 @@ double exportOnce(const QString &folder, bool commit)
     }
     if (!journal.isOpen())
         return -1;
-    commit ? journal.commit() : journal.rollBack();
+    if (!commit)
+        journal.rollBack();
+    else if (!journal.commit())
+        return -1;
     return millisecondsSince(start);
 }
 
