@@ -163,6 +163,7 @@ private slots:
     void killedWhileWritingIsTakenBack();
     void killedOnceCommittedKeepsTheWrites();
     void runUnderWayInAnotherProcessIsNotTouched();
+    void runFinishingItsCommitHoldsTheFolder();
     void recordThatIsNotOursIsNotObeyed_data();
     void recordThatIsNotOursIsNotObeyed();
     void strangersFileAtTheSavesNameIsLeft_data();
@@ -1437,6 +1438,34 @@ void TestWriteJournal::recordThatCannotBeCommittedLeavesTheOneBefore()
         QVERIFY2(journal.errorString().contains(QStringLiteral("File too large")), qPrintable(journal.errorString()));
     }
     QCOMPARE(folderContents(output), before);
+}
+
+// Once its record took the place of the one before, a run still holds the folder while its kept
+// files go: a second run then is refused, and takes neither the new record nor those files.
+void TestWriteJournal::runFinishingItsCommitHoldsTheFolder()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    QString secondSaid;
+    QMap<QString, QByteArray> whileFinishing;
+    bool secondOpened = true;
+    {
+        WzWriteJournal first(output, {}, [&](WzWriteJournal::Work work, qsizetype done, qsizetype) {
+            if (work != WzWriteJournal::Work::FinishingThisRun || done != 0)
+                return;
+            whileFinishing = folderContents(output);
+            WzWriteJournal second(output);
+            secondOpened = second.isOpen();
+            secondSaid = second.errorString();
+        });
+        QVERIFY(journaledWrite(first, output + QStringLiteral("/page.html"), "new page"));
+        QVERIFY(first.commit());
+    }
+    QVERIFY(!secondOpened);
+    QVERIFY2(secondSaid.contains(QStringLiteral("Another export")), qPrintable(secondSaid));
+    QCOMPARE(whileFinishing.value(QStringLiteral("page.html")), QByteArray("new page"));
+    QCOMPARE(folderContents(output), (QMap<QString, QByteArray>{{QStringLiteral("page.html"), "new page"}}));
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)
