@@ -164,6 +164,7 @@ private slots:
     void killedOnceCommittedKeepsTheWrites();
     void runUnderWayInAnotherProcessIsNotTouched();
     void runFinishingItsCommitHoldsTheFolder();
+    void writeIntoTheRecordsFolderIsRefused();
     void recordThatIsNotOursIsNotObeyed_data();
     void recordThatIsNotOursIsNotObeyed();
     void strangersFileAtTheSavesNameIsLeft_data();
@@ -1466,6 +1467,29 @@ void TestWriteJournal::runFinishingItsCommitHoldsTheFolder()
     QVERIFY2(secondSaid.contains(QStringLiteral("Another export")), qPrintable(secondSaid));
     QCOMPARE(whileFinishing.value(QStringLiteral("page.html")), QByteArray("new page"));
     QCOMPARE(folderContents(output), (QMap<QString, QByteArray>{{QStringLiteral("page.html"), "new page"}}));
+}
+
+// The records' folder is the journal's own: a write of the run there (the record, a file beside
+// it) is refused, naming it, so that nothing but the commit takes the record's place.
+void TestWriteJournal::writeIntoTheRecordsFolderIsRefused()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QByteArray record = sealedLine("M record") + sealedLine("E record");
+    QVERIFY(writeFile(recordIn(output), record));
+    {
+        WzWriteJournal journal(output);
+        QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+        for (const QString &path : {recordIn(output), recordsFolder(output) + QStringLiteral("/notes.txt")}) {
+            QString reason;
+            QVERIFY(!journal.aboutToWrite(path, &reason));
+            QVERIFY2(reason.contains(path), qPrintable(reason));
+            QVERIFY(!journal.aboutToReplace(path, &reason));
+        }
+        QVERIFY(journal.commit());
+    }
+    QVERIFY(readFile(recordIn(output)).startsWith(record));
+    QCOMPARE(journalLeftIn(output), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)
