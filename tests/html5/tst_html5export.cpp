@@ -3,6 +3,7 @@
 // planted in the output folder that must not lead a write out of it.
 #include "base/wzchosenfiles.h"
 #include "base/wzdigest.h"
+#include "base/wzsystemutils.h"
 #include "base/wzuserseal.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -84,6 +85,29 @@ protected:
 };
 
 // A progress that notes what it was told of a failure, and what the output folder held then.
+// Puts a file of someone else's where the export's commit writes the output's record, as the
+// export reaches its page.
+class PlantingProgress : public WzProgress
+{
+public:
+    explicit PlantingProgress(QString save)
+        : m_save(std::move(save))
+    {
+    }
+    void setLabel(const QString &label) override
+    {
+        WzProgress::setLabel(label);
+        if (label != QLatin1String("HTML file"))
+            return;
+        writeFile(m_save, "the stranger's");
+        planted = QFile::exists(m_save);
+    }
+    bool planted = false;
+
+private:
+    QString m_save;
+};
+
 class NotingProgress : public WzProgress
 {
 public:
@@ -216,6 +240,7 @@ private slots:
     void tilesFollowTheirPhotographsProcessing_data();
     void tilesFollowTheirPhotographsProcessing();
     void failedPageIsToldOnceTakenBack();
+    void recordThatCannotTakeItsPlaceFailsTheExport();
     void photographsWithoutSizeAreNamed();
     void skinPictureThatCannotBeEncodedFailsTheExport();
     void tilesShowHowFarTheyHaveCome();
@@ -917,6 +942,32 @@ void TestHtml5Export::tilesShowHowFarTheyHaveCome()
     const QStringList detail = progress->below->steps;
     QVERIFY2(detail.contains(QStringLiteral("Tiles written: 0 of 15")), qPrintable(detail.join(u'|')));
     QVERIFY2(detail.contains(QStringLiteral("Tiles written: 15 of 15")), qPrintable(detail.join(u'|')));
+}
+
+// The export's record takes its place last, when the run commits: when it cannot (a file of
+// someone else's where it is written first), the export fails, naming it, and the output is
+// as it was, its record byte for byte.
+void TestHtml5Export::recordThatCannotTakeItsPlaceFailsTheExport()
+{
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(QString()));
+    {
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    }
+    const QString out = fixture.path(QStringLiteral("out"));
+    const QString record = fixture.path(QStringLiteral("out/") + QLatin1String(WzWrittenFiles::fileName));
+    const QString save = temporarySaveFile(record, saveTag());
+    QMap<QString, QByteArray> before = folderContents(out);
+    // A new photograph, so that the run replaces files before its commit fails.
+    QVERIFY(writeJpeg(fixture.path(QStringLiteral("img_0_0.jpg")), 200, 100, WzRgbaF{0.9f, 0.9f, 0.1f, 1.0f}));
+    const auto progress = QSharedPointer<PlantingProgress>::create(save);
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), progress), int(WzExport::WriteFailed));
+    QVERIFY(progress->planted);
+    QVERIFY2(job.errors().join(QLatin1Char(' ')).contains(QDir::toNativeSeparators(save)),
+             qPrintable(job.errors().join(QLatin1Char(' '))));
+    before.insert(QDir(out).relativeFilePath(save), "the stranger's");
+    QCOMPARE(folderContents(out), before);
 }
 
 QTEST_MAIN(TestHtml5Export)
