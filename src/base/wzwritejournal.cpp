@@ -1005,8 +1005,11 @@ bool WzWriteJournal::setRecord(const QByteArray &sealedLines, QString *reason)
 bool WzWriteJournal::commit()
 {
     QMutexLocker locker(&m_mutex);
-    if (m_finished || !isOpen())
+    if (m_finished || !isOpen()) {
+        if (m_error.isEmpty())
+            m_error = journalText("The export's journal is closed.");
         return false;
+    }
     QString reason;
     if (!writeCommittedRecord(&reason)) {
         m_error =

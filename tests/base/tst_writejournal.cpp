@@ -1105,6 +1105,9 @@ void TestWriteJournal::rollBackLeavesTheRecordAsItWas()
         QVERIFY(journal.note({"a", "note"}, &reason));
         QVERIFY(readFile(recordIn(output)).size() > committed.size());
         journal.rollBack();
+        // Taken back, it commits nothing any more.
+        QVERIFY(!journal.commit());
+        QVERIFY(!journal.errorString().isEmpty());
     }
     QCOMPARE(readFile(recordIn(output)), committed);
     QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("page"));
