@@ -62,6 +62,13 @@ QString anotherRunText(const QString &folder)
     return journalText("Another export is writing into '%1' now.").arg(QDir::toNativeSeparators(folder));
 }
 
+// Something of another's where the journal keeps its own folder or record: left as it is.
+QString notOursText(const QString &path)
+{
+    return journalText("'%1' is no folder or file of the program's: move it away to export into the folder.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString systemReason(const QString &path, int error)
 {
     return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
@@ -331,7 +338,8 @@ WzWriteJournal::Taken WzWriteJournal::lockFolder(QString *reason)
     if (descriptor < 0) {
         if (errno == ENOENT)
             return Taken::TakenAway;
-        *reason = systemReason(journalFolder(), errno == ENOTDIR || errno == ELOOP ? EEXIST : errno);
+        *reason =
+            errno == ENOTDIR || errno == ELOOP ? notOursText(journalFolder()) : systemReason(journalFolder(), errno);
         return Taken::Failed;
     }
     // Held while the run lasts: a second run into the folder must not take this journal for one
@@ -376,10 +384,10 @@ bool WzWriteJournal::openRecord(QString *reason)
     {
     };
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int error = descriptor < 0 && errno != ELOOP ? errno : EEXIST;
+        const int error = descriptor < 0 ? errno : 0;
         if (descriptor >= 0)
             ::close(descriptor);
-        *reason = systemReason(logPath(), error);
+        *reason = error == 0 || error == ELOOP ? notOursText(logPath()) : systemReason(logPath(), error);
         return false;
     }
     m_logDescriptor = descriptor;

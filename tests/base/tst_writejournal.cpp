@@ -782,6 +782,8 @@ void TestWriteJournal::logThatIsNoFileIsRefused()
         WzWriteJournal journal(dir.path());
         QVERIFY(!journal.isOpen());
         QVERIFY2(journal.errorString().contains(log), qPrintable(journal.errorString()));
+        QVERIFY2(earlierLog || journal.errorString().contains(QStringLiteral("move it away")),
+                 qPrintable(journal.errorString()));
     }
     struct stat status
     {
@@ -1005,6 +1007,7 @@ void TestWriteJournal::recordsFolderThatIsNoFolderIsRefused()
         WzWriteJournal journal(output);
         QVERIFY(!journal.isOpen());
         QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(records)), qPrintable(journal.errorString()));
+        QVERIFY2(journal.errorString().contains(QStringLiteral("move it away")), qPrintable(journal.errorString()));
     }
     QCOMPARE(folderContents(elsewhere), elsewhereBefore);
     if (kind != QLatin1String("pipe"))
