@@ -162,16 +162,20 @@ bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
         linesBefore.addData(fields.join(' ') + '\n');
         return known;
     });
+    // Read to where the file ended when it was read: a run under way into the folder may be
+    // appending to its log meanwhile.
     QByteArray block(recordReadBlock, Qt::Uninitialized);
-    for (qint64 total = 0; total <= maxBytes;) {
+    for (qint64 total = 0;;) {
         const qint64 got = file.read(block.data(), std::min(recordReadBlock, maxBytes + 1 - total));
-        if (got <= 0)
+        if (got == 0)
             break;
         total += got;
+        if (got < 0 || total > maxBytes)
+            return false;
         if (!reader.add(block.constData(), got))
             return opened;
     }
-    return ended && reader.status() == WzSealedLineReader::Status::Reading && file.atEnd();
+    return ended && reader.status() == WzSealedLineReader::Status::Reading;
 }
 
 bool WzWrittenFiles::takeLogLine(const QList<QByteArray> &fields, bool *opened)

@@ -13,6 +13,9 @@
 
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Forgery = std::function<QByteArray(const QByteArray &record)>;
@@ -60,6 +63,7 @@ private slots:
     void logAfterTheRecordIsARunsUnderWay();
     void recordTakesItsPlaceWhenTheRunCommits_data();
     void recordTakesItsPlaceWhenTheRunCommits();
+    void recordIsReadWhileARunWritesItsLog();
 };
 
 namespace {
@@ -300,6 +304,42 @@ void TestWrittenRecord::recordTakesItsPlaceWhenTheRunCommits()
     QCOMPARE(read.holds(second, "key2"), committed);
     QCOMPARE(QDir(QFileInfo(recorded.record).absolutePath()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QFileInfo(recorded.record).fileName()});
+}
+
+// Another process's run into the folder appends its log while the record is read (the folder is
+// the page's of another output): the record is read as far as the file went, every time.
+void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
+{
+    Recorded recorded;
+    QVERIFY(recorded.make());
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        QFile record(recorded.record);
+        if (!record.open(QIODevice::Append | QIODevice::Unbuffered)
+            || record.write(WzSealedLines::line({"S", "1234abcd", "0123456789abcdef"})) <= 0
+            || record.write("F - /out/tiles/") <= 0 || ::write(ready[1], "r", 1) != 1)
+            ::_exit(1);
+        // A line of the log as it goes in, a byte at a time, however the system takes a write.
+        for (int byte = 0; byte < 10000 && record.write("t") == 1; ++byte)
+            ::usleep(2);
+        ::_exit(0);
+    }
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), 1);
+    int reads = 0;
+    int misread = 0;
+    int status = 0;
+    for (; ::waitpid(child, &status, WNOHANG) == 0; ++reads) {
+        if (!WzWrittenFiles(recorded.folder.path()).records(recorded.file))
+            ++misread;
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    QVERIFY(reads > 100);
+    QCOMPARE(misread, 0);
 }
 
 QTEST_GUILESS_MAIN(TestWrittenRecord)
