@@ -163,7 +163,9 @@ bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
         return known;
     });
     // Read to where the file ended when it was read: a run under way into the folder may be
-    // appending to its log meanwhile.
+    // appending to its log meanwhile, or have been taken back as the next began, so that a line of
+    // its log reads torn. A log line that is no line of ours is the journal's to refuse; the
+    // record before it stands, sealed line by line and whole by its last.
     QByteArray block(recordReadBlock, Qt::Uninitialized);
     for (qint64 total = 0;;) {
         const qint64 got = file.read(block.data(), std::min(recordReadBlock, maxBytes + 1 - total));
@@ -173,7 +175,7 @@ bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
         if (got < 0 || total > maxBytes)
             return false;
         if (!reader.add(block.constData(), got))
-            return opened;
+            return opened || (ended && reader.status() != WzSealedLineReader::Status::Refused);
     }
     return ended && reader.status() == WzSealedLineReader::Status::Reading;
 }

@@ -249,8 +249,14 @@ void TestWrittenRecord::logAfterTheRecordIsARunsUnderWay_data()
         << WzSealedLines::line({"C", "0123456789abcdef", "-"}) << true << true;
     QTest::newRow("a line of a record's after it")
         << run + WzSealedLines::line({"P", "page", "done", "x.xml", "-"}) << false << false;
-    QTest::newRow("a line sealed by someone else after it") << run + "F - /out/d " + QByteArray(32, '0') + '\n'
-                                                            << false << false;
+    // Read while a run into the folder was taken back and the next began, a line of the log may
+    // come out torn across the two, no line of ours: the log is the journal's to read, and the
+    // record before it stands as what this user's exports wrote.
+    QTest::newRow("a line after it that is not this user's") << run + "F - /out/d " + QByteArray(32, '0') + '\n'
+                                                             << true << true;
+    QTest::newRow("a line after it longer than any of ours")
+        << run + "F - /out/" + QByteArray(WzSealedLines::maxLineBytes, 'x') + '\n'
+        << true << true;
 }
 
 void TestWrittenRecord::logAfterTheRecordIsARunsUnderWay()
@@ -338,6 +344,7 @@ void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
     }
     ::close(ready[0]);
     ::close(ready[1]);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QVERIFY(reads > 100);
     QCOMPARE(misread, 0);
 }
