@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,7 +320,9 @@ void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
     Recorded recorded;
     QVERIFY(recorded.make());
     int ready[2];
+    int stop[2];
     QCOMPARE(::pipe(ready), 0);
+    QCOMPARE(::pipe2(stop, O_NONBLOCK), 0);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -328,24 +331,30 @@ void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
             || record.write(WzSealedLines::line({"S", "1234abcd", "0123456789abcdef"})) <= 0
             || record.write("F - /out/tiles/") <= 0 || ::write(ready[1], "r", 1) != 1)
             ::_exit(1);
-        // A line of the log as it goes in, a byte at a time, however the system takes a write.
-        for (int byte = 0; byte < 10000 && record.write("t") == 1; ++byte)
+        // A line of the log as it goes in, a byte at a time, however the system takes a write,
+        // until every read below is done: the reads meet the file growing however fast each side
+        // runs.
+        char said = 0;
+        while (::read(stop[0], &said, 1) != 1) {
+            if (record.write("t") != 1)
+                ::_exit(1);
             ::usleep(2);
+        }
         ::_exit(0);
     }
     char byte = 0;
     QCOMPARE(::read(ready[0], &byte, 1), 1);
-    int reads = 0;
     int misread = 0;
-    int status = 0;
-    for (; ::waitpid(child, &status, WNOHANG) == 0; ++reads) {
+    for (int done = 0; done < 3000; ++done) {
         if (!WzWrittenFiles(recorded.folder.path()).records(recorded.file))
             ++misread;
     }
-    ::close(ready[0]);
-    ::close(ready[1]);
+    QCOMPARE(::write(stop[1], "s", 1), 1);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    for (const int end : {ready[0], ready[1], stop[0], stop[1]})
+        ::close(end);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QVERIFY(reads > 100);
     QCOMPARE(misread, 0);
 }
 
