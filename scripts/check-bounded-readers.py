@@ -6,15 +6,20 @@ Projects, skins, photographs, packages, clipboards and network replies come from
 decoder takes whatever it is given: a document tree a hundred thousand levels deep, a JSON file of
 a billion small values, a picture whose header claims gigabytes. The bounded readers (BOUNDED below)
 read within a size, a depth, a count and a time that the caller's kind chooses; everything else
-calls them. This check asks clang for each call of a decoder in every translation unit of src/:
-QDomDocument::setContent, QXmlStreamReader made with or given its input (setDevice, addData),
-QJsonDocument::fromJson, QCborValue::fromCbor, QCborStreamReader made with or given its input,
-QImageReader made with its input or given it (setDevice), QImage and QPixmap loadFromData and
-fromData, QSvgRenderer made with or given bytes. A call counts wherever it is written, on one line
-or several. It fails on each call outside the bounded readers that is not excused where it is
-written: by a comment "Bounded: <reason>" on the call's line, or in the comment lines right above
-it (the reason says why those bytes are no stranger's, or what bounds them), on such a marker that
-excuses no call or gives no reason, and when it cannot tell: a unit clang could not parse, or a bounded reader whose own calls it did not find.
+calls them. This check asks clang for each use of a decoder in every translation unit of src/,
+matched by the declaration it reaches however it is written (on one line or several, called, taken
+as a pointer or a member pointer, handed to std::invoke, made by a factory, through a class derived
+from it): QDomDocument::setContent, QXmlStreamReader and QCborStreamReader made with or given their
+input, QJsonDocument::fromJson, QCborValue::fromCbor, QImageReader made with or given its input or
+asked for a file's format, QImage, QPixmap, QIcon, QMovie, QPicture and SVG's renderer and widget
+made with or given bytes, a device or a path (a picture read by its path is decoded all the same,
+so it needs a bound as well as the file gate's reason), and a QDataStream read into a QVariant or a
+picture (or a container of them). It fails on each use outside the bounded readers that is not
+excused where it is written: by a comment "Bounded: <reason>" on the line where the call begins, or
+in the comment lines right above it, one marker a call (the reason says why those bytes are no
+stranger's, or what bounds them), on such a marker that excuses no call or gives no reason, and
+when it cannot tell: a unit clang could not parse, or a bounded reader whose own calls it did not
+find. A built-in resource (":/...") is the program's own.
 
     check-bounded-readers.py <build folder> [--root FOLDER]
 
@@ -33,20 +38,33 @@ BOUNDED = [os.path.join("src", "base", "wzxmllimits.cpp")]
 # The marker that excuses a call at its call site: "// Bounded: <reason>".
 MARKER = "Bounded"
 
-# (class, methods) whose call decodes what it is given.
+# (class, methods) whose every call given something decodes it: bytes, a device or a path.
 DECODING_METHODS = [
     ("::QDomDocument", ["setContent"]),
     ("::QXmlStreamReader", ["setDevice", "addData"]),
     ("::QCborStreamReader", ["setDevice", "addData"]),
-    ("::QImageReader", ["setDevice"]),
-    ("::QImage", ["loadFromData", "fromData"]),
-    ("::QPixmap", ["loadFromData", "fromData"]),
+    ("::QImageReader", ["setDevice", "setFileName", "imageFormat"]),
+    ("::QImage", ["load", "loadFromData", "fromData"]),
+    ("::QPixmap", ["load", "loadFromData"]),
+    ("::QIcon", ["addFile"]),
+    ("::QMovie", ["setDevice", "setFileName"]),
+    ("::QPicture", ["load", "setData"]),
     ("::QSvgRenderer", ["load"]),
+    ("::QSvgWidget", ["load"]),
     ("::QJsonDocument", ["fromJson"]),
     ("::QCborValue", ["fromCbor"]),
+    ("::QVariant", ["load"]),
 ]
-# Classes that decode the input they are made with.
-DECODING_CLASSES = ["::QXmlStreamReader", "::QCborStreamReader", "::QImageReader", "::QSvgRenderer"]
+# Classes that decode the input they are made with: any constructor but the default, copy and move
+# ones and those given only a parent.
+DECODING_CLASSES = ["::QXmlStreamReader", "::QCborStreamReader", "::QImageReader", "::QSvgRenderer", "::QMovie",
+                    "::QSvgWidget", "::QGraphicsSvgItem"]
+# Classes that decode the picture whose path they are made with.
+PATH_DECODING_CLASSES = ["::QImage", "::QPixmap", "::QIcon"]
+# What a QDataStream decodes into whatever type the stream's bytes name: a variant, a picture, or a
+# container of them.
+STREAMED = ["::QVariant", "::QImage", "::QPixmap", "::QIcon", "::QPicture", "::QBrush", "::QCursor"]
+FACTORIES = ["::std::make_unique", "::std::make_shared", "::std::allocate_shared"]
 
 
 def names(items):
@@ -54,54 +72,53 @@ def names(items):
 
 
 def queries():
-    """The matchers, each binding the call as "decode"."""
-    found = []
-    for record, methods in DECODING_METHODS:
-        found.append('match callExpr(callee(cxxMethodDecl(ofClass(cxxRecordDecl(hasName("%s"))), hasAnyName(%s))))'
-                     '.bind("decode")' % (record, names(methods)))
-    # Made with something to read: any constructor but the default, copy and move ones.
-    found.append('match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(hasAnyName(%s))), '
-                 'unless(isDefaultConstructor()), unless(isCopyConstructor()), unless(isMoveConstructor()))))'
-                 '.bind("decode")' % names(DECODING_CLASSES))
-    # Made with something to read by a factory that passes it on to the constructor
-    # (std::make_shared<QSvgRenderer>(bytes), QSharedPointer<QSvgRenderer>::create(bytes)).
-    made = 'refersToType(hasDeclaration(cxxRecordDecl(hasAnyName(%s))))' % names(DECODING_CLASSES)
-    found.append('match callExpr(callee(functionDecl(anyOf(functionDecl(hasAnyName("::std::make_unique", '
-                 '"::std::make_shared", "::std::allocate_shared"), hasTemplateArgument(0, %s)), '
-                 'cxxMethodDecl(hasName("create"), ofClass(classTemplateSpecializationDecl(hasName("::QSharedPointer"), '
-                 'hasTemplateArgument(0, %s))))))), hasArgument(0, expr())).bind("decode")' % (made, made))
-    return found
-
-
-def places(matches, root):
-    """Each (file, line, text) of a decoder's call in root's src/."""
-    found = set()
-    src = os.path.join(os.path.realpath(root), "src") + os.sep
-    texts = {}
-    for match in matches:
-        if "decode" not in match:
-            continue
-        path, line, _ = match["decode"]
-        if not path.startswith(src):
-            continue
-        if path not in texts:
-            with open(path, encoding="utf-8", errors="replace") as source:
-                texts[path] = source.read().split("\n")
-        lines = texts[path]
-        text = lines[line - 1].strip() if line <= len(lines) else ""
-        found.add((os.path.relpath(path, root), line, text))
-    return sorted(found)
+    """The matchers, each binding an outermost use as "decode" and the function it is written in as
+    "decodefn"."""
+    methods = ", ".join('cxxMethodDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom(hasName("%s")))), hasAnyName(%s))'
+                        % (record, names(methods)) for record, methods in DECODING_METHODS)
+    decoding = "cxxMethodDecl(anyOf(%s), unless(parameterCountIs(0)))" % methods
+    parent = ('parmVarDecl(hasType(pointsTo(cxxRecordDecl(anyOf(isSameOrDerivedFrom("::QGraphicsItem"), '
+              'allOf(isSameOrDerivedFrom("::QObject"), unless(isSameOrDerivedFrom("::QIODevice"))))))))')
+    made = ('cxxConstructorDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(%s)))), unless(isDefaultConstructor()), '
+            'unless(isCopyConstructor()), unless(isMoveConstructor()), unless(hasParameter(0, %s)))'
+            % (names(DECODING_CLASSES), parent))
+    by_path = ('cxxConstructorDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(%s)))), hasParameter(0, '
+               'parmVarDecl(hasType(qualType(anyOf(references(qualType(hasCanonicalType(hasDeclaration(cxxRecordDecl('
+               'hasName("::QString")))))), asString("const char *")))))))' % names(PATH_DECODING_CLASSES))
+    streamed = 'cxxRecordDecl(hasAnyName(%s))' % names(STREAMED)
+    holding = ('classTemplateSpecializationDecl(hasAnyTemplateArgument(refersToType(hasCanonicalType(hasDeclaration('
+               'namedDecl(anyOf(%s, classTemplateSpecializationDecl(hasAnyTemplateArgument(refersToType('
+               'hasCanonicalType(hasDeclaration(%s))))))))))))' % (streamed, streamed))
+    decoded = "qualType(hasCanonicalType(hasDeclaration(namedDecl(anyOf(%s, %s)))))" % (streamed, holding)
+    factory_class = 'refersToType(hasDeclaration(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(%s)))))' % names(
+        DECODING_CLASSES + PATH_DECODING_CLASSES)
+    use = "stmt(anyOf(" + ", ".join([
+        # Called, or named at all: taken as a pointer or a member pointer, handed to std::invoke.
+        "callExpr(callee(%s))" % decoding,
+        "declRefExpr(to(%s))" % decoding,
+        # Made with something to read, by the class, one derived from it or inheriting its constructors.
+        "cxxConstructExpr(hasDeclaration(anyOf(%s, %s)))" % (made, by_path),
+        # Made with something to read by a factory that passes it on to the constructor
+        # (std::make_shared<QSvgRenderer>(bytes), QSharedPointer<QSvgRenderer>::create(bytes)).
+        "callExpr(callee(functionDecl(anyOf(functionDecl(hasAnyName(%s), hasTemplateArgument(0, %s)), "
+        "cxxMethodDecl(hasName(\"create\"), ofClass(classTemplateSpecializationDecl(hasName(\"::QSharedPointer\"), "
+        "hasTemplateArgument(0, %s))))))), hasArgument(0, expr()))" % (names(FACTORIES), factory_class, factory_class),
+        # A stream read into what it decodes as whatever type its bytes name.
+        "callExpr(callee(functionDecl(hasName(\"operator>>\"), hasParameter(0, parmVarDecl(hasType(references("
+        "cxxRecordDecl(hasName(\"::QDataStream\")))))), hasParameter(1, parmVarDecl(hasType(references(%s)))))))"
+        % decoded,
+    ]) + "))"
+    return sourcequery.use_queries("decode", "decodefn", use)
 
 
 def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
-    uses = {(path, line): ("", text) for path, line, text in places(matches, root)}
     return sourcequery.evaluate_marked(
-        errors, uses, root, MARKER, BOUNDED,
-        "a decoder called outside the bounded readers", "decoder's call",
-        "Read what may come from outside through the bounded readers (base/wzxmllimits.h, the "
-        "capped readers of its kind); a call that must do without them says why where it is "
-        "written, in a comment \"Bounded: <reason>\" on its line or right above it.")
+        errors, sourcequery.marked_uses(matches, root, "decode", "decodefn", skip_resources=True), root, MARKER,
+        BOUNDED, "a decoder called outside the bounded readers", "decoder's call",
+        "Read what may come from outside through the bounded readers of its kind: XML within "
+        "base/wzxmllimits.h, a file within its kind's cap (base/wzcappedread.h) and a picture through the "
+        "image engine's readers, which check the pixels a header announces before they decode.")
 
 
 def main():

@@ -6,22 +6,26 @@ opened through WzFileGate (src/base/wzfilegate.h), and every name an export writ
 rule. This check is a positive list: every call of an API that reaches a file by its path or URL,
 or that runs code by a name (a program, a library, a plugin), is allowed only in the gate's own code
 (src/base/wzfilegate.cpp, wzfileplace.cpp, wzchosenfiles.cpp). It asks clang for each use in every
-translation unit of src/, wherever it is written (on one line or several, called or taken as a
-pointer): Qt's file, folder, picture, icon, settings, library, plugin, process, translation, font,
-PDF, SVG, MIME and temporary-file classes, and those derived from them or inheriting their
-constructors, made with a path, and their calls that touch the disk or open a URL (QFileInfo::exists,
-QDir::entryList, QImage::load, QUrl::fromLocalFile, QDesktopServices::openUrl, QProcess::start,
-QTranslator::load, QFontDatabase::addApplicationFont, QMimeDatabase::mimeTypeForFile, ...); the C
-library's and the system's (fopen, open, unlink, dlopen, popen, system, exec..., posix_spawn, ...);
+translation unit of src/, matched by the declaration it reaches however it is written (on one line
+or several, called, taken as a pointer or a member pointer, handed to std::invoke, made by a
+factory, through a class derived from it or inheriting its constructors): Qt's classes made with a
+path (file, folder, picture, icon, settings, library, plugin, local socket, PDF, SVG ...); every call
+of a file's class given a path and every call of QFileInfo and QDir, but the few that only spell a
+path; Qt's calls given a path, a URL or a request that read, write or run what it names (QImage::load,
+QImageReader::imageFormat, QTextDocument::setBaseUrl, QTextBrowser::setSearchPaths, QPrinter::
+setOutputFileName, QWebEngineProfile::setDownloadPath, QDesktopServices::openUrl, QProcess::start,
+...), and a page's HTML given a base URL; the C library's and the system's (fopen, open, unlink,
+dlopen, popen, system, exec..., posix_spawn, a socket bound to a Unix socket's path, ...);
 std::filesystem, whatever inline namespace it lies in, and file streams; and the base layer's
 helpers that write or read anywhere (writeChosenFile, makeFolders, WzSaveFile, WzImage::load, ...).
 
-Elsewhere each use is excused at its call site, never for a whole function: a comment on the line
-of the call, or on the comment lines just above it, that starts with "file-gate:" and says why
-("// file-gate: the program's own data folder, no document names it"). The check fails on each use
-without one, on a marker that excuses no use, on a marker without a reason, and when it cannot
-tell: a unit clang could not parse, or a gate whose own calls it did not find. A built-in resource
-(":/...") is no file by path.
+Elsewhere each call is excused at its call site, never for a whole function or line: a comment on
+the line where the call begins, or in the comment lines just above it, that starts with
+"file-gate:" and says why ("// file-gate: the program's own data folder, no document names it").
+One marker excuses one call, with what is made for its arguments (QUrl::fromLocalFile(path) handed
+to openUrl); a line of two calls needs two. The check fails on each call without one, on a marker
+that excuses no call, on a marker without a reason, and when it cannot tell: a unit clang could not
+parse, or a gate whose own calls it did not find. A built-in resource (":/...") is no file by path.
 
     check-file-gate.py <build folder>
 
@@ -29,7 +33,6 @@ Run after a build (RTV_CLANG_QUERY, RTV_CLANG and RTV_NINJA name the programs wh
 on the PATH).
 """
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -42,49 +45,70 @@ GATE = [os.path.join("src", "base", name) for name in ("wzfilegate.cpp", "wzfile
 MARKER = "file-gate"
 
 # Classes that open, read, write or run the file whose path they are made with (and the classes
-# derived from them).
+# derived from them, or inheriting their constructors).
 PATH_CLASSES = ["QFile", "QSaveFile", "QTemporaryFile", "QTemporaryDir", "QImage", "QPixmap", "QIcon", "QImageReader",
-                "QImageWriter", "QMovie", "QSvgRenderer", "QSvgWidget", "QLockFile", "QDirIterator", "QSettings",
-                "QPicture", "QTextDocumentWriter", "QFileSystemWatcher", "QLibrary", "QPluginLoader", "QPdfWriter",
-                "QStorageInfo", "WzSaveFile", "WzReplacingFile", "ZipReader", "WzWriteJournal"]
-# What a path is given as to those classes.
-PATH_TYPES = ["QString", "QList", "QDir", "QFileInfo", "QUrl"]
-# Calls of QFileInfo and QDir that ask the disk about a path or change it.
-DISK_METHODS = ["exists", "isFile", "isDir", "isSymLink", "isSymbolicLink", "isReadable", "isWritable",
-                "isExecutable", "isHidden", "size", "lastModified", "lastRead", "birthTime", "metadataChangeTime",
-                "fileTime", "canonicalFilePath", "canonicalPath", "symLinkTarget", "readSymLink", "permissions",
-                "permission", "owner", "ownerId", "group", "groupId", "refresh", "entryList", "entryInfoList",
-                "count", "isEmpty", "mkdir", "mkpath", "rmdir", "rmpath", "removeRecursively", "remove", "rename",
-                "cd", "cdUp", "junctionTarget", "isJunction", "isShortcut", "isAlias", "isBundle", "isRoot"]
-# Functions that open, read, write, rename or remove a file by path or URL, or run code by a name.
+                "QImageWriter", "QMovie", "QSvgRenderer", "QSvgWidget", "QGraphicsSvgItem", "QLockFile",
+                "QDirIterator", "QSettings", "QPicture", "QTextDocumentWriter", "QFileSystemWatcher", "QLibrary",
+                "QPluginLoader", "QPdfWriter", "QStorageInfo", "QLocalServer", "QLocalSocket", "WzSaveFile",
+                "WzReplacingFile", "ZipReader", "WzWriteJournal"]
+# What a path or URL is given as: these, a std::filesystem::path, or a list of them.
+PATH_TYPES = ["QString", "QUrl", "QDir", "QFileInfo", "QNetworkRequest", "QWebEngineHttpRequest"]
+# Classes whose every call given a path reaches the disk, but for the few below that only spell one.
+FILE_CLASSES = ["::QFile", "::QSaveFile", "::QTemporaryFile", "::QTemporaryDir", "::QLockFile", "::QStorageInfo",
+                "::QFileSystemWatcher", "::QLibrary", "::QPluginLoader", "::QLocalServer", "::QLocalSocket"]
+# Classes whose every call asks the disk about their path, but for the few below that only spell one.
+PLACE_CLASSES = ["::QFileInfo", "::QDir"]
+# What those classes do with a path as text alone, never asking the disk.
+SPELLING_METHODS = [
+    "::QFile::encodeName", "::QFile::decodeName", "::QTemporaryDir::filePath", "::QTemporaryDir::path",
+    "::QFileSystemWatcher::removePath", "::QFileSystemWatcher::removePaths",
+    "::QFileInfo::operator=", "::QFileInfo::swap", "::QFileInfo::setFile", "::QFileInfo::filePath",
+    "::QFileInfo::absoluteFilePath", "::QFileInfo::fileName", "::QFileInfo::baseName", "::QFileInfo::completeBaseName",
+    "::QFileInfo::suffix", "::QFileInfo::completeSuffix", "::QFileInfo::path", "::QFileInfo::absolutePath",
+    "::QFileInfo::filesystemFilePath", "::QFileInfo::filesystemAbsoluteFilePath", "::QFileInfo::filesystemPath",
+    "::QFileInfo::filesystemAbsolutePath", "::QFileInfo::dir", "::QFileInfo::absoluteDir", "::QFileInfo::isNativePath",
+    "::QFileInfo::isRelative", "::QFileInfo::isAbsolute", "::QFileInfo::makeAbsolute", "::QFileInfo::caching",
+    "::QFileInfo::setCaching", "::QDir::operator=", "::QDir::swap", "::QDir::setPath", "::QDir::path",
+    "::QDir::absolutePath", "::QDir::filesystemPath", "::QDir::filesystemAbsolutePath", "::QDir::searchPaths",
+    "::QDir::dirName", "::QDir::filePath", "::QDir::absoluteFilePath", "::QDir::relativeFilePath",
+    "::QDir::toNativeSeparators", "::QDir::fromNativeSeparators", "::QDir::nameFilters", "::QDir::setNameFilters",
+    "::QDir::filter", "::QDir::setFilter", "::QDir::sorting", "::QDir::setSorting", "::QDir::nameFiltersFromString",
+    "::QDir::isRoot", "::QDir::isRelativePath", "::QDir::isAbsolutePath", "::QDir::isRelative", "::QDir::isAbsolute",
+    "::QDir::makeAbsolute", "::QDir::separator", "::QDir::listSeparator", "::QDir::current", "::QDir::currentPath",
+    "::QDir::home", "::QDir::homePath", "::QDir::root", "::QDir::rootPath", "::QDir::temp", "::QDir::tempPath",
+    "::QDir::match", "::QDir::cleanPath"]
+# Functions of other classes that open, read, write, rename or remove a file by its path or URL, or
+# run code by a name: each overload given a path or URL (QImage::save(path), not save(&buffer)).
 PATH_FUNCTIONS = [
     # Qt: files and folders
-    "::QFile::copy", "::QFile::rename", "::QFile::remove", "::QFile::link", "::QFile::exists", "::QFile::resize",
-    "::QFile::setFileName", "::QFile::moveToTrash", "::QFile::setPermissions", "::QFile::permissions",
-    "::QFile::symLinkTarget", "::QFileInfo::exists", "::QImage::load", "::QImage::save", "::QPixmap::load",
-    "::QPixmap::save", "::QPicture::load", "::QPicture::save", "::QImageReader::setFileName",
-    "::QImageWriter::setFileName", "::QMovie::setFileName", "::QSvgRenderer::load", "::QSvgWidget::load",
-    "::QIcon::addFile", "::QUrl::fromLocalFile", "::QUrl::fromUserInput", "::QFileSystemWatcher::addPath",
-    "::QFileSystemWatcher::addPaths", "::QSaveFile::setFileName", "::QTemporaryFile::setFileTemplate",
-    "::QTemporaryFile::createNativeFile", "::QSettings::setPath", "::QTextDocumentWriter::setFileName",
-    "::QDir::setCurrent", "::QDir::setSearchPaths", "::QDir::addSearchPath", "::QStorageInfo::setPath",
-    "::QFileSystemModel::setRootPath", "::QStandardPaths::locate", "::QStandardPaths::locateAll",
-    "::QStandardPaths::findExecutable", "::QFileSelector::select", "::QMimeDatabase::mimeTypeForFile",
-    "::QMimeDatabase::mimeTypeForUrl", "::QResource::registerResource", "::QResource::unregisterResource",
-    "::QIcon::setThemeSearchPaths", "::QIcon::setFallbackSearchPaths",
+    "::QImage::load", "::QImage::save", "::QPixmap::load", "::QPixmap::save", "::QPicture::load", "::QPicture::save",
+    "::QImageReader::setFileName", "::QImageReader::imageFormat", "::QImageWriter::setFileName",
+    "::QMovie::setFileName", "::QSvgRenderer::load", "::QSvgWidget::load", "::QIcon::addFile",
+    "::QIcon::setThemeSearchPaths", "::QIcon::setFallbackSearchPaths", "::QUrl::fromLocalFile", "::QUrl::fromUserInput",
+    "::QSettings::setPath", "::QTextDocumentWriter::setFileName", "::QFileSystemModel::setRootPath",
+    "::QStandardPaths::locate", "::QStandardPaths::locateAll", "::QStandardPaths::findExecutable",
+    "::QFileSelector::select", "::QMimeDatabase::mimeTypeForFile", "::QMimeDatabase::mimeTypeForUrl",
+    "::QResource::registerResource",
+    "::QResource::unregisterResource", "::QAbstractFileIconProvider::icon", "::QAbstractFileIconProvider::type",
+    "::QFileIconProvider::icon", "::QPrinter::setOutputFileName", "::QPagedPaintDevice::setOutputFileName",
+    # Qt: text documents and pages that load what a URL or search path names
+    "::QTextDocument::setBaseUrl", "::QTextDocument::resource", "::QTextDocument::loadResource",
+    "::QTextBrowser::setSearchPaths", "::QTextBrowser::setSource",
+    "::QTextBrowser::loadResource", "::QWebEnginePage::printToPdf", "::QWebEngineView::printToPdf",
+    "::QWebEngineProfile::setDownloadPath", "::QWebEngineProfile::setPersistentStoragePath",
+    "::QWebEngineProfile::setCachePath", "::QWebEngineDownloadRequest::setDownloadDirectory",
+    "::QWebEngineDownloadRequest::setDownloadFileName",
     # Qt: code run by a name, and what a URL opens
     "::QProcess::start", "::QProcess::startDetached", "::QProcess::execute", "::QProcess::setProgram",
     "::QProcess::startCommand", "::QProcess::setWorkingDirectory", "::QProcess::setStandardInputFile",
-    "::QProcess::setStandardOutputFile", "::QProcess::setStandardErrorFile", "::QLibrary::setFileName",
-    "::QLibrary::setFileNameAndVersion", "::QLibrary::resolve", "::QPluginLoader::setFileName",
-    "::QTranslator::load", "::QFontDatabase::addApplicationFont", "::QCoreApplication::addLibraryPath",
+    "::QProcess::setStandardOutputFile", "::QProcess::setStandardErrorFile", "::QTranslator::load",
+    "::QFontDatabase::addApplicationFont", "::QCoreApplication::addLibraryPath",
     "::QCoreApplication::setLibraryPaths", "::QDesktopServices::openUrl", "::QWebEnginePage::load",
     "::QWebEnginePage::setUrl", "::QWebEngineView::load", "::QWebEngineView::setUrl", "::QQuickWidget::setSource",
     "::QQmlApplicationEngine::load", "::QQmlComponent::loadUrl", "::QQmlComponent::setData",
-    "::QMediaPlayer::setSource", "::QSoundEffect::setSource", "::QTextBrowser::setSource",
-    "::QNetworkAccessManager::get", "::QNetworkAccessManager::post", "::QNetworkAccessManager::put",
-    "::QNetworkAccessManager::head", "::QNetworkAccessManager::deleteResource",
-    "::QNetworkAccessManager::sendCustomRequest",
+    "::QMediaPlayer::setSource", "::QSoundEffect::setSource", "::QNetworkAccessManager::get",
+    "::QNetworkAccessManager::post", "::QNetworkAccessManager::put", "::QNetworkAccessManager::head",
+    "::QNetworkAccessManager::deleteResource", "::QNetworkAccessManager::sendCustomRequest",
     # the base layer's and the image engine's helpers that reach a path they are given
     "::writeChosenFile", "::makeFolders", "::makeWritableFolder", "::removeDirectoryRecursively", "::copyFileOver",
     "::syncDirectory", "::installDirectory", "::ZipWriter::save", "::WzImage::load",
@@ -109,13 +133,18 @@ SYSTEM_FUNCTIONS = [
     "::umount", "::umount2", "::syscall", "::dlopen", "::dlmopen", "::popen", "::system", "::execl", "::execlp",
     "::execle", "::execv", "::execvp", "::execvpe", "::execve", "::execveat", "::fexecve", "::posix_spawn",
     "::posix_spawnp", "::posix_spawn_file_actions_addopen", "::TIFFOpen", "::png_init_io"]
+# What takes a socket's address: a Unix socket's is a path.
+SOCKET_FUNCTIONS = ["::bind", "::connect"]
 # Functions that make an object of the class they are given, passing their arguments on.
 FACTORIES = ["::std::make_unique", "::std::make_shared", "::std::allocate_shared"]
+# Members that make an object of their container's kind in place, passing their arguments on.
+IN_PLACE = ["emplace", "emplace_back", "emplace_front", "emplaceBack", "emplaceFront"]
 STREAMS = ["::std::basic_ifstream", "::std::basic_ofstream", "::std::basic_fstream", "::std::basic_filebuf"]
 # std::filesystem, in whatever inline namespace (std::filesystem::__cxx11::path).
 FILESYSTEM = 'matchesName("^::std::(__[[:alnum:]_]+::)?filesystem::")'
-
-NOT_A_PATH = 'cxxRecordDecl(anyOf(isSameOrDerivedFrom("::QIODevice"), hasName("::QByteArray")))'
+FILESYSTEM_PATH = 'matchesName("^::std::(__[[:alnum:]_]+::)?filesystem::(__[[:alnum:]_]+::)?path$")'
+# Pages whose HTML is read against a base URL: a local one lets it load the files beside it.
+PAGES = ["::QWebEnginePage", "::QWebEngineView"]
 
 
 def names(items):
@@ -123,154 +152,73 @@ def names(items):
 
 
 def queries():
-    """The matchers, each binding the use as "gate" and the function it is written in as "gatefn"."""
-    function = ('hasAncestor(functionDecl(unless(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda()))))).bind("gatefn"))')
-    classes = names("::" + name for name in PATH_CLASSES)
-    path_type = "hasCanonicalType(hasDeclaration(cxxRecordDecl(hasAnyName(%s))))" % names(
-        "::" + name for name in PATH_TYPES)
-    # A function given a device or bytes in place of the path reaches no file by path (QImage::save(&buffer)).
-    path_function = ("functionDecl(hasAnyName(%s), unless(hasParameter(0, parmVarDecl(hasType(qualType(anyOf("
-                     "pointsTo(%s), references(%s))))))))" % (names(PATH_FUNCTIONS), NOT_A_PATH, NOT_A_PATH))
-    system_function = "functionDecl(unless(cxxMethodDecl()), isExpansionInSystemHeader(), hasAnyName(%s))" % names(
-        SYSTEM_FUNCTIONS)
-    filesystem_function = "functionDecl(%s)" % FILESYSTEM
-    any_function = "anyOf(%s, %s, %s)" % (path_function, system_function, filesystem_function)
-    made = "refersToType(hasDeclaration(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(%s)))))" % classes
-    return [
-        "let gatefn " + function,
-        # Made with a path (a QString first, not a QSettings' organization), by the class or one
-        # derived from it, its constructors inherited or its own.
-        "match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom("
-        "hasAnyName(%s)))), hasParameter(0, parmVarDecl(hasType(qualType(anyOf(references(%s), %s))), "
-        "unless(hasName(\"organization\")))))), optionally(gatefn)).bind(\"gate\")" % (classes, path_type, path_type),
-        "match cxxMemberCallExpr(callee(cxxMethodDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName("
-        "\"::QFileInfo\", \"::QDir\")))), hasAnyName(%s))), optionally(gatefn)).bind(\"gate\")"
-        % names(DISK_METHODS),
-        # Called, as a function or a method.
-        "match callExpr(callee(%s), optionally(gatefn)).bind(\"gate\")" % any_function,
-        # Named at all: taken as a pointer (&::open, std::system kept to be called later) as well.
-        "match declRefExpr(to(%s), optionally(gatefn)).bind(\"gate\")" % any_function,
+    """The matchers, each binding an outermost use as "gate" and the function it is written in as
+    "gatefn"."""
+    path_record = "cxxRecordDecl(anyOf(hasAnyName(%s), %s))" % (names("::" + name for name in PATH_TYPES),
+                                                                 FILESYSTEM_PATH)
+    path_list = ("classTemplateSpecializationDecl(hasAnyName(\"::QList\", \"::std::vector\"), "
+                 "hasTemplateArgument(0, refersToType(hasCanonicalType(hasDeclaration(%s)))))" % path_record)
+    path = "qualType(hasCanonicalType(hasDeclaration(namedDecl(anyOf(%s, %s)))))" % (path_record, path_list)
+    path_parameter = "parmVarDecl(hasType(qualType(anyOf(gatepath, references(gatepath)))))"
+    made = "refersToType(hasDeclaration(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(%s)))))" % names(
+        "::" + name for name in PATH_CLASSES)
+    reaching = ("functionDecl(anyOf("
+                # Qt's and the base layer's entries, each overload given a path or URL.
+                "functionDecl(hasAnyName(%s), hasAnyParameter(%s)), "
+                # Every call of a file's class given a path, but what only spells one.
+                "cxxMethodDecl(ofClass(cxxRecordDecl(hasAnyName(%s))), hasAnyParameter(%s)), "
+                # Every call of a place's class, which asks the disk, but what only spells one.
+                "cxxMethodDecl(ofClass(cxxRecordDecl(hasAnyName(%s))), unless(cxxConstructorDecl()), "
+                "unless(cxxDestructorDecl())), "
+                "functionDecl(unless(cxxMethodDecl()), isExpansionInSystemHeader(), hasAnyName(%s)), "
+                "functionDecl(%s)), unless(hasAnyName(%s)))"
+                % (names(PATH_FUNCTIONS), path_parameter, names(FILE_CLASSES), path_parameter, names(PLACE_CLASSES),
+                   names(SYSTEM_FUNCTIONS), FILESYSTEM, names(SPELLING_METHODS)))
+    streams = "cxxRecordDecl(isSameOrDerivedFrom(cxxRecordDecl(anyOf(hasAnyName(%s), %s))))" % (names(STREAMS),
+                                                                                               FILESYSTEM)
+    url = "hasType(qualType(hasCanonicalType(hasDeclaration(cxxRecordDecl(hasName(\"::QUrl\"))))))"
+    use = "stmt(anyOf(" + ", ".join([
+        # Made with a path (not a QSettings' organization), by the class or one derived from it,
+        # its constructors inherited or its own.
+        "cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(isSameOrDerivedFrom(hasAnyName(%s)))), "
+        "hasParameter(0, parmVarDecl(hasType(qualType(anyOf(gatepath, references(gatepath)))), "
+        "unless(hasName(\"organization\")))))))" % names("::" + name for name in PATH_CLASSES),
+        # Called, as a function, a method or an operator (QDir(path)[0]).
+        "callExpr(callee(%s))" % reaching,
+        # Named at all: taken as a pointer or a member pointer (&::open, &QFile::remove, handed to
+        # std::invoke or kept to be called later).
+        "declRefExpr(to(%s))" % reaching,
         # Made by a factory that passes a path on to the constructor (std::make_unique<QFile>(path),
-        # QSharedPointer<QFile>::create(path)), where the constructor itself lies in a system header.
-        "match callExpr(callee(functionDecl(anyOf(functionDecl(hasAnyName(%s), hasTemplateArgument(0, %s)), "
+        # QSharedPointer<QFile>::create(path), an optional's emplace(path)), where the constructor
+        # itself lies in a system header.
+        "callExpr(callee(functionDecl(anyOf(functionDecl(hasAnyName(%s), hasTemplateArgument(0, %s)), "
         "cxxMethodDecl(hasName(\"create\"), ofClass(classTemplateSpecializationDecl(hasName(\"::QSharedPointer\"), "
-        "hasTemplateArgument(0, %s))))))), hasArgument(0, expr(hasType(qualType(%s)))), optionally(gatefn))"
-        ".bind(\"gate\")" % (names(FACTORIES), made, made, path_type),
-        # File streams and std::filesystem's classes, made or opened.
-        "match cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(cxxRecordDecl(anyOf(hasAnyName(%s), %s))))), "
-        "optionally(gatefn)).bind(\"gate\")" % (names(STREAMS), FILESYSTEM),
-        "match cxxMemberCallExpr(callee(cxxMethodDecl(hasName(\"open\"), ofClass(cxxRecordDecl(hasAnyName(%s))))), "
-        "optionally(gatefn)).bind(\"gate\")" % names(STREAMS),
-    ]
-
-
-def function_name(path, line, column):
-    """The qualified name of the function whose declaration starts there, as its source writes it:
-    "WzXmlCommon::copyFile", "(anonymous)::readRecordFile" stays "readRecordFile"."""
-    with open(path, encoding="utf-8", errors="replace") as source:
-        text = source.read()
-    lines = text.split("\n")
-    start = sum(len(x) + 1 for x in lines[:line - 1]) + column - 1
-    depth = 0
-    for index in range(start, len(text)):
-        c = text[index]
-        if c == "<":
-            depth += 1
-        elif c == ">":
-            depth = max(0, depth - 1)
-        elif c == "(" and depth == 0:
-            head = text[start:index]
-            found = re.search(r"((?:[A-Za-z_]\w*\s*::\s*)*(?:~?[A-Za-z_]\w*|operator\s*\S+?))\s*$", head)
-            return re.sub(r"\s+", "", found.group(1)) if found else head.strip()
-    return "?"
-
-
-def source_text(path, line):
-    with open(path, encoding="utf-8", errors="replace") as source:
-        lines = source.read().split("\n")
-    return lines[line - 1].strip() if line <= len(lines) else ""
-
-
-RESOURCE = re.compile(r'^\s*(?:QStringLiteral|QLatin1String|QString::fromLatin1|QString)?\s*\(?\s*":/')
-
-
-def code_characters(text, start=0):
-    """Each (index, character, bracket depth before it) of text from start that lies outside a
-    string literal: the quotes and what they hold are passed over."""
-    depth, quoted = 0, False
-    for index in range(start, len(text)):
-        c = text[index]
-        if c == '"' and text[index - 1:index] != "\\":
-            quoted = not quoted
-        elif not quoted:
-            yield index, c, depth
-            depth += 1 if c in "([{" else -1 if c in ")]}" else 0
-
-
-def first_argument(text):
-    """The first argument of the call whose "(" comes first in text, as written; None when it does
-    not close."""
-    opened = text.find("(")
-    if opened < 0:
-        return None
-    for index, c, depth in code_characters(text, opened):
-        if (c in ")]}" and depth == 1) or (c == "," and depth == 1):
-            return text[opened + 1:index]
-    return None
-
-
-def is_resource(path, line, column):
-    """Whether the call names a built-in resource: its first argument begins with a string that
-    starts with ":/" (each branch of a choice between two does), which no document can change."""
-    with open(path, encoding="utf-8", errors="replace") as source:
-        lines = source.read().split("\n")
-    argument = first_argument("\n".join(lines[line - 1:line + 4])[column - 1:])
-    if argument is None:
-        return False
-    return all(RESOURCE.match(branch) for branch in branches(argument))
-
-
-def branches(expression):
-    """The values an expression may take, as written: both sides of a choice (cond ? a : b), the
-    condition left out; else the expression itself. Only what is outside strings and brackets counts."""
-    question, parts, start = -1, [], 0
-    for index, c, depth in code_characters(expression):
-        if depth != 0:
-            continue
-        if c == "?" and question < 0:
-            question = start = index + 1
-        elif c == ":" and question >= 0 and expression[index - 1:index] != ":" \
-                and expression[index + 1:index + 2] != ":":
-            parts.append(expression[start:index])
-            start = index + 1
-    return parts + [expression[start:]] if question >= 0 else [expression]
-
-
-def places(matches, root):
-    """Each (file, function, line, text) of a use in root's src/, outside built-in resources."""
-    found = set()
-    src = os.path.join(os.path.realpath(root), "src") + os.sep
-    for match in matches:
-        if "gate" not in match:
-            continue
-        path, line, column = match["gate"]
-        if not path.startswith(src) or is_resource(path, line, column):
-            continue
-        function = function_name(*match["gatefn"]) if "gatefn" in match else "(file scope)"
-        found.add((os.path.relpath(path, root), function, line, source_text(path, line)))
-    return sorted(found)
+        "hasTemplateArgument(0, %s)))), cxxMethodDecl(hasAnyName(%s), ofClass(classTemplateSpecializationDecl("
+        "hasTemplateArgument(0, %s))))))), hasAnyArgument(expr(hasType(gatepath))))"
+        % (names(FACTORIES), made, made, names(IN_PLACE), made),
+        # File streams and std::filesystem's classes, made or opened, also through a class derived
+        # from them.
+        "cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(%s))))" % streams,
+        "cxxMemberCallExpr(callee(cxxMethodDecl(hasName(\"open\"), ofClass(%s))))" % streams,
+        # A socket bound or connected to a Unix socket's address, which is a path.
+        "callExpr(callee(functionDecl(hasAnyName(%s), isExpansionInSystemHeader())), hasArgument(1, "
+        "hasDescendant(expr(hasType(recordDecl(hasName(\"::sockaddr_un\")))))))" % names(SOCKET_FUNCTIONS),
+        # A page's HTML given a base URL: a local one lets it read the files beside it.
+        "cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName(\"setHtml\", \"setContent\"), ofClass(cxxRecordDecl("
+        "isSameOrDerivedFrom(hasAnyName(%s)))))), hasAnyArgument(expr(unless(cxxDefaultArgExpr()), %s)))"
+        % (names(PAGES), url),
+    ]) + "))"
+    return ["let gatepath " + path] + sourcequery.use_queries("gate", "gatefn", use)
 
 
 def evaluate(matches, errors, root):
     """The check's report lines and whether it passed."""
-    uses = {(path, line): ("in %s, " % function, text) for path, function, line, text in places(matches, root)}
     return sourcequery.evaluate_marked(
-        errors, uses, root, MARKER, GATE,
+        errors, sourcequery.marked_uses(matches, root, "gate", "gatefn", skip_resources=True), root, MARKER, GATE,
         "past the file gate", "call by path",
         "Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
         "writes through WzFileGate::checkOutputName, and write through writeFileInside "
-        "(base/wzsystemutils.h); a call that must do without them says why on its line: "
-        "// file-gate: <reason>.")
+        "(base/wzsystemutils.h).")
 
 
 def main():

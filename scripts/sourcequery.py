@@ -141,6 +141,11 @@ def findings(answer, file):
     return matches, errors
 
 
+# A precompiled header takes about as long to make as one unit's parse and saves most of each
+# further one: made only for this many units to parse or more.
+PRECOMPILE_FROM_UNITS = 3
+
+
 def run(units, queries, workers=None, cache=None):
     """Runs the matchers of queries (clang-query commands, "let" and "match" lines) on every unit.
     Returns (matches, errors): each match a dict of binding name to (path, line, column), paths as
@@ -157,7 +162,7 @@ def run(units, queries, workers=None, cache=None):
     errors = set()
     if missing:
         with tempfile.TemporaryDirectory() as scratch:
-            pch = precompiled_header(header_source, scratch)
+            pch = precompiled_header(header_source, scratch) if len(missing) >= PRECOMPILE_FROM_UNITS else None
             extra = ["-include-pch", pch, "-Xclang", "-fno-validate-pch"] if pch else []
             clean = [{"directory": units[i]["directory"], "file": units[i]["file"],
                       "arguments": sanitized(units[i]["command"]) + extra} for i in missing]
@@ -188,19 +193,27 @@ def run(units, queries, workers=None, cache=None):
 
 # The fewest words a marker's reason has.
 REASON_WORDS = 3
+# Every check's marker: one ends the reason of another written above it.
+MARKER_TAGS = ("file-gate", "Bounded", "rich-text")
+ANY_MARKER = re.compile(r"//\s*(?:%s):" % "|".join(re.escape(tag) for tag in MARKER_TAGS))
 
 
 def is_comment_only(text):
     return text.strip().startswith("//")
 
 
-def markers(path, tag):
-    """Each "// <tag>: <reason>" marker of a source: {line it excuses: reason}. A marker on a line of
-    code excuses that line; one in the comment lines just above a line of code excuses that line,
-    its reason going on in the comment lines below it."""
-    pattern = re.compile(r"//\s*%s:(.*)$" % re.escape(tag))
+def source_lines(path):
     with open(path, encoding="utf-8", errors="replace") as source:
-        lines = source.read().split("\n")
+        return source.read().split("\n")
+
+
+def markers(path, tag):
+    """Each "// <tag>: <reason>" marker of a source: {line of code it excuses a call on: [reasons]}.
+    A marker on a line of code excuses one call on that line; each of the markers in the comment
+    lines just above a line of code excuses one call on that line, its reason going on in the
+    comment lines below it up to the next marker."""
+    pattern = re.compile(r"//\s*%s:(.*)$" % re.escape(tag))
+    lines = source_lines(path)
     found = {}
     for index, text in enumerate(lines):
         marker = pattern.search(text)
@@ -212,11 +225,11 @@ def markers(path, tag):
         if is_comment_only(text):
             target = index + 1
             while target < len(lines) and is_comment_only(lines[target]):
-                if pattern.search(lines[target]):
-                    break
-                reason += " " + lines[target].strip().lstrip("/").strip()
+                if not ANY_MARKER.search(lines[target]):
+                    reason += " " + lines[target].strip().lstrip("/").strip()
+                    reason = reason.strip()
                 target += 1
-        found[target + 1] = reason
+        found.setdefault(target + 1, []).append(reason)
     return found
 
 
@@ -229,53 +242,189 @@ def source_files(root):
 
 
 def judge_markers(uses, root, tag, allowed):
-    """How the uses (path relative to root, line) outside the allowed files stand with the "<tag>:"
-    markers at their call sites: (the uses no marker excuses, those whose marker gives no reason,
-    (path, line) of each marker in src/ that excuses no use)."""
+    """How the uses outside the allowed files stand with the "<tag>:" markers at their call sites:
+    uses maps (path relative to root, line) to the number of calls on that line. Returns (the lines
+    whose calls outnumber their markers, with both counts; the lines whose markers give no reason;
+    the lines whose markers outnumber their calls, with both counts)."""
     excused = {path: markers(os.path.join(root, path), tag) for path in source_files(root) if path not in allowed}
-    unmarked, unreasoned, used = [], [], set()
-    for path, line in uses:
+    unmarked, unreasoned, stale = [], [], []
+    for (path, line), calls in sorted(uses.items()):
         if path in allowed:
             continue
-        reason = excused.get(path, {}).get(line)
-        if reason is None:
-            unmarked.append((path, line))
-            continue
-        used.add((path, line))
-        if len(reason.split()) < REASON_WORDS:
+        reasons = excused.get(path, {}).get(line, [])
+        if calls > len(reasons):
+            unmarked.append((path, line, calls, len(reasons)))
+        if any(len(reason.split()) < REASON_WORDS for reason in reasons):
             unreasoned.append((path, line))
-    stale = [(path, line) for path, lines in sorted(excused.items()) for line in sorted(lines)
-             if (path, line) not in used]
+    for path, lines in sorted(excused.items()):
+        for line, reasons in sorted(lines.items()):
+            calls = uses.get((path, line), 0)
+            if len(reasons) > calls:
+                stale.append((path, line, calls, len(reasons)))
     return unmarked, unreasoned, stale
 
 
 def marker_report(uses, root, tag, allowed, refused, noun):
     """The report lines of a check whose uses outside the allowed files each need a "<tag>:"
-    marker: uses maps (path, line) to (where, text), where being "in <function>, " or empty;
-    refused says what an unmarked use is, noun what a marker excuses. The lines of the uses, and
-    those of the markers that excuse none."""
-    unmarked, unreasoned, stale = judge_markers(uses, root, tag, allowed)
-    report = ["%s:%d: %s%s: %s" % (path, line, uses[path, line][0], refused, uses[path, line][1])
-              for path, line in unmarked]
-    report += ["%s:%d: %sthe %s marker gives no reason: %s" % (path, line, uses[path, line][0], tag,
-                                                               uses[path, line][1])
+    marker: uses maps (path, line) to [(where, text)], one a call, where being "in <function>, "
+    or empty; refused says what an unmarked call is, noun what a marker excuses. The lines of the
+    calls, and those of the markers that excuse none."""
+    counts = {place: len(calls) for place, calls in uses.items()}
+    unmarked, unreasoned, stale = judge_markers(counts, root, tag, allowed)
+    report = []
+    for path, line, calls, marked in unmarked:
+        where, text = uses[path, line][0]
+        if marked:
+            report.append("%s:%d: %s%d calls on this line and %s: %s\n    One marker excuses one call: put each "
+                          "call on a line of its own with its marker, or write one \"// %s: <reason>\" line "
+                          "above the line for each call." % (path, line, where, calls, counted(marked, tag), text, tag))
+        else:
+            report.append("%s:%d: %s%s: %s" % (path, line, where, refused, text))
+    report += ["%s:%d: %sthe %s marker gives no reason: %s\n    Say in at least %d words why this call needs no "
+               "check." % (path, line, uses[path, line][0][0], tag, uses[path, line][0][1], REASON_WORDS)
                for path, line in unreasoned]
-    stale = ["%s:%d: the %s marker excuses no %s" % (path, line, tag, noun) for path, line in stale]
+    stale = [("%s:%d: %s%d call%s on this line and %s: remove the markers beyond one a call"
+              % (path, line, uses[path, line][0][0], calls, "" if calls == 1 else "s", counted(marked, tag)))
+             if calls else
+             ("%s:%d: the %s marker excuses no %s: remove it, or move it onto the line where the call it excuses "
+              "begins" % (path, line, tag, noun))
+             for path, line, calls, marked in stale]
     return report, stale
 
 
-def evaluate_marked(errors, uses, root, tag, allowed, refused, noun, advice):
-    """A marker check's report lines and whether it passed: uses maps (path, line) to (where,
-    text) of every use found, the allowed files' own included; a check that finds none there, or
-    that clang could not read every source for, cannot tell and fails."""
+def counted(markers, tag):
+    return "%d %s marker%s" % (markers, tag, "" if markers == 1 else "s")
+
+
+def evaluate_marked(errors, uses, root, tag, allowed, refused, noun, instead):
+    """A marker check's report lines and whether it passed: uses maps (path, line) to [(where,
+    text)] of every call found, one a call, the allowed files' own included; instead says what to
+    call in place of an unmarked use. A check that finds none in the allowed files, or that clang
+    could not read every source for, cannot tell and fails."""
     if errors:
         return ["clang could not read these sources, so what they use is unknown:"] + sorted(errors), False
     if not any(path in allowed for path, _ in uses):
         return ["Nothing was found in %s: the check itself does not work." % ", ".join(allowed)], False
     report, stale = marker_report(uses, root, tag, allowed, refused, noun)
     if report:
-        report.append(advice)
+        report.append("%s A %s that must do without them says why where it is written, one marker a call: a "
+                      "comment \"// %s: <reason>\" on the line where the call begins, or in the comment lines "
+                      "just above it." % (instead, noun, tag))
     return report + stale, not report and not stale
+
+
+def use_queries(binding, function_binding, use):
+    """The clang-query commands that bind each outermost use as binding and the function it is
+    written in as function_binding: use is a statement matcher. A use inside the arguments of
+    another is part of that call (a path made for it, a format given to it), and is named alone
+    only inside a lambda handed to it."""
+    return [
+        "let %s hasAncestor(functionDecl(unless(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda()))))).bind(\"%s\"))"
+        % (function_binding, function_binding),
+        "let %suse %s" % (binding, use),
+        "match stmt(%suse, anyOf(unless(hasAncestor(stmt(%suse))), hasAncestor(lambdaExpr(hasAncestor(stmt(%suse))))), "
+        "optionally(%s)).bind(\"%s\")" % (binding, binding, binding, function_binding, binding),
+    ]
+
+
+def function_name(path, line, column):
+    """The qualified name of the function whose declaration starts there, as its source writes it:
+    "WzXmlCommon::copyFile", "(anonymous)::readRecordFile" stays "readRecordFile"."""
+    text = "\n".join(source_lines(path))
+    lines = text.split("\n")
+    start = sum(len(x) + 1 for x in lines[:line - 1]) + column - 1
+    depth = 0
+    for index in range(start, len(text)):
+        c = text[index]
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth = max(0, depth - 1)
+        elif c == "(" and depth == 0:
+            head = text[start:index]
+            found = re.search(r"((?:[A-Za-z_]\w*\s*::\s*)*(?:~?[A-Za-z_]\w*|operator\s*\S+?))\s*$", head)
+            return re.sub(r"\s+", "", found.group(1)) if found else head.strip()
+    return "?"
+
+
+RESOURCE = re.compile(r'^\s*(?:QStringLiteral|QLatin1String|QString::fromLatin1|QString)?\s*\(?\s*":/')
+
+
+def code_characters(text, start=0):
+    """Each (index, character, bracket depth before it) of text from start that lies outside a
+    string literal: the quotes and what they hold are passed over."""
+    depth, quoted = 0, False
+    for index in range(start, len(text)):
+        c = text[index]
+        if c == '"' and text[index - 1:index] != "\\":
+            quoted = not quoted
+        elif not quoted:
+            yield index, c, depth
+            depth += 1 if c in "([{" else -1 if c in ")]}" else 0
+
+
+def first_argument(text):
+    """The first argument of the call whose "(" comes first in text, as written; None when it does
+    not close."""
+    opened = text.find("(")
+    if opened < 0:
+        return None
+    for index, c, depth in code_characters(text, opened):
+        if (c in ")]}" and depth == 1) or (c == "," and depth == 1):
+            return text[opened + 1:index]
+    return None
+
+
+def branches(expression):
+    """The values an expression may take, as written: both sides of a choice (cond ? a : b), the
+    condition left out; else the expression itself. Only what is outside strings and brackets counts."""
+    question, parts, start = -1, [], 0
+    for index, c, depth in code_characters(expression):
+        if depth != 0:
+            continue
+        if c == "?" and question < 0:
+            question = start = index + 1
+        elif c == ":" and question >= 0 and expression[index - 1:index] != ":" \
+                and expression[index + 1:index + 2] != ":":
+            parts.append(expression[start:index])
+            start = index + 1
+    return parts + [expression[start:]] if question >= 0 else [expression]
+
+
+def is_resource(lines, line, column):
+    """Whether the call at line and column of a source's lines names a built-in resource: its first
+    argument begins with a string that starts with ":/" (each branch of a choice between two does),
+    which no document can change."""
+    argument = first_argument("\n".join(lines[line - 1:line + 4])[column - 1:])
+    if argument is None:
+        return False
+    return all(RESOURCE.match(branch) for branch in branches(argument))
+
+
+def marked_uses(matches, root, binding, function_binding, skip_resources=False):
+    """The calls a marker check found in root's src/: {(path relative to root, line): [(where,
+    text)]}, one entry a call (its line and column), where naming the function it is written in.
+    With skip_resources, a call that names a built-in resource is none."""
+    src = os.path.join(os.path.realpath(root), "src") + os.sep
+    texts, calls = {}, {}
+    for match in matches:
+        if binding not in match:
+            continue
+        path, line, column = match[binding]
+        if not path.startswith(src):
+            continue
+        if path not in texts:
+            texts[path] = source_lines(path)
+        lines = texts[path]
+        if skip_resources and is_resource(lines, line, column):
+            continue
+        function = function_name(*match[function_binding]) if function_binding in match else "(file scope)"
+        text = lines[line - 1].strip() if line <= len(lines) else ""
+        calls[os.path.relpath(path, root), line, column] = ("in %s, " % function, text)
+    uses = {}
+    for (path, line, _), call in sorted(calls.items()):
+        uses.setdefault((path, line), []).append(call)
+    return uses
 
 
 def check_main(description, default_root, queries, evaluate, passed_text):

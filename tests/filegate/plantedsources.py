@@ -18,6 +18,21 @@ def compile_command(build, flags, missing):
     raise unittest.SkipTest('no compile command of the build reaches ' + missing)
 
 
+def with_qt_modules(command, modules):
+    """command given the include folders of Qt's modules too (QtSvgWidgets, QtWebEngineCore, ...),
+    beside its QtCore's."""
+    core = next((os.path.dirname((arg[len('-isystem'):] or command[index + 1]).rstrip('/'))
+                 for index, arg in enumerate(command)
+                 if arg.startswith('-isystem') and (arg + ' ' + command[index + 1]).rstrip('/').endswith('QtCore')),
+                None)
+    if core is None:
+        raise unittest.SkipTest('no compile command of the build names where Qt is')
+    extra = []
+    for module in modules:
+        extra += ['-isystem', os.path.join(core, module)]
+    return command[:1] + extra + command[1:]
+
+
 def load_check(path):
     spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0].replace('-', '_'), path)
     module = importlib.util.module_from_spec(spec)

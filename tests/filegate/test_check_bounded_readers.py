@@ -42,6 +42,32 @@ FORMS = [
     ('QBuffer buffer;\n    auto reader = std::make_unique<QImageReader>(&buffer, "png");\n    (void)reader;', True),
     ('auto renderer = QSharedPointer<QSvgRenderer>::create(bytes);\n    (void)renderer;', True),
     ('auto renderer = std::make_shared<QSvgRenderer>();\n    (void)renderer;', False),
+    # Reached through a pointer, a member pointer or std::invoke.
+    ('(void)std::invoke(&QJsonDocument::fromJson, bytes, nullptr);', True),
+    ('QXmlStreamReader reader;\n    void (QXmlStreamReader::*add)(const QByteArray &) = &QXmlStreamReader::addData;\n'
+     '    (reader.*add)(bytes);', True),
+    # Made with, or given, a device or bytes.
+    ('QBuffer buffer;\n    QMovie movie(&buffer);', True),
+    ('QSvgWidget widget;\n    widget.load(bytes);', True),
+    ('QBuffer buffer;\n    (void)QImageReader::imageFormat(&buffer);', True),
+    ('QDataStream stream(bytes);\n    QVariant value;\n    stream >> value;', True),
+    ('QDataStream stream(bytes);\n    QList<QVariantMap> values;\n    stream >> values;', True),
+    ('QDataStream stream(bytes);\n    QImage picture;\n    stream >> picture;', True),
+    # Decoded by its path: a bound is needed as well as the file gate's reason.
+    ('const QImage picture(QString::fromUtf8(bytes));', True),
+    ('QPixmap pixmap(QString::fromUtf8(bytes));', True),
+    ('const QIcon icon(QString::fromUtf8(bytes));', True),
+    ('QMovie movie(QString::fromUtf8(bytes));', True),
+    ('QImage picture;\n    picture.load(QString::fromUtf8(bytes));', True),
+    ('QImageReader reader(QString::fromUtf8(bytes));', True),
+    ('QDataStream stream(bytes);\n    int number = 0;\n    QString text;\n    stream >> number >> text;', False),
+    ('const QIcon icon(QStringLiteral(":/icons/add.svg"));', False),
+    ('QImage picture(reinterpret_cast<const uchar *>(bytes.constData()), 1, 1, QImage::Format_ARGB32);', False),
+    ('QMovie movie;\n    QImageReader reader;', False),
+    # A marker excuses one call.
+    ('QJsonDocument::fromJson(bytes), QJsonDocument::fromJson(bytes); // Bounded: checked by the caller', True),
+    ('// Bounded: checked by the caller\n    // Bounded: checked by the caller as well\n'
+     '    QJsonDocument::fromJson(bytes), QJsonDocument::fromJson(bytes);', False),
     ('// Bounded: the program\'s own text, written a line above.\n    QJsonDocument::fromJson(bytes);', False),
     ('QJsonDocument::fromJson(bytes); // Bounded: checked by the caller', False),
     ('// Bounded:\n    QJsonDocument::fromJson(bytes);', True),
@@ -53,6 +79,11 @@ FORMS = [
 ]
 
 SOURCE = '''#include <QBuffer>
+#include <QDataStream>
+#include <QIcon>
+#include <QMovie>
+#include <QSvgWidget>
+#include <QVariant>
 #include <QSharedPointer>
 #include <QCborValue>
 #include <QDomDocument>
@@ -64,6 +95,7 @@ SOURCE = '''#include <QBuffer>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <memory>
 
 '''
@@ -97,8 +129,8 @@ class CheckBoundedReaders(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = os.path.realpath(cls.scratch.name)
-        command = plantedsources.compile_command(
-            BUILD, ('-DQT_SVG_LIB', '-DQT_XML_LIB', '-DQT_GUI_LIB', '-I'), 'Qt SVG and Qt XML')
+        command = plantedsources.with_qt_modules(plantedsources.compile_command(
+            BUILD, ('-DQT_SVG_LIB', '-DQT_XML_LIB', '-DQT_WIDGETS_LIB', '-I'), 'Qt SVG and Qt XML'), ('QtSvgWidgets',))
         planted, cls.lines = planted_source()
         cls.build = plantedsources.plant(
             cls.root, (('src/output/added.cpp', planted), ('src/base/wzxmllimits.cpp', BOUNDED_SOURCE)), command)

@@ -68,7 +68,7 @@ FORMS = [
     ('InheritedFile file(path);', True),
     ('DerivedFile file(path);', True),
     # std::filesystem, in its inline namespace too.
-    ('const std::filesystem::path place(path.toStdString());', True),
+    ('const std::filesystem::path made(path.toStdString());', True),
     ('std::filesystem::directory_iterator listing(std::filesystem::path("/"));', True),
     ('std::filesystem::exists(std::filesystem::path("/"));', True),
     ('std::error_code error;\n    std::filesystem::create_directories(std::filesystem::path("/x"), error);', True),
@@ -102,6 +102,30 @@ FORMS = [
     ('QLockFile lock(path);', True),
     ('QFileSystemWatcher watcher;\n    watcher.addPath(path);', True),
     ('QStandardPaths::locate(QStandardPaths::AppDataLocation, path);', True),
+    # Made from, or given, a path of another kind.
+    ('QFile file(place);', True),
+    ('QFileInfo info(place);\n    info.exists();', True),
+    # Qt's calls that read, write or serve what a path or URL names, beyond files and folders.
+    ('(void)QImageReader::imageFormat(path);', True),
+    ('QTextDocument document;\n    (void)document.resource(QTextDocument::ImageResource, QUrl(path));', True),
+    ('QTextDocument document;\n    document.setBaseUrl(QUrl(path));', True),
+    ('QTextBrowser browser;\n    browser.setSearchPaths({path});', True),
+    ('QWebEnginePage page;\n    page.setHtml(other, QUrl(path));', True),
+    ('QWebEnginePage page;\n    page.printToPdf(path);', True),
+    ('QWebEngineProfile profile;\n    profile.setDownloadPath(path);', True),
+    ('QWebEngineProfile profile;\n    profile.setPersistentStoragePath(path);', True),
+    ('QPrinter printer;\n    printer.setOutputFileName(path);', True),
+    ('QLocalServer server;\n    server.listen(path);', True),
+    ('sockaddr_un address{};\n    address.sun_family = AF_UNIX;\n'
+     '    ::bind(0, reinterpret_cast<const sockaddr *>(&address), sizeof(address));', True),
+    ('InheritedStream in(path.toStdString());', True),
+    ('(void)QDir(path)[0];', True),
+    ('QFileIconProvider provider;\n    (void)provider.icon(QFileInfo(path));', True),
+    # Taken as a member pointer and called through it, or handed to std::invoke.
+    ('QImage picture;\n    bool (QImage::*load)(const QString &, const char *) = &QImage::load;\n'
+     '    (picture.*load)(path, nullptr);', True),
+    ('std::invoke(static_cast<bool (*)(const QString &)>(&QFile::remove), path);', True),
+    ('std::optional<QFile> file;\n    file.emplace(path);', True),
     ('QCoreApplication::addLibraryPath(path);', True),
     ('QResource::registerResource(path);', True),
     ('struct stat64 status{};\n    ::stat64(path.toLocal8Bit().constData(), &status);', True),
@@ -117,6 +141,11 @@ FORMS = [
     ('const QString text = QStringLiteral("QFile file(path);");', False),
     ('QBuffer buffer;\n    QImage(4, 4, QImage::Format_ARGB32).save(&buffer, "PNG");', False),
     ('QMimeDatabase().mimeTypeForData(path.toUtf8());', False),
+    ('QWebEnginePage page;\n    page.setHtml(other);', False),
+    ('QPixmap pixmap(16, 16);\n    QBuffer buffer;\n    pixmap.save(&buffer, "PNG");', False),
+    ('(void)QDir(path).filePath(other);\n    (void)QFileInfo(path).suffix();\n    (void)QDir::cleanPath(path);', False),
+    ('sockaddr_in address{};\n    ::bind(0, reinterpret_cast<const sockaddr *>(&address), sizeof(address));', False),
+    ('QFileIconProvider provider;\n    (void)provider.icon(QAbstractFileIconProvider::Folder);', False),
     # Excused at the call site, with a reason.
     ('QFile file(path); // file-gate: a file the user chose in a dialog', False),
     ('// file-gate: a file the user chose in a dialog, named on the\n'
@@ -125,13 +154,29 @@ FORMS = [
     ('QFile file(path); // file-gate: because', True),
     ('// file-gate: a file the user chose in a dialog\n    QFile first(other);\n    QFile second(path);', True),
     ('QFile file(path);\n    const QString text = QStringLiteral("// file-gate: a file the user chose");', True),
+    # A marker excuses one call, with what is made for its arguments.
+    ('QFile first(path), second(other); // file-gate: files the user chose in a dialog', True),
+    ('QFile::remove(path) && QFile::remove(other); // file-gate: files the user chose in a dialog', True),
+    ('// file-gate: a file the user chose in a dialog\n    // file-gate: another file the user chose there\n'
+     '    QFile::remove(path) && QFile::remove(other);', False),
+    ('// file-gate: a file the user chose in a dialog\n    // file-gate: another file the user chose there\n'
+     '    QFile::remove(path);', True),
+    ('QDesktopServices::openUrl(QUrl::fromLocalFile(path)); // file-gate: the help file the user asked for', False),
 ]
 
 SOURCE = '''#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 
+#include <QAbstractFileIconProvider>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFileIconProvider>
+#include <QLocalServer>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QFontDatabase>
@@ -170,6 +215,11 @@ SOURCE = '''#include "base/wzsavefile.h"
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <functional>
+#include <optional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -183,6 +233,13 @@ class InheritedFile : public QFile
 {
 public:
     using QFile::QFile;
+};
+
+// A stream of this source's own that inherits a file stream's constructors.
+class InheritedStream : public std::ifstream
+{
+public:
+    using std::ifstream::basic_ifstream;
 };
 
 class DerivedFile : public QFile
@@ -214,20 +271,16 @@ def function_of(index):
 def planted_source():
     functions = []
     for index, (code, _) in enumerate(FORMS):
-        functions.append('void %s(const QString &path, const QString &other)\n{\n    (void)other;\n    %s\n}\n'
-                         % (function_of(index), code))
+        functions.append('void %s(const QString &path, const QString &other, const std::filesystem::path &place)\n'
+                         '{\n    (void)other;\n    (void)place;\n    %s\n}\n' % (function_of(index), code))
     return SOURCE + '\n'.join(functions)
 
 
 def template_command():
     """The compile command of a real source that reaches Qt's pictures, SVG and widgets, given Qt's
-    SVG widgets and PDF writer as well."""
+    SVG widgets, printing, local sockets and web pages as well."""
     command = plantedsources.compile_command(BUILD, ('-DQT_SVG_LIB', '-DQT_WIDGETS_LIB', '-I'), 'Qt SVG')
-    qt = next((os.path.dirname(arg[len('-isystem'):] or command[index + 1])
-               for index, arg in enumerate(command)
-               if arg.startswith('-isystem') and (arg + ' ' + command[index + 1]).rstrip('/').endswith('QtSvg')), None)
-    extra = ['-isystem', os.path.join(qt, 'QtSvgWidgets')] if qt else []
-    return command[:1] + extra + command[1:]
+    return plantedsources.with_qt_modules(command, ('QtSvgWidgets', 'QtPrintSupport', 'QtNetwork', 'QtWebEngineCore'))
 
 
 class CheckFileGate(unittest.TestCase):

@@ -44,6 +44,24 @@ FORMS = [
     ('QToolTip::showText(QPoint(), text);', True),
     ('QWhatsThis::showText(QPoint(), text);', True),
     ('QWidget widget;\n    widget.setWhatsThis(text);', True),
+    # Reached through a member pointer.
+    ('QTextDocument document;\n    void (QTextDocument::*set)(const QString &) = &QTextDocument::setHtml;\n'
+     '    (document.*set)(text);', True),
+    ('QTextEdit edit;\n    std::invoke(&QTextEdit::setText, edit, text);', True),
+    # Texts whose format Qt guesses past the labels' guard.
+    ('QStaticText staticText(text);', True),
+    ('QStaticText staticText;\n    staticText.setText(text);', True),
+    ('QWebEngineView view;\n    view.setHtml(text);', True),
+    ('QWizardPage page;\n    page.setTitle(text);', True),
+    ('QWizardPage page;\n    page.setSubTitle(text);', True),
+    ('QWizard wizard;\n    const Qt::TextFormat format = Qt::PlainText;\n    wizard.setTitleFormat(format);', True),
+    ('QListWidgetItem item;\n    item.setWhatsThis(text);', True),
+    ('QTabWidget tabs;\n    tabs.setTabWhatsThis(0, text);', True),
+    ('QStandardItem item;\n    item.setData(text, Qt::WhatsThisRole);', True),
+    ('QStaticText staticText;\n    staticText.setTextFormat(Qt::PlainText);', False),
+    ('QWizard wizard;\n    wizard.setTitleFormat(Qt::PlainText);', False),
+    # A marker excuses one call, with what is given to it.
+    ('QLabel label;\n    label.setTextFormat(Qt::RichText); // rich-text: the program\'s own markup here', False),
     ('QLabel label;\n    label.setTextFormat(Qt::PlainText);\n    label.setText(text);', False),
     ('QLabel label(text);\n    label.setToolTip(text);', False),
     ('QTextDocument document;\n    document.setPlainText(text);', False),
@@ -55,6 +73,14 @@ FORMS = [
 ]
 
 SOURCE = '''#include <QGraphicsTextItem>
+#include <QListWidgetItem>
+#include <QStandardItem>
+#include <QStaticText>
+#include <QTabWidget>
+#include <QWebEngineView>
+#include <QWizard>
+#include <QWizardPage>
+#include <functional>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -94,7 +120,8 @@ class CheckRichText(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = os.path.realpath(cls.scratch.name)
-        command = plantedsources.compile_command(BUILD, ('-DQT_WIDGETS_LIB', '-I'), 'Qt Widgets')
+        command = plantedsources.with_qt_modules(plantedsources.compile_command(BUILD, ('-DQT_WIDGETS_LIB', '-I'), 'Qt Widgets'),
+                                                 ('QtWebEngineCore', 'QtWebEngineWidgets'))
         module = os.path.join('src', 'widgets', 'controls', 'wzrichtextguard.cpp')
         cls.build = plantedsources.plant(
             cls.root, (('src/panels/added.cpp', planted_source()), (module, MODULE_SOURCE)), command)
@@ -130,7 +157,7 @@ class CheckRichText(unittest.TestCase):
         text = '\n'.join(report)
         for index, (code, refused) in enumerate(FORMS):
             with self.subTest(code=code):
-                named = ('in %s, rich text outside its module' % function_of(index)) in text
+                named = ('in %s, ' % function_of(index)) in text
                 self.assertEqual(named, refused, text)
         self.assertNotIn('wzrichtextguard.cpp:', text)
 
