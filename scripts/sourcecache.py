@@ -3,8 +3,8 @@ parses only the units whose inputs changed since a run that parsed them.
 
 An entry is keyed by a digest of everything its finding depends on: the unit's compile command,
 the content of the unit and of every file it includes (from the build's record of includes), the
-queries and what is parsed with them, the versions of clang-query and clang, and the code that
-reads their answers. The source root and the build folder are taken out of the key and of the
+queries and what is parsed with them, which clang-query and clang parse (their files' places, sizes
+and times), and the code that reads their answers. The source root and the build folder are taken out of the key and of the
 paths an entry keeps, so that a clone in another folder finds the same entries. A unit whose
 includes the build's record does not vouch for is parsed and not kept.
 
@@ -20,6 +20,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -97,11 +98,16 @@ class PlaceNames:
 
 
 def tool_versions():
-    """What the programs that parse say of their version."""
+    """What tells the programs that parse apart: each one's place, with links resolved, and its
+    size and time of last change, as ccache tells compilers apart (asking each for its version
+    would cost a start of each on every run)."""
     versions = []
     for program in (os.environ.get("RTV_CLANG_QUERY", "clang-query"), os.environ.get("RTV_CLANG", "clang++")):
+        found = shutil.which(program)
         try:
-            versions.append(subprocess.run([program, "--version"], capture_output=True, text=True).stdout)
+            place = os.path.realpath(found or program)
+            status = os.stat(place)
+            versions.append("%s %d %d" % (place, status.st_size, status.st_mtime_ns))
         except OSError as error:
             versions.append("%s: %s" % (program, error.strerror))
     return versions

@@ -5,6 +5,9 @@ import importlib.util
 import json
 import os
 import shlex
+import subprocess
+import sys
+import tempfile
 import unittest
 
 
@@ -62,3 +65,13 @@ def ask(check, build):
     """The check's matches and errors on the planted build."""
     units = check.sourcequery.source_units(build)
     return check.sourcequery.run(units, check.queries())
+
+
+def command_line(check_path, sources, command):
+    """The check's command line run on a tree of its own planted with sources (small ones: what
+    the command line adds is its wiring), as a finished process."""
+    with tempfile.TemporaryDirectory() as scratch:
+        root = os.path.realpath(scratch)
+        build = plant(root, sources, command)
+        return subprocess.run([sys.executable, check_path, build, '--root', root], capture_output=True, text=True,
+                              check=False)

@@ -10,7 +10,6 @@ source, and clang is asked about it as about the program's own.
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -100,6 +99,14 @@ SOURCE = '''#include <QBuffer>
 
 '''
 
+PARSING_SOURCE = '''#include <QJsonDocument>
+
+void parses(const QByteArray &bytes)
+{
+    (void)QJsonDocument::fromJson(bytes);
+}
+'''
+
 BOUNDED_SOURCE = '''#include <QDomDocument>
 
 bool boundedParse(const QByteArray &bytes)
@@ -129,7 +136,7 @@ class CheckBoundedReaders(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = os.path.realpath(cls.scratch.name)
-        command = plantedsources.with_qt_modules(plantedsources.compile_command(
+        cls.command = command = plantedsources.with_qt_modules(plantedsources.compile_command(
             BUILD, ('-DQT_SVG_LIB', '-DQT_XML_LIB', '-DQT_WIDGETS_LIB', '-I'), 'Qt SVG and Qt XML'), ('QtSvgWidgets',))
         planted, cls.lines = planted_source()
         cls.build = plantedsources.plant(
@@ -165,10 +172,11 @@ class CheckBoundedReaders(unittest.TestCase):
         self.assertFalse([line for line in report if line.startswith('src/base/')], '\n'.join(report))
 
     def test_the_command_fails_and_names_the_place(self):
-        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root], capture_output=True,
-                                text=True, check=False)
+        result = plantedsources.command_line(CHECK, (('src/output/added.cpp', PARSING_SOURCE),
+                                                     ('src/base/wzxmllimits.cpp', BOUNDED_SOURCE)), self.command)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertIn('src/output/added.cpp:', result.stdout)
+        self.assertIn('src/output/added.cpp:5: in parses, a decoder called outside the bounded readers: '
+                      '(void)QJsonDocument::fromJson(bytes);', result.stdout)
 
     def test_without_the_bounded_readers_the_check_fails(self):
         matches = [m for m in self.matches if '/src/base/' not in m['decode'][0]]

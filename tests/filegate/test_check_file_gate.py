@@ -9,7 +9,6 @@ source, and clang is asked about it as about the program's own.
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -254,6 +253,14 @@ public:
 
 '''
 
+OPENING_SOURCE = '''#include <cstdio>
+
+void opens(const char *path)
+{
+    std::fclose(std::fopen(path, "r"));
+}
+'''
+
 GATE_SOURCE = '''#include <QFile>
 
 bool gateOpens(const QString &path)
@@ -288,9 +295,10 @@ class CheckFileGate(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = os.path.realpath(cls.scratch.name)
+        cls.command = template_command()
         cls.build = plantedsources.plant(
             cls.root, (('src/output/added.cpp', planted_source()), ('src/base/wzfilegate.cpp', GATE_SOURCE)),
-            template_command())
+            cls.command)
         cls.check = plantedsources.load_check(CHECK)
         cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
 
@@ -312,10 +320,11 @@ class CheckFileGate(unittest.TestCase):
                 self.assertEqual(named, refused, text)
 
     def test_the_command_fails_and_names_the_place(self):
-        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root],
-                                capture_output=True, text=True, check=False)
+        result = plantedsources.command_line(CHECK, (('src/output/added.cpp', OPENING_SOURCE),
+                                                     ('src/base/wzfilegate.cpp', GATE_SOURCE)), self.command)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertIn('src/output/added.cpp:', result.stdout)
+        self.assertIn('src/output/added.cpp:5: in opens, past the file gate: std::fclose(std::fopen(path, "r"));',
+                      result.stdout)
 
     def test_a_marker_that_excuses_nothing_fails(self):
         marked = os.path.join(self.root, 'src/output/marked.h')

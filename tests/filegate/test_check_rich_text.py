@@ -10,7 +10,6 @@ source, and clang is asked about it as about the program's own.
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -95,11 +94,19 @@ SOURCE = '''#include <QGraphicsTextItem>
 
 '''
 
-MODULE_SOURCE = '''#include <QLabel>
+MODULE_SOURCE = '''#include <QtCore/qnamespace.h>
 
-void markOwnRichText(QLabel *label)
+Qt::TextFormat markOwnRichText()
 {
-    label->setTextFormat(Qt::RichText);
+    return Qt::RichText;
+}
+'''
+
+FORMAT_SOURCE = '''#include <QtCore/qnamespace.h>
+
+Qt::TextFormat format()
+{
+    return Qt::RichText;
 }
 '''
 
@@ -120,7 +127,7 @@ class CheckRichText(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = os.path.realpath(cls.scratch.name)
-        command = plantedsources.with_qt_modules(plantedsources.compile_command(BUILD, ('-DQT_WIDGETS_LIB', '-I'), 'Qt Widgets'),
+        cls.command = command = plantedsources.with_qt_modules(plantedsources.compile_command(BUILD, ('-DQT_WIDGETS_LIB', '-I'), 'Qt Widgets'),
                                                  ('QtWebEngineCore', 'QtWebEngineWidgets'))
         module = os.path.join('src', 'widgets', 'controls', 'wzrichtextguard.cpp')
         cls.build = plantedsources.plant(
@@ -162,11 +169,12 @@ class CheckRichText(unittest.TestCase):
         self.assertNotIn('wzrichtextguard.cpp:', text)
 
     def test_the_command_fails_and_names_the_place(self):
-        self.evaluate()
-        result = subprocess.run([sys.executable, CHECK, self.build, '--root', self.root],
-                                capture_output=True, text=True, check=False)
+        module = os.path.join('src', 'widgets', 'controls', 'wzrichtextguard.cpp')
+        result = plantedsources.command_line(CHECK, (('src/panels/added.cpp', FORMAT_SOURCE), (module, MODULE_SOURCE)),
+                                             self.command)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertIn('src/panels/added.cpp:', result.stdout)
+        self.assertIn('src/panels/added.cpp:5: in format, rich text outside its module: return Qt::RichText;',
+                      result.stdout)
 
     def test_uses_marked_at_their_lines_pass(self):
         report, passed = self.evaluate(marked=self.used_lines())

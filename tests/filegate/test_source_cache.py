@@ -247,7 +247,7 @@ class SourceCache(unittest.TestCase):
         def start(index):
             runs[index] = subprocess.run(
                 [sys.executable, CHECK, self.tree.build, '--root', self.tree.root], capture_output=True, text=True,
-                env=dict(os.environ, RTV_CLANG_QUERY=CLANG_QUERY, RTV_CLANG=CLANG, RTV_NINJA=NINJA,
+                env=dict(os.environ, RTV_CLANG_QUERY=self.clang_query, RTV_CLANG=CLANG, RTV_NINJA=NINJA,
                          RTV_SOURCE_CHECK_CACHE=self.cache), check=False)
 
         threads = [threading.Thread(target=start, args=(index,)) for index in range(2)]
