@@ -24,9 +24,9 @@ SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GATE = os.path.join("src", "base", "wzreplycap.cpp")
 QUERIES = [
     'let reply cxxRecordDecl(isSameOrDerivedFrom("QNetworkReply"))',
-    'match cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName("readAll", "read", "readLine", "peek", "getChar"))), '
+    'match cxxMemberCallExpr(unless(isExpansionInSystemHeader()), callee(cxxMethodDecl(hasAnyName("readAll", "read", "readLine", "peek", "getChar"))), '
     'on(anyOf(hasType(pointsTo(reply)), hasType(reply)))).bind("read")',
-    'match implicitCastExpr(anyOf(hasCastKind("CK_DerivedToBase"), hasCastKind("CK_UncheckedDerivedToBase")), '
+    'match implicitCastExpr(unless(isExpansionInSystemHeader()), anyOf(hasCastKind("CK_DerivedToBase"), hasCastKind("CK_UncheckedDerivedToBase")), '
     'hasSourceExpression(hasType(pointsTo(reply))), hasType(pointsTo(cxxRecordDecl(hasName("::QIODevice")))), '
     'unless(hasParent(memberExpr())), unless(hasParent(callExpr(callee(functionDecl(hasAnyName("connect", '
     '"disconnect"))))))).bind("device")',

@@ -322,8 +322,10 @@ def use_queries(binding, function_binding, use):
         "let %s hasAncestor(functionDecl(unless(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda()))))).bind(\"%s\"))"
         % (function_binding, function_binding),
         "let %suse %s" % (binding, use),
-        "match stmt(%suse, anyOf(unless(hasAncestor(stmt(%suse))), hasAncestor(lambdaExpr(hasAncestor(stmt(%suse))))), "
-        "optionally(%s)).bind(\"%s\")" % (binding, binding, binding, function_binding, binding),
+        # What the system's headers hold is never the program's: passed over first, at once.
+        "match stmt(unless(isExpansionInSystemHeader()), %suse, anyOf(unless(hasAncestor(stmt(%suse))), "
+        "hasAncestor(lambdaExpr(hasAncestor(stmt(%suse))))), optionally(%s)).bind(\"%s\")"
+        % (binding, binding, binding, function_binding, binding),
     ]
 
 

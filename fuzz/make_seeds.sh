@@ -1,13 +1,13 @@
 #!/bin/bash
-# Writes the fuzz targets' seed corpora under scripts/fuzz/seeds/<target>/: small valid files of
+# Writes the fuzz targets' seed corpora under fuzz/seeds/<target>/: small valid files of
 # every reader, which the fuzzers start from and CTest replays. Only missing folders are written, so
 # the committed seeds stay as they are; delete a folder to make it anew.
-# Usage: scripts/fuzz/make_seeds.sh [build directory with the seed makers, default build]
+# Usage: fuzz/make_seeds.sh [build directory with the seed makers, default build]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 cmake --build "$build" --target make_quicktime_seeds make_ptp_seeds -j2
-seeds=scripts/fuzz/seeds
+seeds=fuzz/seeds
 mkdir -p "$seeds"
 
 # Small valid files of every image format (under the fuzzers' 64 KB input limit).
@@ -24,7 +24,7 @@ if [ ! -d "$seeds/tif" ]; then
   convert -size 37x21 gradient:red-blue "$seeds/jpg/rgb.jpg"
   convert -size 37x21 gradient:red-blue -alpha set "$seeds/png/rgba.png"
   # Every colour type, bit depth, interlacing and the chunks the reader looks at.
-  python3 scripts/fuzz/make_png_seeds.py "$seeds/png"
+  python3 fuzz/make_png_seeds.py "$seeds/png"
   # A tiled TIFF with its pyramid in the file, read tile by tile on demand.
   convert -size 1100x600 gradient:red-blue -depth 8 "$seeds/tif/gradient.png"
   vips tiffsave "$seeds/tif/gradient.png" "$seeds/tif/pyramid.tif" --tile --pyramid --tile-width 512 \

@@ -44,7 +44,7 @@ set(rtv_fuzz_libs_outputrecord rtv_output rtv_base)
 # rtv_add_fuzz_harness(<name> <target> [<driver sources>...])
 # Builds the harness <name> with its libraries into the program <target>.
 function(rtv_add_fuzz_harness name target)
-  add_executable(${target} ${PROJECT_SOURCE_DIR}/scripts/fuzz/fuzz_${name}.cpp ${rtv_fuzz_sources_${name}} ${ARGN})
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/fuzz/fuzz_${name}.cpp ${rtv_fuzz_sources_${name}} ${ARGN})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${rtv_fuzz_libs_${name}})
 endfunction()

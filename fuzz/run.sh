@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds the fuzzers and runs each target for the given number of seconds, at most four at a time.
-# Usage: scripts/fuzz/run.sh [seconds] [target...]
+# Usage: fuzz/run.sh [seconds] [target...]
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
 # skin archive and document readers ("zipreader", "skinxml"), the numbers of a skin through the skin
@@ -30,8 +30,8 @@ fi
 cmake --build "$build" --target fuzz_imagereaders fuzz_zipreader fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime fuzz_pofile fuzz_ptpdataset \
   fuzz_projectfile fuzz_componentpackage fuzz_componentinsert fuzz_camerajson fuzz_cloudjson fuzz_lottieexpressions fuzz_xmp fuzz_outputrecord -j4
 
-# The committed seed corpora (scripts/fuzz/make_seeds.sh writes them), which the fuzzers only read.
-seeds=scripts/fuzz/seeds
+# The committed seed corpora (fuzz/make_seeds.sh writes them), which the fuzzers only read.
+seeds=fuzz/seeds
 run_one() {
   local target=$1
   local suffix=${target%-tiled}
@@ -45,9 +45,9 @@ run_one() {
   case $suffix in
     zipreader|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson|lottieexpressions|xmp|outputrecord) program=fuzz_$suffix ;;
   esac
-  [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
+  [ -f "fuzz/$suffix.dict" ] && extra+=(-dict="fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-    "$build/scripts/fuzz/$program" "$corpus" "$seeds/$suffix" "${extra[@]}" \
+    "$build/fuzz/$program" "$corpus" "$seeds/$suffix" "${extra[@]}" \
     -max_total_time="$seconds" -rss_limit_mb=3072 -timeout=20 -max_len=65536 \
     -artifact_prefix="$build/findings/$target/crashes/" >"$build/findings/$target.log" 2>&1 || true
   echo "$target: $(grep -Eo 'Done [0-9]+ runs' "$build/findings/$target.log" | grep -Eo '[0-9]+' || echo '?') runs," \
