@@ -8,7 +8,6 @@
 #include "skin/skin.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +59,7 @@ void installFile(const QFileInfo &source, const QString &target, WzInstalledFile
 // the same build number (a newer script library, say) still installs them.
 QString stockStamp(const QList<WzBuiltInContent> &table)
 {
-    QCryptographicHash hash(WzDigest::algorithm);
+    WzDigest::Stream hash;
     for (const WzBuiltInContent &item : table) {
         QStringList files;
         // file-gate: installs the program's own content into its data folder from its resources
@@ -69,10 +68,10 @@ QString stockStamp(const QList<WzBuiltInContent> &table)
             files.append(it.next());
         files.sort();
         for (const QString &file : files) {
-            hash.addData(file.toUtf8());
-            hash.addData(QByteArrayView("\0", 1));
+            hash.add(file.toUtf8());
+            hash.add(QByteArrayView("\0", 1));
             // file-gate: installs the program's own content into its data folder from its resources
-            hash.addData(WzInstalledFiles::digestOf(file));
+            hash.add(WzInstalledFiles::digestOf(file));
         }
     }
     return QString::fromLatin1(hash.result().toHex());

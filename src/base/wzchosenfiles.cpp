@@ -4,7 +4,6 @@
 #include "base/wzsystemutils.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,12 +67,12 @@ QString documentPlace(const QString &file)
 
 QByteArray identityOf(const QByteArray &bytes, const QString &file)
 {
-    QCryptographicHash hash(WzDigest::algorithm);
+    WzDigest::Stream digest;
     // The place first, ended by a byte no path holds: no place and bytes run into another's.
-    hash.addData(QFile::encodeName(documentPlace(file)));
-    hash.addData(QByteArrayView("\0", 1));
-    hash.addData(bytes);
-    return hash.result().toHex();
+    digest.add(QFile::encodeName(documentPlace(file)));
+    digest.add(QByteArrayView("\0", 1));
+    digest.add(bytes);
+    return digest.hexResult();
 }
 
 // One line of the record: one choice for one document.

@@ -3,13 +3,11 @@
 #include "base/wzdigest.h"
 #include "base/wzuserseal.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <cerrno>
 #include <ctime>
 
 #include <fcntl.h>
@@ -19,7 +17,6 @@
 
 namespace {
 
-constexpr qsizetype readBlock = qsizetype(1) << 20;
 // Far more than the files of the largest output and its photographs: past it, the known digests
 // start afresh rather than grow without end (some 50 MB).
 constexpr qsizetype maxKnown = 1 << 18;
@@ -100,21 +97,8 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // The digest of the descriptor's bytes from its start, read where it is (pread).
 QByteArray hashOpen(int descriptor)
 {
-    QCryptographicHash hash(WzDigest::algorithm);
-    QByteArray block(readBlock, Qt::Uninitialized);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = ::pread(descriptor, block.data(), size_t(block.size()), at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return {};
-        if (got == 0)
-            break;
-        hash.addData(QByteArrayView(block.constData(), got));
-        at += got;
-    }
-    return hash.result().toHex();
+    WzDigest::Stream digest;
+    return digest.addDescriptor(descriptor) ? digest.hexResult() : QByteArray();
 }
 
 } // namespace

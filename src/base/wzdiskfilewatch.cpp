@@ -2,7 +2,6 @@
 
 #include "base/wzdigest.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -86,10 +85,10 @@ QByteArray WzDiskFileWatch::digestOf(const QString &path)
 {
     // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
     QFile file(path);
-    QCryptographicHash hash(WzDigest::algorithm);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    WzDigest::Stream digest;
+    if (!file.open(QIODevice::ReadOnly) || !digest.add(&file))
         return {};
-    return hash.result();
+    return digest.result();
 }
 
 void WzDiskFileWatch::watchAgain()

@@ -15,7 +15,6 @@ namespace {
 
 // Far more than the paths of every built-in file take; a larger file is not ours.
 constexpr qint64 MaxRecordBytes = 16 << 20;
-constexpr qint64 DigestChunkBytes = 1 << 16;
 const QString FilesKey = QStringLiteral("files");
 // The digest the record's entries were made with; a record without it was written with SHA-256,
 // before the program took one digest for all it keeps.
@@ -75,14 +74,8 @@ QByteArray WzInstalledFiles::digestOf(const QString &path, QCryptographicHash::A
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(algorithm);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(DigestChunkBytes);
-        if (chunk.isEmpty())
-            return {};
-        hash.addData(chunk);
-    }
-    return hash.result().toHex();
+    WzDigest::Stream digest(algorithm);
+    return digest.add(&file) ? digest.hexResult() : QByteArray();
 }
 
 bool WzInstalledFiles::isInstalled(const QString &path)

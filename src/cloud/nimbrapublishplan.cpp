@@ -1,11 +1,11 @@
 #include "cloud/nimbrapublishplan.h"
 
+#include "base/wzdigest.h"
 #include "base/wzoutputfilelist.h"
 #include "base/wzoutputrecords.h"
 #include "cloud/nimbraaccount.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,10 +16,9 @@ NimbraLocalFile NimbraLocalFile::read(const NimbraUpload &file)
     NimbraLocalFile local{file, -1, {}, {}};
     // file-gate: reads the files of an output the user publishes, listed from the output's folder
     QFile input(file.localPath);
-    // The digest the upload records on disk hold of what went up: their format, not the program's
-    // choice of the day.
-    QCryptographicHash digest(QCryptographicHash::Blake2b_256);
-    if (!input.open(QIODevice::ReadOnly) || !digest.addData(&input) || input.error() != QFileDevice::NoError) {
+    // The digest the upload records on disk hold of what went up.
+    WzDigest::Stream digest;
+    if (!input.open(QIODevice::ReadOnly) || !digest.add(&input) || input.error() != QFileDevice::NoError) {
         local.error = QCoreApplication::translate("NimbraPublishPlan", "%1 cannot be read: %2")
                           .arg(file.remoteName, input.errorString());
         return local;

@@ -10,7 +10,6 @@
 #include "base/wzwritejournal.h"
 #include "output/exporttext.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +113,7 @@ WzWrittenFiles::Found WzWrittenFiles::readFile(const QString &path)
 
 bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
 {
-    QCryptographicHash linesBefore(WzDigest::algorithm);
+    WzDigest::Stream linesBefore;
     bool started = false;
     bool ended = false;
     bool opened = false;
@@ -154,12 +153,12 @@ bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
                 addSource(*current, fields.at(1), fields.at(2));
             break;
         case recordEnd:
-            ended = fields.size() == 2 && fields.at(1) == linesBefore.result().toHex();
+            ended = fields.size() == 2 && fields.at(1) == linesBefore.hexResult();
             return ended;
         default:
             known = false;
         }
-        linesBefore.addData(fields.join(' ') + '\n');
+        linesBefore.add(fields.join(' ') + '\n');
         return known;
     });
     // Read to where the file ended when it was read: a run under way into the folder may be
@@ -263,11 +262,11 @@ void WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const 
 QByteArray WzWrittenFiles::text() const
 {
     QList<QByteArray> lines{WzSealedLines::line({QByteArray(1, recordHeader), recordMagic, recordVersion})};
-    QCryptographicHash linesBefore(WzDigest::algorithm);
-    linesBefore.addData(QByteArray(1, recordHeader) + ' ' + recordMagic + ' ' + recordVersion + '\n');
+    WzDigest::Stream linesBefore;
+    linesBefore.add(QByteArray(1, recordHeader) + ' ' + recordMagic + ' ' + recordVersion + '\n');
     const auto add = [&](const QList<QByteArray> &fields) {
         lines << WzSealedLines::line(fields);
-        linesBefore.addData(fields.join(' ') + '\n');
+        linesBefore.add(fields.join(' ') + '\n');
     };
     for (const Part &part : m_parts) {
         add({QByteArray(1, recordPart), kindName(part.kind), part.open ? "open" : "done",
@@ -280,7 +279,7 @@ QByteArray WzWrittenFiles::text() const
         for (auto source = part.sources.cbegin(); source != part.sources.cend(); ++source)
             add({QByteArray(1, recordSource), source.key(), source.value()});
     }
-    lines << WzSealedLines::line({QByteArray(1, recordEnd), linesBefore.result().toHex()});
+    lines << WzSealedLines::line({QByteArray(1, recordEnd), linesBefore.hexResult()});
     return lines.join();
 }
 

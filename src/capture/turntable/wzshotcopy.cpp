@@ -5,7 +5,6 @@
 #include "base/wzsavefile.h"
 #include "capture/turntable/wznewfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +21,6 @@ namespace {
 constexpr qint64 shotChunkBytes = 1 << 20;
 // How much nicer than the program a thread that reads shots runs.
 constexpr int readerNiceness = 10;
-constexpr auto shotHash = WzDigest::algorithm;
 // A picture whose parts take longer than this to read is known by all its bytes instead.
 constexpr std::chrono::seconds pictureReadingTime{60};
 
@@ -64,19 +62,8 @@ qint64 readAt(int descriptor, char *data, qint64 size, qint64 offset)
 // canceled.
 QByteArray digestOfBytes(int descriptor, const std::atomic<bool> &canceled)
 {
-    QCryptographicHash hash(shotHash);
-    QByteArray chunk(shotChunkBytes, Qt::Uninitialized);
-    for (qint64 offset = 0;;) {
-        if (canceled)
-            return {};
-        const qint64 count = readAt(descriptor, chunk.data(), shotChunkBytes, offset);
-        if (count < 0)
-            return {};
-        if (count == 0)
-            return hash.result();
-        hash.addData(QByteArrayView(chunk.constData(), count));
-        offset += count;
-    }
+    WzDigest::Stream digest;
+    return digest.addDescriptor(descriptor, &canceled) ? digest.result() : QByteArray();
 }
 
 WzPictureDigest pictureOf(QFile &file, const std::atomic<bool> &canceled)
@@ -199,7 +186,7 @@ void WzShotCopy::copy(int descriptor, const QString &folder, const ReadHook &aft
         m_reason = out.errorString();
         return;
     }
-    QCryptographicHash bytes(shotHash);
+    WzDigest::Stream bytes;
     QByteArray chunk(shotChunkBytes, Qt::Uninitialized);
     for (qint64 offset = 0;;) {
         if (canceled) {
@@ -214,7 +201,7 @@ void WzShotCopy::copy(int descriptor, const QString &folder, const ReadHook &aft
         }
         if (count == 0)
             break;
-        bytes.addData(QByteArrayView(chunk.constData(), count));
+        bytes.add(QByteArrayView(chunk.constData(), count));
         if (out.write(chunk.constData(), count) != count) {
             m_outcome = WriteFailed;
             m_reason = out.writeError().isEmpty() ? out.errorString() : out.writeError();

@@ -3,7 +3,6 @@
 #include "base/wzboundedreader.h"
 #include "base/wzdigest.h"
 
-#include <QCryptographicHash>
 #include <QIODevice>
 #include <QList>
 #include <QtEndian>
@@ -17,14 +16,13 @@ namespace {
 
 // Files are read in pieces of this size.
 constexpr quint64 pictureChunkBytes = 1 << 20;
-constexpr auto pictureHash = WzDigest::algorithm;
 
 // The three digests that the parts of a file go into, in the order they are read.
 struct PictureParts
 {
-    QCryptographicHash picture{pictureHash};
-    QCryptographicHash tags{pictureHash};
-    QCryptographicHash trailing{pictureHash};
+    WzDigest::Stream picture;
+    WzDigest::Stream tags;
+    WzDigest::Stream trailing;
 
     WzPictureDigest result() { return {picture.result(), tags.result(), trailing.result()}; }
 };
@@ -61,14 +59,14 @@ public:
 
     // Hands the next count bytes to hash (or passes over them without one); false when the file
     // ends first.
-    bool take(quint64 count, QCryptographicHash *hash)
+    bool take(quint64 count, WzDigest::Stream *hash)
     {
         while (count > 0) {
             if (m_pos >= m_buffer.size() && !fill())
                 return false;
             const qsizetype n = qsizetype(std::min<quint64>(count, quint64(m_buffer.size() - m_pos)));
             if (hash)
-                hash->addData(QByteArrayView(m_buffer.constData() + m_pos, n));
+                hash->add(QByteArrayView(m_buffer.constData() + m_pos, n));
             m_pos += n;
             count -= quint64(n);
         }
@@ -76,10 +74,10 @@ public:
     }
 
     // The rest of the file into hash; false when a bound of the reading stopped it first.
-    bool takeRest(QCryptographicHash &hash)
+    bool takeRest(WzDigest::Stream &hash)
     {
         while (m_pos < m_buffer.size() || fill()) {
-            hash.addData(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos));
+            hash.add(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos));
             m_pos = m_buffer.size();
         }
         return m_in.stop() == WzBoundedReader::Stop::None;
@@ -87,7 +85,7 @@ public:
 
     // The entropy-coded data of a JPEG scan, restart markers and stuffed bytes included, into
     // hash: the marker that ends it, or -1 when the file ends first.
-    int takeScan(QCryptographicHash &hash)
+    int takeScan(WzDigest::Stream &hash)
     {
         for (;;) {
             if (m_pos >= m_buffer.size() && !fill())
@@ -95,11 +93,11 @@ public:
             const char *start = m_buffer.constData() + m_pos;
             const auto *mark = static_cast<const char *>(std::memchr(start, 0xff, size_t(m_buffer.size() - m_pos)));
             if (!mark) {
-                hash.addData(QByteArrayView(start, m_buffer.size() - m_pos));
+                hash.add(QByteArrayView(start, m_buffer.size() - m_pos));
                 m_pos = m_buffer.size();
                 continue;
             }
-            hash.addData(QByteArrayView(start, mark - start));
+            hash.add(QByteArrayView(start, mark - start));
             m_pos += (mark - start) + 1;
             int next = byte();
             while (next == 0xff)
@@ -109,7 +107,7 @@ public:
             if (next != 0x00 && (next < 0xd0 || next > 0xd7))
                 return next;
             const char pair[2] = {char(0xff), char(next)};
-            hash.addData(QByteArrayView(pair, 2));
+            hash.add(QByteArrayView(pair, 2));
         }
     }
 
@@ -128,10 +126,10 @@ private:
     quint64 m_filePos = 0;
 };
 
-void addMarker(QCryptographicHash &hash, int marker)
+void addMarker(WzDigest::Stream &hash, int marker)
 {
     const char bytes[2] = {char(0xff), char(marker)};
-    hash.addData(QByteArrayView(bytes, 2));
+    hash.add(QByteArrayView(bytes, 2));
 }
 
 // The marker after a segment: 0xff (any number of fill bytes) and its code; -1 when something
@@ -181,9 +179,9 @@ WzPictureDigest jpegDigest(WzBoundedReader &file)
         const int size = length.size() == 2 ? qFromBigEndian<quint16>(length.constData()) : 0;
         if (size < 2)
             return {};
-        QCryptographicHash &part = isJpegTag(marker) ? parts.tags : parts.picture;
+        WzDigest::Stream &part = isJpegTag(marker) ? parts.tags : parts.picture;
         addMarker(part, marker);
-        part.addData(length);
+        part.add(length);
         if (!in.take(quint64(size - 2), &part))
             return {};
         marker = marker == 0xda ? in.takeScan(parts.picture) : nextMarker(in);
@@ -197,7 +195,7 @@ WzPictureDigest pngDigest(WzBoundedReader &file)
     PictureParts parts;
     if (in.bytes(signature.size()) != signature)
         return {};
-    parts.picture.addData(signature);
+    parts.picture.add(signature);
     for (;;) {
         const QByteArray header = in.bytes(8);
         if (header.size() != 8)
@@ -212,8 +210,8 @@ WzPictureDigest pngDigest(WzBoundedReader &file)
             continue;
         }
         const bool decodes = type == "IHDR" || type == "PLTE" || type == "tRNS" || type == "IEND";
-        QCryptographicHash &part = decodes ? parts.picture : parts.tags;
-        part.addData(decodes ? type : header);
+        WzDigest::Stream &part = decodes ? parts.picture : parts.tags;
+        part.add(decodes ? type : header);
         if (!in.take(length, &part) || !in.take(crcBytes, decodes ? nullptr : &part))
             return {};
         if (type == "IEND") {
@@ -223,12 +221,12 @@ WzPictureDigest pngDigest(WzBoundedReader &file)
 }
 
 // A big-endian number of size bytes from the reader into part; none when the file ends first.
-std::optional<quint64> bigEndianNumber(PictureReader &in, int size, QCryptographicHash &part)
+std::optional<quint64> bigEndianNumber(PictureReader &in, int size, WzDigest::Stream &part)
 {
     const QByteArray bytes = in.bytes(size);
     if (bytes.size() != size)
         return std::nullopt;
-    part.addData(bytes);
+    part.add(bytes);
     quint64 value = 0;
     for (const char c : bytes)
         value = value << 8 | uchar(c);
@@ -261,7 +259,7 @@ WzPictureDigest photoshopDigest(WzBoundedReader &file)
     const QByteArray header = in.bytes(26);
     if (header.size() != 26 || !header.startsWith("8BPS"))
         return {};
-    parts.picture.addData(header);
+    parts.picture.add(header);
     const auto *h = reinterpret_cast<const uchar *>(header.constData());
     const int version = qFromBigEndian<quint16>(h + 4);
     const quint64 channels = qFromBigEndian<quint16>(h + 12);
@@ -315,7 +313,7 @@ WzPictureDigest kroDigest(WzBoundedReader &file)
     const QByteArray header = in.bytes(headerBytes);
     if (header.size() != headerBytes || !header.startsWith(QByteArray("KRO\x01", 4)))
         return {};
-    parts.picture.addData(header);
+    parts.picture.add(header);
     const auto *h = reinterpret_cast<const uchar *>(header.constData());
     const quint64 pixels = quint64(qFromBigEndian<quint32>(h + 4)) * qFromBigEndian<quint32>(h + 8);
     const std::optional<quint64> pixelBytes =
@@ -349,7 +347,7 @@ public:
         const quint64 directory = m_big ? number(header.constData() + 8, 8) : number(header.constData() + 4, 4);
         if (!readDirectory(directory))
             return {};
-        QCryptographicHash hash(pictureHash);
+        WzDigest::Stream hash;
         // The tags that tell how the strips or tiles decode; their places in the file do not.
         static const QList<quint16> decoding{256, 257, 258, 259, 262, 266, 277, 278, 284, 317,
                                              320, 322, 323, 338, 339, 347, 529, 530, 531, 532};
@@ -360,8 +358,8 @@ public:
             const std::optional<QByteArray> values = normalisedValues(entry->second);
             if (!values)
                 return {};
-            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&tag), sizeof tag));
-            hash.addData(*values);
+            hash.add(QByteArrayView(reinterpret_cast<const char *>(&tag), sizeof tag));
+            hash.add(*values);
         }
         const bool tiled = m_entries.count(324) != 0;
         const std::optional<QList<quint64>> offsets = integers(tiled ? 324 : 273);
@@ -369,7 +367,7 @@ public:
         if (!offsets || !counts || offsets->size() != counts->size() || offsets->isEmpty())
             return {};
         // Strips that name the same bytes again cost reading again, within the file's budget.
-        const auto add = [&hash](QByteArrayView piece) { hash.addData(piece); };
+        const auto add = [&hash](QByteArrayView piece) { hash.add(piece); };
         for (qsizetype i = 0; i < offsets->size(); ++i) {
             if (!m_file.feed(offsets->at(i), counts->at(i), add))
                 return {};
