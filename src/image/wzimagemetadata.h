@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class QDomDocument;
 class WzTiffIFD;
 
 // Texts the formats store are trimmed the same way everywhere.
@@ -62,7 +61,6 @@ public:
     QSharedPointer<WzTiffIFD> mainIfd;
     QSharedPointer<WzTiffIFD> exifIfd;
     QSharedPointer<WzTiffIFD> gpsIfd;
-    QSharedPointer<QDomDocument> xmpDocument;
 };
 
 using WzImageMetadataSPtr = QSharedPointer<WzImageMetadata>;

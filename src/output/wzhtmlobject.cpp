@@ -79,7 +79,7 @@ QString WzHtmlObject::skinFileName() const
 
 QString WzHtmlObject::skinScriptName() const
 {
-    return pageCompanionName(htmlFileName(), QStringLiteral("skin"), QStringLiteral("js"));
+    return pageCompanionName(htmlFileName(), WzPageCompanion::SkinScript);
 }
 
 void WzHtmlObject::setMargins(int left, int top, int right, int bottom)
@@ -98,10 +98,8 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     if (templateValues && htmlOutput) {
         const QString page = htmlFileName();
         templateValues->insert(QStringLiteral("_wz_skin_script"), skinScriptName());
-        templateValues->insert(QStringLiteral("_wz_preview"),
-                               pageCompanionName(page, QStringLiteral("preview"), QStringLiteral("jpg")));
-        templateValues->insert(QStringLiteral("_wz_info"),
-                               pageCompanionName(page, QStringLiteral("wzinfo"), QStringLiteral("json")));
+        templateValues->insert(QStringLiteral("_wz_preview"), pageCompanionName(page, WzPageCompanion::Preview));
+        templateValues->insert(QStringLiteral("_wz_info"), pageCompanionName(page, WzPageCompanion::Info));
     }
     const WzObjectProjectSPtr project = projectRef();
     const QString file = skinFileName();
@@ -258,8 +256,7 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                     noteUnreadableImage(unreadable);
                     continue;
                 }
-                const QString name = QStringLiteral("%4/img_%1_%2_%3").arg(state).arg(row).arg(column).arg(folder)
-                                     + (jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png"));
+                const QString name = folder + QLatin1Char('/') + pagePictureName(state, row, column, jpeg);
                 const QString path = confinedPath(outputPath(name));
                 if (path.isEmpty())
                     continue;

@@ -56,12 +56,36 @@ QString outputFile(const WzObjectProject &project, const QString &name)
 
 } // namespace
 
-QString pageCompanionName(const QString &pageFile, const QString &base, const QString &suffix)
+QString pageCompanionName(const QString &pageFile, WzPageCompanion companion)
 {
+    static const struct
+    {
+        QLatin1StringView base;
+        QLatin1StringView suffix;
+    } Names[] = {{QLatin1StringView("skin"), QLatin1StringView("js")},
+                 {QLatin1StringView("preview"), QLatin1StringView("jpg")},
+                 {QLatin1StringView("wzinfo"), QLatin1StringView("json")}};
+    const auto &name = Names[int(companion)];
     const QString stem = QFileInfo(pageFile).completeBaseName();
     if (stem.isEmpty() || stem == QLatin1String("index"))
-        return base + QLatin1Char('.') + suffix;
-    return base + QLatin1Char('_') + stem + QLatin1Char('.') + suffix;
+        return name.base + QLatin1Char('.') + name.suffix;
+    return name.base + QLatin1Char('_') + stem + QLatin1Char('.') + name.suffix;
+}
+
+QString pagePictureName(int state, int row, int column, bool jpeg)
+{
+    return QStringLiteral("img_%1_%2_%3.%4")
+        .arg(state)
+        .arg(row)
+        .arg(column)
+        .arg(jpeg ? QLatin1StringView("jpg") : QLatin1StringView("png"));
+}
+
+QRegularExpression pagePicturesPattern(const QString &folder)
+{
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(folder + QLatin1Char('/'))
+                                            + QStringLiteral("img_[0-9]+_[0-9]+_[0-9]+\\.(jpg|png)")));
 }
 
 QString outputSkinFile(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output)
@@ -96,12 +120,10 @@ WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const 
     const QString pageFile = outputFile(project, output.html()->filename());
     const QDir pageFolder = page ? QFileInfo(pageFile).absoluteDir() : folder;
     if (page)
-        names.files
-            << pageFile
-            << pageFolder.filePath(pageCompanionName(pageFile, QStringLiteral("preview"), QStringLiteral("jpg")))
-            << pageFolder.filePath(pageCompanionName(pageFile, QStringLiteral("wzinfo"), QStringLiteral("json")));
+        names.files << pageFile << pageFolder.filePath(pageCompanionName(pageFile, WzPageCompanion::Preview))
+                    << pageFolder.filePath(pageCompanionName(pageFile, WzPageCompanion::Info));
     if (!output.skinFile().isEmpty())
-        names.files << pageFolder.filePath(pageCompanionName(pageFile, QStringLiteral("skin"), QStringLiteral("js")));
+        names.files << pageFolder.filePath(pageCompanionName(pageFile, WzPageCompanion::SkinScript));
     // Resolved as the writes are, so that a link in the way names the same file.
     for (QString &file : names.files)
         file = reachedPath(file);
@@ -120,9 +142,7 @@ WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const 
     } else {
         const QString pictures = QDir::cleanPath(written.filePath(
             project.expandPlaceholders(output.imagePath()).replace(QLatin1Char('\\'), QLatin1Char('/'))));
-        names.patterns << QRegularExpression(
-            QRegularExpression::anchoredPattern(QRegularExpression::escape(pictures + QLatin1Char('/'))
-                                                + QStringLiteral("img_[0-9]+_[0-9]+_[0-9]+\\.(jpg|png)")));
+        names.patterns << pagePicturesPattern(pictures);
         names.patternFolders << pictures;
     }
     return names;

@@ -11,10 +11,16 @@ class RtvConfigObjectOutputHtmlCss;
 class WzObjectProject;
 class WzWrittenFiles;
 
-// The names an output's own files take beside its page: the default ones for the page
-// "index.*", the page's name in them for any other, so that two outputs whose pages share a
-// folder never write one skin script, preview or info file.
-QString pageCompanionName(const QString &pageFile, const QString &base, const QString &suffix);
+// The files an output writes beside its page, as the writers name them and the plan foresees them.
+enum class WzPageCompanion { SkinScript, Preview, Info };
+// The name one of them takes beside its page: the default one for the page "index.*", the page's
+// name in it for any other, so that two outputs whose pages share a folder never write one skin
+// script, preview or info file.
+QString pageCompanionName(const QString &pageFile, WzPageCompanion companion);
+// The picture of one state, row and column that an output without tiles writes into its pictures'
+// folder, and what matches every such name in folder.
+QString pagePictureName(int state, int row, int column, bool jpeg);
+QRegularExpression pagePicturesPattern(const QString &folder);
 // The skin file the output names: placeholders replaced, relative names taken from the user's
 // skins folder, ".wzsk" added to a name without suffix. Empty without a skin.
 QString outputSkinFile(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output);
