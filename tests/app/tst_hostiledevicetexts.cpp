@@ -19,12 +19,12 @@
 #include "mainwindowfixture.h"
 #include "support/camera/fakeptpdevice.h"
 #include "support/camera/fakesonycamera.h"
-#include "support/hostiletext.h"
-#include "support/listeningserver.h"
+#include "support/hostilerun.h"
 #include "support/modalanswerer.h"
 #include "turntable/fakehttpserver.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJSEngine>
 #include <QLabel>
@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -114,12 +113,6 @@ QStringList places()
     for (const WzSonyCameraControl::StateEvent &event : WzSonyCameraControl::kStateEvents)
         names << QStringLiteral("sony state ") + QLatin1String(event.type);
     return names;
-}
-
-// The texts of the window's labels that show one of the given texts and are not plain text.
-QStringList shownAsRichText(QWidget &window, const QStringList &given)
-{
-    return HostileText::shownAsRichText({&window}, given);
 }
 
 // What a turntable's script hands the window is whatever its table answered: a script fetches
@@ -224,13 +217,9 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing_data()
 void TestHostileDeviceTexts::cameraTextsOpenNothing()
 {
     QFETCH(int, run);
-    QTemporaryDir dir;
-    HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
-    QVERIFY(canary.isValid());
-    ListeningServer listener;
-    const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
-    const QMap<QString, QString> given = HostileText::givenInRun(places(), run, canary.path(), url);
-    const auto failure = [&given](const QString &what) { return HostileText::failureGiven(what, given); };
+    HostileText::Run traps(places(), run);
+    QVERIFY(traps.isValid());
+    const QMap<QString, QString> &given = traps.given();
 
     FakeSonyCamera sony;
     const auto device = std::make_shared<FakePtpDevice>();
@@ -271,16 +260,11 @@ void TestHostileDeviceTexts::cameraTextsOpenNothing()
     QCOMPARE(sonyCamera->cameraStatus(), given.value(QStringLiteral("sony state cameraStatus")));
     QCOMPARE(sonyCamera->shutter()->text(), given.value(QStringLiteral("sony setting shutterSpeed")));
     QCOMPARE(sonyCamera->aperture()->text(), given.value(QStringLiteral("sony setting fNumber")));
-    QCoreApplication::processEvents();
-    window.grab();
-    for (QWidget *dock : {static_cast<QWidget *>(window.controlDock(ptpCamera)),
-                          static_cast<QWidget *>(window.controlDock(sonyCamera))})
-        dock->grab();
-    HostileText::askEveryToolTip();
-    QVERIFY2(shownAsRichText(window, given.values()).isEmpty(),
-             failure(QStringLiteral("shown as rich text")).constData());
-    QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
-    QVERIFY2(listener.connectionsBeforeOurs() == 0, failure(QStringLiteral("a text reached the listener")).constData());
+    const QByteArray shown =
+        traps.shown({&window, window.controlDock(ptpCamera), window.controlDock(sonyCamera)}, {&window});
+    QVERIFY2(shown.isEmpty(), shown.constData());
+    const QByteArray reached = traps.reachedServer();
+    QVERIFY2(reached.isEmpty(), reached.constData());
     window.removeCameraControlPanel(sonyCamera);
     qDeleteAll(sonyList.allCameras());
     capture->cameraConnectButton(0)->click();
@@ -305,15 +289,12 @@ void TestHostileDeviceTexts::turntableTextsOpenNothing_data()
 void TestHostileDeviceTexts::turntableTextsOpenNothing()
 {
     QFETCH(int, run);
-    QTemporaryDir dir;
-    HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
-    QVERIFY(canary.isValid());
-    ListeningServer listener;
-    const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
     const QString failedFetch = QStringLiteral("WzTurntableControl.fetchUrl failed");
     const QStringList names = scriptPlaces() << failedFetch;
-    const QMap<QString, QString> given = HostileText::givenInRun(names, run, canary.path(), url);
-    const auto failure = [&given](const QString &what) { return HostileText::failureGiven(what, given); };
+    HostileText::Run traps(names, run);
+    QVERIFY(traps.isValid());
+    const QMap<QString, QString> &given = traps.given();
+    const QDir dir(traps.folder());
     // The table answers each place's request with its text.
     FakeHttpServer table([&given, &names](const QString &target) -> std::optional<QByteArray> {
         return given.value(names.value(target.section(u'=', 1).toInt())).toUtf8();
@@ -351,26 +332,18 @@ void TestHostileDeviceTexts::turntableTextsOpenNothing()
     QPointer<WzDockWidget> dock = window.controlDock(capture->table());
     QVERIFY(dock);
     QTRY_COMPARE(table.targets().size(), int(panels.count(u'\n')));
-    QCoreApplication::processEvents();
-    window.grab();
-    dock->grab();
-    HostileText::askEveryToolTip();
-    QVERIFY2(shownAsRichText(window, given.values()).isEmpty(),
-             failure(QStringLiteral("shown as rich text")).constData());
-    QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
+    QByteArray shown = traps.shown({&window, dock}, {&window});
+    QVERIFY2(shown.isEmpty(), shown.constData());
 
     // What the host tells the window, last: a failed request's answer first, a failure (which
     // takes the table away) at the end.
     capture->table()->engine()->evaluate(told);
     QTRY_COMPARE(table.targets().size(), names.size());
     QTRY_VERIFY(window.captureLogLines().join(u'\n').contains(given.value(failedFetch)));
-    QCoreApplication::processEvents();
-    window.grab();
-    HostileText::askEveryToolTip();
-    QVERIFY2(shownAsRichText(window, given.values()).isEmpty(),
-             failure(QStringLiteral("shown as rich text")).constData());
-    QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
-    QVERIFY2(listener.connectionsBeforeOurs() == 0, failure(QStringLiteral("a text reached the listener")).constData());
+    shown = traps.shown({&window}, {&window});
+    QVERIFY2(shown.isEmpty(), shown.constData());
+    const QByteArray reached = traps.reachedServer();
+    QVERIFY2(reached.isEmpty(), reached.constData());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestHostileDeviceTexts)

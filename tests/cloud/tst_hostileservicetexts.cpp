@@ -13,14 +13,12 @@
 #include "project/wzobjectprojectcontroller.h"
 
 #include "cloudtestsupport.h"
-#include "support/hostiletext.h"
-#include "support/listeningserver.h"
+#include "support/hostilerun.h"
 #include "support/modalanswerer.h"
 #include "support/projecttestsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <algorithm>
@@ -93,12 +91,6 @@ QStringList places()
     return names;
 }
 
-// The texts of labels in any window that show a given text and are not plain text.
-QStringList shownAsRichText(const QStringList &given)
-{
-    return HostileText::shownAsRichText(QApplication::topLevelWidgets(), given);
-}
-
 } // namespace
 
 class TestHostileServiceTexts : public QObject
@@ -136,13 +128,9 @@ void TestHostileServiceTexts::serviceTextsOpenNothing_data()
 void TestHostileServiceTexts::serviceTextsOpenNothing()
 {
     QFETCH(int, run);
-    QTemporaryDir dir;
-    HostileText::FifoCanary canary(dir.filePath(QStringLiteral("canary")));
-    QVERIFY(canary.isValid());
-    ListeningServer listener;
-    const QString url = QStringLiteral("http://127.0.0.1:%1/hostile.png").arg(listener.serverPort());
-    const QMap<QString, QString> given = HostileText::givenInRun(places(), run, canary.path(), url);
-    const auto failure = [&given](const QString &what) { return HostileText::failureGiven(what, given); };
+    HostileText::Run traps(places(), run);
+    QVERIFY(traps.isValid());
+    const QMap<QString, QString> &given = traps.given();
 
     // The records and the profile, in the project browser and the publishing dialog.
     {
@@ -168,11 +156,8 @@ void TestHostileServiceTexts::serviceTextsOpenNothing()
         WzPublishDialog publish;
         publish.show();
         QVERIFY(publish.accountBox()->findText(given.value(QStringLiteral("account accountLabel"))) >= 0);
-        browser.grab();
-        publish.grab();
-        HostileText::askEveryToolTip();
-        QVERIFY2(shownAsRichText(given.values()).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
-        QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
+        const QByteArray shown = traps.shown({&browser, &publish}, QApplication::topLevelWidgets());
+        QVERIFY2(shown.isEmpty(), shown.constData());
     }
 
     // Each reason of a failed answer, in the sign-in dialog's status.
@@ -187,13 +172,12 @@ void TestHostileServiceTexts::serviceTextsOpenNothing()
         ModalAnswerer answerer;
         DlgNimbraLogin dialog;
         dialog.show();
-        QTRY_VERIFY2(dialog.status().contains(given.value(place)), failure(dialog.status()).constData());
-        dialog.grab();
-        HostileText::askEveryToolTip();
-        QVERIFY2(shownAsRichText(given.values()).isEmpty(), failure(QStringLiteral("shown as rich text")).constData());
-        QVERIFY2(!canary.opened(), failure(QStringLiteral("a text opened what it names")).constData());
+        QTRY_VERIFY2(dialog.status().contains(given.value(place)), traps.failure(dialog.status()).constData());
+        const QByteArray shown = traps.shown({&dialog}, QApplication::topLevelWidgets());
+        QVERIFY2(shown.isEmpty(), shown.constData());
     }
-    QVERIFY2(listener.connectionsBeforeOurs() == 0, failure(QStringLiteral("a text reached the listener")).constData());
+    const QByteArray reached = traps.reachedServer();
+    QVERIFY2(reached.isEmpty(), reached.constData());
 }
 
 QTEST_MAIN(TestHostileServiceTexts)
