@@ -320,9 +320,9 @@ void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
     Recorded recorded;
     QVERIFY(recorded.make());
     int ready[2];
-    int stop[2];
+    int go[2];
     QCOMPARE(::pipe(ready), 0);
-    QCOMPARE(::pipe2(stop, O_NONBLOCK), 0);
+    QCOMPARE(::pipe(go), 0);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -331,28 +331,30 @@ void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
             || record.write(WzSealedLines::line({"S", "1234abcd", "0123456789abcdef"})) <= 0
             || record.write("F - /out/tiles/") <= 0 || ::write(ready[1], "r", 1) != 1)
             ::_exit(1);
-        // A line of the log as it goes in, a byte at a time, however the system takes a write,
-        // until every read below is done: the reads meet the file growing however fast each side
-        // runs.
+        // A line of the log as it goes in, a byte at a time, however the system takes a write, a
+        // few bytes for each read below as it begins: the reads meet the file growing however fast
+        // each side runs, and it grows no faster than they read.
         char said = 0;
-        while (::read(stop[0], &said, 1) != 1) {
-            if (record.write("t") != 1)
-                ::_exit(1);
-            ::usleep(2);
+        while (::read(go[0], &said, 1) == 1 && said == 'g') {
+            for (int byte = 0; byte < 4; ++byte) {
+                if (record.write("t") != 1)
+                    ::_exit(1);
+            }
         }
-        ::_exit(0);
+        ::_exit(said == 's' ? 0 : 1);
     }
     char byte = 0;
     QCOMPARE(::read(ready[0], &byte, 1), 1);
     int misread = 0;
     for (int done = 0; done < 3000; ++done) {
+        QCOMPARE(::write(go[1], "g", 1), 1);
         if (!WzWrittenFiles(recorded.folder.path()).records(recorded.file))
             ++misread;
     }
-    QCOMPARE(::write(stop[1], "s", 1), 1);
+    QCOMPARE(::write(go[1], "s", 1), 1);
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    for (const int end : {ready[0], ready[1], stop[0], stop[1]})
+    for (const int end : {ready[0], ready[1], go[0], go[1]})
         ::close(end);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QCOMPARE(misread, 0);

@@ -1223,9 +1223,9 @@ void TestShotDeliveries::writersThatNeverWait()
             there[name] = number;
         }
         // The run looks at the folder once with this version in it; then the writer goes on, at
-        // once or a moment later, whatever the run has told.
-        QVERIFY(rig.waitForFileCheck());
-        QTest::qWait(QList<int>{0, 0, 100, 400}.at(random.bounded(4)));
+        // once or after the run looked once or twice more, whatever the run has told.
+        for (int looks = QList<int>{1, 1, 2, 3}.at(random.bounded(4)); looks > 0; --looks)
+            QVERIFY(rig.waitForFileCheck());
     }
     const QString failure = QStringLiteral("seed %1: %2").arg(seed).arg(history.join(QStringLiteral(", ")));
     const QString last = watched.filePath(QStringLiteral("LAST.JPG"));

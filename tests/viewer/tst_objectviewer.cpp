@@ -510,7 +510,8 @@ void TestObjectViewer::stepsWithinOneTickLoadOnce()
     for (int i = 0; i < 10; ++i)
         f.viewer->changeColumn(1);
     QVERIFY(f.waitForImage(10, 0));
-    QTest::qWait(450);
+    // Nothing more is to be loaded for the steps: they were taken in one load.
+    QTRY_VERIFY(!f.viewer->hasPendingLoad());
     QCOMPARE(f.viewer->loadCount(), loads + 1);
 }
 

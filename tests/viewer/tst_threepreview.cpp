@@ -196,7 +196,9 @@ void TestThreePreview::pageAnswersOverChannel()
     evaluate(widget.page(), QStringLiteral("window.location.href = 'https://example.com/docs'; true"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_opener.urls().isEmpty(), 10000);
     QCOMPARE(m_opener.urls().first(), QUrl(QStringLiteral("https://example.com/docs")));
-    QTest::qWait(200);
+    // The page answers from where it stands, after the refused navigation.
+    QCOMPARE(evaluate(widget.page(), QStringLiteral("window.location.href")).toString(),
+             QStringLiteral("qrc:/resources/three/viewer.html"));
     QCOMPARE(widget.page()->url(), QUrl(QStringLiteral("qrc:/resources/three/viewer.html")));
 }
 
