@@ -239,10 +239,6 @@ QString cutOff(const QWidget *widget)
         .arg(available.height());
 }
 
-constexpr int ScreenSettleMs = 300;
-// One pass of painting after the windows are exposed.
-constexpr int ScreenPaintMs = 50;
-
 // A project with three photographs whose one output uses the skin file next to it.
 QString writeProjectWithSkin(const QString &folder, const QString &skinName)
 {
@@ -612,7 +608,7 @@ void TestMainWindowScreen::skinEditorGeneratesItsOutput()
     const QStringList clipped = clippedTexts(panel, panelArea);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     // The progress window's place is painted anew before the picture.
-    QTest::qWait(ScreenSettleMs);
+    QTRY_VERIFY(screenShows(editor));
     saveScreenshot(QStringLiteral("skineditor"));
     editor->close();
 }
@@ -1097,8 +1093,9 @@ void TestMainWindowScreen::twelveShotCapture()
         QTRY_VERIFY(!m_window->project()->image(column, 0, 0, 0)->thumbnail().isNull());
     m_window->project()->waitForThumbnailJobs();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->captureLogWindow()));
-    // The thumbnails and the log painted before the picture.
-    QTest::qWait(ScreenPaintMs);
+    // The log painted before the picture, above the window whose thumbnails were made before it
+    // was exposed.
+    QTRY_VERIFY(screenShows(m_window->captureLogWindow()));
     saveScreenshot(saved ? QStringLiteral("capture12-saved") : QStringLiteral("capture12-new"));
 }
 

@@ -64,7 +64,7 @@ void TestCloudLoginDialog::opensIdleWithoutStoredSignIn()
 {
     CloudFixture cloud;
     const auto dialog = openDialog();
-    QTest::qWait(50);
+    QTRY_VERIFY(dialog->hasTriedStoredSignIn());
     QCOMPARE(dialog->status(), QString());
     QVERIFY(dialog->loginButton()->isEnabled());
     QVERIFY(!dialog->spinner()->isSpinning());
@@ -159,7 +159,7 @@ void TestCloudLoginDialog::browserSignIn()
 {
     CloudFixture cloud;
     const auto dialog = openDialog();
-    QTest::qWait(10);
+    QTRY_VERIFY(dialog->hasTriedStoredSignIn());
     QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
     QCOMPARE(cloud.host.opened.size(), 1);
     QVERIFY(dialog->isVisible());
@@ -213,7 +213,7 @@ void TestCloudLoginDialog::passwordSignIns()
     if (!cloudReply.isEmpty())
         cloud.service.failNext(QStringLiteral("/api/login"), 200, 1, cloudReply);
     const auto dialog = openDialog();
-    QTest::qWait(10);
+    QTRY_VERIFY(dialog->hasTriedStoredSignIn());
     dialog->methodBox()->setCurrentIndex(method);
     const bool cloudAccount = method == 2;
     const QString password = !rightPassword ? QStringLiteral("nope-wrong")
@@ -352,7 +352,7 @@ void TestCloudLoginDialog::screenshot()
     dialog->methodBox()->setCurrentIndex(1);
     dialog->userNameField()->setText(QStringLiteral("ada@example.test"));
     dialog->passwordField()->setText(QStringLiteral("secret"));
-    QTest::qWait(50);
+    QTRY_VERIFY(dialog->hasTriedStoredSignIn());
     const QImage shot = dialog->grab().toImage();
     QVERIFY(!shot.isNull());
     shot.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cloudlogindialog.png")));

@@ -98,6 +98,7 @@ DlgNimbraLogin::DlgNimbraLogin(QWidget *parent)
             if (NimbraCloud *client = NimbraCloud::instance())
                 setStatus(client->storeError());
             useNimbraToken();
+            m_triedStoredSignIn = true;
         });
     }
 }

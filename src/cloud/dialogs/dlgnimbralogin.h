@@ -24,6 +24,8 @@ public:
     QPushButton *loginButton() const { return m_loginButton; }
     WaitingSpinnerWidget *spinner() const { return m_spinner; }
     QString status() const;
+    // Whether the secret store has answered and a stored sign-in was tried.
+    bool hasTriedStoredSignIn() const { return m_triedStoredSignIn; }
 
 public slots:
     void loginClicked();
@@ -50,6 +52,7 @@ private:
     QPushButton *m_loginButton = nullptr;
     QFrame *m_frame = nullptr;
     WaitingSpinnerWidget *m_spinner = nullptr;
+    bool m_triedStoredSignIn = false;
 };
 
 // The spinner look that the cloud windows share.
