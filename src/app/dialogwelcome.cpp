@@ -7,6 +7,7 @@
 #include "base/wzreplycap.h"
 #include "base/wzrichtext.h"
 #include "image/widgets/wzhidpipixmap.h"
+#include "image/wzbuiltinpicture.h"
 #include "widgets/controls/wzdarktheme.h"
 #include "widgets/wzscreenfit.h"
 
@@ -44,8 +45,7 @@ constexpr qint64 maxNewsBytes = 4 * 1024 * 1024;
 
 QPushButton *firstStepButton(const QString &label, const QString &icon, QWidget *parent)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    auto *button = new QPushButton(QIcon(icon), QStringLiteral(" %1").arg(label), parent);
+    auto *button = new QPushButton(WzBuiltIn::icon(icon), QStringLiteral(" %1").arg(label), parent);
     QFont font = button->font();
     font.setPointSize(13);
     button->setFont(font);
@@ -287,8 +287,7 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
     for (const QString &path : recent) {
         if (shown.size() == shownRecentProjects)
             break;
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
+        // file-gate: the user's recent projects, only asked whether they are still there; nothing is read
         if (QFileInfo::exists(path))
             shown.append(path);
     }

@@ -43,6 +43,7 @@ bool isTranslationsFolder(const QString &path)
 {
     const QDir dir(path);
     // file-gate: the program's installed translations folder, no document names it
+    // file-gate: the program's installed translations folder, no document names it
     return dir.exists() && !dir.entryList({QStringLiteral("rotavista_*.qm")}, QDir::Files).isEmpty();
 }
 

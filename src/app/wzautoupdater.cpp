@@ -260,6 +260,8 @@ QWidget *WzAutoUpdater::releaseNotesView(QWidget *window, QWidget *parent)
         view->load(m_releaseNotesLink);
     } else {
         const QPalette palette = window->palette();
+        // file-gate: based at the update feed's own https address, which the program fixes; nothing local
+        // rich-text: release notes in a page of their own that runs no script and reaches no local file
         view->setHtml(
             QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
                     .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())

@@ -86,6 +86,8 @@ QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
     const QString builtIn = QStringLiteral("Built-in_%1").arg(QStringLiteral("Rotavista4"));
     // A folder that cannot be made or entered gets nothing.
     // file-gate: installs the program's own content into its data folder from its resources
+    // file-gate: installs the program's own content into its data folder from its resources
+    // file-gate: installs the program's own content into its data folder from its resources
     if ((componentsDir.exists(builtIn) || componentsDir.mkpath(builtIn)) && componentsDir.cd(builtIn))
         components = componentsDir.absolutePath();
 
@@ -147,6 +149,7 @@ QString keptCopyName(const QString &path)
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
     const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
     QString candidate = QCoreApplication::translate("WzBuiltInContent", "%1 (your changes)%2").arg(base, suffix);
+    // file-gate: installs the program's own content into its data folder from its resources
     // file-gate: installs the program's own content into its data folder from its resources
     for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
         candidate = QCoreApplication::translate("WzBuiltInContent", "%1 (your changes %3)%2").arg(base, suffix).arg(n);

@@ -97,6 +97,7 @@ bool waylandDisplayAnswers(const QString &display)
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return false;
+    // file-gate: the Wayland display the environment names, asked whether it answers; no document names it
     const bool answers = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
     ::close(socket);
     return answers;

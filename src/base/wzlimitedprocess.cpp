@@ -114,9 +114,12 @@ QString WzLimitedProcess::helperProgram(const QString &name)
         program = QFileInfo(place + QLatin1Char('/') + name);
         // file-gate: finds the helper program beside the installed program and checks that no other account could
         // change it
+        // file-gate: finds the helper program beside the installed program and checks that no other account could
+        // change it
         if (program.isFile() && program.isExecutable())
             break;
     }
+    // file-gate: finds the helper program beside the installed program and checks that no other account could change it
     // file-gate: finds the helper program beside the installed program and checks that no other account could change it
     if (!program.isFile() || !program.isExecutable())
         return {};

@@ -443,6 +443,7 @@ private:
         QDataStream stream(&slice, QIODevice::ReadOnly);
         stream.setVersion(m_version);
         Kind value;
+        // Bounded: a slice this reader walked and sized itself first, of a kind settings hold
         stream >> value;
         if (stream.status() != QDataStream::Ok)
             return std::nullopt;
@@ -948,7 +949,6 @@ void WzSettingsWrites::check()
     QString reason;
     QFile existing(settings.fileName()); // file-gate: probes whether the program's own settings folder can be written
     errno = 0;
-    // file-gate: probes whether the program's own settings folder can be written
     if (existing.exists() && !existing.open(QIODevice::ReadWrite)) {
         reason = saveFileError(existing);
     } else {

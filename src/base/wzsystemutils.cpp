@@ -153,7 +153,11 @@ void syncFile(const QFileInfo &source, const QString &targetPath)
     qCDebug(lcSystem) << "syncDirectory:" << source.filePath() << sourceTime << source.size() << "->"
                       << targetPath
                       // file-gate: installs one of the program's own files from its resources into its data folder
+                      // file-gate: installs one of the program's own files from its resources into its data folder
                       << target.lastModified() << target.size();
+    // file-gate: installs one of the program's own files from its resources into its data folder
+    // file-gate: installs one of the program's own files from its resources into its data folder
+    // file-gate: installs one of the program's own files from its resources into its data folder
     // file-gate: installs one of the program's own files from its resources into its data folder
     if (target.exists() && target.lastModified() >= sourceTime && target.size() == source.size())
         return;
@@ -265,6 +269,8 @@ bool removeDirectoryRecursively(const QString &folderPath)
         // A link is removed as a link, never followed out of the tree.
         // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
         // it
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         const bool removed = entry.isDir() && !entry.isSymLink()
                                  // file-gate: the base layer's helpers that resolve, show or write a path their caller
                                  // checked
@@ -296,7 +302,6 @@ bool holdsHomeOrIsRoot(const QString &folder)
         return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
     };
     const QString path = resolved(folder);
-    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
     if (QDir(path).isRoot())
         return true;
     const QString home = resolved(QDir::homePath());
@@ -492,6 +497,8 @@ void installDirectory(const QDir &source, const QDir &target, bool force)
 void installDirectory(const QDir &source, const QDir &target, bool force, const WzSyncFileRule &syncOne)
 {
     const bool targetEmpty =
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
         // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
         // it
         !target.exists() || target.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -703,6 +710,7 @@ WzConfinedWrite writeFileInside(const QString &path, QIODevice &source, const QS
     QString problem;
     const QString parent = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();
     if (journal ? !journal->aboutToWrite(path, &problem)
+                // file-gate: the checked writer itself: makes the folder inside the one it was given
                 // file-gate: the checked writer itself: makes the folder inside the one it was given
                 : !QFileInfo(parent).isDir() && !makeWritableFolder(parent, &problem)) {
         if (reason)

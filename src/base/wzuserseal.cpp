@@ -64,6 +64,7 @@ const UserKey &userKey()
         const QString path = folder.filePath(QStringLiteral("seal.key"));
         QString problem;
         // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
+        // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
             const QByteArray kept = readUserKey(path, &problem);
             return kept.isEmpty() ? UserKey{made, problem} : UserKey{kept, {}};
@@ -71,6 +72,7 @@ const UserKey &userKey()
         // What earlier versions sealed with the key they kept in the shared data folder stays
         // theirs: that key moves here.
         if (const QString earlier = appDataDir().filePath(QStringLiteral("journal.key"));
+            // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
             // file-gate: the user's own key in the program's data folder, owner only, that seals the program's records
             !appDataDir().path().isEmpty() && QFileInfo(earlier).isFile() && !QFileInfo(earlier).isSymLink()) {
             QString unreadable;

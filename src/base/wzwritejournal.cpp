@@ -1182,6 +1182,8 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
             // Put back already, by a run that was stopped while it undid this one, or never made.
             // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
             // calls it
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
             if (::lstat(kept.constData(), &status) != 0 || ::rename(kept.constData(), path.constData()) == 0)
                 continue;
             int error = errno;

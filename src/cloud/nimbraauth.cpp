@@ -642,6 +642,8 @@ WzAsyncProgressSPtr NimbraAuth::apiRequest(const QByteArray &verb, const QString
     const QNetworkRequest request = createRequest(m_endpoints.apiUrl(path), true);
     // file-gate: a request to the cloud service's https address, or its sign-in page in the user's browser; never a
     // file
+    // file-gate: a request to the cloud service's https address, or its sign-in page in the user's browser; never a
+    // file
     QNetworkReply *reply = verb == "GET" ? m_network->get(request) : m_network->sendCustomRequest(request, verb, body);
     // A cancel ends the request at once instead of waiting for the service's answer.
     connect(handle.data(), &WzAsyncProgress::canceled, reply, &QNetworkReply::abort);

@@ -140,12 +140,10 @@ namespace {
 bool readSecrets(const QString &fileName, QJsonObject *secrets)
 {
     QFile file(fileName); // file-gate: the cloud sign-in's own file in the program's data folder, owner only
-    if (!file.exists())   // file-gate: the cloud sign-in's own file in the program's data folder, owner only
+    if (!file.exists())
         return true;
     // Tightened before reading: a copy that others could read is closed at once.
-    // file-gate: the cloud sign-in's own file in the program's data folder, owner only
     if ((file.permissions() & ~(ownerOnlyFile | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
-        // file-gate: the cloud sign-in's own file in the program's data folder, owner only
         file.setPermissions(ownerOnlyFile);
     if (file.size() > maxSecretsFileSize || !file.open(QIODevice::ReadOnly))
         return false;
@@ -168,8 +166,7 @@ bool writeSecrets(const QString &fileName, const QJsonObject &secrets)
     // The replacement takes the permissions of the file it replaces, so that file is made
     // owner-only first; a new one is created owner-only.
     QFile target(fileName); // file-gate: the cloud sign-in's own file in the program's data folder, owner only
-    if (target.exists()) {  // file-gate: the cloud sign-in's own file in the program's data folder, owner only
-        // file-gate: the cloud sign-in's own file in the program's data folder, owner only
+    if (target.exists()) {
         if (!target.setPermissions(ownerOnlyFile))
             return false;
     } else if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile)) {

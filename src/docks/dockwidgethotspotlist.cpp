@@ -1,6 +1,7 @@
 #include "docks/dockwidgethotspotlist.h"
 
 #include "docks/hotspotstable.h"
+#include "image/wzbuiltinpicture.h"
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QGridLayout>
@@ -26,9 +27,7 @@ DockWidgetHotspotList::DockWidgetHotspotList(const WzObjectProjectControllerSPtr
 
     auto makeButton = [content](const char *icon, const QString &toolTip) {
         auto *button = new QPushButton(content);
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setIcon(WzBuiltIn::icon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(32, 32));
         button->setToolTip(toolTip);
         return button;

@@ -2,6 +2,7 @@
 
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
+#include "image/wzbuiltinpicture.h"
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QComboBox>
@@ -21,8 +22,7 @@ const QString imageIcon = QStringLiteral(":/images/image_icon.png");
 QLabel *sizeIcon(int side, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    label->setPixmap(QPixmap(imageIcon).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    label->setPixmap(WzBuiltIn::pixmap(imageIcon).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     label->setAlignment(Qt::AlignVCenter);
     return label;
 }

@@ -1,6 +1,7 @@
 // The output dock itself: its widgets and menus, the output list, the active output and the
 // edits the dock makes directly (output folder, skin, deletion), and the cloud status.
 #include "docks/dockwidgetoutput.h"
+#include "image/wzbuiltinpicture.h"
 
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
@@ -38,8 +39,7 @@ namespace {
 QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 {
     auto *button = new QPushButton;
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    button->setIcon(QIcon(icon));
+    button->setIcon(WzBuiltIn::icon(icon));
     button->setIconSize(QSize(size, size));
     button->setDefault(false);
     button->setAutoDefault(false);
@@ -527,6 +527,7 @@ void DockWidgetOutput::outputFolderChanged()
         return;
     }
     const QDir chosen(newFolder);
+    // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
     // file-gate: watches and asks about the project's and skins' folders and the output folder the user chose
     if (chosen.exists() && !chosen.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty()) {
         const auto answer = QMessageBox::warning(this, tr("Warning"),

@@ -2,6 +2,7 @@
 
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/propertiespanels.h"
+#include "image/wzbuiltinpicture.h"
 #include "panels/objectpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/wzcroppanel.h"
@@ -106,9 +107,7 @@ DockWidgetProperties::DockWidgetProperties(const WzObjectProjectControllerSPtr &
                 {PanelViewingParameters, ":/images/Toolbar_ViewingParams.png", tr("Viewing Parameters")}};
     for (const auto &tab : tabs) {
         if (QWidget *panel = createPanel(tab.pp))
-            // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document
-            // names it
-            m_panelTabs->addPanelTab(panel, QIcon(QString::fromLatin1(tab.icon)), tab.toolTip, tab.pp);
+            m_panelTabs->addPanelTab(panel, WzBuiltIn::icon(QString::fromLatin1(tab.icon)), tab.toolTip, tab.pp);
     }
     setFocusPolicy(Qt::StrongFocus);
     showPanel(PanelProject, true);

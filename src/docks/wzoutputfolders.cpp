@@ -65,8 +65,6 @@ EraseRefusal eraseRefusal(const QString &outputFolder, const QString &projectFol
     if (outputFolder.trimmed().isEmpty())
         return EraseRefusal::NoFolder;
     const QString output = resolvedPath(outputFolder);
-    // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder and the
-    // project's folder
     if (QDir(output).isRoot())
         return EraseRefusal::Root;
     if (output == resolvedPath(QDir::homePath()))
@@ -96,6 +94,10 @@ bool eraseFolderContents(const QString &folder)
         const bool removed =
             // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
             // and the project's folder
+            // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
+            // and the project's folder file-gate: erases the contents of an output folder the user confirmed, refusing
+            // a root, the home folder and the project's folder file-gate: erases the contents of an output folder the
+            // user confirmed, refusing a root, the home folder and the project's folder
             entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(path) : QFile::remove(path);
         if (!removed)
             return false;

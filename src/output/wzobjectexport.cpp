@@ -203,6 +203,7 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
         }
         progress->setValue(int(std::min<qsizetype>(done, INT_MAX)));
     };
+    // file-gate: the run's journal in the output's folders, each refused above unless the output may write there
     journal.emplace(folders.first(), folders.mid(1), showJournal);
     if (progress) {
         progress->setLabel(tr("HTML5 export"));

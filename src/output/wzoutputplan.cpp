@@ -318,6 +318,8 @@ QString WzOutputPlan::clash() const
             continue;
         // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
         // reads no file
+        // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+        // reads no file
         if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
             if (const QString refused = refusedWrite(file, true); !refused.isEmpty())
                 return refused;

@@ -85,6 +85,7 @@ void WzWrittenFiles::read()
     // Until an export commits here, the record is where the version before kept it; a run under
     // way here may have begun its log in the record's place meanwhile.
     // file-gate: the program's own record in the output's folder, only looked at here; the gate below reads it
+    // file-gate: the program's own record in the output's folder, only looked at here; the gate below reads it
     const bool here = QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink();
     if (!here || readFile(m_path) == Found::LogAlone)
         readFile(m_earlierPath);
@@ -423,6 +424,7 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
 bool WzWrittenFiles::removeEarlierRecord(WzWriteJournal *journal, QString *reason) const
 {
     // Kept by the journal, it comes back when the run is taken back.
+    // file-gate: the record the version before kept in the output's folder, taken over by this one
     // file-gate: the record the version before kept in the output's folder, taken over by this one
     if (!QFileInfo(m_earlierPath).exists() && !QFileInfo(m_earlierPath).isSymLink())
         return true;

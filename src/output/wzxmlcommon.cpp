@@ -492,6 +492,8 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
         // A copy that failed is told by copyFile, with its reason.
         copyFile(gate, from.absoluteFilePath(), to.absoluteFilePath(), false);
         // file-gate: copies a player library installed with the program into the output's checked folder
+        // file-gate: copies a player library installed with the program into the output's checked folder
+        // file-gate: copies a player library installed with the program into the output's checked folder
         ok = ok && to.isFile() && to.size() == from.size();
     }
     // file-gate: copies a player library installed with the program into the output's checked folder

@@ -1,4 +1,5 @@
 #include "panels/wzprocpanelhelpers.h"
+#include "image/wzbuiltinpicture.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -8,8 +9,7 @@
 
 QPushButton *iconButton(const QString &iconPath, const QString &toolTip, bool checkable, QWidget *parent)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    auto *button = new QPushButton(QIcon(iconPath), QString(), parent);
+    auto *button = new QPushButton(WzBuiltIn::icon(iconPath), QString(), parent);
     button->setToolTip(toolTip);
     button->setDefault(false);
     button->setAutoDefault(false);

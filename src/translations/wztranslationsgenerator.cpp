@@ -160,6 +160,8 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
     }
     // file-gate: makes the translations folder of the project or skin, which the generator checked lies in the
     // document's folder
+    // file-gate: makes the translations folder of the project or skin, which the generator checked lies in the
+    // document's folder
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         emit objectProject->translationsFolderCreated(folder);
     const QString path =

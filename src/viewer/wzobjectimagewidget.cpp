@@ -2,6 +2,7 @@
 
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "image/wzbuiltinpicture.h"
 #include "image/wzcolormanagement.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzviewerlog.h"
@@ -19,8 +20,7 @@ namespace {
 
 QCursor *cursorFrom(const QString &path)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    const QPixmap pixmap(path);
+    const QPixmap pixmap = WzBuiltIn::pixmap(path);
     return new QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 

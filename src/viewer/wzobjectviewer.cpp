@@ -1,5 +1,6 @@
 // The viewer's construction, layout, tools and enable switches.
 #include "viewer/wzobjectviewer.h"
+#include "image/wzbuiltinpicture.h"
 
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
@@ -107,9 +108,7 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
         button->setAutoRaise(true);
         button->setCheckable(true);
         button->setToolTip(tr(info.tip));
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        button->setIcon(QIcon(QString::fromLatin1(info.icon)));
+        button->setIcon(WzBuiltIn::icon(QString::fromLatin1(info.icon)));
         button->setIconSize(QSize(50, 50));
         button->setStyleSheet(toolStyle(dark, true));
         m_toolButtons[tool] = button;
@@ -117,9 +116,7 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
         visibility->setFlat(true);
         visibility->setIconSize(QSize(24, 24));
         const bool shown = tool == PointHotspotTool ? m_showPointHotspots : m_showPolyHotspots;
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        visibility->setIcon(QIcon(visibilityIcon(shown, dark)));
+        visibility->setIcon(WzBuiltIn::icon(visibilityIcon(shown, dark)));
         connect(visibility, &QPushButton::clicked, this, &WzObjectViewer::hotspotsVisibility);
         (tool == PointHotspotTool ? m_pointVisibilityButton : m_polyVisibilityButton) = visibility;
         row->addWidget(button);
@@ -206,9 +203,7 @@ void WzObjectViewer::buildToolPanel(QWidget *panel, bool dark)
         button->setAutoRaise(true);
         button->setCheckable(true);
         button->setToolTip(tr(info.tip));
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        button->setIcon(QIcon(QString::fromLatin1(info.icon)));
+        button->setIcon(WzBuiltIn::icon(QString::fromLatin1(info.icon)));
         button->setIconSize(QSize(50, 50));
         button->setStyleSheet(toolStyle(dark, false));
         auto *toggle = new WzSwitchWidget(panel);
@@ -442,15 +437,11 @@ void WzObjectViewer::hotspotsVisibility()
     if (sender() == m_pointVisibilityButton) {
         m_showPointHotspots = !m_showPointHotspots;
         settings.setValue(QStringLiteral("viewer/showpoinths"), m_showPointHotspots);
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        m_pointVisibilityButton->setIcon(QIcon(visibilityIcon(m_showPointHotspots, dark)));
+        m_pointVisibilityButton->setIcon(WzBuiltIn::icon(visibilityIcon(m_showPointHotspots, dark)));
     } else if (sender() == m_polyVisibilityButton) {
         m_showPolyHotspots = !m_showPolyHotspots;
         settings.setValue(QStringLiteral("viewer/showpolyhs"), m_showPolyHotspots);
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        m_polyVisibilityButton->setIcon(QIcon(visibilityIcon(m_showPolyHotspots, dark)));
+        m_polyVisibilityButton->setIcon(WzBuiltIn::icon(visibilityIcon(m_showPolyHotspots, dark)));
     }
     m_imageViewer->canvas()->update();
 }

@@ -1,4 +1,5 @@
 // The control bar under the image: display mode, rulers, point hotspot hints and zoom.
+#include "image/wzbuiltinpicture.h"
 #include "viewer/wzobjectviewer.h"
 
 #include "config/rtvconfigobject.h"
@@ -25,8 +26,7 @@ const struct
 QToolButton *barButton(QWidget *parent, const QString &icon, const QString &tip)
 {
     auto *button = new QToolButton(parent);
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    button->setIcon(QIcon(icon));
+    button->setIcon(WzBuiltIn::icon(icon));
     button->setIconSize(QSize(28, 28));
     button->setToolTip(tip);
     // Without a frame, but for the keyboard's focus.

@@ -203,6 +203,7 @@ bool emptyCategory(const QDir &root, const QString &name, QDir &folder)
 {
     folder = QDir(root.filePath(name));
     // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
+    // file-gate: the program's own data folder (templates, skins, components, settings), no document names it
     if (folder.exists() && !folder.removeRecursively())
         return false;
     // file-gate: the program's own data folder (templates, skins, components, settings), no document names it

@@ -5,6 +5,7 @@
 #include "app/rotavistaapplication.h"
 #include "app/wzglobalshortcuts.h"
 #include "image/widgets/wzprogressstatusbar.h"
+#include "image/wzbuiltinpicture.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
 #include "widgets/controls/wzdarktheme.h"
@@ -205,9 +206,7 @@ QAction *DlgObjectMainWindow::makeAction(const QString &id, const QString &text,
     auto *action = new QAction(text, this);
     action->setObjectName(id);
     if (!icon.isEmpty())
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        action->setIcon(QIcon(icon));
+        action->setIcon(WzBuiltIn::icon(icon));
     if (!tip.isEmpty())
         action->setStatusTip(tip);
     if (id.startsWith(QLatin1String("Main_"))) {

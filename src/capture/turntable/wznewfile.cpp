@@ -64,6 +64,8 @@ bool renameWithoutReplacing(const QString &source, const QString &target)
     // A file system without that kind of rename: the check comes as close to it as it can.
     // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
     // took
+    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
+    // took
     return !QFileInfo::exists(target) && ::rename(from.constData(), to.constData()) == 0;
 }
 
@@ -72,8 +74,6 @@ bool writeNewFile(const QString &target, const std::function<bool(QFileDevice &)
     // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
     // took
     NewFileDraft out(QFileInfo(target).absolutePath() + QStringLiteral("/.capture-XXXXXX"));
-    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
-    // took
     if (!out.open() || !fill(out) || ::fsync(out.handle()) != 0 || !out.setPermissions(newFilePermissions())
         || !renameWithoutReplacing(out.fileName(), target))
         return false;

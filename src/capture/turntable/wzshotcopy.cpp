@@ -245,8 +245,6 @@ bool WzShotCopy::place(const QString &target, bool replace, QString &reason)
     // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
     // took
     QFile copy(m_copyPath);
-    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
-    // took
     if (m_copyPath.isEmpty() || !copy.setPermissions(newFilePermissions())) {
         reason = copy.errorString();
         return false;

@@ -9,6 +9,7 @@
 #include "cloud/nimbralog.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "image/widgets/wzlayoututils.h"
+#include "image/wzbuiltinpicture.h"
 #include "widgets/controls/wzrichtextguard.h"
 
 #include <QCheckBox>
@@ -186,9 +187,7 @@ void WzPublishDialog::addItem(int status, const QString &text)
     auto *icon = new QLabel;
     const QString path = statusIcon(status);
     if (!path.isEmpty())
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        icon->setPixmap(hiDpiPixmapFromImage(this, QImage(path), QSize(statusIconSize, statusIconSize)));
+        icon->setPixmap(hiDpiPixmapFromImage(this, WzBuiltIn::image(path), QSize(statusIconSize, statusIconSize)));
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     // The next rebuild closes the rows, which frees them.

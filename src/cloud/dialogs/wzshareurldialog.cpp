@@ -1,6 +1,7 @@
 #include "cloud/dialogs/wzshareurldialog.h"
 
 #include "base/wzsystemutils.h"
+#include "image/wzbuiltinpicture.h"
 #include "image/wzimageutils.h"
 
 #include <QBuffer>
@@ -31,8 +32,7 @@ constexpr int exportScale = 16;
 // The picture in the colour of the buttons' text: drawn black, it would vanish on the dark theme.
 QIcon textColouredIcon(const QString &path, const QColor &colour)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    QPixmap pixmap(path);
+    QPixmap pixmap = WzBuiltIn::pixmap(path);
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), colour);

@@ -123,6 +123,7 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
         QImage image;
         // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
         // it
+        // Bounded: within Qt's allocation limit for a picture's pixels
         result = image.load(fileName);
         if (image.width() > 0 && image.height() > 0)
             setQImage(image, 1);

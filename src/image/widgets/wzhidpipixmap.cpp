@@ -1,4 +1,5 @@
 #include "image/widgets/wzhidpipixmap.h"
+#include "image/wzbuiltinpicture.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -27,8 +28,7 @@ QPixmap scaledForScreen(const QWidget *widget, const QPixmap &pixmap, const QSiz
 
 QPixmap hiDpiPixmap(const QWidget *widget, const QString &path, const QSize &size, Qt::AspectRatioMode mode)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    return scaledForScreen(widget, QPixmap(path), size, mode);
+    return scaledForScreen(widget, WzBuiltIn::pixmap(path), size, mode);
 }
 
 QPixmap hiDpiPixmapFromImage(const QWidget *widget, const QImage &image, const QSize &size, Qt::AspectRatioMode mode)

@@ -156,7 +156,6 @@ QPen symbolPen()
 
 QPixmap renderTexture(const QString &name, qreal ratio)
 {
-    // Bounded: a drawing built into the program.
     QSvgRenderer renderer(QStringLiteral(":/images/skineditor/%1.svg").arg(name));
     const int side = int(SkinElementPainter::TextureSize * ratio);
     QPixmap pixmap(side, side);

@@ -102,6 +102,8 @@ QString SkinComponentLibrary::userCategoryFolder(const QString &category) const
     // Only a real folder directly inside the components folder, never one reached through a link.
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
     // are plain folder names
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (canonical.isEmpty() || folder.isSymLink() || QFileInfo(canonical).absolutePath() != m_root.canonicalPath())
         return QString();
     return canonical;
@@ -440,6 +442,9 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
     const bool ownCategory = isPlainFolderName(category) && !isBuiltIn(category);
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
     // are plain folder names
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names file-gate: the component library in the program's data folder, whose packages are read
+    // bounded and whose names are plain folder names
     const bool folderReady = ownCategory && (folder.exists(category) || folder.mkdir(category)) && folder.cd(category);
     const QString path = folderReady ? SkinComponentPackage::newPackagePath(folder, title) : QString();
     const QString author = SkinComponentPackage::defaultAuthor();

@@ -128,6 +128,8 @@ ZipReader opened(const QString &path, bool *read)
     QByteArray bytes;
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
     // are plain folder names
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
     if (info.isFile() && info.size() <= MaxPackageBytes) {
         // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
         // names are plain folder names

@@ -1,6 +1,7 @@
 #include "skineditor/logic/actioneditor.h"
 
 #include "config/vocabulary/skinvocabulary.h"
+#include "image/wzbuiltinpicture.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/actiontargetcheck.h"
 #include "skineditor/logic/edittable.h"
@@ -58,8 +59,7 @@ QList<SkinElementLogicExpressionSPtr> copyFilter(const QList<SkinElementLogicExp
 
 QPushButton *actionEditorEditButton()
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    auto *button = new QPushButton(QIcon(EditIcon), QString());
+    auto *button = new QPushButton(WzBuiltIn::icon(EditIcon), QString());
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -85,8 +85,7 @@ ActionEditor::ActionEditor(int row, EditTable *table, QWidget *context)
     buildLayout();
     fillBoxes();
     const SkinElementActionSPtr stored = storedAction();
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    btnFilter->setIcon(QIcon(stored && !stored->filterExpressions.isEmpty() ? LogicActiveIcon : LogicIcon));
+    btnFilter->setIcon(WzBuiltIn::icon(stored && !stored->filterExpressions.isEmpty() ? LogicActiveIcon : LogicIcon));
     connectWidgets();
     cbActionChanged();
     if (stored)
@@ -680,8 +679,7 @@ void ActionEditor::openFilterEditor()
 void ActionEditor::actionFilterAccepted()
 {
     m_acceptedFilter = copyFilter(m_localFilter);
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    btnFilter->setIcon(QIcon(m_localFilter.isEmpty() ? LogicIcon : LogicActiveIcon));
+    btnFilter->setIcon(WzBuiltIn::icon(m_localFilter.isEmpty() ? LogicIcon : LogicActiveIcon));
 }
 
 void ActionEditor::resetLocalActionFilter()

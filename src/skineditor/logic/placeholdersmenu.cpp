@@ -1,6 +1,7 @@
 #include "skineditor/logic/placeholdersmenu.h"
 
 #include "config/configenumerations.h"
+#include "image/wzbuiltinpicture.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/skinmodel2.h"
@@ -76,9 +77,7 @@ void PlaceholdersMenu::initVariablesPlaceholders()
         QAction *action = addPlaceholder(m_variables, tr("Variable - %1: $(*%1)").arg(variable->name),
                                          QStringLiteral("$(*%1)").arg(variable->name));
         if (const QString icon = variableIcon(variable->propertyType); !icon.isEmpty())
-            // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document
-            // names it
-            action->setIcon(QIcon(icon));
+            action->setIcon(WzBuiltIn::icon(icon));
     }
 }
 

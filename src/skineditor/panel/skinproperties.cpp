@@ -1,4 +1,5 @@
 #include "skineditor/panel/skinproperties.h"
+#include "image/wzbuiltinpicture.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/expressions/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
@@ -490,8 +491,7 @@ QPushButton *SkinProperties::createLogicButton(int logicProperty)
 {
     auto *button = new QPushButton;
     button->setFlat(true);
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    button->setIcon(QIcon(QPixmap::fromImage(QImage(QLatin1String(logicIconPath)))));
+    button->setIcon(QIcon(QPixmap::fromImage(WzBuiltIn::image(QLatin1String(logicIconPath)))));
     button->setCursor(Qt::PointingHandCursor);
     button->setDefault(false);
     button->setAutoDefault(false);
@@ -688,9 +688,7 @@ void SkinProperties::updateLogicButtons(const SkinModel2 &model, const QList<Ski
                 additive = additive || (block->logicProperty == property && block->additiveMode);
         }
         const char *path = additive ? logicAdditiveIconPath : used ? logicActiveIconPath : logicIconPath;
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        it.key()->setIcon(QIcon(QPixmap::fromImage(QImage(QLatin1String(path)))));
+        it.key()->setIcon(QIcon(QPixmap::fromImage(WzBuiltIn::image(QLatin1String(path)))));
     }
     for (auto it = logicWarningIcons.cbegin(); it != logicWarningIcons.cend(); ++it)
         it.value()->setVisible(active && model.elementLogicWarnings.value(active).contains(it.key()));

@@ -5,6 +5,7 @@
 #include "base/wzcappedread.h"
 #include "base/wzchosenfiles.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "image/wzbuiltinpicture.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementhotspot.h"
@@ -75,8 +76,7 @@ const char *const customImageUrl = "_custom";
 
 QPushButton *iconButton(const QString &icon, const QString &toolTip)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    auto *button = new QPushButton(QIcon(icon), QString());
+    auto *button = new QPushButton(WzBuiltIn::icon(icon), QString());
     button->setDefault(false);
     button->setAutoDefault(false);
     button->setToolTip(toolTip);

@@ -2,6 +2,7 @@
 // units, the CSS texts, the aspect lock and unique IDs.
 
 #include "image/widgets/wzhidpipixmap.h"
+#include "image/wzbuiltinpicture.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementresizable.h"
 #include "skin/elements/skinelementscrollarea.h"
@@ -237,8 +238,7 @@ void SkinProperties::createPositionSection()
     p.widthUnit = unitCombo();
     p.heightUnit = unitCombo();
     p.aspectLock = plainButton(QString());
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    p.aspectLock->setIcon(QIcon(QLatin1String(aspectFreeIcon)));
+    p.aspectLock->setIcon(WzBuiltIn::icon(QLatin1String(aspectFreeIcon)));
     p.aspectLock->setToolTip(tr("Lock Aspect Ratio"));
     p.aspectLock->setCursor(Qt::PointingHandCursor);
     p.aspectLock->setFlat(true);
@@ -583,8 +583,8 @@ void SkinProperties::slotLockAspectRatio()
     if (!model)
         return;
     model->keepAspectRatio = !model->keepAspectRatio;
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    position.aspectLock->setIcon(QIcon(QLatin1String(model->keepAspectRatio ? aspectLockedIcon : aspectFreeIcon)));
+    position.aspectLock->setIcon(
+        WzBuiltIn::icon(QLatin1String(model->keepAspectRatio ? aspectLockedIcon : aspectFreeIcon)));
     const SkinElementSPtr active = editedElement(*model);
     if (auto *r = dynamic_cast<SkinElementResizable *>(active.data()); r && model->keepAspectRatio && r->height() != 0)
         r->aspectRatio = r->width() / r->height();

@@ -2,6 +2,7 @@
 // pictures, IDs, positions and warning signs, the drop indicators of a row drag, the end
 // zone and the Sounds section; and the tree's tool tips.
 
+#include "image/wzbuiltinpicture.h"
 #include "skineditor/tree/skintree.h"
 
 #include "base/wztextutils.h"
@@ -60,8 +61,7 @@ bool is(const SkinElementSPtr &e)
 
 QPixmap fadedIcon(const QWidget *widget, const QString &path)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QImage image = WzBuiltIn::image(path).convertToFormat(QImage::Format_ARGB32);
     multiplyAlpha(image, FadedAlpha);
     return hiDpiPixmapFromImage(widget, image, QSize(StateIconSize, StateIconSize));
 }

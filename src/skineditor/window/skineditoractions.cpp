@@ -1,4 +1,5 @@
 #include "skineditor/window/skineditoractions.h"
+#include "image/wzbuiltinpicture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -149,9 +150,7 @@ QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup)
         action->setObjectName(QLatin1String(spec.name));
         action->setMenuRole(QAction::NoRole);
         if (spec.icon)
-            // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document
-            // names it
-            action->setIcon(QIcon(QLatin1String(spec.icon)));
+            action->setIcon(WzBuiltIn::icon(QLatin1String(spec.icon)));
         if (spec.statusTip)
             action->setStatusTip(translated(spec.statusTip));
         if (spec.standardKey != QKeySequence::UnknownKey)
@@ -176,9 +175,7 @@ QList<QAction *> createElementTools(QWidget *window, const ShortcutLookup &looku
 {
     QList<QAction *> actions;
     for (const ElementToolSpec &spec : toolTable) {
-        // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names
-        // it
-        auto *action = new QAction(QIcon(QLatin1String(spec.icon)), translated(spec.text), window);
+        auto *action = new QAction(WzBuiltIn::icon(QLatin1String(spec.icon)), translated(spec.text), window);
         action->setObjectName(QLatin1String(spec.name));
         action->setToolTip(translated(spec.toolTip));
         action->setMenuRole(QAction::NoRole);

@@ -317,6 +317,8 @@ QString WzWebServerDialog::addBasePath(const QString &path)
     const QFileInfo info(path);
     // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
     // names
+    // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
+    // names
     const QString canonical = info.isDir() ? info.canonicalFilePath() : QString();
     if (canonical.isEmpty())
         return QString();

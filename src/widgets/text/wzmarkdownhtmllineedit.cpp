@@ -1,5 +1,6 @@
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
+#include "image/wzbuiltinpicture.h"
 #include "project/wzproject.h"
 #include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/text/wzmarkedtext.h"
@@ -18,8 +19,7 @@ constexpr int expandedHeight = 140;
 
 QPushButton *iconButton(const QString &icon, QWidget *parent)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    auto *button = new QPushButton(QIcon(icon), QString(), parent);
+    auto *button = new QPushButton(WzBuiltIn::icon(icon), QString(), parent);
     button->setDefault(false);
     button->setAutoDefault(false);
     return button;

@@ -1,4 +1,5 @@
 #include "image/widgets/wzhidpipixmap.h"
+#include "image/wzbuiltinpicture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,22 +15,26 @@ class TestHiDpiPixmap : public QObject
 private slots:
     void sizedForRatio_data();
     void sizedForRatio();
+    void aPictureOutsideTheProgramIsNotRead();
 };
+
+// A picture built into Qt's widgets, as the program's own are built into it.
+const QString BuiltIn = QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-apply-32.png");
 
 void TestHiDpiPixmap::sizedForRatio_data()
 {
     QTest::addColumn<bool>("withWidget");
-    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<bool>("builtIn");
 
-    QTest::newRow("widget, file") << true << true;
-    QTest::newRow("application, file") << false << true;
+    QTest::newRow("widget, built in") << true << true;
+    QTest::newRow("application, built in") << false << true;
     QTest::newRow("widget, image") << true << false;
 }
 
 void TestHiDpiPixmap::sizedForRatio()
 {
     QFETCH(bool, withWidget);
-    QFETCH(bool, fromFile);
+    QFETCH(bool, builtIn);
     QVERIFY(scaledScreens);
 
     QImage picture(60, 60, QImage::Format_ARGB32);
@@ -37,17 +42,30 @@ void TestHiDpiPixmap::sizedForRatio()
     QWidget widget;
     const QWidget *owner = withWidget ? &widget : nullptr;
     QPixmap pixmap;
-    if (fromFile) {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("icon.png"));
-        QVERIFY(picture.save(path));
-        pixmap = hiDpiPixmap(owner, path, QSize(15, 15), Qt::KeepAspectRatio);
+    if (builtIn) {
+        pixmap = hiDpiPixmap(owner, BuiltIn, QSize(15, 15), Qt::KeepAspectRatio);
     } else {
         pixmap = hiDpiPixmapFromImage(owner, picture, QSize(15, 15), Qt::KeepAspectRatio);
     }
     QCOMPARE(pixmap.size(), QSize(22, 22));
     QCOMPARE(pixmap.devicePixelRatio(), 1.5);
     QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(22 / 1.5, 22 / 1.5));
+}
+
+// A path a document could name (here a picture in a folder of the test's own) reaches no decoder
+// through the built-in pictures: each is empty.
+void TestHiDpiPixmap::aPictureOutsideTheProgramIsNotRead()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("icon.png"));
+    QImage picture(60, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    QVERIFY(!WzBuiltIn::pixmap(BuiltIn).isNull());
+    QVERIFY(hiDpiPixmap(nullptr, path, QSize(15, 15)).isNull());
+    QVERIFY(WzBuiltIn::pixmap(path).isNull());
+    QVERIFY(WzBuiltIn::image(path).isNull());
+    QVERIFY(WzBuiltIn::icon(path).isNull());
 }
 
 QTEST_MAIN(TestHiDpiPixmap)

@@ -2,6 +2,7 @@
 
 #include "capture/camera/canon/wzcameracontrolcanon.h"
 #include "capture/camera/canon/wzcanoncodetexts.h"
+#include "image/wzbuiltinpicture.h"
 
 #include <QCoreApplication>
 
@@ -36,8 +37,7 @@ template <size_t N>
 QIcon codeIcon(const CodeName (&table)[N], const QVariant &value)
 {
     const CodeName *entry = findCode(table, value.toUInt());
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    return entry && entry->icon ? QIcon(QString::fromLatin1(entry->icon)) : QIcon();
+    return entry && entry->icon ? WzBuiltIn::icon(QString::fromLatin1(entry->icon)) : QIcon();
 }
 
 const CodeName kProgramModes[] = {

@@ -62,7 +62,6 @@ std::shared_ptr<WzCanonSdk> WzCanonSdk::load(const QString &path, QString *error
         *error = tr("The camera SDK library %1 cannot be loaded: %2").arg(path, library->errorString());
         return nullptr;
     }
-    // file-gate: the camera maker's library the user installed for the program, no document names it
     const auto entry = reinterpret_cast<WzCanonSdkEntryPoint>(library->resolve(kWzCanonSdkEntryPointName));
     const WzCanonSdkFunctions *table = entry ? entry() : nullptr;
     if (!table) {

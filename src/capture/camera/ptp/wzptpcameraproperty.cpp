@@ -1,6 +1,7 @@
 #include "capture/camera/ptp/wzptpcameraproperty.h"
 
 #include "capture/camera/base/wzcameralog.h"
+#include "image/wzbuiltinpicture.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -43,8 +44,7 @@ QIcon tableIcon(const ValueName (&table)[N], const QVariant &value)
     const ValueName *entry = findValue(table, N, value.toInt());
     if (!entry || !entry->icon)
         return {};
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    return QIcon(QString::fromLatin1(entry->icon));
+    return WzBuiltIn::icon(QString::fromLatin1(entry->icon));
 }
 
 const ValueName kCompressions[] = {

@@ -11,6 +11,7 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "image/wzbuiltinpicture.h"
 #include "panels/capturesettingsnotifier.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
@@ -134,10 +135,8 @@ int delayMs(const char *key, double fallbackSeconds)
 // as ever: disabled, a device button's picture is faded too.
 QIcon deviceIcon(const QString &file)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    QIcon icon(file);
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    const QPixmap picture(file);
+    QIcon icon = WzBuiltIn::icon(file);
+    const QPixmap picture = WzBuiltIn::pixmap(file);
     if (picture.isNull())
         return icon;
     QPixmap faded(picture.size());
@@ -385,8 +384,7 @@ QPushButton *DockWidgetCapture::makeShootingButton(const QString &icon, const QS
 {
     auto *button = new QPushButton;
     button->setFlat(true);
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    button->setIcon(QIcon(icon));
+    button->setIcon(WzBuiltIn::icon(icon));
     button->setIconSize(shootingIconSize);
     button->setToolTip(tip);
     connect(button, &QPushButton::clicked, this, slot);

@@ -1,5 +1,6 @@
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 
+#include "image/wzbuiltinpicture.h"
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/widgets/itemsthumbnailview.h"
@@ -68,8 +69,7 @@ private:
 
 QPushButton *iconButton(const QString &icon, int iconSide, const QString &toolTip, int maximumWidth)
 {
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    auto *button = new QPushButton(QIcon(icon), QString());
+    auto *button = new QPushButton(WzBuiltIn::icon(icon), QString());
     button->setIconSize(QSize(iconSide, iconSide));
     button->setFlat(true);
     button->setDefault(false);

@@ -3,6 +3,7 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzhidpipixmap.h"
+#include "image/wzbuiltinpicture.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/expressions/logicclipboard.h"
 #include "skineditor/logic/expressions/logicconditionrules.h"
@@ -127,9 +128,7 @@ void LogicEditTable::buildTriggerMenu(const QSharedPointer<SkinModel2> &model)
         QAction *entry = addEntry(variables, QLatin1Char('*') + variable->name, LogicTriggerVariable);
         const QString icon = condTableVariableSourceIcon(variable->propertyType);
         if (!icon.isEmpty()) {
-            // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document
-            // names it
-            entry->setIcon(QIcon(icon));
+            entry->setIcon(WzBuiltIn::icon(icon));
             entry->setIconVisibleInMenu(true);
         }
     }

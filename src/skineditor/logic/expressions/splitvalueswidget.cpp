@@ -1,6 +1,7 @@
 #include "skineditor/logic/expressions/splitvalueswidget.h"
 
 #include "image/widgets/wzhidpipixmap.h"
+#include "image/wzbuiltinpicture.h"
 #include "widgets/fields/wzcolorbutton.h"
 
 #include <QHBoxLayout>
@@ -43,8 +44,7 @@ SplitValuesWidget::SplitValuesWidget(int valueKind, int corners, QWidget *parent
         layout->addWidget(editor);
     }
     layout->addSpacing(splitValuesSplitModeSpacing);
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    m_modeButton = new QPushButton(QIcon(splitValuesSplitModeIcon), QString());
+    m_modeButton = new QPushButton(WzBuiltIn::icon(splitValuesSplitModeIcon), QString());
     m_modeButton->setToolTip(tr("Toggle Single Value / Separate Values"));
     m_modeButton->setAutoDefault(false);
     m_modeButton->setDefault(false);
@@ -132,8 +132,7 @@ void SplitValuesWidget::setSplitColors(const QList<QColor> &colors)
 void SplitValuesWidget::setSplitMode(bool split)
 {
     m_split = split;
-    // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
-    m_modeButton->setIcon(QIcon(split ? splitValuesSingleModeIcon : splitValuesSplitModeIcon));
+    m_modeButton->setIcon(WzBuiltIn::icon(split ? splitValuesSingleModeIcon : splitValuesSplitModeIcon));
     m_singleEditor->setVisible(!split);
     for (int index = 0; index < ValueCount; ++index) {
         m_labels.at(index)->setVisible(split);

@@ -136,6 +136,7 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
+    // file-gate: the program's own QML text, given no base address: it names no file
     component.setData(lottieItemQml, QUrl());
     if (!component.isReady())
         finish(LottieFrame::NoQtLottie);
