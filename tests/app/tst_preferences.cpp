@@ -225,8 +225,8 @@ void TestPreferences::dependentControls()
     ModalAnswerer answerer;
     updates->setChecked(true);
     QVERIFY(beta->isEnabled());
+    // The editor would open as the box is checked, before setChecked returns.
     beta->setChecked(true);
-    QTest::qWait(50);
     QCOMPARE(answerer.dialogs, 0);
     updates->setChecked(false);
     QVERIFY(!beta->isEnabled());

@@ -249,7 +249,7 @@ void TestCustomProps::variableNameCheck()
     QFETCH(QString, message);
     QString shown;
     bool opened = false;
-    answerNextModal(
+    const auto looked = answerNextModal(
         [&shown](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             shown = box->windowTitle() + QLatin1Char('|') + box->text();
@@ -257,7 +257,7 @@ void TestCustomProps::variableNameCheck()
         },
         &opened);
     QCOMPARE(checkVariableName(project, name, unique), message.isEmpty());
-    QTest::qWait(0);
+    QTRY_VERIFY(*looked);
     QCOMPARE(opened, !message.isEmpty());
     if (!message.isEmpty())
         QCOMPARE(shown, QStringLiteral("Warning|") + message);

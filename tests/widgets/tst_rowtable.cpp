@@ -345,9 +345,9 @@ void TestRowTable::contextMenu()
     table.resize(300, 10);
     table.setNames({QStringLiteral("a"), QStringLiteral("b")});
     bool opened = true;
-    answerNextModal([](QWidget *) {}, &opened);
+    const auto looked = answerNextModal([](QWidget *) {}, &opened);
     table.showContextMenu(rowPoint(table, -1));
-    QTest::qWait(20);
+    QTRY_VERIFY(*looked);
     QVERIFY(!opened);
 
     QStringList entries;
