@@ -58,10 +58,11 @@ FILE_CLASSES = ["::QFile", "::QSaveFile", "::QTemporaryFile", "::QTemporaryDir",
                 "::QFileSystemWatcher", "::QLibrary", "::QPluginLoader", "::QLocalServer", "::QLocalSocket"]
 # Classes whose every call asks the disk about their path, but for the few below that only spell one.
 PLACE_CLASSES = ["::QFileInfo", "::QDir"]
-# What those classes do with a path as text alone, never asking the disk.
+# What those classes do with a path as text alone, never asking the disk, or tell of one (signals).
 SPELLING_METHODS = [
     "::QFile::encodeName", "::QFile::decodeName", "::QTemporaryDir::filePath", "::QTemporaryDir::path",
-    "::QFileSystemWatcher::removePath", "::QFileSystemWatcher::removePaths",
+    "::QFileSystemWatcher::removePath", "::QFileSystemWatcher::removePaths", "::QFileSystemWatcher::fileChanged",
+    "::QFileSystemWatcher::directoryChanged", "::QLibrary::isLibrary",
     "::QFileInfo::operator=", "::QFileInfo::swap", "::QFileInfo::setFile", "::QFileInfo::filePath",
     "::QFileInfo::absoluteFilePath", "::QFileInfo::fileName", "::QFileInfo::baseName", "::QFileInfo::completeBaseName",
     "::QFileInfo::suffix", "::QFileInfo::completeSuffix", "::QFileInfo::path", "::QFileInfo::absolutePath",
