@@ -38,6 +38,30 @@
 		return values;
 	}
 
+	/* the tiles of a level, as its grid cuts it */
+	function levelTiles(level, tileSize) {
+		return Math.max(1, Math.ceil(level.width / tileSize)) * Math.max(1, Math.ceil(level.height / tileSize));
+	}
+
+	/* the polygons of a "vertices" text ("x,y;x,y|x,y;..."), taking at most budget.left vertices
+	   in all: a polygon beyond it is left out whole, as a part of it would be another shape */
+	function readPolygons(text, budget) {
+		var polygons = [];
+		var parts = String(text).split('|', budget.left + 1);
+		for (var i = 0; i < parts.length && budget.left > 0; i++) {
+			var points = parts[i].split(';', budget.left + 1);
+			if (points.length > budget.left) { budget.left = 0; break; }
+			var poly = points.filter(function (s) { return s.indexOf(',') > 0; }).map(function (pt) {
+				var xy = pt.split(',', 2);
+				return { x: num(xy[0], 0), y: num(xy[1], 0) };
+			});
+			if (poly.length < 3) continue;
+			budget.left -= poly.length;
+			polygons.push(poly);
+		}
+		return polygons;
+	}
+
 	function readInput(cfg, input, base) {
 		if (!input) return;
 		cfg.columns = Math.max(1, Math.round(attrNum(input, 'columns', 1)));
@@ -63,11 +87,17 @@
 			cfg.overlap = attrFlag(input, 'overlap', true) ? 1 : 0;
 			cfg.tileUrl = resolveUrl(base, attr(input, 'leveltileurl', 'tiles/c%c_l%r_%y_%x.jpg'));
 			var aspect = cfg.width > 0 && cfg.height > 0 ? cfg.height / cfg.width : 0;
-			cfg.levels = levels.map(function (l) {
+			cfg.levels = levels.slice(0, MAX_LEVELS).map(function (l) {
 				var w = attrNum(l, 'width', 0);
 				var h = attrNum(l, 'height', aspect ? Math.round(w * aspect) : 0);
 				return { width: w, height: h, preload: attrFlag(l, 'preload', false) };
+			}).filter(function (l) {
+				/* a level is drawn, requested and preloaded tile by tile */
+				var within = levelTiles(l, cfg.tileSize) <= MAX_LEVEL_TILES;
+				if (!within) console.warn('Rotavista: a level of ' + l.width + ' x ' + l.height + ' pixels is not shown.');
+				return within;
 			});
+			if (levels.length > MAX_LEVELS) console.warn('Rotavista: only the first ' + MAX_LEVELS + ' levels are shown.');
 			cfg.hasImages = true;
 		} else if (input.hasAttribute('imagepath') || input.hasAttribute('fileextension')) {
 			cfg.imagePath = resolveUrl(base, attr(input, 'imagepath', 'images'));
@@ -186,6 +216,7 @@
 				props: readPropValues(h)
 			});
 		});
+		var vertices = { left: MAX_POLYGON_VERTICES };
 		children(el, 'polyhotspot').slice(0, MAX_HOTSPOTS - points.length).forEach(function (h) {
 			cfg.polyHotspots.push({
 				id: attr(h, 'id', ''), title: attr(h, 'title', ''), description: attr(h, 'description', ''),
@@ -194,17 +225,13 @@
 				backgroundAlpha: attr(h, 'backgroundalpha', null), borderAlpha: attr(h, 'borderalpha', null),
 				locations: children(h, 'polygon').map(function (p) {
 					return { column: attrNum(p, 'column', 0), row: attrNum(p, 'row', 0), state: attrNum(p, 'state', 0),
-						polygons: String(attr(p, 'vertices', '')).split('|').map(function (poly) {
-							return poly.split(';').filter(function (s) { return s.indexOf(',') > 0; }).map(function (pt) {
-								var xy = pt.split(',');
-								return { x: num(xy[0], 0), y: num(xy[1], 0) };
-							});
-						}).filter(function (poly) { return poly.length >= 3; })
+						polygons: readPolygons(attr(p, 'vertices', ''), vertices)
 					};
 				}),
 				props: readPropValues(h)
 			});
 		});
+		if (vertices.left <= 0) console.warn('Rotavista: polygon hotspots beyond ' + MAX_POLYGON_VERTICES + ' vertices are not shown.');
 	}
 
 	function parseConfig(text, base) {
