@@ -172,21 +172,31 @@ describe('counts a configuration claims', () => {
     + ' leveltilesize="510" leveltileurl="tiles/c%c_l%r_%y_%x.png" preload="1">' + levels + '</input></vrobject>';
   const pyramids = [
     ['one level of a billion pixels square', '<level width="1000000000" height="1000000000" preload="1"/>'],
-    ['2,000 levels', '<level width="1000" height="750"/>'.repeat(1999) + '<level width="10" height="8" preload="1"/>'],
+    ['2,000 levels', '<level width="1000" height="750"/>' + '<level width="500" height="375"/>'.repeat(1998)
+      + '<level width="10" height="8" preload="1"/>'],
+    ['2,000 levels of many tiles', '<level width="50000" height="37500"/>'.repeat(1999) + '<level width="10" height="8" preload="1"/>'],
     ['a level a billion pixels wide and one high', '<level width="1000000000" height="1" preload="1"/>'],
   ];
   for (const [name, levels] of pyramids) {
     test(`${name}: the levels are cut to what a pyramid holds, and the page answers`, async () => {
-      const { page } = await open({ pattern: null });
+      const { page, server } = await open({ pattern: null });
       await waitForColour(page, 400, 300, singleColour(0));
-      const warnings = [];
-      page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+      const before = server.requests.length;
       await view(page, (text) => obj.readConfigString(text), levelsXml(levels));
       await drawnTwice(page);
       await view(page, () => obj.setZoom(4));
       await drawnTwice(page);
+      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, and the next smaller level asked for */
+      await page.waitForTimeout(2000);
+      await drawnTwice(page);
       assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
-      assert.ok(warnings.some((w) => /level/.test(w)), warnings.join('|'));
+      const tiles = server.requests.slice(before).filter((r) => r.startsWith('/tiles/'));
+      const levelsAsked = new Set(tiles.map((r) => r.split('_l')[1].split('_')[0]));
+      assert.ok(levelsAsked.size <= 32, `${levelsAsked.size} levels asked for`);
+      /* the levels shown keep their names among all the configuration names, the largest first */
+      const named = levels.split('<level').length - 1;
+      assert.ok([...levelsAsked].every((r) => Number(r) >= named - 32), [...levelsAsked].join(','));
+      assert.ok(new Set(tiles).size <= 65536, `${new Set(tiles).size} tiles asked for`);
       await closeAll();
     });
   }

@@ -5,7 +5,7 @@
 		return {
 			columns: 1, rows: 1, states: 1, windowWidth: 0, windowHeight: 0,
 			hasImages: false, preloadAll: true, width: 0, height: 0,
-			tileSize: DEFAULT_TILE_SIZE, levelBias: 0.4, overlap: 0, tileUrl: '', levels: [],
+			tileSize: DEFAULT_TILE_SIZE, levelBias: 0.4, overlap: 0, tileUrl: '', levels: [], levelsLeftOut: 0,
 			imagePath: '', fileExtension: 'png', memMB: 200, queue: 20, aliases: table(),
 			control: {
 				wrapX: true, wrapY: false, revX: false, revY: false, swapXY: false, controller: 1,
@@ -41,6 +41,23 @@
 	/* the tiles of a level, as its grid cuts it */
 	function levelTiles(level, tileSize) {
 		return Math.max(1, Math.ceil(level.width / tileSize)) * Math.max(1, Math.ceil(level.height / tileSize));
+	}
+
+	/* The levels the player follows: each frame walks the visible tiles of several of them, and the
+	   preload the tiles of the smallest for every cell. The smallest levels, at most MAX_LEVELS of
+	   them holding at most MAX_PYRAMID_TILES tiles together; the larger ones are not shown. */
+	function pyramidWithinBounds(levels, tileSize) {
+		var kept = [], tiles = 0;
+		for (var i = levels.length - 1; i >= 0 && kept.length < MAX_LEVELS; i--) {
+			tiles += levelTiles(levels[i], tileSize);
+			if (tiles > MAX_PYRAMID_TILES) break;
+			kept.unshift(levels[i]);
+		}
+		if (kept.length < levels.length) {
+			console.warn('Rotavista: ' + (levels.length - kept.length) + ' of the ' + levels.length
+				+ ' levels are not shown: a pyramid holds at most ' + MAX_LEVELS + ' levels of ' + MAX_PYRAMID_TILES + ' tiles.');
+		}
+		return kept;
 	}
 
 	/* the polygons of a "vertices" text ("x,y;x,y|x,y;..."), taking at most budget.left vertices
@@ -87,17 +104,15 @@
 			cfg.overlap = attrFlag(input, 'overlap', true) ? 1 : 0;
 			cfg.tileUrl = resolveUrl(base, attr(input, 'leveltileurl', 'tiles/c%c_l%r_%y_%x.jpg'));
 			var aspect = cfg.width > 0 && cfg.height > 0 ? cfg.height / cfg.width : 0;
-			cfg.levels = levels.slice(0, MAX_LEVELS).map(function (l) {
+			cfg.levels = levels.map(function (l) {
 				var w = attrNum(l, 'width', 0);
 				var h = attrNum(l, 'height', aspect ? Math.round(w * aspect) : 0);
 				return { width: w, height: h, preload: attrFlag(l, 'preload', false) };
-			}).filter(function (l) {
-				/* a level is drawn, requested and preloaded tile by tile */
-				var within = levelTiles(l, cfg.tileSize) <= MAX_LEVEL_TILES;
-				if (!within) console.warn('Rotavista: a level of ' + l.width + ' x ' + l.height + ' pixels is not shown.');
-				return within;
 			});
-			if (levels.length > MAX_LEVELS) console.warn('Rotavista: only the first ' + MAX_LEVELS + ' levels are shown.');
+			var all = cfg.levels.length;
+			cfg.levels = pyramidWithinBounds(cfg.levels, cfg.tileSize);
+			/* the tiles keep the names of their levels among all of them, the largest first */
+			cfg.levelsLeftOut = all - cfg.levels.length;
 			cfg.hasImages = true;
 		} else if (input.hasAttribute('imagepath') || input.hasAttribute('fileextension')) {
 			cfg.imagePath = resolveUrl(base, attr(input, 'imagepath', 'images'));
