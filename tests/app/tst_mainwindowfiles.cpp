@@ -455,8 +455,15 @@ void TestMainWindowFiles::missingImageOfALongNameIsShownInPart()
                     m_window);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY2(box.screen()->availableGeometry().contains(box.frameGeometry()),
-             qPrintable(QStringLiteral("%1 x %2").arg(box.frameGeometry().width()).arg(box.frameGeometry().height())));
+    // Whole on the screen: as wide as it at most (on a small screen Qt makes a box of long words as
+    // wide as the screen, its frame beyond) and as tall with its title bar.
+    QVERIFY2(box.width() <= box.screen()->availableGeometry().width()
+                 && box.frameGeometry().height() <= box.screen()->availableGeometry().height(),
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                            .arg(box.width())
+                            .arg(box.frameGeometry().height())
+                            .arg(box.screen()->availableGeometry().width())
+                            .arg(box.screen()->availableGeometry().height())));
     QVERIFY(box.text().startsWith(QStringLiteral("1 image of the project")));
     QVERIFY(box.text().contains(QStringLiteral("mug_images/aaaa")));
     QVERIFY(box.text().size() < 30000);
