@@ -1006,8 +1006,8 @@ void tst_SkinFile::oneAnimationIsReadOnce()
     const auto skin = RecordingSkin::create();
     QTemporaryDir dir;
     if (how == QLatin1String("Base64 text")) {
-        const QByteArray element = "<element><type>lottie</type><lottiefile>" + animation.toBase64()
-                                   + "</lottiefile></element>";
+        const QByteArray element =
+            "<element><type>lottie</type><lottiefile>" + animation.toBase64() + "</lottiefile></element>";
         QCOMPARE(skin->readXml("<skin><elements>" + element.repeated(Elements) + "</elements></skin>", nullptr), 0);
     } else {
         const bool two = how == QLatin1String("two entries of the same bytes");
