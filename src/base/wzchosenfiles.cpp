@@ -472,8 +472,8 @@ struct WzChosenFiles::Document
                 }
             }
             // A document never written: the record takes its choices with its first save.
-            // Without the user nothing is kept beyond the run, what was told neither.
-            if (identity.isEmpty() || added.empty() || !recording)
+            // Without the user nothing is chosen; what was told is told all the same.
+            if (identity.isEmpty() || added.empty() || (!recording && kind != Kind::Told))
                 return true;
             owner = identity;
             ownerFile = file;

@@ -56,7 +56,6 @@ public:
     QStringList holding(const QString &path, Use use) const;
 
     // The photograph folders outside the document's folder that the user was told it publishes.
-    // A run without the user keeps them for that run only.
     QStringList toldFolders() const;
     // Whether the user was told of this folder, with its links resolved, for the document.
     bool wasTold(const QString &folder) const;
