@@ -852,7 +852,7 @@ int showReceivedText(const QString &file, bool unbounded)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Capture stopped"),
                     QStringLiteral("The capture stopped: ") + text, QMessageBox::Ok);
     box.show();
-    box.grab();
+    QCoreApplication::processEvents();
     std::printf("    shown: a label of %lld characters, a box of %d x %d\n", qint64(status->text().size()),
                 box.frameGeometry().width(), box.frameGeometry().height());
     std::fflush(stdout);
@@ -1313,6 +1313,7 @@ void runEditorDrops(const QList<Side> &sides, const QString &cpus, const QDir &d
 // benchmark has no such runs.
 void runFormsAndTexts(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
 {
+    constexpr int UnboundedTextSeconds = 600;
     const Side &self = sides.last();
     if (only.isEmpty() || only == QLatin1String("form-300000")) {
         const QString file = dir.filePath(QStringLiteral("form.js"));
@@ -1328,9 +1329,13 @@ void runFormsAndTexts(const QList<Side> &sides, const QString &cpus, const QDir 
         writeBytes(file, QByteArray("the shutter jammed ").repeated(220000));
         std::printf("text-4mb: an error of 4 MB shown in a label, its tool tip and a message box\n");
         std::fflush(stdout);
+        // Stopped after ten minutes: without the bound it may hold the window far longer.
         const Side before{" (before)", self.program, self.self, self.environment};
         report("window", before,
-               BenchProcess::runPinned(cpus, {self.self, QStringLiteral("--text-unbounded"), file}, self.environment));
+               BenchProcess::runPinned(cpus,
+                                       {QStringLiteral("timeout"), QString::number(UnboundedTextSeconds), self.self,
+                                        QStringLiteral("--text-unbounded"), file},
+                                       self.environment));
         report("window", self,
                BenchProcess::runPinned(cpus, {self.self, QStringLiteral("--text"), file}, self.environment));
         QFile::remove(file);
