@@ -31,6 +31,10 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "docks/dockwidgetoutput.h"
+#include "image/wzexception.h"
+#include "output/template/form/htmltemplateform.h"
+#include "output/template/htmltemplate.h"
+#include "project/wzobjectproject.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
@@ -60,17 +64,21 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -298,6 +306,18 @@ QByteArray lottieOfLongName(qsizetype bytes)
            + R"(","ks":{"o":{"a":0,"k":100}},"shapes":[]}]})";
 }
 
+// The same with a list of fonts, one of the visitor's system and one the page would load: the
+// skin takes the animation without the latter.
+QByteArray lottieOfLongNameWithFonts(qsizetype bytes)
+{
+    QByteArray json = lottieOfLongName(bytes);
+    json.chop(1);
+    return json
+           + R"(,"fonts":{"list":[{"fName":"Sans","fFamily":"Sans","fStyle":"Regular","ascent":75},)"
+             R"({"fName":"Far","fFamily":"Far","fStyle":"Regular","fPath":"https://fonts.example/far.css",)"
+             R"("origin":1,"ascent":75}]}})";
+}
+
 // One item a few kilobytes multiply: a picture, an SVG document or the pictures inside one named
 // by many elements, names of many characters, and Lottie animations of many copies, layers or
 // keyframes, each as a review of the readers sent them.
@@ -315,6 +335,7 @@ QList<Document> multipliedDocuments()
     constexpr int KeyframeLayers = 100;
     constexpr int KeyframesPerLayer = 7500;
     constexpr int AnimationElements = 40;
+    constexpr int ManyAnimationElements = 200;
     return {
         {"picture-120", "120 image elements naming one PNG of 4096 x 4096", true,
          [](const QString &path) {
@@ -354,6 +375,16 @@ QList<Document> multipliedDocuments()
          [](const QString &path) {
              writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfLongName(4 * MiB),
                              AnimationElements);
+         }},
+        {"lottie-200", "one Lottie animation of 9 MB named by 200 elements", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfLongName(9 * MiB),
+                             ManyAnimationElements);
+         }},
+        {"lottie-200-fonts", "one Lottie animation of 9 MB with a list of fonts named by 200 elements", true,
+         [](const QString &path) {
+             writeSkinNaming(path, "lottie", QStringLiteral("animation.json"), lottieOfLongNameWithFonts(9 * MiB),
+                             ManyAnimationElements);
          }},
     };
 }
@@ -759,6 +790,72 @@ int exportInWindow(int argc, char **argv, const QString &project)
                                         : "no output written");
     std::fflush(stdout);
     delete window;
+    return 0;
+}
+
+// A page template's form code as the output panel runs it, its widgets then shown as the
+// template's dialog shows them: whether it was refused, and why.
+int runTemplateForm(const QString &file)
+{
+    QFile code(file);
+    if (!code.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file));
+    HtmlTemplate htmlTemplate;
+    htmlTemplate.formCode = QString::fromUtf8(code.readAll());
+    QObject output;
+    std::unique_ptr<HtmlTemplateForm> form;
+    try {
+        form.reset(
+            HtmlTemplate::runForm(htmlTemplate, nullptr, QSharedPointer<WzObjectProject>::create(), nullptr, &output));
+    } catch (const WzException &e) {
+        std::printf("    form: refused, %s\n", qPrintable(e.message().simplified().left(160)));
+        std::fflush(stdout);
+        return 0;
+    }
+    QScrollArea dialog;
+    dialog.setWidgetResizable(true);
+    dialog.setWidget(form->formWidget());
+    dialog.show();
+    dialog.grab();
+    dialog.takeWidget();
+    std::printf("    form: shown, %lld inputs\n", qint64(form->inputs.size()));
+    std::fflush(stdout);
+    return 0;
+}
+
+// A text a device or a service sent, shown where a window shows such a text: a status label in
+// a dock that is shown, its tool tip, and a message box. With "unbounded" the texts are laid out
+// as Qt lays them out by itself, without the application's bound: the earlier side of the run.
+int showReceivedText(const QString &file, bool unbounded)
+{
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file));
+    const QString text = QString::fromUtf8(source.readAll());
+    if (unbounded)
+        delete QCoreApplication::instance()->findChild<QObject *>(QStringLiteral("richTextGuard"),
+                                                                  Qt::FindDirectChildrenOnly);
+    QWidget dock;
+    auto *layout = new QVBoxLayout(&dock);
+    auto *status = new QLabel(QStringLiteral("Ready"));
+    status->setWordWrap(true);
+    layout->addWidget(status);
+    dock.resize(300, 400);
+    dock.show();
+    dock.grab();
+    status->setText(QStringLiteral("Aborted: ") + text);
+    status->setToolTip(text);
+    QCoreApplication::processEvents();
+    dock.grab();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), status->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(status, &help);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Capture stopped"),
+                    QStringLiteral("The capture stopped: ") + text, QMessageBox::Ok);
+    box.show();
+    QCoreApplication::processEvents();
+    std::printf("    shown: a label of %lld characters, a box of %d x %d\n", qint64(status->text().size()),
+                box.frameGeometry().width(), box.frameGeometry().height());
+    std::fflush(stdout);
     return 0;
 }
 
@@ -1210,6 +1307,41 @@ void runEditorDrops(const QList<Side> &sides, const QString &cpus, const QDir &d
     }
 }
 
+// A page template's form of 300,000 check boxes, run as the output panel runs it; a text of 4 MB
+// (a device's error) shown in a dock's label, its tool tip and a message box, with the
+// application's bound and, as the earlier side, without. This build's runs only: an earlier
+// benchmark has no such runs.
+void runFormsAndTexts(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
+{
+    constexpr int UnboundedTextSeconds = 600;
+    const Side &self = sides.last();
+    if (only.isEmpty() || only == QLatin1String("form-300000")) {
+        const QString file = dir.filePath(QStringLiteral("form.js"));
+        writeBytes(file, "for (var i = 0; i < 300000; ++i)\n    form.addCheckBox('c' + i, 'Option ' + i);\n");
+        std::printf("form-300000: a page template's form adding 300,000 check boxes\n");
+        std::fflush(stdout);
+        report("form", self,
+               BenchProcess::runPinned(cpus, {self.self, QStringLiteral("--form"), file}, self.environment));
+        QFile::remove(file);
+    }
+    if (only.isEmpty() || only == QLatin1String("text-4mb")) {
+        const QString file = dir.filePath(QStringLiteral("error.txt"));
+        writeBytes(file, QByteArray("the shutter jammed ").repeated(220000));
+        std::printf("text-4mb: an error of 4 MB shown in a label, its tool tip and a message box\n");
+        std::fflush(stdout);
+        // Stopped after ten minutes: without the bound it may hold the window far longer.
+        const Side before{" (before)", self.program, self.self, self.environment};
+        report("window", before,
+               BenchProcess::runPinned(cpus,
+                                       {QStringLiteral("timeout"), QString::number(UnboundedTextSeconds), self.self,
+                                        QStringLiteral("--text-unbounded"), file},
+                                       self.environment));
+        report("window", self,
+               BenchProcess::runPinned(cpus, {self.self, QStringLiteral("--text"), file}, self.environment));
+        QFile::remove(file);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1225,8 +1357,10 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == QLatin1String("--window"))
         return exportInWindow(argc, argv, args[2]);
     const QString childRun = args.size() >= 3 ? args[1] : QString();
-    const QStringList windowRuns{QStringLiteral("--editor"), QStringLiteral("--undo"), QStringLiteral("--drop"),
-                                 QStringLiteral("--tree-drop"), QStringLiteral("--clipboard")};
+    const QStringList windowRuns{QStringLiteral("--editor"),    QStringLiteral("--undo"),
+                                 QStringLiteral("--drop"),      QStringLiteral("--tree-drop"),
+                                 QStringLiteral("--clipboard"), QStringLiteral("--form"),
+                                 QStringLiteral("--text"),      QStringLiteral("--text-unbounded")};
     if ((args.size() == 3 && windowRuns.contains(childRun))
         || (args.size() == 4 && childRun == QLatin1String("--components"))) {
         QApplication app(argc, argv);
@@ -1241,6 +1375,10 @@ int main(int argc, char **argv)
             return dropOnTree(args[2]);
         if (childRun == QLatin1String("--clipboard"))
             return lookAtClipboard(args[2]);
+        if (childRun == QLatin1String("--form"))
+            return runTemplateForm(args[2]);
+        if (childRun.startsWith(QLatin1String("--text")))
+            return showReceivedText(args[2], childRun == QLatin1String("--text-unbounded"));
         return childRun == QLatin1String("--editor") ? openInEditor(args[2]) : loadComponents(args[2], args[3]);
     }
 
@@ -1375,6 +1513,7 @@ int main(int argc, char **argv)
     }
     runEncodingDocuments(sides, cpus, dir, only);
     runEditorDrops(sides, cpus, dir, only);
+    runFormsAndTexts(sides, cpus, dir, only);
     runXmpPhotographs(sides, cpus, dir, only);
     runLargeSettings(sides, cpus, dir, only);
     if (only.isEmpty() || only == QLatin1String("photographs-30000"))

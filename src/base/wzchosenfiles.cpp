@@ -191,10 +191,8 @@ std::function<void(const QString &)> &failureReport()
     return report;
 }
 
-void tellFailure(const QString &reason)
+void tell(const QString &text)
 {
-    const QString text = recordText("What you chose could not be kept in '%1': %2. It lasts until the program ends.")
-                             .arg(QDir::toNativeSeparators(WzChosenFiles::recordPath()), reason);
     std::function<void(const QString &)> report;
     {
         const QMutexLocker locker(&failureReportMutex);
@@ -204,6 +202,44 @@ void tellFailure(const QString &reason)
         report(text);
     else
         qWarning().noquote() << text;
+}
+
+void tellFailure(const QString &reason)
+{
+    tell(recordText("What you chose could not be kept in '%1': %2. It lasts until the program ends.")
+             .arg(QDir::toNativeSeparators(WzChosenFiles::recordPath()), reason));
+}
+
+// The document's own lines of kind, beyond maxPerDocument, go, oldest first; whether some went.
+bool keepWithinDocumentBound(std::vector<ChoiceLine> &lines, const QByteArray &identity, Kind kind)
+{
+    qsizetype own = std::count_if(lines.begin(), lines.end(), [&](const ChoiceLine &line) {
+        return line.kind == kind && line.identity == identity;
+    });
+    const qsizetype beyond = own - WzChosenFiles::maxPerDocument;
+    if (beyond <= 0)
+        return false;
+    qsizetype dropped = 0;
+    std::erase_if(lines, [&](const ChoiceLine &line) {
+        if (dropped >= beyond || line.kind != kind || line.identity != identity)
+            return false;
+        ++dropped;
+        return true;
+    });
+    return true;
+}
+
+void tellDocumentBound(const QString &document, Kind kind)
+{
+    const QString name = QDir::toNativeSeparators(document);
+    tell(kind == Kind::Told ? recordText("More than %1 photograph folders were told of for '%2': the program keeps the "
+                                         "newest %1, and tells of the others again at the next export.")
+                                  .arg(WzChosenFiles::maxPerDocument)
+                                  .arg(name)
+                            : recordText("More than %1 files and folders were chosen for '%2': the program keeps the "
+                                         "newest %1, and asks again for the others.")
+                                  .arg(WzChosenFiles::maxPerDocument)
+                                  .arg(name));
 }
 
 // The record of this user, shared by the instances of the program: each change is made under a
@@ -247,10 +283,14 @@ private:
         std::vector<ChoiceLine> lines = parseRecord(readRecordFile());
         if (!isPlainFile(reason)) {
             written = false;
-        } else if (change(lines)) {
-            if (lines.size() > size_t(WzChosenFiles::maxRemembered))
-                lines.erase(lines.begin(), lines.end() - WzChosenFiles::maxRemembered);
-            written = write(recordText(lines), reason);
+        } else if (const size_t before = lines.size(); change(lines)) {
+            // Full: nobody's choices make room for these, which last for the run.
+            if (lines.size() > size_t(WzChosenFiles::maxRemembered) && lines.size() > before) {
+                *reason = recordText("it holds the most choices it keeps, %1").arg(WzChosenFiles::maxRemembered);
+                written = false;
+            } else {
+                written = write(recordText(lines), reason);
+            }
         }
         ::close(lock); // releases the lock
         m_loaded = false;
@@ -387,6 +427,8 @@ struct WzChosenFiles::Document
     mutable QMutex mutex;
     // Empty while the document was never read from or written to a file.
     QByteArray identity;
+    // The file it was read from or last written to, as the user is told of it.
+    QString file;
     // By kind: what the user chose (or was told of) for good; by use, what for this run.
     std::array<QSet<QString>, kindCount> chosen;
     std::array<QSet<QString>, 2> forThisRun;
@@ -413,6 +455,9 @@ struct WzChosenFiles::Document
     bool keep(const QStringList &paths, Kind kind)
     {
         std::vector<ChoiceLine> added;
+        QSet<QString> addedPaths;
+        QByteArray owner;
+        QString ownerFile;
         {
             const QMutexLocker locker(&mutex);
             for (const QString &path : paths) {
@@ -420,21 +465,31 @@ struct WzChosenFiles::Document
                     continue;
                 const QString key = choiceKey(path);
                 chosen.at(size_t(kindIndex(kind))).insert(key);
-                added.push_back({kind, identity, key});
+                if (!addedPaths.contains(key)) {
+                    addedPaths.insert(key);
+                    added.push_back({kind, identity, key});
+                }
             }
             // A document never written: the record takes its choices with its first save.
             // Without the user nothing is chosen; what was told is told all the same.
             if (identity.isEmpty() || added.empty() || (!recording && kind != Kind::Told))
                 return true;
+            owner = identity;
+            ownerFile = file;
         }
-        // The newest last: when the record is full, the oldest choices go first.
-        return choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
+        // The newest last: beyond the document's bound, its own oldest go first.
+        bool bounded = false;
+        const bool written = choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
             std::erase_if(lines, [&](const ChoiceLine &line) {
-                return std::find(added.begin(), added.end(), line) != added.end();
+                return line.kind == kind && line.identity == owner && addedPaths.contains(line.path);
             });
             lines.insert(lines.end(), added.begin(), added.end());
+            bounded = keepWithinDocumentBound(lines, owner, kind);
             return true;
         });
+        if (bounded && written)
+            tellDocumentBound(ownerFile, kind);
+        return written;
     }
 };
 
@@ -447,6 +502,7 @@ WzChosenFiles WzChosenFiles::ofDocument(const QByteArray &documentBytes, const Q
 {
     WzChosenFiles choices;
     choices.m_document->identity = identityOf(documentBytes, file);
+    choices.m_document->file = file;
     for (const ChoiceLine &line : choiceRecord().linesOf(choices.m_document->identity))
         choices.m_document->take(line);
     return choices;
@@ -493,12 +549,14 @@ bool WzChosenFiles::documentWritten(const QByteArray &bytes, const QString &file
     {
         const QMutexLocker locker(&m_document->mutex);
         former = std::exchange(m_document->identity, identity);
+        m_document->file = file;
         if (former == identity || !recording)
             return true;
     }
     // Under the record's lock: what another instance kept for the former bytes or for these
     // meanwhile joins the document's own, so that neither erases the other's.
-    return choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
+    QList<Kind> bounded;
+    const bool written = choiceRecord().change([&](std::vector<ChoiceLine> &lines) {
         const QMutexLocker locker(&m_document->mutex);
         bool changed = false;
         for (const ChoiceLine &line : lines) {
@@ -513,8 +571,17 @@ bool WzChosenFiles::documentWritten(const QByteArray &bytes, const QString &file
                   > 0;
         const std::vector<ChoiceLine> kept = m_document->lines();
         lines.insert(lines.end(), kept.begin(), kept.end());
+        for (int index = 0; index < kindCount; ++index) {
+            if (keepWithinDocumentBound(lines, identity, Kind(index)))
+                bounded << Kind(index);
+        }
         return changed || !kept.empty();
     });
+    for (const Kind kind : std::as_const(bounded)) {
+        if (written)
+            tellDocumentBound(file, kind);
+    }
+    return written;
 }
 
 bool WzChosenFiles::contains(const QString &path, Use use) const

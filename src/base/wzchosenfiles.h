@@ -73,7 +73,13 @@ public:
     // The file the record is kept in: "chosen-files" in the program's folder of the user's
     // state folder ($XDG_STATE_HOME, else ~/.local/state).
     static QString recordPath();
-    // At most this many choices are kept, of all documents together; the oldest go first.
+    // At most this many choices of each kind (to read, to write, folders told of) are kept for
+    // one document: beyond, its own oldest of that kind go, and the user is told. A document
+    // never takes another's place: a received project naming thousands of folders cannot push
+    // out what the user chose for another.
+    static constexpr int maxPerDocument = 1000;
+    // At most this many choices are kept, of all documents together: a choice that would go
+    // beyond lasts for the run, and the user is told.
     static constexpr int maxRemembered = 50000;
 
 private:

@@ -115,6 +115,8 @@ WzMessageBox::WzMessageBox(QWidget *parent, bool withCancel)
     messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                           | Qt::LinksAccessibleByKeyboard);
     messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Within the screen's width, however long its lines.
+    messageLabel->setWordWrap(true);
     // Links go through the web-and-mail filter instead of opening whatever they name.
     messageLabel->setOpenExternalLinks(false);
     connect(messageLabel, &QLabel::linkActivated, this, [](const QString &link) { openExternalLink(link); });

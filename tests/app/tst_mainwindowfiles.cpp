@@ -29,10 +29,12 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QWindow>
@@ -154,6 +156,7 @@ private slots:
     void failedLoadKeepsTheProject();
     void missingImagesAreNamed_data();
     void missingImagesAreNamed();
+    void missingImageOfALongNameIsShownInPart();
     void newProjectFromTheDefault();
     void recentFiles();
     void droppedImages_data();
@@ -425,6 +428,45 @@ void TestMainWindowFiles::missingImagesAreNamed()
         QVERIFY(m_host->warnings.first().contains(QDir::toNativeSeparators(file)));
         QVERIFY(!m_host->warnings.first().contains(QStringLiteral("img_10.png")));
     }
+}
+
+// A received project naming a missing photograph by a megabyte of characters: the warning, as
+// the window shows it in a message box, shows the start of the name and the box stands whole on
+// the screen, rather than laying the megabyte out on the window's thread.
+void TestMainWindowFiles::missingImageOfALongNameIsShownInPart()
+{
+    const QString file = writeProject(QStringLiteral("mug"), 1);
+    QFile project(file);
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    QByteArray xml = project.readAll();
+    project.close();
+    const QByteArray longName = "mug_images/" + QByteArray(1000000, 'a') + ".png";
+    QVERIFY(xml.contains("img_00.png"));
+    xml.replace("mug_images/img_00.png", longName);
+    QVERIFY(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    project.write(xml);
+    project.close();
+
+    QCOMPARE(m_window->openProjectFile(file, false), 0);
+    QCOMPARE(m_host->warnings.size(), 1);
+    QVERIFY(m_host->warnings.first().contains(QString::fromLatin1(longName)));
+    // As the application's host shows a warning.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Open Project"), m_host->warnings.first(), QMessageBox::Ok,
+                    m_window);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // Whole on the screen: as wide as it at most (on a small screen Qt makes a box of long words as
+    // wide as the screen, its frame beyond) and as tall with its title bar.
+    QVERIFY2(box.width() <= box.screen()->availableGeometry().width()
+                 && box.frameGeometry().height() <= box.screen()->availableGeometry().height(),
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                            .arg(box.width())
+                            .arg(box.frameGeometry().height())
+                            .arg(box.screen()->availableGeometry().width())
+                            .arg(box.screen()->availableGeometry().height())));
+    QVERIFY(box.text().startsWith(QStringLiteral("1 image of the project")));
+    QVERIFY(box.text().contains(QStringLiteral("mug_images/aaaa")));
+    QVERIFY(box.text().size() < 30000);
 }
 
 void TestMainWindowFiles::newProjectFromTheDefault()

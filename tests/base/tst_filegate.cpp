@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private slots:
     void instancesKeepEachOthersChoices();
     void batchRunsRecordNothing();
     void toldFoldersBelongToTheirDocument();
+    void documentsKeepEachOthersChoices_data();
+    void documentsKeepEachOthersChoices();
     void recordReadStrictly_data();
     void recordReadStrictly();
     void recordWrittenWholeOrNotAtAll();
@@ -406,6 +409,66 @@ void TestFileGate::toldFoldersBelongToTheirDocument()
     QVERIFY(WzChosenFiles::ofDocument("a project told of its photographs", place(QStringLiteral("copy.rtvx")))
                 .toldFolders()
                 .isEmpty());
+}
+
+void TestFileGate::documentsKeepEachOthersChoices_data()
+{
+    QTest::addColumn<int>("others");   // lines of other documents already in the record
+    QTest::addColumn<int>("folders");  // photograph folders a received project was told of
+    QTest::addColumn<bool>("keptAll"); // whether the record keeps what the received one adds
+    QTest::newRow("2,000 folders, the record nearly full") << 48500 << 2000 << true;
+    QTest::newRow("2,000 folders, the record full") << 49500 << 2000 << false;
+    QTest::newRow("60,000 folders") << 0 << 60000 << true;
+    QTest::newRow("within the bound") << 0 << 20 << true;
+}
+
+// What one document adds to the record, a received project's folders it was told of among them,
+// never pushes out what the user chose for another; each document keeps at most its bound of
+// each kind, its own newest, and the user is told when it is reached; a full record keeps what
+// it holds, and what came lasts for the run.
+void TestFileGate::documentsKeepEachOthersChoices()
+{
+    QFETCH(int, others);
+    QFETCH(int, folders);
+    QFETCH(bool, keptAll);
+    QFile::remove(WzChosenFiles::recordPath());
+    QStringList told;
+    WzChosenFiles::setFailureReport([&told](const QString &text) { told << text; });
+    const auto reportAgain = qScopeGuard([] { WzChosenFiles::setFailureReport({}); });
+
+    const QString site = path(QStringLiteral("outside/site"));
+    QVERIFY(WzChosenFiles::ofDocument("the user's own project", place(QStringLiteral("mine.rtvx")))
+                .remember(site, WzChosenFiles::Use::Write));
+    // Other documents' choices, written after it as the record writes them.
+    QFile record(WzChosenFiles::recordPath());
+    QVERIFY(record.open(QIODevice::Append));
+    for (int line = 0; line < others; ++line) {
+        const QByteArray identity = QByteArray::number(line / 900, 16).rightJustified(64, '0');
+        record.write("r " + identity + " /photos/other/" + QByteArray::number(line) + '\n');
+    }
+    record.close();
+
+    const QString received = place(QStringLiteral("received.rtvx"));
+    QStringList photographFolders;
+    for (int folder = 0; folder < folders; ++folder)
+        photographFolders << path(QStringLiteral("received/photos%1").arg(folder));
+    WzChosenFiles choices = WzChosenFiles::ofDocument("a received project", received);
+    QCOMPARE(choices.rememberTold(photographFolders), keptAll);
+    // For this run, all of them.
+    QCOMPARE(choices.toldFolders().size(), folders);
+
+    QVERIFY(WzChosenFiles::ofDocument("the user's own project", place(QStringLiteral("mine.rtvx")))
+                .contains(site, WzChosenFiles::Use::Write));
+    const QStringList kept = WzChosenFiles::ofDocument("a received project", received).toldFolders();
+    QCOMPARE(kept.size(), keptAll ? std::min(folders, WzChosenFiles::maxPerDocument) : 0);
+    if (keptAll && folders > WzChosenFiles::maxPerDocument)
+        QVERIFY(kept.contains(photographFolders.last()));
+    const bool bound = keptAll && folders > WzChosenFiles::maxPerDocument;
+    QCOMPARE(told.size(), bound || !keptAll ? 1 : 0);
+    if (bound)
+        QVERIFY2(told.first().contains(received) && told.first().contains(QStringLiteral("1000")),
+                 qPrintable(told.first()));
+    QVERIFY(QFileInfo(WzChosenFiles::recordPath()).size() < 8 << 20);
 }
 
 void TestFileGate::recordReadStrictly_data()

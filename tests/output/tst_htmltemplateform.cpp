@@ -6,6 +6,7 @@
 #include "support/modalanswerer.h"
 #include "widgets/fields/wzcolorbutton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -62,6 +63,9 @@ private slots:
     void scriptErrors_data();
     void scriptErrors();
     void givenLayout();
+    void formBeyondItsBoundsIsRefused_data();
+    void formBeyondItsBoundsIsRefused();
+    void refusedFormLeavesTheGivenLayout();
     void builtInForms();
 };
 
@@ -227,6 +231,60 @@ void TestHtmlTemplateForm::givenLayout()
         HtmlTemplate::runForm(htmlTemplate, layout, WzProjectSPtr(new EmptyProject), nullptr, &output));
     QCOMPARE(layout->count(), 2);
     QCOMPARE(form->formWidget()->layout()->count(), 0);
+}
+
+void TestHtmlTemplateForm::formBeyondItsBoundsIsRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("bound");
+    QTest::newRow("300,000 check boxes")
+        << "for (var i = 0; i < 300000; ++i)\n    form.addCheckBox('c' + i, 'Option ' + i);"
+        << "at most 1000 rows";
+    QTest::newRow("lines and texts")
+        << "for (var i = 0; i < 300000; ++i) {\n    form.addLine();\n    form.addText('t');\n}"
+        << "at most 1000 rows";
+    QTest::newRow("a list of 5,000 items")
+        << "var items = {};\nfor (var i = 0; i < 5000; ++i) items['k' + i] = 'Item ' + i;\nform.addComboBox('l', 'L', "
+           "items);"
+        << "at most 1000 items";
+    QTest::newRow("5,000 output formats")
+        << "for (var i = 0; i < 5000; ++i)\n    form.addOutputFormat('F' + i, 'f' + i);"
+        << "at most 100 formats";
+    QTest::newRow("a script that goes on after the refusal")
+        << "for (var i = 0; i < 300000; ++i) {\n    try { form.addSpinBox('s' + i, 'S'); } catch (e) {}\n}\nform."
+           "addCheckBox('last', 'Last');"
+        << "at most 1000 rows";
+}
+
+// A template's form code adds widgets, list items and formats within bounds: beyond them the
+// form is refused at once, naming the bound, and what it had added goes with it.
+void TestHtmlTemplateForm::formBeyondItsBoundsIsRefused()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, bound);
+    const qsizetype widgetsBefore = QApplication::allWidgets().size();
+    QString message;
+    try {
+        runForm(code, WzProjectSPtr(new EmptyProject));
+    } catch (const WzException &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(bound), qPrintable(message));
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+}
+
+// Refused, the form takes its rows back from the layout it was given.
+void TestHtmlTemplateForm::refusedFormLeavesTheGivenLayout()
+{
+    QWidget panel;
+    auto *layout = new QGridLayout(&panel);
+    HtmlTemplate htmlTemplate;
+    htmlTemplate.formCode = QStringLiteral("form.addCheckBox('c', 'C');\nform.addLine();\nform.nothing();");
+    FakeOutput output;
+    QVERIFY_THROWS_EXCEPTION(
+        WzException, HtmlTemplate::runForm(htmlTemplate, layout, WzProjectSPtr(new EmptyProject), nullptr, &output));
+    QCOMPARE(layout->count(), 0);
+    QVERIFY(panel.findChildren<QCheckBox *>().isEmpty());
 }
 
 void TestHtmlTemplateForm::builtInForms()

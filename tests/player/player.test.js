@@ -165,6 +165,68 @@ describe('counts a configuration claims', () => {
     assert.deepEqual(errors.filter((e) => !/could not load|Failed to load resource/.test(e)), []);
     await closeAll();
   });
+
+  /* after two frames drawn from the configuration just read, the page still answers */
+  const drawnTwice = (page) => view(page, () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const levelsXml = (levels) => '<vrobject><input columns="1" rows="1" states="1" width="1000" height="750"'
+    + ' leveltilesize="510" leveltileurl="tiles/c%c_l%r_%y_%x.png" preload="1">' + levels + '</input></vrobject>';
+  const pyramids = [
+    ['one level of a billion pixels square', '<level width="1000000000" height="1000000000" preload="1"/>'],
+    ['2,000 levels', '<level width="1000" height="750"/>' + '<level width="500" height="375"/>'.repeat(1998)
+      + '<level width="10" height="8" preload="1"/>'],
+    ['2,000 levels of many tiles', '<level width="50000" height="37500"/>'.repeat(1999) + '<level width="10" height="8" preload="1"/>'],
+    ['a level a billion pixels wide and one high', '<level width="1000000000" height="1" preload="1"/>'],
+  ];
+  for (const [name, levels] of pyramids) {
+    test(`${name}: the levels are cut to what a pyramid holds, and the page answers`, async () => {
+      const { page, server } = await open({ pattern: null });
+      await waitForColour(page, 400, 300, singleColour(0));
+      const before = server.requests.length;
+      await view(page, (text) => obj.readConfigString(text), levelsXml(levels));
+      await drawnTwice(page);
+      await view(page, () => obj.setZoom(4));
+      await drawnTwice(page);
+      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, and the next smaller level asked for */
+      await page.waitForTimeout(2000);
+      await drawnTwice(page);
+      assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
+      const tiles = server.requests.slice(before).filter((r) => r.startsWith('/tiles/'));
+      const levelsAsked = new Set(tiles.map((r) => r.split('_l')[1].split('_')[0]));
+      assert.ok(levelsAsked.size <= 32, `${levelsAsked.size} levels asked for`);
+      /* the levels shown keep their names among all the configuration names, the largest first */
+      const named = levels.split('<level').length - 1;
+      assert.ok([...levelsAsked].every((r) => Number(r) >= named - 32), [...levelsAsked].join(','));
+      assert.ok(new Set(tiles).size <= 65536, `${new Set(tiles).size} tiles asked for`);
+      await closeAll();
+    });
+  }
+
+  test('polygon hotspots of a million vertices are cut to the vertices the player tests, and the page answers', async () => {
+    const { page } = await open({ pattern: null });
+    await waitForColour(page, 400, 300, singleColour(0));
+    const ring = (n, r) => Array.from({ length: n }, (_, i) => {
+      const a = (2 * Math.PI * i) / n;
+      return (0.5 + r * Math.cos(a)).toFixed(4) + ',' + (0.5 + r * Math.sin(a)).toFixed(4);
+    }).join(';');
+    const small = ring(4, 0.1);
+    const xml = '<vrobject><input columns="1" rows="1" states="1" fileextension="png" imagepath="images" width="1000"'
+      + ' height="750"/><hotspots><polystyle mode="1"/>'
+      + '<polyhotspot id="first"><polygon column="0" row="0" state="0" vertices="' + small + '"/></polyhotspot>'
+      + '<polyhotspot id="huge"><polygon column="0" row="0" state="0" vertices="' + ring(1000000, 0.3) + '"/></polyhotspot>'
+      + '<polyhotspot id="many"><polygon column="0" row="0" state="0" vertices="' + (small + '|').repeat(200000) + small + '"/>'
+      + '</polyhotspot></hotspots></vrobject>';
+    await view(page, (text) => obj.readConfigString(text), xml);
+    await drawnTwice(page);
+    await page.mouse.move(400, 300);
+    await drawnTwice(page);
+    const drawn = await view(page, () => Array.from(document.querySelectorAll('svg polygon'))
+      .map((p) => p.getAttribute('points').split(' ').length));
+    const vertices = drawn.reduce((a, b) => a + b, 0);
+    assert.ok(vertices <= 100000, `${vertices} vertices drawn`);
+    assert.ok(drawn.length >= 1 && drawn[0] === 4, 'the polygons within the bound are drawn');
+    assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
+    await closeAll();
+  });
 });
 
 describe('a tile that does not load', () => {

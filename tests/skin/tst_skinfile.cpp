@@ -5,6 +5,7 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementimage.h"
+#include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/media/skinexternalfile.h"
 #include "skin/media/skinexternalizedcolor.h"
@@ -343,6 +344,8 @@ private slots:
     void picturesBeyondBoundsAreLeftOut();
     void onePictureIsReadOnce_data();
     void onePictureIsReadOnce();
+    void oneAnimationIsReadOnce_data();
+    void oneAnimationIsReadOnce();
     void picturesBeyondTheDocumentBudgetAreLeftOut_data();
     void picturesBeyondTheDocumentBudgetAreLeftOut();
     void fullBudgetTakesCopiesAndFreedRoom_data();
@@ -974,6 +977,64 @@ void tst_SkinFile::onePictureIsReadOnce()
     QVERIFY(held(elements.first()));
     for (const SkinElementSPtr &element : elements)
         QCOMPARE(held(element), held(elements.first()));
+}
+
+void tst_SkinFile::oneAnimationIsReadOnce_data()
+{
+    QTest::addColumn<bool>("fonts");
+    QTest::addColumn<QString>("how");
+    for (const bool fonts : {false, true}) {
+        for (const char *how : {"one entry", "two entries of the same bytes", "Base64 text"})
+            QTest::addRow("%s, %s", fonts ? "with fonts" : "without fonts", how) << fonts << QString::fromLatin1(how);
+    }
+}
+
+// Every element that names one Lottie animation (by an entry, another entry of the same bytes or
+// its text) takes one copy of it, read and rid of its outside fonts once: 200 elements naming an
+// animation of megabytes cost what the animation costs.
+void tst_SkinFile::oneAnimationIsReadOnce()
+{
+    QFETCH(bool, fonts);
+    QFETCH(QString, how);
+    constexpr int Elements = 200;
+    QByteArray animation = redSquareLottie;
+    if (fonts) {
+        animation.chop(1);
+        animation += R"(,"fonts":{"list":[{"fName":"Sans","fFamily":"Sans","fStyle":"Regular"},)"
+                     R"({"fName":"Far","fFamily":"Far","fPath":"https://fonts.example/far.css","origin":1}]}})";
+    }
+    const auto skin = RecordingSkin::create();
+    QTemporaryDir dir;
+    if (how == QLatin1String("Base64 text")) {
+        const QByteArray element =
+            "<element><type>lottie</type><lottiefile>" + animation.toBase64() + "</lottiefile></element>";
+        QCOMPARE(skin->readXml("<skin><elements>" + element.repeated(Elements) + "</elements></skin>", nullptr), 0);
+    } else {
+        const bool two = how == QLatin1String("two entries of the same bytes");
+        QByteArray xml = "<skin><elements>";
+        for (int i = 0; i < Elements; ++i)
+            xml += "<element><type>lottie</type><lottiefile>" + QByteArray(two && i % 2 ? "b.json" : "a.json")
+                   + "</lottiefile></element>";
+        ZipWriter archive;
+        archive.addFile(xml + "</elements></skin>", QStringLiteral("skin.xml"));
+        archive.addFile(animation, QStringLiteral("a.json"));
+        archive.addFile(animation, QStringLiteral("b.json"));
+        const QString file = dir.filePath(QStringLiteral("received.wzsk"));
+        QCOMPARE(archive.save(file), 0);
+        QCOMPARE(skin->load(file, true), 0);
+    }
+    const QList<SkinElementSPtr> elements = skin->root()->children;
+    QCOMPARE(elements.size(), Elements);
+    const auto first = elements.first().dynamicCast<SkinElementLottie>();
+    QVERIFY(first);
+    QCOMPARE(first->outsideFontsRemoved, fonts);
+    QCOMPARE(first->lottieData.contains("far.css"), false);
+    QCOMPARE(first->lottieData.contains("\"Sans\""), fonts);
+    for (const SkinElementSPtr &element : elements) {
+        const auto lottie = element.dynamicCast<SkinElementLottie>();
+        QVERIFY(lottie->lottieData.isSharedWith(first->lottieData));
+        QCOMPARE(lottie->outsideFontsRemoved, fonts);
+    }
 }
 
 void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut_data()

@@ -28,7 +28,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -128,6 +130,7 @@ private slots:
     void unpluggedCameraStopsTheCapture();
     void networkCameraThatStopsEndsTheCapture_data();
     void networkCameraThatStopsEndsTheCapture();
+    void longErrorOfANetworkCameraIsShownInPart();
     void turntableWhoseLineHangsUpEndsTheCapture_data();
     void turntableWhoseLineHangsUpEndsTheCapture();
     void stoppedTurntableScriptIsNotLoaded();
@@ -419,6 +422,61 @@ void TestCaptureDock::networkCameraThatStopsEndsTheCapture()
         QCOMPARE(combo->findText(sony), -1);
     auto *message = rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
     QVERIFY(message && message->text().contains(reason));
+    cameraList()->setBackend(WzCameraList::NetworkBackend, nullptr);
+}
+
+// A Sony camera of a long name that answers the shutter with an error of 4 MB: the capture stops
+// and says why in the dock, its tool tip and a message, each showing the start of the reason
+// within bounds, the message whole on the screen, rather than laying out megabytes on the
+// window's thread.
+void TestCaptureDock::longErrorOfANetworkCameraIsShownInPart()
+{
+    FakeSonyCamera fake;
+    fake.picture = noisyJpeg(1);
+    fake.friendlyName = QStringLiteral("ILCE-") + QString(200000, QLatin1Char('N'));
+    const QByteArray error = QByteArray("the shutter jammed ").repeated(220000);
+    cameraList()->setBackend(WzCameraList::NetworkBackend,
+                             std::make_unique<WzSonyDiscovery>(QHostAddress::LocalHost, fake.udpPort(), 0));
+    cameraList()->refresh();
+    CaptureRig rig(20, 1);
+    rig.dock->show();
+    QComboBox *combo = rig.dock->cameraCombo(0);
+    const QString sony = fake.friendlyName + QStringLiteral(" (Sony)");
+    QTRY_VERIFY(combo->findText(sony) >= 0);
+    combo->setCurrentIndex(combo->findText(sony));
+    rig.dock->cameraConnectButton(0)->click();
+    QVERIFY(!rig.dock->cameras().isEmpty() && rig.dock->cameras().first());
+    rig.loadTable(QStringLiteral("manual"));
+    QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, &fake, [&fake, &error](int index) {
+        if (index != 3)
+            return;
+        fake.failingMethods = {QStringLiteral("actTakePicture")};
+        fake.failureBodies.insert(QStringLiteral("actTakePicture"), error);
+    });
+    rig.dock->startButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted:")), 30000);
+    // What the user reads: the start of the reason, the camera's name first, within bounds.
+    auto *message = rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
+    QVERIFY(message);
+    QTRY_VERIFY(message->isVisible());
+    QLabel *status = rig.dock->statusLabel();
+    QTRY_VERIFY(status->text().size() < 30000);
+    const QString statusTip = status->toolTip();
+    const QString messageText = message->text();
+    for (const QString &shown : {status->text(), statusTip, messageText}) {
+        QVERIFY2(shown.size() < 30000, qPrintable(QString::number(shown.size())));
+        QVERIFY2(shown.contains(QStringLiteral("ILCE-NNNN")), qPrintable(shown.left(200)));
+    }
+    const QRect screen = message->screen()->availableGeometry();
+    // Whole on the screen: as wide as it at most (on a small screen Qt makes a box of long words as
+    // wide as the screen, its frame beyond) and as tall with its title bar.
+    QVERIFY2(message->width() <= screen.width() && message->frameGeometry().height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                            .arg(message->width())
+                            .arg(message->frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    message->close();
     cameraList()->setBackend(WzCameraList::NetworkBackend, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "driverfixture.h"
 #include "fakehttpserver.h"
 
+#include <QLabel>
 #include <QUrlQuery>
 
 namespace {
@@ -23,8 +24,10 @@ public:
         const QByteArray position = QByteArray::number(m_degrees, 'f', 1);
         if (items.hasQueryItem(QStringLiteral("beep")))
             return "<status><d1>" + position + "</d1><m3>87%</m3></status>";
-        return R"({"d1":")" + position + R"(","m3":"86%"})";
+        return R"({"d1":")" + position + R"(","m3":")" + battery + R"("})";
     }
+
+    QByteArray battery = "86%";
 
 private:
     double m_degrees = 0;
@@ -72,6 +75,7 @@ private slots:
     void overTheWebInterface();
     void overTheSerialPort();
     void noTableAtTheAddress();
+    void longBatteryStateIsShownInPart();
 };
 
 void TestMechaDriver::overTheWebInterface()
@@ -134,6 +138,37 @@ void TestMechaDriver::overTheSerialPort()
     QCOMPARE(fixture.eval(QStringLiteral("positionLabel.text")).toString(), QStringLiteral("Pos: 45.0°"));
     QVERIFY(fixture.host->disconnectPort());
     QVERIFY(!fixture.controlEnabled());
+}
+
+// A table whose battery state is megabytes long: the label on the control panel shows the start
+// of it within bounds, rather than wrapping megabytes on the window's thread at every change.
+void TestMechaDriver::longBatteryStateIsShownInPart()
+{
+    MechaTable table;
+    table.battery = QByteArray("empty ").repeated(600000);
+    FakeHttpServer server([&table](const QString &target) -> std::optional<QByteArray> {
+        return table.reply(target.section(QLatin1Char('?'), 1));
+    });
+    DriverFixture fixture;
+    fixture.offerPorts(script, QStringLiteral("mechaSerialPort"), {});
+    QVERIFY(fixture.loadDriver(script));
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    fixture.host->engine()->globalObject().setProperty(QStringLiteral("address"), server.address());
+    fixture.eval(QStringLiteral("ipEdit.text = address"));
+    connectButton(fixture, 0)->click();
+    QVERIFY(fixture.controlEnabled());
+    QVERIFY(fixture.host->startSequence(36, 1));
+    QVERIFY(fixture.host->step());
+    QVERIFY(fixture.eval(QStringLiteral("batteryLabel.text")).toString().size() > 3000000);
+    QLabel *battery = nullptr;
+    for (QLabel *label : fixture.controlBox->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("Battery: empty")))
+            battery = label;
+    }
+    QVERIFY(battery);
+    QTRY_VERIFY2(battery->text().size() < 30000, qPrintable(QString::number(battery->text().size())));
+    QVERIFY(battery->text().startsWith(QStringLiteral("Battery: empty empty")));
 }
 
 void TestMechaDriver::noTableAtTheAddress()

@@ -1,18 +1,24 @@
 #include "support/hostiletext.h"
 #include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/controls/wzrichtextguard.h"
+#include "widgets/controls/wzshowntext.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QtTest>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -174,6 +180,15 @@ class TestPlainText : public QObject
 private slots:
     void shownAsWritten_data();
     void shownAsWritten();
+    void longTextIsShownInPart_data();
+    void longTextIsShownInPart();
+    void messageBoxFitsTheScreen_data();
+    void messageBoxFitsTheScreen();
+    void ownRichTextIsShownWhole();
+    void longDocumentIsShownInPart_data();
+    void longDocumentIsShownInPart();
+    void cutKeepsStartAndEnd_data();
+    void cutKeepsStartAndEnd();
 };
 
 void TestPlainText::shownAsWritten_data()
@@ -213,6 +228,232 @@ void TestPlainText::shownAsWritten()
     QVERIFY2(!canary.opened(), qPrintable(text));
     if (asWritten)
         QCOMPARE(shown, text);
+}
+
+namespace {
+
+// The most a place shows of a long text: the bounds' lines of their characters, each with its
+// line break.
+constexpr qsizetype MostShown = qsizetype(WzShownText::Shown.lines) * (WzShownText::Shown.lineCharacters + 1);
+
+QString changedLabelPlace(const QString &text)
+{
+    // A status label in a layout, given a reply after it is shown (a device's battery state).
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("Battery: -"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    window.show();
+    window.grab();
+    label->setText(text);
+    QCoreApplication::processEvents();
+    window.grab();
+    return label->text();
+}
+
+QString itemTextPlace(const QString &text)
+{
+    // The width the view gives the item: as many characters as it lays out.
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(text));
+    QListView view;
+    view.setModel(&model);
+    view.show();
+    const QSize size = view.sizeHintForIndex(model.index(0, 0));
+    const qint64 columns = size.width() / std::max(1, view.fontMetrics().averageCharWidth());
+    const qint64 lines = std::max(1, size.height() / std::max(1, view.fontMetrics().lineSpacing()));
+    return QString(qsizetype(std::min<qint64>(columns * lines, 10000000)), QLatin1Char('x'));
+}
+
+QString handShownToolTipPlace(const QString &text)
+{
+    // A tool tip a widget of the program works out for itself and shows by hand.
+    QWidget widget;
+    widget.resize(40, 40);
+    widget.show();
+    WzRichTextGuard::showToolTip(widget.mapToGlobal(QPoint(2, 2)), text, &widget);
+    const QString shown = shownToolTip();
+    QToolTip::hideText();
+    return shown;
+}
+
+QString windowTitlePlace(const QString &text)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("[*]") + text);
+    return window.windowTitle().startsWith(QStringLiteral("[*]")) ? window.windowTitle() : QString();
+}
+
+QString menuActionPlace(const QString &text)
+{
+    // A recent file's name in a menu, with its tool tip.
+    QMenu menu;
+    menu.setToolTipsVisible(true);
+    QAction *action = menu.addAction(text);
+    action->setToolTip(text);
+    return action->text().size() >= action->toolTip().size() ? action->text() : action->toolTip();
+}
+
+} // namespace
+
+void TestPlainText::longTextIsShownInPart_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<QString>("text");
+    const QList<std::pair<const char *, Place>> places = {
+        {"label", labelPlace},
+        {"label changed while shown", changedLabelPlace},
+        {"tool tip", widgetToolTipPlace},
+        {"tool tip shown by hand", handShownToolTipPlace},
+        {"item tool tip", itemToolTipPlace},
+        {"item text", itemTextPlace},
+        {"window title", windowTitlePlace},
+        {"menu action", menuActionPlace},
+    };
+    const QList<std::pair<const char *, QString>> texts = {
+        {"one line", QStringLiteral("error ") + QString(300000, QLatin1Char('e'))},
+        {"words", QStringLiteral("the shutter jammed ").repeated(20000)},
+        {"lines", QStringLiteral("line\n").repeated(60000)},
+        {"line separators", QStringLiteral("line") + QString(QChar::LineSeparator).repeated(60000)},
+        {"wide characters", QString(QChar(0x5B57)).repeated(200000)},
+        {"surrogate pairs", QStringLiteral("\U0001F600").repeated(100000)},
+    };
+    for (const auto &[placeName, place] : places) {
+        for (const auto &[textName, text] : texts)
+            QTest::addRow("%s, %s", placeName, textName) << place << text;
+    }
+}
+
+// A text of megabytes, as a device, a service or a document may send, is shown in part wherever
+// it is shown: the start of it, within bounds, whatever shape it has.
+void TestPlainText::longTextIsShownInPart()
+{
+    QFETCH(Place, place);
+    QFETCH(QString, text);
+    const QString shown = place(text);
+    QVERIFY2(shown.size() <= MostShown, qPrintable(QString::number(shown.size())));
+    QVERIFY(!shown.isEmpty());
+    // No character of two code units is split.
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        if (shown.at(at).isHighSurrogate())
+            QVERIFY(at + 1 < shown.size() && shown.at(++at).isLowSurrogate());
+        else
+            QVERIFY(!shown.at(at).isLowSurrogate());
+    }
+}
+
+void TestPlainText::messageBoxFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("informative");
+    QTest::addColumn<QString>("details");
+    const QString missing = QStringLiteral("3 images of the project 'received.rtvx' cannot be found:\n");
+    QTest::newRow("one long word") << QStringLiteral("The capture stopped: ") + QString(300000, QLatin1Char('x'))
+                                   << QString() << QString();
+    QTest::newRow("words") << QStringLiteral("The capture stopped: ")
+                                  + QStringLiteral("the shutter jammed ").repeated(20000)
+                           << QString() << QString();
+    QTest::newRow("names of a megabyte") << missing + QString(1000000, QLatin1Char('a')) + u'\n'
+                                                + QString(1000000, QLatin1Char('b')) + u'\n' + QStringLiteral("c.jpg")
+                                         << QString() << QString();
+    QTest::newRow("many lines") << QStringLiteral("line\n").repeated(5000) << QString() << QString();
+    QTest::newRow("wide characters") << QString(QChar(0x5B57)).repeated(100000) << QString() << QString();
+    QTest::newRow("with informative text and details")
+        << QString(5000, QLatin1Char('t')) << QStringLiteral("informative ").repeated(20000)
+        << QStringLiteral("detail\n").repeated(100000);
+}
+
+// A message box with a text of megabytes shows the start of it, whole on the screen, with its
+// buttons.
+void TestPlainText::messageBoxFitsTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, informative);
+    QFETCH(QString, details);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Open Project"), text, QMessageBox::Ok);
+    box.setInformativeText(informative);
+    box.setDetailedText(details);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect screen = box.screen()->availableGeometry();
+    // Whole on the screen: as wide as it at most (on a small screen Qt makes a box of long words as
+    // wide as the screen, its frame beyond) and as tall with its title bar.
+    QVERIFY2(box.width() <= screen.width() && box.frameGeometry().height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                            .arg(box.width())
+                            .arg(box.frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QVERIFY(box.text().startsWith(text.left(20)));
+    QVERIFY(box.button(QMessageBox::Ok)->isVisible());
+    QVERIFY(box.detailedText().size() <= 400 * 501);
+}
+
+// The program's own markup is shown whole: it marks it, and whatever it quotes it escaped.
+void TestPlainText::ownRichTextIsShownWhole()
+{
+    QLabel label;
+    WzRichTextGuard::markOwnRichText(&label);
+    const QString text = QStringLiteral("<b>Licence</b><br>") + QStringLiteral("word ").repeated(2000);
+    label.setText(text);
+    label.show();
+    label.grab();
+    QCOMPARE(label.text(), text);
+}
+
+void TestPlainText::longDocumentIsShownInPart_data()
+{
+    QTest::addColumn<bool>("markdown");
+    QTest::newRow("HTML") << false;
+    QTest::newRow("Markdown") << true;
+}
+
+// A document's own description of megabytes is shown in part too: its start.
+void TestPlainText::longDocumentIsShownInPart()
+{
+    QFETCH(bool, markdown);
+    const QString paragraph = QStringLiteral("A received description. ").repeated(200000);
+    WzDocumentLabel label;
+    if (markdown)
+        label.showMarkdown(QStringLiteral("**Title**\n\n") + paragraph);
+    else
+        label.showHtml(QStringLiteral("<b>Title</b><p>") + paragraph + QStringLiteral("</p>"));
+    label.show();
+    label.grab();
+    QVERIFY(label.document().toPlainText().startsWith(QStringLiteral("Title")));
+    QVERIFY2(label.document().characterCount() <= 60000,
+             qPrintable(QString::number(label.document().characterCount())));
+}
+
+void TestPlainText::cutKeepsStartAndEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("short") << QStringLiteral("Battery: 87%") << QStringLiteral("Battery: 87%");
+    QTest::newRow("a line at the bound") << QString(500, QLatin1Char('a')) << QString(500, QLatin1Char('a'));
+    QTest::newRow("a line beyond") << QString(332, QLatin1Char('a')) + QString(1000, QLatin1Char('m'))
+                                          + QString(167, QLatin1Char('z'))
+                                   << QString(332, QLatin1Char('a')) + ellipsis + QString(167, QLatin1Char('z'));
+    QStringList fifty;
+    for (int line = 0; line < 50; ++line)
+        fifty << QString::number(line);
+    QTest::newRow("lines at the bound") << fifty.join(u'\n') << fifty.join(u'\n');
+    QStringList more = fifty;
+    more << QStringLiteral("50") << QStringLiteral("last");
+    QStringList kept = fifty.mid(0, 48);
+    kept << ellipsis << QStringLiteral("last");
+    QTest::newRow("lines beyond") << more.join(u'\n') << kept.join(u'\n');
+}
+
+// What is kept of a long text: the start and the end of each line, the first lines and the last.
+void TestPlainText::cutKeepsStartAndEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WzShownText::cut(text), shown);
+    QCOMPARE(WzShownText::exceeds(text), text != shown);
 }
 
 QTEST_MAIN(TestPlainText)

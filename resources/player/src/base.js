@@ -21,11 +21,16 @@ var rotavistaPlayer = (function () {
 	var DEFAULT_TILE_SIZE = 510;
 	var FALLBACK_TILE_SIZE = 512;
 	/* what a configuration may claim, which comes with the output from whoever made it: no project
-	   holds more cells, the export cuts no larger tiles, and a picture of more pixels is not decoded */
+	   holds more cells, the export cuts no larger tiles, and a picture of more pixels is not decoded;
+	   a pyramid that halves from the largest picture has far fewer levels and tiles; polygon
+	   hotspots are tested and drawn at each frame, with all their vertices */
 	var MAX_CELLS = 100000;
 	var MAX_HOTSPOTS = 10000;
 	var MAX_TILE_SIZE = 4096;
 	var MAX_IMAGE_PIXELS = 67108864;
+	var MAX_LEVELS = 32;
+	var MAX_PYRAMID_TILES = 65536;
+	var MAX_POLYGON_VERTICES = 100000;
 	var DEFAULT_ROTATION_SPEED = 1;
 
 	/* ---------- small helpers ---------- */

@@ -5,7 +5,7 @@
 		return {
 			columns: 1, rows: 1, states: 1, windowWidth: 0, windowHeight: 0,
 			hasImages: false, preloadAll: true, width: 0, height: 0,
-			tileSize: DEFAULT_TILE_SIZE, levelBias: 0.4, overlap: 0, tileUrl: '', levels: [],
+			tileSize: DEFAULT_TILE_SIZE, levelBias: 0.4, overlap: 0, tileUrl: '', levels: [], levelsLeftOut: 0,
 			imagePath: '', fileExtension: 'png', memMB: 200, queue: 20, aliases: table(),
 			control: {
 				wrapX: true, wrapY: false, revX: false, revY: false, swapXY: false, controller: 1,
@@ -38,6 +38,47 @@
 		return values;
 	}
 
+	/* the tiles of a level, as its grid cuts it */
+	function levelTiles(level, tileSize) {
+		return Math.max(1, Math.ceil(level.width / tileSize)) * Math.max(1, Math.ceil(level.height / tileSize));
+	}
+
+	/* The levels the player follows: each frame walks the visible tiles of several of them, and the
+	   preload the tiles of the smallest for every cell. The smallest levels, at most MAX_LEVELS of
+	   them holding at most MAX_PYRAMID_TILES tiles together; the larger ones are not shown. */
+	function pyramidWithinBounds(levels, tileSize) {
+		var kept = [], tiles = 0;
+		for (var i = levels.length - 1; i >= 0 && kept.length < MAX_LEVELS; i--) {
+			tiles += levelTiles(levels[i], tileSize);
+			if (tiles > MAX_PYRAMID_TILES) break;
+			kept.unshift(levels[i]);
+		}
+		if (kept.length < levels.length) {
+			console.warn('Rotavista: ' + (levels.length - kept.length) + ' of the ' + levels.length
+				+ ' levels are not shown: a pyramid holds at most ' + MAX_LEVELS + ' levels of ' + MAX_PYRAMID_TILES + ' tiles.');
+		}
+		return kept;
+	}
+
+	/* the polygons of a "vertices" text ("x,y;x,y|x,y;..."), taking at most budget.left vertices
+	   in all: a polygon beyond it is left out whole, as a part of it would be another shape */
+	function readPolygons(text, budget) {
+		var polygons = [];
+		var parts = String(text).split('|', budget.left + 1);
+		for (var i = 0; i < parts.length && budget.left > 0; i++) {
+			var points = parts[i].split(';', budget.left + 1);
+			if (points.length > budget.left) { budget.left = 0; break; }
+			var poly = points.filter(function (s) { return s.indexOf(',') > 0; }).map(function (pt) {
+				var xy = pt.split(',', 2);
+				return { x: num(xy[0], 0), y: num(xy[1], 0) };
+			});
+			if (poly.length < 3) continue;
+			budget.left -= poly.length;
+			polygons.push(poly);
+		}
+		return polygons;
+	}
+
 	function readInput(cfg, input, base) {
 		if (!input) return;
 		cfg.columns = Math.max(1, Math.round(attrNum(input, 'columns', 1)));
@@ -68,6 +109,10 @@
 				var h = attrNum(l, 'height', aspect ? Math.round(w * aspect) : 0);
 				return { width: w, height: h, preload: attrFlag(l, 'preload', false) };
 			});
+			var all = cfg.levels.length;
+			cfg.levels = pyramidWithinBounds(cfg.levels, cfg.tileSize);
+			/* the tiles keep the names of their levels among all of them, the largest first */
+			cfg.levelsLeftOut = all - cfg.levels.length;
 			cfg.hasImages = true;
 		} else if (input.hasAttribute('imagepath') || input.hasAttribute('fileextension')) {
 			cfg.imagePath = resolveUrl(base, attr(input, 'imagepath', 'images'));
@@ -186,6 +231,7 @@
 				props: readPropValues(h)
 			});
 		});
+		var vertices = { left: MAX_POLYGON_VERTICES };
 		children(el, 'polyhotspot').slice(0, MAX_HOTSPOTS - points.length).forEach(function (h) {
 			cfg.polyHotspots.push({
 				id: attr(h, 'id', ''), title: attr(h, 'title', ''), description: attr(h, 'description', ''),
@@ -194,17 +240,13 @@
 				backgroundAlpha: attr(h, 'backgroundalpha', null), borderAlpha: attr(h, 'borderalpha', null),
 				locations: children(h, 'polygon').map(function (p) {
 					return { column: attrNum(p, 'column', 0), row: attrNum(p, 'row', 0), state: attrNum(p, 'state', 0),
-						polygons: String(attr(p, 'vertices', '')).split('|').map(function (poly) {
-							return poly.split(';').filter(function (s) { return s.indexOf(',') > 0; }).map(function (pt) {
-								var xy = pt.split(',');
-								return { x: num(xy[0], 0), y: num(xy[1], 0) };
-							});
-						}).filter(function (poly) { return poly.length >= 3; })
+						polygons: readPolygons(attr(p, 'vertices', ''), vertices)
 					};
 				}),
 				props: readPropValues(h)
 			});
 		});
+		if (vertices.left <= 0) console.warn('Rotavista: polygon hotspots beyond ' + MAX_POLYGON_VERTICES + ' vertices are not shown.');
 	}
 
 	function parseConfig(text, base) {

@@ -27,7 +27,7 @@
 		if (!this.isTiled()) {
 			return cfg.imagePath + '/img_' + img.s + '_' + img.r + '_' + img.c + '.' + cfg.fileExtension;
 		}
-		return expandTileUrl(cfg.tileUrl, { c: img.index, s: 'f', r: level, l: this.levels.length - 1 - level, x: x, y: y });
+		return expandTileUrl(cfg.tileUrl, { c: img.index, s: 'f', r: cfg.levelsLeftOut + level, l: this.levels.length - 1 - level, x: x, y: y });
 	};
 	/* The level whose resolution suits a display width, sharper levels win within the bias. */
 	Pyramid.prototype.chooseLevel = function (displayWidth) {

@@ -4,11 +4,9 @@
 #include "config/vocabulary/skinvocabulary.h"
 
 #include "skin/media/lottiebounds.h"
+#include "skin/media/skinpicturestore.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QList>
 #include <QMutex>
 
@@ -175,52 +173,11 @@ bool lottieHasExpressions(const WzDigestedBytes &animation)
     return holds;
 }
 
-namespace {
-
-// A font of the visitor's system: lottie-web only names its family on the text it draws.
-bool isSystemFont(const QJsonObject &font)
-{
-    const QJsonValue origin = font.value(QLatin1String("origin"));
-    const QJsonValue fontOrigin = font.value(QLatin1String("fOrigin"));
-    return (origin.isUndefined() || (origin.isDouble() && origin.toInt(-1) == 0))
-           && (fontOrigin.isUndefined() || fontOrigin.toString() == QLatin1String("n"))
-           && font.value(QLatin1String("fPath")).toString().isEmpty();
-}
-
-} // namespace
-
-QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
-{
-    if (removed)
-        *removed = false;
-    // One beyond what an animation may hold is refused wherever it would be drawn or published.
-    if (json.size() > MaxLottieBytes)
-        return json;
-    // Bounded: within MaxLottieBytes, the size the Lottie renderer and the export accept.
-    QJsonDocument document = QJsonDocument::fromJson(json);
-    QJsonObject root = document.object();
-    if (!root.contains(QLatin1String("fonts")))
-        return json;
-    QJsonObject fonts = root.value(QLatin1String("fonts")).toObject();
-    const QJsonArray list = fonts.value(QLatin1String("list")).toArray();
-    QJsonArray kept;
-    for (const QJsonValue &font : list) {
-        if (font.isObject() && isSystemFont(font.toObject()))
-            kept.append(font);
-    }
-    if (removed)
-        *removed = kept.size() != list.size();
-    // Written anew even when every font stays: the page then reads the fonts this read, whatever
-    // the text repeats or escapes.
-    fonts.insert(QLatin1String("list"), kept);
-    root.insert(QLatin1String("fonts"), fonts);
-    document.setObject(root);
-    return document.toJson(QJsonDocument::Compact);
-}
-
 void SkinElementLottie::takeAnimation(const QByteArray &json)
 {
-    lottieData = lottieWithoutOutsideFonts(json, &outsideFontsRemoved);
+    const LottieWithoutFonts taken = pictures()->admitAnimation(json);
+    lottieData = taken.json;
+    outsideFontsRemoved = taken.fontsRemoved;
 }
 
 bool SkinElementLottie::carriesExpressions() const
@@ -243,7 +200,9 @@ const WzDigestedBytes &SkinElementLottie::digestedAnimation() const
 void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
-    takeAnimation(readSkinGraphic(node, archive, "lottiefile"));
+    const LottieWithoutFonts taken = pictures()->animation(archive, node->stringValue("lottiefile", QString()));
+    lottieData = taken.json;
+    outsideFontsRemoved = taken.fontsRemoved;
     lottieSourceFile = node->lottieSourceFile();
     lottieHoverAction = skinLottieHoverActionKeys.id(node->stringValue("lottiehoveraction", QStringLiteral("none")));
     lottieAutoPlay = node->lottieAutoPlay();

@@ -2,6 +2,7 @@
 
 #include "base/wzdigestedbytes.h"
 #include "skin/elements/skinelementresizable.h"
+#include "skin/media/lottiefonts.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -62,9 +63,3 @@ private:
 bool lottieHasExpressions(const QByteArray &json);
 // The same, scanned once for each animation the program meets, by its digest.
 bool lottieHasExpressions(const WzDigestedBytes &animation);
-
-// The Lottie document without the fonts of its "fonts" list that lottie-web would fetch (a style
-// sheet link or a script from their address) or write into a style sheet of the page (their
-// family and address spliced into CSS); the fonts of the visitor's system stay. The bytes as they
-// are when the document has no fonts; removed (when given) says whether some went.
-QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed = nullptr);

@@ -153,6 +153,32 @@ SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipReader *archive, 
     return m_held.value(number).picture;
 }
 
+LottieWithoutFonts SkinPictureStore::animation(ZipReader *archive, const QString &reference)
+{
+    if (reference.isEmpty())
+        return {};
+    const std::pair<bool, QString> key{archive != nullptr, reference};
+    if (const auto read = m_readAnimations.constFind(key); read != m_readAnimations.cend())
+        return *read;
+    // The archive names what it leaves out.
+    const LottieWithoutFonts taken = admitAnimation(readSkinPicture(archive, reference));
+    if (m_readings > 0)
+        m_readAnimations.insert(key, taken);
+    return taken;
+}
+
+LottieWithoutFonts SkinPictureStore::admitAnimation(const QByteArray &json)
+{
+    if (m_readings == 0) {
+        LottieWithoutFonts taken;
+        taken.json = lottieWithoutOutsideFonts(json, &taken.fontsRemoved);
+        return taken;
+    }
+    if (!m_readingAnimations)
+        m_readingAnimations = std::make_unique<LottieReads>();
+    return m_readingAnimations->withoutOutsideFonts(json);
+}
+
 std::optional<SkinPictureStore::Picture> SkinPictureStore::admitRaster(const Picture &given)
 {
     Picture picture = given;
@@ -571,6 +597,8 @@ SkinPictureStore::Reading::~Reading()
     m_store.m_readingWalked = false;
     m_store.m_readingNumbers.clear();
     m_store.m_readingPixels = 0;
+    m_store.m_readingAnimations.reset();
+    m_store.m_readAnimations.clear();
     // Room may be made once the reading is over.
     m_store.m_refused.removeIf([](auto it) { return it.value() == Refusal::BeyondBudget; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/media/lottiefonts.h"
 #include "skin/media/wzskinimage.h"
 
 #include <QByteArray>
@@ -82,6 +83,13 @@ public:
     // raster picture without its decoded image is decoded here.
     std::optional<Picture> admitRaster(const Picture &picture);
     std::optional<QByteArray> admitSvg(const QByteArray &svg);
+    // A Lottie animation an element names (as raster() names a picture), read as readSkinPicture()
+    // reads it, without the fonts it would load from elsewhere. Within a reading each reference
+    // is read once and each distinct animation filtered once, however many elements name it:
+    // they share one copy.
+    LottieWithoutFonts animation(ZipReader *archive, const QString &reference);
+    // An animation handed in (a file, a drop, a component's): the same, within a reading.
+    LottieWithoutFonts admitAnimation(const QByteArray &json);
     // Lets go of the pixels of raster pictures that nothing but the store shows any more (their
     // elements taken out of the document, kept by the undo history with their bytes alone): they
     // are decoded again when such an element comes back through admitRaster().
@@ -211,6 +219,10 @@ private:
     QSet<int> m_readingNumbers;
     qint64 m_readingPixels = 0;
     QList<Refusal> m_refusals;
+    // What a reading read of animations, by whether from an archive and the reference; gone
+    // with the reading.
+    std::unique_ptr<LottieReads> m_readingAnimations;
+    QHash<std::pair<bool, QString>, LottieWithoutFonts> m_readAnimations;
 
     QHash<int, Drawing> m_drawings;
     qint64 m_parsedBytes = 0;

@@ -356,10 +356,7 @@ void JavaScriptSkin::noteRemovedFonts(const QString &element)
 
 QString JavaScriptSkin::animationRefusal(const QByteArray &json)
 {
-    auto checked = m_animationRefusals.constFind(json.constData());
-    if (checked == m_animationRefusals.cend() || checked->first.size() != json.size())
-        checked = m_animationRefusals.insert(json.constData(), {json, lottieBeyondBounds(json)});
-    return checked->second;
+    return m_lottieReads.beyondBounds(json);
 }
 
 bool JavaScriptSkin::charge(qint64 pixels, bool required)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/media/lottiefonts.h"
+
 #include "skin/media/skinpicturestore.h"
 #include "skin/script/javascriptskinbase.h"
 
@@ -89,6 +91,8 @@ public:
     void noteRemovedFonts(const QString &element);
     // lottieBeyondBounds(), once for every element that shows the same animation.
     QString animationRefusal(const QByteArray &json);
+    // What the run reads of each distinct animation, read once for all elements that show it.
+    LottieReads &lottieReads() { return m_lottieReads; }
 
     // Every generator below the main generator, breadth first.
     QList<JavaScriptSkinBase *> allGenerators() const;
@@ -170,9 +174,7 @@ private:
     QList<SvgDocument> m_svgDocuments;
     QHash<const char *, qsizetype> m_svgByData;
     QMultiHash<size_t, qsizetype> m_svgByContent;
-    // Animations checked so far, by where their bytes lie: the bytes (which keep them there) and
-    // why they are refused.
-    QHash<const char *, std::pair<QByteArray, QString>> m_animationRefusals;
+    LottieReads m_lottieReads;
     qint64 m_madePixels = 0;
     QStringList m_unencodable;
     QStringList m_reencoded;

@@ -7,6 +7,26 @@
 #include <QPainter>
 #include <QtMath>
 
+namespace {
+
+// The most of a document's markup shown: far beyond any description a document needs, and laid
+// out in a moment. Of markup of megabytes the label shows the start, as a label shows the start of
+// a long text.
+constexpr qsizetype MaxMarkupCharacters = 50000;
+
+// The start of the markup within MaxMarkupCharacters, no character of two code units split.
+QString boundedMarkup(const QString &markup)
+{
+    if (markup.size() <= MaxMarkupCharacters)
+        return markup;
+    qsizetype end = MaxMarkupCharacters;
+    if (markup.at(end).isLowSurrogate())
+        --end;
+    return markup.left(end) + QChar(0x2026);
+}
+
+} // namespace
+
 WzDocumentLabel::WzDocumentLabel(QWidget *parent)
     : QWidget(parent)
     , m_document(new WzRichText::Document(this))
@@ -18,13 +38,13 @@ WzDocumentLabel::WzDocumentLabel(QWidget *parent)
 
 void WzDocumentLabel::showHtml(const QString &html)
 {
-    m_document->setInertHtml(html);
+    m_document->setInertHtml(boundedMarkup(html));
     shown();
 }
 
 void WzDocumentLabel::showMarkdown(const QString &markdown)
 {
-    m_document->setInertMarkdown(markdown);
+    m_document->setInertMarkdown(boundedMarkup(markdown));
     shown();
 }
 

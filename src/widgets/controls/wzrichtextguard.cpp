@@ -1,15 +1,172 @@
 #include "widgets/controls/wzrichtextguard.h"
 
+#include "widgets/controls/wzshowntext.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
+using WzShownText::cut;
+using WzShownText::exceeds;
+
+// A message box's room around its texts: title bar, margins, buttons, a "Show Details..." button,
+// and the icon beside them.
+constexpr int MessageBoxFrameHeight = 220;
+constexpr int MessageBoxFrameWidth = 100;
+// The most a message box's details show, in a view of their own that scrolls.
+constexpr WzShownText::Bounds MessageBoxDetails{500, 400};
+
+// The texts of an item view's items and their tool tips within the bounds; the view lays out
+// and draws every text it shows, whole, as a label does.
+class ShownTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QVariant tip = index.data(Qt::ToolTipRole);
+        const QString text = tip.isValid() ? displayText(tip, option.locale) : QString();
+        if (text.isEmpty() || !exceeds(text))
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        WzRichTextGuard::showToolTip(event->globalPos(), cut(text), view);
+        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (exceeds(option->text))
+            option->text = cut(option->text);
+    }
+};
+
+// A label's text as the label shows it: plain unless the program marked it as its own markup.
+void boundLabel(QLabel *label)
+{
+    if (label->textFormat() == Qt::PlainText && exceeds(label->text()))
+        label->setText(cut(label->text()));
+}
+
+void boundLabelsIn(const QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        if (auto *label = qobject_cast<QLabel *>(child))
+            boundLabel(label);
+    }
+}
+
+// The lines a plain text takes at that width, as a message box wraps it: at word boundaries, a
+// word longer than the line anywhere.
+int wrappedLines(const QString &text, const QFont &font, int width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int lines = 0;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// The text within so many lines at that width: itself when it fits, else as much as fits of the
+// start of each of its lines (WzShownText::fitted), found by halving.
+QString fittedText(const QString &text, const QFont &font, int width, int lines)
+{
+    if (wrappedLines(text, font, width) <= lines)
+        return text;
+    int fits = 1;
+    int beyond = WzShownText::Shown.lineCharacters + 1;
+    while (beyond - fits > 1) {
+        const int characters = (fits + beyond) / 2;
+        if (wrappedLines(WzShownText::fitted(text, lines, characters), font, width) <= lines)
+            fits = characters;
+        else
+            beyond = characters;
+    }
+    return WzShownText::fitted(text, lines, fits);
+}
+
+// Its texts within what the screen holds: Qt widens a message box to at most about 500 pixels
+// (the width of the screen on a small one) and makes it as tall as its texts wrap into.
+void fitMessageBox(QWidget *box)
+{
+    const QScreen *screen = box->screen();
+    auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!screen || !text || text->textFormat() != Qt::PlainText)
+        return;
+    auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    const QRect room = screen->availableGeometry();
+    // Measured narrower than Qt lays it out at least, beside the icon.
+    const int width = std::max(100, std::min(room.width() / 2, 500) - MessageBoxFrameWidth);
+    const int lineHeight = std::max(1, QFontMetrics(text->font()).lineSpacing());
+    const int lines = std::max(2, (room.height() - MessageBoxFrameHeight) / lineHeight);
+    const bool both = informative && !informative->text().isEmpty() && informative->textFormat() == Qt::PlainText;
+    const int textLines = both ? std::max(1, lines * 2 / 3) : lines;
+    text->setText(fittedText(text->text(), text->font(), width, textLines));
+    if (both)
+        informative->setText(fittedText(informative->text(), informative->font(), width, lines - textLines));
+    // The details scroll in a view of their own, which still lays them out whole.
+    if (auto *message = qobject_cast<QMessageBox *>(box);
+        message && exceeds(message->detailedText(), MessageBoxDetails))
+        message->setDetailedText(cut(message->detailedText(), MessageBoxDetails));
+}
+
+// A window title within the bounds, the "[*]" that marks unsaved changes kept.
+QString boundedTitle(const QString &title)
+{
+    const QString marker = QStringLiteral("[*]");
+    QStringList parts = title.split(marker);
+    for (QString &part : parts)
+        part = cut(part);
+    const QString bounded = parts.join(marker);
+    return exceeds(bounded) ? cut(bounded) : bounded;
+}
+
+void boundAction(QAction *action)
+{
+    if (exceeds(action->text()))
+        action->setText(cut(action->text()));
+    if (exceeds(action->toolTip()))
+        action->setToolTip(cut(action->toolTip()));
+    if (exceeds(action->statusTip()))
+        action->setStatusTip(cut(action->statusTip()));
+}
+
 // Every label whose code chose no format takes its text as written, from its first polish on: it
 // makes its rich text no sooner than it is sized or painted, and a tool tip's label is polished
-// before it is given its text.
+// before it is given its text. And every text a window shows is cut to WzShownText's bounds
+// before Qt lays it out: a label's as it is polished, before its parent lays it out anew (a
+// changed text asks its parent for that) and before it is painted; a tool tip as it is set; an
+// item's as its view draws or sizes it; a title as it is set; a message box's texts as it is
+// shown, to what fits on the screen.
 class RichTextGuardFilter : public QObject
 {
 public:
@@ -17,11 +174,57 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish) {
-            if (auto *label = qobject_cast<QLabel *>(watched); label && label->textFormat() == Qt::AutoText)
-                label->setTextFormat(Qt::PlainText);
+        switch (event->type()) {
+        case QEvent::Polish:
+            polish(watched);
+            break;
+        case QEvent::LayoutRequest:
+            if (watched->isWidgetType())
+                boundLabelsIn(static_cast<QWidget *>(watched));
+            break;
+        case QEvent::Paint:
+            if (auto *label = qobject_cast<QLabel *>(watched))
+                boundLabel(label);
+            break;
+        case QEvent::ToolTipChange:
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && exceeds(widget->toolTip()))
+                widget->setToolTip(cut(widget->toolTip()));
+            break;
+        case QEvent::WindowTitleChange:
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && exceeds(widget->windowTitle()))
+                widget->setWindowTitle(boundedTitle(widget->windowTitle()));
+            break;
+        case QEvent::ActionAdded:
+        case QEvent::ActionChanged:
+            if (QAction *action = static_cast<QActionEvent *>(event)->action())
+                boundAction(action);
+            break;
+        case QEvent::Show:
+            if (auto *dialog = qobject_cast<QDialog *>(watched))
+                fitMessageBox(dialog);
+            break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void polish(QObject *watched)
+    {
+        if (auto *label = qobject_cast<QLabel *>(watched)) {
+            if (label->textFormat() == Qt::AutoText)
+                label->setTextFormat(Qt::PlainText);
+            boundLabel(label);
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
+            // The delegate every view makes for itself; one a view was given draws as its code says.
+            QAbstractItemDelegate *delegate = view->itemDelegate();
+            if (delegate && delegate->parent() == view
+                && delegate->metaObject() == &QStyledItemDelegate::staticMetaObject) {
+                view->setItemDelegate(new ShownTextDelegate(view));
+                delete delegate;
+            }
+        }
     }
 };
 
@@ -50,7 +253,7 @@ void WzRichTextGuard::markOwnRichText(QLabel *label)
 
 void WzRichTextGuard::showToolTip(const QPoint &globalPosition, const QString &text, QWidget *widget)
 {
-    QToolTip::showText(globalPosition, text, widget);
+    QToolTip::showText(globalPosition, cut(text), widget);
 }
 
 Q_COREAPP_STARTUP_FUNCTION(installRichTextGuard)

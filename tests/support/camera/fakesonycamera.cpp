@@ -201,7 +201,7 @@ void FakeSonyCamera::answerCall(QTcpSocket *socket, const QJsonObject &call)
     const QString method = call.value(QStringLiteral("method")).toString();
     emit called(method);
     if (failingMethods.contains(method)) {
-        reply(socket, "500 Internal Server Error", "text/plain", "failed");
+        reply(socket, "500 Internal Server Error", "text/plain", failureBodies.value(method, "failed"));
         return;
     }
     if (silentMethods.contains(method))

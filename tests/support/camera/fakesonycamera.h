@@ -62,6 +62,8 @@ public:
     int waitingEventPolls() const { return int(m_waitingPolls.size()); }
     // Methods answered with an HTTP error.
     QSet<QString> failingMethods;
+    // The body of that error, by method; "failed" for the others.
+    QMap<QString, QByteArray> failureBodies;
     // Methods taken and never answered, as by a camera that hangs.
     QSet<QString> silentMethods;
     // Methods answered "200 OK" with this body, which need not be JSON.

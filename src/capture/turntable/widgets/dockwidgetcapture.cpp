@@ -1194,7 +1194,7 @@ void DockWidgetCapture::sequenceFinished()
     const QString reason = sequence ? sequence->abortReason() : QString();
     if (reason.isEmpty())
         return;
-    // The whole reason is in the tool tip and the message.
+    // The reason in the tool tip and the message too, as much of it as they show.
     showStatus(tr("Aborted: %1").arg(withBreaksInPaths(reason)), reason);
     // Not modal: the dock and the log stay usable while the message is read. Above the capture
     // log, which stays on top of the window.

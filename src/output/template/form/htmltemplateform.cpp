@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJSEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,37 @@ void HtmlTemplateForm::finishRows()
         grid->setRowStretch(nextRow, 1);
 }
 
+void HtmlTemplateForm::removeRows()
+{
+    for (const QPointer<QWidget> &row : std::as_const(rowWidgets))
+        delete row.data();
+    rowWidgets.clear();
+    inputs.clear();
+    fileInputs.clear();
+    picked.clear();
+    nextRow = 0;
+}
+
+void HtmlTemplateForm::refuse(const QString &message)
+{
+    if (QJSEngine *engine = qjsEngine(this))
+        engine->throwError(QJSValue::RangeError, message);
+}
+
+bool HtmlTemplateForm::takesRow()
+{
+    if (nextRow < MaxRows)
+        return true;
+    refuse(tr("A template's form holds at most %1 rows.").arg(MaxRows));
+    return false;
+}
+
+void HtmlTemplateForm::addRowWidget(QWidget *added, int column, int columnSpan)
+{
+    grid->addWidget(added, nextRow, column, 1, columnSpan);
+    rowWidgets.append(added);
+}
+
 QWidget *HtmlTemplateForm::boxWithStretch(QWidget *input, QWidget *second)
 {
     auto *box = new QWidget;
@@ -54,14 +86,16 @@ void HtmlTemplateForm::addInputRow(const QString &id, const QString &label, QWid
 {
     auto *text = new QLabel(label + QLatin1Char(':'));
     connect(text, &QLabel::linkActivated, this, &HtmlTemplateForm::linkActivated);
-    grid->addWidget(text, nextRow, 0);
-    grid->addWidget(inputOrBox, nextRow, 1);
+    addRowWidget(text, 0, 1);
+    addRowWidget(inputOrBox, 1, 1);
     ++nextRow;
     inputs.insert(id, input);
 }
 
 void HtmlTemplateForm::addLineEdit(const QString &id, const QString &label, int len, const QString &def)
 {
+    if (!takesRow())
+        return;
     auto *edit = new QLineEdit(def);
     if (len != 0)
         edit->setMaxLength(len);
@@ -70,6 +104,8 @@ void HtmlTemplateForm::addLineEdit(const QString &id, const QString &label, int 
 
 void HtmlTemplateForm::addCheckBox(const QString &id, const QString &label, bool def)
 {
+    if (!takesRow())
+        return;
     auto *check = new QCheckBox;
     check->setChecked(def);
     addInputRow(id, label, check, check);
@@ -77,6 +113,8 @@ void HtmlTemplateForm::addCheckBox(const QString &id, const QString &label, bool
 
 void HtmlTemplateForm::addSpinBox(const QString &id, const QString &label, int def, int minRange, int maxRange)
 {
+    if (!takesRow())
+        return;
     auto *spin = new QSpinBox;
     spin->setRange(minRange, maxRange);
     spin->setValue(def);
@@ -86,6 +124,12 @@ void HtmlTemplateForm::addSpinBox(const QString &id, const QString &label, int d
 void HtmlTemplateForm::addComboBox(const QString &id, const QString &label, const QVariantMap &items,
                                    const QString &def)
 {
+    if (!takesRow())
+        return;
+    if (items.size() > MaxListItems) {
+        refuse(tr("A list of a template's form holds at most %1 items.").arg(MaxListItems));
+        return;
+    }
     auto *combo = new QComboBox;
     for (auto it = items.cbegin(); it != items.cend(); ++it)
         combo->addItem(it.value().toString(), it.key());
@@ -100,6 +144,8 @@ void HtmlTemplateForm::addComboBox(const QString &id, const QString &label, cons
 
 void HtmlTemplateForm::addColorButton(const QString &id, const QString &label, const QString &def)
 {
+    if (!takesRow())
+        return;
     auto *button = new WzColorButton;
     button->setColor(QColor(def), false);
     addInputRow(id, label, button, boxWithStretch(button));
@@ -108,7 +154,7 @@ void HtmlTemplateForm::addColorButton(const QString &id, const QString &label, c
 void HtmlTemplateForm::addFileNameInput(const QString &id, const QString &label, const QString &text,
                                         const QString &filter, const QString &def)
 {
-    if (project.isNull())
+    if (project.isNull() || !takesRow())
         return;
     auto *edit = new QLineEdit(def);
     auto *button = new QPushButton(tr("Open..."));
@@ -123,22 +169,30 @@ void HtmlTemplateForm::addFileNameInput(const QString &id, const QString &label,
 
 void HtmlTemplateForm::addLine()
 {
+    if (!takesRow())
+        return;
     auto *line = new QFrame;
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    grid->addWidget(line, nextRow, 0, 1, 2);
+    addRowWidget(line, 0, 2);
     ++nextRow;
 }
 
 void HtmlTemplateForm::addText(const QString &label)
 {
+    if (!takesRow())
+        return;
     auto *text = new QLabel(label);
     connect(text, &QLabel::linkActivated, this, &HtmlTemplateForm::linkActivated);
-    grid->addWidget(text, nextRow, 0, 1, 2);
+    addRowWidget(text, 0, 2);
     ++nextRow;
 }
 
 void HtmlTemplateForm::addOutputFormat(const QString &text, const QString &ext)
 {
+    if (outputFormats.size() >= MaxOutputFormats) {
+        refuse(tr("A template's form offers at most %1 formats.").arg(MaxOutputFormats));
+        return;
+    }
     outputFormats.append({text, ext});
 }
 
@@ -243,8 +297,14 @@ HtmlTemplateForm *HtmlTemplate::runForm(const HtmlTemplate &htmlTemplate, QGridL
     global.setProperty(QStringLiteral("output"), HtmlTemplateScript::snapshot(engine, output));
     if (layout)
         form->setGrid(layout);
-    // A script error throws and the partly built form goes with the unique pointer.
-    HtmlTemplateScript::evaluate(engine, htmlTemplate.formCode);
+    // A script error throws, and the partly built form goes: its rows from the given layout, the
+    // rest with the unique pointer.
+    try {
+        HtmlTemplateScript::evaluate(engine, htmlTemplate.formCode);
+    } catch (...) {
+        form->removeRows();
+        throw;
+    }
     form->finishRows();
     return form.release();
 }

@@ -30,12 +30,19 @@ struct HtmlTemplateOutputFormat
 };
 
 // The option widgets of a template, built row by row by its form code: labels in the first
-// column of a grid, inputs in the second. Values are read and put back by input id.
+// column of a grid, inputs in the second. Values are read and put back by input id. A template
+// comes from anyone: its code may add at most MaxRows rows, a list at most MaxListItems items and
+// at most MaxOutputFormats formats, each refused with a script error beyond that (a form of
+// 300,000 widgets would hold the window for minutes).
 class HtmlTemplateForm : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int MaxRows = 1000;
+    static constexpr int MaxListItems = 1000;
+    static constexpr int MaxOutputFormats = 100;
+
     explicit HtmlTemplateForm(const WzProjectSPtr &project);
     ~HtmlTemplateForm() override;
 
@@ -50,6 +57,8 @@ public:
     void setGrid(QGridLayout *layout) { grid = layout; }
     // Keeps the rows at the top: the row after the last gets all extra space.
     void finishRows();
+    // Takes away every row the code added: the form was refused.
+    void removeRows();
 
     Q_INVOKABLE void addLineEdit(const QString &id, const QString &label, int len = 0, const QString &def = QString());
     Q_INVOKABLE void addCheckBox(const QString &id, const QString &label, bool def = false);
@@ -73,6 +82,10 @@ public slots:
     void openFileNameInput();
 
 private:
+    // Whether another row fits; else the script gets an error naming the bound.
+    bool takesRow();
+    void refuse(const QString &message);
+    void addRowWidget(QWidget *widget, int column, int columnSpan);
     void addInputRow(const QString &id, const QString &label, QWidget *input, QWidget *inputOrBox);
     QWidget *boxWithStretch(QWidget *input, QWidget *second = nullptr);
 
@@ -85,6 +98,7 @@ private:
     };
     QHash<QLineEdit *, Pick> picked;
     int nextRow = 0;
+    QList<QPointer<QWidget>> rowWidgets;
     QWidget *widget = nullptr;
     QPointer<QGridLayout> grid;
 };

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class JavaScriptSkinBase;
+class LottieReads;
 class QImage;
 class SkinElementScrollarea;
 class WzProgress;
@@ -166,6 +167,8 @@ protected:
     void noteRemovedFonts() const;
     // JavaScriptSkin::animationRefusal(), or lottieBeyondBounds() without a generator.
     QString animationRefusal(const QByteArray &json) const;
+    // JavaScriptSkin::lottieReads(); null without a generator.
+    LottieReads *lottieReads() const;
     // JavaScriptSkin::embedAnimations; false without a generator.
     bool embedsAnimations() const;
     // The element's ID, as the user knows it.

@@ -3,8 +3,6 @@
 #include "skin/elements/skinelementlottie.h"
 #include "skin/script/skinscripthelpers.h"
 
-#include <QJsonDocument>
-
 namespace {
 
 enum HoverAction { HoverNone = 0, HoverPlayOnce = 1, HoverPlayLoop = 2, HoverPlayOnceAndBack = 3 };
@@ -65,23 +63,24 @@ QStringList JsSkinElementLottie::createElementCode() const
 QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) const
 {
     const QString refusal = animationRefusal(lottie.lottieData);
+    // Each animation read once for every element that shows it.
+    LottieReads ownReads;
+    LottieReads &reads = lottieReads() ? *lottieReads() : ownReads;
     if (refusal.isEmpty() && embedsAnimations()) {
         // Written anew from its parsed form: only data reach the script, whatever the file held.
         // Bounded: within the Lottie bounds, which animationRefusal found it to keep.
-        const QJsonDocument data = QJsonDocument::fromJson(lottie.lottieData);
-        if (data.isObject())
-            return QStringLiteral("animationData: %1,").arg(QString::fromUtf8(data.toJson(QJsonDocument::Compact)));
+        if (const QString data = reads.compactText(lottie.lottieData); !data.isEmpty())
+            return QStringLiteral("animationData: %1,").arg(data);
     }
     if (refusal.isEmpty()) {
         // Fonts that would load from elsewhere or write into the page's style sheets never reach
         // it, however the animation came into the skin.
-        bool removedFonts = false;
-        const QByteArray animation = lottieWithoutOutsideFonts(lottie.lottieData, &removedFonts);
-        if (removedFonts || lottie.outsideFontsRemoved)
+        const LottieWithoutFonts animation = reads.withoutOutsideFonts(lottie.lottieData);
+        if (animation.fontsRemoved || lottie.outsideFontsRemoved)
             noteRemovedFonts();
         // One file for every animation element that shows the same animation.
         const QString file =
-            addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), animation);
+            addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), animation.json);
         return QStringLiteral("path: basePath + '%1',").arg(file);
     }
     // Left out, and named: an animation of nothing stands in, so that the element and what acts

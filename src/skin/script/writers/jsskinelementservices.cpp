@@ -94,6 +94,11 @@ QString JsSkinElement::animationRefusal(const QByteArray &json) const
     return lottieBeyondBounds(json);
 }
 
+LottieReads *JsSkinElement::lottieReads() const
+{
+    return generator && generator->owner ? &generator->owner->lottieReads() : nullptr;
+}
+
 bool JsSkinElement::embedsAnimations() const
 {
     return generator && generator->owner && generator->owner->embedAnimations;
