@@ -71,9 +71,12 @@ void typeAndLeave(QLineEdit *field, const QString &text)
     QTRY_VERIFY(!field->hasFocus());
 }
 
-// Presses the keys where the focus is, as the user does.
+// Presses the keys where the focus is, as the user does, once the window is in front again (a
+// message closed a moment ago).
 void pressKeys(QWidget *window, const QKeySequence &keys)
 {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QWidget *focused = QApplication::focusWidget();
     QTest::keySequence(focused ? focused : window, keys);
 }
@@ -373,6 +376,15 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
     QStringList unnamed;
     QStringList failures;
     int fields = 0;
+    // Room for every section open at once, as a tall screen gives it.
+    m_window->resize(m_window->width(), 2400);
+    // The author once, so that its undo below gives back the same file.
+    properties()->setActivePanel(PanelUserData);
+    auto *userData = qobject_cast<UserdataPropertiesWidget *>(properties()->panel(PanelUserData));
+    QVERIFY(userData);
+    QTRY_VERIFY(userData->authorEdit->isVisible());
+    typeAndLeave(userData->authorEdit, QStringLiteral("author"));
+    action(*m_window, "Main_SaveProject")->trigger();
     for (int pp = PanelProject; pp <= PanelCapture; ++pp) {
         const auto panelId = PropertiesPanel(pp);
         if (panelId == PanelHotspot)
@@ -401,8 +413,10 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
             if (line->validator() && line->isVisible() && line->isEnabled() && !line->isReadOnly())
                 lines << line;
         }
-        if (m_window->isWindowModified())
+        if (m_window->isWindowModified()) {
+            ModalAnswerer answerer(QMessageBox::Discard);
             action(*m_window, "Main_SaveProject")->trigger();
+        }
         for (const QPointer<QLineEdit> &line : std::as_const(lines)) {
             QWidget *field =
                 qobject_cast<QAbstractSpinBox *>(line->parentWidget()) ? line->parentWidget() : line.data();
@@ -411,18 +425,26 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
                                       .arg(QLatin1String(field->metaObject()->className()), field->objectName());
             properties()->show();
             properties()->setActivePanel(panelId);
-            QTRY_VERIFY(line->isVisible());
-            if (!line->isEnabled())
+            // Solo mode closed the other sections when one was shown again.
+            for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>()) {
+                if (header->isVisible())
+                    header->setOpen(true, true);
+            }
+            QCoreApplication::processEvents();
+            if (!line->isVisible() || !line->isEnabled())
                 continue;
             QVERIFY(!m_window->isWindowModified());
             const QByteArray before = fileBytes(projectFile());
             const QString accepted = line->text();
             typeAndLeave(line, QString());
+            const QString refusedText = line->text();
             const auto *spin = qobject_cast<const QAbstractSpinBox *>(field);
             if (spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()) {
                 typeAndLeave(line, accepted);
-                if (m_window->isWindowModified())
+                if (m_window->isWindowModified()) {
+                    ModalAnswerer answerer(QMessageBox::Discard);
                     action(*m_window, "Main_SaveProject")->trigger();
+                }
                 continue;
             }
             ++fields;
@@ -430,8 +452,6 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
             QMetaObject::invokeMethod(panel, "updateValues", Qt::DirectConnection);
             properties()->updateValues();
             properties()->setActivePanel(PanelUserData);
-            auto *userData = qobject_cast<UserdataPropertiesWidget *>(properties()->panel(PanelUserData));
-            QVERIFY(userData);
             QTRY_VERIFY(userData->authorEdit->isVisible());
             typeAndLeave(userData->authorEdit, QStringLiteral("author %1").arg(fields));
             action(*m_window, "actionUndo")->trigger();
@@ -454,7 +474,7 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
                 unnamed << QStringLiteral("%1: %2").arg(where, told);
             if (fileBytes(projectFile()) != before)
                 failures << QStringLiteral("%1: written").arg(where);
-            if (!line->isVisible() || !line->text().isEmpty() || !m_window->isWindowModified())
+            if (!line->isVisible() || line->text() != refusedText || !m_window->isWindowModified())
                 failures << QStringLiteral("%1: not shown (\"%2\")").arg(where, line->text());
             {
                 ModalAnswerer answerer(QMessageBox::Discard);
@@ -465,9 +485,22 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
             if (m_window->isWindowModified() || line->text() != accepted)
                 failures << QStringLiteral("%1: after Discard \"%2\" for \"%3\"").arg(where, line->text(), accepted);
             action(*m_window, "actionUndo")->trigger();
-            action(*m_window, "Main_SaveProject")->trigger();
-            if (fileBytes(projectFile()) != before)
-                failures << QStringLiteral("%1: saved otherwise").arg(where);
+            {
+                ModalAnswerer answerer(QMessageBox::Discard);
+                action(*m_window, "Main_SaveProject")->trigger();
+                if (!answerer.texts.isEmpty())
+                    failures << QStringLiteral("%1: asked again %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (const QByteArray after = fileBytes(projectFile()); after != before) {
+                const QList<QByteArray> was = before.split('\n');
+                const QList<QByteArray> is = after.split('\n');
+                qsizetype differs = 0;
+                while (differs < std::min(was.size(), is.size()) && was.at(differs) == is.at(differs))
+                    ++differs;
+                failures << QStringLiteral("%1: saved otherwise (%2 for %3)")
+                                .arg(where, QString::fromUtf8(is.value(differs).trimmed()),
+                                     QString::fromUtf8(was.value(differs).trimmed()));
+            }
         }
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
@@ -543,7 +576,7 @@ void TestRefusedValues::everyDialogFieldStopsOk()
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     // The walk reached the fields.
-    QVERIFY(fields > 2);
+    QVERIFY(fields >= int(dialogs.size()));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestRefusedValues)

@@ -108,75 +108,68 @@ QString labelName(const QLabel *label)
     return label->text().remove(u'&').trimmed().remove(QRegularExpression(QStringLiteral(":$")));
 }
 
-// The layout item that holds the widget, directly or in a layout of its own.
-bool layoutHolds(QLayout *layout, const QWidget *widget)
+// The layouts that hold the widget, from the outermost (its parent's) to the one that holds it as
+// an item of its own, each with the index of the item the widget lies in.
+bool holdingLayouts(QLayout *layout, const QWidget *widget, QList<std::pair<QLayout *, int>> &chain)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem *item = layout->itemAt(i);
-        if (item->widget() == widget || (item->layout() && layoutHolds(item->layout(), widget)))
+        chain.append({layout, i});
+        if (item->widget() == widget || (item->layout() && holdingLayouts(item->layout(), widget, chain)))
             return true;
+        chain.removeLast();
     }
     return false;
 }
 
-// The label just before the widget in a row of a box layout ("Width: [field]").
-QString labelBefore(QLayout *layout, const QWidget *widget)
+// A label, or the first label in a box of a label and its buttons.
+const QLabel *labelIn(const QWidget *widget)
 {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (item->layout()) {
-            if (const QString name = labelBefore(item->layout(), widget); !name.isEmpty())
-                return name;
-        } else if (item->widget() == widget) {
-            auto *box = qobject_cast<QBoxLayout *>(layout);
-            QLayoutItem *before = box && i > 0 ? layout->itemAt(i - 1) : nullptr;
-            auto *label = before ? qobject_cast<QLabel *>(before->widget()) : nullptr;
-            return label && box->direction() == QBoxLayout::LeftToRight ? labelName(label) : QString();
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label;
+    return widget ? widget->findChild<QLabel *>() : nullptr;
+}
+
+// The label that names the item of the layout: just before it in a row of a box layout ("Width:
+// [field]"), the form's label of its row, or the nearest label left of it in a grid ("Size:
+// Width: [field]" names it Width).
+QString itemLabel(QLayout *layout, int index)
+{
+    if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        QLayoutItem *before = index > 0 ? box->itemAt(index - 1) : nullptr;
+        const auto *label = before ? qobject_cast<const QLabel *>(before->widget()) : nullptr;
+        return label && box->direction() == QBoxLayout::LeftToRight ? labelName(label) : QString();
+    }
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role = QFormLayout::FieldRole;
+        form->getItemPosition(index, &row, &role);
+        QLayoutItem *label = role == QFormLayout::FieldRole ? form->itemAt(row, QFormLayout::LabelRole) : nullptr;
+        const QLabel *named = label ? labelIn(label->widget()) : nullptr;
+        return named ? labelName(named) : QString();
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        for (int left = column - 1; left >= 0; --left) {
+            QLayoutItem *before = grid->itemAtPosition(row, left);
+            if (const QLabel *label = before ? labelIn(before->widget()) : nullptr)
+                return labelName(label);
         }
     }
     return QString();
 }
 
-// The label left of the widget in the row of a grid or form that holds it, or just before it in
-// its row.
+// The label that names the widget in its row, in the innermost layout that has one.
 QString rowLabel(const QWidget *widget)
 {
     const QWidget *container = widget->parentWidget();
-    QLayout *layout = container ? container->layout() : nullptr;
-    if (!layout)
+    QList<std::pair<QLayout *, int>> chain;
+    if (!container || !container->layout() || !holdingLayouts(container->layout(), widget, chain))
         return QString();
-    if (const QString name = labelBefore(layout, widget); !name.isEmpty())
-        return name;
-    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
-        for (int row = 0; row < form->rowCount(); ++row) {
-            QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
-            QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
-            const bool holds =
-                field && (field->widget() == widget || (field->layout() && layoutHolds(field->layout(), widget)));
-            if (holds && label && qobject_cast<QLabel *>(label->widget()))
-                return labelName(static_cast<QLabel *>(label->widget()));
-        }
-    }
-    auto *grid = qobject_cast<QGridLayout *>(layout);
-    if (!grid)
-        return QString();
-    for (int i = 0; i < grid->count(); ++i) {
-        QLayoutItem *item = grid->itemAt(i);
-        if (item->widget() != widget && !(item->layout() && layoutHolds(item->layout(), widget)))
-            continue;
-        int row = 0, column = 0, rows = 0, columns = 0;
-        grid->getItemPosition(i, &row, &column, &rows, &columns);
-        // The nearest label to the left ("Size:  Width: [field]" names it Width).
-        for (int left = column - 1; left >= 0; --left) {
-            QLayoutItem *before = grid->itemAtPosition(row, left);
-            QWidget *named = before ? before->widget() : nullptr;
-            if (auto *label = qobject_cast<QLabel *>(named))
-                return labelName(label);
-            // A label with buttons beside it, in a box of its own.
-            if (const QLabel *label = named ? named->findChild<QLabel *>() : nullptr)
-                return labelName(label);
-        }
-        return QString();
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        if (const QString name = itemLabel(chain.at(i).first, chain.at(i).second); !name.isEmpty())
+            return name;
     }
     return QString();
 }
