@@ -771,7 +771,12 @@ void TestTypedFields::everySkinFieldKeepsARefusedValue()
         QTest::mouseClick(tree, Qt::LeftButton, {}, row);
         QTRY_COMPARE(editor->model()->activeElement(), element);
     };
-    const auto save = [&] { QTest::keySequence(editor.data(), QKeySequence(QStringLiteral("Ctrl+S"))); };
+    // Ctrl+S once the editor is in front again (a message closed a moment ago).
+    const auto save = [&] {
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QTest::keySequence(editor.data(), QKeySequence(QStringLiteral("Ctrl+S")));
+    };
     QStringList unbound;
     QStringList failures;
     QList<QPointer<QWidget>> done;
@@ -813,11 +818,16 @@ void TestTypedFields::everySkinFieldKeepsARefusedValue()
             if (!line)
                 line = field->findChild<QLineEdit *>();
             QVERIFY(line);
+            if (editor->isWindowModified()) {
+                ModalAnswerer answerer;
+                save();
+                QVERIFY2(!editor->isWindowModified(), qPrintable(where + answerer.texts.join(QLatin1Char('|'))));
+            }
             const QString accepted = line->text();
             const QByteArray before = skinDocument(skinFile);
-            QVERIFY(!editor->isWindowModified());
             typeInto(line, QString(), true);
             QTest::keyClick(line, Qt::Key_Backspace);
+            const QString refusedText = line->text();
             QTest::keyClick(line, Qt::Key_Tab);
             const auto *spin = qobject_cast<const QAbstractSpinBox *>(field.data());
             if (spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()) {
@@ -852,7 +862,7 @@ void TestTypedFields::everySkinFieldKeepsARefusedValue()
             }
             if (skinDocument(skinFile) != before)
                 failures << QStringLiteral("%1: written").arg(where);
-            if (editor->model()->activeElement() != element || !line->isVisible() || !line->text().isEmpty()
+            if (editor->model()->activeElement() != element || !line->isVisible() || line->text() != refusedText
                 || !editor->isWindowModified())
                 failures << QStringLiteral("%1: not shown again (\"%2\")").arg(where, line->text());
             {
