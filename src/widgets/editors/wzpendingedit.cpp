@@ -338,8 +338,9 @@ WzRefusedAnswer askAboutRefusedValue(QWidget *parent, const QString &title, cons
 }
 
 // Gives every dialog a watcher of its own when the focus first enters it, and stops what would
-// accept a dialog (OK, Apply, Yes, the default button, Return) while one of its fields holds a
-// value it does not take: the dialog would close with the value it showed before.
+// accept a dialog (a click, Space or mnemonic on OK, Apply or Yes, Return for such a default
+// button) while one of its fields holds a value it does not take: the dialog would close with the
+// value it showed before.
 class WzDialogFieldsGate : public QObject
 {
 public:
@@ -399,18 +400,19 @@ private:
         edits->focusChanged(now);
     }
 
-    // Whether pressing the button accepts its dialog or applies its values.
+    // Whether pressing the button accepts its dialog or applies its values: a button of the
+    // dialog's button box in the role of OK, Yes or Apply (a push button elsewhere is the default
+    // only while it has the focus, and does something else).
     static bool accepts(const QAbstractButton *button)
     {
         if (!button || !button->isVisible() || !button->isEnabled())
             return false;
-        if (const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget())) {
-            const QDialogButtonBox::ButtonRole role = box->buttonRole(const_cast<QAbstractButton *>(button));
-            return role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole
-                   || role == QDialogButtonBox::ApplyRole;
-        }
-        const auto *push = qobject_cast<const QPushButton *>(button);
-        return push && push->isDefault();
+        const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget());
+        if (!box)
+            return false;
+        const QDialogButtonBox::ButtonRole role = box->buttonRole(const_cast<QAbstractButton *>(button));
+        return role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole
+               || role == QDialogButtonBox::ApplyRole;
     }
 
     // The button the event presses when it accepts the dialog; null for any other event.
