@@ -26,4 +26,5 @@ public:
     }
     bool askRenameVariables(const QString &) override { return false; }
     bool askRemoveLinks(bool) override { return false; }
+    bool askDiscardRefusedValue(const QString &, const QString &) override { return false; }
 };

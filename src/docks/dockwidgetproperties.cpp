@@ -12,6 +12,7 @@
 #include "panels/wzsharpenpanel.h"
 #include "panels/wztransformationpanel.h"
 #include "widgets/controls/wzelidedlabel.h"
+#include "widgets/editors/wzfieldplace.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -111,6 +112,14 @@ DockWidgetProperties::DockWidgetProperties(const WzObjectProjectControllerSPtr &
     }
     setFocusPolicy(Qt::StrongFocus);
     showPanel(PanelProject, true);
+    // A value waiting in a panel the dock does not show brings that panel back.
+    setFieldPlace(this, {{}, [this](QWidget *field, const WzFieldSubject &) {
+                             for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+                                 const PropertiesPanel pp = it.key();
+                                 if (it.value() && it.value()->isAncestorOf(field) && !it.value()->isVisible())
+                                     showPanel(pp, pp != PanelOutput && pp != PanelCapture);
+                             }
+                         }});
 }
 
 DockWidgetProperties::~DockWidgetProperties()

@@ -3,6 +3,7 @@
 #include "panels/wzcommonhspropswidget.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "widgets/controls/wzwidgethelpers.h"
+#include "widgets/editors/wzfieldplace.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzvideoidedit.h"
@@ -19,12 +20,28 @@
 #include <QSpacerItem>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace {
 
 // A new element of the element's own kind holding its current values.
 WzObjectElementHotspotSPtr copyOf(const WzObjectElementHotspotSPtr &element)
 {
     return element->clone().staticCast<WzObjectElementHotspot>();
+}
+
+// The hotspot by its address while the project holds it: one that an undo took out is no
+// subject any longer, and one that a redo put back is the same again.
+WzFieldSubject hotspotSubject(const WzObjectProjectSPtr &project, const WzObjectElementHotspotSPtr &element)
+{
+    const QWeakPointer<WzObjectProject> weakProject = project;
+    const QPointer<WzObjectElement> held = element.data();
+    return {QVariant::fromValue(static_cast<QObject *>(element.data())), [weakProject, held] {
+                const WzObjectProjectSPtr p = weakProject.toStrongRef();
+                return p && held
+                       && std::any_of(p->elements().cbegin(), p->elements().cend(),
+                                      [&held](const WzObjectElementSPtr &e) { return e.data() == held; });
+            }};
 }
 
 } // namespace
@@ -85,6 +102,19 @@ HotspotPropertiesWidget::HotspotPropertiesWidget(const WzObjectProjectController
             &HotspotPropertiesWidget::slotCustomPropertyDefaultValueEdited);
     connect(props, &WzCustomPropsWidgets::signalPropertyDeleted, this,
             &HotspotPropertiesWidget::slotCustomPropertyDeleted);
+    // A value typed for one hotspot stays with it while another one is selected; showing it
+    // selects that hotspot again.
+    setFieldPlace(this,
+                  {[this] { return hotspotSubject(project(), m_element); },
+                   [this](QWidget *, const WzFieldSubject &subject) {
+                       const WzObjectProjectSPtr shown = project();
+                       if (!shown || !subject.lives())
+                           return;
+                       for (const WzObjectElementSPtr &element : shown->elements()) {
+                           if (element.data() == subject.key.value<QObject *>() && shown->activeElement() != element)
+                               shown->setActiveObjectElement(element);
+                       }
+                   }});
 }
 
 HotspotPropertiesWidget::~HotspotPropertiesWidget()

@@ -13,6 +13,7 @@
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/wzenablespinbox.h"
+#include "widgets/editors/wzfieldplace.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/table/assetsedittable.h"
@@ -175,6 +176,19 @@ OutputPropertiesWidget::OutputPropertiesWidget(const WzObjectProjectControllerSP
     buildImage();
     buildAdvanced();
     layout->addStretch();
+    // A value typed for one output stays with it while another one is shown; showing it makes
+    // that output the active one again.
+    setFieldPlace(this, {[this] {
+                             const QPointer<RtvConfigObjectOutputItem> output = m_currentOutput;
+                             return WzFieldSubject{QVariant::fromValue(static_cast<QObject *>(output.data())),
+                                                   [output] { return !output.isNull(); }};
+                         },
+                         [this](QWidget *, const WzFieldSubject &subject) {
+                             const WzObjectProjectSPtr p = project();
+                             auto *output = qobject_cast<RtvConfigObjectOutputItem *>(subject.key.value<QObject *>());
+                             if (p && output && subject.lives() && output != m_currentOutput)
+                                 p->setActiveOutput(output, true);
+                         }});
 }
 
 OutputPropertiesWidget::~OutputPropertiesWidget()

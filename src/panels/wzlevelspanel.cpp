@@ -157,6 +157,8 @@ LevelsPropertiesWidget::LevelsPropertiesWidget(const WzObjectProjectControllerSP
     m_black->setAccessibleName(tr("Black point"));
     m_gamma->setAccessibleName(tr("Gamma"));
     m_white->setAccessibleName(tr("White point"));
+    m_temperature->setAccessibleName(tr("Temperature"));
+    m_tint->setAccessibleName(tr("Tint"));
     m_histogram->setObjectName(QStringLiteral("histogram"));
     connect(m_enable, &QCheckBox::stateChanged, this, qOverload<>(&LevelsPropertiesWidget::slotPropertyEdited));
     for (QLineEdit *edit : {m_black, m_gamma, m_white})

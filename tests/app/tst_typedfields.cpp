@@ -41,6 +41,7 @@
 #include "support/modalanswerer.h"
 #include "support/ziptesting.h"
 #include "widgets/controls/wzcollapseheader.h"
+#include "widgets/editors/wzenablespinbox.h"
 #include "widgets/fields/wzvideoidedit.h"
 #include "widgets/skin/skincombobox.h"
 #include "widgets/table/wzedittable.h"
@@ -50,6 +51,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QLocale>
@@ -385,6 +387,7 @@ private slots:
     void refusedValueIsNeverSaved();
     void everyTextFieldIsSaved();
     void everySkinEditorFieldIsSaved();
+    void everySkinFieldKeepsARefusedValue();
 
 private:
     // A saved project of a row of photographs with a point hotspot and a Web output, in an
@@ -397,6 +400,8 @@ private:
         return qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
     }
     QString projectFile() const { return m_dir->filePath(QStringLiteral("object.rtvx")); }
+    // The skin editor that Edit Skin of the Web output opens on the skin file.
+    QPointer<DialogSkin2> editSkin(const QString &skinFile);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     RecordingHost *m_host = nullptr;
@@ -588,15 +593,16 @@ void TestTypedFields::refusedValueIsNeverSaved()
     QVERIFY(m_window->isWindowModified());
     m_host->warnings.clear();
     {
-        ModalAnswerer answerer(QMessageBox::Save);
+        // Correct: the value is kept to be corrected.
+        ModalAnswerer answerer(QMessageBox::Ok);
         QWidget *focused = QApplication::focusWidget();
         QTest::keySequence(focused ? focused : m_window.data(), QKeySequence(key));
-        // No question either: the value stops everything first.
-        QCOMPARE(answerer.texts, QStringList());
+        // The value stops everything first: no question about saving, only the one about it.
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().contains(QStringLiteral("from 0")), qPrintable(answerer.texts.first()));
+        QVERIFY2(answerer.texts.first().contains(told), qPrintable(answerer.texts.first()));
     }
-    QCOMPARE(m_host->warnings.size(), 1);
-    QVERIFY2(m_host->warnings.first().contains(QStringLiteral("from 0")), qPrintable(m_host->warnings.first()));
-    QVERIFY2(m_host->warnings.first().contains(told), qPrintable(m_host->warnings.first()));
+    QCOMPARE(m_host->warnings, QStringList());
     QVERIFY(m_window && m_window->isVisible());
     QVERIFY(m_window->isWindowModified());
     QCOMPARE(fileBytes(projectFile()), before);
@@ -616,7 +622,7 @@ void TestTypedFields::everyTextFieldIsSaved()
     FieldWalk walk;
     walk.saved = [this] { return fileBytes(projectFile()) + fileBytes(QSettings().fileName()); };
     walk.modified = [this] { return m_window->isWindowModified(); };
-    walk.messages = [this] { return int(m_host->warnings.size()); };
+    walk.messages = [this, &answerer] { return int(m_host->warnings.size() + answerer.texts.size()); };
     walk.afterTyping = [](QWidget *panel) {
         // New project dimensions wait for the panel's "Update", which tells so beside them.
         for (QPushButton *button : panel->findChildren<QPushButton *>()) {
@@ -647,20 +653,20 @@ void TestTypedFields::everyTextFieldIsSaved()
 // tree, every field of the panel for every element and for the skin, every cell of its tables,
 // typed into, then Ctrl+S; the skin file holds what was typed. A value a field does not take is
 // not saved, and told.
-void TestTypedFields::everySkinEditorFieldIsSaved()
+QPointer<DialogSkin2> TestTypedFields::editSkin(const QString &skinFile)
 {
-    const QString skinFile = m_dir->filePath(QStringLiteral("walk.wzsk"));
-    writeSkinOfEveryKind(skinFile);
     auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
-    QVERIFY(outputs);
+    if (!outputs)
+        return nullptr;
     outputs->show();
     SkinComboBox *skins = nullptr;
     for (QComboBox *combo : outputs->findChildren<QComboBox *>()) {
         if (auto *found = dynamic_cast<SkinComboBox *>(combo))
             skins = found;
     }
-    QVERIFY(skins && skins->lineEdit());
-    skins->lineEdit()->setText(QStringLiteral("$d/walk.wzsk"));
+    if (!skins || !skins->lineEdit())
+        return nullptr;
+    skins->lineEdit()->setText(QStringLiteral("$d/") + QFileInfo(skinFile).fileName());
     QTest::keyClick(skins->lineEdit(), Qt::Key_Return);
     QPointer<DialogSkin2> editor;
     for (QPushButton *button : outputs->findChildren<QPushButton *>()) {
@@ -671,6 +677,14 @@ void TestTypedFields::everySkinEditorFieldIsSaved()
         if (auto *found = qobject_cast<DialogSkin2 *>(window); found && found->isVisible())
             editor = found;
     }
+    return editor;
+}
+
+void TestTypedFields::everySkinEditorFieldIsSaved()
+{
+    const QString skinFile = m_dir->filePath(QStringLiteral("walk.wzsk"));
+    writeSkinOfEveryKind(skinFile);
+    QPointer<DialogSkin2> editor = editSkin(skinFile);
     QVERIFY(editor);
     QCOMPARE(editor->fileName(), skinFile);
     const auto cleanup = qScopeGuard([&editor] {
@@ -725,6 +739,152 @@ void TestTypedFields::everySkinEditorFieldIsSaved()
     QVERIFY(walk.fields() > 50);
     QVERIFY(walk.refusals > 0);
     QVERIFY(walk.tableCells > 3);
+}
+
+// The skin editor's panel on a skin of one element of every kind: each field of the panel's own
+// tables (the fields bound to a property of the elements, the skin or a sound) that takes only
+// some values, emptied and left; then the editor's own refills (another field of the element
+// typed, which fills every field again, undo and redo of that, another element selected).
+// Ctrl+S writes nothing, asks naming the field, and shows the field again for its element with
+// the emptied text; Discard saves with the element's value as before: the skin after an undo of
+// the other edit is the skin before. A field that takes only some values and is in none of the
+// panel's tables fails.
+void TestTypedFields::everySkinFieldKeepsARefusedValue()
+{
+    const QString skinFile = m_dir->filePath(QStringLiteral("refused.wzsk"));
+    writeSkinOfEveryKind(skinFile);
+    QPointer<DialogSkin2> editor = editSkin(skinFile);
+    QVERIFY(editor);
+    const auto cleanup = qScopeGuard([&editor] {
+        if (editor)
+            editor->closeAnswered();
+    });
+    auto *tree = editor->findChild<SkinTree *>();
+    auto *panel = editor->findChild<SkinProperties *>();
+    QVERIFY(tree && panel);
+    const QList<QWidget *> bound = panel->boundFields();
+    const QList<SkinElementSPtr> elements = editor->model()->root()->children;
+    const auto select = [&](const SkinElementSPtr &element) {
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        const QPoint row(tree->iconSize + 20 + 26 + 5, tree->rowCenter(element));
+        QTest::mouseClick(tree, Qt::LeftButton, {}, row);
+        QTRY_COMPARE(editor->model()->activeElement(), element);
+    };
+    // Ctrl+S once the editor is in front again (a message closed a moment ago).
+    const auto save = [&] {
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QTest::keySequence(editor.data(), QKeySequence(QStringLiteral("Ctrl+S")));
+    };
+    QStringList unbound;
+    QStringList failures;
+    QList<QPointer<QWidget>> done;
+    int fields = 0;
+    for (qsizetype e = 0; e < elements.size(); ++e) {
+        const SkinElementSPtr element = elements.at(e);
+        const SkinElementSPtr other = elements.at((e + 1) % elements.size());
+        select(element);
+        for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>()) {
+            if (header->isVisible())
+                header->setOpen(true, true);
+        }
+        QCoreApplication::processEvents();
+        QList<QPointer<QWidget>> refusing;
+        for (QAbstractSpinBox *spin : panel->findChildren<QAbstractSpinBox *>()) {
+            if (FieldWalk::shown(spin) && !spin->isReadOnly() && !spin->inherits("EditTableSpinBox")
+                && !spin->inherits("EditTableDoubleSpinBox"))
+                refusing << spin;
+        }
+        for (QLineEdit *line : panel->findChildren<QLineEdit *>()) {
+            if (line->validator() && FieldWalk::shown(line) && !line->isReadOnly()
+                && !qobject_cast<QAbstractSpinBox *>(line->parentWidget()))
+                refusing << line;
+        }
+        for (const QPointer<QWidget> &field : std::as_const(refusing)) {
+            if (!field || done.contains(field))
+                continue;
+            done << field;
+            const QString where =
+                QStringLiteral("%1 %2 %3")
+                    .arg(element->id(), QLatin1String(field->metaObject()->className()), field->objectName());
+            if (!bound.contains(field.data())) {
+                unbound << where;
+                continue;
+            }
+            select(element);
+            QTRY_VERIFY(field->isVisible());
+            auto *line = qobject_cast<QLineEdit *>(field.data());
+            if (!line)
+                line = field->findChild<QLineEdit *>();
+            QVERIFY(line);
+            if (editor->isWindowModified()) {
+                ModalAnswerer answerer;
+                save();
+                QVERIFY2(!editor->isWindowModified(), qPrintable(where + answerer.texts.join(QLatin1Char('|'))));
+            }
+            const QString accepted = line->text();
+            const QByteArray before = skinDocument(skinFile);
+            typeInto(line, QString(), true);
+            QTest::keyClick(line, Qt::Key_Backspace);
+            const QString refusedText = line->text();
+            QTest::keyClick(line, Qt::Key_Tab);
+            const auto *spin = qobject_cast<const QAbstractSpinBox *>(field.data());
+            if (spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()) {
+                typeInto(line, accepted, true);
+                QTest::keyClick(line, Qt::Key_Tab);
+                if (editor->isWindowModified())
+                    save();
+                continue;
+            }
+            ++fields;
+            // Another field of the element, which fills the panel again; its undo and redo;
+            // another element.
+            QDoubleSpinBox *placed = field == panel->position.x ? panel->position.y : panel->position.x;
+            const int undoIndex = editor->undoStack()->index();
+            if (FieldWalk::shown(placed)) {
+                QLineEdit *placeLine = placed->findChild<QLineEdit *>();
+                typeInto(placeLine, QStringLiteral("17"), true);
+                QTest::keyClick(placeLine, Qt::Key_Tab);
+            }
+            const bool edited = editor->undoStack()->index() > undoIndex;
+            if (edited) {
+                editor->undoStack()->undo();
+                editor->undoStack()->redo();
+            }
+            select(other);
+            QCoreApplication::processEvents();
+            {
+                ModalAnswerer answerer(QMessageBox::Ok);
+                save();
+                if (answerer.texts.size() != 1 || !answerer.texts.first().startsWith(QStringLiteral("The field \"")))
+                    failures << QStringLiteral("%1: told %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (skinDocument(skinFile) != before)
+                failures << QStringLiteral("%1: written").arg(where);
+            if (editor->model()->activeElement() != element || !line->isVisible() || line->text() != refusedText
+                || !editor->isWindowModified())
+                failures << QStringLiteral("%1: not shown again (\"%2\")").arg(where, line->text());
+            {
+                ModalAnswerer answerer(QMessageBox::Discard);
+                save();
+                if (answerer.texts.size() != 1)
+                    failures << QStringLiteral("%1: Discard told %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (editor->isWindowModified() || line->text() != accepted)
+                failures << QStringLiteral("%1: after Discard \"%2\" for \"%3\"").arg(where, line->text(), accepted);
+            if (edited) {
+                editor->undoStack()->undo();
+                save();
+            }
+            if (skinDocument(skinFile) != before)
+                failures << QStringLiteral("%1: saved otherwise").arg(where);
+        }
+    }
+    QVERIFY2(unbound.isEmpty(), qPrintable(unbound.join(QLatin1Char('\n'))));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    // The walk reached the fields.
+    QVERIFY(fields > 10);
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestTypedFields)

@@ -41,6 +41,7 @@ private slots:
     void publishDialogFollowsAccounts();
     void folderField_data();
     void folderField();
+    void uploadStopsAtAFolderNameTheServiceRefuses();
     void shareDialogQrCodeDecodes_data();
     void shareDialogQrCodeDecodes();
     void shareDialogEmbedCodeHoldsOnlyTheAddress_data();
@@ -207,6 +208,47 @@ void TestCloudWidgets::folderField()
     QCOMPARE(dialog.folderField()->placeholderText(), QStringLiteral("auto"));
     QTest::keyClicks(dialog.folderField(), typed);
     QCOMPARE(dialog.folderName(), kept);
+}
+
+// A folder name shorter than the service takes ("ab"), then Upload: the dialog stays and asks
+// about the field; a name it takes uploads, and an empty field still lets the service choose.
+void TestCloudWidgets::uploadStopsAtAFolderNameTheServiceRefuses()
+{
+    CloudFixture cloud;
+    QVERIFY(cloud.signIn());
+    NimbraApi *api = NimbraCloud::instance()->api();
+    QVERIFY(await(api->requestAccountList()));
+    api->setCurrentAccount(api->accounts().first());
+    for (const QString &typed : {QStringLiteral("ab"), QString()}) {
+        WzPublishDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::mouseClick(dialog.termsBox(), Qt::LeftButton, {}, QPoint(4, dialog.termsBox()->height() / 2));
+        QTRY_VERIFY(dialog.uploadButton()->isEnabled());
+        QTest::mouseClick(dialog.folderField(), Qt::LeftButton);
+        QTRY_VERIFY(dialog.folderField()->hasFocus());
+        QTest::keyClicks(dialog.folderField(), typed);
+        if (typed.isEmpty()) {
+            QTest::mouseClick(dialog.uploadButton(), Qt::LeftButton);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.folderName(), QString());
+            continue;
+        }
+        {
+            ModalAnswerer answerer(QMessageBox::Ok);
+            QTest::mouseClick(dialog.uploadButton(), Qt::LeftButton);
+            QCOMPARE(answerer.texts.size(), 1);
+            QVERIFY2(
+                answerer.texts.first().startsWith(QStringLiteral("\"ab\" is not a value the field \"Folder\" takes.")),
+                qPrintable(answerer.texts.first()));
+        }
+        QVERIFY(dialog.isVisible());
+        QTRY_VERIFY(dialog.folderField()->hasFocus());
+        QTest::keyClicks(dialog.folderField(), QStringLiteral("c"));
+        QTest::mouseClick(dialog.uploadButton(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.folderName(), QStringLiteral("abc"));
+    }
 }
 
 void TestCloudWidgets::shareDialogQrCodeDecodes_data()

@@ -11,6 +11,7 @@
 #include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/logic/placeholdersmenu.h"
 #include "support/hostiletext.h"
+#include "support/modalanswerer.h"
 #include "support/skineditortesting.h"
 #include "widgets/editors/defaultvaluespinbox.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +354,38 @@ private slots:
         QVERIFY(!element->logicBlock(SkinLogicAlpha));
         f.stack.undo();
         QVERIFY(element->logicBlock(SkinLogicAlpha));
+    }
+
+    // The transition's Duration emptied, then OK: no block comes of the duration shown before
+    // without the user's word. Correct keeps the dialog; Discard takes the duration it had.
+    void anEmptiedDurationStopsOk()
+    {
+        for (const bool discard : {false, true}) {
+            PositionFixture p;
+            LogicEditor editor(p.f.model, p.element, nullptr, SkinLogicPosition, false);
+            QSignalSpy modified(&editor, &LogicEditor::signalModifyLogicBlock);
+            editor.transitionEnabledBox()->setChecked(true);
+            editor.durationBox()->setValue(2.5);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            QLineEdit *line = editor.durationBox()->findChild<QLineEdit *>();
+            QTest::mouseClick(line, Qt::LeftButton);
+            QTRY_VERIFY(editor.durationBox()->hasFocus());
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(line, Qt::Key_Backspace);
+            QPushButton *ok = editor.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            {
+                ModalAnswerer answerer(discard ? QMessageBox::Discard : QMessageBox::Ok);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                QCOMPARE(answerer.texts.size(), 1);
+                QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The field \"Duration\" is empty.")),
+                         qPrintable(answerer.texts.first()));
+            }
+            QCOMPARE(modified.count(), discard ? 1 : 0);
+            QCOMPARE(editor.isVisible(), !discard);
+            if (discard)
+                QCOMPARE(editor.editedBlock()->transitionTime, 2500);
+        }
     }
 
     void transitionGroup()

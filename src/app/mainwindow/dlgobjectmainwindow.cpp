@@ -38,8 +38,8 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
     // Text typed into a panel is part of the project before the undo stack holds it.
     m_pendingEdits = new WzPendingEdits(this);
     connect(m_pendingEdits, &WzPendingEdits::pendingChanged, this, &DlgObjectMainWindow::updateModifiedMarker);
-    m_pendingEdits->setReporter(
-        [](const QString &title, const QString &text) { WzProjectHost::instance()->warning(title, text); });
+    connect(m_pendingEdits, &WzPendingEdits::discarded, this,
+            [this](const QString &note) { statusBar()->showMessage(note); });
     m_controller->setPendingEditsCommit([this] { return m_pendingEdits->commit(); });
     connect(m_controller.get(), &WzObjectProjectController::signalOpenProperties, this,
             &DlgObjectMainWindow::openProperties);

@@ -568,6 +568,8 @@ void DlgObjectMainWindow::projectFileChangedOnDisk(const QString &path)
 void DlgObjectMainWindow::projectChanged()
 {
     m_controller->clearUndoStack();
+    // Values the fields did not take were typed for the project the user gave up.
+    m_pendingEdits->discardAll();
     // What the status bar said (an output created) was of the project that was open before.
     statusBar()->clearMessage();
     // A loaded project may take another input type than the one before.

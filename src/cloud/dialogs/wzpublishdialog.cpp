@@ -68,8 +68,9 @@ WzPublishDialog::WzPublishDialog(QWidget *parent)
     auto *grid = new QGridLayout;
     m_folder = new QLineEdit;
     m_folder->setPlaceholderText(QStringLiteral("auto"));
+    // Empty: a folder the service names ("auto"); a name it would refuse stops Upload.
     m_folder->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[a-z0-9-_]{3,31}")), m_folder));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(?:[a-z0-9-_]{3,31})?")), m_folder));
     m_storage = new CloudStorageProgress(false);
     grid->addWidget(new QLabel(tr("Folder:")), 0, 0);
     grid->addWidget(m_folder, 0, 1);

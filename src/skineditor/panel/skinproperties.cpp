@@ -28,6 +28,7 @@
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzwarningicon.h"
+#include "widgets/editors/wzfieldplace.h"
 #include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
@@ -274,6 +275,102 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
     m_lottiePreview = new SkinLottiePreview(this);
     connect(m_lottiePreview, &SkinLottiePreview::rendered, this, [this] { lottieStatusChanged(true); });
     connect(m_lottiePreview, &SkinLottiePreview::failed, this, [this] { lottieStatusChanged(false); });
+    // A value typed for some elements stays theirs while others are selected; showing it selects
+    // them again.
+    setFieldPlace(this, {[this] { return shownSubject(); },
+                         [this](QWidget *, const WzFieldSubject &subject) { showSubject(subject); }});
+}
+
+namespace {
+
+// Whether the element is part of the skin's tree (an undo may hold one it took out).
+bool inSkinTree(const SkinModel2 &model, const SkinElementSPtr &element)
+{
+    for (SkinElementSPtr at = element; at; at = at->parent()) {
+        if (at == model.root())
+            return true;
+        const SkinElementSPtr parent = at->parent();
+        if (!parent || !parent->children.contains(at))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<QWidget *> SkinProperties::boundFields() const
+{
+    QList<QWidget *> fields;
+    const auto add = [&fields](const QObject *bound) {
+        if (auto *widget = qobject_cast<QWidget *>(const_cast<QObject *>(bound)))
+            fields << widget;
+    };
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        add(it.key());
+    for (auto it = m_canvasFields.cbegin(); it != m_canvasFields.cend(); ++it)
+        add(it.key());
+    for (auto it = m_soundFields.cbegin(); it != m_soundFields.cend(); ++it)
+        add(it.key());
+    return fields;
+}
+
+WzFieldSubject SkinProperties::shownSubject() const
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model)
+        return {};
+    // The elements shown, else the sound, else the skin itself.
+    const QList<SkinElementSPtr> elements = editedElements(*model);
+    QVariantList key;
+    QList<QWeakPointer<SkinElement>> held;
+    for (const SkinElementSPtr &element : elements) {
+        key << QVariant::fromValue(quintptr(element.data()));
+        held << element;
+    }
+    if (elements.isEmpty() && model->selectedSound())
+        key << QStringLiteral("sound") << QVariant::fromValue(quintptr(model->selectedSound().data()));
+    const QWeakPointer<SkinModel2> weakModel = model;
+    const QWeakPointer<SkinSound> sound = model->selectedSound();
+    const bool soundShown = elements.isEmpty() && sound;
+    return {key, [weakModel, held, sound, soundShown] {
+                const SkinModel2SPtr m = weakModel.toStrongRef();
+                if (!m || (soundShown && !sound))
+                    return false;
+                return std::all_of(held.cbegin(), held.cend(), [&m](const QWeakPointer<SkinElement> &element) {
+                    return inSkinTree(*m, element.toStrongRef());
+                });
+            }};
+}
+
+void SkinProperties::showSubject(const WzFieldSubject &subject)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model || !subject.lives() || shownSubject() == subject)
+        return;
+    // The elements by their addresses, which the subject holds while they live in the skin.
+    QList<SkinElementSPtr> elements;
+    const std::function<void(const SkinElementSPtr &)> collect = [&](const SkinElementSPtr &element) {
+        if (subject.key.toList().contains(QVariant::fromValue(quintptr(element.data()))))
+            elements << element;
+        for (const SkinElementSPtr &child : element->children)
+            collect(child);
+    };
+    for (const SkinElementSPtr &child : model->root()->children)
+        collect(child);
+    model->deselectAll();
+    SkinSoundSPtr shownSound;
+    if (elements.isEmpty() && subject.key.toList().value(0) == QStringLiteral("sound")) {
+        for (const SkinSoundSPtr &sound : std::as_const(model->sounds)) {
+            if (QVariant::fromValue(quintptr(sound.data())) == subject.key.toList().value(1))
+                shownSound = sound;
+        }
+    }
+    model->setSelectedSound(shownSound);
+    for (const SkinElementSPtr &element : std::as_const(elements))
+        model->selectElement(element);
+    model->setActiveElement(elements.value(0));
+    if (const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef())
+        emit controller->signalSelectionChanged();
 }
 
 SkinProperties::~SkinProperties()

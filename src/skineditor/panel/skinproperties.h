@@ -71,6 +71,7 @@ class SplitValuesWidget;
 class VariablesTable;
 class ModifiersTable;
 class WzWarningIcon;
+struct WzFieldSubject;
 
 // The layout of the sections' grids, the same in every section.
 namespace SkinPropertyLayout {
@@ -476,6 +477,10 @@ public:
     QString normalImageName, overImageName, activeImageName;
     QPointer<QPushButton> pickRequester;
 
+    // The widgets bound to a property of the elements, of the skin or of a sound: every field the
+    // panel fills from the model and commits.
+    QList<QWidget *> boundFields() const;
+
 protected:
     // Binds a widget to a property: filled by every refill, committed by the signal the
     // caller connects to slotPropertyModified.
@@ -569,6 +574,10 @@ private:
     ImageRow createImageRow(QGridLayout *grid, int row, const QString &label, ImageState state, bool svg);
 
     void showOnlyPane(bool actions);
+    // What the panel's fields show (the edited elements, the selected sound or the skin), and
+    // showing that again.
+    WzFieldSubject shownSubject() const;
+    void showSubject(const WzFieldSubject &subject);
     // Units and decimals of the position fields, set before their values.
     void preparePositionFields(const QList<SkinElementSPtr> &elements);
     using UnitEdits = QList<std::pair<SkinElementSPtr, PropertiesElements>>;

@@ -720,6 +720,11 @@ void DialogSkin2::connectViews()
     connect(m_files, &SkinEditorFiles::documentReplaced, this, [this] {
         if (!outputName().isEmpty() && m_files->fileName() != m_outputSkinFile)
             setOutputName(QString());
+        // Values the fields did not take were typed for the skin the user gave up.
+        for (const QPointer<WzPendingEdits> &typing : std::as_const(m_typing)) {
+            if (typing)
+                typing->discardAll();
+        }
     });
     connect(m_files, &SkinEditorFiles::savedAs, this, &WzSkinEditorWindow::skinSavedAs);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
@@ -864,8 +869,8 @@ bool DialogSkin2::maybeSaveSkin()
 void DialogSkin2::watchTyping(QWidget *window)
 {
     auto *typing = new WzPendingEdits(window);
-    typing->setReporter([this](const QString &title, const QString &text) {
-        m_prompts->message(Skin::MessageKind::Warning, title, text);
+    typing->setAsker([this](const QString &title, const QString &text) {
+        return m_prompts->askDiscardRefusedValue(title, text) ? WzRefusedAnswer::Discard : WzRefusedAnswer::Correct;
     });
     connect(typing, &WzPendingEdits::pendingChanged, this, &DialogSkin2::setSkinEditorTitle);
     m_typing.append(typing);

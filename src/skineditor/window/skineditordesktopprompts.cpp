@@ -1,6 +1,7 @@
 #include "skineditor/window/skineditordesktopprompts.h"
 
 #include "project/wzprojecthost.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzfilepaths.h"
 #include "widgets/wzmessagebox.h"
 
@@ -136,4 +137,9 @@ bool SkinEditorDesktopPrompts::askRenameVariables(const QString &collisions)
     box.addButton(QStringLiteral("Use skin variable(s)"), QMessageBox::NoRole);
     box.exec();
     return box.clickedButton() == rename;
+}
+
+bool SkinEditorDesktopPrompts::askDiscardRefusedValue(const QString &title, const QString &text)
+{
+    return askAboutRefusedValue(m_window, title, text) == WzRefusedAnswer::Discard;
 }

@@ -25,6 +25,7 @@ public:
     void message(Skin::MessageKind kind, const QString &title, const QString &text) override;
     bool askRenameVariables(const QString &collisions) override;
     bool askRemoveLinks(bool selection) override;
+    bool askDiscardRefusedValue(const QString &title, const QString &text) override;
 
 private:
     QWidget *m_window;

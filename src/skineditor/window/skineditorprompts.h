@@ -42,6 +42,9 @@ public:
     // (collisions: one name a line); true for "Rename variable(s)", false for "Use skin
     // variable(s)" and for closing the box.
     virtual bool askRenameVariables(const QString &collisions) = 0;
+    // A value a field did not take (title, text saying which and why): true to discard it, false
+    // to correct it.
+    virtual bool askDiscardRefusedValue(const QString &title, const QString &text) = 0;
     // "Remove External Links": whether to remove the links to external image files of the
     // selected elements (selection) or of all elements; true for Yes.
     virtual bool askRemoveLinks(bool selection) = 0;

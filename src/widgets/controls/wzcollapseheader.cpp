@@ -3,6 +3,7 @@
 #include "image/widgets/wzhidpipixmap.h"
 #include "widgets/controls/wzdarktheme.h"
 #include "widgets/controls/wzrichtextguard.h"
+#include "widgets/editors/wzfieldplace.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -39,6 +40,17 @@ WzCollapseHeader::WzCollapseHeader(const QString &title, QWidget *content, QWidg
     setAutoFillBackground(true);
     if (darkTheme)
         setBackgroundRole(QPalette::Base);
+    // A value waiting in a closed section opens it, as a click on the header does.
+    if (content)
+        setFieldPlace(content, {{}, [this](QWidget *, const WzFieldSubject &) {
+                                    if (open && this->content && this->content->isVisible())
+                                        return;
+                                    open = true;
+                                    showContent();
+                                    updateFrameStyle();
+                                    update();
+                                    emit toggled(true);
+                                }});
 }
 
 void WzCollapseHeader::updateFrameStyle()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/editors/wzfieldplace.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -34,18 +37,28 @@ void noteRefusedEdit();
 // Why the text in the field is no value it takes, for the user; empty when it takes it.
 QString typedTextRefusal(QWidget *field);
 
+// What the user answered about a value a field did not take.
+enum class WzRefusedAnswer {
+    // Keep it and correct it: whatever was asked for stops.
+    Correct,
+    // Put back the field's last accepted value: whatever was asked for goes on.
+    Discard,
+};
+
 // The text being typed in one window, its floating docks included: the window counts it as an
 // unsaved change, and its saves, closes, exports and previews hand it over first (the keys that
-// run them leave the focus where it is). A value a field did not take when the focus left it
-// stays pending too, shown in its field, until the user corrects it or the field shows a value
-// again: saves and closes stop at it and say which field holds what. A window has at most one;
-// a dialog inside the window that has none of its own is not watched.
+// run them leave the focus where it is). A value a field did not take stays the user's until the
+// user corrects or discards it: shown in its field (whatever the program puts into the field
+// meanwhile, for the thing the field showed it for), counted as an unsaved change, and named.
+// Saves and closes stop at it, bring its field into view (its panel, section, dock, the element
+// it belongs to) and ask whether to correct or discard it. A window has at most one; every
+// dialog gets one of its own, whose OK (or Apply, or Return) stops the same way.
 class WzPendingEdits : public QObject
 {
     Q_OBJECT
 public:
-    // How the watcher tells the user of a value the field does not take (title, text).
-    using Reporter = std::function<void(const QString &title, const QString &text)>;
+    // How the watcher asks about a value its field did not take (title, text).
+    using Asker = std::function<WzRefusedAnswer(const QString &title, const QString &text)>;
 
     explicit WzPendingEdits(QWidget *window);
 
@@ -53,44 +66,80 @@ public:
     static WzPendingEdits *of(const QWidget *widget);
 
     // Whether the field being edited holds typed text it has not handed over yet, or a field
-    // left holds a value it did not take.
+    // holds a value it did not take.
     bool hasPendingEdit() const { return m_pending || !m_refused.isEmpty(); }
-    // Hands that text over, as leaving the field would. False when the value was not taken:
-    // the user has been told, the field keeps the text and the focus, and the caller stops.
+    // Whether a field holds a value it does not take, the one being edited included.
+    bool holdsRefusedValue() const;
+    // Hands that text over, as leaving the field would, and asks about each value a field did
+    // not take. False when the user keeps one to correct: the field is in front with the cursor
+    // in it, and the caller stops.
     bool commit();
+    // Forgets the values fields did not take: the document they were typed for is given up
+    // (closed without saving, replaced by another).
+    void discardAll();
     // A message box over the window unless set.
-    void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+    void setAsker(Asker asker) { m_asker = std::move(asker); }
 
 signals:
     void pendingChanged(bool pending);
+    // A value was discarded at the user's word; the text says which and what the field shows.
+    void discarded(const QString &note);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    // After the program filled a field that holds a refused value, once it is done filling.
+    void showRefusedLater();
+
 private:
-    // A field the focus left holding a text it does not take, and that text.
+    friend class WzDialogFieldsGate;
+
+    // A value a field did not take when the focus left it: the text typed, the text the field
+    // showed for its subject before (put back on Discard), and what the places of the field
+    // showed then.
     struct Refused
     {
+        quint64 id = 0;
         QPointer<QWidget> field;
         QString text;
+        QString accepted;
+        QString name;
+        WzFieldSubjects subjects;
     };
 
     void focusChanged(QWidget *now);
     void watch(QWidget *field);
     void setPending(bool pending);
-    // Forgets the refused values that their fields no longer show.
-    void dropCorrected();
-    void report(const QString &text);
-    // Tells of the field's value and puts the cursor in it; false.
-    bool stopAt(QWidget *field);
+    // Whether the field shows the subject the value was typed for.
+    static bool showsSubject(const Refused &refused);
+    // The refused values whose fields the program filled meanwhile show the typed text again.
+    void showRefused();
+    void keepRefused(QWidget *field, const QString &text);
+    // Brings the value's field into view and asks about it; false when the user corrects it.
+    bool settle(qsizetype index);
+    // Asks about the text in the field being edited; false when the user corrects it.
+    bool settleTyped();
+    WzRefusedAnswer ask(const QString &text);
+    // Puts the cursor into the field, in front.
+    void focusField(QWidget *field);
 
     QPointer<QWidget> m_field;
+    // The text the field being edited showed when the focus came.
+    QString m_fieldAccepted;
     QList<QMetaObject::Connection> m_fieldConnections;
     bool m_pending = false;
     QList<Refused> m_refused;
     bool m_shownPending = false;
-    Reporter m_reporter;
+    bool m_showQueued = false;
+    quint64 m_lastId = 0;
+    // A dialog's own watcher, made for it: its values go when the dialog closes.
+    bool m_ofDialog = false;
+    Asker m_asker;
 };
+
+// The message box that asks about a value a field did not take, with Correct and Discard.
+WzRefusedAnswer askAboutRefusedValue(QWidget *parent, const QString &title, const QString &text);
 
 // Commits the text typed in the window of widget, when that window is watched; false when a
 // value was not taken (see WzPendingEdits::commit).

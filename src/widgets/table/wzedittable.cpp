@@ -2,6 +2,7 @@
 
 #include "image/wzimageutils.h"
 #include "widgets/controls/wzrichtextguard.h"
+#include "widgets/editors/wzfieldplace.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -61,6 +62,22 @@ WzEditTable::WzEditTable(QWidget *parent)
     connect(this, &QWidget::customContextMenuRequested, this, &WzEditTable::showContextMenu);
     m_scrollTimer.setInterval(100);
     connect(&m_scrollTimer, &QTimer::timeout, this, &WzEditTable::scrollParent);
+    // A value a cell's editor did not take belongs to that cell; showing it opens the editor there
+    // again.
+    const QPointer<WzEditTable> table = this;
+    setFieldPlace(this, {[table] {
+                             const QPoint cell = table ? table->m_clickedCell : QPoint(-1, -1);
+                             return WzFieldSubject{QVariant(cell), [table, cell] {
+                                                       return table && cell.x() >= 0 && cell.x() < table->rowCount;
+                                                   }};
+                         },
+                         [table](QWidget *field, const WzFieldSubject &subject) {
+                             const QPoint cell = subject.key.toPoint();
+                             if (!table || !subject.lives() || (field->isVisible() && table->m_clickedCell == cell))
+                                 return;
+                             table->m_clickedCell = cell;
+                             table->cellClicked(cell.x(), cell.y());
+                         }});
 }
 
 WzEditTable::~WzEditTable() = default;
@@ -234,10 +251,12 @@ void WzEditTable::mousePressEvent(QMouseEvent *event)
     QString toolTip;
     const QPixmap *pixmap = cellPixmap(row, column, placement, toolTip);
     const int left = columnStart(column) + cellPixmapOffset(row, column);
-    if (pixmap && x > left && x < left + logicalWidth(pixmap))
+    if (pixmap && x > left && x < left + logicalWidth(pixmap)) {
         cellPixmapClicked(row, column);
-    else
+    } else {
+        m_clickedCell = {row, column};
         cellClicked(row, column);
+    }
 }
 
 void WzEditTable::mouseMoveEvent(QMouseEvent *event)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMenu>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
@@ -147,6 +148,8 @@ private:
 
     bool m_menuOpen = false;
     QList<int> m_columnNeeds;
+    // The cell last clicked for editing (row, column): what the cell editors show.
+    QPoint m_clickedCell{-1, -1};
 
     QPointer<QWidget> m_scrollTarget;
     QTimer m_scrollTimer;

@@ -9,6 +9,7 @@
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/skinactioncatalogue.h"
+#include "support/modalanswerer.h"
 #include "support/projecttestsupport.h"
 #include "support/skineditortesting.h"
 #include "translations/widgets/wzlanguageselector.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,8 @@ private slots:
     void initTestCase() { setUpProjectTables(&m_projectWarnings); }
 
     void everyOfferedTypeRoundTrips();
+    void anEmptiedSpeedStopsOk_data();
+    void anEmptiedSpeedStopsOk();
     void storedActionsRoundTrip_data();
     void storedActionsRoundTrip();
     void storedSourcesKept_data();
@@ -375,6 +379,66 @@ void tst_ActionEditor::storedSourcesKept()
     action->actionVariableName = variable;
     s.owner->actions << action;
     QCOMPARE(fields(commitUnchanged(s.table, 0)), fields(action));
+}
+
+void tst_ActionEditor::anEmptiedSpeedStopsOk_data()
+{
+    QTest::addColumn<bool>("click"); // OK clicked, else Return in the field
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("OK clicked, Correct") << true << false;
+    QTest::newRow("Return, Correct") << false << false;
+    QTest::newRow("OK clicked, Discard") << true << true;
+    QTest::newRow("Return, Discard") << false << true;
+}
+
+// Pan Left's Speed emptied, then OK or Return: nothing is committed of the speed shown before
+// without the user's word. Correct keeps the dialog and the cursor in the field; Discard commits
+// the speed the field had.
+void tst_ActionEditor::anEmptiedSpeedStopsOk()
+{
+    QFETCH(bool, click);
+    QFETCH(bool, discard);
+    ActionSkin s;
+    ActionEditor editor(0, &s.table, nullptr);
+    QList<SkinElementActionSPtr> commits;
+    connect(&editor, &ActionEditor::signalCommitAction,
+            [&commits](const SkinElementActionSPtr &action) { commits << action; });
+    choose(child<QComboBox>(editor, "cbSource"), MouseClick);
+    chooseType(editor, int(SkinActionType::PanLeft));
+    auto *speed = child<QDoubleSpinBox>(editor, "dsbValue1");
+    speed->setValue(7);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QLineEdit *line = speed->findChild<QLineEdit *>();
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTRY_VERIFY(speed->hasFocus());
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QPushButton *ok = editor.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    {
+        ModalAnswerer answerer(discard ? QMessageBox::Discard : QMessageBox::Ok);
+        if (click)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The field \"Speed\" is empty.")),
+                 qPrintable(answerer.texts.first()));
+    }
+    if (discard) {
+        QCOMPARE(commits.size(), 1);
+        QCOMPARE(commits.first()->actionValue.toDouble(), 7.0);
+        QVERIFY(!editor.isVisible());
+        return;
+    }
+    QCOMPARE(commits.size(), 0);
+    QVERIFY(editor.isVisible());
+    QCOMPARE(speed->text(), QString());
+    QTRY_VERIFY(speed->hasFocus());
+    QTest::keyClicks(line, QStringLiteral("3"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(commits.size(), 1);
+    QCOMPARE(commits.first()->actionValue.toDouble(), 3.0);
 }
 
 void tst_ActionEditor::newActionDefaults()

@@ -35,6 +35,10 @@ public:
     // Answers to "Remove External Links", and whether each asked about the selection.
     QList<bool> removeLinksAnswers;
     QList<bool> removeLinksAskedForSelection;
+    // Answers to the question about a value a field did not take (true: discard), and the texts
+    // it was asked with.
+    QList<bool> discardAnswers;
+    QStringList askedRefused;
 
     bool askReviewWarnings() override { return nextAnswer(reviewAnswers, "unexpected warnings question", false); }
     SaveAnswer askSaveChanges(const QString &) override
@@ -84,6 +88,11 @@ public:
     {
         removeLinksAskedForSelection << selection;
         return nextAnswer(removeLinksAnswers, "unexpected link removal question", false);
+    }
+    bool askDiscardRefusedValue(const QString &, const QString &text) override
+    {
+        askedRefused << text;
+        return nextAnswer(discardAnswers, "unexpected question about a refused value", false);
     }
     bool askRenameVariables(const QString &collisions) override
     {

@@ -52,6 +52,7 @@ public:
     }
     bool askRenameVariables(const QString &) override { return false; }
     bool askRemoveLinks(bool) override { return false; }
+    bool askDiscardRefusedValue(const QString &, const QString &) override { return false; }
 };
 
 // Chooses a tool and clicks the canvas where the element goes.

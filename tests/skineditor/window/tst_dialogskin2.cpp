@@ -845,14 +845,119 @@ private slots:
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Backspace);
         QVERIFY(window->isWindowModified());
+        window.prompts.discardAnswers = {false};
         QTest::keySequence(line, QKeySequence(key));
-        QCOMPARE(window.prompts.messages.size(), 1);
-        QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Invalid Value"));
+        QCOMPARE(window.prompts.askedRefused.size(), 1);
+        QVERIFY2(window.prompts.askedRefused.first().startsWith(QStringLiteral("The field \"Width\" is empty.")),
+                 qPrintable(window.prompts.askedRefused.first()));
         QVERIFY(window->isVisible() && window->isWindowModified());
         QCOMPARE(fileBytes(file), before);
         QCOMPARE(qRound(box->width()), 120);
         QVERIFY(line->hasFocus());
         QVERIFY(line->text().isEmpty());
+    }
+
+    // A size emptied in the panel stays the user's whatever the window does to the panel: another
+    // field typed (the panel fills every field again), an undo, another element selected. Ctrl+S
+    // writes nothing, selects the element again and asks about the field, which shows what was
+    // typed; Discard puts the element's size back in the field and the save goes on.
+    void refusedSizeOutlivesRefills_data()
+    {
+        QTest::addColumn<bool>("height"); // Height emptied, else Width
+        QTest::addColumn<QString>("then");
+        QTest::newRow("Width, X typed") << false << "x";
+        QTest::newRow("Height, Y typed") << true << "y";
+        QTest::newRow("Width, undo") << false << "undo";
+        QTest::newRow("Width, another element selected") << false << "other";
+        QTest::newRow("Height, another element selected and its Height typed") << true << "other typed";
+    }
+    void refusedSizeOutlivesRefills()
+    {
+        QFETCH(bool, height);
+        QFETCH(QString, then);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("refused.wzsk"));
+        {
+            const SkinModel2SPtr skin = SkinModel2::create();
+            auto box = addElement<SkinElementRectangle>(skin, QStringLiteral("box"));
+            box->setWidth(120);
+            box->setHeight(40);
+            auto other = addElement<SkinElementRectangle>(skin, QStringLiteral("other"));
+            other->setWidth(60);
+            other->setHeight(30);
+            QCOMPARE(skin->save(file, false), 0);
+        }
+        const QByteArray before = fileBytes(file);
+        Window window({}, fileKeys);
+        QVERIFY(window->loadFile(file));
+        const SkinElementSPtr box = window->model()->root()->children.at(0);
+        const SkinElementSPtr other = window->model()->root()->children.at(1);
+        window->model()->selectOnly(box);
+        window->slotSelectionChanged();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.dialog));
+        auto *properties = window->findChild<SkinProperties *>();
+        QDoubleSpinBox *size = height ? properties->position.height : properties->position.width;
+        QDoubleSpinBox *place = height ? properties->position.y : properties->position.x;
+        QTRY_VERIFY(size->isVisible());
+        const auto typeInto = [](QDoubleSpinBox *spin, const QString &text) {
+            QLineEdit *line = spin->findChild<QLineEdit *>();
+            QTest::mouseClick(line, Qt::LeftButton);
+            QTRY_VERIFY(line->hasFocus());
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(line, Qt::Key_Backspace);
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Tab);
+            QTRY_VERIFY(!line->hasFocus());
+        };
+        if (then == QLatin1String("undo"))
+            typeInto(place, QStringLiteral("150"));
+        typeInto(size, QString());
+        QVERIFY(window->isWindowModified());
+        const double otherSize = height ? 30 : 60;
+        if (then == QLatin1String("x") || then == QLatin1String("y")) {
+            typeInto(place, QStringLiteral("200"));
+        } else if (then == QLatin1String("undo")) {
+            window->undoStack()->undo();
+        } else if (then.startsWith(QLatin1String("other"))) {
+            window->model()->selectOnly(other);
+            window->slotSelectionChanged();
+            QTRY_COMPARE(size->value(), otherSize);
+            QCOMPARE(size->text(), QStringLiteral("%1").arg(otherSize));
+            if (then == QLatin1String("other typed"))
+                typeInto(size, QStringLiteral("33"));
+        }
+        QCoreApplication::processEvents();
+        if (!then.startsWith(QLatin1String("other")))
+            QCOMPARE(size->text(), QString());
+        QVERIFY(window->isWindowModified());
+
+        window.prompts.discardAnswers = {false};
+        QTest::keySequence(window.dialog, QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(window.prompts.askedRefused.size(), 1);
+        const QString name = height ? QStringLiteral("Height") : QStringLiteral("Width");
+        QVERIFY2(window.prompts.askedRefused.first().startsWith(QStringLiteral("The field \"%1\" is empty.").arg(name)),
+                 qPrintable(window.prompts.askedRefused.first()));
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(window->model()->selection, QList<SkinElementSPtr>{box});
+        QCOMPARE(size->text(), QString());
+        QTRY_VERIFY(size->hasFocus());
+
+        window.prompts.discardAnswers = {true};
+        QTest::keySequence(window.dialog, QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(window.prompts.askedRefused.size(), 2);
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(size->value(), height ? 40.0 : 120.0);
+        QCOMPARE(size->text(), height ? QStringLiteral("40") : QStringLiteral("120"));
+        const SkinModel2SPtr saved = SkinModel2::create();
+        QCOMPARE(saved->load(file, false), 0);
+        const auto savedBox = saved->root()->children.at(0).dynamicCast<SkinElementRectangle>();
+        const auto savedOther = saved->root()->children.at(1).dynamicCast<SkinElementRectangle>();
+        QCOMPARE(qRound(height ? savedBox->height() : savedBox->width()), height ? 40 : 120);
+        QCOMPARE(qRound(height ? savedOther->height() : savedOther->width()),
+                 then == QLatin1String("other typed") ? 33 : qRound(otherSize));
+        if (then == QLatin1String("x") || then == QLatin1String("y"))
+            QCOMPARE(qRound(height ? savedBox->y() : savedBox->x()), 200);
     }
 
     // Undo and redo keys in a panel field run the skin's commands, the field's typing first.

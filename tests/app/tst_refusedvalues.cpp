@@ -1,0 +1,583 @@
+// A value the user typed and a field did not take stays the user's until the user corrects or
+// discards it: whatever the program does to the field or its panel meanwhile (fills it again
+// after another edit, an undo, a panel switched or closed), the field shows it, the window counts
+// it as unsaved, and Ctrl+S stops at it, shows its field and asks. Discard puts back the value
+// the field had and says so. Every dialog's OK stops the same way.
+#include "app/dialogobjectsettings.h"
+#include "app/mainwindow/dlgobjectmainwindow.h"
+#include "docks/dockwidgethotspotlist.h"
+#include "docks/dockwidgetoutput.h"
+#include "docks/dockwidgetproperties.h"
+#include "mainwindowfixture.h"
+#include "panels/userdatapropertieswidget.h"
+#include "support/modalanswerer.h"
+#include "viewer/rulerwidget.h"
+#include "viewer/wzobjectimagewidget.h"
+#include "viewer/wzobjectviewer.h"
+#include "widgets/controls/wzcollapseheader.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void scrollIntoView(QWidget *field)
+{
+    for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            area->ensureWidgetVisible(field);
+    }
+}
+
+// Clicks into the field and types over what it holds, as a user does.
+void typeOver(QLineEdit *field, const QString &text)
+{
+    field->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    scrollIntoView(field);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+// Types over the field, then Tab takes the focus on.
+void typeAndLeave(QLineEdit *field, const QString &text)
+{
+    typeOver(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_VERIFY(!field->hasFocus());
+}
+
+// Presses the keys where the focus is, as the user does, once the window is in front again (a
+// message closed a moment ago).
+void pressKeys(QWidget *window, const QKeySequence &keys)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keySequence(focused ? focused : window, keys);
+}
+
+} // namespace
+
+class TestRefusedValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void levelsValueOutlivesWhatTheProgramDoes_data();
+    void levelsValueOutlivesWhatTheProgramDoes();
+    void settingsDialogStopsAtARefusedPort_data();
+    void settingsDialogStopsAtARefusedPort();
+    void guideDialogStopsAtAnEmptiedPosition_data();
+    void guideDialogStopsAtAnEmptiedPosition();
+    void everyPanelFieldKeepsARefusedValue();
+    void everyDialogFieldStopsOk();
+
+private:
+    void openSavedProject();
+    DockWidgetProperties *properties() const
+    {
+        return qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    }
+    QString projectFile() const { return m_dir->filePath(QStringLiteral("object.rtvx")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingHost *m_host = nullptr;
+    QPointer<DlgObjectMainWindow> m_window;
+};
+
+void TestRefusedValues::init()
+{
+    QSettings().clear();
+    m_host = installRecordingHost();
+    m_dir = std::make_unique<QTemporaryDir>();
+    openSavedProject();
+}
+
+void TestRefusedValues::cleanup()
+{
+    delete m_window.data();
+}
+
+void TestRefusedValues::openSavedProject()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_window->loadDroppedImages(writeImages(m_dir->filePath(QStringLiteral("images")), m_window->project()->columns()),
+                                -1);
+    m_window->project()->waitForThumbnailJobs();
+    // A hotspot and a Web output: their panels show.
+    auto *hotspots = qobject_cast<DockWidgetHotspotList *>(m_window->dock(DlgObjectMainWindow::DockHotspotList));
+    QVERIFY(hotspots);
+    hotspots->pointButton()->click();
+    auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(outputs);
+    outputs->webAction()->trigger();
+    m_host->saveNames = {projectFile()};
+    action(*m_window, "Main_SaveProject")->trigger();
+    QCOMPARE(m_window->projectFileName(), projectFile());
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QByteArray>("saved"); // what the project holds after Discard, besides the white point
+    QTest::newRow("nothing") << "" << QByteArray("<blackpoint>0<");
+    QTest::newRow("black point typed") << "black" << QByteArray("<blackpoint>10<");
+    QTest::newRow("gamma typed") << "gamma" << QByteArray("<gamma>1.5<");
+    QTest::newRow("undo of another change") << "undo" << QByteArray("<blackpoint>0<");
+    QTest::newRow("undo and redo of another change") << "redo" << QByteArray("<blackpoint>5<");
+    QTest::newRow("viewer clicked") << "viewer" << QByteArray("<blackpoint>0<");
+    QTest::newRow("dock closed") << "close" << QByteArray("<blackpoint>0<");
+    QTest::newRow("dock closed and opened") << "reopen" << QByteArray("<blackpoint>0<");
+}
+
+// White point 300, Tab, then what the program does to the panel: the field still shows 300, the
+// window shows a change; Ctrl+S writes nothing, shows the field again (its panel, its dock) and
+// asks, naming the field and the value; Correct leaves the cursor in it. Ctrl+S again and
+// Discard: the field shows the stored value, the user is told, and the project is saved with
+// everything else.
+void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes()
+{
+    QFETCH(QString, then);
+    QFETCH(QByteArray, saved);
+    // The Levels tool of the viewer shows the panel.
+    auto *viewer = m_window->findChild<WzObjectViewer *>();
+    QVERIFY(viewer && viewer->toolButton(LevelsTool));
+    viewer->toolButton(LevelsTool)->click();
+    QCOMPARE(properties()->currentPanel(), PanelLevels);
+    QWidget *panel = properties()->panel(PanelLevels);
+    QVERIFY(panel);
+    auto *white = panel->findChild<QLineEdit *>(QStringLiteral("whitepoint"));
+    auto *black = panel->findChild<QLineEdit *>(QStringLiteral("blackpoint"));
+    auto *gamma = panel->findChild<QLineEdit *>(QStringLiteral("gamma"));
+    QVERIFY(white && black && gamma);
+    QTRY_VERIFY(white->isVisible());
+    panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
+    QVERIFY(white->isEnabled());
+    typeOver(white, QStringLiteral("200"));
+    QTest::keyClick(white, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!m_window->isWindowModified());
+    if (then == QLatin1String("undo") || then == QLatin1String("redo"))
+        typeAndLeave(black, QStringLiteral("5"));
+
+    typeAndLeave(white, QStringLiteral("300"));
+    if (then == QLatin1String("black")) {
+        typeAndLeave(black, QStringLiteral("10"));
+    } else if (then == QLatin1String("gamma")) {
+        typeAndLeave(gamma, QStringLiteral("1.5"));
+    } else if (then == QLatin1String("undo")) {
+        action(*m_window, "actionUndo")->trigger();
+    } else if (then == QLatin1String("redo")) {
+        action(*m_window, "actionUndo")->trigger();
+        action(*m_window, "actionRedo")->trigger();
+    } else if (then == QLatin1String("viewer")) {
+        auto *canvas = m_window->findChild<WzObjectImageWidget *>();
+        QVERIFY(canvas);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_VERIFY(!white->isVisible());
+    } else if (then == QLatin1String("close") || then == QLatin1String("reopen")) {
+        properties()->toggleViewAction()->trigger();
+        QTRY_VERIFY(!properties()->isVisible());
+        if (then == QLatin1String("reopen")) {
+            properties()->toggleViewAction()->trigger();
+            QTRY_VERIFY(properties()->isVisible());
+        }
+    }
+    QCoreApplication::processEvents();
+    if (white->isVisible())
+        QCOMPARE(white->text(), QStringLiteral("300"));
+    QVERIFY(m_window->isWindowModified());
+    const QByteArray before = fileBytes(projectFile());
+    QVERIFY(before.contains("<whitepoint>200<"));
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        pressKeys(m_window, QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY2(
+            answerer.texts.size() == 1,
+            qPrintable(QStringLiteral("%1 told, file %2, white \"%3\"")
+                           .arg(answerer.texts.size())
+                           .arg(QString::fromUtf8(fileBytes(projectFile()).contains("<whitepoint>200<") ? "200" : "?"))
+                           .arg(white->text())
+                       + answerer.texts.join(QLatin1Char('|'))));
+        const QString told = answerer.texts.first();
+        QVERIFY2(told.contains(QStringLiteral("\"300\" is not a value the field \"White point\" takes")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("put back \"200\"")), qPrintable(told));
+    }
+    QCOMPARE(fileBytes(projectFile()), before);
+    QVERIFY(m_window->isWindowModified());
+    QTRY_VERIFY(white->isVisible());
+    QCOMPARE(white->text(), QStringLiteral("300"));
+    QTRY_VERIFY(white->hasFocus());
+
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        pressKeys(m_window, QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QCOMPARE(white->text(), QStringLiteral("200"));
+    QVERIFY(!m_window->isWindowModified());
+    const QByteArray after = fileBytes(projectFile());
+    QVERIFY(after.contains("<whitepoint>200<"));
+    QVERIFY2(after.contains(saved), after.constData());
+    QVERIFY2(m_window->statusBar()->currentMessage().contains(QStringLiteral("\"300\" was discarded")),
+             qPrintable(m_window->statusBar()->currentMessage()));
+}
+
+void TestRefusedValues::settingsDialogStopsAtARefusedPort_data()
+{
+    QTest::addColumn<bool>("click"); // OK clicked, else Return in the field
+    QTest::newRow("OK clicked") << true;
+    QTest::newRow("Return") << false;
+}
+
+// Settings, Web Server, Port emptied, then OK or Return: the dialog stays, the user is asked
+// about the field, and the settings keep the port; Discard closes it with the port kept, a port
+// typed then is saved.
+void TestRefusedValues::settingsDialogStopsAtARefusedPort()
+{
+    QFETCH(bool, click);
+    const QString key = QStringLiteral("webserver/port");
+    QSettings().setValue(key, 8123);
+    for (const bool discard : {false, true}) {
+        DialogObjectSettings dialog(m_window);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *tabs = dialog.findChild<QTabWidget *>();
+        QVERIFY(tabs);
+        QSpinBox *port = nullptr;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QLatin1String("Web Server")) {
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                for (QSpinBox *spin : tabs->widget(i)->findChildren<QSpinBox *>()) {
+                    if (spin->isEnabled())
+                        port = spin;
+                }
+            }
+        }
+        QVERIFY(port);
+        QCOMPARE(port->value(), 8123);
+        QLineEdit *line = port->findChild<QLineEdit *>();
+        typeOver(line, QString());
+        QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        {
+            ModalAnswerer answerer(discard ? QMessageBox::Discard : QMessageBox::Ok);
+            if (click)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                QTest::keyClick(line, Qt::Key_Return);
+            QCOMPARE(answerer.texts.size(), 1);
+            QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The field \"Port\" is empty.")),
+                     qPrintable(answerer.texts.first()));
+            QVERIFY2(answerer.texts.first().contains(QStringLiteral("put back \"8123\"")),
+                     qPrintable(answerer.texts.first()));
+        }
+        QCOMPARE(QSettings().value(key).toInt(), 8123);
+        if (discard) {
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            continue;
+        }
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(port->text(), QString());
+        QTRY_VERIFY(port->hasFocus());
+        QTest::keyClicks(line, QStringLiteral("8200"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(QSettings().value(key).toInt(), 8200);
+        QSettings().setValue(key, 8123);
+    }
+}
+
+void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::newRow("OK clicked") << true;
+    QTest::newRow("Return") << false;
+}
+
+// The ruler's guide dialog: Position emptied, then OK or Return: no guide comes of the number
+// shown before; the user is asked about the field.
+void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition()
+{
+    QFETCH(bool, click);
+    EditGuideDialog dialog(nullptr, m_window);
+    int edited = 0;
+    connect(&dialog, &EditGuideDialog::guideEdited, this, [&edited](WzGuide *guide) {
+        ++edited;
+        delete guide;
+    });
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QDoubleSpinBox *position = dialog.positionBox();
+    QLineEdit *line = position->findChild<QLineEdit *>();
+    typeOver(line, QString());
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        if (click)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The field \"Position\" is empty.")),
+                 qPrintable(answerer.texts.first()));
+    }
+    QCOMPARE(edited, 0);
+    QVERIFY(dialog.isVisible());
+    QTRY_VERIFY(position->hasFocus());
+    QTest::keyClicks(line, QStringLiteral("40"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(edited, 1);
+}
+
+// Every field of every panel of the properties dock (the dock's own table of panels) that takes
+// only some values: emptied and left, then the program's own refills of its panel (the panel
+// filled again, another panel shown and edited, undo and redo of that edit, a click on the
+// viewer, the dock closed), then Ctrl+S: the user is asked, naming the field (a field the
+// question cannot name fails), the file is as it was, the field is back in view with the
+// emptied text. Discard saves, with the field's value as before: the file after an undo of the
+// other edit is the file before, byte for byte.
+void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
+{
+    // Questions a choice brings (a template's form) are answered as they come.
+    QStringList unnamed;
+    QStringList failures;
+    int fields = 0;
+    // Room for every section open at once, as a tall screen gives it.
+    m_window->resize(m_window->width(), 2400);
+    // The author once, so that its undo below gives back the same file.
+    properties()->setActivePanel(PanelUserData);
+    auto *userData = qobject_cast<UserdataPropertiesWidget *>(properties()->panel(PanelUserData));
+    QVERIFY(userData);
+    QTRY_VERIFY(userData->authorEdit->isVisible());
+    typeAndLeave(userData->authorEdit, QStringLiteral("author"));
+    action(*m_window, "Main_SaveProject")->trigger();
+    for (int pp = PanelProject; pp <= PanelCapture; ++pp) {
+        const auto panelId = PropertiesPanel(pp);
+        if (panelId == PanelHotspot)
+            m_window->project()->setActiveObjectElement(m_window->project()->elements().first());
+        properties()->show();
+        properties()->setActivePanel(panelId);
+        QWidget *panel = properties()->panel(panelId);
+        QVERIFY2(panel, qPrintable(QStringLiteral("panel %1").arg(pp)));
+        QTRY_VERIFY(panel->isVisible());
+        for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>()) {
+            if (header->isVisible())
+                header->setOpen(true, true);
+        }
+        for (QCheckBox *enable : panel->findChildren<QCheckBox *>()) {
+            if (enable->text() == QLatin1String("Enable") && enable->isVisible() && !enable->isChecked())
+                enable->click();
+        }
+        QCoreApplication::processEvents();
+        QList<QPointer<QLineEdit>> lines;
+        for (QAbstractSpinBox *spin : panel->findChildren<QAbstractSpinBox *>()) {
+            if (spin->isVisible() && spin->isEnabled() && !spin->isReadOnly() && !spin->inherits("EditTableSpinBox")
+                && !spin->inherits("EditTableDoubleSpinBox"))
+                lines << spin->findChild<QLineEdit *>();
+        }
+        for (QLineEdit *line : panel->findChildren<QLineEdit *>()) {
+            if (line->validator() && line->isVisible() && line->isEnabled() && !line->isReadOnly())
+                lines << line;
+        }
+        if (m_window->isWindowModified()) {
+            ModalAnswerer answerer(QMessageBox::Discard);
+            action(*m_window, "Main_SaveProject")->trigger();
+        }
+        for (const QPointer<QLineEdit> &line : std::as_const(lines)) {
+            QWidget *field =
+                qobject_cast<QAbstractSpinBox *>(line->parentWidget()) ? line->parentWidget() : line.data();
+            const QString where = QStringLiteral("panel %1 %2 %3")
+                                      .arg(pp)
+                                      .arg(QLatin1String(field->metaObject()->className()), field->objectName());
+            properties()->show();
+            properties()->setActivePanel(panelId);
+            // Solo mode closed the other sections when one was shown again.
+            for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>()) {
+                if (header->isVisible())
+                    header->setOpen(true, true);
+            }
+            QCoreApplication::processEvents();
+            if (!line->isVisible() || !line->isEnabled())
+                continue;
+            QVERIFY(!m_window->isWindowModified());
+            const QByteArray before = fileBytes(projectFile());
+            const QString accepted = line->text();
+            typeAndLeave(line, QString());
+            const QString refusedText = line->text();
+            const auto *spin = qobject_cast<const QAbstractSpinBox *>(field);
+            if (spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()) {
+                typeAndLeave(line, accepted);
+                if (m_window->isWindowModified()) {
+                    ModalAnswerer answerer(QMessageBox::Discard);
+                    action(*m_window, "Main_SaveProject")->trigger();
+                }
+                continue;
+            }
+            ++fields;
+            // The program's own refills.
+            QMetaObject::invokeMethod(panel, "updateValues", Qt::DirectConnection);
+            properties()->updateValues();
+            properties()->setActivePanel(PanelUserData);
+            QTRY_VERIFY(userData->authorEdit->isVisible());
+            typeAndLeave(userData->authorEdit, QStringLiteral("author %1").arg(fields));
+            action(*m_window, "actionUndo")->trigger();
+            action(*m_window, "actionRedo")->trigger();
+            auto *canvas = m_window->findChild<WzObjectImageWidget *>();
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+            properties()->toggleViewAction()->trigger();
+            QTRY_VERIFY(!properties()->isVisible());
+            QCoreApplication::processEvents();
+
+            QString told;
+            {
+                ModalAnswerer answerer(QMessageBox::Ok);
+                pressKeys(m_window, QKeySequence(QStringLiteral("Ctrl+S")));
+                told = answerer.texts.join(QLatin1Char('|'));
+                if (answerer.texts.size() != 1)
+                    failures << QStringLiteral("%1: told %2").arg(where, told);
+            }
+            if (!told.startsWith(QStringLiteral("The field \"")))
+                unnamed << QStringLiteral("%1: %2").arg(where, told);
+            if (fileBytes(projectFile()) != before)
+                failures << QStringLiteral("%1: written").arg(where);
+            if (!line->isVisible() || line->text() != refusedText || !m_window->isWindowModified())
+                failures << QStringLiteral("%1: not shown (\"%2\")").arg(where, line->text());
+            {
+                ModalAnswerer answerer(QMessageBox::Discard);
+                pressKeys(m_window, QKeySequence(QStringLiteral("Ctrl+S")));
+                if (answerer.texts.size() != 1)
+                    failures << QStringLiteral("%1: discard told %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (m_window->isWindowModified() || line->text() != accepted)
+                failures << QStringLiteral("%1: after Discard \"%2\" for \"%3\"").arg(where, line->text(), accepted);
+            action(*m_window, "actionUndo")->trigger();
+            {
+                ModalAnswerer answerer(QMessageBox::Discard);
+                action(*m_window, "Main_SaveProject")->trigger();
+                if (!answerer.texts.isEmpty())
+                    failures << QStringLiteral("%1: asked again %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (const QByteArray after = fileBytes(projectFile()); after != before) {
+                const QList<QByteArray> was = before.split('\n');
+                const QList<QByteArray> is = after.split('\n');
+                qsizetype differs = 0;
+                while (differs < std::min(was.size(), is.size()) && was.at(differs) == is.at(differs))
+                    ++differs;
+                failures << QStringLiteral("%1: saved otherwise (%2 for %3)")
+                                .arg(where, QString::fromUtf8(is.value(differs).trimmed()),
+                                     QString::fromUtf8(was.value(differs).trimmed()));
+            }
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    // The walk reached the fields.
+    QVERIFY(fields > 10);
+}
+
+// Every number field of the program's dialogs with OK, on every page: emptied, then OK clicked:
+// the dialog stays and asks, naming the field (a field the question cannot name fails); OK and
+// Discard close it with the value the field had.
+void TestRefusedValues::everyDialogFieldStopsOk()
+{
+    struct DialogCase
+    {
+        const char *name;
+        std::function<QDialog *()> make;
+    };
+    const QList<DialogCase> dialogs = {
+        {"Settings", [this] { return new DialogObjectSettings(m_window); }},
+        {"Guide", [this] { return new EditGuideDialog(nullptr, m_window); }},
+    };
+    QStringList failures;
+    int fields = 0;
+    for (const DialogCase &dialogCase : dialogs) {
+        // Each field in a dialog of its own: the one before closed it.
+        for (int index = 0;; ++index) {
+            std::unique_ptr<QDialog> dialog(dialogCase.make());
+            dialog->show();
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            QList<std::pair<int, QAbstractSpinBox *>> spins; // tab, field
+            auto *tabs = dialog->findChild<QTabWidget *>();
+            for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+                if (tabs)
+                    tabs->setCurrentIndex(tab);
+                for (QAbstractSpinBox *spin : dialog->findChildren<QAbstractSpinBox *>()) {
+                    if (spin->isVisible() && spin->isEnabled() && !spin->isReadOnly())
+                        spins.append({tab, spin});
+                }
+            }
+            if (index >= spins.size())
+                break;
+            const auto [tab, spin] = spins.at(index);
+            if (tabs)
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+            QTRY_VERIFY(spin->isVisible());
+            const QString where = QStringLiteral("%1 #%2").arg(QLatin1String(dialogCase.name)).arg(index);
+            const QString accepted = spin->text();
+            QLineEdit *line = spin->findChild<QLineEdit *>();
+            typeOver(line, QString());
+            if (spin->hasAcceptableInput())
+                continue;
+            ++fields;
+            QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            {
+                ModalAnswerer answerer(QMessageBox::Ok);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                if (answerer.texts.size() != 1 || !answerer.texts.first().startsWith(QStringLiteral("The field \"")))
+                    failures << QStringLiteral("%1: told %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (!dialog->isVisible() || !spin->text().isEmpty())
+                failures << QStringLiteral("%1: closed or refilled (\"%2\")").arg(where, spin->text());
+            {
+                ModalAnswerer answerer(QMessageBox::Discard);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                if (answerer.texts.size() != 1)
+                    failures << QStringLiteral("%1: Discard told %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (dialog->isVisible() || dialog->result() != QDialog::Accepted || spin->text() != accepted)
+                failures << QStringLiteral("%1: after Discard \"%2\" for \"%3\"").arg(where, spin->text(), accepted);
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    // The walk reached the fields.
+    QVERIFY(fields >= int(dialogs.size()));
+}
+
+RTV_MAINWINDOW_TEST_MAIN(TestRefusedValues)
+#include "tst_refusedvalues.moc"
