@@ -188,6 +188,10 @@ private slots:
     void newStepCountsFromNothing();
     void sharedPicturesCostOnce();
     void photographBeyondThePlainBudget();
+    void travelledOutputFolderClaimsNothingBesideIt_data();
+    void travelledOutputFolderClaimsNothingBesideIt();
+    void recordNotToBeTrustedIsNoDeadEnd_data();
+    void recordNotToBeTrustedIsNoDeadEnd();
 
 private:
     void writeReachingProjects() const;
@@ -228,6 +232,8 @@ private:
     // checks that it ended with the exit code and hands back what it wrote to its two streams.
     void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
              const QStringList &variables = {}) const;
+    // The same, handing back the exit code it ended with.
+    int exitCodeOf(const QStringList &arguments, const QString &home, QString &out, QString &err) const;
 
     QTemporaryDir m_dir;
 };
@@ -551,6 +557,19 @@ void TestBatchExport::run(const QStringList &arguments, const QString &home, int
     err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+}
+
+int TestBatchExport::exitCodeOf(const QStringList &arguments, const QString &home, QString &out, QString &err) const
+{
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home));
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    out = QString::fromUtf8(process.readAllStandardOutput());
+    err = QString::fromUtf8(process.readAllStandardError());
+    return process.exitCode();
 }
 
 QProcessEnvironment TestBatchExport::toolEnvironment(const QString &home) const
@@ -2011,3 +2030,158 @@ void TestBatchExport::photographBeyondThePlainBudget()
 
 QTEST_MAIN(TestBatchExport)
 #include "tst_batchexport.moc"
+
+namespace {
+
+// The project of writeImageProject with its page, skin script and preview beside the project
+// file, outside the output's folder, in folder (relative to the project's, empty for its own).
+bool writePageBesideProject(const QString &projectFolder, const QString &folder = QString())
+{
+    const QByteArray prefix = folder.isEmpty() ? QByteArray() : folder.toUtf8() + '/';
+    return writeImageProject(projectFolder)
+           && replaceInFile(QDir(projectFolder).filePath(QStringLiteral("object.rtvx")),
+                            "<filename>output/object.xml</filename>",
+                            "<filename>" + prefix + "output/object.xml</filename>")
+           && replaceInFile(QDir(projectFolder).filePath(QStringLiteral("object.rtvx")),
+                            "<html><filename>output/index.html</filename>",
+                            "<html><filename>" + prefix + "index.html</filename>");
+}
+
+// Every file in folder but the program's records, by path, times masked.
+QMap<QString, QByteArray> publishedIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files = OutputComparison::outputOf(folder);
+    files.removeIf([](const auto &file) { return file.key().endsWith(QLatin1String(".rtvx")); });
+    return files;
+}
+
+} // namespace
+
+void TestBatchExport::travelledOutputFolderClaimsNothingBesideIt_data()
+{
+    QTest::addColumn<bool>("deeper");
+    QTest::newRow("copied into another project") << false;
+    QTest::newRow("moved one level deeper") << true;
+}
+
+// The record an output folder holds names the page its export wrote beside it. Copied into
+// another project that holds the user's own page and preview, or moved one level deeper beside
+// the user's page and skin script, it claims none of them: the export stops and names each, in
+// one message, and they keep their bytes. Told to replace them, it writes what it writes into an
+// empty folder.
+void TestBatchExport::travelledOutputFolderClaimsNothingBesideIt()
+{
+    QFETCH(bool, deeper);
+    QTemporaryDir home;
+    const QString root = m_dir.filePath(deeper ? QStringLiteral("travel_deeper") : QStringLiteral("travel_copied"));
+    const QString written = root + QStringLiteral("/p");
+    QVERIFY(writePageBesideProject(written));
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), written + QStringLiteral("/object.rtvx")}, home.path(), 0, out, err);
+    QString project = root + QStringLiteral("/q");
+    QString beside = project;
+    QMap<QString, QByteArray> users;
+    if (deeper) {
+        project = written;
+        beside = written + QStringLiteral("/deeper");
+        QVERIFY(QDir().mkpath(beside));
+        QVERIFY(QDir().rename(written + QStringLiteral("/output"), beside + QStringLiteral("/output")));
+        QVERIFY(writePageBesideProject(project, QStringLiteral("deeper")));
+        users = {{QStringLiteral("index.html"), "the user's page"}, {QStringLiteral("skin.js"), "the user's script"}};
+    } else {
+        QVERIFY(writePageBesideProject(project));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"),
+                                   {QStringLiteral("-a"), written + QStringLiteral("/output"), project}),
+                 0);
+        users = {{QStringLiteral("index.html"), "the user's page"},
+                 {QStringLiteral("preview.jpg"), "the user's picture"}};
+    }
+    for (auto file = users.cbegin(); file != users.cend(); ++file)
+        QVERIFY(writeFile(QDir(beside).filePath(file.key()), file.value()));
+    const QString projectFile = project + QStringLiteral("/object.rtvx");
+    run({QStringLiteral("-x"), projectFile}, home.path(), 1, out, err);
+    const QStringList lines = err.split(QLatin1Char('\n')).filter(QStringLiteral("would write over"));
+    QVERIFY2(lines.size() == 1, qPrintable(err));
+    for (auto file = users.cbegin(); file != users.cend(); ++file) {
+        const QString name = QDir(project).relativeFilePath(QDir(beside).filePath(file.key()));
+        QVERIFY2(lines.first().contains(QLatin1Char('\'') + name + QLatin1Char('\'')), qPrintable(err));
+        QCOMPARE(readFile(QDir(beside).filePath(file.key())), file.value());
+    }
+    QVERIFY2(lines.first().contains(QStringLiteral("--replace-files")), qPrintable(err));
+
+    run({QStringLiteral("-x"), QStringLiteral("--replace-files"), projectFile}, home.path(), 0, out, err);
+    // What an export of the same project into an empty folder writes.
+    const QString clean = root + QStringLiteral("/clean");
+    QVERIFY(writePageBesideProject(clean, deeper ? QStringLiteral("deeper") : QString()));
+    run({QStringLiteral("-x"), clean + QStringLiteral("/object.rtvx")}, home.path(), 0, out, err);
+    const QString cleanBeside = deeper ? clean + QStringLiteral("/deeper") : clean;
+    const QString difference = OutputComparison::firstDifference(publishedIn(beside), publishedIn(cleanBeside));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::newRow("another account's") << QStringLiteral("another account");
+    QTest::newRow("lost") << QStringLiteral("lost");
+}
+
+// An output exported again under another account's key (another machine, a restored home, a
+// lost key), or whose record was lost: the record that is not this user's is named once; moved
+// away as told, the files that hold what the export writes are no clash, and it is exported.
+// Files changed since are named all at once, in one message, and replaced when the user says so.
+void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd()
+{
+    QFETCH(QString, record);
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    const QString folder = m_dir.filePath(QStringLiteral("untrusted_") + QString(record).replace(u' ', u'_'));
+    QVERIFY(writeImageProject(folder));
+    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    // Cut into tiles: many files that an export writes.
+    QVERIFY(replaceInFile(project, "<leveltileenabled>0</leveltileenabled>", "<leveltilesize>32</leveltilesize>"));
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    const QString records = QDir(output).filePath(QLatin1String(outputRecordFolderName));
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    const QMap<QString, QByteArray> exported = OutputComparison::outputOf(output);
+    QVERIFY(exported.size() > 10);
+    QString user = home.path();
+    if (record == QLatin1String("lost")) {
+        QVERIFY(QDir(records).removeRecursively());
+    } else {
+        user = otherHome.path();
+        run({QStringLiteral("-x"), project}, user, 1, out, err);
+        QVERIFY2(err.contains(QStringLiteral("cannot be read here")) && err.contains(records), qPrintable(err));
+        QVERIFY(QDir().rename(records, folder + QStringLiteral("/records aside")));
+    }
+    // The tiles hold what the export writes: no clash. The page and the configuration say when
+    // they were written, which differs from one export to the next unless both came in one second.
+    const int again = exitCodeOf({QStringLiteral("-x"), project}, user, out, err);
+    QVERIFY2(again == 0 || again == 1, qPrintable(err));
+    if (again == 1) {
+        const QStringList named = err.split(QLatin1Char('\n')).filter(QStringLiteral("would write over"));
+        QVERIFY2(named.size() == 1 && !named.first().contains(QStringLiteral("tiles/")), qPrintable(err));
+        run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, user, 0, out, err);
+    }
+    QVERIFY2(OutputComparison::outputOf(output) == exported,
+             qPrintable(OutputComparison::firstDifference(OutputComparison::outputOf(output), exported)));
+
+    // Two files changed by the user; the record of this user is lost again.
+    QVERIFY(writeFile(QDir(output).filePath(QStringLiteral("index.html")), "the user's page"));
+    QVERIFY(writeFile(QDir(output).filePath(QStringLiteral("preview.jpg")), "the user's picture"));
+    QVERIFY(QDir(records).removeRecursively());
+    const QMap<QString, QByteArray> changed = folderContents(output);
+    run({QStringLiteral("-x"), project}, user, 1, out, err);
+    const QStringList lines = err.split(QLatin1Char('\n')).filter(QStringLiteral("would write over"));
+    QVERIFY2(lines.size() == 1, qPrintable(err));
+    QVERIFY2(lines.first().contains(QStringLiteral("2 files")), qPrintable(err));
+    for (const QString &name : {QStringLiteral("output/index.html"), QStringLiteral("output/preview.jpg")})
+        QVERIFY2(lines.first().contains(QLatin1Char('\'') + name + QLatin1Char('\'')), qPrintable(err));
+    QCOMPARE(folderContents(output), changed);
+    run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, user, 0, out, err);
+    QVERIFY2(OutputComparison::outputOf(output) == exported,
+             qPrintable(OutputComparison::firstDifference(OutputComparison::outputOf(output), exported)));
+}

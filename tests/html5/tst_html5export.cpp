@@ -734,7 +734,7 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
         QVERIFY2(job.errors()
                      .join(QLatin1Char(' '))
                      .contains(refusedByTheJournal ? QDir::toNativeSeparators(path)
-                                                   : QStringLiteral("which no export of this output wrote")),
+                                                   : QStringLiteral("that no export of it wrote")),
                  qPrintable(job.errors().join(QLatin1Char(' '))));
     }
     QVERIFY2(bytesReadSoFar() - readBefore < (qint64(16) << 20),
@@ -753,8 +753,9 @@ void TestHtml5Export::recordOfTheVersionBeforeIsRead_data()
 }
 
 // An output exported by the versions before keeps its record where and as they wrote it until it
-// is exported again: what it says is known (a tile changed since is cut again, not refused as
-// another's), and the export writes the record anew in its own place, the one before gone.
+// is exported again: what it says is known (a tile changed since is named as no longer the
+// export's, and cut again once the user lets it), and the export writes the record anew in its
+// own place, the one before gone.
 void TestHtml5Export::recordOfTheVersionBeforeIsRead()
 {
     QFETCH(bool, versionTwo);
@@ -776,7 +777,16 @@ void TestHtml5Export::recordOfTheVersionBeforeIsRead()
         QCOMPARE(file.write(earlier), earlier.size());
     }
     QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    {
+        // The tile changed since holds no longer what the record says: it is in the way, named.
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), int(WzExport::WriteFailed));
+        QVERIFY2(job.errors().join(QLatin1Char(' ')).contains(QStringLiteral("that no export of it wrote")),
+                 qPrintable(job.errors().join(QLatin1Char(' '))));
+        QCOMPARE(readFile(earlierPath), earlier);
+    }
     WzObjectExport job(fixture.project, fixture.output());
+    job.replaceFilesInTheWay = true;
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
     QVERIFY(readFile(path).startsWith("M rotavista-written "));
