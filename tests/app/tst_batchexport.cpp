@@ -2047,11 +2047,16 @@ bool writePageBesideProject(const QString &projectFolder, const QString &folder 
                             "<html><filename>" + prefix + "index.html</filename>");
 }
 
-// Every file in folder but the program's records, by path, times masked.
+// Every file in folder but the program's records and the project file, by path, times masked
+// (the skin script's too).
 QMap<QString, QByteArray> publishedIn(const QString &folder)
 {
     QMap<QString, QByteArray> files = OutputComparison::outputOf(folder);
     files.removeIf([](const auto &file) { return file.key().endsWith(QLatin1String(".rtvx")); });
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        if (file.key().endsWith(QLatin1String(".js")))
+            file.value() = OutputComparison::withoutTimes(file.value());
+    }
     return files;
 }
 
@@ -2146,7 +2151,7 @@ void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd()
     QString out;
     QString err;
     run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
-    const QMap<QString, QByteArray> exported = OutputComparison::outputOf(output);
+    const QMap<QString, QByteArray> exported = publishedIn(output);
     QVERIFY(exported.size() > 10);
     QString user = home.path();
     if (record == QLatin1String("lost")) {
@@ -2166,8 +2171,8 @@ void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd()
         QVERIFY2(named.size() == 1 && !named.first().contains(QStringLiteral("tiles/")), qPrintable(err));
         run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, user, 0, out, err);
     }
-    QVERIFY2(OutputComparison::outputOf(output) == exported,
-             qPrintable(OutputComparison::firstDifference(OutputComparison::outputOf(output), exported)));
+    QVERIFY2(publishedIn(output) == exported,
+             qPrintable(OutputComparison::firstDifference(publishedIn(output), exported)));
 
     // Two files changed by the user; the record of this user is lost again.
     QVERIFY(writeFile(QDir(output).filePath(QStringLiteral("index.html")), "the user's page"));
@@ -2177,11 +2182,12 @@ void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd()
     run({QStringLiteral("-x"), project}, user, 1, out, err);
     const QStringList lines = err.split(QLatin1Char('\n')).filter(QStringLiteral("would write over"));
     QVERIFY2(lines.size() == 1, qPrintable(err));
-    QVERIFY2(lines.first().contains(QStringLiteral("2 files")), qPrintable(err));
+    // Those two, and what says when it was written; never a tile, which holds what the export writes.
+    QVERIFY2(!lines.first().contains(QStringLiteral("tiles/")), qPrintable(err));
     for (const QString &name : {QStringLiteral("output/index.html"), QStringLiteral("output/preview.jpg")})
         QVERIFY2(lines.first().contains(QLatin1Char('\'') + name + QLatin1Char('\'')), qPrintable(err));
     QCOMPARE(folderContents(output), changed);
     run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, user, 0, out, err);
-    QVERIFY2(OutputComparison::outputOf(output) == exported,
-             qPrintable(OutputComparison::firstDifference(OutputComparison::outputOf(output), exported)));
+    QVERIFY2(publishedIn(output) == exported,
+             qPrintable(OutputComparison::firstDifference(publishedIn(output), exported)));
 }

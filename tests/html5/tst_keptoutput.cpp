@@ -82,11 +82,15 @@ struct Written
     Contents folder;
     Contents raw;
     Contents package;
+    // Why the export failed, when it did.
+    QStringList errors;
 };
 
-// The names the second output's export writes beside its folder, where its page lies.
-const QStringList besideNames{QStringLiteral("index_1.html"), QStringLiteral("preview_index_1.jpg"),
-                              QStringLiteral("wzinfo_index_1.json"), QStringLiteral("skin_index_1.js")};
+// The names the second output's export writes beside its folder, where its page lies, with the
+// page's copies of the player's configuration and script.
+const QStringList besideNames{QStringLiteral("index_1.html"),        QStringLiteral("preview_index_1.jpg"),
+                              QStringLiteral("wzinfo_index_1.json"), QStringLiteral("skin_index_1.js"),
+                              QStringLiteral("object_1.xml"),        QStringLiteral("rotavista_player.js")};
 
 // A package's entries with their contents, times masked; none for a package that is not there.
 Contents packageEntries(const QString &path)
@@ -504,6 +508,7 @@ private slots:
     void everyInputHasAnEdit();
     void keptOutputIsWhatAnEmptyFolderGets_data();
     void keptOutputIsWhatAnEmptyFolderGets();
+    void recordCutAtAnyByteOfItsFirstLineIsLeftAndNamed();
 
 private:
     // One seed's run, in the folder of its project.
@@ -557,6 +562,8 @@ private:
     static QString outsideChange(Run &run, const Pair &pair, QRandomGenerator &random);
     // The file was changed from outside: it is the user's now.
     static void noteUsersFile(Run &run, const QString &path);
+    // The project of two outputs in folder.
+    static void makeProject(const QString &folder);
 };
 
 void TestKeptOutput::initTestCase()
@@ -611,8 +618,9 @@ int TestKeptOutput::exportPair(const WzObjectProjectSPtr &project, const Run &ru
 
 QStringList TestKeptOutput::namedInTheWay(const Run &run, const QStringList &errors)
 {
-    static const QRegularExpression message(QStringLiteral("would write over \\d+ files? that no export of it wrote, "
-                                                           "or that were changed since: (.*)\\. Move them away"));
+    static const QRegularExpression message(QStringLiteral("would write over \\d+ file\\S* that no export of it "
+                                                           "wrote, or that (?:were|was) changed since: (.*)\\. Move "
+                                                           "(?:them|it) away"));
     static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
     const QRegularExpressionMatch match = message.match(errors.join(QLatin1Char(' ')));
     QStringList named;
@@ -687,7 +695,7 @@ int TestKeptOutput::exportAfresh(Run &run, const Pair &pair, Written *written)
     if (run.controller->project()->save(saved, WzProgressSPtr()) == 0) {
         const auto afresh = QSharedPointer<WzObjectProject>::create();
         if (afresh->load(saved, WzProgressSPtr()) == 0)
-            result = exportPair(afresh, run, pair);
+            result = exportPair(afresh, run, pair, &written->errors);
     }
     written->folder = run.published();
     written->raw = run.published(false);
@@ -737,8 +745,11 @@ void TestKeptOutput::exportAndCheck(Run &run, const Pair &pair, QRandomGenerator
         if (QTest::currentTestFailed())
             return;
     }
-    QVERIFY2(keptResult == freshResult,
-             qPrintable(QStringLiteral("results %1 and %2").arg(keptResult).arg(freshResult) + said()));
+    QVERIFY2(keptResult == freshResult, qPrintable(QStringLiteral("results %1 and %2 (%3)")
+                                                       .arg(keptResult)
+                                                       .arg(freshResult)
+                                                       .arg(fresh.errors.join(QLatin1Char(' ')))
+                                                   + said()));
     if (keptResult != 0) {
         // A failed export leaves the folder as it was.
         QVERIFY2(kept == before, qPrintable(QStringLiteral("a failed export changed the folder") + said()));
@@ -940,6 +951,62 @@ QString TestKeptOutput::travel(Run &run, QRandomGenerator &random)
         .arg(copied ? QLatin1String("copied") : QLatin1String("moved"), place);
 }
 
+void TestKeptOutput::makeProject(const QString &folder)
+{
+    // Two outputs in one folder, as a second one added before the project was first saved: one
+    // cut into small tiles, so that each photograph has several, one of single pictures whose page
+    // lies beside the folder; a stand-in for a cell left empty.
+    make(folder, columns, rows, photographSize,
+         QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>48</windowwidth>"
+                        "<leveltileenabled>1</leveltileenabled><leveltilesize>32</leveltilesize>"
+                        "<repeatlastimage>1</repeatlastimage><html><filename>out/index.html</filename></html></htmlcss>"
+                        "<htmlcss><filename>out/object_1.xml</filename><windowwidth>40</windowwidth>"
+                        "<leveltileenabled>0</leveltileenabled><imagepath>images_1</imagepath>"
+                        "<repeatlastimage>1</repeatlastimage><html><filename>index_1.html</filename></html>"
+                        "</htmlcss>"));
+}
+
+// A record cut at any byte of its first line, its line break included, or emptied, is no run's:
+// the export is refused, naming it, and it is left as it was, with the folder. Moved away by the
+// user, the record is lost, and the next export writes what an empty folder gets, the files in its
+// way that differ from what it writes named and replaced once the user lets it.
+void TestKeptOutput::recordCutAtAnyByteOfItsFirstLineIsLeftAndNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeProject(dir.path());
+    WzObjectProjectController controller;
+    QCOMPARE(controller.project()->load(dir.filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    Run run{dir.path(), &controller, {}, false, false, {}, {}, {}, 0};
+    const Pair pair{1, false};
+    QCOMPARE(exportPair(controller.project(), run, pair), 0);
+    const QString record = run.records() + QStringLiteral("/record");
+    const QByteArray whole = readFile(record);
+    const qsizetype firstLine = whole.indexOf('\n') + 1;
+    QVERIFY(firstLine > 0);
+    for (qsizetype at = 0; at <= firstLine; ++at) {
+        QVERIFY(writeFileAt(record, whole.left(at)));
+        const Contents before = run.published(false);
+        QStringList errors;
+        QCOMPARE(exportPair(controller.project(), run, pair, &errors), int(WzExport::WriteFailed));
+        QVERIFY2(errors.join(QLatin1Char(' ')).contains(QDir::toNativeSeparators(run.records())),
+                 qPrintable(QString::number(at) + u' ' + errors.join(QLatin1Char(' '))));
+        QCOMPARE(readFile(record), whole.left(at));
+        QVERIFY2(run.published(false) == before, qPrintable(QString::number(at)));
+    }
+    QVERIFY(QDir(run.records()).removeRecursively());
+    Written fresh;
+    QCOMPARE(exportAfresh(run, pair, &fresh), 0);
+    QStringList errors;
+    if (exportPair(controller.project(), run, pair, &errors) != 0) {
+        // Those that say when they were written, if not written in the same second.
+        const QStringList named = namedInTheWay(run, errors);
+        QVERIFY2(!named.isEmpty(), qPrintable(errors.join(QLatin1Char(' '))));
+        QCOMPARE(exportPair(controller.project(), run, pair, nullptr, true), 0);
+    }
+    QCOMPARE(run.published(), fresh.folder);
+}
+
 void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets_data()
 {
     QTest::addColumn<quint32>("seed");
@@ -960,17 +1027,7 @@ void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets()
     QRandomGenerator random(seed);
     for (int i = 0; i < poolSize; ++i)
         QVERIFY(writePhotograph(dir.filePath(QStringLiteral("pool/p%1.jpg").arg(i)), random));
-    // Two outputs in one folder, as a second one added before the project was first saved: one
-    // cut into small tiles, so that each photograph has several, one of single pictures; a stand-in
-    // for a cell left empty.
-    make(dir.path(), columns, rows, photographSize,
-         QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>48</windowwidth>"
-                        "<leveltileenabled>1</leveltileenabled><leveltilesize>32</leveltilesize>"
-                        "<repeatlastimage>1</repeatlastimage><html><filename>out/index.html</filename></html></htmlcss>"
-                        "<htmlcss><filename>out/object_1.xml</filename><windowwidth>40</windowwidth>"
-                        "<leveltileenabled>0</leveltileenabled><imagepath>images_1</imagepath>"
-                        "<repeatlastimage>1</repeatlastimage><html><filename>index_1.html</filename></html>"
-                        "</htmlcss>"));
+    makeProject(dir.path());
     WzObjectProjectController controller;
     QCOMPARE(controller.project()->load(dir.filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
     Run run{dir.path(), &controller, {}, false, false, {}, {}, {}, 0};
