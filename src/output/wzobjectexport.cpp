@@ -335,8 +335,9 @@ QStringList WzObjectExport::filesInTheWay(const QSharedPointer<WzObjectProject> 
     WzObjectExport job(project, &output);
     const QStringList folders = job.outputFolders(*project, output);
     const WzWrittenFiles before(folders.first());
-    // What a stopped run left is known once it is taken back: the export names it then.
-    if (before.runLogged())
+    // What a stopped run left is known once it is taken back, and a record that is not this user's
+    // refuses the export: the export names either.
+    if (before.runLogged() || before.unreadable())
         return {};
     std::optional<WzWrittenFiles> pageFolder;
     if (folders.size() > 1 && folders.at(1) != folders.first())

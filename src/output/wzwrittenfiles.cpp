@@ -112,9 +112,14 @@ void WzWrittenFiles::read()
     // way here may have begun its log in the record's place meanwhile.
     // file-gate: the program's own record in the output's folder, only looked at here; the gate below reads it
     const bool here = QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink();
-    if (!here)
+    if (!here) {
         readFile(m_earlierPath);
-    else if (readFile(m_path) == Found::LogAlone) {
+        return;
+    }
+    const Found found = readFile(m_path);
+    // Something there that is no record of this user's: the export says what it is.
+    m_unreadable = found == Found::NoRecord;
+    if (found == Found::LogAlone) {
         // A run's log where there was no record: its files are not known until it is taken back.
         m_runLogged = true;
         readFile(m_earlierPath);
@@ -135,11 +140,12 @@ WzWrittenFiles::Found WzWrittenFiles::readFile(const QString &path)
         return Found::LogAlone;
     const QByteArray earlierHeader = QByteArray(recordMagic) + ' ' + earlierRecordVersion + ' ';
     bool logAlone = false;
-    const bool whole =
-        file->peek(earlierHeader.size()) == earlierHeader ? readEarlierVersion(*file) : readLines(*file, &logAlone);
+    const bool earlier = file->peek(earlierHeader.size()) == earlierHeader;
+    m_placeUnknown = earlier;
+    const bool whole = earlier ? readEarlierVersion(*file) : readLines(*file, &logAlone);
     if (!whole) {
         m_parts.clear();
-        m_atItsPlace = false;
+        m_atItsPlace = m_placeUnknown = false;
     }
     return whole ? Found::Record : logAlone ? Found::LogAlone : Found::NoRecord;
 }
@@ -175,6 +181,7 @@ bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
             // Written for this very folder, or carried here: then it claims nothing outside it.
             m_atItsPlace = known && fields.size() == 4 && fields.at(3) == placeSeal(m_folder);
             placeless = fields.size() == 3;
+            m_placeUnknown = placeless;
             started = true;
             break;
         case recordPart:
@@ -304,7 +311,9 @@ bool WzWrittenFiles::addFile(Part &part, const QString &relativePath, const Writ
 
 bool WzWrittenFiles::isClaimable(const QString &path) const
 {
-    return m_atItsPlace || liesIn(path, m_folder);
+    // The versions before knew no place: until the next export writes the record anew, their
+    // files beside the folder are claimed by their bytes alone.
+    return m_atItsPlace || m_placeUnknown || liesIn(path, m_folder);
 }
 
 void WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest)

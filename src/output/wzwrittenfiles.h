@@ -42,8 +42,9 @@ QByteArray outputProjectTag(const QString &projectFile);
 // folder, or any other that is not this user's, cut short or put together from others, is no
 // record, found out line by line as it is read; it names no folder of the user's and no number
 // of the file system. Its first line seals the folder it was written for: a record copied or
-// moved elsewhere with its folder (or one of the version before, which knew no place) claims
-// nothing outside that folder, for the files beside it there are another's. Whatever a record
+// moved elsewhere with its folder claims nothing outside that folder, for the files beside it
+// there are another's (one of the versions before, which knew no place, claims them by their bytes
+// alone until the next export writes it anew). Whatever a record
 // names, its claim on a file holds only while the file holds the bytes it says were written. The journal of a run into
 // the folder (WzWriteJournal) appends its log after that last line, the part the run opened among it, and writes the
 // record the commit hands it.
@@ -71,6 +72,9 @@ public:
     // Whether a run's log follows the record: a run under way into the folder, or one that was
     // stopped, whose files are not known until it is taken back.
     bool runLogged() const { return m_runLogged; }
+    // Whether something lies in the record's place that is no record of this user's (another
+    // account's, damaged, a link): the export is refused, naming it.
+    bool unreadable() const { return m_unreadable; }
     // What the committed export of an output (its configuration file's name) and kind by the
     // project with that tag wrote, as this record proves it: the configuration file and the page
     // as written (absolute; the page empty when none was recorded) and every file the part
@@ -187,7 +191,10 @@ private:
     QString m_path;
     QString m_earlierPath;
     bool m_atItsPlace = false;
+    // A record of a version before, which named no place.
+    bool m_placeUnknown = false;
     bool m_runLogged = false;
+    bool m_unreadable = false;
     QList<Part> m_parts;
     mutable QStringList m_leftBehind;
     // The part commit and open work on.

@@ -2028,9 +2028,6 @@ void TestBatchExport::photographBeyondThePlainBudget()
     QVERIFY2(err.split(QLatin1Char('\n')).contains(QStringLiteral("  ") + check.problem), qPrintable(err));
 }
 
-QTEST_MAIN(TestBatchExport)
-#include "tst_batchexport.moc"
-
 namespace {
 
 // The project of writeImageProject with its page, skin script and preview beside the project
@@ -2191,3 +2188,6 @@ void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd()
     QVERIFY2(publishedIn(output) == exported,
              qPrintable(OutputComparison::firstDifference(publishedIn(output), exported)));
 }
+
+QTEST_MAIN(TestBatchExport)
+#include "tst_batchexport.moc"

@@ -1495,9 +1495,6 @@ void TestWriteJournal::writeIntoTheRecordsFolderIsRefused()
     QCOMPARE(journalLeftIn(output), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestWriteJournal)
-#include "tst_writejournal.moc"
-
 void TestWriteJournal::journalFoundElsewhereTakesBackOnlyWhatTheRunLeft_data()
 {
     QTest::addColumn<bool>("deeper");
@@ -1624,3 +1621,6 @@ void TestWriteJournal::recordEmptyOrCutInItsFirstLineIsLeftAndNamed()
     QCOMPARE(QDir(recordsFolder(output)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QLatin1String(WzWriteJournal::recordName)});
 }
+
+QTEST_GUILESS_MAIN(TestWriteJournal)
+#include "tst_writejournal.moc"

@@ -369,9 +369,6 @@ void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
     QCOMPARE(misread, 0);
 }
 
-QTEST_GUILESS_MAIN(TestWrittenRecord)
-#include "tst_writtenrecord.moc"
-
 void TestWrittenRecord::recordFoundElsewhereClaimsNothingBesideItsFolder_data()
 {
     QTest::addColumn<QString>("travel");
@@ -464,3 +461,6 @@ void TestWrittenRecord::claimHoldsOnlyWhileTheBytesAreAsWritten()
     QVERIFY(!WzWrittenFiles(recorded.folder.path()).claimedBy(recorded.file, QStringLiteral("object.xml")));
     QVERIFY(!WzWrittenFiles(recorded.folder.path()).recordsAsWritten(recorded.file));
 }
+
+QTEST_GUILESS_MAIN(TestWrittenRecord)
+#include "tst_writtenrecord.moc"
