@@ -960,7 +960,8 @@ bool WzWriteJournal::placing(const QString &written, const QString &target, QStr
 {
     {
         QMutexLocker registry(&openJournalsMutex());
-        if (openJournals().isEmpty())
+        if (std::none_of(openJournals().cbegin(), openJournals().cend(),
+                         [&](WzWriteJournal *journal) { return !journal->recordedAs(target).isEmpty(); }))
             return true;
     }
     // Read outside every lock: the writers of a run save on several threads at once.
@@ -973,17 +974,25 @@ bool WzWriteJournal::placing(const QString &written, const QString &target, QStr
     return true;
 }
 
-std::optional<bool> WzWriteJournal::noteLeft(const QString &target, const QByteArray &digest, QString *reason)
+QString WzWriteJournal::recordedAs(const QString &target)
 {
     QMutexLocker locker(&m_mutex);
     if (m_finished || !isOpen())
+        return {};
+    if (const QString path = clean(target); m_recorded.contains(path))
+        return path;
+    const QString path = writtenPath(target);
+    return m_recorded.contains(path) ? path : QString();
+}
+
+std::optional<bool> WzWriteJournal::noteLeft(const QString &target, const QByteArray &digest, QString *reason)
+{
+    const QString path = recordedAs(target);
+    if (path.isEmpty())
         return std::nullopt;
-    QString path = clean(target);
-    if (!m_recorded.contains(path)) {
-        path = writtenPath(target);
-        if (!m_recorded.contains(path))
-            return std::nullopt;
-    }
+    QMutexLocker locker(&m_mutex);
+    if (m_finished || !isOpen())
+        return std::nullopt;
     // Unread, it could not be told from another's file when the run is taken back: not placed.
     if (digest.isEmpty() || !record({Kind::Left, path, QString::fromLatin1(digest)})) {
         *reason = systemReason(target, digest.isEmpty() ? EIO : errno);

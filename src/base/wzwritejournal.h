@@ -188,6 +188,8 @@ private:
     bool createRecord(QString *reason);
     // Takes the journal out of those that placing tells.
     void forget();
+    // The path as the run recorded it, when it recorded target as a write reaches it; empty when not.
+    QString recordedAs(const QString &target);
     // Notes what the run leaves at target when it recorded target; nullopt when it did not.
     std::optional<bool> noteLeft(const QString &target, const QByteArray &digest, QString *reason);
     // Takes back or finishes a run a version before left in its own file of a log in the named

@@ -68,7 +68,9 @@ QString pageCompanionName(const QString &pageFile, const QString &base, const QS
 
 QString outputLabel(const WzObjectProject &project, const RtvConfigObjectOutputItem &output)
 {
-    const QString name = QDir::toNativeSeparators(output.filename());
+    // An output without a player file of its own is known by its page.
+    const QString name =
+        QDir::toNativeSeparators(output.filename().isEmpty() ? output.html()->filename() : output.filename());
     int sameName = 0;
     int place = 0;
     const QList<RtvConfigObjectOutputPlayer *> outputs = project.config()->output()->outputs();
@@ -322,6 +324,7 @@ QString WzOutputPlan::clash() const
 QStringList WzOutputPlan::existingNames() const
 {
     QStringList existing;
+    QSet<QString> seen;
     // A name the export may not write at all (a hidden one) is refused by the writer, which says why.
     for (const QString &file : m_own.files) {
         const QString folder = QFileInfo(file).absolutePath();
@@ -329,8 +332,10 @@ QStringList WzOutputPlan::existingNames() const
             continue;
         // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
         // reads no file
-        if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
+        if ((QFileInfo::exists(file) || QFileInfo(file).isSymLink()) && !seen.contains(file)) {
             existing << file;
+            seen.insert(file);
+        }
     }
     // The files that are there under the names of its pictures or tiles, the user's included.
     for (const QString &folder : m_own.patternFolders) {
@@ -340,8 +345,10 @@ QStringList WzOutputPlan::existingNames() const
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = files.next();
-            if (m_own.covers(file) && !existing.contains(file))
+            if (m_own.covers(file) && !seen.contains(file)) {
                 existing << file;
+                seen.insert(file);
+            }
         }
     }
     return existing;

@@ -632,15 +632,15 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
         << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
     QTest::newRow("template that never ends")
         << QStringList{QStringLiteral("-x"), QStringLiteral("endless/object.rtvx")} << 1 << QString()
-        << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
+        << "endless/object.rtvx: export failed: output 'output/object.xml': "
            "Template Error: Template script: The script did not finish within 10 seconds."
         << QStringList();
     // Its page would show nothing: the output is not written, and the skin file is named.
-    QTest::newRow("missing skin")
-        << QStringList{QStringLiteral("-x"), QStringLiteral("missingskin/object.rtvx")} << 1 << QString()
-        << "missingskin/object.rtvx: export failed: output '@/missingskin/output/index.html': "
-           "The skin file '@/missingskin/mistyped.wzsk' was not found."
-        << QStringList();
+    QTest::newRow("missing skin") << QStringList{QStringLiteral("-x"), QStringLiteral("missingskin/object.rtvx")} << 1
+                                  << QString()
+                                  << "missingskin/object.rtvx: export failed: output 'output/object.xml': "
+                                     "The skin file '@/missingskin/mistyped.wzsk' was not found."
+                                  << QStringList();
     QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
                                     << "alert/object.rtvx: exported (1 output)\n  Check the title\n"
                                     << QString() << QStringList{QStringLiteral("alert/output/index.html")};
@@ -655,7 +655,7 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     // A received project publishes nothing hidden, and names each folder it publishes.
     QTest::newRow("hidden asset") << QStringList{QStringLiteral("-x"), QStringLiteral("home/object.rtvx")} << 1
                                   << QString()
-                                  << "home/object.rtvx: export failed: output '@/home/output/index.html': The asset "
+                                  << "home/object.rtvx: export failed: output 'output/object.xml': The asset "
                                      "'@/home/.ssh' was not published: it is hidden or lies in a hidden folder, and "
                                      "you did not choose it. Choose it in the window to use it.\n"
                                   << QStringList();
@@ -681,10 +681,9 @@ void TestBatchExport::receivedProjects_data()
 
     // The project's export fails with the message.
     const auto refused = [](const char *row, const QString &project, const QString &message) {
-        QTest::newRow(row)
-            << project << 1 << QString()
-            << QStringLiteral("%1/object.rtvx: export failed: output '@/%1/output/index.html': ").arg(project)
-                   + message;
+        QTest::newRow(row) << project << 1 << QString()
+                           << QStringLiteral("%1/object.rtvx: export failed: output 'output/object.xml': ").arg(project)
+                                  + message;
     };
     const QString outsideTemplate =
         QStringLiteral("The output template '@/outside/secret.txt' was not read: it lies outside '");
@@ -1639,7 +1638,8 @@ void TestBatchExport::photographsFromOutsideAreNamedOnce()
 // "rotavista -x" into a folder it exported into before leaves what it writes into an empty one,
 // whatever happened there meanwhile: two outputs in one folder keep each other's pages; a package
 // killed beside the project is taken back; the interpolation filter of the settings, a tile
-// deleted or cut short, a killed run whose journal was removed and whose edit was undone, a
+// deleted or cut short, a killed run whose journal was removed and whose edit was undone (both
+// once the user let it replace the files they left, which no record holds as they are), a
 // hotspot picture put back from a backup with its size and older date, a backup of hard links, a
 // tile pattern changed. Renamed with its folder, or made read-only, a photograph is the same: its
 // tiles are kept.
@@ -1769,7 +1769,17 @@ void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets()
             QVERIFY(QFile::setPermissions(QDir(folder).filePath(name), QFileDevice::ReadOwner));
     }
     const QString kept = QDir(folder).filePath(QStringLiteral("output"));
-    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    // A tile cut short, and what a run wrote once its journal was gone, hold no longer what a record
+    // says: they are named, and replaced once the user lets the export.
+    if (change == QLatin1String("tiles damaged") || change == QLatin1String("killed, journal removed")) {
+        run({QStringLiteral("-x"), project}, home.path(), 1, out, err);
+        QVERIFY2(err.contains(QStringLiteral("--replace-files")), qPrintable(err));
+        if (change == QLatin1String("tiles damaged"))
+            QVERIFY2(err.contains(QStringLiteral("'output/tiles/c1_l0_1_2.jpg'")), qPrintable(err));
+        run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, home.path(), 0, out, err);
+    } else {
+        run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    }
     // Each output keeps its page and configuration, whatever the other wrote.
     for (const char *name : {"index.html", "object.xml"})
         QVERIFY2(QFileInfo::exists(QDir(kept).filePath(QLatin1String(name))), name);
