@@ -1309,18 +1309,23 @@ void WzWriteJournal::finish()
 
 void WzWriteJournal::cutLog()
 {
+    // With no record before the log, the file goes whole: cut to nothing first, a run stopped in
+    // between would leave an empty record, which is no run's.
+    if (m_recordEnd == 0) {
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        if (::unlinkat(m_folderDescriptor, recordName, 0) != 0)
+            qCWarning(lcJournal, "The journal '%s' could not be removed: %s", qPrintable(logPath()),
+                      std::strerror(errno));
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        ::rmdir(native(journalFolder()).constData());
+        return;
+    }
     if (::ftruncate(m_logDescriptor, m_logStart) != 0 || !syncDescriptor(m_logDescriptor)) {
         qCWarning(lcJournal, "The journal '%s' could not be cut back: %s", qPrintable(logPath()), std::strerror(errno));
         return;
     }
     m_logLength = m_logStart;
-    if (m_recordEnd == 0) {
-        // file-gate: the journal's own record, reached through the records' folder it holds locked
-        ::unlinkat(m_folderDescriptor, recordName, 0);
-        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
-        // it
-        ::rmdir(native(journalFolder()).constData());
-    }
 }
 
 void WzWriteJournal::removeEarlierLog(const std::vector<Entry> &entries)

@@ -200,6 +200,8 @@ private slots:
     void takeBackLeavesWhatTheRunDidNotLeave();
     void recordEmptyOrCutInItsFirstLineIsLeftAndNamed_data();
     void recordEmptyOrCutInItsFirstLineIsLeftAndNamed();
+    void recordARunMakesIsNeverEmpty_data();
+    void recordARunMakesIsNeverEmpty();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -1620,6 +1622,40 @@ void TestWriteJournal::recordEmptyOrCutInItsFirstLineIsLeftAndNamed()
     QCOMPARE(readFile(recordIn(output)), cut);
     QCOMPARE(QDir(recordsFolder(output)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QLatin1String(WzWriteJournal::recordName)});
+}
+
+void TestWriteJournal::recordARunMakesIsNeverEmpty_data()
+{
+    QTest::addColumn<bool>("logBefore");
+    QTest::newRow("no record in the folder") << false;
+    QTest::newRow("a stopped run's log alone") << true;
+}
+
+// Where the folder holds no record, a run makes it whole with its first line, and a stopped run's
+// log alone gives way to the next run's made the same way: a run killed as it writes that line
+// leaves no record at all, never an empty one or one cut inside its first line, which would be no
+// run's and refuse the next export.
+void TestWriteJournal::recordARunMakesIsNeverEmpty()
+{
+    QFETCH(bool, logBefore);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    if (logBefore) {
+        QVERIFY(killedAfter([&] {
+            auto *journal = new WzWriteJournal(output);
+            return journaledWrite(*journal, output + QStringLiteral("/page.html"), "new page");
+        }));
+    }
+    QVERIFY(killedWhileWriting([&] {
+        killWhenAFileGrowsPast(logBefore ? 1 : 0);
+        WzWriteJournal journal(output);
+    }));
+    QVERIFY(!QFileInfo::exists(recordIn(output)) || sizeOf(recordIn(output)) > 0);
+    WzWriteJournal next(output);
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+    QVERIFY(next.commit());
+    QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("old page"));
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)
