@@ -202,6 +202,7 @@ private slots:
     void recordEmptyOrCutInItsFirstLineIsLeftAndNamed();
     void recordARunMakesIsNeverEmpty_data();
     void recordARunMakesIsNeverEmpty();
+    void saveWhoseLeavingCannotBeNotedIsRefused();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -1656,6 +1657,34 @@ void TestWriteJournal::recordARunMakesIsNeverEmpty()
     QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
     QVERIFY(next.commit());
     QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("old page"));
+}
+
+// A save tells the journal what it leaves before it takes its file's place; on a full disk that
+// cannot be noted, and the save fails with the system's reason, its target as it was: the run is
+// taken back over the file it never replaced.
+void TestWriteJournal::saveWhoseLeavingCannotBeNotedIsRefused()
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("index.html"));
+    QVERIFY(writeFile(page, "old page"));
+    {
+        WzWriteJournal journal(dir.path());
+        QVERIFY(journal.isOpen());
+        QString reason;
+        QVERIFY(journal.aboutToWrite(page, &reason));
+        WzSaveFile save(page);
+        QVERIFY(save.open());
+        QCOMPARE(save.write("new page"), qint64(8));
+        {
+            // The log's next line goes in half way: the note of what the save leaves is refused.
+            const FileSizeLimit limit(rlim_t(sizeOf(recordIn(dir.path())) + 20));
+            QVERIFY(limit.active());
+            QVERIFY(!save.commit());
+        }
+        QVERIFY2(save.errorString().contains(QStringLiteral("File too large")), qPrintable(save.errorString()));
+        QCOMPARE(readFile(page), QByteArray("old page"));
+    }
+    QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"}}));
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)
