@@ -755,7 +755,7 @@ void TestBatchExport::receivedProjectsReachNothingElse_data()
 
     const QString outsideOutput =
         QStringLiteral("was not written: it lies outside '@/%1' and outside the folders you chose for outputs.");
-    const QString allowHint = QStringLiteral("The output '@/%1' was not written");
+    const QString allowHint = QStringLiteral("The output folder '@/%1' was not written");
     QTest::newRow("page over a file elsewhere")
         << "r_bashrc" << QStringList() << 1 << outsideOutput.arg(QStringLiteral("r_bashrc"))
         << QStringList{QStringLiteral("outside/home/.bashrc")};
