@@ -4,7 +4,9 @@
 // exports had written them. The lines read the same in any cut of blocks; a record that is taken
 // writes itself again to the same parts, and one cut short is no record. The same lines after a
 // record, as the log of a run into its folder: the record stays as it was, but for the part the
-// run opened, and a line of the record's own kinds after its end makes it no record.
+// run opened, and a line of the record's own kinds after its end makes it no record. A record read
+// in a folder other than the one it was written for (copied or moved there) claims nothing outside
+// that folder, and writes itself so.
 
 #include "base/wzsealedlines.h"
 #include "output/wzwrittenfiles.h"
@@ -53,13 +55,30 @@ AfterRecord afterRecord(const QList<QList<QByteArray>> &lines)
     return AfterRecord::Same;
 }
 
-QByteArray readBack(const QString &folder, const QByteArray &bytes)
+void place(const QString &folder, const QByteArray &bytes)
 {
     QFile file(QDir(folder).filePath(QLatin1String(WzWrittenFiles::fileName)));
     check(QDir().mkpath(QFileInfo(file).absolutePath()));
     check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
-    file.close();
+}
+
+QByteArray readBack(const QString &folder, const QByteArray &bytes)
+{
+    place(folder, bytes);
     return WzWrittenFiles(folder).text();
+}
+
+// The record read where it was not written: every file it claims lies in its own folder, and it
+// reads back as itself there.
+void checkElsewhere(const QString &folder, const QByteArray &record)
+{
+    place(folder, record);
+    const WzWrittenFiles read(folder);
+    check(!read.atItsPlace() || read.text() == record);
+    for (const WzWrittenFiles::Recorded &file : read.recordedFiles())
+        check(read.atItsPlace() || file.path.startsWith(read.folder() + QLatin1Char('/')));
+    const QByteArray written = read.text();
+    check(readBack(folder, written) == written);
 }
 
 } // namespace
@@ -76,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir folder;
     check(folder.isValid());
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArray nothing = WzWrittenFiles(QDir(folder.path()).filePath(QStringLiteral("none"))).text();
+    // No record: what the reader makes of an empty file in the folder.
+    const QByteArray nothing = readBack(folder.path(), QByteArray());
 
     // Sealed by no one: nothing of it is taken, whatever it says.
     WzSealedLineReader::Status status;
@@ -104,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // What was taken is a record, which reads back as itself, and not once cut short.
         check(readBack(folder.path(), taken) == taken);
         check(readBack(folder.path(), taken.left(taken.lastIndexOf('\n', taken.size() - 2) + 1)) == nothing);
+        checkElsewhere(QDir(folder.path()).filePath(QStringLiteral("elsewhere/deeper")), taken);
 
         // The lines as a run's log after the record, the last cut short as a killed run leaves it.
         if (whole == WzSealedLineReader::Status::Reading && taken.size() + sealed.size() < WzWrittenFiles::maxBytes) {

@@ -5,6 +5,7 @@
 #include "app/wzcommandline.h"
 #include "config/rtvconfigobject.h"
 #include "output/wzobjectexport.h"
+#include "output/wzoutputplan.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 
@@ -55,6 +56,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
         if (progress)
             progress->setTitle(QDir::toNativeSeparators(page));
         WzObjectExport job(project, output);
+        job.replaceFilesInTheWay = replaceFilesInTheWay;
         const int result = job.exportOutput(output, progress);
         published += job.publishedSources();
         warnings += job.warnings();
@@ -68,7 +70,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
             reason = tr("canceled; the previous output was kept.");
         else if (reason.isEmpty())
             reason = tr("result %1").arg(result);
-        failures << tr("output '%1': %2").arg(QDir::toNativeSeparators(page), reason);
+        failures << tr("output '%1': %2").arg(outputLabel(*project, *output), reason);
         if (result == WzExport::Canceled)
             break;
     }

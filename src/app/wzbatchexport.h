@@ -36,6 +36,9 @@ class WzBatchObjectExporter : public WzBatchExporter
     Q_DECLARE_TR_FUNCTIONS(WzBatchObjectExporter)
 public:
     WzBatchResult exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &progress) override;
+    // The exports may replace the files in their way that no export of theirs wrote as they are
+    // ("--replace-files"), keeping them until each is complete.
+    bool replaceFilesInTheWay = false;
 };
 
 // Batch mode's progress on a terminal, so that minutes of work are not silent: one line,

@@ -96,6 +96,8 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
                         result.allowedOutputs.append(arguments.at(++i));
                     else
                         result.incompleteOptions.append(arg);
+                } else if (word == QLatin1String("replace-files")) {
+                    result.replaceFiles = true;
                 } else if (word.startsWith(QLatin1String("allow-output="))) {
                     const QString folder = arg.section(QLatin1Char('='), 1);
                     if (folder.isEmpty())
@@ -156,6 +158,11 @@ QString commandLineUsage()
         "                 Let the projects of this run write their outputs into the folder (and the\n"
         "                 folders in it) although it lies outside their own folders. A project file\n"
         "                 cannot allow this itself. Can be given more than once.\n"
+        "  --replace-files\n"
+        "                 Let the exports of this run replace the files in their folders that no\n"
+        "                 export of the same output wrote, or that were changed since (an export\n"
+        "                 names them all when it stops for them). They are kept until the export is\n"
+        "                 complete, and come back when it fails or is stopped.\n"
         "  --debug        Write a log (rotavista.log) in the working folder.\n"
         "  -h, --help     Show this text and exit.\n"
         "  -v, --version  Show the version and exit.\n"

@@ -19,6 +19,9 @@ struct WzCommandLine
     // "--allow-output folder": folders the projects of this run may write their outputs into
     // wherever they lie, as typed. A project file cannot give them.
     QStringList allowedOutputs;
+    // "--replace-files": the exports of this run may replace the files in their way that no export
+    // of theirs wrote as they are.
+    bool replaceFiles = false;
     // Options neither the program nor Qt knows, as typed.
     QStringList unknownOptions;
     // Options given without the value they need.

@@ -180,6 +180,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
         app.skipWelcomeDialog();
         if (!commandLine.files.isEmpty()) {
             WzBatchObjectExporter objectExporter;
+            objectExporter.replaceFilesInTheWay = commandLine.replaceFiles;
             QTextStream out(stdout);
             QTextStream err(stderr);
             // A progress window only where someone can see it, else a line on a terminal;

@@ -1,6 +1,7 @@
 #include "base/wzsavefile.h"
 
 #include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +60,9 @@ QString syncAndRename(QFile &file, const QString &target, bool sync)
         reason = file.errorString();
     // The name written under: a save file names its target as its own file name.
     const QString written = file.QFile::fileName();
+    // A run's journal notes what it leaves at the target before it is there.
+    if (reason.isEmpty())
+        WzWriteJournal::placing(written, target, &reason);
     if (reason.isEmpty()
         // file-gate: the checked writer's own rename of its finished temporary file over the target its caller checked
         && std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0)

@@ -1,5 +1,6 @@
 #include "base/wzwritejournal.h"
 
+#include "base/wzcontentdigests.h"
 #include "base/wzsealedlines.h"
 #include "base/wzsystemutils.h"
 #include "base/wzuserseal.h"
@@ -141,7 +142,29 @@ bool isRunId(const QString &id)
 // The kinds of the lines of a log, and the one line of a record the journal knows: its last.
 bool isLogKind(const QByteArray &kind)
 {
-    return kind.size() == 1 && QByteArrayLiteral("SCWFDKRO").contains(kind.at(0));
+    return kind.size() == 1 && QByteArrayLiteral("SNCWFDKROL").contains(kind.at(0));
+}
+
+// The journals open in this process, which a save about to take its place tells what it leaves.
+QMutex &openJournalsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<WzWriteJournal *> &openJournals()
+{
+    static QList<WzWriteJournal *> journals;
+    return journals;
+}
+
+// Whether a file a run made is one of its temporary files, made anew and never put in a file's
+// place: a save under way, or the test of whether a folder can be written.
+bool isTemporaryName(const QString &path)
+{
+    static const QRegularExpression temporary(
+        QStringLiteral("^\\.(?:.+\\.[0-9a-f]{8}\\.part|rotavista-write-test-[0-9a-f]{8})$"));
+    return temporary.match(QFileInfo(path).fileName()).hasMatch();
 }
 
 bool isRecordEnd(const QByteArray &kind)
@@ -257,7 +280,10 @@ bool WzWriteJournal::open(QString *reason)
         *reason = anotherRunText(m_folder);
     if (taken != Taken::Locked)
         return false;
-    if (!takeOverEarlierLog(folderName, reason) || !openRecord(reason) || !takeBackEarlierRun(reason)) {
+    m_runId = QString::number(QRandomGenerator::system()->generate64() | (quint64(1) << 63), 16);
+    // A record made here holds nothing but this run's first line: no run to take back.
+    if (!takeOverEarlierLog(folderName, reason) || !openRecord(reason)
+        || (!m_recordMade && !takeBackEarlierRun(reason))) {
         // What it kept stays in its journal, for a run that can take it back; what this run made
         // on the way goes.
         if (m_recordMade)
@@ -270,9 +296,11 @@ bool WzWriteJournal::open(QString *reason)
         closeLog();
         return false;
     }
-    m_runId = QString::number(QRandomGenerator::system()->generate64() | (quint64(1) << 63), 16);
-    // Who writes the log and where it may write, then the folders made on the way to the journal.
-    std::vector<Entry> first{{Kind::Session, m_runId, QString::number(saveTag(), 16)}};
+    // Who writes the log (unless the record was made with that line) and where it may write, then
+    // the folders made on the way to the journal.
+    std::vector<Entry> first;
+    if (!m_sessionWritten)
+        first.push_back(sessionEntry());
     QStringList folders{m_folder};
     for (const QString &other : std::as_const(m_otherFolders)) {
         if (!folders.contains(other))
@@ -289,6 +317,59 @@ bool WzWriteJournal::open(QString *reason)
             return false;
         }
     }
+    QMutexLocker registry(&openJournalsMutex());
+    openJournals().append(this);
+    return true;
+}
+
+WzWriteJournal::Entry WzWriteJournal::sessionEntry() const
+{
+    return {Kind::SessionNotingLeft, m_runId, QString::number(saveTag(), 16)};
+}
+
+bool WzWriteJournal::createRecord(QString *reason)
+{
+    // Made whole with the run's first line, and only then named: a record that is empty, or ends
+    // inside its first line, is never a run's, and is left as it is. Where the file system makes
+    // no unnamed files, the file is made in its place and the line written after.
+    const QByteArray first = entryLine(sessionEntry());
+    // file-gate: the journal's own record, reached through the records' folder it holds locked
+    int descriptor = ::openat(m_folderDescriptor, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    bool named = false;
+    if (descriptor >= 0) {
+        const QByteArray held = "/proc/self/fd/" + QByteArray::number(descriptor);
+        named = writeAll(descriptor, first)
+                // file-gate: the journal's own record, reached through the records' folder it holds locked
+                && ::linkat(AT_FDCWD, held.constData(), m_folderDescriptor, recordName, AT_SYMLINK_FOLLOW) == 0;
+        if (!named) {
+            const int error = errno;
+            ::close(descriptor);
+            *reason = error == EEXIST ? notOursText(logPath()) : systemReason(logPath(), error);
+            return false;
+        }
+        // Appended to from here on.
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        ::fcntl(descriptor, F_SETFL, flags | O_APPEND);
+    } else {
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        descriptor = ::openat(m_folderDescriptor, recordName,
+                              O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (descriptor < 0 || !writeAll(descriptor, first)) {
+            const int error = errno;
+            if (descriptor >= 0) {
+                ::close(descriptor);
+                // file-gate: the journal's own record, reached through the records' folder it holds locked
+                ::unlinkat(m_folderDescriptor, recordName, 0);
+            }
+            *reason = error == EEXIST ? notOursText(logPath()) : systemReason(logPath(), error);
+            return false;
+        }
+    }
+    m_logDescriptor = descriptor;
+    m_recordMade = true;
+    m_sessionWritten = true;
+    m_recordEnd = m_logStart = 0;
+    m_logLength = first.size();
     return true;
 }
 
@@ -375,11 +456,9 @@ bool WzWriteJournal::openRecord(QString *reason)
     // program's, and is left as it is.
     constexpr int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     // file-gate: the journal's own record, reached through the records' folder it holds locked
-    int descriptor = ::openat(m_folderDescriptor, recordName, flags | O_CREAT | O_EXCL, 0600);
-    m_recordMade = descriptor >= 0;
-    if (descriptor < 0 && errno == EEXIST)
-        // file-gate: the journal's own record, reached through the records' folder it holds locked
-        descriptor = ::openat(m_folderDescriptor, recordName, flags);
+    int descriptor = ::openat(m_folderDescriptor, recordName, flags);
+    if (descriptor < 0 && errno == ENOENT)
+        return createRecord(reason);
     struct stat status
     {
     };
@@ -542,6 +621,9 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
         const QString path = WzSealedLines::pathOf(fields.at(2));
         bool tagRead = false;
         switch (kind) {
+        case Kind::SessionNotingLeft:
+            run.notesLeft = true;
+            [[fallthrough]];
         case Kind::Session:
             run.saveTags.insert(kept.toUInt(&tagRead, 16));
             // A run begun after the one that committed the record.
@@ -569,6 +651,7 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
         case Kind::CreatedFolder:
         case Kind::KeptFile:
         case Kind::RemovedFolder:
+        case Kind::Left:
             if (kind == Kind::KeptFile && !isKeptName(kept))
                 break;
             run.entries.push_back({kind, path, kept});
@@ -581,10 +664,12 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
     WzSealedLineReader reader(take);
     reading = &reader;
     QByteArray block(readBlock, Qt::Uninitialized);
+    qint64 readTotal = 0;
     for (;;) {
         const ssize_t got = ::read(m_logDescriptor, block.data(), size_t(block.size()));
         if (got < 0 && errno == EINTR)
             continue;
+        readTotal += std::max<ssize_t>(got, 0);
         if (got < 0) {
             run.problem = systemReason(logPath(), errno);
             run.advice = movedAwayAdvice();
@@ -596,9 +681,13 @@ WzWriteJournal::EarlierRun WzWriteJournal::readEarlierRun()
                 run.recordEnd = run.logStart = reader.bytesTaken();
             if (logBeginsAfter)
                 run.logStart = reader.bytesTaken();
-            // The record is written whole, by a rename: one without its end is no record of ours.
-            if (part == Part::Record && recordLines) {
-                run.problem = journalText("it ends before its last line");
+            // The record is written whole, by a rename: one without its end is no record of ours;
+            // nor is one that is empty or ends inside its first line, as a run makes its log whole
+            // with its first line.
+            if (part == Part::Record && (recordLines || lineNumber == 0)) {
+                run.problem = recordLines      ? journalText("it ends before its last line")
+                              : readTotal == 0 ? journalText("it is empty")
+                                               : journalText("it ends inside its first line");
                 run.advice = journalText("Move '%1' away to export into the folder.");
                 run.inRecord = true;
             } else {
@@ -716,7 +805,7 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
     // A run that was complete, stopped while it removed what it kept, is finished: what it kept
     // goes. Any other is undone.
     if (!earlier.committed) {
-        if (!undoFiles(earlier.entries, earlier.saveTags, Work::TakingBackEarlierRun, reason))
+        if (!undoFiles(earlier.entries, earlier.saveTags, earlier.notesLeft, Work::TakingBackEarlierRun, reason))
             return false;
         // The folders it made, but for the one that holds the journal: that one is this run's now.
         std::vector<Entry> folders;
@@ -741,6 +830,18 @@ bool WzWriteJournal::takeBackEarlierRun(QString *reason)
             // file-gate: the journal's own record, reached through the records' folder it holds locked
             ::unlinkat(m_folderDescriptor, QFile::encodeName(QFileInfo(temporarySaveFile(logPath(), tag)).fileName()),
                        0);
+    }
+    // A log with no record before it gives way to this run's, made whole: the file is never empty.
+    if (m_logForm == LogForm::InRecord && earlier.logStart == 0) {
+        ::close(m_logDescriptor);
+        m_logDescriptor = -1;
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        if (::unlinkat(m_folderDescriptor, recordName, 0) != 0 && errno != ENOENT) {
+            *reason = systemReason(logPath(), errno);
+            return false;
+        }
+        m_undidEarlierRun = m_undidEarlierRun || (!earlier.committed && !earlier.entries.empty());
+        return createRecord(reason);
     }
     // Cut back to the record it followed, as it was before that run.
     if (::ftruncate(m_logDescriptor, earlier.logStart) != 0
@@ -787,6 +888,11 @@ void WzWriteJournal::removeKept(const std::vector<Entry> &entries, const QString
         report(*work, total, total);
 }
 
+bool WzWriteJournal::isInside(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(childPath(folder, QString()));
+}
+
 bool WzWriteJournal::mayUndo(const QString &path, const QStringList &folders, QHash<QString, bool> &parentsChecked)
 {
     const QString cleaned = QDir::cleanPath(path);
@@ -799,9 +905,8 @@ bool WzWriteJournal::mayUndo(const QString &path, const QStringList &folders, QH
         checked = parentsChecked.insert(parent, resolvedFolder(parent) == parent);
     if (!checked.value())
         return false;
-    return std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
-        return cleaned == folder || cleaned.startsWith(childPath(folder, QString()));
-    });
+    return std::any_of(folders.cbegin(), folders.cend(),
+                       [&](const QString &folder) { return isInside(cleaned, folder); });
 }
 
 bool WzWriteJournal::removeEmptyFolder(const QString &path)
@@ -843,6 +948,84 @@ bool WzWriteJournal::makeFolderLocked(const QString &path, QString *reason)
         errno = error;
         return false;
     });
+}
+
+void WzWriteJournal::forget()
+{
+    QMutexLocker registry(&openJournalsMutex());
+    openJournals().removeAll(this);
+}
+
+bool WzWriteJournal::placing(const QString &written, const QString &target, QString *reason)
+{
+    {
+        QMutexLocker registry(&openJournalsMutex());
+        if (std::none_of(openJournals().cbegin(), openJournals().cend(),
+                         [&](WzWriteJournal *journal) { return !journal->recordedAs(target).isEmpty(); }))
+            return true;
+    }
+    // Read outside every lock: the writers of a run save on several threads at once.
+    const QByteArray digest = WzContentDigests::of(written);
+    QMutexLocker registry(&openJournalsMutex());
+    for (WzWriteJournal *journal : std::as_const(openJournals())) {
+        if (const std::optional<bool> noted = journal->noteLeft(target, digest, reason))
+            return *noted;
+    }
+    return true;
+}
+
+QString WzWriteJournal::recordedAs(const QString &target)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_finished || !isOpen())
+        return {};
+    if (const QString path = clean(target); m_recorded.contains(path))
+        return path;
+    const QString path = writtenPath(target);
+    return m_recorded.contains(path) ? path : QString();
+}
+
+std::optional<bool> WzWriteJournal::noteLeft(const QString &target, const QByteArray &digest, QString *reason)
+{
+    const QString path = recordedAs(target);
+    if (path.isEmpty())
+        return std::nullopt;
+    QMutexLocker locker(&m_mutex);
+    if (m_finished || !isOpen())
+        return std::nullopt;
+    // Unread, it could not be told from another's file when the run is taken back: not placed.
+    if (digest.isEmpty() || !record({Kind::Left, path, QString::fromLatin1(digest)})) {
+        *reason = systemReason(target, digest.isEmpty() ? EIO : errno);
+        return false;
+    }
+    return true;
+}
+
+bool WzWriteJournal::aboutToRemove(const QString &path, QString *reason)
+{
+    // What is removed is what stands there, a link itself.
+    if (!aboutToChange(path, true, reason))
+        return false;
+    QMutexLocker locker(&m_mutex);
+    const QString target =
+        childPath(resolvedFolder(QFileInfo(clean(path)).absolutePath()), QFileInfo(clean(path)).fileName());
+    // Nothing left there: taken back, the file comes back only where nothing stands.
+    if (!record({Kind::Left, target, {}})) {
+        *reason = systemReason(path, errno);
+        return false;
+    }
+    return true;
+}
+
+QString WzWriteJournal::keptCopyOf(const QString &path)
+{
+    QMutexLocker locker(&m_mutex);
+    const QString target = writtenPath(path);
+    for (const Entry &entry : m_entries) {
+        if (entry.kind == Kind::KeptFile && (entry.path == target || entry.path == clean(path)))
+            return keptPath(entry);
+    }
+    return {};
 }
 
 void WzWriteJournal::setGuard(Guard guard)
@@ -911,7 +1094,7 @@ QStringList WzWriteJournal::writtenFiles()
     QMutexLocker locker(&m_mutex);
     QStringList files;
     for (const Entry &entry : m_entries) {
-        if (entry.kind != Kind::CreatedFolder)
+        if (entry.kind != Kind::CreatedFolder && entry.kind != Kind::Left)
             files << entry.path;
     }
     return files;
@@ -958,10 +1141,15 @@ void WzWriteJournal::unrecord()
     m_entries.pop_back();
 }
 
+QByteArray WzWriteJournal::entryLine(const Entry &entry)
+{
+    return WzSealedLines::line({QByteArray(1, char(entry.kind)), WzSealedLines::field(entry.kept.toLatin1()),
+                                WzSealedLines::pathField(entry.path)});
+}
+
 bool WzWriteJournal::writeEntry(const Entry &entry)
 {
-    return appendLine(WzSealedLines::line({QByteArray(1, char(entry.kind)), WzSealedLines::field(entry.kept.toLatin1()),
-                                           WzSealedLines::pathField(entry.path)}));
+    return appendLine(entryLine(entry));
 }
 
 bool WzWriteJournal::appendLine(const QByteArray &line)
@@ -1012,6 +1200,7 @@ bool WzWriteJournal::setRecord(const QByteArray &sealedLines, QString *reason)
 
 bool WzWriteJournal::commit()
 {
+    forget();
     QMutexLocker locker(&m_mutex);
     if (m_finished || !isOpen()) {
         if (m_error.isEmpty())
@@ -1093,6 +1282,7 @@ bool WzWriteJournal::writeCommittedRecord(QString *reason)
 
 void WzWriteJournal::rollBack()
 {
+    forget();
     QMutexLocker locker(&m_mutex);
     finish();
 }
@@ -1105,7 +1295,7 @@ void WzWriteJournal::finish()
     // A journal this run could not open is another run's, or one to undo later: it stays.
     if (isOpen()) {
         QString reason;
-        if (!undoFiles(m_entries, {}, Work::TakingBackThisRun, &reason)) {
+        if (!undoFiles(m_entries, {saveTag()}, true, Work::TakingBackThisRun, &reason)) {
             // What could not be put back stays kept, for the next run into the folder.
             qCWarning(lcJournal, "%s", qPrintable(reason));
         } else {
@@ -1119,18 +1309,23 @@ void WzWriteJournal::finish()
 
 void WzWriteJournal::cutLog()
 {
+    // With no record before the log, the file goes whole: cut to nothing first, a run stopped in
+    // between would leave an empty record, which is no run's.
+    if (m_recordEnd == 0) {
+        // file-gate: the journal's own record, reached through the records' folder it holds locked
+        if (::unlinkat(m_folderDescriptor, recordName, 0) != 0)
+            qCWarning(lcJournal, "The journal '%s' could not be removed: %s", qPrintable(logPath()),
+                      std::strerror(errno));
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        ::rmdir(native(journalFolder()).constData());
+        return;
+    }
     if (::ftruncate(m_logDescriptor, m_logStart) != 0 || !syncDescriptor(m_logDescriptor)) {
         qCWarning(lcJournal, "The journal '%s' could not be cut back: %s", qPrintable(logPath()), std::strerror(errno));
         return;
     }
     m_logLength = m_logStart;
-    if (m_recordEnd == 0) {
-        // file-gate: the journal's own record, reached through the records' folder it holds locked
-        ::unlinkat(m_folderDescriptor, recordName, 0);
-        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
-        // it
-        ::rmdir(native(journalFolder()).constData());
-    }
 }
 
 void WzWriteJournal::removeEarlierLog(const std::vector<Entry> &entries)
@@ -1149,9 +1344,23 @@ void WzWriteJournal::removeEarlierLog(const std::vector<Entry> &entries)
         ::rmdir(native(journalFolder()).constData());
 }
 
-bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, Work work,
-                               QString *reason)
+bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, bool bytesKnown,
+                               Work work, QString *reason)
 {
+    // What the run left at each path: the digests of the files it put there.
+    QHash<QString, QSet<QByteArray>> left;
+    for (const Entry &entry : entries) {
+        if (entry.kind == Kind::Left)
+            left[entry.path].insert(entry.kept.toLatin1());
+    }
+    // A log of the versions before noted none of it: what is there is taken for the run's.
+    const auto leftByTheRun = [&](const QByteArray &path, bool there) {
+        if (!bytesKnown)
+            return true;
+        const auto found = left.constFind(QFile::decodeName(path));
+        return found != left.cend()
+               && found->contains(there ? WzContentDigests::of(QFile::decodeName(path)) : QByteArray());
+    };
     bool complete = true;
     const qsizetype total = qsizetype(entries.size());
     qsizetype done = 0;
@@ -1159,6 +1368,8 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
         if (++done % progressEvery == 0)
             report(work, done, total);
+        if (entry->kind == Kind::Left)
+            continue;
         // The files it kept from there come back into it.
         if (entry->kind == Kind::RemovedFolder) {
             // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
@@ -1174,6 +1385,12 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
                 ::unlink(native(temporarySaveFile(entry->path, tag)).constData());
         }
         const QByteArray path = native(entry->path);
+        struct stat current
+        {
+        };
+        // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
+        // it
+        const bool there = ::lstat(path.constData(), &current) == 0;
         if (entry->kind == Kind::KeptFile) {
             const QByteArray kept = native(keptPath(*entry));
             struct stat status
@@ -1182,9 +1399,17 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
             // Put back already, by a run that was stopped while it undid this one, or never made.
             // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
             // calls it
+            if (::lstat(kept.constData(), &status) != 0)
+                continue;
+            // Only over what the run left there, nothing where it removed the file, or the very file
+            // it kept, never replaced: a file someone put there since, or took away, is theirs, and
+            // the copy goes with the journal.
+            const bool untouched = there && current.st_dev == status.st_dev && current.st_ino == status.st_ino;
+            if (!untouched && !leftByTheRun(path, there))
+                continue;
             // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
             // calls it
-            if (::lstat(kept.constData(), &status) != 0 || ::rename(kept.constData(), path.constData()) == 0)
+            if (::rename(kept.constData(), path.constData()) == 0)
                 continue;
             int error = errno;
             if (error == EXDEV && copyKept(keptPath(*entry), entry->path, &error)) {
@@ -1196,16 +1421,11 @@ bool WzWriteJournal::undoFiles(const std::vector<Entry> &entries, const QSet<qui
             *reason = journalText("The earlier file '%1' could not be put back: %2")
                           .arg(QDir::toNativeSeparators(entry->path), QString::fromLocal8Bit(std::strerror(error)));
             complete = false;
-        } else if (entry->kind == Kind::CreatedFile) {
-            struct stat status
-            {
-            };
+        } else if (entry->kind == Kind::CreatedFile && there && !S_ISDIR(current.st_mode)
+                   && (leftByTheRun(path, true) || isTemporaryName(entry->path))) {
             // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
             // calls it
-            if (::lstat(path.constData(), &status) == 0 && !S_ISDIR(status.st_mode))
-                // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
-                // calls it
-                ::unlink(path.constData());
+            ::unlink(path.constData());
         }
     }
     report(work, total, total);

@@ -74,9 +74,19 @@ public:
     // the run makes it, and makes the folders it goes into. False with the reason (naming the
     // path) when that failed, the journal's own record included; the write must then not happen.
     bool aboutToWrite(const QString &path, QString *reason);
+    // The same before the run removes what stands at path (a link itself, not what it leads to).
+    bool aboutToRemove(const QString &path, QString *reason);
     // The same before a file takes path's place by a rename: a link there is replaced, not
     // followed, so the link itself is what is kept.
     bool aboutToReplace(const QString &path, QString *reason);
+    // A complete file at written is about to be renamed to target: the journal that recorded
+    // target (as a write reaches it) notes the digest of what the run leaves there, before it is
+    // there, so that the run is taken back only over its own files. False with the reason when
+    // that cannot be noted; the rename must then not happen. Every save's rename calls it; a
+    // journal that did not record target leaves it alone.
+    static bool placing(const QString &written, const QString &target, QString *reason);
+    // The copy the run kept of the file at path before it replaced it; empty when it kept none.
+    QString keptCopyOf(const QString &path);
     // Makes the folder and those above it that are missing, each recorded. False with the
     // reason naming the folder that could not be made.
     bool makeFolder(const QString &path, QString *reason);
@@ -122,8 +132,10 @@ private:
         CreatedFile = 'F',
         CreatedFolder = 'D',
         KeptFile = 'K',
-        // The save tag of the process that writes the log, and the run's id.
+        // The save tag of the process that writes the log, and the run's id: as the versions before
+        // wrote it, and as this one does, noting what the run leaves at each path.
         Session = 'S',
+        SessionNotingLeft = 'N',
         // The run with the id is complete: what it kept may go.
         Committed = 'C',
         // A folder the run may write into, its own first: a run left behind is taken back
@@ -133,18 +145,22 @@ private:
         RemovedFolder = 'R',
         // A line of the journal's caller.
         Note = 'O',
+        // The digest of a file the run puts at the path, before it is there; none where it removes it.
+        Left = 'L',
     };
     struct Entry
     {
         Kind kind;
         QString path;
-        QString kept; // the kept copy's name in the journal's folder, or the session's tag
+        QString kept; // the kept copy's name in the journal's folder, the session's tag or the digest left
     };
     // What the log of a run left behind says.
     struct EarlierRun
     {
         std::vector<Entry> entries;
         QSet<quint32> saveTags;
+        // Whether the log notes what the run left at each path (the versions before did not).
+        bool notesLeft = false;
         // The folders it wrote into, its own first; none in the log of an older version.
         QStringList folders;
         bool committed = false;
@@ -166,6 +182,16 @@ private:
     enum class LogForm { InRecord, OwnFile };
 
     bool open(QString *reason);
+    Entry sessionEntry() const;
+    // Makes the record, missing or a log of a run alone that was taken back, whole with this run's
+    // first line; the journal's folder is locked.
+    bool createRecord(QString *reason);
+    // Takes the journal out of those that placing tells.
+    void forget();
+    // The path as the run recorded it, when it recorded target as a write reaches it; empty when not.
+    QString recordedAs(const QString &target);
+    // Notes what the run leaves at target when it recorded target; nullopt when it did not.
+    std::optional<bool> noteLeft(const QString &target, const QByteArray &digest, QString *reason);
     // Takes back or finishes a run a version before left in its own file of a log in the named
     // folder, and removes that log (and that folder, when it was the journal's alone).
     bool takeOverEarlierLog(const char *folder, QString *reason);
@@ -182,6 +208,7 @@ private:
     bool record(const Entry &entry);
     // Forgets the last entry recorded, whose write did not happen.
     void unrecord();
+    static QByteArray entryLine(const Entry &entry);
     bool writeEntry(const Entry &entry);
     bool appendLine(const QByteArray &line);
     QString journalFolder() const;
@@ -197,7 +224,9 @@ private:
     // Puts back what the entries kept and removes the files they made, newest first, and the
     // temporary files of the saves to them that the processes with those tags had under way;
     // false with the reason when a kept file could not be put back (it then stays in the journal).
-    bool undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, Work work, QString *reason);
+    // Only over what the run left there, when bytesKnown (else as the versions before did).
+    bool undoFiles(const std::vector<Entry> &entries, const QSet<quint32> &saveTags, bool bytesKnown, Work work,
+                   QString *reason);
     // The folders the entries made, deepest first, as far as they are empty.
     static void removeFolders(const std::vector<Entry> &entries);
     // The kept files of the entries, and those of the committed run, telling the work done.
@@ -221,6 +250,7 @@ private:
     // Whether path is the record in the journal's folder, or a save to it under way: the one file
     // there that a run of the version before wrote through its journal, and so logged.
     bool isRecordInJournal(const QString &path) const;
+    static bool isInside(const QString &path, const QString &folder);
     // Whether a path lies in one of the folders; parentsChecked remembers the folders looked at.
     static bool mayUndo(const QString &path, const QStringList &folders, QHash<QString, bool> &parentsChecked);
     QString cannotTakeBack(const EarlierRun &run) const;
@@ -251,6 +281,8 @@ private:
     // Whether this run made the records' folder and the record, to take away when it cannot begin.
     bool m_folderMade = false;
     bool m_recordMade = false;
+    // Whether the record was made with the run's first line.
+    bool m_sessionWritten = false;
     bool m_undidEarlierRun = false;
     bool m_finished = false;
     int m_keptCount = 0;

@@ -120,6 +120,9 @@ private:
     bool exportOutput(RtvConfigObjectOutputItem *output, const QString &wzpkgFile, bool openAfter,
                       bool askBeforeOverwrite, QWidget *progressParent);
     void autoGenerateNow();
+    // Asks whether the export may replace the files in its way (absolute paths).
+    bool askToReplace(const WzObjectProject &project, const RtvConfigObjectOutputItem &output,
+                      const QStringList &files);
     // The folder the preview server serves for an output: its page's and player's common folder.
     QString servedOutputFolder(RtvConfigObjectOutputItem *output) const;
     // Tells the pages of the output that the preview server shows to reload; how many were told.
@@ -184,4 +187,6 @@ private:
     // What the automatic generation will write, and the window it shows its progress over.
     QList<QPointer<RtvConfigObjectOutputItem>> m_autoGenerateOutputs;
     QPointer<QWidget> m_autoGenerateWindow;
+    // While an automatic generation runs: nobody asked for it, so nobody is asked.
+    bool m_generatingAutomatically = false;
 };

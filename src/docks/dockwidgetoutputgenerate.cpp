@@ -12,6 +12,7 @@
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "output/wzobjectexport.h"
+#include "output/wzoutputplan.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/controls/wzlinks.h"
@@ -139,6 +140,8 @@ void DockWidgetOutput::autoGenerateNow()
         return;
     }
     const QList<QPointer<RtvConfigObjectOutputItem>> outputs = std::exchange(m_autoGenerateOutputs, {});
+    m_generatingAutomatically = true;
+    const auto asked = qScopeGuard([this] { m_generatingAutomatically = false; });
     const QPointer<QWidget> window = std::exchange(m_autoGenerateWindow, nullptr);
     const WzObjectProjectSPtr p = project();
     if (!p || p->fileName().isEmpty())
@@ -218,8 +221,17 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
     // The export reads hotspots and masks from the configuration, saved or not.
     p->writeElementsToConfig();
     const QString target = p->expandFilename(output->filename(), true);
-    // file-gate: the output's folder or file, which the user generates, opens or erases
-    if (wzpkgFile.isEmpty() && QFileInfo::exists(target) && askBeforeOverwrite) {
+    // Files in the way that no export of this output wrote as they are: the user's, replaced only
+    // when the user says so. An automatic generation asks nothing: the export names them.
+    QStringList inTheWay;
+    auto *html = qobject_cast<RtvConfigObjectOutputHtmlCss *>(output.data());
+    if (wzpkgFile.isEmpty() && html && !m_generatingAutomatically)
+        inTheWay = WzObjectExport::filesInTheWay(p, *html);
+    if (!inTheWay.isEmpty()) {
+        if (!askToReplace(*p, *output, inTheWay))
+            return false;
+        // file-gate: the output's folder or file, which the user generates, opens or erases
+    } else if (wzpkgFile.isEmpty() && QFileInfo::exists(target) && askBeforeOverwrite) {
         const auto answer =
             QMessageBox::question(m_host ? m_host->dialogParent() : this, tr("Create Output"),
                                   tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
@@ -238,6 +250,7 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
         WzProgressDialog dialog(progressParent ? progressParent : m_host ? m_host->dialogParent() : this);
         dialog.show();
         job.packageFileName = wzpkgFile;
+        job.replaceFiles = inTheWay;
         result = job.exportOutput(output, dialog.progress());
         published = job.publishedSources();
         warnings = job.warnings();
@@ -281,6 +294,30 @@ bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QStri
     updateOutput();
     // Only a complete export counts: publishing and the caller's next steps depend on it.
     return result == WzExport::Done;
+}
+
+bool DockWidgetOutput::askToReplace(const WzObjectProject &project, const RtvConfigObjectOutputItem &output,
+                                    const QStringList &files)
+{
+    // A few of them named in the question, all of them in its details.
+    constexpr qsizetype namedInText = 12;
+    QStringList shown;
+    for (const QString &file : files)
+        shown << QDir::toNativeSeparators(QDir(project.basePath(true)).relativeFilePath(file));
+    QString named = shown.mid(0, namedInText).join(QLatin1Char('\n'));
+    if (shown.size() > namedInText)
+        named += QLatin1Char('\n') + tr("and %n more", nullptr, int(shown.size() - namedInText));
+    QMessageBox box(QMessageBox::Question, tr("Create Output"),
+                    tr("The output '%1' would write over %n file(s) that no export of it wrote, or that were "
+                       "changed since:\n%2\nReplace them? They are kept until the export is complete, and come "
+                       "back when it fails or is canceled.",
+                       nullptr, int(files.size()))
+                        .arg(outputLabel(project, output), named),
+                    QMessageBox::Yes | QMessageBox::No, m_host ? m_host->dialogParent() : this);
+    box.setDefaultButton(QMessageBox::No);
+    if (shown.size() > namedInText)
+        box.setDetailedText(shown.join(QLatin1Char('\n')));
+    return box.exec() == QMessageBox::Yes;
 }
 
 void DockWidgetOutput::generateWzpkg()

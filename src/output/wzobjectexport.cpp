@@ -139,6 +139,13 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     const bool textsCut = !textProblems.problems().isEmpty();
     if (result == Done && textsCut)
         result = WriteFailed;
+    // Files in the way it wrote over that held something else: the user's, named all at once.
+    if (result == Done && records) {
+        if (const QString clashes = records->plan->clashMessage(records->plan->clashes(*journal)); !clashes.isEmpty()) {
+            m_errors.append(clashes);
+            result = WriteFailed;
+        }
+    }
     if (result == Done && records && !recordWrittenFiles(folders, *records, *journal))
         result = WriteFailed;
     // A cancel that came while the last step ran still stops the run before it counts.
@@ -231,6 +238,10 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
     records->plan.emplace(project, output, records->before, records->pageFolder ? &*records->pageFolder : nullptr);
     if (!package.isEmpty())
         records->plan->allow(package);
+    for (const QString &file : std::as_const(replaceFiles))
+        records->plan->allow(file);
+    if (replaceFilesInTheWay)
+        records->plan->allowReplacing();
     if (const QString clash = records->plan->clash(); !clash.isEmpty()) {
         m_errors.append(clash);
         return false;
@@ -240,7 +251,8 @@ bool WzObjectExport::beginRun(const WzObjectProject &project, const RtvConfigObj
     QString reason;
     const QString name = QFileInfo(project.expandFilename(output.filename(), true)).fileName();
     const auto kind = packageFileName.isEmpty() ? WzWrittenFiles::Kind::Page : WzWrittenFiles::Kind::Package;
-    if (!records->record.open(name, kind, records->plan->projectTag(), m_journal, &reason)) {
+    const QString pageFile = page ? project.expandFilename(output.html()->filename(), true) : QString();
+    if (!records->record.open(name, kind, records->plan->projectTag(), m_journal, &reason, pageFile)) {
         m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
         return false;
     }
@@ -314,6 +326,25 @@ bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &
     }
     m_errors.append(exportText("The output folder cannot be written: %1").arg(reason));
     return false;
+}
+
+QStringList WzObjectExport::filesInTheWay(const QSharedPointer<WzObjectProject> &project,
+                                          RtvConfigObjectOutputHtmlCss &output)
+{
+    if (!project || output.filename().isEmpty())
+        return {};
+    WzObjectExport job(project, &output);
+    const QStringList folders = job.outputFolders(*project, output);
+    const WzWrittenFiles before(folders.first());
+    // What a stopped run left is known once it is taken back, and a record that is not this user's
+    // refuses the export: the export names either.
+    if (before.runLogged() || before.unreadable())
+        return {};
+    std::optional<WzWrittenFiles> pageFolder;
+    if (folders.size() > 1 && folders.at(1) != folders.first())
+        pageFolder.emplace(folders.at(1));
+    const WzOutputPlan plan(*project, output, before, pageFolder ? &*pageFolder : nullptr);
+    return plan.filesInTheWay();
 }
 
 QStringList WzObjectExport::outputFolders(const WzObjectProject &project, RtvConfigObjectOutputHtmlCss &output) const

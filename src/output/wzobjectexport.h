@@ -38,6 +38,17 @@ public:
     // The values the last run handed to the page step.
     QVariantMap lastTemplateValues() const { return m_lastValues; }
 
+    // The files in the output's folders that an export of it would write over and that no export
+    // of it is known to have written as they are (absolute paths), as far as they are known before
+    // it runs: what the user is asked about before the export replaces them.
+    static QStringList filesInTheWay(const QSharedPointer<WzObjectProject> &project,
+                                     RtvConfigObjectOutputHtmlCss &output);
+    // Files the user let the export replace (absolute paths), and whether it may replace every file
+    // in its way; they are kept until the export is complete. Otherwise a file in the way whose
+    // bytes differ from what the export writes fails it, every such file named.
+    QStringList replaceFiles;
+    bool replaceFilesInTheWay = false;
+
 protected:
     // The writer of the output's files.
     virtual std::unique_ptr<WzXmlVrObject> createWriter(const QSharedPointer<WzObjectProject> &project,

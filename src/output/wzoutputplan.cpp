@@ -1,8 +1,9 @@
 #include "output/wzoutputplan.h"
 
+#include "base/wzcontentdigests.h"
 #include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
-#include "base/wzuserseal.h"
+#include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
 #include "output/template/htmltemplate.h"
@@ -10,6 +11,7 @@
 #include "project/wzobjectproject.h"
 #include "skin/skin.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -88,6 +90,23 @@ QRegularExpression pagePicturesPattern(const QString &folder)
                                             + QStringLiteral("img_[0-9]+_[0-9]+_[0-9]+\\.(jpg|png)")));
 }
 
+QString outputLabel(const WzObjectProject &project, const RtvConfigObjectOutputItem &output)
+{
+    // An output without a player file of its own is known by its page.
+    const QString name =
+        QDir::toNativeSeparators(output.filename().isEmpty() ? output.html()->filename() : output.filename());
+    int sameName = 0;
+    int place = 0;
+    const QList<RtvConfigObjectOutputPlayer *> outputs = project.config()->output()->outputs();
+    for (int i = 0; i < outputs.size(); ++i) {
+        if (outputs.at(i)->filename() == output.filename())
+            ++sameName;
+        if (outputs.at(i) == &output)
+            place = i + 1;
+    }
+    return sameName < 2 ? name : exportText("%1 (output %2)").arg(name).arg(place);
+}
+
 QString outputSkinFile(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output)
 {
     if (output.skinFile().isEmpty())
@@ -110,7 +129,7 @@ bool WzOutputPlan::Names::covers(const QString &path) const
 WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output)
 {
     Names names;
-    names.label = QDir::toNativeSeparators(output.filename());
+    names.label = outputLabel(project, output);
     const QString configuration = outputFile(project, output.filename());
     if (configuration.isEmpty())
         return names;
@@ -154,14 +173,14 @@ WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObject
     , m_own(namesOf(project, output))
     , m_ownRecord(outputFile(project, output.filename()))
 {
-    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
-    // reads no file
-    const QString projectFile = QFileInfo(project.fileName()).canonicalFilePath();
-    if (!projectFile.isEmpty())
-        m_projectTag = WzUserSeal::of("project " + QFile::encodeName(projectFile));
+    m_projectTag = outputProjectTag(project.fileName());
     for (RtvConfigObjectOutputPlayer *other : project.config()->output()->outputs()) {
-        if (!other->filename().isEmpty())
+        if (!other->filename().isEmpty()) {
             m_projectOutputs << outputFile(project, other->filename());
+            // Two outputs of one name share one part of the record: the first names it.
+            if (!m_labels.contains(outputFile(project, other->filename())))
+                m_labels.insert(outputFile(project, other->filename()), outputLabel(project, *other));
+        }
         const auto *html = qobject_cast<const RtvConfigObjectOutputHtmlCss *>(other);
         if (html && html != &output && !html->filename().isEmpty())
             m_others << namesOf(project, *html);
@@ -185,10 +204,8 @@ void WzOutputPlan::addRecorded(const WzWrittenFiles &record)
                 m_staleFiles << file.path << reachedPath(file.path);
             continue;
         }
-        for (const QString &key : {file.path, reachedPath(file.path)}) {
-            if (!m_recorded[key].contains(owner))
-                m_recorded[key] << owner;
-        }
+        for (const QString &key : {file.path, reachedPath(file.path)})
+            m_recorded[key] << RecordedBy{&record, file.path, owner};
     }
 }
 
@@ -310,8 +327,25 @@ QString WzOutputPlan::clash() const
                     .arg(m_own.label, other.label);
         }
     }
-    // Files that are there and that no export of this output wrote; a name the export may not
-    // write at all (a hidden one) is refused by the writer, which says why.
+    // Files that are there and that another output's export wrote as they are; what is in the
+    // way otherwise is known as the run writes.
+    for (const QString &file : existingNames()) {
+        const QList<RecordedBy> recorded = m_recorded.value(file);
+        if (std::none_of(recorded.cbegin(), recorded.cend(),
+                         [&](const RecordedBy &by) { return by.owner != m_ownRecord; }))
+            continue;
+        bool inTheWay = false;
+        if (const QString refused = refusal(file, true, &inTheWay); !refused.isEmpty())
+            return refused;
+    }
+    return {};
+}
+
+QStringList WzOutputPlan::existingNames() const
+{
+    QStringList existing;
+    QSet<QString> seen;
+    // A name the export may not write at all (a hidden one) is refused by the writer, which says why.
     for (const QString &file : m_own.files) {
         const QString folder = QFileInfo(file).absolutePath();
         if (WzFileGate::checkOutputName(file, folder).refusal() != WzGatedFile::Refusal::None)
@@ -320,9 +354,9 @@ QString WzOutputPlan::clash() const
         // reads no file
         // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
         // reads no file
-        if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
-            if (const QString refused = refusedWrite(file, true); !refused.isEmpty())
-                return refused;
+        if ((QFileInfo::exists(file) || QFileInfo(file).isSymLink()) && !seen.contains(file)) {
+            existing << file;
+            seen.insert(file);
         }
     }
     // The files that are there under the names of its pictures or tiles, the user's included.
@@ -333,17 +367,79 @@ QString WzOutputPlan::clash() const
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = files.next();
-            if (!m_own.covers(file))
-                continue;
-            if (const QString refused = refusedWrite(file, true); !refused.isEmpty())
-                return refused;
+            if (m_own.covers(file) && !seen.contains(file)) {
+                existing << file;
+                seen.insert(file);
+            }
         }
     }
-    return {};
+    return existing;
+}
+
+QStringList WzOutputPlan::filesInTheWay() const
+{
+    QStringList inTheWay;
+    for (const QString &file : existingNames()) {
+        bool nobodys = false;
+        if (refusal(file, true, &nobodys).isEmpty() && nobodys && !m_replaceAll)
+            inTheWay << file;
+    }
+    std::sort(inTheWay.begin(), inTheWay.end());
+    return inTheWay;
+}
+
+QStringList WzOutputPlan::clashes(WzWriteJournal &journal) const
+{
+    if (m_replaceAll)
+        return {};
+    QSet<QString> inTheWay;
+    {
+        QMutexLocker locker(&m_inTheWayMutex);
+        inTheWay = m_inTheWay;
+    }
+    QStringList found;
+    for (const QString &path : std::as_const(inTheWay)) {
+        // What was there, as the journal kept it, against what the run left: the same bytes
+        // change nothing.
+        const QString kept = journal.keptCopyOf(path);
+        const QByteArray before = kept.isEmpty() ? QByteArray() : WzContentDigests::of(kept);
+        if (before.isEmpty() || before != WzContentDigests::of(path))
+            found << shown(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+QString WzOutputPlan::clashMessage(const QStringList &clashes) const
+{
+    if (clashes.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &file : clashes)
+        quoted << QLatin1Char('\'') + file + QLatin1Char('\'');
+    return QCoreApplication::translate(
+               "Export",
+               "The output '%1' would write over %n file(s) that no export of it wrote, or that were changed "
+               "since: %2. Move them away, or let the export replace them (they are kept until it is complete): "
+               "Generate in the window asks, and rotavista -x replaces them with --replace-files.",
+               nullptr, int(clashes.size()))
+        .arg(m_own.label, quoted.join(QStringLiteral(", ")));
 }
 
 QString WzOutputPlan::refusedWrite(const QString &path, bool exists) const
 {
+    bool inTheWay = false;
+    QString refused = refusal(path, exists, &inTheWay);
+    if (refused.isEmpty() && inTheWay) {
+        QMutexLocker locker(&m_inTheWayMutex);
+        m_inTheWay.insert(path);
+    }
+    return refused;
+}
+
+QString WzOutputPlan::refusal(const QString &path, bool exists, bool *inTheWay) const
+{
+    *inTheWay = false;
     // The program's own records of the folder are written as they go.
     if (isOutputRecordPath(path))
         return {};
@@ -355,17 +451,24 @@ QString WzOutputPlan::refusedWrite(const QString &path, bool exists) const
         return {};
     if (!exists)
         return clashWithOthers(path);
-    const QStringList owners = m_recorded.value(path);
+    // A record's claim holds while the file holds what its export wrote.
+    QStringList owners;
+    for (const RecordedBy &recorded : m_recorded.value(path)) {
+        if (!owners.contains(recorded.owner)
+            && recorded.record->claimedBy(recorded.path, QFileInfo(recorded.owner).fileName()))
+            owners << recorded.owner;
+    }
     if (owners.contains(m_ownRecord))
         return {};
-    if (!owners.isEmpty())
+    if (!owners.isEmpty()) {
+        const QString other = m_labels.value(owners.first(), shown(owners.first()));
         return exportText("The output '%1' would write over '%2', which the output '%3' wrote. Give one of them "
                           "another folder or other names.")
-            .arg(m_own.label, shown(path), shown(owners.first()));
+            .arg(m_own.label, shown(path), other);
+    }
     // An output the project no longer has wrote it.
     if (m_staleFiles.contains(path))
         return {};
-    return exportText("The output '%1' would write over '%2', which no export of this output wrote. Move the file "
-                      "away, or choose another folder for the output.")
-        .arg(m_own.label, shown(path));
+    *inTheWay = true;
+    return {};
 }

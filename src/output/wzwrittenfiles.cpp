@@ -25,7 +25,9 @@
 namespace {
 
 constexpr char recordMagic[] = "rotavista-written";
-constexpr char recordVersion[] = "3";
+constexpr char recordVersion[] = "4";
+// The version before this one, which knew no place: read, its files outside its own folder left out.
+constexpr char placelessRecordVersion[] = "3";
 // The version before, read so that the outputs it wrote are known: a sealed first line that
 // names the size and digest of the lines after it.
 constexpr char earlierRecordVersion[] = "2";
@@ -43,6 +45,22 @@ constexpr char recordSource = 'I';
 constexpr char recordEnd = 'E';
 // The line a run's log holds, after the end, for the part the run opened.
 constexpr char runOpened = 'O';
+// The line after the end naming the run that committed the record.
+constexpr char runCommitted = 'C';
+
+// The seal of the folder a record was written for, its links resolved: it names the folder to
+// nobody, and tells a record that was copied or moved from one at its place.
+QByteArray placeSeal(const QString &folder)
+{
+    // file-gate: the output's folder as its record names it, resolved; nothing is read
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return WzUserSeal::of("record place " + QFile::encodeName(canonical.isEmpty() ? folder : canonical));
+}
+
+bool liesIn(const QString &path, const QString &folder)
+{
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
 
 bool isRecordKind(char kind)
 {
@@ -72,6 +90,13 @@ QString cleanAbsolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+QByteArray outputProjectTag(const QString &projectFile)
+{
+    // file-gate: the project file's place, resolved, for the tag its exports' records keep; nothing is read
+    const QString canonical = QFileInfo(projectFile).canonicalFilePath();
+    return canonical.isEmpty() ? QByteArray() : WzUserSeal::of("project " + QFile::encodeName(canonical));
+}
+
 WzWrittenFiles::WzWrittenFiles(const QString &folder)
     : m_folder(cleanAbsolute(folder))
     , m_path(QDir(m_folder).filePath(QLatin1String(fileName)))
@@ -87,8 +112,18 @@ void WzWrittenFiles::read()
     // file-gate: the program's own record in the output's folder, only looked at here; the gate below reads it
     // file-gate: the program's own record in the output's folder, only looked at here; the gate below reads it
     const bool here = QFileInfo(m_path).exists() || QFileInfo(m_path).isSymLink();
-    if (!here || readFile(m_path) == Found::LogAlone)
+    if (!here) {
         readFile(m_earlierPath);
+        return;
+    }
+    const Found found = readFile(m_path);
+    // Something there that is no record of this user's: the export says what it is.
+    m_unreadable = found == Found::NoRecord;
+    if (found == Found::LogAlone) {
+        // A run's log where there was no record: its files are not known until it is taken back.
+        m_runLogged = true;
+        readFile(m_earlierPath);
+    }
 }
 
 WzWrittenFiles::Found WzWrittenFiles::readFile(const QString &path)
@@ -105,10 +140,13 @@ WzWrittenFiles::Found WzWrittenFiles::readFile(const QString &path)
         return Found::LogAlone;
     const QByteArray earlierHeader = QByteArray(recordMagic) + ' ' + earlierRecordVersion + ' ';
     bool logAlone = false;
-    const bool whole =
-        file->peek(earlierHeader.size()) == earlierHeader ? readEarlierVersion(*file) : readLines(*file, &logAlone);
-    if (!whole)
+    const bool earlier = file->peek(earlierHeader.size()) == earlierHeader;
+    m_placeUnknown = earlier;
+    const bool whole = earlier ? readEarlierVersion(*file) : readLines(*file, &logAlone);
+    if (!whole) {
         m_parts.clear();
+        m_atItsPlace = m_placeUnknown = false;
+    }
     return whole ? Found::Record : logAlone ? Found::LogAlone : Found::NoRecord;
 }
 
@@ -116,6 +154,7 @@ bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
 {
     WzDigest::Stream linesBefore;
     bool started = false;
+    bool placeless = false;
     bool ended = false;
     bool opened = false;
     Part *current = nullptr;
@@ -128,18 +167,29 @@ bool WzWrittenFiles::readLines(QIODevice &file, bool *logAlone)
         }
         // After the end, the log of a run under way (or stopped) into the folder: nothing of the
         // record's but the part that run opened.
-        if (ended)
+        if (ended) {
+            // The line naming the run that committed the record is the record's; any other is a run's.
+            m_runLogged = m_runLogged || kind != QByteArray(1, runCommitted);
             return takeLogLine(fields, &opened);
+        }
         bool known = true;
         switch (kind.at(0)) {
         case recordHeader:
-            known = !started && fields.size() == 3 && fields.at(1) == recordMagic && fields.at(2) == recordVersion;
+            known = !started && fields.size() >= 3 && fields.at(1) == recordMagic
+                    && ((fields.size() == 4 && fields.at(2) == recordVersion)
+                        || (fields.size() == 3 && fields.at(2) == placelessRecordVersion));
+            // Written for this very folder, or carried here: then it claims nothing outside it.
+            m_atItsPlace = known && fields.size() == 4 && fields.at(3) == placeSeal(m_folder);
+            placeless = fields.size() == 3;
+            m_placeUnknown = placeless;
             started = true;
             break;
         case recordPart:
-            current = fields.size() == 5 ? addPart(fields.at(1), fields.at(2), WzSealedLines::pathOf(fields.at(3)),
-                                                   WzSealedLines::unfield(fields.at(4)))
-                                         : nullptr;
+            current = fields.size() == (placeless ? 5 : 6)
+                          ? addPart(fields.at(1), fields.at(2), WzSealedLines::pathOf(fields.at(3)),
+                                    WzSealedLines::unfield(fields.at(4)),
+                                    placeless ? QString() : WzSealedLines::pathOf(fields.at(5)))
+                          : nullptr;
             known = current != nullptr;
             break;
         case recordFile:
@@ -221,7 +271,7 @@ bool WzWrittenFiles::readEarlierVersion(QIODevice &file)
         const QList<QByteArray> parts = line.split(' ');
         bool known = false;
         if (parts.at(0) == "P" && (parts.size() == 4 || parts.size() == 5)) {
-            current = addPart(parts.at(1), parts.at(2), earlierPath(parts.at(3)), parts.value(4));
+            current = addPart(parts.at(1), parts.at(2), earlierPath(parts.at(3)), parts.value(4), {});
             known = current != nullptr;
         } else if (parts.at(0) == "F" && parts.size() == 5 && current) {
             known = addFile(*current, earlierPath(parts.at(4)),
@@ -237,11 +287,13 @@ bool WzWrittenFiles::readEarlierVersion(QIODevice &file)
 }
 
 WzWrittenFiles::Part *WzWrittenFiles::addPart(const QByteArray &kind, const QByteArray &state, const QString &output,
-                                              const QByteArray &project)
+                                              const QByteArray &project, const QString &page)
 {
     if (output.isEmpty() || (kind != "page" && kind != "package") || (state != "open" && state != "done"))
         return nullptr;
-    m_parts.append(Part{output, kindNamed(kind), state == "open", project, {}, {}});
+    m_parts.append(Part{output, kindNamed(kind), state == "open", project, {}, {}, {}});
+    if (!page.isEmpty() && isClaimable(QDir::cleanPath(QDir(m_folder).filePath(page))))
+        m_parts.last().page = QDir::cleanPath(QDir(m_folder).filePath(page));
     return &m_parts.last();
 }
 
@@ -249,9 +301,19 @@ bool WzWrittenFiles::addFile(Part &part, const QString &relativePath, const Writ
 {
     if (relativePath.isEmpty() || written.digest.isEmpty())
         return false;
-    part.files.insert(QDir::cleanPath(QDir(m_folder).filePath(relativePath)), written);
+    const QString path = QDir::cleanPath(QDir(m_folder).filePath(relativePath));
+    // What a record found elsewhere says of files outside its folder is of another place.
+    if (isClaimable(path))
+        part.files.insert(path, written);
     WzContentDigests::remember(written.fingerprint, written.digest);
     return true;
+}
+
+bool WzWrittenFiles::isClaimable(const QString &path) const
+{
+    // The versions before knew no place: until the next export writes the record anew, their
+    // files beside the folder are claimed by their bytes alone.
+    return m_atItsPlace || m_placeUnknown || liesIn(path, m_folder);
 }
 
 void WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest)
@@ -262,16 +324,18 @@ void WzWrittenFiles::addSource(Part &part, const QByteArray &fingerprint, const 
 
 QByteArray WzWrittenFiles::text() const
 {
-    QList<QByteArray> lines{WzSealedLines::line({QByteArray(1, recordHeader), recordMagic, recordVersion})};
+    QList<QByteArray> lines;
     WzDigest::Stream linesBefore;
-    linesBefore.add(QByteArray(1, recordHeader) + ' ' + recordMagic + ' ' + recordVersion + '\n');
     const auto add = [&](const QList<QByteArray> &fields) {
         lines << WzSealedLines::line(fields);
         linesBefore.add(fields.join(' ') + '\n');
     };
+    add({QByteArray(1, recordHeader), recordMagic, recordVersion, placeSeal(m_folder)});
     for (const Part &part : m_parts) {
         add({QByteArray(1, recordPart), kindName(part.kind), part.open ? "open" : "done",
-             WzSealedLines::pathField(part.output), WzSealedLines::field(part.project)});
+             WzSealedLines::pathField(part.output), WzSealedLines::field(part.project),
+             part.page.isEmpty() ? QByteArrayLiteral("-")
+                                 : WzSealedLines::pathField(QDir(m_folder).relativeFilePath(part.page))});
         for (auto file = part.files.cbegin(); file != part.files.cend(); ++file) {
             add({QByteArray(1, recordFile), WzSealedLines::field(file->fingerprint), file->digest,
                  WzSealedLines::field(file->key),
@@ -290,7 +354,7 @@ WzWrittenFiles::Part *WzWrittenFiles::part(const QString &output, Kind kind)
                                     [&](const Part &part) { return part.output == output && part.kind == kind; });
     if (found != m_parts.end())
         return &*found;
-    m_parts.append(Part{output, kind, false, {}, {}, {}});
+    m_parts.append(Part{output, kind, false, {}, {}, {}, {}});
     return &m_parts.last();
 }
 
@@ -321,6 +385,24 @@ bool WzWrittenFiles::records(const QString &path) const
     return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) { return part.files.contains(clean); });
 }
 
+std::optional<WzWrittenFiles::Output> WzWrittenFiles::written(const QString &output, Kind kind,
+                                                              const QByteArray &project) const
+{
+    if (!m_atItsPlace || project.isEmpty())
+        return std::nullopt;
+    const auto found = std::find_if(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) {
+        return part.output == output && part.kind == kind && !part.open && part.project == project;
+    });
+    if (found == m_parts.cend())
+        return std::nullopt;
+    Output written{QDir(m_folder).filePath(output), found->page, {}};
+    for (auto file = found->files.cbegin(); file != found->files.cend(); ++file) {
+        if (isAsWritten(file.key(), *file))
+            written.files << file.key();
+    }
+    return written;
+}
+
 QList<WzWrittenFiles::Recorded> WzWrittenFiles::recordedFiles() const
 {
     QList<Recorded> files;
@@ -329,6 +411,15 @@ QList<WzWrittenFiles::Recorded> WzWrittenFiles::recordedFiles() const
             files.append({file.key(), part.output, part.project});
     }
     return files;
+}
+
+bool WzWrittenFiles::claimedBy(const QString &path, const QString &output) const
+{
+    const QString clean = cleanAbsolute(path);
+    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &part) {
+        const auto found = part.files.constFind(clean);
+        return part.output == output && found != part.files.cend() && isAsWritten(clean, *found);
+    });
 }
 
 bool WzWrittenFiles::claims(const QString &path, const Part *except) const
@@ -368,13 +459,14 @@ bool WzWrittenFiles::write(WzWriteJournal *journal, QString *reason) const
 }
 
 bool WzWrittenFiles::open(const QString &output, Kind kind, const QByteArray &project, WzWriteJournal *journal,
-                          QString *reason)
+                          QString *reason, const QString &page)
 {
     m_output = output;
     m_kind = kind;
     Part *mine = part(output, kind);
     mine->open = true;
     mine->project = project;
+    mine->page = page.isEmpty() ? QString() : cleanAbsolute(page);
     // With a journal, the part is marked open in the run's log, after the record.
     if (journal) {
         return journal->note({kindName(kind), WzSealedLines::pathField(output), WzSealedLines::field(project)}, reason);
@@ -387,7 +479,7 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
                             WzWriteJournal *journal, QString *reason,
                             const std::function<bool(const QString &path)> &mayRemove, const QStringList &stale)
 {
-    Part now{m_output, m_kind, false, part(m_output, m_kind)->project, {}, {}};
+    Part now{m_output, m_kind, false, part(m_output, m_kind)->project, part(m_output, m_kind)->page, {}, {}};
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         const QString path = cleanAbsolute(file.key());
         // A file listed that could not be written, or that is no file of ours to record.
@@ -410,7 +502,7 @@ bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash
         if (stale.contains(m_parts.at(i).output) && m_parts.at(i).output != m_output)
             gone << m_parts.takeAt(i);
     }
-    const Part nothing{{}, Kind::Page, false, {}, {}, {}};
+    const Part nothing{{}, Kind::Page, false, {}, {}, {}, {}};
     bool removed = removeLeftOvers(before, now, folders, others, journal, reason, mayRemove);
     for (const Part &part : std::as_const(gone))
         removed = removed && removeLeftOvers(part, nothing, folders, others, journal, reason, mayRemove);
@@ -428,7 +520,7 @@ bool WzWrittenFiles::removeEarlierRecord(WzWriteJournal *journal, QString *reaso
     // file-gate: the record the version before kept in the output's folder, taken over by this one
     if (!QFileInfo(m_earlierPath).exists() && !QFileInfo(m_earlierPath).isSymLink())
         return true;
-    if (journal && !journal->aboutToReplace(m_earlierPath, reason))
+    if (journal && !journal->aboutToRemove(m_earlierPath, reason))
         return false;
     // file-gate: the record the version before kept in the output's folder, taken over by this one
     if (::unlink(QFile::encodeName(m_earlierPath).constData()) != 0 && errno != ENOENT) {
@@ -479,7 +571,7 @@ bool WzWrittenFiles::removeLeftOvers(const Part &before, const Part &now, const 
                 m_leftBehind << path;
             continue;
         }
-        if (journal && !journal->aboutToWrite(path, reason))
+        if (journal && !journal->aboutToRemove(path, reason))
             return false;
         // file-gate: removes what an earlier export of this output wrote, as its sealed record lists it, inside the
         // output's folder

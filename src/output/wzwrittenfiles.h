@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class WzWriteJournal;
@@ -18,6 +19,9 @@ class WzWriteJournal;
 // The absolute path with its "." and ".." parts taken out, its links as they are: the form in
 // which the record and the plan compare names.
 QString cleanAbsolute(const QString &path);
+// The tag a record keeps of the project whose export wrote a part: the user's seal of the project
+// file's place, its links resolved; empty for a project file that is not there.
+QByteArray outputProjectTag(const QString &projectFile);
 
 // What the exports of the outputs in a folder wrote, kept in the folder's hidden folder of the
 // program's records (".rotavista-output/record"; until the first export commits, where the
@@ -37,8 +41,13 @@ QString cleanAbsolute(const QString &path);
 // (WzSealedLines), its last sealing the digest of those before it: one that came with a received
 // folder, or any other that is not this user's, cut short or put together from others, is no
 // record, found out line by line as it is read; it names no folder of the user's and no number
-// of the file system. The journal of a run into the folder (WzWriteJournal) appends its log after
-// that last line, the part the run opened among it, and writes the record the commit hands it.
+// of the file system. Its first line seals the folder it was written for: a record copied or
+// moved elsewhere with its folder claims nothing outside that folder, for the files beside it
+// there are another's (one of the versions before, which knew no place, claims them by their bytes
+// alone until the next export writes it anew). Whatever a record
+// names, its claim on a file holds only while the file holds the bytes it says were written. The journal of a run into
+// the folder (WzWriteJournal) appends its log after that last line, the part the run opened among it, and writes the
+// record the commit hands it.
 class WzWrittenFiles
 {
 public:
@@ -53,8 +62,31 @@ public:
     bool holds(const QString &path, const QByteArray &key) const;
     // Whether a part records the file at path, whatever became of it since.
     bool records(const QString &path) const;
+    // Whether a part of the output (its configuration file's name) records the file at path, and
+    // it still holds what that part's export wrote.
+    bool claimedBy(const QString &path, const QString &output) const;
     // Whether a part records the file at path, and it still holds what that part's export wrote.
     bool recordsAsWritten(const QString &path) const { return claims(path, nullptr); }
+    // Whether the record was written for the folder it lies in (not copied or moved there).
+    bool atItsPlace() const { return m_atItsPlace; }
+    // Whether a run's log follows the record: a run under way into the folder, or one that was
+    // stopped, whose files are not known until it is taken back.
+    bool runLogged() const { return m_runLogged; }
+    // Whether something lies in the record's place that is no record of this user's (another
+    // account's, damaged, a link): the export is refused, naming it.
+    bool unreadable() const { return m_unreadable; }
+    // What the committed export of an output (its configuration file's name) and kind by the
+    // project with that tag wrote, as this record proves it: the configuration file and the page
+    // as written (absolute; the page empty when none was recorded) and every file the part
+    // records that still holds what was written. None when the record is not at its place, or
+    // holds no such part.
+    struct Output
+    {
+        QString output;
+        QString page;
+        QStringList files;
+    };
+    std::optional<Output> written(const QString &output, Kind kind, const QByteArray &project) const;
     // A file a part records: its absolute path, the output (its configuration file's name) and
     // the tag of the project whose export wrote it (empty when not known).
     struct Recorded
@@ -67,9 +99,11 @@ public:
 
     // Marks the part of an output's (its configuration file's name) export of a kind open, as the
     // project with that tag's, in the journal's log after the record (without a journal, in the
-    // record, written anew): from here until commit the part is reused by nothing. False with the
-    // reason when that cannot be written.
-    bool open(const QString &output, Kind kind, const QByteArray &project, WzWriteJournal *journal, QString *reason);
+    // record, written anew): from here until commit the part is reused by nothing. page: the
+    // output's page, which the part names once it commits. False with the reason when that cannot
+    // be written.
+    bool open(const QString &output, Kind kind, const QByteArray &project, WzWriteJournal *journal, QString *reason,
+              const QString &page = {});
     // The export is complete: its part now holds files (absolute paths, each with the key it was
     // made from or empty) and the digests of the sources it read (fingerprint to digest). Takes
     // away what the part held before that is not among files, lies inside one of folders, is
@@ -110,6 +144,8 @@ private:
         Kind kind = Kind::Page;
         bool open = false;
         QByteArray project;
+        // The output's page, absolute; empty when not known.
+        QString page;
         // By absolute path.
         QMap<QString, Written> files;
         QMap<QByteArray, QByteArray> sources;
@@ -131,8 +167,11 @@ private:
     // Reads a record of the version before, as the outputs it wrote keep it until their next export.
     bool readEarlierVersion(QIODevice &file);
     // Take a line's part, file or source; null or false when the line holds no such part or file.
-    Part *addPart(const QByteArray &kind, const QByteArray &state, const QString &output, const QByteArray &project);
+    Part *addPart(const QByteArray &kind, const QByteArray &state, const QString &output, const QByteArray &project,
+                  const QString &page);
     bool addFile(Part &part, const QString &relativePath, const Written &written);
+    // Whether the record may claim the file at path: any in its own folder, others only at its place.
+    bool isClaimable(const QString &path) const;
     void addSource(Part &part, const QByteArray &fingerprint, const QByteArray &digest);
     Part *part(const QString &output, Kind kind);
     bool write(WzWriteJournal *journal, QString *reason) const;
@@ -151,6 +190,11 @@ private:
     QString m_folder;
     QString m_path;
     QString m_earlierPath;
+    bool m_atItsPlace = false;
+    // A record of a version before, which named no place.
+    bool m_placeUnknown = false;
+    bool m_runLogged = false;
+    bool m_unreadable = false;
     QList<Part> m_parts;
     mutable QStringList m_leftBehind;
     // The part commit and open work on.

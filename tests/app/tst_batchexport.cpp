@@ -188,6 +188,10 @@ private slots:
     void newStepCountsFromNothing();
     void sharedPicturesCostOnce();
     void photographBeyondThePlainBudget();
+    void travelledOutputFolderClaimsNothingBesideIt_data();
+    void travelledOutputFolderClaimsNothingBesideIt();
+    void recordNotToBeTrustedIsNoDeadEnd_data();
+    void recordNotToBeTrustedIsNoDeadEnd();
 
 private:
     void writeReachingProjects() const;
@@ -228,6 +232,8 @@ private:
     // checks that it ended with the exit code and hands back what it wrote to its two streams.
     void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err,
              const QStringList &variables = {}) const;
+    // The same, handing back the exit code it ended with.
+    int exitCodeOf(const QStringList &arguments, const QString &home, QString &out, QString &err) const;
 
     QTemporaryDir m_dir;
 };
@@ -553,6 +559,19 @@ void TestBatchExport::run(const QStringList &arguments, const QString &home, int
     QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
 }
 
+int TestBatchExport::exitCodeOf(const QStringList &arguments, const QString &home, QString &out, QString &err) const
+{
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home));
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    out = QString::fromUtf8(process.readAllStandardOutput());
+    err = QString::fromUtf8(process.readAllStandardError());
+    return process.exitCode();
+}
+
 QProcessEnvironment TestBatchExport::toolEnvironment(const QString &home) const
 {
     QProcessEnvironment env = headlessEnvironment(home);
@@ -613,15 +632,15 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
         << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
     QTest::newRow("template that never ends")
         << QStringList{QStringLiteral("-x"), QStringLiteral("endless/object.rtvx")} << 1 << QString()
-        << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
+        << "endless/object.rtvx: export failed: output 'output/object.xml': "
            "Template Error: Template script: The script did not finish within 10 seconds."
         << QStringList();
     // Its page would show nothing: the output is not written, and the skin file is named.
-    QTest::newRow("missing skin")
-        << QStringList{QStringLiteral("-x"), QStringLiteral("missingskin/object.rtvx")} << 1 << QString()
-        << "missingskin/object.rtvx: export failed: output '@/missingskin/output/index.html': "
-           "The skin file '@/missingskin/mistyped.wzsk' was not found."
-        << QStringList();
+    QTest::newRow("missing skin") << QStringList{QStringLiteral("-x"), QStringLiteral("missingskin/object.rtvx")} << 1
+                                  << QString()
+                                  << "missingskin/object.rtvx: export failed: output 'output/object.xml': "
+                                     "The skin file '@/missingskin/mistyped.wzsk' was not found."
+                                  << QStringList();
     QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
                                     << "alert/object.rtvx: exported (1 output)\n  Check the title\n"
                                     << QString() << QStringList{QStringLiteral("alert/output/index.html")};
@@ -636,7 +655,7 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     // A received project publishes nothing hidden, and names each folder it publishes.
     QTest::newRow("hidden asset") << QStringList{QStringLiteral("-x"), QStringLiteral("home/object.rtvx")} << 1
                                   << QString()
-                                  << "home/object.rtvx: export failed: output '@/home/output/index.html': The asset "
+                                  << "home/object.rtvx: export failed: output 'output/object.xml': The asset "
                                      "'@/home/.ssh' was not published: it is hidden or lies in a hidden folder, and "
                                      "you did not choose it. Choose it in the window to use it.\n"
                                   << QStringList();
@@ -662,10 +681,9 @@ void TestBatchExport::receivedProjects_data()
 
     // The project's export fails with the message.
     const auto refused = [](const char *row, const QString &project, const QString &message) {
-        QTest::newRow(row)
-            << project << 1 << QString()
-            << QStringLiteral("%1/object.rtvx: export failed: output '@/%1/output/index.html': ").arg(project)
-                   + message;
+        QTest::newRow(row) << project << 1 << QString()
+                           << QStringLiteral("%1/object.rtvx: export failed: output 'output/object.xml': ").arg(project)
+                                  + message;
     };
     const QString outsideTemplate =
         QStringLiteral("The output template '@/outside/secret.txt' was not read: it lies outside '");
@@ -737,7 +755,7 @@ void TestBatchExport::receivedProjectsReachNothingElse_data()
 
     const QString outsideOutput =
         QStringLiteral("was not written: it lies outside '@/%1' and outside the folders you chose for outputs.");
-    const QString allowHint = QStringLiteral("The output '@/%1' was not written");
+    const QString allowHint = QStringLiteral("The output folder '@/%1' was not written");
     QTest::newRow("page over a file elsewhere")
         << "r_bashrc" << QStringList() << 1 << outsideOutput.arg(QStringLiteral("r_bashrc"))
         << QStringList{QStringLiteral("outside/home/.bashrc")};
@@ -1620,7 +1638,8 @@ void TestBatchExport::photographsFromOutsideAreNamedOnce()
 // "rotavista -x" into a folder it exported into before leaves what it writes into an empty one,
 // whatever happened there meanwhile: two outputs in one folder keep each other's pages; a package
 // killed beside the project is taken back; the interpolation filter of the settings, a tile
-// deleted or cut short, a killed run whose journal was removed and whose edit was undone, a
+// deleted or cut short, a killed run whose journal was removed and whose edit was undone (both
+// once the user let it replace the files they left, which no record holds as they are), a
 // hotspot picture put back from a backup with its size and older date, a backup of hard links, a
 // tile pattern changed. Renamed with its folder, or made read-only, a photograph is the same: its
 // tiles are kept.
@@ -1750,7 +1769,17 @@ void TestBatchExport::exportAgainIsWhatAnEmptyFolderGets()
             QVERIFY(QFile::setPermissions(QDir(folder).filePath(name), QFileDevice::ReadOwner));
     }
     const QString kept = QDir(folder).filePath(QStringLiteral("output"));
-    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    // A tile cut short, and what a run wrote once its journal was gone, hold no longer what a record
+    // says: they are named, and replaced once the user lets the export.
+    if (change == QLatin1String("tiles damaged") || change == QLatin1String("killed, journal removed")) {
+        run({QStringLiteral("-x"), project}, home.path(), 1, out, err);
+        QVERIFY2(err.contains(QStringLiteral("--replace-files")), qPrintable(err));
+        if (change == QLatin1String("tiles damaged"))
+            QVERIFY2(err.contains(QStringLiteral("'output/tiles/c1_l0_1_2.jpg'")), qPrintable(err));
+        run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, home.path(), 0, out, err);
+    } else {
+        run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    }
     // Each output keeps its page and configuration, whatever the other wrote.
     for (const char *name : {"index.html", "object.xml"})
         QVERIFY2(QFileInfo::exists(QDir(kept).filePath(QLatin1String(name))), name);
@@ -2007,6 +2036,167 @@ void TestBatchExport::photographBeyondThePlainBudget()
     QString err;
     run({QStringLiteral("-x"), QStringLiteral("hugephoto/object.rtvx")}, home.path(), 1, out, err);
     QVERIFY2(err.split(QLatin1Char('\n')).contains(QStringLiteral("  ") + check.problem), qPrintable(err));
+}
+
+namespace {
+
+// The project of writeImageProject with its page, skin script and preview beside the project
+// file, outside the output's folder, in folder (relative to the project's, empty for its own).
+bool writePageBesideProject(const QString &projectFolder, const QString &folder = QString())
+{
+    const QByteArray prefix = folder.isEmpty() ? QByteArray() : folder.toUtf8() + '/';
+    return writeImageProject(projectFolder)
+           && replaceInFile(QDir(projectFolder).filePath(QStringLiteral("object.rtvx")),
+                            "<filename>output/object.xml</filename>",
+                            "<filename>" + prefix + "output/object.xml</filename>")
+           && replaceInFile(QDir(projectFolder).filePath(QStringLiteral("object.rtvx")),
+                            "<html><filename>output/index.html</filename>",
+                            "<html><filename>" + prefix + "index.html</filename>");
+}
+
+// Every file in folder but the program's records and the project file, by path, times masked
+// (the skin script's too).
+QMap<QString, QByteArray> publishedIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files = OutputComparison::outputOf(folder);
+    files.removeIf([](const auto &file) { return file.key().endsWith(QLatin1String(".rtvx")); });
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        if (file.key().endsWith(QLatin1String(".js")))
+            file.value() = OutputComparison::withoutTimes(file.value());
+    }
+    return files;
+}
+
+} // namespace
+
+void TestBatchExport::travelledOutputFolderClaimsNothingBesideIt_data()
+{
+    QTest::addColumn<bool>("deeper");
+    QTest::newRow("copied into another project") << false;
+    QTest::newRow("moved one level deeper") << true;
+}
+
+// The record an output folder holds names the page its export wrote beside it. Copied into
+// another project that holds the user's own page and preview, or moved one level deeper beside
+// the user's page and skin script, it claims none of them: the export stops and names each, in
+// one message, and they keep their bytes. Told to replace them, it writes what it writes into an
+// empty folder.
+void TestBatchExport::travelledOutputFolderClaimsNothingBesideIt()
+{
+    QFETCH(bool, deeper);
+    QTemporaryDir home;
+    const QString root = m_dir.filePath(deeper ? QStringLiteral("travel_deeper") : QStringLiteral("travel_copied"));
+    const QString written = root + QStringLiteral("/p");
+    QVERIFY(writePageBesideProject(written));
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), written + QStringLiteral("/object.rtvx")}, home.path(), 0, out, err);
+    QString project = root + QStringLiteral("/q");
+    QString beside = project;
+    QMap<QString, QByteArray> users;
+    if (deeper) {
+        project = written;
+        beside = written + QStringLiteral("/deeper");
+        QVERIFY(QDir().mkpath(beside));
+        QVERIFY(QDir().rename(written + QStringLiteral("/output"), beside + QStringLiteral("/output")));
+        QVERIFY(writePageBesideProject(project, QStringLiteral("deeper")));
+        users = {{QStringLiteral("index.html"), "the user's page"}, {QStringLiteral("skin.js"), "the user's script"}};
+    } else {
+        QVERIFY(writePageBesideProject(project));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"),
+                                   {QStringLiteral("-a"), written + QStringLiteral("/output"), project}),
+                 0);
+        users = {{QStringLiteral("index.html"), "the user's page"},
+                 {QStringLiteral("preview.jpg"), "the user's picture"}};
+    }
+    for (auto file = users.cbegin(); file != users.cend(); ++file)
+        QVERIFY(writeFile(QDir(beside).filePath(file.key()), file.value()));
+    const QString projectFile = project + QStringLiteral("/object.rtvx");
+    run({QStringLiteral("-x"), projectFile}, home.path(), 1, out, err);
+    const QStringList lines = err.split(QLatin1Char('\n')).filter(QStringLiteral("would write over"));
+    QVERIFY2(lines.size() == 1, qPrintable(err));
+    for (auto file = users.cbegin(); file != users.cend(); ++file) {
+        const QString name = QDir(project).relativeFilePath(QDir(beside).filePath(file.key()));
+        QVERIFY2(lines.first().contains(QLatin1Char('\'') + name + QLatin1Char('\'')), qPrintable(err));
+        QCOMPARE(readFile(QDir(beside).filePath(file.key())), file.value());
+    }
+    QVERIFY2(lines.first().contains(QStringLiteral("--replace-files")), qPrintable(err));
+
+    run({QStringLiteral("-x"), QStringLiteral("--replace-files"), projectFile}, home.path(), 0, out, err);
+    // What an export of the same project into an empty folder writes.
+    const QString clean = root + QStringLiteral("/clean");
+    QVERIFY(writePageBesideProject(clean, deeper ? QStringLiteral("deeper") : QString()));
+    run({QStringLiteral("-x"), clean + QStringLiteral("/object.rtvx")}, home.path(), 0, out, err);
+    const QString cleanBeside = deeper ? clean + QStringLiteral("/deeper") : clean;
+    const QString difference = OutputComparison::firstDifference(publishedIn(beside), publishedIn(cleanBeside));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::newRow("another account's") << QStringLiteral("another account");
+    QTest::newRow("lost") << QStringLiteral("lost");
+}
+
+// An output exported again under another account's key (another machine, a restored home, a
+// lost key), or whose record was lost: the record that is not this user's is named once; moved
+// away as told, the files that hold what the export writes are no clash, and it is exported.
+// Files changed since are named all at once, in one message, and replaced when the user says so.
+void TestBatchExport::recordNotToBeTrustedIsNoDeadEnd()
+{
+    QFETCH(QString, record);
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    const QString folder = m_dir.filePath(QStringLiteral("untrusted_") + QString(record).replace(u' ', u'_'));
+    QVERIFY(writeImageProject(folder));
+    const QString project = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    // Cut into tiles: many files that an export writes.
+    QVERIFY(replaceInFile(project, "<leveltileenabled>0</leveltileenabled>", "<leveltilesize>32</leveltilesize>"));
+    const QString output = QDir(folder).filePath(QStringLiteral("output"));
+    const QString records = QDir(output).filePath(QLatin1String(outputRecordFolderName));
+    QString out;
+    QString err;
+    run({QStringLiteral("-x"), project}, home.path(), 0, out, err);
+    const QMap<QString, QByteArray> exported = publishedIn(output);
+    QVERIFY(exported.size() > 10);
+    QString user = home.path();
+    if (record == QLatin1String("lost")) {
+        QVERIFY(QDir(records).removeRecursively());
+    } else {
+        user = otherHome.path();
+        run({QStringLiteral("-x"), project}, user, 1, out, err);
+        QVERIFY2(err.contains(QStringLiteral("cannot be read here")) && err.contains(records), qPrintable(err));
+        QVERIFY(QDir().rename(records, folder + QStringLiteral("/records aside")));
+    }
+    // The tiles hold what the export writes: no clash. The page and the configuration say when
+    // they were written, which differs from one export to the next unless both came in one second.
+    const int again = exitCodeOf({QStringLiteral("-x"), project}, user, out, err);
+    QVERIFY2(again == 0 || again == 1, qPrintable(err));
+    if (again == 1) {
+        const QStringList named = err.split(QLatin1Char('\n')).filter(QStringLiteral("would write over"));
+        QVERIFY2(named.size() == 1 && !named.first().contains(QStringLiteral("tiles/")), qPrintable(err));
+        run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, user, 0, out, err);
+    }
+    QVERIFY2(publishedIn(output) == exported,
+             qPrintable(OutputComparison::firstDifference(publishedIn(output), exported)));
+
+    // Two files changed by the user; the record of this user is lost again.
+    QVERIFY(writeFile(QDir(output).filePath(QStringLiteral("index.html")), "the user's page"));
+    QVERIFY(writeFile(QDir(output).filePath(QStringLiteral("preview.jpg")), "the user's picture"));
+    QVERIFY(QDir(records).removeRecursively());
+    const QMap<QString, QByteArray> changed = folderContents(output);
+    run({QStringLiteral("-x"), project}, user, 1, out, err);
+    const QStringList lines = err.split(QLatin1Char('\n')).filter(QStringLiteral("would write over"));
+    QVERIFY2(lines.size() == 1, qPrintable(err));
+    // Those two, and what says when it was written; never a tile, which holds what the export writes.
+    QVERIFY2(!lines.first().contains(QStringLiteral("tiles/")), qPrintable(err));
+    for (const QString &name : {QStringLiteral("output/index.html"), QStringLiteral("output/preview.jpg")})
+        QVERIFY2(lines.first().contains(QLatin1Char('\'') + name + QLatin1Char('\'')), qPrintable(err));
+    QCOMPARE(folderContents(output), changed);
+    run({QStringLiteral("-x"), QStringLiteral("--replace-files"), project}, user, 0, out, err);
+    QVERIFY2(publishedIn(output) == exported,
+             qPrintable(OutputComparison::firstDifference(publishedIn(output), exported)));
 }
 
 QTEST_MAIN(TestBatchExport)

@@ -29,6 +29,7 @@ private slots:
     void arguments();
     void allowedOutputFolders_data();
     void allowedOutputFolders();
+    void replacingFilesInTheWay();
     void debugWordIsSeenBeforeLaterArguments();
     void helpListsEveryExitCode();
     void logFileLines();
@@ -178,6 +179,19 @@ void TestCommandLine::allowedOutputFolders()
     QCOMPARE(result.files, files);
     QCOMPARE(result.unknownOptions, QStringList());
     QVERIFY(commandLineUsage().contains(QStringLiteral("--allow-output folder")));
+    QVERIFY(!result.replaceFiles);
+}
+
+// The user lets the exports of a run replace the files in their way, named before, by one option.
+void TestCommandLine::replacingFilesInTheWay()
+{
+    const WzCommandLine result = readCommandLine({QStringLiteral("rotavista"), QStringLiteral("-x"),
+                                                  QStringLiteral("--replace-files"), QStringLiteral("a.rtvx")},
+                                                 {}, true);
+    QVERIFY(result.replaceFiles);
+    QCOMPARE(result.files, QStringList{QStringLiteral("a.rtvx")});
+    QCOMPARE(result.unknownOptions, QStringList());
+    QVERIFY(commandLineUsage().contains(QStringLiteral("--replace-files")));
 }
 
 void TestCommandLine::debugWordIsSeenBeforeLaterArguments()

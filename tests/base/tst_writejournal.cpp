@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -39,7 +41,8 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-// A write as the export makes it: recorded, then a new file renamed over the old one.
+// A write as the export makes it: recorded, then a new file renamed over the old one once the
+// journal noted what it leaves there.
 bool journaledWrite(WzWriteJournal &journal, const QString &path, const QByteArray &content)
 {
     QString reason;
@@ -48,18 +51,39 @@ bool journaledWrite(WzWriteJournal &journal, const QString &path, const QByteArr
         return false;
     }
     const QString temporary = path + QStringLiteral(".new");
-    return writeFile(temporary, content) && ::rename(QFile::encodeName(temporary), QFile::encodeName(path)) == 0;
+    if (!writeFile(temporary, content) || !WzWriteJournal::placing(temporary, path, &reason)) {
+        qWarning("%s", qPrintable(reason));
+        return false;
+    }
+    return ::rename(QFile::encodeName(temporary), QFile::encodeName(path)) == 0;
 }
 
-// Runs a journal's work in a child process that then ends as a killed one does: nothing undone,
-// nothing cleaned up. Whether the work was done.
-bool killedAfter(const std::function<bool()> &work)
+// The one frame of every child process these tests run a journal's work in: started, it ends as
+// a killed process does, whatever its work did, with nothing undone and nothing cleaned up; its
+// work's result is its exit code.
+pid_t startChild(const std::function<int()> &work)
 {
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(work() ? 0 : 1);
+        ::_exit(work());
+    return child;
+}
+
+// How the child ended: its exit code, or minus the signal that killed it; INT_MIN when it could not
+// be started or waited for.
+int endOf(pid_t child)
+{
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (child <= 0 || ::waitpid(child, &status, 0) != child)
+        return INT_MIN;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : INT_MIN;
+}
+
+// Runs a journal's work in a child process that then ends as a killed one does. Whether the work
+// was done.
+bool killedAfter(const std::function<bool()> &work)
+{
+    return endOf(startChild([&] { return work() ? 0 : 1; })) == 0;
 }
 
 QString recordsFolder(const QString &output)
@@ -100,13 +124,11 @@ void killWhenAFileGrowsPast(qint64 limit)
 // calls killWhenAFileGrowsPast). Whether it was killed so.
 bool killedWhileWriting(const std::function<void()> &work)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        work();
-        ::_exit(0);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+    return endOf(startChild([&] {
+               work();
+               return 0;
+           }))
+           == -SIGXFSZ;
 }
 
 qint64 sizeOf(const QString &path)
@@ -172,6 +194,15 @@ private slots:
     void keptFilesOfTheCommittedRunGo_data();
     void keptFilesOfTheCommittedRunGo();
     void recordThatCannotBeCommittedLeavesTheOneBefore();
+    void journalFoundElsewhereTakesBackOnlyWhatTheRunLeft_data();
+    void journalFoundElsewhereTakesBackOnlyWhatTheRunLeft();
+    void takeBackLeavesWhatTheRunDidNotLeave_data();
+    void takeBackLeavesWhatTheRunDidNotLeave();
+    void recordEmptyOrCutInItsFirstLineIsLeftAndNamed_data();
+    void recordEmptyOrCutInItsFirstLineIsLeftAndNamed();
+    void recordARunMakesIsNeverEmpty_data();
+    void recordARunMakesIsNeverEmpty();
+    void saveWhoseLeavingCannotBeNotedIsRefused();
 };
 
 // The user's files in the folder, an unreadable folder among them, stay as they are; what the
@@ -268,6 +299,8 @@ void TestWriteJournal::linkInTheFilesPlaceKeepsItsTarget()
         QString reason;
         QVERIFY(journal.aboutToWrite(output + QStringLiteral("/skin.js"), &reason));
         QVERIFY(writeFile(output + QStringLiteral("/real.new"), "new script"));
+        QVERIFY(WzWriteJournal::placing(output + QStringLiteral("/real.new"), output + QStringLiteral("/skin.js"),
+                                        &reason));
         QVERIFY(::rename(QFile::encodeName(output + QStringLiteral("/real.new")),
                          QFile::encodeName(output + QStringLiteral("/real.js")))
                 == 0);
@@ -316,6 +349,7 @@ void TestWriteJournal::replacedLinkComesBackAsALink()
         QString reason;
         QVERIFY2(journal.aboutToReplace(package, &reason), qPrintable(reason));
         QVERIFY(writeFile(folder + QStringLiteral("/new"), "package"));
+        QVERIFY(WzWriteJournal::placing(folder + QStringLiteral("/new"), package, &reason));
         QCOMPARE(::rename(QFile::encodeName(folder + QStringLiteral("/new")), QFile::encodeName(package)), 0);
         // Nothing of the key reached the output's folders.
         for (const QString &place : {journalFolder, folder}) {
@@ -401,25 +435,18 @@ void TestWriteJournal::killedRunIsUndoneByTheNextOne()
     QVERIFY(another.open(QIODevice::ReadOnly));
     QCOMPARE(::flock(another.handle(), LOCK_EX | LOCK_NB), 0);
     const QMap<QString, QByteArray> before = folderContents(output);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output);
         const QString next = output + QStringLiteral("/next.js");
         QString reason;
         // Saves under way, of a file replaced before and of one the run makes.
         auto *saving = new WzSaveFile(index);
         auto *making = new WzSaveFile(next);
-        const bool written = journaledWrite(*journal, index, "half")
-                             && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile")
-                             && saving->open() && saving->write("ha") == 2 && journal->aboutToWrite(next, &reason)
-                             && making->open() && making->write("ne") == 2;
-        // Ends as a killed process does: nothing undone, nothing cleaned up.
-        ::_exit(written ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return journaledWrite(*journal, index, "half")
+               && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile") && saving->open()
+               && saving->write("ha") == 2 && journal->aboutToWrite(next, &reason) && making->open()
+               && making->write("ne") == 2;
+    }));
     QCOMPARE(readFile(index), QByteArray("half"));
     const QMap<QString, QByteArray> left = folderContents(output);
     for (auto it = left.cbegin(); it != left.cend(); ++it) {
@@ -453,14 +480,7 @@ void TestWriteJournal::runKilledWhileTakingBackIsTakenBackByTheNext()
     for (int i = 0; i < 40; ++i)
         QVERIFY(writeFile(output + QStringLiteral("/tiles/t%1.jpg").arg(i), "old tile"));
     const QMap<QString, QByteArray> before = folderContents(output);
-    const auto runInChild = [&](const std::function<bool()> &run) {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(run() ? 0 : 1);
-        int status = 0;
-        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
-    QVERIFY(runInChild([&] {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output);
         for (int i = 0; i < 80; ++i) {
             if (!journaledWrite(*journal, output + QStringLiteral("/tiles/t%1.jpg").arg(i), "new tile"))
@@ -469,7 +489,7 @@ void TestWriteJournal::runKilledWhileTakingBackIsTakenBackByTheNext()
         return true;
     }));
     // Stopped half way through taking the first one back.
-    QVERIFY(runInChild([&] {
+    QVERIFY(killedAfter([&] {
         const WzWriteJournal::Progress halfWay = [](WzWriteJournal::Work, qsizetype done, qsizetype total) {
             if (done > 0 && done >= total / 2)
                 ::_exit(0);
@@ -644,7 +664,7 @@ void TestWriteJournal::removedFoldersComeBack()
         WzWriteJournal journal(output);
         QString reason;
         const QString tile = output + QStringLiteral("/tiles/l0/t.jpg");
-        QVERIFY(journal.aboutToWrite(tile, &reason));
+        QVERIFY(journal.aboutToRemove(tile, &reason));
         QVERIFY(QFile::remove(tile));
         QVERIFY(journal.removeEmptyFolder(output + QStringLiteral("/tiles/l0")));
         QVERIFY(journal.removeEmptyFolder(output + QStringLiteral("/tiles")));
@@ -708,19 +728,9 @@ void TestWriteJournal::runsAtOnceNeverUndoEachOther()
         }
         return Good;
     };
-    pid_t children[2] = {};
-    for (int child = 0; child < 2; ++child) {
-        children[child] = ::fork();
-        QVERIFY(children[child] >= 0);
-        if (children[child] == 0)
-            ::_exit(runs(char('a' + child)));
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), int(Good));
-    }
+    const pid_t children[2] = {startChild([&] { return int(runs('a')); }), startChild([&] { return int(runs('b')); })};
+    for (const pid_t child : children)
+        QCOMPARE(endOf(child), int(Good));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("index.html")});
 }
@@ -852,18 +862,11 @@ void TestWriteJournal::journalWithSomethingOfAStrangersIsKept()
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
     QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output);
-        ::_exit(journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
-                        && journaledWrite(*journal, output + QStringLiteral("/made.js"), "made")
-                    ? 0
-                    : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
+               && journaledWrite(*journal, output + QStringLiteral("/made.js"), "made");
+    }));
     const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
     if (strangersLine) {
         QFile log(recordIn(output));
@@ -1223,18 +1226,17 @@ void TestWriteJournal::runUnderWayInAnotherProcessIsNotTouched()
     int toParent[2];
     QCOMPARE(::pipe(toChild), 0);
     QCOMPARE(::pipe(toParent), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    const pid_t child = startChild([&] {
         WzWriteJournal journal(output);
         const bool written = journaledWrite(journal, output + QStringLiteral("/page.html"), "new page")
                              && journaledWrite(journal, output + QStringLiteral("/made.js"), "made");
         char step = written ? 'w' : 'x';
         if (::write(toParent[1], &step, 1) != 1 || ::read(toChild[0], &step, 1) != 1)
-            ::_exit(1);
+            return 1;
         journal.rollBack();
-        ::_exit(0);
-    }
+        return 0;
+    });
+    QVERIFY(child > 0);
     char step = 0;
     QCOMPARE(::read(toParent[0], &step, 1), 1);
     QCOMPARE(step, 'w');
@@ -1248,9 +1250,7 @@ void TestWriteJournal::runUnderWayInAnotherProcessIsNotTouched()
     }
     QCOMPARE(folderContents(output), underWay);
     QCOMPARE(::write(toChild[1], "r", 1), 1);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(endOf(child), 0);
     for (const int end : {toChild[0], toChild[1], toParent[0], toParent[1]})
         ::close(end);
     QCOMPARE(folderContents(output), before);
@@ -1496,6 +1496,195 @@ void TestWriteJournal::writeIntoTheRecordsFolderIsRefused()
     }
     QVERIFY(readFile(recordIn(output)).startsWith(record));
     QCOMPARE(journalLeftIn(output), QStringList());
+}
+
+void TestWriteJournal::journalFoundElsewhereTakesBackOnlyWhatTheRunLeft_data()
+{
+    QTest::addColumn<bool>("deeper");
+    QTest::newRow("copied into another project") << false;
+    QTest::newRow("moved one level deeper") << true;
+}
+
+// A stopped run's journal moved or copied along with its output folder is taken back there, but
+// only over what the run left: what lies beside the folder now, the user's page and skin script of
+// the names the run wrote beside it where it was, keeps its bytes, and no file of there comes in.
+void TestWriteJournal::journalFoundElsewhereTakesBackOnlyWhatTheRunLeft()
+{
+    QFETCH(bool, deeper);
+    QTemporaryDir root;
+    const QString project = root.filePath(QStringLiteral("p"));
+    QString output = project + QStringLiteral("/output");
+    QVERIFY(writeFile(project + QStringLiteral("/index.html"), "p's old page"));
+    QVERIFY(writeFile(project + QStringLiteral("/preview.jpg"), "p's old preview"));
+    QVERIFY(writeFile(output + QStringLiteral("/tiles/t.jpg"), "p's old tile"));
+    QVERIFY(killedAfter([&] {
+        auto *journal = new WzWriteJournal(output, {project});
+        return journaledWrite(*journal, project + QStringLiteral("/preview.jpg"), "p's new preview")
+               && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "p's new tile")
+               && journaledWrite(*journal, output + QStringLiteral("/made.jpg"), "p's made tile")
+               && journaledWrite(*journal, project + QStringLiteral("/index.html"), "p's new page")
+               && journaledWrite(*journal, project + QStringLiteral("/skin.js"), "p's skin");
+    }));
+    QString beside = root.filePath(QStringLiteral("q"));
+    if (deeper) {
+        beside = project + QStringLiteral("/deeper");
+        QVERIFY(QDir().mkpath(beside));
+        QVERIFY(QDir().rename(output, beside + QStringLiteral("/output")));
+    } else {
+        QVERIFY(QDir().mkpath(beside));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), output, beside}), 0);
+    }
+    output = beside + QStringLiteral("/output");
+    // The user's own, of the names the run wrote beside its folder.
+    QVERIFY(writeFile(beside + QStringLiteral("/index.html"), "the user's page"));
+    QVERIFY(writeFile(beside + QStringLiteral("/skin.js"), "the user's skin"));
+    WzWriteJournal journal(output, {beside});
+    QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+    QVERIFY(journal.undidEarlierRun());
+    QCOMPARE(readFile(beside + QStringLiteral("/index.html")), QByteArray("the user's page"));
+    QCOMPARE(readFile(beside + QStringLiteral("/skin.js")), QByteArray("the user's skin"));
+    QVERIFY(!QFileInfo::exists(beside + QStringLiteral("/preview.jpg")));
+    // In its own folder the run is taken back.
+    QCOMPARE(readFile(output + QStringLiteral("/tiles/t.jpg")), QByteArray("p's old tile"));
+    QVERIFY(!QFileInfo::exists(output + QStringLiteral("/made.jpg")));
+    QVERIFY(journal.commit());
+    QCOMPARE(journalLeftIn(output), QStringList());
+}
+
+void TestWriteJournal::takeBackLeavesWhatTheRunDidNotLeave_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("as the run left them") << false;
+    QTest::newRow("the user's since") << true;
+}
+
+// A stopped run is taken back over what it left: a file it replaced comes back, one it made goes.
+// A file someone put in their place since holds other bytes: it is theirs, and stays.
+void TestWriteJournal::takeBackLeavesWhatTheRunDidNotLeave()
+{
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    const QString page = output + QStringLiteral("/index.html");
+    const QString made = output + QStringLiteral("/made.js");
+    const QString removed = output + QStringLiteral("/old.js");
+    QVERIFY(writeFile(page, "old page"));
+    QVERIFY(writeFile(removed, "old script"));
+    QVERIFY(killedAfter([&] {
+        auto *journal = new WzWriteJournal(output);
+        QString reason;
+        return journaledWrite(*journal, page, "new page") && journaledWrite(*journal, made, "made")
+               && journal->aboutToRemove(removed, &reason) && QFile::remove(removed);
+    }));
+    if (changed) {
+        QVERIFY(writeFile(page, "the user's page"));
+        QVERIFY(writeFile(made, "the user's script"));
+        QVERIFY(writeFile(removed, "the user's new script"));
+    }
+    WzWriteJournal journal(output);
+    QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+    QCOMPARE(readFile(page), changed ? QByteArray("the user's page") : QByteArray("old page"));
+    QCOMPARE(readFile(made), changed ? QByteArray("the user's script") : QByteArray("(missing)"));
+    QCOMPARE(readFile(removed), changed ? QByteArray("the user's new script") : QByteArray("old script"));
+    QVERIFY(journal.commit());
+    // What it kept of there went with it.
+    QCOMPARE(journalLeftIn(output), QStringList());
+}
+
+void TestWriteJournal::recordEmptyOrCutInItsFirstLineIsLeftAndNamed_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("empty") << 0 << QStringLiteral("it is empty");
+    QTest::newRow("cut inside its first line") << 17 << QStringLiteral("it ends inside its first line");
+}
+
+// A record that is empty or ends inside its first line is no run's (a run makes its record whole
+// with its first line): it is left as it is and named, with what to do.
+void TestWriteJournal::recordEmptyOrCutInItsFirstLineIsLeftAndNamed()
+{
+    QFETCH(int, length);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    {
+        WzWriteJournal journal(output);
+        QString reason;
+        QVERIFY(journal.setRecord(sealedLine("M record") + sealedLine("E record"), &reason));
+        QVERIFY(journal.commit());
+    }
+    const QByteArray cut = readFile(recordIn(output)).left(length);
+    QVERIFY(QFile::resize(recordIn(output), length));
+    WzWriteJournal journal(output);
+    QVERIFY(!journal.isOpen());
+    QVERIFY2(journal.errorString().contains(said), qPrintable(journal.errorString()));
+    QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(recordsFolder(output))),
+             qPrintable(journal.errorString()));
+    QCOMPARE(readFile(recordIn(output)), cut);
+    QCOMPARE(QDir(recordsFolder(output)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QLatin1String(WzWriteJournal::recordName)});
+}
+
+void TestWriteJournal::recordARunMakesIsNeverEmpty_data()
+{
+    QTest::addColumn<bool>("logBefore");
+    QTest::newRow("no record in the folder") << false;
+    QTest::newRow("a stopped run's log alone") << true;
+}
+
+// Where the folder holds no record, a run makes it whole with its first line, and a stopped run's
+// log alone gives way to the next run's made the same way: a run killed as it writes that line
+// leaves no record at all, never an empty one or one cut inside its first line, which would be no
+// run's and refuse the next export.
+void TestWriteJournal::recordARunMakesIsNeverEmpty()
+{
+    QFETCH(bool, logBefore);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("output"));
+    QVERIFY(writeFile(output + QStringLiteral("/page.html"), "old page"));
+    if (logBefore) {
+        QVERIFY(killedAfter([&] {
+            auto *journal = new WzWriteJournal(output);
+            return journaledWrite(*journal, output + QStringLiteral("/page.html"), "new page");
+        }));
+    }
+    QVERIFY(killedWhileWriting([&] {
+        killWhenAFileGrowsPast(logBefore ? 1 : 0);
+        WzWriteJournal journal(output);
+    }));
+    QVERIFY(!QFileInfo::exists(recordIn(output)) || sizeOf(recordIn(output)) > 0);
+    WzWriteJournal next(output);
+    QVERIFY2(next.isOpen(), qPrintable(next.errorString()));
+    QVERIFY(next.commit());
+    QCOMPARE(readFile(output + QStringLiteral("/page.html")), QByteArray("old page"));
+}
+
+// A save tells the journal what it leaves before it takes its file's place; on a full disk that
+// cannot be noted, and the save fails with the system's reason, its target as it was: the run is
+// taken back over the file it never replaced.
+void TestWriteJournal::saveWhoseLeavingCannotBeNotedIsRefused()
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("index.html"));
+    QVERIFY(writeFile(page, "old page"));
+    {
+        WzWriteJournal journal(dir.path());
+        QVERIFY(journal.isOpen());
+        QString reason;
+        QVERIFY(journal.aboutToWrite(page, &reason));
+        WzSaveFile save(page);
+        QVERIFY(save.open());
+        QCOMPARE(save.write("new page"), qint64(8));
+        {
+            // The log's next line goes in half way: the note of what the save leaves is refused.
+            const FileSizeLimit limit(rlim_t(sizeOf(recordIn(dir.path())) + 20));
+            QVERIFY(limit.active());
+            QVERIFY(!save.commit());
+        }
+        QVERIFY2(save.errorString().contains(QStringLiteral("File too large")), qPrintable(save.errorString()));
+        QCOMPARE(readFile(page), QByteArray("old page"));
+    }
+    QCOMPARE(folderContents(dir.path()), (QMap<QString, QByteArray>{{QStringLiteral("index.html"), "old page"}}));
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)

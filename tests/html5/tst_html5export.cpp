@@ -10,6 +10,7 @@
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
 #include "output/wzwrittenfiles.h"
+#include "output/wzwrittenoutputs.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/skin.h"
@@ -18,6 +19,7 @@
 #include "support/foldercontents.h"
 #include "support/hostilepictures.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -244,6 +246,7 @@ private slots:
     void photographsWithoutSizeAreNamed();
     void skinPictureThatCannotBeEncodedFailsTheExport();
     void tilesShowHowFarTheyHaveCome();
+    void whatAnExportWroteIsKnownFromItsRecordAlone();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -734,7 +737,7 @@ void TestHtml5Export::tileRecordThatCannotBeTrustedIsNotObeyed()
         QVERIFY2(job.errors()
                      .join(QLatin1Char(' '))
                      .contains(refusedByTheJournal ? QDir::toNativeSeparators(path)
-                                                   : QStringLiteral("which no export of this output wrote")),
+                                                   : QStringLiteral("that no export of it wrote")),
                  qPrintable(job.errors().join(QLatin1Char(' '))));
     }
     QVERIFY2(bytesReadSoFar() - readBefore < (qint64(16) << 20),
@@ -753,8 +756,9 @@ void TestHtml5Export::recordOfTheVersionBeforeIsRead_data()
 }
 
 // An output exported by the versions before keeps its record where and as they wrote it until it
-// is exported again: what it says is known (a tile changed since is cut again, not refused as
-// another's), and the export writes the record anew in its own place, the one before gone.
+// is exported again: what it says is known (a tile changed since is named as no longer the
+// export's, and cut again once the user lets it), and the export writes the record anew in its
+// own place, the one before gone.
 void TestHtml5Export::recordOfTheVersionBeforeIsRead()
 {
     QFETCH(bool, versionTwo);
@@ -776,7 +780,16 @@ void TestHtml5Export::recordOfTheVersionBeforeIsRead()
         QCOMPARE(file.write(earlier), earlier.size());
     }
     QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    {
+        // The tile changed since holds no longer what the record says: it is in the way, named.
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), int(WzExport::WriteFailed));
+        QVERIFY2(job.errors().join(QLatin1Char(' ')).contains(QStringLiteral("that no export of it wrote")),
+                 qPrintable(job.errors().join(QLatin1Char(' '))));
+        QCOMPARE(readFile(earlierPath), earlier);
+    }
     WzObjectExport job(fixture.project, fixture.output());
+    job.replaceFilesInTheWay = true;
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QVERIFY(sameColour(middleColour(tile), colourOf(0, 0)));
     QVERIFY(readFile(path).startsWith("M rotavista-written "));
@@ -968,6 +981,49 @@ void TestHtml5Export::recordThatCannotTakeItsPlaceFailsTheExport()
              qPrintable(job.errors().join(QLatin1Char(' '))));
     before.insert(QDir(out).relativeFilePath(save), "the stranger's");
     QCOMPARE(folderContents(out), before);
+}
+
+// What an export of a project's output wrote is told from the record in the output's folder, as
+// written: its player file, page and files. Not from a record copied elsewhere with its folder,
+// nor for another project, nor once the record is lost; a file changed since is no longer among them.
+void TestHtml5Export::whatAnExportWroteIsKnownFromItsRecordAlone()
+{
+    const Project fixture = tiledProject();
+    QVERIFY(!writtenOutput(*fixture.project, *fixture.output()));
+    {
+        WzObjectExport job(fixture.project, fixture.output());
+        QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    }
+    const std::optional<WzWrittenOutput> written = writtenOutput(*fixture.project, *fixture.output());
+    QVERIFY(written);
+    QCOMPARE(written->playerFile, fixture.path(QStringLiteral("out/object.xml")));
+    QCOMPARE(written->page, fixture.path(QStringLiteral("out/page/index.html")));
+    QCOMPARE(written->playerFolder, fixture.path(QStringLiteral("out")));
+    QCOMPARE(written->pageFolder, fixture.path(QStringLiteral("out/page")));
+    QVERIFY(written->files.contains(written->page));
+    QVERIFY(written->files.contains(firstTile(fixture, 0)));
+    QCOMPARE(writtenOutputs(*fixture.project).size(), 1);
+    // A file changed since is not what the export wrote.
+    QFile tile(firstTile(fixture, 0));
+    QVERIFY(tile.open(QIODevice::Append) && tile.write("x") == 1);
+    tile.close();
+    QVERIFY(!writtenOutput(*fixture.project, *fixture.output())->files.contains(firstTile(fixture, 0)));
+    // Another project of the same outputs: none.
+    const QString other = fixture.path(QStringLiteral("other.rtvx"));
+    QVERIFY(QFile::copy(fixture.path(QStringLiteral("fixture.rtvx")), other));
+    const auto otherProject = QSharedPointer<WzObjectProject>::create();
+    QCOMPARE(otherProject->load(other, WzProgressSPtr()), 0);
+    QCOMPARE(writtenOutputs(*otherProject).size(), 0);
+    // Copied elsewhere with its folder: none there.
+    const QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("copy"));
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), fixture.folder, copy}), 0);
+    const auto copied = QSharedPointer<WzObjectProject>::create();
+    QCOMPARE(copied->load(QDir(copy).filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    QCOMPARE(writtenOutputs(*copied).size(), 0);
+    // Lost: none.
+    QVERIFY(QDir(fixture.path(QStringLiteral("out/") + QLatin1String(outputRecordFolderName))).removeRecursively());
+    QVERIFY(!writtenOutput(*fixture.project, *fixture.output()));
 }
 
 QTEST_MAIN(TestHtml5Export)

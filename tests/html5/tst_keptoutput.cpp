@@ -1,16 +1,22 @@
 // What an export keeps of the outputs written before is decided by everything that made them:
-// two outputs share one folder (one cut into tiles, one written as single pictures), each exported
-// as its page or its package in turn, and after any sequence of edits of the inputs that the key
-// of what was written digests (drawn from that very value, WzTileInputs and WzPictureInputs: an
-// input added there is drawn here, and fails the test until it has an edit), of changes from
-// outside an export (a file deleted, cut short or changed in place with its size and date, the
-// record of what was written removed, a photograph dated anew or made read-only) and of exports
-// killed at a random point, whose journal may then be removed, every export leaves the files an
-// export of the same output into an empty folder writes, byte for byte apart from times, and
+// two outputs share one folder (one cut into tiles, one written as single pictures, whose page
+// lies beside that folder), each exported as its page or its package in turn, and after any
+// sequence of edits of the inputs that the key of what was written digests (drawn from that very
+// value, WzTileInputs and WzPictureInputs: an input added there is drawn here, and fails the test
+// until it has an edit), of changes from outside an export (a file deleted, cut short or changed
+// in place with its size and date, the record of what was written removed, sealed with another
+// key or cut inside its first line, a photograph dated anew or made read-only), of exports killed
+// at a random point, whose journal may then be removed, and of the output folder moved one level
+// deeper or copied elsewhere (with a killed export's journal or without), beside files of the
+// user's under the names the page's export wrote beside it, every export either leaves the files
+// an export of the same output into an empty folder writes, byte for byte apart from times, and
 // nothing else but what the other output's and kind's last exports wrote and is still as they
-// wrote it, untouched, and the files changed from outside that no export wrote again. Random
-// sequences from kept seeds, so that CI replays the same ones; a failure names its seed and its
-// steps (RTV_OUTPUT_SEED=<seed> runs that one alone).
+// wrote it, untouched, and the files the user put there or changed that no export wrote again; or
+// it is refused, the folder as it was, naming a record it cannot read, or every file in its way
+// whose bytes differ from what it writes and that the user put there. The user then moves the
+// record or the files named away, or lets the export replace them. The oracle is the bytes on
+// disk, never the record. Random sequences from kept seeds, so that CI replays the same ones; a
+// failure names its seed and its steps (RTV_OUTPUT_SEED=<seed> runs that one alone).
 #include "base/zip/zipreader.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
@@ -24,6 +30,7 @@
 #include "support/foldercontents.h"
 #include "support/outputcomparison.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -68,13 +75,22 @@ struct Pair
     }
 };
 
-// What an export of a pair into an empty folder writes: the files of the output's folder, and
-// the package's entries.
+// What an export of a pair into an empty folder writes: the files of the output's folder and the
+// page's files beside it (as "../<name>"), times masked and as they are, and the package's entries.
 struct Written
 {
     Contents folder;
+    Contents raw;
     Contents package;
+    // Why the export failed, when it did.
+    QStringList errors;
 };
+
+// The names the second output's export writes beside its folder, where its page lies, with the
+// page's copies of the player's configuration and script.
+const QStringList besideNames{QStringLiteral("index_1.html"),        QStringLiteral("preview_index_1.jpg"),
+                              QStringLiteral("wzinfo_index_1.json"), QStringLiteral("skin_index_1.js"),
+                              QStringLiteral("object_1.xml"),        QStringLiteral("rotavista_player.js")};
 
 // A package's entries with their contents, times masked; none for a package that is not there.
 Contents packageEntries(const QString &path)
@@ -88,6 +104,13 @@ Contents packageEntries(const QString &path)
         entries.insert(name, entry ? withoutTimes(entry->readAll()) : QByteArray("(unreadable)"));
     }
     return entries;
+}
+
+bool writeFileAt(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A save cut short by a kill: its hidden temporary file, named by the killed process's tag.
@@ -485,6 +508,7 @@ private slots:
     void everyInputHasAnEdit();
     void keptOutputIsWhatAnEmptyFolderGets_data();
     void keptOutputIsWhatAnEmptyFolderGets();
+    void recordCutAtAnyByteOfItsFirstLineIsLeftAndNamed();
 
 private:
     // One seed's run, in the folder of its project.
@@ -500,21 +524,37 @@ private:
         // Files changed from outside, with what they hold since: the user's, never taken away.
         Contents usersFiles;
         QStringList steps;
+        // The folder (relative to the project's) that holds the output folder and the second
+        // output's page; and how many times the output folder was moved or copied.
+        QString place;
+        int travels = 0;
 
         QString path(const QString &relative) const { return QDir(folder).filePath(relative); }
-        QString out() const { return path(QStringLiteral("out")); }
+        QString beside(const QString &name) const { return path(place.isEmpty() ? name : place + u'/' + name); }
+        QString out() const { return beside(QStringLiteral("out")); }
+        QString records() const { return out() + u'/' + QLatin1String(outputRecordFolderName); }
         QString package(const Pair &pair) const { return path(QStringLiteral("package%1.wzpkg").arg(pair.output)); }
+        // What the outputs show: the output folder's files and the page's beside it, times masked
+        // (or as they are).
+        Contents published(bool masked = true) const;
     };
 
     static int exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair,
-                          QStringList *errors = nullptr);
-    // Whether a refused export named a file of the folder that no export is known to have written
-    // as it is: the user's, or one a killed export left once its journal was gone.
-    static bool refusedForAFileOfNoExport(const Run &run, const QStringList &errors);
+                          QStringList *errors = nullptr, bool replace = false);
+    // The files a refused export named as in its way, as published() names them; none when it
+    // named none.
+    static QStringList namedInTheWay(const Run &run, const QStringList &errors);
+    // Checks a refusal for a record it cannot read or files in the way against the bytes on disk,
+    // and answers it as the user would; false when it was no such refusal.
+    bool answerRefusal(Run &run, const Pair &pair, const QStringList &errors, const Contents &before,
+                       const QByteArray &recordBefore, const Written &fresh, QRandomGenerator &random, bool *replace);
+    // Moves or copies the output folder elsewhere, beside files of the user's under the names the
+    // second output's page writes there, and points the outputs there.
+    static QString travel(Run &run, QRandomGenerator &random);
     // What an export of the pair writes into an empty folder, with the same project and settings.
     static int exportAfresh(Run &run, const Pair &pair, Written *written);
     // Exports the pair into the kept folder and checks what it leaves against an export afresh.
-    void exportAndCheck(Run &run, const Pair &pair);
+    void exportAndCheck(Run &run, const Pair &pair, QRandomGenerator &random);
     // Kills an export of the pair at a random point, in a process of its own; its journal may be
     // removed then.
     void killedExport(Run &run, const Pair &pair, QRandomGenerator &random);
@@ -522,6 +562,8 @@ private:
     static QString outsideChange(Run &run, const Pair &pair, QRandomGenerator &random);
     // The file was changed from outside: it is the user's now.
     static void noteUsersFile(Run &run, const QString &path);
+    // The project of two outputs in folder.
+    static void makeProject(const QString &folder);
 };
 
 void TestKeptOutput::initTestCase()
@@ -547,33 +589,97 @@ void TestKeptOutput::everyInputHasAnEdit()
     QCOMPARE(editor.missingEdits(), QStringList());
 }
 
+Contents TestKeptOutput::Run::published(bool masked) const
+{
+    Contents files = masked ? outputOf(out()) : folderContents(out());
+    files.removeIf([](const auto &file) { return isOutputRecordPath(file.key()); });
+    for (const QString &name : besideNames) {
+        QFile file(beside(name));
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QStringLiteral("../") + name, masked ? withoutTimes(file.readAll()) : file.readAll());
+    }
+    return files;
+}
+
 int TestKeptOutput::exportPair(const WzObjectProjectSPtr &project, const Run &run, const Pair &pair,
-                               QStringList *errors)
+                               QStringList *errors, bool replace)
 {
     // As the window does: hotspots and masks go into the configuration first.
     project->writeElementsToConfig();
     RtvConfigObjectOutputPlayer *output = project->config()->output()->outputs().value(pair.output);
     WzObjectExport job(project, output);
     job.packageFileName = pair.package ? run.package(pair) : QString();
+    job.replaceFilesInTheWay = replace;
     const int result = job.exportOutput(output, WzProgressSPtr(new WzProgress));
     if (errors)
         *errors = job.errors();
     return result;
 }
 
-bool TestKeptOutput::refusedForAFileOfNoExport(const Run &run, const QStringList &errors)
+QStringList TestKeptOutput::namedInTheWay(const Run &run, const QStringList &errors)
 {
-    static const QRegularExpression named(QStringLiteral("would write over 'out/([^']+)', which no export"));
-    const QRegularExpressionMatch match = named.match(errors.join(QLatin1Char(' ')));
+    static const QRegularExpression message(QStringLiteral("would write over \\d+ file\\S* that no export of it "
+                                                           "wrote, or that (?:were|was) changed since: (.*)\\. Move "
+                                                           "(?:them|it) away"));
+    static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
+    const QRegularExpressionMatch match = message.match(errors.join(QLatin1Char(' ')));
+    QStringList named;
     if (!match.hasMatch())
+        return named;
+    for (const QRegularExpressionMatch &file : quoted.globalMatch(match.captured(1)))
+        named << QDir(run.out()).relativeFilePath(run.path(file.captured(1)));
+    return named;
+}
+
+bool TestKeptOutput::answerRefusal(Run &run, const Pair &pair, const QStringList &errors, const Contents &before,
+                                   const QByteArray &recordBefore, const Written &fresh, QRandomGenerator &random,
+                                   bool *replace)
+{
+    const QString said = errors.join(QLatin1Char(' '));
+    const QString records = QDir::toNativeSeparators(run.records());
+    // A record that is not this user's whole one is left as it was, named; the user moves it away.
+    if (said.contains(QStringLiteral("cannot be read here")) && said.contains(records)) {
+        if (readFile(run.records() + QStringLiteral("/record")) != recordBefore) {
+            QTest::qFail("a record the export could not read was changed", __FILE__, __LINE__);
+            return true;
+        }
+        QDir(run.records()).removeRecursively();
+        run.steps << QStringLiteral("refused for its record; the record moved away");
+        return true;
+    }
+    const QStringList named = namedInTheWay(run, errors);
+    if (named.isEmpty())
         return false;
-    const QString file = match.captured(1);
-    const QByteArray content = outputOf(run.out()).value(file);
-    if (run.usersFiles.contains(file))
-        return run.usersFiles.value(file) == content;
-    return run.journalRemoved && std::none_of(run.latest.cbegin(), run.latest.cend(), [&](const Written &written) {
-               return written.folder.value(file) == content;
-           });
+    // Each named file is there and differs from what the export writes; every file the user put
+    // there that the export would write with other bytes is named.
+    const Contents raw = run.published(false);
+    for (const QString &name : named) {
+        if (!raw.contains(name) || raw.value(name) == fresh.raw.value(name)) {
+            QTest::qFail(qPrintable(QStringLiteral("named as in the way: ") + name), __FILE__, __LINE__);
+            return true;
+        }
+    }
+    for (auto file = run.usersFiles.cbegin(); file != run.usersFiles.cend(); ++file) {
+        if (fresh.raw.contains(file.key()) && raw.value(file.key()) == file.value()
+            && file.value() != fresh.raw.value(file.key()) && !named.contains(file.key())) {
+            QTest::qFail(qPrintable(QStringLiteral("the user's file was not named: ") + file.key()), __FILE__,
+                         __LINE__);
+            return true;
+        }
+    }
+    Q_UNUSED(before);
+    Q_UNUSED(pair);
+    if (random.bounded(2) == 0) {
+        *replace = true;
+        run.steps << QStringLiteral("refused for %1; the user lets it replace them").arg(named.join(u','));
+        return true;
+    }
+    for (const QString &name : named) {
+        QFile::remove(QDir(run.out()).filePath(name));
+        run.usersFiles.remove(name);
+    }
+    run.steps << QStringLiteral("refused for %1; the user moved them away").arg(named.join(u','));
+    return true;
 }
 
 int TestKeptOutput::exportAfresh(Run &run, const Pair &pair, Written *written)
@@ -582,62 +688,82 @@ int TestKeptOutput::exportAfresh(Run &run, const Pair &pair, Written *written)
     const QString package = run.package(pair);
     QDir().rename(run.out(), aside);
     QFile::rename(package, package + QStringLiteral(".aside"));
+    for (const QString &name : besideNames)
+        QFile::rename(run.beside(name), run.beside(name) + QStringLiteral(".aside"));
     const QString saved = run.path(QStringLiteral("afresh.rtvx"));
     int result = -1;
     if (run.controller->project()->save(saved, WzProgressSPtr()) == 0) {
         const auto afresh = QSharedPointer<WzObjectProject>::create();
         if (afresh->load(saved, WzProgressSPtr()) == 0)
-            result = exportPair(afresh, run, pair);
+            result = exportPair(afresh, run, pair, &written->errors);
     }
-    written->folder = outputOf(run.out());
+    written->folder = run.published();
+    written->raw = run.published(false);
     written->package = pair.package ? packageEntries(package) : Contents();
     QDir(run.out()).removeRecursively();
     QFile::remove(package);
     QDir().rename(aside, run.out());
     QFile::rename(package + QStringLiteral(".aside"), package);
+    for (const QString &name : besideNames) {
+        QFile::remove(run.beside(name));
+        QFile::rename(run.beside(name) + QStringLiteral(".aside"), run.beside(name));
+    }
     return result;
 }
 
-void TestKeptOutput::exportAndCheck(Run &run, const Pair &pair)
+void TestKeptOutput::exportAndCheck(Run &run, const Pair &pair, QRandomGenerator &random)
 {
     // The steps that led here, the last ones first: a message holds no more than a line's worth.
-    QStringList latestFirst = run.steps;
-    std::reverse(latestFirst.begin(), latestFirst.end());
-    const QString said = QStringLiteral(" after (latest first): ") + latestFirst.join(QStringLiteral("; "));
-    const Contents before = outputOf(run.out());
-    const Contents packageBefore = packageEntries(run.package(pair));
-    QStringList errors;
-    const int keptResult = exportPair(run.controller->project(), run, pair, &errors);
-    const Contents kept = outputOf(run.out());
+    const auto said = [&run] {
+        QStringList latestFirst = run.steps;
+        std::reverse(latestFirst.begin(), latestFirst.end());
+        return QStringLiteral(" after (latest first): ") + latestFirst.join(QStringLiteral("; "));
+    };
     Written fresh;
     const int freshResult = exportAfresh(run, pair, &fresh);
-    // Files no export is known to have written are never written over: the export names one, and
-    // the user moves them away.
-    if (keptResult != 0 && freshResult == 0 && refusedForAFileOfNoExport(run, errors)) {
-        QVERIFY2(kept == before, qPrintable(QStringLiteral("a refused export changed the folder") + said));
-        run.steps << QStringLiteral("refused: %1; the folder's files moved away").arg(errors.join(QLatin1Char(' ')));
-        QVERIFY(QDir(run.out()).removeRecursively());
-        run.latest.clear();
-        run.usersFiles.clear();
-        run.unfinishedSavesLeft = run.journalRemoved = false;
-        exportAndCheck(run, pair);
-        return;
+    bool replace = false;
+    int keptResult = -1;
+    Contents before;
+    Contents kept;
+    Contents keptRaw;
+    Contents packageBefore;
+    // Refused for a record it cannot read, then for files in the way: the user answers each once.
+    for (int attempt = 0;; ++attempt) {
+        before = run.published();
+        packageBefore = packageEntries(run.package(pair));
+        const QByteArray recordBefore = readFile(run.records() + QStringLiteral("/record"));
+        QStringList errors;
+        keptResult = exportPair(run.controller->project(), run, pair, &errors, replace);
+        kept = run.published();
+        keptRaw = run.published(false);
+        if (keptResult == 0 || freshResult != 0 || attempt == 3)
+            break;
+        QVERIFY2(kept == before, qPrintable(QStringLiteral("a refused export changed the folder: ")
+                                            + firstDifference(kept, before) + said()));
+        if (!answerRefusal(run, pair, errors, before, recordBefore, fresh, random, &replace))
+            break;
+        if (QTest::currentTestFailed())
+            return;
     }
-    QVERIFY2(keptResult == freshResult,
-             qPrintable(QStringLiteral("results %1 and %2").arg(keptResult).arg(freshResult) + said));
+    QVERIFY2(keptResult == freshResult, qPrintable(QStringLiteral("results %1 and %2 (%3)")
+                                                       .arg(keptResult)
+                                                       .arg(freshResult)
+                                                       .arg(fresh.errors.join(QLatin1Char(' ')))
+                                                   + said()));
     if (keptResult != 0) {
         // A failed export leaves the folder as it was.
-        QVERIFY2(kept == before, qPrintable(QStringLiteral("a failed export changed the folder") + said));
+        QVERIFY2(kept == before, qPrintable(QStringLiteral("a failed export changed the folder") + said()));
         QVERIFY2(packageEntries(run.package(pair)) == packageBefore,
-                 qPrintable(QStringLiteral("package changed") + said));
+                 qPrintable(QStringLiteral("package changed") + said()));
         return;
     }
     // The pair's files are what an export into an empty folder writes.
     for (auto file = fresh.folder.cbegin(); file != fresh.folder.cend(); ++file)
-        QVERIFY2(kept.value(file.key()) == file.value(), qPrintable(QStringLiteral("differs in ") + file.key() + said));
+        QVERIFY2(kept.value(file.key()) == file.value(),
+                 qPrintable(QStringLiteral("differs in ") + file.key() + said()));
     if (pair.package)
         QVERIFY2(packageEntries(run.package(pair)) == fresh.package,
-                 qPrintable(QStringLiteral("the package differs") + said));
+                 qPrintable(QStringLiteral("the package differs") + said()));
     run.latest.insert(pair, fresh);
     // A file stays while some output's or kind's last export wrote it and it still holds what
     // that export wrote; nothing else is left.
@@ -648,12 +774,20 @@ void TestKeptOutput::exportAndCheck(Run &run, const Pair &pair)
         });
     };
     for (auto file = kept.cbegin(); file != kept.cend(); ++file) {
-        QVERIFY2(someonesAsWritten(file.key(), file.value()) || run.usersFiles.value(file.key()) == file.value()
+        QVERIFY2(someonesAsWritten(file.key(), file.value())
+                     || run.usersFiles.value(file.key()) == keptRaw.value(file.key())
                      || (run.unfinishedSavesLeft && isUnfinishedSave(file.key())),
-                 qPrintable(QStringLiteral("left over: ") + file.key() + said));
+                 qPrintable(QStringLiteral("left over: ") + file.key() + said()));
     }
-    // Written again, a file is the export's once more.
-    run.usersFiles.removeIf([&](const auto &file) { return kept.value(file.key()) != file.value(); });
+    // Every file the user put there keeps its bytes, unless the user let the export replace it.
+    for (auto file = run.usersFiles.cbegin(); file != run.usersFiles.cend() && !replace; ++file) {
+        QVERIFY2(keptRaw.value(file.key()) == file.value() || fresh.raw.value(file.key()) == file.value(),
+                 qPrintable(QStringLiteral("the user's file was written over: ") + file.key() + said()));
+    }
+    // Replaced as the user let it, or holding what the export writes, a file is the export's.
+    run.usersFiles.removeIf([&](const auto &file) {
+        return keptRaw.value(file.key()) != file.value() || fresh.raw.value(file.key()) == file.value();
+    });
     // What another output's or kind's last export wrote, and still held, stays untouched unless
     // this export wrote it.
     for (auto other = run.latest.cbegin(); other != run.latest.cend(); ++other) {
@@ -662,7 +796,7 @@ void TestKeptOutput::exportAndCheck(Run &run, const Pair &pair)
                 continue;
             QVERIFY2(kept.value(file.key()) == file.value(),
                      qPrintable(QStringLiteral("took away or changed ") + file.key() + QStringLiteral(" of the ")
-                                + other.key().name() + said));
+                                + other.key().name() + said()));
         }
     }
 }
@@ -693,16 +827,17 @@ void TestKeptOutput::killedExport(Run &run, const Pair &pair, QRandomGenerator &
 
 void TestKeptOutput::noteUsersFile(Run &run, const QString &path)
 {
-    const QString name = QDir(run.out()).relativeFilePath(path);
-    run.usersFiles.insert(name, outputOf(run.out()).value(name));
+    run.usersFiles.insert(QDir(run.out()).relativeFilePath(path), readFile(path));
 }
 
 QString TestKeptOutput::outsideChange(Run &run, const Pair &pair, QRandomGenerator &random)
 {
     const QStringList files = run.latest.value(pair).folder.keys();
-    const QString chosen =
-        files.isEmpty() ? QString() : run.path(QStringLiteral("out/") + files.at(random.bounded(int(files.size()))));
-    switch (random.bounded(5)) {
+    const QString chosen = files.isEmpty()
+                               ? QString()
+                               : QDir::cleanPath(QDir(run.out()).filePath(files.at(random.bounded(int(files.size())))));
+    const QString record = run.records() + QStringLiteral("/record");
+    switch (random.bounded(7)) {
     case 0:
         if (chosen.isEmpty() || !QFile::remove(chosen))
             return {};
@@ -734,14 +869,40 @@ QString TestKeptOutput::outsideChange(Run &run, const Pair &pair, QRandomGenerat
         return QStringLiteral("%1 changed in place").arg(chosen);
     }
     case 3: {
-        if (!QFile::remove(run.path(QStringLiteral("out/") + QLatin1String(writtenRecordName))))
+        if (!QFile::remove(record))
             return {};
-        // Without the record no file is known to be an export's: each is the user's, never written
-        // over, until the user moves it away.
-        const Contents now = outputOf(run.out());
+        // Without the record no file is known to be an export's: each is as the user's, replaced
+        // only when it holds what the export writes, or the user lets it.
+        const Contents now = run.published(false);
         for (auto file = now.cbegin(); file != now.cend(); ++file)
             run.usersFiles.insert(file.key(), file.value());
         return QStringLiteral("record removed");
+    }
+    case 4: {
+        // As another account's or another machine's exports sealed it.
+        QByteArray text = readFile(record);
+        if (text.isEmpty())
+            return {};
+        QList<QByteArray> lines = text.split('\n');
+        for (QByteArray &line : lines) {
+            const qsizetype seal = line.lastIndexOf(' ');
+            if (seal > 0)
+                line = line.left(seal + 1)
+                       + QCryptographicHash::hash("another key " + line.left(seal), QCryptographicHash::Md5).toHex();
+        }
+        if (!writeFileAt(record, lines.join('\n')))
+            return {};
+        return QStringLiteral("record sealed with another key");
+    }
+    case 5: {
+        // Cut at any byte of its first line, its line break included, or emptied.
+        const QByteArray text = readFile(record);
+        if (text.isEmpty())
+            return {};
+        const int at = int(random.bounded(int(text.indexOf('\n')) + 2));
+        if (!QFile::resize(record, at))
+            return {};
+        return QStringLiteral("record cut to %1 bytes").arg(at);
     }
     default: {
         // Dated anew, made read-only: the same photograph.
@@ -753,6 +914,97 @@ QString TestKeptOutput::outsideChange(Run &run, const Pair &pair, QRandomGenerat
         return QStringLiteral("%1 dated anew").arg(QFileInfo(photograph).fileName());
     }
     }
+}
+
+QString TestKeptOutput::travel(Run &run, QRandomGenerator &random)
+{
+    // One level deeper than it was, or copied into a folder beside the project's.
+    const bool copied = random.bounded(2) == 1;
+    const QString place =
+        copied ? QStringLiteral("copy%1").arg(++run.travels)
+               : (run.place.isEmpty() ? QString() : run.place + u'/') + QStringLiteral("deeper%1").arg(++run.travels);
+    const QString from = run.out();
+    const QString to = run.path(place + QStringLiteral("/out"));
+    QDir().mkpath(run.path(place));
+    const bool moved = copied ? QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0
+                              : QDir().rename(from, to);
+    if (!moved)
+        return QStringLiteral("(the output folder was not moved)");
+    run.place = place;
+    // The user's own files of the names the second output's page writes beside its folder.
+    run.usersFiles.removeIf([](const auto &file) { return file.key().startsWith(QLatin1String("../")); });
+    for (const QString &name : besideNames) {
+        if (random.bounded(3) == 0)
+            continue;
+        const QByteArray bytes = "the user's " + name.toUtf8() + ' ' + QByteArray::number(random.generate());
+        writeFileAt(run.beside(name), bytes);
+        run.usersFiles.insert(QStringLiteral("../") + name, bytes);
+    }
+    // The project's outputs go there now.
+    const QList<RtvConfigObjectOutputPlayer *> outputs = run.controller->project()->config()->output()->outputs();
+    const QString prefix = place + u'/';
+    outputs.at(0)->setFilename(prefix + QStringLiteral("out/object.xml"));
+    outputs.at(0)->html()->setFilename(prefix + QStringLiteral("out/index.html"));
+    outputs.at(1)->setFilename(prefix + QStringLiteral("out/object_1.xml"));
+    outputs.at(1)->html()->setFilename(prefix + QStringLiteral("index_1.html"));
+    return QStringLiteral("output folder %1 to %2")
+        .arg(copied ? QLatin1String("copied") : QLatin1String("moved"), place);
+}
+
+void TestKeptOutput::makeProject(const QString &folder)
+{
+    // Two outputs in one folder, as a second one added before the project was first saved: one
+    // cut into small tiles, so that each photograph has several, one of single pictures whose page
+    // lies beside the folder; a stand-in for a cell left empty.
+    make(folder, columns, rows, photographSize,
+         QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>48</windowwidth>"
+                        "<leveltileenabled>1</leveltileenabled><leveltilesize>32</leveltilesize>"
+                        "<repeatlastimage>1</repeatlastimage><html><filename>out/index.html</filename></html></htmlcss>"
+                        "<htmlcss><filename>out/object_1.xml</filename><windowwidth>40</windowwidth>"
+                        "<leveltileenabled>0</leveltileenabled><imagepath>images_1</imagepath>"
+                        "<repeatlastimage>1</repeatlastimage><html><filename>index_1.html</filename></html>"
+                        "</htmlcss>"));
+}
+
+// A record cut at any byte of its first line, its line break included, or emptied, is no run's:
+// the export is refused, naming it, and it is left as it was, with the folder. Moved away by the
+// user, the record is lost, and the next export writes what an empty folder gets, the files in its
+// way that differ from what it writes named and replaced once the user lets it.
+void TestKeptOutput::recordCutAtAnyByteOfItsFirstLineIsLeftAndNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeProject(dir.path());
+    WzObjectProjectController controller;
+    QCOMPARE(controller.project()->load(dir.filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    Run run{dir.path(), &controller, {}, false, false, {}, {}, {}, 0};
+    const Pair pair{1, false};
+    QCOMPARE(exportPair(controller.project(), run, pair), 0);
+    const QString record = run.records() + QStringLiteral("/record");
+    const QByteArray whole = readFile(record);
+    const qsizetype firstLine = whole.indexOf('\n') + 1;
+    QVERIFY(firstLine > 0);
+    for (qsizetype at = 0; at <= firstLine; ++at) {
+        QVERIFY(writeFileAt(record, whole.left(at)));
+        const Contents before = run.published(false);
+        QStringList errors;
+        QCOMPARE(exportPair(controller.project(), run, pair, &errors), int(WzExport::WriteFailed));
+        QVERIFY2(errors.join(QLatin1Char(' ')).contains(QDir::toNativeSeparators(run.records())),
+                 qPrintable(QString::number(at) + u' ' + errors.join(QLatin1Char(' '))));
+        QCOMPARE(readFile(record), whole.left(at));
+        QVERIFY2(run.published(false) == before, qPrintable(QString::number(at)));
+    }
+    QVERIFY(QDir(run.records()).removeRecursively());
+    Written fresh;
+    QCOMPARE(exportAfresh(run, pair, &fresh), 0);
+    QStringList errors;
+    if (exportPair(controller.project(), run, pair, &errors) != 0) {
+        // Those that say when they were written, if not written in the same second.
+        const QStringList named = namedInTheWay(run, errors);
+        QVERIFY2(!named.isEmpty(), qPrintable(errors.join(QLatin1Char(' '))));
+        QCOMPARE(exportPair(controller.project(), run, pair, nullptr, true), 0);
+    }
+    QCOMPARE(run.published(), fresh.folder);
 }
 
 void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets_data()
@@ -775,31 +1027,26 @@ void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets()
     QRandomGenerator random(seed);
     for (int i = 0; i < poolSize; ++i)
         QVERIFY(writePhotograph(dir.filePath(QStringLiteral("pool/p%1.jpg").arg(i)), random));
-    // Two outputs in one folder, as a second one added before the project was first saved: one
-    // cut into small tiles, so that each photograph has several, one of single pictures; a stand-in
-    // for a cell left empty.
-    make(dir.path(), columns, rows, photographSize,
-         QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>48</windowwidth>"
-                        "<leveltileenabled>1</leveltileenabled><leveltilesize>32</leveltilesize>"
-                        "<repeatlastimage>1</repeatlastimage><html><filename>out/index.html</filename></html></htmlcss>"
-                        "<htmlcss><filename>out/object_1.xml</filename><windowwidth>40</windowwidth>"
-                        "<leveltileenabled>0</leveltileenabled><imagepath>images_1</imagepath>"
-                        "<repeatlastimage>1</repeatlastimage><html><filename>out/index_1.html</filename></html>"
-                        "</htmlcss>"));
+    makeProject(dir.path());
     WzObjectProjectController controller;
     QCOMPARE(controller.project()->load(dir.filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
-    Run run{dir.path(), &controller, {}, false, false, {}, {}};
+    Run run{dir.path(), &controller, {}, false, false, {}, {}, {}, 0};
     Editor editor(controller, dir.path(), random);
     const QStringList inputs = inputNames();
     for (int step = 0; step < stepsPerSeed && !QTest::currentTestFailed(); ++step) {
         // Output 0 or 1; its page, or now and then its package.
         const Pair pair{int(random.bounded(2)), random.bounded(4) == 0};
         run.steps << QStringLiteral("seed %1 step %2").arg(seed).arg(step);
-        const quint32 action = random.bounded(10);
+        const quint32 action = random.bounded(11);
         QString change;
         if (action == 0 && run.latest.contains(pair))
             killedExport(run, pair, random);
-        else if (action <= 2 && run.latest.contains(pair))
+        else if (action == 10 && !run.latest.isEmpty()) {
+            // Now and then with a killed export's journal in it.
+            if (random.bounded(2) == 1 && run.latest.contains(pair))
+                killedExport(run, pair, random);
+            change = travel(run, random);
+        } else if (action <= 2 && run.latest.contains(pair))
             change = outsideChange(run, pair, random);
         else if (action == 3)
             change = editor.undo();
@@ -808,12 +1055,12 @@ void TestKeptOutput::keptOutputIsWhatAnEmptyFolderGets()
         if (!change.isEmpty())
             run.steps << change;
         run.steps << pair.name();
-        exportAndCheck(run, pair);
+        exportAndCheck(run, pair, random);
         // Without the record, what each output wrote is known again once it was exported.
         if (change == QLatin1String("record removed")) {
             for (const Pair &other : run.latest.keys()) {
                 run.steps << other.name();
-                exportAndCheck(run, other);
+                exportAndCheck(run, other, random);
             }
         }
     }

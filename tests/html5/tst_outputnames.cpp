@@ -292,7 +292,16 @@ void TestOutputNames::refusedWithTheClashNamed_data()
     QTest::newRow("the user's file") << Case{plain,
                                              {output(QStringLiteral("object.xml"), QStringLiteral("index.html"))},
                                              {QStringLiteral("wzinfo.json")}}
-                                     << QStringLiteral("'wzinfo.json', which no export of this output wrote");
+                                     << QStringLiteral("that no export of it wrote, or that were changed since: "
+                                                       "'wzinfo.json'.");
+    // Two outputs of one name are told apart by their places among the project's outputs.
+    QTest::newRow("another output of the same names")
+        << Case{plain,
+                {output(QStringLiteral("object.xml"), QStringLiteral("index.html")),
+                 output(QStringLiteral("object.xml"), QStringLiteral("index.html"))},
+                {}}
+        << QStringLiteral("The output 'object.xml (output 1)' would write 'object.xml', a name the output "
+                          "'object.xml (output 2)' writes");
 }
 
 void TestOutputNames::refusedWithTheClashNamed()
@@ -306,7 +315,7 @@ void TestOutputNames::refusedWithTheClashNamed()
     QCOMPARE(exported.result, int(WzExport::WriteFailed));
     QVERIFY2(exported.errors.join(QLatin1Char(' ')).contains(named),
              qPrintable(exported.errors.join(QLatin1Char(' '))));
-    QVERIFY(exported.errors.join(QLatin1Char(' ')).contains(QLatin1String("'object.xml'"))
+    QVERIFY(exported.errors.join(QLatin1Char(' ')).contains(QLatin1String("'object.xml"))
             || exported.errors.join(QLatin1Char(' ')).contains(QLatin1String("'a/object.xml'")));
     // Nothing was written, not even the journal or the record.
     QCOMPARE(folderContents(dir.path()), before);

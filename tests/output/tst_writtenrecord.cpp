@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,13 @@ QByteArray joined(const QList<QByteArray> &lines)
     return lines.join('\n') + '\n';
 }
 
+// A folder copied as a user copies one, everything kept.
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Forgery)
@@ -65,6 +73,9 @@ private slots:
     void recordTakesItsPlaceWhenTheRunCommits_data();
     void recordTakesItsPlaceWhenTheRunCommits();
     void recordIsReadWhileARunWritesItsLog();
+    void recordFoundElsewhereClaimsNothingBesideItsFolder_data();
+    void recordFoundElsewhereClaimsNothingBesideItsFolder();
+    void claimHoldsOnlyWhileTheBytesAreAsWritten();
 };
 
 namespace {
@@ -358,6 +369,99 @@ void TestWrittenRecord::recordIsReadWhileARunWritesItsLog()
         ::close(end);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QCOMPARE(misread, 0);
+}
+
+void TestWrittenRecord::recordFoundElsewhereClaimsNothingBesideItsFolder_data()
+{
+    QTest::addColumn<QString>("travel");
+    QTest::newRow("where it was written") << QString();
+    QTest::newRow("copied into another project") << QStringLiteral("copied");
+    QTest::newRow("moved one level deeper") << QStringLiteral("moved");
+}
+
+// A record names the page its export wrote beside its folder; where it was written that page is
+// the export's. Copied or moved elsewhere with its folder, it claims nothing beside that folder,
+// not even a file with the very bytes the page had (the user's copy of it): what lies in its own
+// folder stays its export's while it holds what was written, and tiles are still reused.
+void TestWrittenRecord::recordFoundElsewhereClaimsNothingBesideItsFolder()
+{
+    QFETCH(QString, travel);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString project = root.filePath(QStringLiteral("p"));
+    QString output = project + QStringLiteral("/out");
+    const QByteArray pageBytes = "the page of p";
+    QVERIFY(writeFile(output + QStringLiteral("/tile.jpg"), "tile"));
+    QVERIFY(writeFile(project + QStringLiteral("/index.html"), pageBytes));
+    {
+        WzWrittenFiles record(output);
+        QString reason;
+        QVERIFY(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason,
+                            project + QStringLiteral("/index.html")));
+        QVERIFY2(record.commit(
+                     {{output + QStringLiteral("/tile.jpg"), "key"}, {project + QStringLiteral("/index.html"), {}}}, {},
+                     {output, project}, {}, nullptr, &reason),
+                 qPrintable(reason));
+    }
+    QString beside = project;
+    if (travel == QLatin1String("copied")) {
+        beside = root.filePath(QStringLiteral("q"));
+        QVERIFY(copyFolder(output, beside + QStringLiteral("/out")));
+        output = beside + QStringLiteral("/out");
+    } else if (travel == QLatin1String("moved")) {
+        beside = project + QStringLiteral("/deeper");
+        QVERIFY(QDir().mkpath(beside));
+        QVERIFY(QDir().rename(output, beside + QStringLiteral("/out")));
+        output = beside + QStringLiteral("/out");
+    }
+    // The user's page beside it holds the bytes the page had where the record was written.
+    QVERIFY(writeFile(beside + QStringLiteral("/index.html"), pageBytes));
+    const WzWrittenFiles read(output);
+    const bool atItsPlace = travel.isEmpty();
+    QCOMPARE(read.atItsPlace(), atItsPlace);
+    QCOMPARE(read.recordsAsWritten(beside + QStringLiteral("/index.html")), atItsPlace);
+    QCOMPARE(read.claimedBy(beside + QStringLiteral("/index.html"), QStringLiteral("object.xml")), atItsPlace);
+    QVERIFY(read.recordsAsWritten(output + QStringLiteral("/tile.jpg")));
+    QVERIFY(read.holds(output + QStringLiteral("/tile.jpg"), "key"));
+    // What an export wrote is known only from a record at its place.
+    const std::optional<WzWrittenFiles::Output> written =
+        read.written(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag");
+    QCOMPARE(written.has_value(), atItsPlace);
+    if (written) {
+        QCOMPARE(written->output, output + QStringLiteral("/object.xml"));
+        QCOMPARE(written->page, project + QStringLiteral("/index.html"));
+        QCOMPARE(QSet<QString>(written->files.cbegin(), written->files.cend()),
+                 QSet<QString>({output + QStringLiteral("/tile.jpg"), project + QStringLiteral("/index.html")}));
+    }
+    QVERIFY(!read.written(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "another project's tag"));
+    // Written anew there, the record is at its place again, and names nothing of where it came from.
+    WzWrittenFiles again(output);
+    QString reason;
+    QVERIFY(again.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason));
+    QVERIFY2(again.commit({{output + QStringLiteral("/tile.jpg"), "key"}}, {}, {output}, {}, nullptr, &reason),
+             qPrintable(reason));
+    const WzWrittenFiles reread(output);
+    QVERIFY(reread.atItsPlace());
+    QVERIFY(!reread.records(beside + QStringLiteral("/index.html")));
+    QVERIFY(reread.written(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag"));
+}
+
+// A record's claim on a file holds only while the file holds the bytes the record says were
+// written, also when its size and times are as they were.
+void TestWrittenRecord::claimHoldsOnlyWhileTheBytesAreAsWritten()
+{
+    Recorded recorded;
+    QVERIFY(recorded.folder.isValid());
+    QVERIFY(recorded.make());
+    QVERIFY(WzWrittenFiles(recorded.folder.path()).claimedBy(recorded.file, QStringLiteral("object.xml")));
+    QVERIFY(!WzWrittenFiles(recorded.folder.path()).claimedBy(recorded.file, QStringLiteral("other.xml")));
+    const QDateTime written = QFileInfo(recorded.file).lastModified();
+    QVERIFY(writeFile(recorded.file, "FIRST"));
+    QFile file(recorded.file);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(!WzWrittenFiles(recorded.folder.path()).claimedBy(recorded.file, QStringLiteral("object.xml")));
+    QVERIFY(!WzWrittenFiles(recorded.folder.path()).recordsAsWritten(recorded.file));
 }
 
 QTEST_GUILESS_MAIN(TestWrittenRecord)

@@ -148,6 +148,7 @@ private slots:
     void closingTheProgressWindowCancels();
     void killedExportIsTakenBackAndNamed();
     void packageAfterGenerateKeepsThePage();
+    void generateAsksBeforeReplacingTheUsersFiles();
     void twoOutputsInOneFolderKeepEachOther();
     void secondOutputMovedIntoAFolderTakesNamesOfItsOwn();
     void interpolationFilterCutsTheTilesAgain();
@@ -574,6 +575,47 @@ void TestOutputDock::packageAfterGenerateKeepsThePage()
 
 // Two outputs in one folder, as a second one added before the project was first saved: each
 // Generate, of one or of every output, leaves the other's page and configuration.
+// A file in the output's way that no export of it wrote as it is, the user's page, is named in
+// the question Generate asks before it writes: No leaves it as it is, Yes replaces it with what
+// the export writes.
+void TestOutputDock::generateAsksBeforeReplacingTheUsersFiles()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(QStringLiteral("webserver/enabled"), false);
+    open();
+    m_dock->webAction()->trigger();
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        QVERIFY(m_dock->generateCurrentOutput());
+    }
+    const QString page = projectPath(QStringLiteral("output/index.html"));
+    const QByteArray exported = readFile(page);
+    writeFile(page, "the user's page");
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        QVERIFY(!m_dock->generateCurrentOutput());
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().contains(QStringLiteral("would write over 1 file"))
+                     && answerer.texts.first().contains(QDir::toNativeSeparators(QStringLiteral("output/index.html"))),
+                 qPrintable(answerer.texts.first()));
+    }
+    QCOMPARE(readFile(page), QByteArray("the user's page"));
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        QVERIFY(m_dock->generateCurrentOutput());
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QCOMPARE(OutputComparison::withoutTimes(readFile(page)), OutputComparison::withoutTimes(exported));
+    // Its own again: the next Generate asks what it asked before there was anything in its way.
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        QVERIFY(!m_dock->generateCurrentOutput());
+        QCOMPARE(answerer.texts,
+                 QStringList{QStringLiteral(
+                     "This will recreate and overwrite the file 'object.xml'! Do you want to continue?")});
+    }
+}
+
 void TestOutputDock::twoOutputsInOneFolderKeepEachOther()
 {
     QSettings().setValue(QStringLiteral("output/openaftercreate"), false);

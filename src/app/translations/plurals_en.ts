@@ -94,4 +94,37 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>DockWidgetOutput</name>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The output &apos;%1&apos; would write over %n file(s) that no export of it wrote, or that were changed since:
+%2
+Replace them? They are kept until the export is complete, and come back when it fails or is canceled.</source>
+        <translation>
+            <numerusform>The output &apos;%1&apos; would write over %n file that no export of it wrote, or that was changed since:
+%2
+Replace it? It is kept until the export is complete, and comes back when it fails or is canceled.</numerusform>
+            <numerusform>The output &apos;%1&apos; would write over %n files that no export of it wrote, or that were changed since:
+%2
+Replace them? They are kept until the export is complete, and come back when it fails or is canceled.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message numerus="yes">
+        <source>The output &apos;%1&apos; would write over %n file(s) that no export of it wrote, or that were changed since: %2. Move them away, or let the export replace them (they are kept until it is complete): Generate in the window asks, and rotavista -x replaces them with --replace-files.</source>
+        <translation>
+            <numerusform>The output &apos;%1&apos; would write over %n file that no export of it wrote, or that was changed since: %2. Move it away, or let the export replace it (it is kept until it is complete): Generate in the window asks, and rotavista -x replaces it with --replace-files.</numerusform>
+            <numerusform>The output &apos;%1&apos; would write over %n files that no export of it wrote, or that were changed since: %2. Move them away, or let the export replace them (they are kept until it is complete): Generate in the window asks, and rotavista -x replaces them with --replace-files.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
