@@ -230,6 +230,7 @@ private slots:
     void movingNeverDeletesAFileRenamedOverTheShot();
     void aPictureUnderAnotherFormatsNameIsFiled();
     void aReadingStopsWithinAFile();
+    void aFileReadAsPlainBytesStopsAtItsTime();
     void aShotIsFiledFromTheBytesThatWereRead_data();
     void aShotIsFiledFromTheBytesThatWereRead();
     void taggingMakesNoNewShot_data();
@@ -488,6 +489,24 @@ void TestShotDeliveries::aReadingStopsWithinAFile()
     writeWholeFile(path, picture(1));
     const std::atomic<bool> canceled{true};
     QCOMPARE(readShotContent(path, *WzFileStamp::of(path), canceled).has_value(), false);
+}
+
+// A sparse file of 4 GB under a picture's name, with no picture structure after its first bytes, is
+// known by all its bytes: their reading stops at the time the whole reading has, as its picture's.
+void TestShotDeliveries::aFileReadAsPlainBytesStopsAtItsTime()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SPARSE.JPG"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xff\xd8\xff\xe0", 4);
+    QVERIFY(file.resize(qint64(4) << 30));
+    file.close();
+    const std::atomic<bool> notCanceled{false};
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(readShotContent(path, *WzFileStamp::of(path), notCanceled, QDeadlineTimer(200)).has_value(), false);
+    qInfo() << "stopped after" << timer.elapsed() << "ms";
 }
 
 enum class Replaced { RenamedOver, Deleted };
