@@ -10,7 +10,8 @@ calls them. This check asks clang for each call of a decoder in every translatio
 QDomDocument::setContent, QXmlStreamReader made with or given its input (setDevice, addData),
 QJsonDocument::fromJson, QCborValue::fromCbor, QCborStreamReader made with or given its input,
 QImageReader made with its input or given it (setDevice), QImage and QPixmap loadFromData and
-fromData, QSvgRenderer made with or given bytes. A call counts wherever it is written, on one line
+fromData, the picture of the clipboard or of a drag (QClipboard::image and pixmap,
+QMimeData::imageData), QSvgRenderer made with or given bytes. A call counts wherever it is written, on one line
 or several. It fails on each call outside the bounded readers that is not excused where it is
 written: by a comment "Bounded: <reason>" on the call's line, or in the comment lines right above
 it (the reason says why those bytes are no stranger's, or what bounds them), on such a marker that
@@ -43,6 +44,9 @@ DECODING_METHODS = [
     ("::QPixmap", ["loadFromData", "fromData"]),
     ("::QSvgRenderer", ["load"]),
     ("::QJsonDocument", ["fromJson"]),
+    # A picture on the clipboard or in a drag, which a platform decodes from a stranger's bytes.
+    ("::QClipboard", ["image", "pixmap"]),
+    ("::QMimeData", ["imageData"]),
     ("::QCborValue", ["fromCbor"]),
 ]
 # Classes that decode the input they are made with.

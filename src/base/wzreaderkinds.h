@@ -73,5 +73,6 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"a project", WzReaderFamily::Xml, ProjectXmlLimits},
     {"a skin's picture", WzReaderFamily::Picture, {}, SkinPictureBounds},
     {"a photograph", WzReaderFamily::Picture, {}, PhotographBounds},
+    {"a frame of a camera's live view", WzReaderFamily::Picture, {}, LiveViewFrameBounds},
     {"a Lottie animation", WzReaderFamily::Json, {}, {}, LottieJsonBounds},
 };

@@ -176,6 +176,14 @@ WzShotCopy::~WzShotCopy()
         QFile::remove(m_copyPath);
 }
 
+std::shared_ptr<WzShotCopy> WzShotCopy::failed(const QString &path, const WzFileStamp &stamp, const QString &reason)
+{
+    const std::shared_ptr<WzShotCopy> shot(new WzShotCopy(path, stamp));
+    shot->m_outcome = ReadFailed;
+    shot->m_reason = reason;
+    return shot;
+}
+
 std::shared_ptr<WzShotCopy> WzShotCopy::take(const QString &path, const std::shared_ptr<WzHeldVersion> &version,
                                              const QString &folder, const ReadHook &afterRead,
                                              const std::atomic<bool> &canceled)

@@ -78,6 +78,9 @@ public:
     using ReadHook = std::function<void(const QString &path)>;
 
     // Copies the held version of path into a hidden file of folder whose name ends as path's.
+    // A version whose taking failed on its worker (memory that could not be had): read failed,
+    // for the reason given.
+    static std::shared_ptr<WzShotCopy> failed(const QString &path, const WzFileStamp &stamp, const QString &reason);
     static std::shared_ptr<WzShotCopy> take(const QString &path, const std::shared_ptr<WzHeldVersion> &version,
                                             const QString &folder, const ReadHook &afterRead,
                                             const std::atomic<bool> &canceled);
