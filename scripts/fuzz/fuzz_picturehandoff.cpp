@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(pngPictureChunks(kept) == kept);
     if (pngAnnouncedSize(bytes).isValid())
         check(pngAnnouncedSize(kept) == pngAnnouncedSize(bytes));
-    const QSize size = pngAnnouncedSize(bytes);
-    check(!size.isValid() || (size.width() > 0 && size.height() > 0));
+    const QSize announced = pngAnnouncedSize(bytes);
+    check(!announced.isValid() || (announced.width() > 0 && announced.height() > 0));
     (void)tiffTablesExceedItsSize(bytes);
     return 0;
 }

@@ -6,9 +6,10 @@
 // And every kind of bytes a stranger sends that the bounded readers know by name (their own table),
 // fed each shape of cost: deep, wide, a declaration that lies, many small items, a slow drip of
 // small nodes, and for pictures what inflates (compressed texts, tables whose values cost many
-// times their bytes); each read in a process of its own, whose peak of memory and time the kernel
-// reports (wait4): within memory linear in its size and the kind's time, refused where a limit is
-// passed, and a file that is refused named.
+// times their bytes); each read in a process of its own, whose peak of resident memory the kernel
+// counts (VmHWM of that process alone) and whose run the test times from its start to its end:
+// within memory linear in its size and the kind's time, refused where a limit is passed, and a
+// file that is refused named.
 #include "base/wzreaderkinds.h"
 #include "base/wzxmllimits.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -53,7 +54,6 @@
 #include <csignal>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -462,6 +462,16 @@ Reading readXmpOfPhotograph(const WzReaderKind &kind, const QString &file, const
     return {walked.read, image.loadWarning(), photograph};
 }
 
+// The name of the project's photograph of those bytes.
+QString photographName(const QByteArray &photograph)
+{
+    if (photograph.startsWith("\x89PNG"))
+        return QStringLiteral("img_0_0.png");
+    if (photograph.startsWith(QByteArray("II*\0", 4)) || photograph.startsWith(QByteArray("MM\0*", 4)))
+        return QStringLiteral("img_0_0.tif");
+    return QStringLiteral("img_0_0.jpg");
+}
+
 // The export of a project of one photograph whose output uses the skin: what "rotavista -x" does.
 Reading exportProject(const QString &folder, const QString &skinFile, const QByteArray &photograph,
                       const QString &named)
@@ -472,8 +482,11 @@ Reading exportProject(const QString &folder, const QString &skinFile, const QByt
                             "<skinfile>%1</skinfile><html><filename>out/index.html</filename></html></htmlcss>")
                  .arg(skinFile));
     if (!photograph.isNull()) {
-        const QString file = fixture.path(QStringLiteral("img_0_0.jpg"));
-        QFile::remove(file);
+        QFile::remove(fixture.path(QStringLiteral("img_0_0.jpg")));
+        // Under the name of the format its bytes are, as a project names its photographs.
+        const QString name = photographName(photograph);
+        fixture.project->imageAt(0)->setFileName(name);
+        const QString file = fixture.path(name);
         if (photograph.isEmpty())
             mkfifo(QFile::encodeName(file).constData(), 0600);
         else
@@ -507,8 +520,8 @@ Reading readSkinPicture(const WzReaderKind &, const QString &file, const QString
 
 Reading readPhotograph(const WzReaderKind &, const QString &file, const QString &folder)
 {
-    return exportProject(folder, QString(), QFileInfo(file).isFile() ? readFile(file) : QByteArray(""),
-                         QDir(folder).filePath(QStringLiteral("img_0_0.jpg")));
+    const QByteArray photograph = QFileInfo(file).isFile() ? readFile(file) : QByteArray("");
+    return exportProject(folder, QString(), photograph, QDir(folder).filePath(photographName(photograph)));
 }
 
 // A frame of a camera's live view, as the capture dock hands it on: decoded beside the window or
@@ -609,13 +622,13 @@ qint64 allowedMilliseconds(const WzReaderKind &kind)
 constexpr const char *ReadShapeFlag = "--read-shape";
 const QString ReadingFile = QStringLiteral("reading.txt");
 
-// The kernel's figures of a child process: how it ended, its peak of resident memory, and how long
-// it ran from its start to its end.
+// The kernel's figures of a child process: how it ended, how long it ran from its start to its end,
+// and (from the reading file) its peak of resident memory since it started its program. The peak of
+// wait4 is not taken: a child begins in a copy of this process, whose peak it keeps.
 struct ChildRun
 {
     bool exited = false;
     int exitCode = -1;
-    qint64 peakBytes = 0;
     qint64 milliseconds = 0;
 };
 
@@ -635,10 +648,9 @@ ChildRun runChild(const QStringList &arguments, qint64 mostMs)
     if (posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
         return {};
     int status = 0;
-    rusage usage{};
     bool killed = false;
     for (;;) {
-        const pid_t ended = wait4(child, &status, WNOHANG, &usage);
+        const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child)
             break;
         if (ended < 0 && errno != EINTR)
@@ -647,18 +659,66 @@ ChildRun runChild(const QStringList &arguments, qint64 mostMs)
             killed = ::kill(child, SIGKILL) == 0;
         QThread::msleep(5);
     }
-    return {WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1, qint64(usage.ru_maxrss) * 1024,
-            timer.elapsed()};
+    return {WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1, timer.elapsed()};
+}
+
+// What a child told of its reading: its peak of resident memory as the kernel counted it (VmHWM),
+// and what it made of the shape ("read" or "refused", the file to be named, the message).
+struct Told
+{
+    qint64 peakBytes = 0;
+    Reading reading;
+};
+
+// The peak of this process's resident memory since its program started.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+bool tell(const QString &folder, const Reading &reading)
+{
+    QFile told(QDir(folder).filePath(ReadingFile));
+    if (!told.open(QIODevice::WriteOnly))
+        return false;
+    const QString text = QString::number(peakResidentBytes()) + u'\n' + QLatin1String(reading.read ? "read" : "refused")
+                         + u'\n' + reading.file + u'\n' + reading.message;
+    return told.write(text.toUtf8()) > 0;
+}
+
+// What the child told; none when it told nothing.
+std::optional<Told> toldReading(const QString &folder)
+{
+    QFile told(QDir(folder).filePath(ReadingFile));
+    if (!told.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(told.readAll()).split(u'\n');
+    if (lines.size() < 4)
+        return std::nullopt;
+    return Told{lines.at(0).toLongLong(),
+                Reading{lines.at(1) == QLatin1String("read"), lines.mid(3).join(u'\n'), lines.at(2)}};
 }
 
 // What a process costs before it reads anything: its start and the tables every reading sets up.
-const ChildRun &baselineRun()
+std::optional<qint64> baselinePeak()
 {
-    static const ChildRun run = [] {
+    static const std::optional<qint64> peak = []() -> std::optional<qint64> {
         QTemporaryDir dir;
-        return runChild({QLatin1String(ReadShapeFlag), QStringLiteral("-1"), QStringLiteral("-1"), dir.path()}, 120000);
+        const ChildRun run =
+            runChild({QLatin1String(ReadShapeFlag), QStringLiteral("-1"), QStringLiteral("-1"), dir.path()}, 120000);
+        const std::optional<Told> told = toldReading(dir.path());
+        if (!run.exited || run.exitCode != 0 || !told)
+            return std::nullopt;
+        return told->peakBytes;
     }();
-    return run;
+    return peak;
 }
 
 // The program's reader of the kind fed the shape, in a process of its own: what it made of it goes
@@ -669,31 +729,14 @@ int readShapeInChild(int kind, int shape, const QString &folder)
     setUpProjectTables(&warnings);
     fillSkinVocabulary();
     if (kind < 0)
-        return 0;
+        return tell(folder, {}) ? 0 : 2;
     const WzReaderKind &named = ReaderKinds[kind];
     const QString file = QDir(folder).filePath(named.family == WzReaderFamily::Json ? QStringLiteral("received.json")
                                                                                     : QStringLiteral("received.png"));
-    // A reader that makes room for what the bytes claim fails here, where the machine has room.
-    const AddressSpaceLimit room(allowedPeak(named, QFileInfo(file).size()) + (qint64(1) << 30));
-    const Reading reading = driverOf(named)->read(named, file, folder);
-    QFile told(QDir(folder).filePath(ReadingFile));
-    if (!told.open(QIODevice::WriteOnly))
-        return 2;
-    told.write(
-        (QLatin1String(reading.read ? "read" : "refused") + u'\n' + reading.file + u'\n' + reading.message).toUtf8());
-    return 0;
-}
-
-// What the child told of its reading; none when it told nothing.
-std::optional<Reading> toldReading(const QString &folder)
-{
-    QFile told(QDir(folder).filePath(ReadingFile));
-    if (!told.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QStringList lines = QString::fromUtf8(told.readAll()).split(u'\n');
-    if (lines.size() < 3)
-        return std::nullopt;
-    return Reading{lines.at(0) == QLatin1String("read"), lines.mid(2).join(u'\n'), lines.at(1)};
+    // A reader that makes room for what the bytes claim fails here, where the machine has room
+    // (beyond what the threads' stacks and allocators map without using it).
+    const AddressSpaceLimit room(allowedPeak(named, QFileInfo(file).size()) + (qint64(4) << 30));
+    return tell(folder, driverOf(named)->read(named, file, folder)) ? 0 : 2;
 }
 
 // The rows of every kind of the table and every shape.
@@ -893,13 +936,14 @@ void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds()
     else
         writeFile(file, bytes);
 
-    const ChildRun &baseline = baselineRun();
-    QVERIFY2(baseline.exited && baseline.exitCode == 0, "the reading process does not start");
+    const std::optional<qint64> baseline = baselinePeak();
+    QVERIFY2(baseline, "the reading process does not start");
     const ChildRun run =
         runChild({QLatin1String(ReadShapeFlag), QString::number(kind), QString::number(shape), dir.path()},
                  2 * allowedMilliseconds(named));
-    const std::optional<Reading> reading = toldReading(dir.path());
-    const qint64 peak = run.peakBytes - baseline.peakBytes;
+    const std::optional<Told> child = toldReading(dir.path());
+    const Reading *reading = child ? &child->reading : nullptr;
+    const qint64 peak = child ? child->peakBytes - *baseline : 0;
     const QString told = label + QStringLiteral(": a peak of %1 bytes, %2 ms: ").arg(peak).arg(run.milliseconds)
                          + (reading ? reading->message : QStringLiteral("nothing told"));
     qInfo().noquote() << told;

@@ -246,8 +246,9 @@ void WzImageReaderWriterTiff::close()
     m_currentDirectory = -1;
     m_filePool.clear();
     m_bufferPool.clear();
-    // Closed, it reads no tiles later.
+    // Closed, it reads no tiles later, and spends from no decode's budget.
     m_lazy = false;
+    m_client.budget = nullptr;
 }
 
 bool WzImageReaderWriterTiff::switchDirectory(int directory)
