@@ -1059,8 +1059,7 @@ void runPngTextChunks(const QList<Side> &sides, const QString &cpus, const QDir 
         qFatal("cannot copy the picture");
     writeBytes(skinProject, projectXml(skin, QByteArray()));
     std::printf("png-text-chunks: PNG pictures of 64 x 48 with 1,000 zTXt chunks of 7.9 MB each (%s KB), as two "
-                "photographs and as a skin's picture
-                ",
+                "photographs and as a skin's picture\n",
                 qPrintable(QString::number(png.size() / 1024)));
     std::fflush(stdout);
     const QString output = folder.filePath(QStringLiteral("output"));

@@ -157,7 +157,10 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
     connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
         reading->deleteLater();
         const WzWorkerOutcome<FeedRelease> read = reading->result();
-        offerRelease(read.failed() ? FeedRelease{false, read.failure} : *read.value);
+        FeedRelease unread;
+        unread.readable = false;
+        unread.problem = read.failure;
+        offerRelease(read.value.value_or(unread));
     });
     reading->setFuture(QtConcurrent::run(
         [feed, build = m_currentBuild] { return WzWorker::runCaught([&] { return newestRelease(feed, build); }); }));
