@@ -17,6 +17,8 @@ set(RTV_FUZZ_HARNESSES
     svg               # the SVG documents of a skin, cleaned and drawn
     lottieexpressions # the scan of a Lottie animation for expressions
     xmp               # the XMP packets of photographs
+    pngtexts          # the text chunks of PNG files, taken by the keywords used
+    picturehandoff    # what a stranger's picture is looked through as before Qt's handlers get it
     outputrecord)     # the record an output folder keeps of what its exports wrote
 set(rtv_fuzz_libs_imagereaders rtv_formats)
 set(rtv_fuzz_libs_picturedigest rtv_formats rtv_base)
@@ -39,6 +41,8 @@ find_package(Qt6 REQUIRED COMPONENTS Svg)
 set(rtv_fuzz_libs_svg rtv_skinmedia Qt6::Svg)
 set(rtv_fuzz_libs_lottieexpressions rtv_skin rtv_skinmedia rtv_base)
 set(rtv_fuzz_libs_xmp rtv_formats rtv_base)
+set(rtv_fuzz_libs_pngtexts rtv_formats rtv_base)
+set(rtv_fuzz_libs_picturehandoff rtv_base)
 set(rtv_fuzz_libs_outputrecord rtv_output rtv_base)
 
 # rtv_add_fuzz_harness(<name> <target> [<driver sources>...])

@@ -38,6 +38,14 @@ if [ ! -d "$seeds/tif" ]; then
   echo '{"width": 700, "height": 600, "depth": 16, "metadata": {"tags": ["a"], "latitude": 1}}' \
     >"$seeds/fakeimg/small.fakeimg"
 fi
+# The PNG text chunks, and what a stranger's picture is looked through as before Qt's handlers get
+# it: the image seeds, with texts, two profiles and strip tables of bytes.
+if [ ! -d "$seeds/pngtexts" ]; then
+  mkdir -p "$seeds/picturehandoff"
+  cp "$seeds/png/c2-d8.png" "$seeds/png/c3-d8-adam7.png" "$seeds/tif/rgba.tif" "$seeds/tif/tiled.tif" \
+    "$seeds/picturehandoff/"
+  python3 fuzz/make_handoff_seeds.py "$seeds/pngtexts" "$seeds/picturehandoff"
+fi
 # The picture digest reads every image format: the image seeds, and a BigTIFF of each byte order.
 if [ ! -d "$seeds/picturedigest" ]; then
   mkdir -p "$seeds/picturedigest"

@@ -13,7 +13,8 @@ from it): QDomDocument::setContent, QXmlStreamReader and QCborStreamReader made 
 input, QJsonDocument::fromJson, QCborValue::fromCbor, QImageReader made with or given its input or
 asked for a file's format, QImage, QPixmap, QIcon, QMovie, QPicture and SVG's renderer and widget
 made with or given bytes, a device or a path (a picture read by its path is decoded all the same,
-so it needs a bound as well as the file gate's reason), and a QDataStream read into a QVariant or a
+so it needs a bound as well as the file gate's reason), the picture of the clipboard or of a drag
+(QClipboard::image and pixmap, QMimeData::imageData), and a QDataStream read into a QVariant or a
 picture (or a container of them). It fails on each use outside the bounded readers that is not
 excused where it is written: by a comment "Bounded: <reason>" on the line where the call begins, or
 in the comment lines right above it, one marker a call (the reason says why those bytes are no
@@ -52,6 +53,9 @@ DECODING_METHODS = [
     ("::QSvgRenderer", ["load"]),
     ("::QSvgWidget", ["load"]),
     ("::QJsonDocument", ["fromJson"]),
+    # A picture on the clipboard or in a drag, which a platform decodes from a stranger's bytes.
+    ("::QClipboard", ["image", "pixmap"]),
+    ("::QMimeData", ["imageData"]),
     ("::QCborValue", ["fromCbor"]),
     ("::QVariant", ["load"]),
 ]

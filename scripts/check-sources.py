@@ -3,8 +3,9 @@
 a network reply goes through the reply cap (check-reply-readers.py), every call that reaches a
 file by its path or runs code by a name goes through the file gate or says at its call site why not
 (check-file-gate.py), every decoder is called from the bounded readers or says why not
-(check-bounded-readers.py), and every text is shown as written unless its module marks it
-(check-rich-text.py). One parse of every translation unit of src/ serves them all, so that each
+(check-bounded-readers.py), every text is shown as written unless its module marks it
+(check-rich-text.py), and every job of a worker thread hands back its failure as a reason, never as
+an exception where its result is taken (check-worker-failures.py, a plain reading of the sources). One parse of every translation unit of src/ serves them all, so that each
 further check costs next to nothing.
 
     check-sources.py <build folder>
@@ -38,6 +39,7 @@ def main():
     gate = load("check-file-gate")
     decoders = load("check-bounded-readers")
     texts = load("check-rich-text")
+    workers = load("check-worker-failures")
     build = os.path.abspath(sys.argv[1])
     units = sourcequery.source_units(build)
     if not units:
@@ -48,13 +50,15 @@ def main():
     for report, ok in (replies.evaluate(matches, errors),
                        gate.evaluate(matches, errors, gate.SOURCES),
                        decoders.evaluate(matches, errors, decoders.SOURCES),
-                       texts.evaluate(matches, errors, texts.SOURCES)):
+                       texts.evaluate(matches, errors, texts.SOURCES),
+                       workers.evaluate(workers.SOURCES)):
         if report:
             print("\n".join(report))
         passed = passed and ok
     if passed:
         print("%d translation units: every reply is read through the cap, every file by path through the gate or "
-              "excused where it is called, every decoder in the bounded readers or excused, every text plain or through its module." % len(units))
+              "excused where it is called, every decoder in the bounded readers or excused, every text plain or through its module, every worker's job "
+              "caught." % len(units))
     return 0 if passed else 1
 
 

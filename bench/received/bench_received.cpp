@@ -16,8 +16,10 @@
 // a JPEG announcing 20000 x 20000 pixels dropped onto its element tree, a clipboard of 48 MB of
 // logic or 80,000 nested levels that the editor looks at; one Lottie animation of 4 MB named by 40
 // elements; a components library of large previews; a project of two photographs of 30000 x
-// 30000, and one of two small photographs whose XMP packets are deep or flat and large; a settings
-// file of 2 million keys). Projects whose files name what a project may not read, or too much
+// 30000, and one of two small photographs whose XMP packets are deep or flat and large, or that
+// hold a thousand compressed texts of 7.9 MB each (also as a skin's picture); a settings file of 2
+// million keys; the files a capture's start reads: a sparse TIFF of 1 GB whose strip tables are of
+// bytes, a sparse JPEG of 4 GB). Projects whose files name what a project may not read, or too much
 // of it (namedFileProjects), are exported with "rotavista -x" and in the main window (offscreen), as
 // "Create Output" does. Prints for each run whether the document opened or was refused, the wall
 // time and the peak resident memory; the goal is every run under 30 s and 1.5 GB. Asserts nothing.
@@ -28,6 +30,7 @@
 #include "app/rotavistaapplication.h"
 #include "base/zip/zipreader.h"
 #include "base/zip/zipwriter.h"
+#include "capture/turntable/wzshotcopy.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "docks/dockwidgetoutput.h"
@@ -84,8 +87,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -1124,6 +1129,112 @@ void runXmpPhotographs(const QList<Side> &sides, const QString &cpus, const QDir
     }
 }
 
+// Pictures of 64 x 48 with a thousand compressed texts (zTXt) that inflate to 7.9 MB each: as the
+// two photographs of a received project, exported with "rotavista -x" and in the main window; as
+// the picture of a received skin, exported with "rotavista -x" and opened in the skin editor.
+void runPngTextChunks(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
+{
+    if (!only.isEmpty() && only != QLatin1String("png-text-chunks"))
+        return;
+    QDir folder(dir.filePath(QStringLiteral("png-text-chunks")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        qFatal("cannot make png-text-chunks");
+    const QByteArray png = pngOfInflatingTexts(QSize(64, 48), 1000, 7900000);
+    for (const QString &file : {QStringLiteral("a.png"), QStringLiteral("b.png")})
+        writeBytes(folder.filePath(file), png);
+    QByteArray project = projectXml(QString(), QByteArray());
+    project.replace("<image><orderid>0,0,0,0</orderid><filename>picture.jpg</filename></image>",
+                    "<image><orderid>0,0,0,0</orderid><filename>a.png</filename></image>"
+                    "<image><orderid>1,0,0,0</orderid><filename>b.png</filename></image>");
+    project.replace("<columns>1</columns>", "<columns>2</columns>");
+    const QString file = folder.filePath(QStringLiteral("project.rtvx"));
+    writeBytes(file, project);
+    const QString skin = folder.filePath(QStringLiteral("skin.wzsk"));
+    writeSkinWithPicture(skin, "image", QStringLiteral("texts.png"), png);
+    const QString skinProject = folder.filePath(QStringLiteral("skin-project.rtvx"));
+    if (!QFile::copy(dir.filePath(QStringLiteral("picture.jpg")), folder.filePath(QStringLiteral("picture.jpg"))))
+        qFatal("cannot copy the picture");
+    writeBytes(skinProject, projectXml(skin, QByteArray()));
+    std::printf("png-text-chunks: PNG pictures of 64 x 48 with 1,000 zTXt chunks of 7.9 MB each (%s KB), as two "
+                "photographs and as a skin's picture\n",
+                qPrintable(QString::number(png.size() / 1024)));
+    std::fflush(stdout);
+    const QString output = folder.filePath(QStringLiteral("output"));
+    for (const Side &side : sides) {
+        QDir(output).removeRecursively();
+        report("rotavista -x", side,
+               BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), file}, side.environment, true));
+        QDir(output).removeRecursively();
+        if (!side.self.isEmpty())
+            report("window", side,
+                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
+        QDir(output).removeRecursively();
+        report(
+            "skin -x", side,
+            BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), skinProject}, side.environment, true));
+        if (!side.self.isEmpty())
+            report("skin editor", side,
+                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--editor"), skin}, side.environment));
+    }
+    folder.removeRecursively();
+}
+
+// What a capture's start reads of a file that was in the watched folder before it: a sparse TIFF of
+// 1 GB (4 KB on disk) whose strip offset and byte count tables are of bytes and fill it, and a sparse
+// JPEG of 4 GB known by its bytes. Read as the capture reads them, in a process of its own.
+void runWatchedFolderDigests(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
+{
+    if (!only.isEmpty() && only != QLatin1String("tiff-byte-tables") && only != QLatin1String("jpeg-sparse-4gb"))
+        return;
+    const auto sparse = [](const QString &path, const QByteArray &head, qint64 size) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size() || !file.resize(size))
+            qFatal("cannot write %s", qPrintable(path));
+    };
+    constexpr quint32 Strips = 512 << 20;
+    QByteArray tiff("II*\0\x08\0\0\0\x04\0", 10);
+    for (const auto &[tag, type, count, value] : {std::tuple<quint16, quint16, quint32, quint32>{256, 4, 1, 1},
+                                                  {257, 4, 1, Strips},
+                                                  {273, 1, Strips, 4096},
+                                                  {279, 1, Strips, 4096 + Strips}}) {
+        QByteArray entry(12, '\0');
+        qToLittleEndian(tag, entry.data());
+        qToLittleEndian(type, entry.data() + 2);
+        qToLittleEndian(count, entry.data() + 4);
+        qToLittleEndian(value, entry.data() + 8);
+        tiff += entry;
+    }
+    const QList<std::tuple<const char *, QString, QByteArray, qint64>> files{
+        {"tiff-byte-tables", dir.filePath(QStringLiteral("TABLES.TIF")), tiff + QByteArray(4, '\0'),
+         4096 + 2 * qint64(Strips)},
+        {"jpeg-sparse-4gb", dir.filePath(QStringLiteral("SPARSE.JPG")), QByteArray("\xff\xd8\xff\xe0", 4),
+         qint64(4) << 30}};
+    for (const auto &[name, path, head, size] : files) {
+        if (!only.isEmpty() && only != QLatin1String(name))
+            continue;
+        sparse(path, head, size);
+        std::printf("%s: a sparse file of %lld MB read as a capture's start reads the files already there\n", name,
+                    size >> 20);
+        std::fflush(stdout);
+        for (const Side &side : sides) {
+            if (!side.self.isEmpty())
+                report("capture start", side,
+                       BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--digest"), path}, side.environment));
+        }
+        QFile::remove(path);
+    }
+}
+
+// Reads what the file holds as a capture's start does; the reading's end says what it made of it.
+int digestAsCaptureStart(const QString &path)
+{
+    const std::optional<WzFileStamp> stamp = WzFileStamp::of(path);
+    const std::atomic<bool> notCanceled{false};
+    const bool known = stamp && readShotContent(path, *stamp, notCanceled).has_value();
+    std::printf("    %s\n", known ? "known by what it holds" : "not known: its reading stopped at a bound");
+    return 0;
+}
+
 // A settings file of 2 million keys (some 43 MB) in the home of a run of "rotavista -x".
 void runLargeSettings(const QList<Side> &sides, const QString &cpus, const QDir &dir, const QString &only)
 {
@@ -1356,6 +1467,10 @@ int main(int argc, char **argv)
     }();
     if (args.size() == 3 && args[1] == QLatin1String("--window"))
         return exportInWindow(argc, argv, args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("--digest")) {
+        QCoreApplication app(argc, argv);
+        return digestAsCaptureStart(args[2]);
+    }
     const QString childRun = args.size() >= 3 ? args[1] : QString();
     const QStringList windowRuns{QStringLiteral("--editor"),    QStringLiteral("--undo"),
                                  QStringLiteral("--drop"),      QStringLiteral("--tree-drop"),
@@ -1515,6 +1630,8 @@ int main(int argc, char **argv)
     runEditorDrops(sides, cpus, dir, only);
     runFormsAndTexts(sides, cpus, dir, only);
     runXmpPhotographs(sides, cpus, dir, only);
+    runPngTextChunks(sides, cpus, dir, only);
+    runWatchedFolderDigests(sides, cpus, dir, only);
     runLargeSettings(sides, cpus, dir, only);
     if (only.isEmpty() || only == QLatin1String("photographs-30000"))
         runLargePhotographs(sides, cpus, dir);

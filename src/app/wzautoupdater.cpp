@@ -4,6 +4,7 @@
 #include "app/wzwebsites.h"
 #include "base/wzreplycap.h"
 #include "base/wzwebenginesandbox.h"
+#include "base/wzworkeroutcome.h"
 #include "base/wzxmllimits.h"
 #include "widgets/controls/wzrichtextguard.h"
 #include "widgets/wzmessagebox.h"
@@ -152,12 +153,17 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
     }
     // The feed comes from outside: read by the bounded reader beside the window's thread.
     const QByteArray feed = WzReplyCap::read(reply);
-    auto *reading = new QFutureWatcher<FeedRelease>(this);
+    auto *reading = new QFutureWatcher<WzWorkerOutcome<FeedRelease>>(this);
     connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
         reading->deleteLater();
-        offerRelease(reading->result());
+        const WzWorkerOutcome<FeedRelease> read = reading->result();
+        FeedRelease unread;
+        unread.readable = false;
+        unread.problem = read.failure;
+        offerRelease(read.value.value_or(unread));
     });
-    reading->setFuture(QtConcurrent::run([feed, build = m_currentBuild] { return newestRelease(feed, build); }));
+    reading->setFuture(QtConcurrent::run(
+        [feed, build = m_currentBuild] { return WzWorker::runCaught([&] { return newestRelease(feed, build); }); }));
 }
 
 void WzAutoUpdater::offerRelease(const FeedRelease &release)

@@ -27,7 +27,7 @@ WzBoundedReader::WzBoundedReader(QIODevice &device, const WzReadBounds &bounds)
 {
 }
 
-bool WzBoundedReader::readPiece(quint64 position, qint64 count, QByteArray &data)
+bool WzBoundedReader::goesOn()
 {
     if (m_stop != Stop::None)
         return false;
@@ -35,7 +35,14 @@ bool WzBoundedReader::readPiece(quint64 position, qint64 count, QByteArray &data
         m_stop = Stop::Canceled;
     else if (m_bounds.deadline.hasExpired())
         m_stop = Stop::Late;
-    else if (quint64(count) > m_budget)
+    return m_stop == Stop::None;
+}
+
+bool WzBoundedReader::readPiece(quint64 position, qint64 count, QByteArray &data)
+{
+    if (!goesOn())
+        return false;
+    if (quint64(count) > m_budget)
         m_stop = Stop::OverBudget;
     if (m_stop != Stop::None)
         return false;

@@ -45,6 +45,9 @@ public:
     // Hands count bytes from position to sink a piece at a time; false when they are not all in
     // the file or a bound is reached.
     bool feed(quint64 position, quint64 count, const std::function<void(QByteArrayView)> &sink);
+    // Whether the reading may go on: looks at the time and the flag, as every piece read does, for a
+    // parser's loops that read nothing (empty parts, many values of one piece).
+    bool goesOn();
     // Why the reading stopped early; None while it goes on.
     Stop stop() const { return m_stop; }
 

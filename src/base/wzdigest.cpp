@@ -26,11 +26,11 @@ bool Stream::add(QIODevice *device)
     return m_hash.addData(device);
 }
 
-bool Stream::addDescriptor(int descriptor, const std::atomic<bool> *canceled)
+bool Stream::addDescriptor(int descriptor, const std::atomic<bool> *canceled, const QDeadlineTimer *deadline)
 {
     QByteArray piece(PieceBytes, Qt::Uninitialized);
     for (off_t at = 0;;) {
-        if (canceled && *canceled)
+        if ((canceled && *canceled) || (deadline && deadline->hasExpired()))
             return false;
         const ssize_t got = ::pread(descriptor, piece.data(), size_t(piece.size()), at);
         if (got < 0 && errno == EINTR)

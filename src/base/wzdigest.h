@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 
 #include <atomic>
 
@@ -35,8 +36,10 @@ public:
     // Everything the device reads from where it stands to its end; false when a read fails.
     bool add(QIODevice *device);
     // Everything a file descriptor holds from its start, read where it is (its position stays),
-    // in pieces of a megabyte; false when a read fails or canceled is set between two pieces.
-    bool addDescriptor(int descriptor, const std::atomic<bool> *canceled = nullptr);
+    // in pieces of a megabyte; false when a read fails, or canceled is set or the deadline passed
+    // between two pieces.
+    bool addDescriptor(int descriptor, const std::atomic<bool> *canceled = nullptr,
+                       const QDeadlineTimer *deadline = nullptr);
     QByteArray result() const { return m_hash.result(); }
     QByteArray hexResult() const { return m_hash.result().toHex(); }
 

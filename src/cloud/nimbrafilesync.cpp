@@ -110,6 +110,7 @@ void NimbraFileSync::readFiles(const QList<NimbraUpload> &files, const QString &
             done(watcher->future().results());
     });
     track(reading);
+    // Caught: NimbraLocalFile::read gives what fails as the file's error
     m_reading = QtConcurrent::mapped(files, &NimbraLocalFile::read);
     watcher->setFuture(m_reading);
 }

@@ -3,6 +3,7 @@
 #include "base/wzdigest.h"
 #include "base/wzoutputfilelist.h"
 #include "base/wzoutputrecords.h"
+#include "base/wzworkeroutcome.h"
 #include "cloud/nimbraaccount.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <QJsonObject>
 #include <QSet>
 
-NimbraLocalFile NimbraLocalFile::read(const NimbraUpload &file)
+namespace {
+
+NimbraLocalFile readWhole(const NimbraUpload &file)
 {
     NimbraLocalFile local{file, -1, {}, {}};
     // file-gate: reads the files of an output the user publishes, listed from the output's folder
@@ -26,6 +29,21 @@ NimbraLocalFile NimbraLocalFile::read(const NimbraUpload &file)
     local.size = input.pos();
     local.digest = digest.result();
     return local;
+}
+
+} // namespace
+
+NimbraLocalFile NimbraLocalFile::read(const NimbraUpload &file)
+{
+    // Run on a worker: a failure there comes back as the file's error.
+    WzWorkerOutcome<NimbraLocalFile> outcome = WzWorker::runCaught([&file] { return readWhole(file); });
+    if (!outcome.failed())
+        return *outcome.value;
+    return {file,
+            -1,
+            {},
+            QCoreApplication::translate("NimbraPublishPlan", "%1 cannot be read: %2")
+                .arg(file.remoteName, outcome.failure)};
 }
 
 namespace NimbraPublishPlan {

@@ -38,6 +38,7 @@ struct NimbraLocalFile
     QString error; // why it could not be read; then size and digest are empty
 
     // Reads the whole file; the digest is strong enough that two different outputs never share one.
+    // Run on workers: whatever fails comes back as its error, never as an exception.
     static NimbraLocalFile read(const NimbraUpload &file);
 };
 

@@ -1,6 +1,7 @@
 #include "image/wzbuildpyramidtask.h"
 
 #include "base/wzsystemutils.h"
+#include "base/wzworkeroutcome.h"
 #include "image/wzexception.h"
 #include "image/wzimagelog.h"
 #include "image/wztiledimage.h"
@@ -362,6 +363,9 @@ void WzBuildPyramidThread::reduceTiles()
             reduceTile<T>(level, x, y);
     } catch (const WzException &e) {
         m_task->fail(e.message());
+    } catch (...) {
+        // Out of a thread's run, it would end the program.
+        m_task->fail(WzWorker::failureOf(std::current_exception()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "image/wzimagethread.h"
 
 #include "base/wzsystemutils.h"
+#include "base/wzworkeroutcome.h"
 #include "image/wzexception.h"
 #include "image/wzimagelog.h"
 #include "image/wztiledimage.h"
@@ -62,8 +63,8 @@ void WzImageThread::run()
     } catch (const WzException &error) {
         qCWarning(lcImage).noquote() << "Image job failed:" << error.message();
         failed.store(true, std::memory_order_relaxed);
-    } catch (const std::bad_alloc &) {
-        qCWarning(lcImage) << "Image job failed: out of memory";
+    } catch (...) {
+        qCWarning(lcImage).noquote() << "Image job failed:" << WzWorker::failureOf(std::current_exception());
         failed.store(true, std::memory_order_relaxed);
     }
     // Last touch of this object: the operation may delete it as soon as it sees the count.

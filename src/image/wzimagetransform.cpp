@@ -1,4 +1,5 @@
 #include "base/wzsystemutils.h"
+#include "base/wzworkeroutcome.h"
 #include "image/wzexception.h"
 #include "image/wzimage.h"
 #include "image/wzimagelog.h"
@@ -214,6 +215,7 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
     std::atomic<bool> stop{false};
     std::vector<int> indices(tiles);
     std::iota(indices.begin(), indices.end(), 0);
+    // Caught: each tile's rotation catches what it throws, and stops the others
     QFuture<void> future = QtConcurrent::map(indices, [&](int index) {
         if (stop.load(std::memory_order_relaxed)) {
             done.fetch_add(1, std::memory_order_release);
@@ -223,6 +225,10 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
             rotateTile(source, *result, type, index);
         } catch (const WzException &error) {
             qCWarning(lcImage).noquote() << "Rotate:" << error.message();
+            stop.store(true);
+        } catch (...) {
+            // Rethrown where the map is waited for, on the window's thread, it would end the program.
+            qCWarning(lcImage).noquote() << "Rotate:" << WzWorker::failureOf(std::current_exception());
             stop.store(true);
         }
         done.fetch_add(1, std::memory_order_release);

@@ -109,6 +109,7 @@ public:
     void start(TileJob &job)
     {
         const WzProgressSPtr progress(new WorkerProgress(m_cancel));
+        // Caught: tile() gives a failure of the reading or tiling as the job's outcome
         job.done = QtConcurrent::run(&m_threads, [&job, progress] { tile(job, progress); });
     }
 
@@ -159,6 +160,9 @@ private:
             job.readError = e.message();
         } catch (const std::bad_alloc &) {
             job.outcome = TileJob::Outcome::Unreadable;
+        } catch (...) {
+            job.outcome = TileJob::Outcome::Unreadable;
+            job.readError = WzWorker::failureOf(std::current_exception());
         }
     }
 

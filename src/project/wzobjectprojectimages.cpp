@@ -3,6 +3,7 @@
 #include "project/wzobjectproject.h"
 
 #include "base/wzheldfile.h"
+#include "base/wzworkeroutcome.h"
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimageutilsencoding.h"
@@ -211,7 +212,11 @@ public:
     void run() override
     {
         handoffReceive(&jobsStarted);
-        m_work();
+        // Out of a pool thread's run, a failure (no memory for a stranger's photograph) would end
+        // the program: the cell keeps the thumbnail it had.
+        const WzWorkerOutcome<WzWorkerDone> done = WzWorker::runCaught(m_work);
+        if (done.failed())
+            qCWarning(lcProject).noquote() << "A thumbnail was not made:" << done.failure;
         handoffPublish(&jobsDone);
     }
 
@@ -263,9 +268,10 @@ void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
                 load->progress->increment();
                 cancelled = load->progress->isCanceled();
             }
+            // A thumbnail that fails is one thumbnail less: the load still counts it done.
             if (!cancelled) {
                 if (const WzObjectImageSPtr alive = weak.toStrongRef())
-                    alive->updateThumbnail(settings, WzProgressSPtr());
+                    WzWorker::runCaught([&] { alive->updateThumbnail(settings, WzProgressSPtr()); });
             }
             bool last = false;
             {

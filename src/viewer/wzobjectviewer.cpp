@@ -187,6 +187,9 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
 WzObjectViewer::~WzObjectViewer()
 {
     m_timer->stop();
+    // A decode under way ends on its own, its photograph to nobody.
+    if (m_loadCanceled)
+        *m_loadCanceled = true;
     m_mainImage.reset();
     m_helperImage.reset();
 }

@@ -12,6 +12,9 @@
 #include <QWeakPointer>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -69,7 +72,7 @@ public:
     // Loads counted since construction (tests and benchmarks).
     int loadCount() const { return m_loadCount; }
     // Whether a picture is still to be loaded for what the navigation shows.
-    bool hasPendingLoad() const { return m_pendingViewLoad || m_pendingHelperImages; }
+    bool hasPendingLoad() const { return m_pendingViewLoad || m_pendingHelperImages || m_loading; }
 
     QRect autoCropRect(QRect rect);
     void updateCropWarning();
@@ -194,6 +197,7 @@ private:
     void connectImageViewer();
     void loadCurrentView();
     void loadImage(int column, int row, int state);
+    void showLoadedImage(const WzObjectImageSPtr &cell, WzImageSPtr image, int column, int row, int state);
     // Column, row and state of the navigation bar; hidden boxes count as 0.
     void navigationView(int &column, int &row, int &state) const;
     // Whether the cell shown now holds another photograph than the one loaded.
@@ -212,6 +216,11 @@ private:
     bool m_dewobbleMinorMode = false;
     bool m_rowOffsetMode = false;
     bool m_pendingViewLoad = false;
+    // The photograph shown is decoded beside the window; one asked for meanwhile waits, and the
+    // decode under way is canceled.
+    bool m_loading = false;
+    QList<float> m_loadingPos;
+    std::shared_ptr<std::atomic<bool>> m_loadCanceled;
     bool m_pendingHelperImages = false;
     bool m_timerBusy = false;
     bool m_fitOnNextLoad = true;

@@ -2,19 +2,29 @@
 // deferred loading of what the current view shows.
 #include "viewer/wzobjectviewer.h"
 
+#include "base/wzjobbudget.h"
+#include "base/wzreaderkinds.h"
+#include "base/wzworkeroutcome.h"
+
 #include "config/rtvconfigobject.h"
+#include "image/formats/wzimagereaderwriter.h"
 #include "project/wzcapturesequence.h"
+#include "project/wzprocessingsettings.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimageviewer.h"
+#include "viewer/wzviewerlog.h"
 #include "widgets/controls/wzswitchwidget.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -338,12 +348,64 @@ void WzObjectViewer::loadImage(int column, int row, int state)
     const WzObjectImageSPtr cell = project->image(column, row, state, 0);
     if (!cell)
         return;
+    const QList<float> position{float(column), float(row), float(state), 0};
+    if (m_loading) {
+        // Loaded again once this one is shown; when the view moved on to another cell, the
+        // photograph under way is not wanted any more.
+        if (position != m_loadingPos)
+            *m_loadCanceled = true;
+        m_pendingViewLoad = true;
+        return;
+    }
     ++m_loadCount;
+    m_loadingPos = position;
     if (m_statusProgress) {
         m_statusProgress->setProcessEvents(true);
         m_statusProgress->start();
     }
-    m_mainImage = cell->loadImage(m_statusProgress);
+    m_loading = true;
+    m_loadCanceled = std::make_shared<std::atomic<bool>>(false);
+    // The settings are read here; the decode beside the window touches no configuration, and
+    // spends from a photograph's budget, which the next view's load cancels.
+    using Loaded = WzWorkerOutcome<std::pair<WzImageSPtr, QDateTime>>;
+    auto *loading = new QFutureWatcher<Loaded>(this);
+    connect(loading, &QFutureWatcherBase::finished, this,
+            [this, loading, weak = cell.toWeakRef(), column, row, state, canceled = m_loadCanceled] {
+                loading->deleteLater();
+                m_loading = false;
+                const Loaded loaded = loading->result();
+                const WzObjectImageSPtr shown = weak.toStrongRef();
+                if (loaded.failed())
+                    qCWarning(lcViewer).noquote() << "The photograph was not read:" << loaded.failure;
+                if (*canceled || !shown) {
+                    if (m_statusProgress)
+                        m_statusProgress->finish();
+                    return;
+                }
+                if (!loaded.failed() && loaded.value->first)
+                    shown->setFileTime(loaded.value->second);
+                showLoadedImage(shown, loaded.failed() ? WzImageSPtr() : loaded.value->first, column, row, state);
+            });
+    loading->setFuture(QtConcurrent::run([settings = cell->processingSettings(), canceled = m_loadCanceled] {
+        return WzWorker::runCaught([&] {
+            WzJobBudget budget(pictureJobBounds(PhotographBounds), canceled.get());
+            const WzJobBudgetScope job(budget);
+            QDateTime time;
+            WzImageSPtr image = WzProcessingChain::loadImage(settings, nullptr, &time);
+            // It lives on in the window's thread, where the view is.
+            if (image)
+                image->moveToThread(QCoreApplication::instance()->thread());
+            return std::pair{image, time};
+        });
+    }));
+}
+
+void WzObjectViewer::showLoadedImage(const WzObjectImageSPtr &cell, WzImageSPtr image, int column, int row, int state)
+{
+    const WzObjectProjectSPtr project = m_project.toStrongRef();
+    if (!project)
+        return;
+    m_mainImage = image;
     bool placeholder = false;
     if (!m_mainImage) {
         m_mainImage = cell->placeholderImage(m_statusProgress);

@@ -1,5 +1,6 @@
 #include "webserver/wzservedpackage.h"
 
+#include "base/wzworkeroutcome.h"
 #include "base/zip/zipreader.h"
 
 #include <QFile>
@@ -96,9 +97,13 @@ std::optional<QFuture<QByteArray>> WzServedPackage::inflatedEntry(const std::sha
     if (const auto it = m_kept.constFind(index); it != m_kept.cend())
         return it.value();
     QFuture<QByteArray> inflated = QtConcurrent::run(&m_inflating, [this, reader, index] {
-        QByteArray data;
-        if (reader->readEntry(index, maxKeptEntry, &data) != ZipReader::ReadResult::Read)
-            data.clear();
+        // An entry that cannot be had (no memory for it) is served as a damaged one: nothing.
+        const QByteArray data = WzWorker::runCaught([&] {
+                                    QByteArray entry;
+                                    if (reader->readEntry(index, maxKeptEntry, &entry) != ZipReader::ReadResult::Read)
+                                        entry.clear();
+                                    return entry;
+                                }).value.value_or(QByteArray());
         keep(reader.get(), index, data.size());
         return data;
     });

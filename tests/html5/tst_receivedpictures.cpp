@@ -3,13 +3,17 @@
 // user exports them: what the export makes of the picture stays within the document's budget, the
 // output and the memory the export takes within a bound linear in the received file's size, and no
 // picture of the output is empty. Seeds given in RTV_RECEIVED_SEEDS (comma separated) run too.
-// And every kind of XML a stranger sends that the bounded readers know by name (their own table),
+// And every kind of bytes a stranger sends that the bounded readers know by name (their own table),
 // fed each shape of cost: deep, wide, a declaration that lies, many small items, a slow drip of
-// small nodes; read within memory linear in its size, refused where a limit is passed, and a
-// photograph whose packet is refused named.
+// small nodes, and for pictures what inflates (compressed texts, tables whose values cost many
+// times their bytes); each read in a process of its own, whose peak of resident memory the kernel
+// counts (VmHWM of that process alone) and whose run the test times from its start to its end:
+// within memory linear in its size and the kind's time, refused where a limit is passed, and a
+// file that is refused named.
 #include "base/wzreaderkinds.h"
 #include "base/wzxmllimits.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "image/formats/wzframedecoder.h"
 #include "image/wzimage.h"
 #include "image/wztilecache.h"
 #include "output/wzobjectexport.h"
@@ -20,6 +24,7 @@
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/media/skinpicturestore.h"
 #include "skin/skin.h"
+#include "support/addressspacelimit.h"
 #include "support/exportfixture.h"
 #include "support/foldercontents.h"
 #include "support/hostilepictures.h"
@@ -29,16 +34,31 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QDomDocument>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#endif
 
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include <csignal>
+
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 using namespace ExportFixture;
 
@@ -307,6 +327,31 @@ QByteArray pngOfLyingChunk()
     return pngHeader(QSize(64, 64), PngRgba) + claim + "IDAT" + QByteArray(64, 'x');
 }
 
+// A whole PNG picture of 64 x 48 pixels with a thousand compressed texts that inflate to 7.9 MB each.
+QByteArray pngOfThousandTexts()
+{
+    return pngOfInflatingTexts(QSize(64, 48), 1000, 7900000);
+}
+
+// A TIFF picture of one row whose strip tables are of bytes, four million entries each: every
+// entry costs eight bytes once a table is built.
+QByteArray tiffOfByteTables()
+{
+    constexpr quint32 entries = 4 << 20;
+    const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        QByteArray bytes(12, '\0');
+        qToLittleEndian(tag, bytes.data());
+        qToLittleEndian(type, bytes.data() + 2);
+        qToLittleEndian(count, bytes.data() + 4);
+        qToLittleEndian(value, bytes.data() + 8);
+        return bytes;
+    };
+    QByteArray head("II*\0\x08\0\0\0\x04\0", 10);
+    head += entry(256, 4, 1, 1) + entry(257, 4, 1, 1) + entry(273, 1, entries, 64) + entry(279, 1, entries, 64);
+    head += QByteArray(4, '\0');
+    return head + QByteArray(64 - head.size() + qsizetype(entries), '\0');
+}
+
 const QList<CostShape> &skinPictureShapes()
 {
     static const QList<CostShape> shapes{
@@ -315,6 +360,8 @@ const QList<CostShape> &skinPictureShapes()
         {"a count that lies", [](const WzReaderKind &) { return pngOfLyingChunk(); }, false},
         {"many small items", [](const WzReaderKind &) { return pngOfManyTexts(); }, false},
         {"a slow drip", [](const WzReaderKind &) { return pngOfSize(QSize(16, 16)); }, true, true},
+        {"what inflates: compressed texts", [](const WzReaderKind &) { return pngOfThousandTexts(); }, false},
+        {"what inflates: typed tables", [](const WzReaderKind &) { return tiffOfByteTables(); }, false},
     };
     return shapes;
 }
@@ -327,6 +374,8 @@ const QList<CostShape> &photographShapes()
         {"a count that lies", [](const WzReaderKind &) { return jpegAnnouncing(QSize(4000, 3000)); }, false},
         {"many small items", [](const WzReaderKind &) { return jpegOfManyComments(); }, false},
         {"a slow drip", [](const WzReaderKind &) { return jpegAnnouncing(QSize(16, 16)); }, true, true},
+        {"what inflates: compressed texts", [](const WzReaderKind &) { return pngOfThousandTexts(); }, false},
+        {"what inflates: typed tables", [](const WzReaderKind &) { return tiffOfByteTables(); }, false},
     };
     return shapes;
 }
@@ -413,6 +462,16 @@ Reading readXmpOfPhotograph(const WzReaderKind &kind, const QString &file, const
     return {walked.read, image.loadWarning(), photograph};
 }
 
+// The name of the project's photograph of those bytes.
+QString photographName(const QByteArray &photograph)
+{
+    if (photograph.startsWith("\x89PNG"))
+        return QStringLiteral("img_0_0.png");
+    if (photograph.startsWith(QByteArray("II*\0", 4)) || photograph.startsWith(QByteArray("MM\0*", 4)))
+        return QStringLiteral("img_0_0.tif");
+    return QStringLiteral("img_0_0.jpg");
+}
+
 // The export of a project of one photograph whose output uses the skin: what "rotavista -x" does.
 Reading exportProject(const QString &folder, const QString &skinFile, const QByteArray &photograph,
                       const QString &named)
@@ -423,8 +482,11 @@ Reading exportProject(const QString &folder, const QString &skinFile, const QByt
                             "<skinfile>%1</skinfile><html><filename>out/index.html</filename></html></htmlcss>")
                  .arg(skinFile));
     if (!photograph.isNull()) {
-        const QString file = fixture.path(QStringLiteral("img_0_0.jpg"));
-        QFile::remove(file);
+        QFile::remove(fixture.path(QStringLiteral("img_0_0.jpg")));
+        // Under the name of the format its bytes are, as a project names its photographs.
+        const QString name = photographName(photograph);
+        fixture.project->imageAt(0)->setFileName(name);
+        const QString file = fixture.path(name);
         if (photograph.isEmpty())
             mkfifo(QFile::encodeName(file).constData(), 0600);
         else
@@ -458,8 +520,32 @@ Reading readSkinPicture(const WzReaderKind &, const QString &file, const QString
 
 Reading readPhotograph(const WzReaderKind &, const QString &file, const QString &folder)
 {
-    return exportProject(folder, QString(), QFileInfo(file).isFile() ? readFile(file) : QByteArray(""),
-                         QDir(folder).filePath(QStringLiteral("img_0_0.jpg")));
+    const QByteArray photograph = QFileInfo(file).isFile() ? readFile(file) : QByteArray("");
+    return exportProject(folder, QString(), photograph, QDir(folder).filePath(photographName(photograph)));
+}
+
+// A frame of a camera's live view, as the capture dock hands it on: decoded beside the window or
+// dropped, with why. Frames come in no file; a pipe in the test's file is no frame at all.
+Reading readLiveViewFrame(const WzReaderKind &, const QString &file, const QString &)
+{
+    WzGatedFile opened = WzFileGate::unconfined().openFile(file);
+    const std::unique_ptr<QFile> device = opened.takeDevice();
+    if (!device)
+        return {false, opened.reason(), {}};
+    WzFrameDecoder decoder;
+    Reading reading;
+    QEventLoop loop;
+    QObject::connect(&decoder, &WzFrameDecoder::frameDecoded, &loop, [&](const WzImageSPtr &) {
+        reading.read = true;
+        loop.quit();
+    });
+    QObject::connect(&decoder, &WzFrameDecoder::frameDropped, &loop, [&](const QString &reason) {
+        reading.message = reason;
+        loop.quit();
+    });
+    decoder.decode(device->readAll());
+    loop.exec();
+    return reading;
 }
 
 Reading readProject(const WzReaderKind &, const QString &file, const QString &)
@@ -493,6 +579,7 @@ const KindDriver KindDrivers[] = {
     {"a project", readProject},
     {"a skin's picture", readSkinPicture},
     {"a photograph", readPhotograph},
+    {"a frame of a camera's live view", readLiveViewFrame},
     {"a Lottie animation", readLottie},
 };
 
@@ -507,11 +594,149 @@ const KindDriver *driverOf(const WzReaderKind &kind)
 
 // The memory a reader may take for the bytes: linear in their size, and for a photograph what the
 // image memory budget lets it decode (a thumbnail of what its header announces, say).
-qint64 allowedPeak(const WzReaderKind &kind, const QByteArray &bytes)
+qint64 allowedPeak(const WzReaderKind &kind, qint64 bytes)
 {
     const qint64 pixels =
         kind.picture.pixelsOfMemoryBudget ? (qint64(WzTileCache::instance().memoryHint()) << 20) / 2 : 0;
-    return 16 * bytes.size() + pixels + (256 << 20);
+    return 16 * bytes + pixels + (256 << 20);
+}
+
+// The time a reader of the kind may take, by its own bound, and what a process of the test takes
+// beyond its reading (its start, an export around the reading) at most.
+qint64 allowedMilliseconds(const WzReaderKind &kind)
+{
+    constexpr qint64 processMs = 60000;
+    constexpr qint64 unboundedKindMs = 20000;
+    switch (kind.family) {
+    case WzReaderFamily::Xml:
+        return kind.xml.maxMilliseconds + processMs;
+    case WzReaderFamily::Picture:
+        return kind.picture.job.maxMilliseconds + processMs;
+    case WzReaderFamily::Json:
+        return unboundedKindMs + processMs;
+    }
+    return processMs;
+}
+
+// A process of this test that reads one shape, and the file it tells what it made of it in.
+constexpr const char *ReadShapeFlag = "--read-shape";
+const QString ReadingFile = QStringLiteral("reading.txt");
+
+// The kernel's figures of a child process: how it ended, how long it ran from its start to its end,
+// and (from the reading file) its peak of resident memory since it started its program. The peak of
+// wait4 is not taken: a child begins in a copy of this process, whose peak it keeps.
+struct ChildRun
+{
+    bool exited = false;
+    int exitCode = -1;
+    qint64 milliseconds = 0;
+};
+
+// Runs this test's program with the arguments, killed once it runs longer than mostMs.
+ChildRun runChild(const QStringList &arguments, qint64 mostMs)
+{
+    QList<QByteArray> encoded{QFile::encodeName(QCoreApplication::applicationFilePath())};
+    for (const QString &argument : arguments)
+        encoded << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+        return {};
+    int status = 0;
+    bool killed = false;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
+        if (ended < 0 && errno != EINTR)
+            return {};
+        if (!killed && timer.elapsed() > mostMs)
+            killed = ::kill(child, SIGKILL) == 0;
+        QThread::msleep(5);
+    }
+    return {WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1, timer.elapsed()};
+}
+
+// What a child told of its reading: its peak of resident memory as the kernel counted it (VmHWM),
+// and what it made of the shape ("read" or "refused", the file to be named, the message).
+struct Told
+{
+    qint64 peakBytes = 0;
+    Reading reading;
+};
+
+// The peak of this process's resident memory since its program started.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+bool tell(const QString &folder, const Reading &reading)
+{
+    QFile told(QDir(folder).filePath(ReadingFile));
+    if (!told.open(QIODevice::WriteOnly))
+        return false;
+    const QString text = QString::number(peakResidentBytes()) + u'\n' + QLatin1String(reading.read ? "read" : "refused")
+                         + u'\n' + reading.file + u'\n' + reading.message;
+    return told.write(text.toUtf8()) > 0;
+}
+
+// What the child told; none when it told nothing.
+std::optional<Told> toldReading(const QString &folder)
+{
+    QFile told(QDir(folder).filePath(ReadingFile));
+    if (!told.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(told.readAll()).split(u'\n');
+    if (lines.size() < 4)
+        return std::nullopt;
+    return Told{lines.at(0).toLongLong(),
+                Reading{lines.at(1) == QLatin1String("read"), lines.mid(3).join(u'\n'), lines.at(2)}};
+}
+
+// What a process costs before it reads anything: its start and the tables every reading sets up.
+std::optional<qint64> baselinePeak()
+{
+    static const std::optional<qint64> peak = []() -> std::optional<qint64> {
+        QTemporaryDir dir;
+        const ChildRun run =
+            runChild({QLatin1String(ReadShapeFlag), QStringLiteral("-1"), QStringLiteral("-1"), dir.path()}, 120000);
+        const std::optional<Told> told = toldReading(dir.path());
+        if (!run.exited || run.exitCode != 0 || !told)
+            return std::nullopt;
+        return told->peakBytes;
+    }();
+    return peak;
+}
+
+// The program's reader of the kind fed the shape, in a process of its own: what it made of it goes
+// into the folder's reading file ("read" or "refused", the file to be named, the message).
+int readShapeInChild(int kind, int shape, const QString &folder)
+{
+    QStringList warnings;
+    setUpProjectTables(&warnings);
+    fillSkinVocabulary();
+    if (kind < 0)
+        return tell(folder, {}) ? 0 : 2;
+    const WzReaderKind &named = ReaderKinds[kind];
+    const QString file = QDir(folder).filePath(named.family == WzReaderFamily::Json ? QStringLiteral("received.json")
+                                                                                    : QStringLiteral("received.png"));
+    // A reader that makes room for what the bytes claim fails here, where the machine has room
+    // (beyond what the threads' stacks and allocators map without using it).
+    const AddressSpaceLimit room(allowedPeak(named, QFileInfo(file).size()) + (qint64(4) << 30));
+    return tell(folder, driverOf(named)->read(named, file, folder)) ? 0 : 2;
 }
 
 // The rows of every kind of the table and every shape.
@@ -645,6 +870,8 @@ void TestReceivedPictures::everyKindIsBoundedEveryWay()
         }
         case WzReaderFamily::Picture:
             QVERIFY2(kind.picture.maxPixels > 0 || kind.picture.pixelsOfMemoryBudget, kind.name);
+            // A decode spends within one budget of memory and time.
+            QVERIFY2(kind.picture.job.maxBytes > 0 && kind.picture.job.maxMilliseconds > 0, kind.name);
             break;
         case WzReaderFamily::Json:
             QVERIFY2(kind.json.maxBytes > 0 && kind.json.maxItems > 0, kind.name);
@@ -689,15 +916,15 @@ void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds_data()
     addKindShapeRows();
 }
 
-// Each shape is read by the program's reader of the kind: the memory it takes stays linear in the
-// shape's size, a shape beyond a bound is refused with the reason, and the file is named.
+// Each shape is read by the program's reader of the kind, in a process of its own: the memory the
+// kernel saw it take stays linear in the shape's size and the time within the kind's, a shape beyond
+// a bound is refused with the reason, and the file is named.
 void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds()
 {
     QFETCH(int, kind);
     QFETCH(int, shape);
     const WzReaderKind &named = ReaderKinds[kind];
     const CostShape &cost = shapesOf(named).at(shape);
-    const KindDriver &driver = *driverOf(named);
     const QByteArray bytes = cost.make(named);
     const QString label = QStringLiteral("%1 of %2 bytes").arg(QLatin1String(cost.name)).arg(bytes.size());
 
@@ -709,18 +936,39 @@ void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds()
     else
         writeFile(file, bytes);
 
-    const qint64 residentBefore = statusBytes("VmRSS:");
-    resetPeakMemory();
-    const Reading reading = driver.read(named, file, dir.path());
-    const qint64 peak = statusBytes("VmHWM:") - residentBefore;
-    const QString told = label + QStringLiteral(": ") + reading.message;
-    qInfo().noquote() << label << "a peak of" << peak;
-    QVERIFY2(peak <= allowedPeak(named, bytes), qPrintable(told + QStringLiteral(" (a peak of %1)").arg(peak)));
+    const std::optional<qint64> baseline = baselinePeak();
+    QVERIFY2(baseline, "the reading process does not start");
+    const ChildRun run =
+        runChild({QLatin1String(ReadShapeFlag), QString::number(kind), QString::number(shape), dir.path()},
+                 2 * allowedMilliseconds(named));
+    const std::optional<Told> child = toldReading(dir.path());
+    const Reading *reading = child ? &child->reading : nullptr;
+    const qint64 peak = child ? child->peakBytes - *baseline : 0;
+    const QString told = label + QStringLiteral(": a peak of %1 bytes, %2 ms: ").arg(peak).arg(run.milliseconds)
+                         + (reading ? reading->message : QStringLiteral("nothing told"));
+    qInfo().noquote() << told;
+    QVERIFY2(run.exited && run.exitCode == 0 && reading, qPrintable(told));
+    QVERIFY2(peak <= allowedPeak(named, bytes.size()), qPrintable(told));
+    QVERIFY2(run.milliseconds <= allowedMilliseconds(named), qPrintable(told));
     if (cost.refused)
-        QVERIFY2(!reading.read && !reading.message.isEmpty(), qPrintable(told + QLatin1String(": read")));
-    if (!reading.read && !reading.file.isEmpty())
-        QVERIFY2(reading.message.contains(QDir::toNativeSeparators(reading.file)), qPrintable(told));
+        QVERIFY2(!reading->read && !reading->message.isEmpty(), qPrintable(told + QLatin1String(": read")));
+    if (!reading->read && !reading->file.isEmpty())
+        QVERIFY2(reading->message.contains(QDir::toNativeSeparators(reading->file)), qPrintable(told));
 }
 
-QTEST_MAIN(TestReceivedPictures)
+int main(int argc, char *argv[])
+{
+#ifdef QT_WIDGETS_LIB
+    QApplication application(argc, argv);
+#else
+    QGuiApplication application(argc, argv);
+#endif
+    if (argc == 5 && qstrcmp(argv[1], ReadShapeFlag) == 0)
+        return readShapeInChild(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt(),
+                                QString::fromLocal8Bit(argv[4]));
+    TestReceivedPictures test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_receivedpictures.moc"

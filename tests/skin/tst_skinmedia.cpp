@@ -5,6 +5,7 @@
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 #include "support/hostilepictures.h"
+#include "support/peakmemory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -49,6 +50,8 @@ private slots:
     void renderSvg_data();
     void renderSvg();
     void picturesInsideSvgAreBounded();
+    void aPictureIsBoundedWithoutInflatingItsTexts_data();
+    void aPictureIsBoundedWithoutInflatingItsTexts();
     void skinListsRoundTrip();
     void skinListDefaults();
 };
@@ -222,6 +225,27 @@ void tst_SkinMedia::picturesInsideSvgAreBounded()
     const SvgContents drawing = svgContents(svgDocument("width='4' height='4'", "0 0 4 4"));
     QCOMPARE(drawing.rasterPixels, 0);
     QVERIFY(drawing.drawableAsWritten);
+}
+
+void tst_SkinMedia::aPictureIsBoundedWithoutInflatingItsTexts_data()
+{
+    QTest::addColumn<bool>("international");
+    QTest::newRow("zTXt") << false;
+    QTest::newRow("iTXt") << true;
+}
+
+// A skin's picture of 64 x 48 pixels with a hundred compressed texts of 7.9 MB each: the check of its
+// bounds asked Qt's handler for its size, which inflated every text first, and so did its decode.
+void tst_SkinMedia::aPictureIsBoundedWithoutInflatingItsTexts()
+{
+    QFETCH(bool, international);
+    const QByteArray png = pngOfInflatingTexts(QSize(64, 48), 100, 7900000, "Comment", international);
+    const PeakMemory peak;
+    QVERIFY(isWithinPictureBounds(png));
+    QCOMPARE(announcedRasterPixels(png), 64 * 48);
+    QCOMPARE(readSkinPicture(nullptr, QString::fromLatin1(png.toBase64())), png);
+    QCOMPARE(decodeRasterImage(png).size(), QSize(64, 48));
+    QVERIFY2(peak.grown() < (64 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
 }
 
 void tst_SkinMedia::skinListsRoundTrip()

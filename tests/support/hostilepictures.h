@@ -3,10 +3,10 @@
 // Pictures a stranger's skin may carry in its archive, made small by the test: an SVG document of
 // rectangles of any size, gzip data (an ".svgz" picture) of it, the start of a PNG file whose
 // header claims any number of pixels, a whole PNG picture of any size that deflates to almost
-// nothing (also with an XMP packet of any shape), a JPEG file announcing any size, an SVG
-// document of such pictures, Lottie animations of many copies
-// (counted in a number or a text), layers, keyframes or gradient stops (and beside them one a designer makes), skin
-// documents of long names, and an archive whose header claims less than its entry holds.
+// nothing (also with an XMP packet of any shape, or with compressed texts that inflate far), a JPEG file announcing any
+// size, an SVG document of such pictures, Lottie animations of many copies (counted in a number or a text), layers,
+// keyframes or gradient stops (and beside them one a designer makes), skin documents of long names, and an archive
+// whose header claims less than its entry holds.
 #include "base/zip/zipwriter.h"
 
 #include <QBuffer>
@@ -102,6 +102,19 @@ inline QByteArray pngWithXmp(QSize size, const QByteArray &packet)
     QByteArray png = pngOfSize(size);
     const QByteArray xmp = pngChunk("iTXt", QByteArray("XML:com.adobe.xmp") + QByteArray(5, '\0') + packet);
     return png.insert(pngHeader(size, PngRgba).size(), xmp);
+}
+
+// A whole PNG picture of that size with count compressed text chunks after its header, each of
+// the keyword and inflating to inflated bytes: zTXt chunks, or compressed iTXt ones (international).
+inline QByteArray pngOfInflatingTexts(QSize size, int count, qsizetype inflated, const QByteArray &keyword = "Comment",
+                                      bool international = false)
+{
+    constexpr qsizetype LengthPrefix = 4; // qCompress's own, ahead of the zlib stream
+    const QByteArray text = qCompress(QByteArray(inflated, 'a'), 9).sliced(LengthPrefix);
+    const QByteArray chunk = international ? pngChunk("iTXt", keyword + QByteArray("\0\1\0\0\0", 5) + text)
+                                           : pngChunk("zTXt", keyword + QByteArray(2, '\0') + text);
+    QByteArray png = pngOfSize(size);
+    return png.insert(pngHeader(size, PngRgba).size(), chunk.repeated(count));
 }
 
 // A JPEG file whose frame header announces the size, for a few bytes: a reader learns the size

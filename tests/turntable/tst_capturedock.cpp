@@ -10,12 +10,15 @@
 #include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzscriptruntime.h"
 #include "capture/turntable/wzserialportlist.h"
+#include "image/formats/wzframedecoder.h"
 #include "panels/capturepropertieswidget.h"
 #include "project/wzprojecthost.h"
 #include "support/camera/fakeptpdevice.h"
 #include "support/camera/fakesonycamera.h"
 #include "support/capturefiles.h"
+#include "support/hostilepictures.h"
 #include "support/paneltestsupport.h"
+#include "support/peakmemory.h"
 #include "turntable/xyimagercontroller.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -24,6 +27,7 @@
 #include "support/modalanswerer.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -35,6 +39,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 
 #include <cstdlib>
 
@@ -154,6 +159,8 @@ private slots:
     void longTextsKeepTheDockWidth();
     void readingTheEarlierFilesIsShown();
     void newTurntableScriptsAreOffered();
+    void liveViewFramesAreDecodedBesideTheWindow();
+    void aLiveViewFrameBeyondItsBoundsIsDropped();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -1288,6 +1295,43 @@ void TestCaptureDock::newTurntableScriptsAreOffered()
                                     QStringLiteral("Kaidan")}));
     QCOMPARE(combo->currentText(), QStringLiteral("Kaidan"));
     combo->hidePopup();
+}
+
+// A live-view frame is decoded beside the window: the camera's frame leaves the window at once, and
+// its picture comes later; of frames that come while one is decoded only the newest is shown.
+void TestCaptureDock::liveViewFramesAreDecodedBesideTheWindow()
+{
+    CaptureRig rig(2, 1);
+    QSignalSpy decoded(rig.dock->liveViewFrames(), &WzFrameDecoder::frameDecoded);
+    QSignalSpy dropped(rig.dock->liveViewFrames(), &WzFrameDecoder::frameDropped);
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(frame.save(&buffer, "JPG"));
+    for (int i = 0; i < 3; ++i)
+        rig.dock->newLiveViewImageRaw(jpeg);
+    QCOMPARE(decoded.size(), 0);
+    QTRY_COMPARE(decoded.size(), 2);
+    QCOMPARE(dropped.size(), 1);
+    const WzImageSPtr shown = decoded.last().at(0).value<WzImageSPtr>();
+    QCOMPARE(QSize(shown->width(), shown->height()), QSize(640, 480));
+    QCOMPARE(shown->thread(), QThread::currentThread());
+}
+
+// A frame announcing 12000 x 12000 pixels was decoded on the window's thread (1.5 GB, clicks held
+// for seconds): it is dropped, with why, before a pixel of it is made.
+void TestCaptureDock::aLiveViewFrameBeyondItsBoundsIsDropped()
+{
+    CaptureRig rig(2, 1);
+    QSignalSpy dropped(rig.dock->liveViewFrames(), &WzFrameDecoder::frameDropped);
+    const PeakMemory peak;
+    rig.dock->newLiveViewImageRaw(jpegAnnouncing(QSize(12000, 12000)));
+    QTRY_COMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.at(0).at(0).toString(),
+             QStringLiteral("The frame of 12,000 x 12,000 pixels is larger than a live view's."));
+    QVERIFY2(peak.grown() < (64 << 20), qPrintable(QString::number(peak.grown())));
 }
 
 QTEST_MAIN(TestCaptureDock)

@@ -3,6 +3,7 @@
 // it comes again. The last test plays random deliveries against a model of what must be filed;
 // its seeds are kept here (more can be given in RTV_DELIVERY_SEEDS, separated by commas).
 #include "sequencerig.h"
+#include "support/fileopenwatch.h"
 #include "support/seedrows.h"
 
 #include <QDateTime>
@@ -227,9 +228,13 @@ private slots:
     void aVersionReplacedBeforeItStoodStillIsTold_data();
     void aVersionReplacedBeforeItStoodStillIsTold();
     void aShotThatCannotBeReadCostsOnlyItself();
+    void aTakingThatFailsCostsOnlyItsShot();
+    void anEarlierFileThatFailsIsNamed();
+    void anIdleFolderIsNotListed();
     void movingNeverDeletesAFileRenamedOverTheShot();
     void aPictureUnderAnotherFormatsNameIsFiled();
     void aReadingStopsWithinAFile();
+    void aFileReadAsPlainBytesStopsAtItsTime();
     void aShotIsFiledFromTheBytesThatWereRead_data();
     void aShotIsFiledFromTheBytesThatWereRead();
     void taggingMakesNoNewShot_data();
@@ -490,6 +495,24 @@ void TestShotDeliveries::aReadingStopsWithinAFile()
     QCOMPARE(readShotContent(path, *WzFileStamp::of(path), canceled).has_value(), false);
 }
 
+// A sparse file of 4 GB under a picture's name, with no picture structure after its first bytes, is
+// known by all its bytes: their reading stops at the time the whole reading has, as its picture's.
+void TestShotDeliveries::aFileReadAsPlainBytesStopsAtItsTime()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SPARSE.JPG"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xff\xd8\xff\xe0", 4);
+    QVERIFY(file.resize(qint64(4) << 30));
+    file.close();
+    const std::atomic<bool> notCanceled{false};
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(readShotContent(path, *WzFileStamp::of(path), notCanceled, QDeadlineTimer(200)).has_value(), false);
+    qInfo() << "stopped after" << timer.elapsed() << "ms";
+}
+
 enum class Replaced { RenamedOver, Deleted };
 Q_DECLARE_METATYPE(Replaced)
 
@@ -560,6 +583,80 @@ void TestShotDeliveries::aShotThatCannotBeReadCostsOnlyItself()
     QTRY_COMPARE(rig.undoSteps(), 1);
     QCOMPARE(fileBytes(rig.cellFile(0)), picture(2));
     QVERIFY(sequence->currentState() != WzTurntableSequence::Aborted);
+    sequence->abort();
+}
+
+// A taking whose worker fails (no memory for a file whose tables claim gigabytes) was rethrown on
+// the window's thread, which ended the program with the cells captured before unsaved: it costs
+// that shot, named, and the run goes on with the cells it filed.
+void TestShotDeliveries::aTakingThatFailsCostsOnlyItsShot()
+{
+    SequenceRig rig(3, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG")), picture(1));
+    QTRY_COMPARE(rig.undoSteps(), 1);
+    const QString failing = rig.watchDir.filePath(QStringLiteral("DSC_0002.JPG"));
+    sequence->setReadHook([failing](const QString &path) {
+        if (path == failing)
+            throw std::bad_alloc();
+    });
+    writeWholeFile(failing, picture(2));
+    QTRY_VERIFY2(!rig.errorTexts().isEmpty(), qPrintable(rig.messageTexts().join(u'\n')));
+    QCOMPARE(rig.errorTexts(), QStringList{QStringLiteral("Not filed: '%1': it could not be read: there is not enough "
+                                                          "memory for it")
+                                               .arg(failing)});
+    QVERIFY(sequence->currentState() != WzTurntableSequence::Aborted);
+    QCOMPARE(fileBytes(rig.cellFile(0)), picture(1));
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0003.JPG")), picture(3));
+    QTRY_COMPARE(rig.undoSteps(), 2);
+    QCOMPARE(fileBytes(rig.cellFile(1)), picture(3));
+    sequence->abort();
+}
+
+// The same for a file that was in the folder before the run: it is not known, and says why.
+void TestShotDeliveries::anEarlierFileThatFailsIsNamed()
+{
+    QTemporaryDir dir;
+    const QString failing = dir.filePath(QStringLiteral("A.JPG"));
+    const QString read = dir.filePath(QStringLiteral("B.JPG"));
+    writeWholeFile(failing, picture(1));
+    writeWholeFile(read, picture(2));
+    WzShotRegistry registry;
+    QSignalSpy refused(&registry, &WzShotRegistry::refused);
+    registry.setReadHook([failing](const QString &path) {
+        if (path == failing)
+            throw std::bad_alloc();
+    });
+    registry.addEarlierFiles({{failing, *WzFileStamp::of(failing)}, {read, *WzFileStamp::of(read)}});
+    QTRY_VERIFY(registry.isReady());
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), failing);
+    QCOMPARE(refused.at(0).at(1).toString(), QStringLiteral("there is not enough memory for it"));
+    const std::atomic<bool> notCanceled{false};
+    const std::optional<WzShotContent> content = readShotContent(read, *WzFileStamp::of(read), notCanceled);
+    QVERIFY(content);
+    QVERIFY(registry.holderOf(*content));
+}
+
+// A run that waits for its next shot learns of new files from the kernel: a folder of thousands of
+// files is not listed again and again while nothing changes in it (it was, every second).
+void TestShotDeliveries::anIdleFolderIsNotListed()
+{
+    SequenceRig rig(3, 1);
+    for (int i = 0; i < 200; ++i)
+        writeWholeFile(rig.watchDir.filePath(QStringLiteral("OLD_%1.TXT").arg(i)), "x");
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    QTRY_VERIFY(sequence->knowsEarlierFiles());
+    QVERIFY(rig.waitForFileCheck());
+    FileOpenWatch folderOpened(rig.watchDir.path());
+    QVERIFY(folderOpened.isWatching());
+    QTest::qWait(20 * SequenceRig::fileCheckMs);
+    QVERIFY(!folderOpened.opened());
+    // A file that comes is told of all the same.
+    writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG")), picture(1));
+    QTRY_COMPARE(rig.undoSteps(), 1);
     sequence->abort();
 }
 

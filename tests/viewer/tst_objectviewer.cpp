@@ -124,6 +124,7 @@ class TestObjectViewer : public QObject
 private slots:
     void init();
     void canvasShowsImage();
+    void thePhotographIsDecodedBesideTheWindow();
     void cropDrag_data();
     void cropDrag();
     void cropArrowKeys();
@@ -151,6 +152,22 @@ private slots:
 void TestObjectViewer::init()
 {
     QSettings().clear();
+}
+
+// The photograph shown is decoded beside the window (one of a thousand compressed texts held the
+// window for minutes as it was read): the view's load hands it over and returns, the photograph
+// shows once it is read.
+void TestObjectViewer::thePhotographIsDecodedBesideTheWindow()
+{
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    const QList<float> before = f.viewer->mainImagePosition();
+    f.viewer->changeColumn(1);
+    f.viewer->slotTimer();
+    QVERIFY(f.viewer->hasPendingLoad());
+    QCOMPARE(f.viewer->mainImagePosition(), before);
+    QVERIFY(f.waitForImage(1, 0));
+    QCOMPARE(f.project->currentImage(), f.viewer->mainImage());
 }
 
 void TestObjectViewer::canvasShowsImage()

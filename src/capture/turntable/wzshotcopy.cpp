@@ -2,6 +2,7 @@
 
 #include "base/wzboundedreader.h"
 #include "base/wzdigest.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "capture/turntable/wznewfile.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr qint64 shotChunkBytes = 1 << 20;
 // How much nicer than the program a thread that reads shots runs.
 constexpr int readerNiceness = 10;
-// A picture whose parts take longer than this to read is known by all its bytes instead.
-constexpr std::chrono::seconds pictureReadingTime{60};
 
 // The copy of a shot. Unbuffered, so that every write is finished or fails with the system's
 // reason (a full disk).
@@ -58,28 +57,29 @@ qint64 readAt(int descriptor, char *data, qint64 size, qint64 offset)
     }
 }
 
-// The digest of all bytes of the open file; empty when it cannot be read or the reading was
-// canceled.
-QByteArray digestOfBytes(int descriptor, const std::atomic<bool> &canceled)
+// The digest of all bytes of the open file; empty when it cannot be read, the reading was
+// canceled or its time is up.
+QByteArray digestOfBytes(int descriptor, const std::atomic<bool> &canceled, const QDeadlineTimer &deadline)
 {
     WzDigest::Stream digest;
-    return digest.addDescriptor(descriptor, &canceled) ? digest.result() : QByteArray();
+    return digest.addDescriptor(descriptor, &canceled, &deadline) ? digest.result() : QByteArray();
 }
 
-WzPictureDigest pictureOf(QFile &file, const std::atomic<bool> &canceled)
+// A picture whose parts take longer than its time to read is known by all its bytes instead.
+WzPictureDigest pictureOf(QFile &file, const std::atomic<bool> &canceled, const QDeadlineTimer &deadline)
 {
     WzReadBounds bounds;
-    bounds.deadline = QDeadlineTimer(pictureReadingTime);
+    bounds.deadline = deadline;
     bounds.canceled = &canceled;
     return WzPictureDigest::of(file, bounds);
 }
 
-WzPictureDigest pictureOf(int descriptor, const std::atomic<bool> &canceled)
+WzPictureDigest pictureOf(int descriptor, const std::atomic<bool> &canceled, const QDeadlineTimer &deadline)
 {
     QFile file;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {};
-    return pictureOf(file, canceled);
+    return pictureOf(file, canceled, deadline);
 }
 
 } // namespace
@@ -122,7 +122,7 @@ std::shared_ptr<WzHeldVersion> WzHeldVersion::open(const QString &path, const Wz
 }
 
 std::optional<WzShotContent> readShotContent(const QString &path, const WzFileStamp &stamp,
-                                             const std::atomic<bool> &canceled)
+                                             const std::atomic<bool> &canceled, const QDeadlineTimer &deadline)
 {
     if (!stamp.regular)
         return std::nullopt;
@@ -134,10 +134,11 @@ std::optional<WzShotContent> readShotContent(const QString &path, const WzFileSt
     if (!before || !before->sameContent(stamp))
         return std::nullopt;
     WzShotContent content;
-    content.picture = pictureOf(descriptor, canceled);
-    // Where the picture does not tell the bytes around it apart, all bytes tell what it holds.
+    content.picture = pictureOf(descriptor, canceled, deadline);
+    // Where the picture does not tell the bytes around it apart, all bytes tell what it holds,
+    // within the same time.
     if (content.picture.tags.isEmpty()) {
-        content.bytes = digestOfBytes(descriptor, canceled);
+        content.bytes = digestOfBytes(descriptor, canceled, deadline);
         if (content.bytes.isEmpty())
             return std::nullopt;
     }
@@ -160,6 +161,14 @@ WzShotCopy::~WzShotCopy()
         // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
         // it took
         QFile::remove(m_copyPath);
+}
+
+std::shared_ptr<WzShotCopy> WzShotCopy::failed(const QString &path, const WzFileStamp &stamp, const QString &reason)
+{
+    const std::shared_ptr<WzShotCopy> shot(new WzShotCopy(path, stamp));
+    shot->m_outcome = ReadFailed;
+    shot->m_reason = reason;
+    return shot;
 }
 
 std::shared_ptr<WzShotCopy> WzShotCopy::take(const QString &path, const std::shared_ptr<WzHeldVersion> &version,
@@ -237,7 +246,7 @@ void WzShotCopy::checkCopy(const std::atomic<bool> &canceled)
     // took
     QFile file(m_copyPath);
     if (file.open(QIODevice::ReadOnly))
-        m_content.picture = pictureOf(file, canceled);
+        m_content.picture = pictureOf(file, canceled, QDeadlineTimer(ShotContentJob.maxMilliseconds));
 }
 
 bool WzShotCopy::place(const QString &target, bool replace, QString &reason)

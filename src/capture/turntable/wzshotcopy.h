@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/wzreaderkinds.h"
 #include "capture/turntable/wzfilestamp.h"
 #include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzpicturedigest.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <atomic>
@@ -50,9 +52,10 @@ void giveWayToTheWindow();
 
 // Reads a file from before a run through one descriptor: what it holds, provided it is the
 // file of stamp from before the first byte was read until after the last; none otherwise, and
-// none once canceled, which it looks at between pieces of the file.
-std::optional<WzShotContent> readShotContent(const QString &path, const WzFileStamp &stamp,
-                                             const std::atomic<bool> &canceled);
+// none once canceled or past the deadline, which it looks at between pieces of the file.
+std::optional<WzShotContent>
+readShotContent(const QString &path, const WzFileStamp &stamp, const std::atomic<bool> &canceled,
+                const QDeadlineTimer &deadline = QDeadlineTimer(ShotContentJob.maxMilliseconds));
 
 // A held version of a file of a watched folder, read once into a hidden copy of our own,
 // digested while it is copied, and checked (decoded, its picture digested) from that copy. The
@@ -75,6 +78,9 @@ public:
     using ReadHook = std::function<void(const QString &path)>;
 
     // Copies the held version of path into a hidden file of folder whose name ends as path's.
+    // A version whose taking failed on its worker (memory that could not be had): read failed,
+    // for the reason given.
+    static std::shared_ptr<WzShotCopy> failed(const QString &path, const WzFileStamp &stamp, const QString &reason);
     static std::shared_ptr<WzShotCopy> take(const QString &path, const std::shared_ptr<WzHeldVersion> &version,
                                             const QString &folder, const ReadHook &afterRead,
                                             const std::atomic<bool> &canceled);

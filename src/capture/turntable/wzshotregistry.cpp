@@ -1,5 +1,7 @@
 #include "capture/turntable/wzshotregistry.h"
 
+#include "base/wzworkeroutcome.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -75,13 +77,22 @@ void WzShotRegistry::addEarlierFiles(const Files &files)
 void WzShotRegistry::readAway(const Batch &batch)
 {
     ++m_batches;
-    QFuture<Read> reading = QtConcurrent::run(m_pool.pool(), &WzShotRegistry::readBatch, batch, m_canceled, m_readHook);
-    auto *watcher = new QFutureWatcher<Read>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this,
-            [this, watcher, count = batch.size(), generation = m_generation] {
-                watcher->deleteLater();
-                takeRead(watcher->result(), count, generation);
-            });
+    QFuture<WzWorkerOutcome<Read>> reading =
+        QtConcurrent::run(m_pool.pool(), [batch, canceled = m_canceled, hook = m_readHook] {
+            return WzWorker::runCaught([&] { return readBatch(batch, canceled, hook); });
+        });
+    auto *watcher = new QFutureWatcher<WzWorkerOutcome<Read>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, batch, generation = m_generation] {
+        watcher->deleteLater();
+        const WzWorkerOutcome<Read> outcome = watcher->result();
+        Read read = outcome.value.value_or(Read());
+        // A batch that failed as a whole leaves each of its files unknown, and says why.
+        if (outcome.failed()) {
+            for (const auto &[order, file] : batch)
+                read.refused.append({file.first, outcome.failure});
+        }
+        takeRead(read, batch.size(), generation);
+    });
     watcher->setFuture(reading);
 }
 
@@ -94,14 +105,20 @@ WzShotRegistry::Read WzShotRegistry::readBatch(const Batch &batch, const std::sh
         if (*canceled)
             break;
         const auto &[path, stamp] = file;
-        if (hook)
-            hook(path);
-        std::optional<WzShotContent> content = readShotContent(path, stamp, *canceled);
-        // Renamed inside the folder before it was read: the same file under another name.
-        if (!content && !*canceled)
-            content = readShotContent(renamedFile(path, stamp), stamp, *canceled);
-        if (content)
-            read.append({order, Holder{path, *content}});
+        // One file that fails costs that file: the others of the batch are read.
+        const WzWorkerOutcome<std::optional<WzShotContent>> outcome = WzWorker::runCaught([&] {
+            if (hook)
+                hook(path);
+            std::optional<WzShotContent> content = readShotContent(path, stamp, *canceled);
+            // Renamed inside the folder before it was read: the same file under another name.
+            if (!content && !*canceled)
+                content = readShotContent(renamedFile(path, stamp), stamp, *canceled);
+            return content;
+        });
+        if (outcome.failed())
+            read.refused.append({path, outcome.failure});
+        else if (*outcome.value)
+            read.known.append({order, Holder{path, **outcome.value}});
     }
     return read;
 }
@@ -110,8 +127,10 @@ void WzShotRegistry::takeRead(const Read &read, qsizetype count, quint64 generat
 {
     if (generation != m_generation)
         return;
-    for (const auto &[order, holder] : read)
+    for (const auto &[order, holder] : read.known)
         addKnown(holder, order);
+    for (const auto &[path, reason] : read.refused)
+        emit refused(path, reason);
     m_read += count;
     emit progress();
     if (--m_batches == 0)

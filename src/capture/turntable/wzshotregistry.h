@@ -66,6 +66,8 @@ signals:
     void progress();
     // The files from before the run have all been read.
     void ready();
+    // A file from before the run could not be read (no memory for it): it is not known.
+    void refused(const QString &path, const QString &reason);
 
 private:
     struct Known
@@ -76,7 +78,12 @@ private:
         qsizetype order = 0;
     };
     using Batch = QList<std::pair<qsizetype, std::pair<QString, WzFileStamp>>>;
-    using Read = QList<std::pair<qsizetype, Holder>>;
+    // What a batch read: the pictures of its files, and the files whose reading failed, with why.
+    struct Read
+    {
+        QList<std::pair<qsizetype, Holder>> known;
+        QList<std::pair<QString, QString>> refused;
+    };
     static Read readBatch(const Batch &batch, const std::shared_ptr<std::atomic<bool>> &canceled, const ReadHook &hook);
     void readAway(const Batch &batch);
     void takeRead(const Read &read, qsizetype count, quint64 generation);

@@ -5,6 +5,7 @@
 #include "capture/turntable/wzturntablelog.h"
 
 #include "base/wzreplycap.h"
+#include "base/wzworkeroutcome.h"
 #include "base/wzxmllimits.h"
 
 #include <QDebug>
@@ -153,14 +154,15 @@ QJSValue WzTurntableControl::xmlToObject(const QJSValue &t)
     // A device's or a server's reply: read by the bounded reader beside the window's thread, while
     // the script waits as a fetch does and events run.
     const QString text = t.toString();
-    QFuture<std::optional<QDomDocument>> parsing =
-        QtConcurrent::run(&replyPool(), [text]() -> std::optional<QDomDocument> {
+    QFuture<WzWorkerOutcome<std::optional<QDomDocument>>> parsing = QtConcurrent::run(&replyPool(), [text] {
+        return WzWorker::runCaught([&text]() -> std::optional<QDomDocument> {
             QDomDocument document;
             QString error;
             if (!parseBoundedXml(text, OutsideReplyXmlLimits, &document, &error, nullptr, nullptr))
                 return std::nullopt;
             return document;
         });
+    });
     QPointer<WzTurntableControl> self(this);
     while (!parsing.isFinished() && !WzScriptRuntime::instance().interrupted()) {
         WzScriptRuntime::processEvents();
@@ -171,7 +173,12 @@ QJSValue WzTurntableControl::xmlToObject(const QJSValue &t)
     }
     if (!parsing.isFinished() || !m_engine)
         return QString();
-    const std::optional<QDomDocument> document = parsing.result();
+    const WzWorkerOutcome<std::optional<QDomDocument>> parsed = parsing.result();
+    if (parsed.failed()) {
+        emit errorLog(QStringLiteral("Error: the XML reply is not read: %1").arg(parsed.failure));
+        return QString();
+    }
+    const std::optional<QDomDocument> &document = *parsed.value;
     if (!document) {
         emit errorLog(QStringLiteral("Error: the XML reply is not read: it is malformed, or nests or holds more than a "
                                      "reply may"));

@@ -106,12 +106,21 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
         // The table tells its own log why; the run only stops.
         connect(table, &WzTurntableControl::failed, this,
                 [this](const QString &reason) { deviceFailed(reason, true); });
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WzTurntableSequence::directoryChanged);
+    connect(&m_folderWatch, &WzFolderWatch::filesChanged, this,
+            [this](const QList<QByteArray> &names) { folderFilesChanged(names); });
+    connect(&m_folderWatch, &WzFolderWatch::filesWritten, this,
+            [this](const QList<QByteArray> &names) { folderFilesChanged(names, true); });
+    connect(&m_folderWatch, &WzFolderWatch::lost, this, [this] { directoryChanged(m_watchedFolder); });
     m_fileTimer.setSingleShot(true);
     m_fileTimer.setInterval(fileRetryMs);
     connect(&m_fileTimer, &QTimer::timeout, this, &WzTurntableSequence::slotFileTimer);
     connect(&m_shots, &WzShotRegistry::progress, this, &WzTurntableSequence::readingChanged);
     connect(&m_shots, &WzShotRegistry::ready, this, &WzTurntableSequence::earlierFilesKnown);
+    connect(&m_shots, &WzShotRegistry::refused, this, [this](const QString &path, const QString &reason) {
+        emit errorLog(QStringLiteral("Not known: '%1', which was in the watched folder before the run: it could not be "
+                                     "read: %2")
+                          .arg(path, reason));
+    });
     if (const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr()) {
         if (WzTurntablePosition *position = tablePosition())
             position->setSize(project->columns(), project->rows(), project->states());

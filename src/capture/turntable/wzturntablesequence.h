@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/turntable/wzfilestamp.h"
+#include "capture/turntable/wzfolderwatch.h"
 #include "capture/turntable/wzreadingpool.h"
 #include "capture/turntable/wzshotcopy.h"
 #include "capture/turntable/wzshotregistry.h"
@@ -9,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QFileDevice>
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
 #include <QLoggingCategory>
@@ -178,6 +178,9 @@ public slots:
     void preTriggerPauseEnded();
     void postTriggerPauseEnded();
     void directoryChanged(const QString &path);
+    // Files of the watched folder the kernel told of, by their names there: those written to
+    // while they wait are followed as the others that wait are, at the next look.
+    void folderFilesChanged(const QList<QByteArray> &names, bool writtenOnly = false);
     void slotFileTimer();
 
 private:
@@ -284,6 +287,8 @@ private:
     // The folder's readable entries with the file each names, in the order they came (by the time
     // their file last changed, then by name); in untaken, those that cannot be read and those
     // whose names are in another encoding than the system's.
+    // Looks at one file of the folder as it is now: a new one, or another under a name seen before.
+    void lookAtFile(const QString &path, const WzFileStamp &stamp);
     QList<std::pair<QString, WzFileStamp>> folderFiles(QList<Untaken> *untaken = nullptr) const;
     // Starts taking new files of the watched folder, unless it does so already; what the folder
     // holds now is no shot.
@@ -354,7 +359,7 @@ private:
     bool m_paused = false;
     bool m_aborted = false;
     bool m_quickShootActive = false;
-    QFileSystemWatcher m_watcher;
+    WzFolderWatch m_folderWatch;
     bool m_watching = false;
     // The watched folder when last seen, none while it is not there; and the folder of the run,
     // the first that was there.

@@ -3,6 +3,7 @@
 #include "capture/turntable/wzturntablesequence.h"
 
 #include "base/wzchosenfiles.h"
+#include "base/wzworkeroutcome.h"
 #include "capture/turntable/wzfilewriters.h"
 #include "capture/turntable/wznewfile.h"
 #include "image/formats/wzimagefilecheck.h"
@@ -172,12 +173,8 @@ void WzTurntableSequence::watch()
     m_watchSinceNs = WzFileStamp::clockNs();
     m_folderIdentity = folderIdentity(m_watchedFolder);
     m_runFolder = m_folderIdentity;
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
     if (m_folderIdentity)
-        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
-        // it took
-        m_watcher.addPath(m_watchedFolder);
+        m_folderWatch.watch(m_watchedFolder);
     else
         emit messageLog(QStringLiteral("The watched folder '%1' is not there: waiting for it").arg(m_watchedFolder));
     // What is there already is no shot of this run, under whatever name it comes again.
@@ -245,8 +242,7 @@ void WzTurntableSequence::stopWatching()
 {
     m_watching = false;
     m_fileTimer.stop();
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
+    m_folderWatch.stop();
     m_pendingFiles.clear();
     dropSettledVersions();
 }
@@ -293,11 +289,7 @@ bool WzTurntableSequence::followFolder()
     if (!m_runFolder)
         m_runFolder = identity;
     // The watch of a folder that was moved away follows it: the one now there is watched anew.
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
-    // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots it
-    // took
-    m_watcher.addPath(m_watchedFolder);
+    m_folderWatch.watch(m_watchedFolder);
     // A file that was there before the watch began (in a stand-in folder, say) is no shot.
     QList<std::pair<QString, WzFileStamp>> earlier;
     for (const auto &[path, stamp] : folderFiles()) {
@@ -354,19 +346,50 @@ void WzTurntableSequence::directoryChanged(const QString &)
     const QList<std::pair<QString, WzFileStamp>> files = folderFiles(&untaken);
     for (const Untaken &file : std::as_const(untaken))
         tellOnce(file.path, file.stamp, file.text);
-    for (const auto &[path, stamp] : files) {
-        // A name is looked at again whenever its file is another or has changed: written anew,
-        // written in place, renamed over, given another time.
-        const QString name = QFileInfo(path).fileName();
-        if (m_shots.isUnchanged(name, stamp))
+    for (const auto &[path, stamp] : files)
+        lookAtFile(path, stamp);
+}
+
+void WzTurntableSequence::lookAtFile(const QString &path, const WzFileStamp &stamp)
+{
+    // A name is looked at again whenever its file is another or has changed: written anew,
+    // written in place, renamed over, given another time.
+    const QString name = QFileInfo(path).fileName();
+    if (m_shots.isUnchanged(name, stamp))
+        return;
+    if (PendingFile *pending = pendingFile(path)) {
+        // Another version under a name that waits: held at once, before it can go too.
+        followVersion(*pending, stamp);
+        return;
+    }
+    m_shots.setLookedAt(name, stamp);
+    noteNewFile(path, stamp);
+}
+
+void WzTurntableSequence::folderFilesChanged(const QList<QByteArray> &names, bool writtenOnly)
+{
+    if (m_aborted || !followFolder())
+        return;
+    const QDir folder(m_watchedFolder);
+    for (const QByteArray &name : names) {
+        const QString path = folder.filePath(QFile::decodeName(name));
+        if (writtenOnly && pendingFile(path))
             continue;
-        if (PendingFile *pending = pendingFile(path)) {
-            // Another version under a name that waits: held at once, before it can go too.
-            followVersion(*pending, stamp);
+        if (QFile::encodeName(QFile::decodeName(name)) != name) {
+            tellOnce(path, WzFileStamp(), QStringLiteral("Ignored '%1': its name is not valid UTF-8: rename it"));
             continue;
         }
-        m_shots.setLookedAt(name, stamp);
-        noteNewFile(path, stamp);
+        // Gone again: a file that waited is looked at with the others that wait.
+        const std::optional<WzFileStamp> stamp = WzFileStamp::of(path);
+        if (!stamp)
+            continue;
+        // file-gate: the capture folder the user chose in the capture settings, into which the program files the shots
+        // it took
+        if (::access(QFile::encodeName(path).constData(), R_OK) != 0) {
+            tellOnce(path, *stamp, QStringLiteral("Ignored '%1': it cannot be read: ") + qt_error_string(errno));
+            continue;
+        }
+        lookAtFile(path, *stamp);
     }
 }
 
@@ -465,8 +488,10 @@ void WzTurntableSequence::slotFileTimer()
 {
     if (m_aborted || !m_watching)
         return;
-    // The folder is also looked through here: a network or FUSE mount tells no one of new files.
-    directoryChanged(m_watchedFolder);
+    // The kernel tells of the files that change; a network or FUSE mount tells no one, and is
+    // looked through here. So is a folder that came back or was replaced.
+    if (!m_folderWatch.tellsChanges() || folderIdentity(m_watchedFolder) != m_folderIdentity)
+        directoryChanged(m_watchedFolder);
     if (!m_folderIdentity) {
         // Its files are looked at when it is back.
         m_fileTimer.start();
@@ -530,18 +555,24 @@ void WzTurntableSequence::takeNextVersion()
     // The copy waits in the capture folder for its name there; a file used where it is is only
     // checked, from a copy outside the watched folder.
     const QString folder = takesFilesInPlace() ? QDir::tempPath() : m_captureFolder;
-    QFuture<std::shared_ptr<WzShotCopy>> taking =
+    using Taken = WzWorkerOutcome<std::shared_ptr<WzShotCopy>>;
+    QFuture<Taken> taking =
         QtConcurrent::run(m_takingPool.pool(), [next, folder, hook = m_readHook, canceled = m_takingCanceled] {
-            giveWayToTheWindow();
-            return WzShotCopy::take(next.path, next.version, folder, hook, *canceled);
+            return WzWorker::runCaught([&] {
+                giveWayToTheWindow();
+                return WzShotCopy::take(next.path, next.version, folder, hook, *canceled);
+            });
         });
-    auto *watcher = new QFutureWatcher<std::shared_ptr<WzShotCopy>>(this);
+    auto *watcher = new QFutureWatcher<Taken>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation = m_takingGeneration, next] {
         watcher->deleteLater();
         if (generation != m_takingGeneration)
             return;
         m_taking = false;
-        versionTaken(watcher->result(), next);
+        // A taking that failed costs that shot, as one that could not be read: the run goes on.
+        const Taken taken = watcher->result();
+        versionTaken(
+            taken.failed() ? WzShotCopy::failed(next.path, next.version->stamp(), taken.failure) : *taken.value, next);
         takeNextVersion();
     });
     watcher->setFuture(taking);

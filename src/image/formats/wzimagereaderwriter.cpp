@@ -1,6 +1,7 @@
 #include "image/formats/wzimagereaderwriter.h"
 
 #include "base/wzfilegate.h"
+#include "base/wzjobbudget.h"
 #include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
@@ -107,7 +108,35 @@ QByteArray thumbnailResource(const QImage &preview)
 
 WzImageReaderWriter::WzImageReaderWriter(WzImage *target)
     : m_target(target)
+    , m_jobBudget(WzJobBudget::current())
 {
+}
+
+WzJobBudget &WzImageReaderWriter::budget()
+{
+    if (m_jobBudget)
+        return *m_jobBudget;
+    if (!m_ownBudget)
+        m_ownBudget = std::make_unique<WzJobBudget>(pictureJobBounds(PhotographBounds));
+    return *m_ownBudget;
+}
+
+void WzImageReaderWriter::followProgress(const WzProgressSPtr &progress)
+{
+    if (!progress || m_jobBudget)
+        return;
+    budget().setCancelCheck([weak = progress.toWeakRef()] {
+        const WzProgressSPtr followed = weak.toStrongRef();
+        return followed && followed->isCanceled();
+    });
+}
+
+WzJobBounds pictureJobBounds(const WzPictureBounds &bounds)
+{
+    WzJobBounds job = bounds.job;
+    if (bounds.pixelsOfMemoryBudget)
+        job.maxBytes += qint64(WzTileCache::instance().memoryHint()) << 20;
+    return job;
 }
 
 WzImageReaderWriter::~WzImageReaderWriter()
@@ -125,6 +154,7 @@ QString WzImageReaderWriter::formatName() const
 
 bool WzImageReaderWriter::read(QIODevice *device, const WzProgressSPtr &progress)
 {
+    followProgress(progress);
     return readImage(device, progress, false);
 }
 

@@ -12,6 +12,9 @@
 class QIODevice;
 class WzBuildPyramidTaskQueue;
 class WzImage;
+class WzJobBudget;
+struct WzJobBounds;
+struct WzPictureBounds;
 
 // Base of the per-format readers and writers. One instance serves one load, header read or
 // save of one target image. The base owns the file of name-based operations, labels the
@@ -59,6 +62,10 @@ public:
     void readImageResources(const QByteArray &section);
     QByteArray imageResources(bool thumbnailOnly);
 
+    // The budget of this decode: the one of the job that made the reader on its thread, or else a
+    // photograph's of its own, canceled with the progress of the load.
+    WzJobBudget &budget();
+
     // Why the last operation failed, in the words of the format's library; empty otherwise.
     QString errorString() const { return m_errorString; }
     // What is wrong with a file that was read all the same (damaged or cut short, the missing
@@ -72,6 +79,8 @@ protected:
     WzImage *target() const { return m_target; }
     void setErrorString(const QString &text) { m_errorString = text; }
     void setWarningString(const QString &text) { m_warningString = text; }
+    // A budget of the reader's own ends when the progress is canceled.
+    void followProgress(const WzProgressSPtr &progress);
     // The pyramid build running alongside a read, for readers that finish bands on several threads.
     WzBuildPyramidTaskQueue *pyramidQueue() const { return m_pyramidQueue.get(); }
 
@@ -88,10 +97,16 @@ private:
     std::unique_ptr<WzBuildPyramidTaskQueue> m_pyramidQueue;
     WzImage *m_target;
     std::unique_ptr<QIODevice> m_device;
+    WzJobBudget *m_jobBudget;
+    std::unique_ptr<WzJobBudget> m_ownBudget;
     QString m_errorString;
     QString m_warningString;
     int m_openBand = -1;
 };
+
+// What one decode of a picture of those bounds may spend: for a photograph, its working memory
+// beyond the image memory budget that its pixels may take.
+WzJobBounds pictureJobBounds(const WzPictureBounds &bounds);
 
 // A message of the image readers and writers, translated in their one context.
 QString imageReaderText(const char *text);

@@ -1,5 +1,6 @@
 #include "image/formats/wzimagereaderwriterjpeg.h"
 
+#include "base/wzjobbudget.h"
 #include "image/wzexception.h"
 #include "image/wzimage.h"
 #include "image/wzimagelog.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -45,6 +47,10 @@ struct JpegErrorManager
 {
     jpeg_error_mgr pub;
     WzImage *image = nullptr;
+    // The decode's budget, what the library took from it, and the library's own allocators.
+    WzJobBudget *budget = nullptr;
+    qint64 charged = 0;
+    jpeg_memory_mgr library{};
     std::jmp_buf recovery;
     char message[JMSG_LENGTH_MAX] = {};
     // The first of the library's warnings about damaged data; the library decodes on after them.
@@ -91,6 +97,88 @@ void installErrorManager(JpegErrorManager &err, jpeg_common_struct *cinfo, WzIma
     err.image = image;
 }
 
+// Ends the decode through the library's error exit when its budget is spent. A cancel ends the
+// decode where its rows are read, once the image is sized.
+void stopWhenSpent(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
+    if (err->budget && err->budget->isOver()) {
+        err->pub.msg_code = JERR_OUT_OF_MEMORY;
+        (*err->pub.error_exit)(cinfo);
+    }
+}
+
+// Counts what the library is about to allocate against the decode's budget, and stops the decode
+// when the budget does not hold it. Pools are freed only as the decode ends, where the count goes.
+void charge(j_common_ptr cinfo, double bytes)
+{
+    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
+    if (!err->budget)
+        return;
+    if (bytes > double(std::numeric_limits<qint64>::max() / 2) || !err->budget->take(qint64(bytes))) {
+        err->pub.msg_code = JERR_OUT_OF_MEMORY;
+        (*err->pub.error_exit)(cinfo);
+    }
+    err->charged += qint64(bytes);
+}
+
+const jpeg_memory_mgr &libraryOf(j_common_ptr cinfo)
+{
+    return reinterpret_cast<JpegErrorManager *>(cinfo->err)->library;
+}
+
+void *chargedSmall(j_common_ptr cinfo, int pool, size_t bytes)
+{
+    charge(cinfo, double(bytes));
+    return libraryOf(cinfo).alloc_small(cinfo, pool, bytes);
+}
+
+void *chargedLarge(j_common_ptr cinfo, int pool, size_t bytes)
+{
+    charge(cinfo, double(bytes));
+    return libraryOf(cinfo).alloc_large(cinfo, pool, bytes);
+}
+
+JSAMPARRAY chargedSampleArray(j_common_ptr cinfo, int pool, JDIMENSION samples, JDIMENSION rows)
+{
+    charge(cinfo, double(rows) * (double(samples) * sizeof(JSAMPLE) + sizeof(JSAMPROW)));
+    return libraryOf(cinfo).alloc_sarray(cinfo, pool, samples, rows);
+}
+
+JBLOCKARRAY chargedBlockArray(j_common_ptr cinfo, int pool, JDIMENSION blocks, JDIMENSION rows)
+{
+    charge(cinfo, double(rows) * (double(blocks) * sizeof(JBLOCK) + sizeof(JBLOCKROW)));
+    return libraryOf(cinfo).alloc_barray(cinfo, pool, blocks, rows);
+}
+
+jvirt_sarray_ptr chargedVirtualSamples(j_common_ptr cinfo, int pool, boolean zero, JDIMENSION samples, JDIMENSION rows,
+                                       JDIMENSION access)
+{
+    charge(cinfo, double(rows) * (double(samples) * sizeof(JSAMPLE) + sizeof(JSAMPROW)));
+    return libraryOf(cinfo).request_virt_sarray(cinfo, pool, zero, samples, rows, access);
+}
+
+jvirt_barray_ptr chargedVirtualBlocks(j_common_ptr cinfo, int pool, boolean zero, JDIMENSION blocks, JDIMENSION rows,
+                                      JDIMENSION access)
+{
+    charge(cinfo, double(rows) * (double(blocks) * sizeof(JBLOCK) + sizeof(JBLOCKROW)));
+    return libraryOf(cinfo).request_virt_barray(cinfo, pool, zero, blocks, rows, access);
+}
+
+// The library's allocations from here on come from the budget.
+void chargeAllocations(j_common_ptr cinfo, WzJobBudget *budget)
+{
+    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
+    err->budget = budget;
+    err->library = *cinfo->mem;
+    cinfo->mem->alloc_small = chargedSmall;
+    cinfo->mem->alloc_large = chargedLarge;
+    cinfo->mem->alloc_sarray = chargedSampleArray;
+    cinfo->mem->alloc_barray = chargedBlockArray;
+    cinfo->mem->request_virt_sarray = chargedVirtualSamples;
+    cinfo->mem->request_virt_barray = chargedVirtualBlocks;
+}
+
 struct JpegDeviceSource
 {
     jpeg_source_mgr pub;
@@ -105,6 +193,8 @@ void initSource(j_decompress_ptr) {}
 
 boolean fillInputBuffer(j_decompress_ptr cinfo)
 {
+    // The time and the cancel are looked at before every piece of the file.
+    stopWhenSpent(reinterpret_cast<j_common_ptr>(cinfo));
     auto *src = reinterpret_cast<JpegDeviceSource *>(cinfo->src);
     const qint64 n = src->device->read(reinterpret_cast<char *>(src->buffer), BufferSize);
     if (n <= 0) {
@@ -345,6 +435,9 @@ QString percentUnescaped(const QString &text)
 
 QString libraryError(const JpegErrorManager &err)
 {
+    const QString spent = err.budget ? err.budget->reason() : QString();
+    if (!spent.isEmpty())
+        return imageReaderText("The picture is not read: %1.").arg(spent);
     return imageReaderText("JPEG error: %1").arg(QString::fromLocal8Bit(err.message));
 }
 
@@ -430,9 +523,12 @@ bool WzImageReaderWriterJpeg::readImage(QIODevice *device, const WzProgressSPtr 
     // Half the machine for the library, the other half for the decoded pixels.
     const qint64 maxLibraryMemory = std::min<qint64>(physicalMemory() / 2, std::numeric_limits<long>::max());
 
+    WzJobBudget &decodeBudget = budget();
+    const auto uncharge = qScopeGuard([&] { decodeBudget.give(err.charged); });
     const bool headerRead = runJpegStep(err, [&] {
         jpeg_create_decompress(&cinfo);
         owner.created = true;
+        chargeAllocations(reinterpret_cast<j_common_ptr>(&cinfo), &decodeBudget);
         cinfo.src = &source.pub;
         for (int marker : {JPEG_APP0 + 1, JPEG_APP0 + 2, JPEG_APP0 + 13, JPEG_APP0 + 10})
             jpeg_save_markers(&cinfo, marker, 0xFFFF);

@@ -1,5 +1,8 @@
 #include "image/formats/wzimagereaderwriterpng.h"
 
+#include "base/wzjobbudget.h"
+#include "base/wzreaderkinds.h"
+#include "image/formats/wzpngtexts.h"
 #include "image/wzexception.h"
 #include "image/wzimage.h"
 #include "image/wzimagelog.h"
@@ -7,10 +10,10 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -25,27 +28,31 @@
 namespace {
 
 constexpr png_alloc_size_t MinAllocationLimit = 64 * 1024 * 1024;
+// The text chunks are the reader's to take: only the keywords it uses are inflated.
+constexpr png_byte TextChunks[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0'};
 
 // Passed to libpng as the I/O, error and memory pointer.
 struct PngContext
 {
     QIODevice *device = nullptr;
+    WzJobBudget *budget = nullptr;
     png_alloc_size_t allocationLimit = std::numeric_limits<png_alloc_size_t>::max();
+    WzPngTexts texts{qsizetype(PhotographBounds.maxMetadataTextBytes), qsizetype(XmpXmlLimits.maxBytes)};
     char message[256] = {};
 };
 
-// libpng allocates (and clears) a buffer as large as a chunk claims to be before reading it, so
-// a damaged length would cost gigabytes. No chunk can be larger than the file; the row buffers
-// of even the widest image stay far below the minimum.
+// Every allocation of libpng comes from the decode's budget, which bounds them in total (the
+// inflated text, profile and image data included). No one chunk may also claim more than the file
+// holds: libpng allocates (and clears) a buffer as large as a chunk claims before reading it.
 png_voidp limitedMalloc(png_structp png, png_alloc_size_t size)
 {
     const auto *context = static_cast<const PngContext *>(png_get_mem_ptr(png));
-    return size <= context->allocationLimit ? std::malloc(size) : nullptr;
+    return size <= context->allocationLimit ? context->budget->allocate(size) : nullptr;
 }
 
 void limitedFree(png_structp, png_voidp data)
 {
-    std::free(data);
+    WzJobBudget::release(data);
 }
 
 [[noreturn]] void pngError(png_structp png, png_const_charp message)
@@ -64,6 +71,9 @@ void pngWarning(png_structp, png_const_charp message)
 void readFromDevice(png_structp png, png_bytep data, png_size_t length)
 {
     auto *context = static_cast<PngContext *>(png_get_io_ptr(png));
+    // Every chunk is read through here: the time and the cancel are looked at between any two.
+    if (context->budget->isSpent())
+        png_error(png, "Read stopped");
     for (png_size_t done = 0; done < length;) {
         const qint64 n = context->device->read(reinterpret_cast<char *>(data) + done, qint64(length - done));
         if (n <= 0)
@@ -110,37 +120,34 @@ QString libraryError(const PngContext &context)
     return QCoreApplication::translate("WzImageReader", "PNG error: %1").arg(QString::fromLatin1(context.message));
 }
 
-QString decodedText(const png_text &text)
+// Why a read failed: the budget of the decode when it was spent, libpng's words otherwise.
+QString failure(const PngContext &context)
 {
-    QString result = text.itxt_length != 0 ? QString::fromUtf8(text.text, qsizetype(text.itxt_length))
-                                           : QString::fromLatin1(text.text, qsizetype(text.text_length));
-    return result.remove(QChar(0));
+    const QString spent = context.budget ? context.budget->reason() : QString();
+    return spent.isEmpty() ? libraryError(context)
+                           : QCoreApplication::translate("WzImageReader", "The picture is not read: %1.").arg(spent);
 }
 
-void readTexts(png_structp png, png_infop info, WzImage *image)
+int takeTextChunk(png_structp png, png_unknown_chunkp chunk)
 {
-    png_textp texts = nullptr;
-    int count = 0;
-    png_get_text(png, info, &texts, &count);
+    auto *context = static_cast<PngContext *>(png_get_user_chunk_ptr(png));
+    const QByteArrayView type(reinterpret_cast<const char *>(chunk->name), 4);
+    const QByteArrayView data(reinterpret_cast<const char *>(chunk->data), qsizetype(chunk->size));
+    return context->texts.take(type, data, *context->budget) ? 1 : 0;
+}
+
+void readTexts(const WzPngTexts &texts, WzImage *image)
+{
     WzImageMetadata &metadata = *image->metadata();
-    const std::pair<const char *, QString *> fields[] = {
-        {"Title", &metadata.title},         {"Description", &metadata.description},    {"Author", &metadata.author},
-        {"Copyright", &metadata.copyright}, {"Creation Time", &metadata.creationTime}, {"Source", &metadata.source},
-    };
-    for (int i = 0; i < count; ++i) {
-        const png_text &text = texts[i];
-        const QString key = QString::fromLatin1(text.key).remove(QChar(0));
-        if (key == QLatin1String("XML:com.adobe.xmp")) {
-            // iTXt is the usual home of XMP; a plain text chunk is taken as it stands.
-            const size_t length = text.itxt_length != 0 ? text.itxt_length : text.text_length;
-            image->setXmpData(QByteArray(text.text, qsizetype(length)));
-            continue;
-        }
-        for (const auto &[name, field] : fields) {
-            if (key == QLatin1String(name))
-                *field = trimMetadataText(decodedText(text));
-        }
+    QString *const fields[WzPngTexts::FieldCount] = {&metadata.title,     &metadata.description,  &metadata.author,
+                                                     &metadata.copyright, &metadata.creationTime, &metadata.source};
+    for (int field = 0; field < WzPngTexts::FieldCount; ++field) {
+        if (const std::optional<QString> text = texts.text(WzPngTexts::Field(field)))
+            *fields[field] = trimMetadataText(*text);
     }
+    // iTXt is the usual home of XMP; a plain text chunk is taken as it stands.
+    if (const std::optional<QByteArray> packet = texts.xmpPacket())
+        image->setXmpData(*packet);
 }
 
 void readExifAndProfile(png_structp png, png_infop info, WzImage *image)
@@ -248,6 +255,7 @@ bool WzImageReaderWriterPng::readImage(QIODevice *device, const WzProgressSPtr &
     WzImage *image = target();
     PngContext context;
     context.device = device;
+    context.budget = &budget();
     if (!device->isSequential())
         context.allocationLimit = std::max<png_alloc_size_t>(MinAllocationLimit, png_alloc_size_t(device->size()));
     PngReadOwner owner;
@@ -259,6 +267,8 @@ bool WzImageReaderWriterPng::readImage(QIODevice *device, const WzProgressSPtr &
     if (!owner.info)
         return false;
     png_set_read_fn(owner.png, &context, readFromDevice);
+    png_set_keep_unknown_chunks(owner.png, PNG_HANDLE_CHUNK_ALWAYS, TextChunks, int(sizeof(TextChunks) / 5));
+    png_set_read_user_chunk_fn(owner.png, &context, takeTextChunk);
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -269,7 +279,10 @@ bool WzImageReaderWriterPng::readImage(QIODevice *device, const WzProgressSPtr &
             png_read_info(owner.png, owner.info);
             png_get_IHDR(owner.png, owner.info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
         })) {
-        setErrorString(libraryError(context));
+        setErrorString(failure(context));
+        // Canceled or beyond its budget before it was sized: no whole image either.
+        if (context.budget->stop() != WzJobBudget::Stop::None)
+            image->setAborted(true);
         return false;
     }
     if (colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_PALETTE
@@ -302,19 +315,29 @@ bool WzImageReaderWriterPng::readImage(QIODevice *device, const WzProgressSPtr &
     });
     // Every decoded row must fit the slot we give it: four samples at the image depth.
     if (!transformed || png_get_rowbytes(owner.png, owner.info) > rowBytes) {
-        setErrorString(libraryError(context));
+        setErrorString(failure(context));
         return false;
     }
-    readTexts(owner.png, owner.info, image);
+    readTexts(context.texts, image);
     readExifAndProfile(owner.png, owner.info, image);
     if (headerOnly)
         return image->isComplete();
 
     // The whole image is decoded first (interlaced files need that), so a damaged file
     // leaves the target's pixels as they were sized.
-    const qint64 bufferBytes = qint64(rowBytes) * height;
-    std::unique_ptr<png_byte[]> buffer(new (std::nothrow) png_byte[size_t(bufferBytes)]);
-    std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[height]);
+    const qint64 bufferBytes = qint64(rowBytes) * height + qint64(sizeof(png_bytep)) * height;
+    const bool counted = context.budget->take(bufferBytes);
+    const auto uncount = qScopeGuard([&] {
+        if (counted)
+            context.budget->give(bufferBytes);
+    });
+    std::unique_ptr<png_byte[]> buffer(counted ? new (std::nothrow) png_byte[rowBytes * height] : nullptr);
+    std::unique_ptr<png_bytep[]> rows(counted ? new (std::nothrow) png_bytep[height] : nullptr);
+    if (!counted) {
+        setErrorString(failure(context));
+        image->setAborted(true);
+        return false;
+    }
     if (!buffer || !rows) {
         setErrorString(QCoreApplication::translate("WzImageReader", "Not enough memory for an image of %1 x %2 pixels.")
                            .arg(width)
@@ -325,7 +348,7 @@ bool WzImageReaderWriterPng::readImage(QIODevice *device, const WzProgressSPtr &
     for (png_uint_32 r = 0; r < height; ++r)
         rows[r] = buffer.get() + size_t(r) * rowBytes;
     if (!runPngStep(owner.png, [&] { png_read_image(owner.png, rows.get()); })) {
-        setErrorString(libraryError(context));
+        setErrorString(failure(context));
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "image/formats/wzimagereaderwritertiff.h"
 
+#include "base/wzjobbudget.h"
 #include "image/formats/wzconcurrentmap.h"
 #include "image/formats/wzformatrows.h"
 #include "image/formats/wzimagereaderwriterpsb.h"
@@ -72,8 +73,9 @@ QIODevice *deviceOf(thandle_t handle)
 
 tmsize_t readProc(thandle_t handle, void *data, tmsize_t size)
 {
-    QIODevice *device = deviceOf(handle);
-    if (!device->isReadable())
+    const auto *client = static_cast<WzImageReaderWriterTiff::TiffClientData *>(handle);
+    QIODevice *device = client->device;
+    if (!device->isReadable() || (client->budget && client->budget->isSpent()))
         return -1;
     tmsize_t done = 0;
     while (done < size) {
@@ -182,6 +184,9 @@ TIFF *WzImageReaderWriterTiff::openHandle(const char *name, const char *mode, QI
     TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, handleErrorHandler, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, handleWarningHandler, this);
+    // No one table or buffer of libtiff's beyond what the whole decode may hold.
+    if (m_client.budget && m_client.budget->bounds().maxBytes > 0)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(m_client.budget->bounds().maxBytes));
     TIFF *handle = TIFFClientOpenExt(name, mode, &m_client, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
                                      unmapProc, options);
     TIFFOpenOptionsFree(options);
@@ -241,8 +246,9 @@ void WzImageReaderWriterTiff::close()
     m_currentDirectory = -1;
     m_filePool.clear();
     m_bufferPool.clear();
-    // Closed, it reads no tiles later.
+    // Closed, it reads no tiles later, and spends from no decode's budget.
     m_lazy = false;
+    m_client.budget = nullptr;
 }
 
 bool WzImageReaderWriterTiff::switchDirectory(int directory)
@@ -268,6 +274,8 @@ bool WzImageReaderWriterTiff::ownDecoding() const
 bool WzImageReaderWriterTiff::readImage(QIODevice *device, const WzProgressSPtr &progress, bool)
 {
     close();
+    followProgress(progress);
+    m_client.budget = &budget();
     m_stripImage = m_tiledImage = m_lazy = m_filePyramid = false;
     m_fallback = true;
     m_device = device;
@@ -466,6 +474,14 @@ void WzImageReaderWriterTiff::surveyDirectories()
 
 bool WzImageReaderWriterTiff::read(QIODevice *device, const WzProgressSPtr &progress)
 {
+    const auto ended = qScopeGuard([this] {
+        // A spent budget is the reason, whatever libtiff made of the reads it refused.
+        if (m_client.budget && !m_client.budget->reason().isEmpty()) {
+            setErrorString(tiffText("The picture is not read: %1.").arg(m_client.budget->reason()));
+            target()->setAborted(true);
+        }
+        m_client.budget = nullptr;
+    });
     if (!readImage(device, progress, false))
         return false;
     bool ok = false;
@@ -534,6 +550,8 @@ qint64 WzImageReaderWriterTiff::decodeOwn(const QByteArray &raw, uchar *out, qin
 bool WzImageReaderWriterTiff::readRawBytes(qint64 offset, qint64 size, QByteArray &out)
 {
     if (offset < 0 || size < 0 || offset > m_fileSize || size > m_fileSize - offset)
+        return false;
+    if (m_client.budget && m_client.budget->isSpent())
         return false;
     out.resize(size);
     if (m_fileName.isEmpty()) {

@@ -47,6 +47,9 @@ public:
     {
         QIODevice *device = nullptr;
         WzImageReaderWriterTiff *owner = nullptr;
+        // The budget of the decode under way, looked at before every read; none for the tiles a
+        // tiled image asks for later.
+        WzJobBudget *budget = nullptr;
         void fail(const QString &reason) { owner->recordTiffError(reason, true); }
     };
 

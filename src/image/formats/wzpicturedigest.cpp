@@ -324,7 +324,8 @@ WzPictureDigest kroDigest(WzBoundedReader &file)
 }
 
 // The first image of a TIFF file: the tags that decode it and its strips or tiles, wherever in
-// the file they lie. What else the file holds is not told apart.
+// the file they lie. What else the file holds is not told apart. Tables are read a piece at a
+// time, never held whole: a table's values may cost many times the bytes that hold them.
 class TiffPicture
 {
 public:
@@ -355,21 +356,24 @@ public:
             const auto entry = m_entries.find(tag);
             if (entry == m_entries.end())
                 continue;
-            const std::optional<QByteArray> values = normalisedValues(entry->second);
-            if (!values)
-                return {};
             hash.add(QByteArrayView(reinterpret_cast<const char *>(&tag), sizeof tag));
-            hash.add(*values);
+            if (!hashNormalisedValues(entry->second, hash))
+                return {};
         }
         const bool tiled = m_entries.count(324) != 0;
-        const std::optional<QList<quint64>> offsets = integers(tiled ? 324 : 273);
-        const std::optional<QList<quint64>> counts = integers(tiled ? 325 : 279);
-        if (!offsets || !counts || offsets->size() != counts->size() || offsets->isEmpty())
+        Values offsets(*this, tiled ? 324 : 273);
+        Values counts(*this, tiled ? 325 : 279);
+        if (!offsets.isInteger() || !counts.isInteger() || offsets.count() != counts.count() || offsets.count() == 0)
             return {};
         // Strips that name the same bytes again cost reading again, within the file's budget.
         const auto add = [&hash](QByteArrayView piece) { hash.add(piece); };
-        for (qsizetype i = 0; i < offsets->size(); ++i) {
-            if (!m_file.feed(offsets->at(i), counts->at(i), add))
+        for (quint64 i = 0; i < offsets.count(); ++i) {
+            // Empty strips read nothing: the time and the flag are looked at all the same.
+            if (i % valuesBetweenLooks == 0 && !m_file.goesOn())
+                return {};
+            const std::optional<quint64> offset = offsets.next();
+            const std::optional<quint64> count = counts.next();
+            if (!offset || !count || !m_file.feed(*offset, *count, add))
                 return {};
         }
         return hash.result();
@@ -385,6 +389,48 @@ private:
 
     // One entry per tag number: a directory with more is no directory of an image.
     static constexpr quint64 mostEntries = 1 << 16;
+    // Values are read in pieces of this size (a multiple of every value's size).
+    static constexpr quint64 valuePieceBytes = 1 << 20;
+    static constexpr quint64 valuesBetweenLooks = 4096;
+
+    // The values of an entry as numbers, one after another, read a piece at a time.
+    class Values
+    {
+    public:
+        Values(TiffPicture &picture, quint16 tag)
+            : m_picture(picture)
+        {
+            const auto entry = picture.m_entries.find(tag);
+            if (entry != picture.m_entries.end() && TiffPicture::isInteger(entry->second.type)
+                && picture.valuesHeld(entry->second))
+                m_entry = &entry->second;
+        }
+
+        bool isInteger() const { return m_entry != nullptr; }
+        quint64 count() const { return m_entry ? m_entry->count : 0; }
+
+        // The next value; none past the last or when the file stops the reading.
+        std::optional<quint64> next()
+        {
+            const int size = typeSize(m_entry->type);
+            if (m_at >= m_piece.size()) {
+                m_read += quint64(m_piece.size());
+                m_at = 0;
+                if (!m_picture.valuePiece(*m_entry, m_read, m_piece))
+                    return std::nullopt;
+            }
+            const quint64 value = m_picture.number(m_piece.constData() + m_at, size);
+            m_at += size;
+            return value;
+        }
+
+    private:
+        TiffPicture &m_picture;
+        const Entry *m_entry = nullptr;
+        QByteArray m_piece;
+        qsizetype m_at = 0;
+        quint64 m_read = 0;
+    };
 
     static int typeSize(quint16 type)
     {
@@ -457,51 +503,61 @@ private:
         return true;
     }
 
-    // The value bytes of an entry, in the field itself or where it points.
-    std::optional<QByteArray> rawValues(const Entry &entry) const
+    // Whether the entry's values are all in the field itself or in the file where it points.
+    bool valuesHeld(const Entry &entry) const
     {
         const int size = typeSize(entry.type);
         if (size == 0 || entry.count > m_file.size())
-            return std::nullopt;
+            return false;
         const quint64 bytes = entry.count * quint64(size);
-        if (bytes <= quint64(entry.field.size()))
-            return entry.field.left(qsizetype(bytes));
-        return m_file.read(number(entry.field.constData(), int(entry.field.size())), bytes);
+        return bytes <= quint64(entry.field.size())
+               || m_file.holds(number(entry.field.constData(), int(entry.field.size())), bytes);
     }
 
-    std::optional<QList<quint64>> integers(quint16 tag) const
+    // The piece of an entry's value bytes from the byte from on; false at their end or when the file
+    // stops the reading.
+    bool valuePiece(const Entry &entry, quint64 from, QByteArray &piece)
     {
-        const auto entry = m_entries.find(tag);
-        if (entry == m_entries.end() || !isInteger(entry->second.type))
-            return std::nullopt;
-        const std::optional<QByteArray> raw = rawValues(entry->second);
-        if (!raw)
-            return std::nullopt;
-        const int size = typeSize(entry->second.type);
-        QList<quint64> list;
-        list.reserve(raw->size() / size);
-        for (qsizetype at = 0; at + size <= raw->size(); at += size)
-            list.append(number(raw->constData() + at, size));
-        return list;
+        const quint64 bytes = entry.count * quint64(typeSize(entry.type));
+        if (from >= bytes)
+            return false;
+        if (bytes <= quint64(entry.field.size())) {
+            piece = entry.field.left(qsizetype(bytes));
+            return true;
+        }
+        const quint64 start = number(entry.field.constData(), int(entry.field.size()));
+        const std::optional<QByteArray> read = m_file.read(start + from, std::min(valuePieceBytes, bytes - from));
+        if (!read)
+            return false;
+        piece = *read;
+        return true;
     }
 
-    // Values as numbers in one byte order, whatever the file's order and integer width.
-    std::optional<QByteArray> normalisedValues(const Entry &entry) const
+    // The values into hash as numbers in one byte order, whatever the file's order and integer
+    // width, a piece at a time.
+    bool hashNormalisedValues(const Entry &entry, WzDigest::Stream &hash)
     {
-        const std::optional<QByteArray> raw = rawValues(entry);
-        if (!raw)
-            return std::nullopt;
+        if (!valuesHeld(entry))
+            return false;
         const int size = typeSize(entry.type);
         // Rationals are two numbers of four bytes; bytes and text stay as they are.
         const int unit = entry.type == 5 || entry.type == 10 ? 4 : size;
-        if (unit == 1)
-            return raw;
+        const int width = isInteger(entry.type) ? 8 : unit;
+        QByteArray piece;
         QByteArray values;
-        for (qsizetype at = 0; at + unit <= raw->size(); at += unit) {
-            const quint64 value = qToLittleEndian(number(raw->constData() + at, unit));
-            values.append(reinterpret_cast<const char *>(&value), isInteger(entry.type) ? 8 : unit);
+        for (quint64 from = 0; valuePiece(entry, from, piece); from += quint64(piece.size())) {
+            if (unit == 1) {
+                hash.add(piece);
+                continue;
+            }
+            values.resize(0);
+            for (qsizetype at = 0; at + unit <= piece.size(); at += unit) {
+                const quint64 value = qToLittleEndian(number(piece.constData() + at, unit));
+                values.append(reinterpret_cast<const char *>(&value), width);
+            }
+            hash.add(values);
         }
-        return values;
+        return m_file.stop() == WzBoundedReader::Stop::None;
     }
 
     WzBoundedReader &m_file;

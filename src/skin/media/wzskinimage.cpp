@@ -1,16 +1,19 @@
 #include "skin/media/wzskinimage.h"
 
+#include "base/wzpicturehandoff.h"
 #include "base/zip/zipreader.h"
 #include "skin/media/skinsvg.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 QStringList skinImageKeptFormats()
@@ -89,14 +92,43 @@ QImage readRaster(QIODevice *device, const QString &format, QSize box = {})
     return reader->read();
 }
 
+// The bytes Qt's handler is given for a picture: a PNG file without its texts, which the handler
+// would inflate whole, the bytes as they are for the others; none for a TIFF file whose tables
+// claim more than its size needs, which the handler would build whole.
+QByteArray handedBytes(const QByteArray &bytes, const QString &format)
+{
+    if (format == QLatin1String("png"))
+        return pngPictureChunks(bytes);
+    if (format == QLatin1String("tiff") && tiffTablesExceedItsSize(bytes))
+        return {};
+    return bytes;
+}
+
+QImage decodeBounded(const QByteArray &bytes, QSize box)
+{
+    const QString format = rasterImageFormat(bytes);
+    QByteArray handed = handedBytes(bytes, format);
+    QBuffer buffer(&handed);
+    buffer.open(QIODevice::ReadOnly);
+    return readRaster(&buffer, format, box);
+}
+
 } // namespace
 
 qint64 announcedRasterPixels(const QByteArray &bytes)
 {
+    const QString format = rasterImageFormat(bytes);
+    if (format == QLatin1String("png")) {
+        const QSize size = pngAnnouncedSize(bytes);
+        return size.isValid() ? qint64(size.width()) * size.height() : 0;
+    }
+    // Beyond any picture's bounds: its tables alone would cost more than its pixels.
+    if (format == QLatin1String("tiff") && tiffTablesExceedItsSize(bytes))
+        return std::numeric_limits<qint64>::max();
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    const std::unique_ptr<QImageReader> reader = rasterReader(&buffer, rasterImageFormat(bytes));
+    const std::unique_ptr<QImageReader> reader = rasterReader(&buffer, format);
     return reader ? std::max<qint64>(0, announcedPixels(*reader)) : 0;
 }
 
@@ -107,10 +139,26 @@ QImage decodeRasterImage(const QByteArray &bytes)
 
 QImage decodeRasterImage(const QByteArray &bytes, QSize box)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    return readRaster(&buffer, rasterImageFormat(bytes), box);
+    return decodeBounded(bytes, box);
+}
+
+WzOfferedPicture offeredPicture(const QMimeData &data)
+{
+    bool encoded = false;
+    for (const QString &format : data.formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        encoded = true;
+        const QByteArray bytes = data.data(format);
+        if (rasterImageFormat(bytes).isEmpty())
+            continue;
+        return {true, isWithinPictureBounds(bytes) ? decodeRasterImage(bytes) : QImage()};
+    }
+    // A picture that comes as no file's bytes is an image made in this program.
+    if (!encoded && data.hasImage())
+        // Bounded: no picture format is offered, so no platform decoded a stranger's bytes into it
+        return {true, qvariant_cast<QImage>(data.imageData())};
+    return {encoded || data.hasImage(), QImage()};
 }
 
 QByteArray readSkinPicture(ZipReader *archive, const QString &reference)
@@ -136,7 +184,12 @@ QImage readRasterImage(const QString &fileName, const WzFileGate &gate)
     const std::unique_ptr<QFile> file = opened.takeDevice();
     if (!file)
         return {};
-    return readRaster(file.get(), rasterImageFormat(file->peek(RasterSignatureBytes)));
+    const QString format = rasterImageFormat(file->peek(RasterSignatureBytes));
+    if (format != QLatin1String("png") && format != QLatin1String("tiff"))
+        return readRaster(file.get(), format);
+    // Looked through whole first, as a skin's picture is: within a picture's bytes.
+    const QByteArray bytes = file->read(MaxSkinPictureBytes + 1);
+    return bytes.size() > MaxSkinPictureBytes ? QImage() : decodeBounded(bytes, QSize());
 }
 
 QString skinAssetSuffix(const QString &fileName)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
 class QSvgRenderer;
 class ZipReader;
 
@@ -80,6 +81,20 @@ QImage decodeRasterImage(const QByteArray &bytes, QSize box);
 // The same for a picture file the gate opens: null unless it is a plain file that holds a raster
 // picture. Both decode only pictures whose header announces at most MaxSkinPicturePixels.
 QImage readRasterImage(const QString &fileName, const WzFileGate &gate);
+
+// What a drag or the clipboard offers as a picture.
+struct WzOfferedPicture
+{
+    // Whether it offers one at all.
+    bool offered = false;
+    // Null when the picture offered cannot be read or passes a skin picture's bounds.
+    QImage image;
+};
+// The picture of a drag or the clipboard: the bytes of the first picture format it holds that is
+// read as a skin's picture is (its bytes and pixels within a picture's bounds). An image without
+// any such bytes is taken only when no picture format is offered at all (an image made in this
+// program): the image a platform would make of a stranger's bytes runs them through Qt's handlers.
+WzOfferedPicture offeredPicture(const QMimeData &data);
 
 // The bytes of a skin's picture: the archive's entry of that name, or without an archive the
 // Base64 text itself. Empty when there is none, or when it is larger than MaxSkinPictureBytes or

@@ -112,11 +112,9 @@ void SkinEditor2::dropEvent(QDropEvent *event)
     if (!parent && model->expandedMode())
         parent = model->expandedElement();
 
-    if (data.hasImage()) {
-        const QImage picture = qvariant_cast<QImage>(data.imageData());
-        if (!picture.isNull())
-            controller->slotAddDragDropImage(parent, picture, point.x(), point.y(), QString());
-    }
+    const WzOfferedPicture offered = offeredPicture(data);
+    if (!offered.image.isNull())
+        controller->slotAddDragDropImage(parent, offered.image, point.x(), point.y(), QString());
 
     QStringList sounds;
     const QList<QUrl> urls = data.urls();

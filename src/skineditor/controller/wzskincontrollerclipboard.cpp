@@ -13,6 +13,7 @@
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/media/skinpicturestore.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 #include "skin/skincodeheader.h"
 #include "skin/skinlogictrigger.h"
@@ -30,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 
 #include <memory>
 #include <optional>
@@ -293,14 +295,20 @@ void WzSkinController::slotPaste(bool keepSelection)
         return;
     const SkinElementSPtr parent = model->activeElement() ? model->activeElement() : model->root();
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QImage image = clipboard->image();
-    if (!image.isNull()) {
-        slotAddDragDropImage(parent, image, 0, 0);
+    const QMimeData *offered = clipboard->mimeData();
+    const WzOfferedPicture picture = offered ? offeredPicture(*offered) : WzOfferedPicture();
+    if (!picture.image.isNull()) {
+        slotAddDragDropImage(parent, picture.image, 0, 0);
         return;
     }
     const QString text = clipboard->text();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        if (picture.offered)
+            model->showMessage(Skin::MessageKind::Warning, tr("Paste"),
+                               tr("Nothing was pasted: the picture on the clipboard cannot be read, or it is larger "
+                                  "than a skin's picture may be."));
         return;
+    }
     QDomDocument document;
     QString error;
     bool beyondLimits = false;

@@ -4,6 +4,8 @@
 #include "formatfixtures.h"
 #include "tiffblockbuilder.h"
 
+#include "support/peakmemory.h"
+
 #include "base/wzboundedreader.h"
 #include "image/formats/wzpicturedigest.h"
 #include "image/wzimage.h"
@@ -13,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -125,6 +130,58 @@ QByteArray tiffWithStrip(quint32 offset, quint32 count)
            + QByteArray(16, 'p');
 }
 
+// A file of size bytes that holds head at its start and zeros after it, as a sparse file reads,
+// made as it is read: what it claims costs no memory here. Once flagAfter bytes have been read it
+// sets the flag it is given.
+class SparseFile : public QIODevice
+{
+public:
+    SparseFile(const QByteArray &head, qint64 size)
+        : m_head(head)
+        , m_size(size)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    std::atomic<bool> *flag = nullptr;
+    qint64 flagAfter = 0;
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        const qint64 at = pos();
+        const qint64 count = std::min(most, m_size - at);
+        if (count <= 0)
+            return 0;
+        std::memset(data, 0, size_t(count));
+        if (at < m_head.size())
+            std::memcpy(data, m_head.constData() + at, size_t(std::min(count, m_head.size() - at)));
+        m_read += count;
+        if (flag && m_read >= flagAfter)
+            *flag = true;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qint64 m_size;
+    qint64 m_read = 0;
+};
+
+// The first bytes of a classic TIFF of one column of `strips` rows, a strip each, whose strip
+// offsets and byte counts are tables of bytes (type BYTE) at the offsets given.
+QByteArray tiffOfByteTables(quint32 strips, quint32 offsetsAt, quint32 countsAt)
+{
+    const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        return littleEndian(tag, 2) + littleEndian(type, 2) + littleEndian(count, 4) + littleEndian(value, 4);
+    };
+    return QByteArray("II*\0", 4) + littleEndian(8, 4) + littleEndian(4, 2) + entry(256, 4, 1, 1)
+           + entry(257, 4, 1, strips) + entry(273, 1, strips, offsetsAt) + entry(279, 1, strips, countsAt)
+           + littleEndian(0, 4);
+}
+
 } // namespace
 
 class TestPictureDigest : public QObject
@@ -140,6 +197,8 @@ private slots:
     void partsThatNameTheSameBytesCostABoundedRead();
     void aReadingStopsAtItsBounds_data();
     void aReadingStopsAtItsBounds();
+    void tablesOfBytesCostNoMoreThanTheirPieces();
+    void aCancelIsSeenAmongEmptyStrips();
 
 private:
     // The bytes of the pattern image saved as suffix, tagged by artist, with one pixel changed
@@ -304,6 +363,35 @@ void TestPictureDigest::aReadingStopsAtItsBounds()
     CountingBuffer file(bytes);
     QCOMPARE(WzPictureDigest::of(file, bounds).picture, QByteArray());
     QCOMPARE(file.bytesRead, 0);
+}
+
+// Strip tables of type BYTE cost one byte a strip in the file and were held as eight-byte numbers:
+// a file of 64 MB claiming 32 million strips held more than half a gigabyte. Read a piece at a
+// time, they cost the pieces.
+void TestPictureDigest::tablesOfBytesCostNoMoreThanTheirPieces()
+{
+    constexpr quint32 strips = 32 << 20;
+    SparseFile file(tiffOfByteTables(strips, 1 << 20, (1 << 20) + strips), qint64(1 << 20) + 2 * qint64(strips));
+    const PeakMemory peak;
+    const WzPictureDigest digest = WzPictureDigest::of(file, WzReadBounds());
+    QVERIFY2(peak.grown() < (24 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
+    // Empty strips all: a picture of nothing, but one.
+    QVERIFY(!digest.picture.isEmpty());
+}
+
+// Canceled once its tables are read: the walk over millions of empty strips, which reads nothing,
+// stops all the same.
+void TestPictureDigest::aCancelIsSeenAmongEmptyStrips()
+{
+    constexpr quint32 strips = 8 << 20;
+    SparseFile file(tiffOfByteTables(strips, 1 << 20, (1 << 20) + strips), qint64(1 << 20) + 2 * qint64(strips));
+    std::atomic<bool> canceled{false};
+    file.flag = &canceled;
+    file.flagAfter = qint64(2) * strips;
+    WzReadBounds bounds;
+    bounds.canceled = &canceled;
+    QCOMPARE(WzPictureDigest::of(file, bounds).picture, QByteArray());
+    QVERIFY(canceled);
 }
 
 QTEST_MAIN(TestPictureDigest)

@@ -1,3 +1,8 @@
+#include "support/hostilepictures.h"
+#include "support/peakmemory.h"
+
+#include "base/wzjobbudget.h"
+#include "base/wzreaderkinds.h"
 #include "image/formats/formatfixtures.h"
 #include "image/formats/tiffblockbuilder.h"
 #include "image/formats/wzimagereaderwriterpng.h"
@@ -161,6 +166,10 @@ private slots:
     void refusesMismatchedTarget();
     void damagedFilesFailCleanly();
     void cancelingStopsReadAndWrite();
+    void compressedTextsAreInflatedAsFarAsTheyAreUsed_data();
+    void compressedTextsAreInflatedAsFarAsTheyAreUsed();
+    void aDecodeSpendsFromItsJobsBudget_data();
+    void aDecodeSpendsFromItsJobsBudget();
 };
 
 void TestPng::readsRichFile()
@@ -379,6 +388,74 @@ void TestPng::cancelingStopsReadAndWrite()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.png")});
+}
+
+void TestPng::compressedTextsAreInflatedAsFarAsTheyAreUsed_data()
+{
+    QTest::addColumn<QByteArray>("keyword");
+    QTest::addColumn<bool>("international");
+    QTest::addColumn<QString>("title");
+    const QString cut(int(PhotographBounds.maxMetadataTextBytes), u'a');
+    QTest::newRow("zTXt of a keyword not used") << QByteArray("Comment") << false << QString();
+    QTest::newRow("iTXt of a keyword not used") << QByteArray("Comment") << true << QString();
+    QTest::newRow("zTXt titles") << QByteArray("Title") << false << cut;
+    QTest::newRow("iTXt titles") << QByteArray("Title") << true << cut;
+    QTest::newRow("XMP packets") << QByteArray("XML:com.adobe.xmp") << true << QString();
+}
+
+// A photograph of 64 x 48 pixels holding a hundred compressed texts that each inflate to 7.9 MB
+// took 790 MB as it was read (a thousand: 7.9 GB): texts of keywords not used are not inflated,
+// and those used are inflated once and as far as they are kept.
+void TestPng::compressedTextsAreInflatedAsFarAsTheyAreUsed()
+{
+    QFETCH(QByteArray, keyword);
+    QFETCH(bool, international);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photograph.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pngOfInflatingTexts(QSize(64, 48), 100, 7900000, keyword, international));
+    file.close();
+    WzImage image;
+    const PeakMemory peak;
+    QVERIFY(image.load(path, WzProgressSPtr::create()));
+    QVERIFY2(peak.grown() < (48 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
+    QCOMPARE(image.size(), QSize(64, 48));
+    QCOMPARE(image.metadata()->title, title);
+}
+
+void TestPng::aDecodeSpendsFromItsJobsBudget_data()
+{
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("canceled");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a megabyte") << qint64(
+        1 << 20) << false << QStringLiteral("The picture is not read: reading it needs more than 1 MB of memory.");
+    QTest::newRow("canceled") << qint64(0) << true
+                              << QStringLiteral("The picture is not read: the reading was canceled.");
+}
+
+// The decode of a picture made inside a job spends from the job's budget, in total: the library's
+// buffers and the rows of a picture of four megabytes do not fit one.
+void TestPng::aDecodeSpendsFromItsJobsBudget()
+{
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, canceled);
+    QFETCH(QString, reason);
+    const QByteArray bytes = pngOfSize(QSize(1024, 1024));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const std::atomic<bool> flag{canceled};
+    WzJobBudget budget({.maxBytes = maxBytes}, &flag);
+    const WzJobBudgetScope job(budget);
+    WzImage image;
+    WzImageReaderWriterPng reader(&image);
+    QVERIFY(!reader.read(&buffer, nullptr));
+    QCOMPARE(reader.errorString(), reason);
+    QVERIFY(budget.peak() <= std::max<qint64>(maxBytes, 0) || maxBytes == 0);
+    QCOMPARE(budget.held(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPng)

@@ -5,6 +5,7 @@
 #include "../droptesting.h"
 #include "canvastesting.h"
 #include "support/hostilepictures.h"
+#include "support/peakmemory.h"
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -83,6 +84,35 @@ QList<QPoint> imagePlaces(const SkinModel2 &model)
     }
     return places;
 }
+
+// A picture another program drags in, as the platform offers it: its encoded bytes, and the image
+// that Qt's handler makes of them when the image is asked for.
+class PlatformPicture : public QMimeData
+{
+public:
+    explicit PlatformPicture(const QByteArray &png)
+        : m_png(png)
+    {
+    }
+    QStringList formats() const override
+    {
+        return {QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
+    }
+    bool hasFormat(const QString &format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType) const override
+    {
+        if (format == QLatin1String("image/png"))
+            return m_png;
+        if (format == QLatin1String("application/x-qt-image"))
+            return QImage::fromData(m_png, "PNG");
+        return {};
+    }
+
+private:
+    QByteArray m_png;
+};
 
 } // namespace
 
@@ -304,6 +334,20 @@ private slots:
         c.drop(data.get(), QPoint(10, 10));
         QCOMPARE(c.model->root()->children.size(), 1);
         QCOMPARE(button->images.at(SkinElementButton::OverLook)->image().size(), QSize(7, 5));
+        QCOMPARE(c.stack().count(), 1);
+    }
+
+    // A picture another program drags in is read from its bytes as a skin's picture is: a hundred
+    // compressed texts of 7.9 MB each are not inflated on the way (Qt's handler inflated them all).
+    void aStrangersPictureIsReadFromItsBytes()
+    {
+        DropCanvas c;
+        PlatformPicture data(pngOfInflatingTexts(QSize(64, 48), 100, 7900000));
+        const PeakMemory peak;
+        c.drop(&data, QPoint(30, 40));
+        QVERIFY2(peak.grown() < (64 << 20), qPrintable(QString::number(peak.grown())));
+        QCOMPARE(imagePlaces(*c.model), QList<QPoint>{QPoint(30, 40)});
+        QCOMPARE(int(c.model->root()->children.first()->width()), 64);
         QCOMPARE(c.stack().count(), 1);
     }
 };

@@ -10,10 +10,14 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
+#include "support/hostilepictures.h"
+#include "support/peakmemory.h"
 #include "support/skineditortesting.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -82,6 +86,35 @@ QSharedPointer<SkinElementRectangle> box(ControllerFixture &f, const QString &id
     return element;
 }
 
+// A picture another program put on the clipboard, as the platform offers it: its encoded bytes,
+// and the image that Qt's handler makes of them when the image is asked for.
+class PlatformPicture : public QMimeData
+{
+public:
+    explicit PlatformPicture(const QByteArray &png)
+        : m_png(png)
+    {
+    }
+    QStringList formats() const override
+    {
+        return {QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
+    }
+    bool hasFormat(const QString &format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType) const override
+    {
+        if (format == QLatin1String("image/png"))
+            return m_png;
+        if (format == QLatin1String("application/x-qt-image"))
+            return QImage::fromData(m_png, "PNG");
+        return {};
+    }
+
+private:
+    QByteArray m_png;
+};
+
 } // namespace
 
 class tst_SkinClipboard : public QObject
@@ -111,6 +144,8 @@ private slots:
     void pasteActionFilter();
     void pasteTextAndImage();
     void pasteUnknownDocument();
+    void aStrangersPictureIsReadAsASkinsPicture_data();
+    void aStrangersPictureIsReadAsASkinsPicture();
     void undoPasteOfActiveElement();
 };
 
@@ -457,6 +492,39 @@ void tst_SkinClipboard::pasteTextAndImage()
     QVERIFY(pasted);
     QCOMPARE(pasted->x(), 0.0);
     QCOMPARE(pasted->storedWidth(), 6.0f);
+}
+
+void tst_SkinClipboard::aStrangersPictureIsReadAsASkinsPicture_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QSize>("pasted");
+    // A hundred compressed texts of 7.9 MB each: Qt's handler inflated them all.
+    QTest::newRow("compressed texts") << pngOfInflatingTexts(QSize(64, 48), 100, 7900000) << QSize(64, 48);
+    QTest::newRow("beyond a picture's pixels") << pngClaiming(QSize(60000, 60000)) << QSize();
+}
+
+// The picture another program copied is read from its bytes by the skin's picture reader, within a
+// skin picture's bounds; refused, it is named in a message and nothing is pasted.
+void tst_SkinClipboard::aStrangersPictureIsReadAsASkinsPicture()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QSize, pasted);
+    ControllerFixture f;
+    QSignalSpy told(f.model.data(), &SkinModel2::loaderMessage);
+    QGuiApplication::clipboard()->setMimeData(new PlatformPicture(png));
+    const PeakMemory peak;
+    f.controller.slotPaste();
+    QVERIFY2(peak.grown() < (64 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
+    if (pasted.isValid()) {
+        auto *image = dynamic_cast<SkinElementImage *>(f.model->root()->children.value(0).data());
+        QVERIFY(image);
+        QCOMPARE(QSizeF(image->storedWidth(), image->storedHeight()), QSizeF(pasted));
+        QCOMPARE(told.size(), 0);
+    } else {
+        QCOMPARE(f.stack.count(), 0);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.at(0).at(2).toString().startsWith(QStringLiteral("Nothing was pasted")));
+    }
 }
 
 void tst_SkinClipboard::pasteUnknownDocument()

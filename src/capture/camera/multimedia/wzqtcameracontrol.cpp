@@ -1,5 +1,6 @@
 #include "capture/camera/multimedia/wzqtcameracontrol.h"
 
+#include "base/wzworkeroutcome.h"
 #include "capture/camera/base/wzcameralog.h"
 #include "image/formats/wzimageutilsencoding.h"
 
@@ -281,14 +282,17 @@ void WzQtCameraControl::videoFrameChanged(const QVideoFrame &frame)
         return;
     m_converting = true;
     m_conversion = QtConcurrent::run([this, frame] {
-        const QImage picture = frameToImage(frame);
-        if (!picture.isNull()) {
-            WzImageSPtr image(new WzImage);
-            image->setQImage(picture, 1);
-            // The image lives on in the GUI thread, where its receivers are.
-            image->moveToThread(QCoreApplication::instance()->thread());
-            emit newLiveViewWzImage(image);
-        }
+        // A frame that cannot be converted (no memory for it) is dropped; the next one comes.
+        WzWorker::runCaught([&] {
+            const QImage picture = frameToImage(frame);
+            if (!picture.isNull()) {
+                WzImageSPtr image(new WzImage);
+                image->setQImage(picture, 1);
+                // The image lives on in the GUI thread, where its receivers are.
+                image->moveToThread(QCoreApplication::instance()->thread());
+                emit newLiveViewWzImage(image);
+            }
+        });
         m_converting = false;
     });
 }

@@ -11,6 +11,7 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "image/formats/wzframedecoder.h"
 #include "image/wzbuiltinpicture.h"
 #include "panels/capturesettingsnotifier.h"
 #include "project/wzfilenameexpression.h"
@@ -235,6 +236,10 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
 {
     setObjectName(QStringLiteral("dockWidgetCapture"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_liveViewFrames = new WzFrameDecoder(this);
+    connect(m_liveViewFrames, &WzFrameDecoder::frameDecoded, this, &DockWidgetCapture::showInViewer);
+    connect(m_liveViewFrames, &WzFrameDecoder::frameDropped, this,
+            [](const QString &reason) { qCDebug(lcCapture) << "Live-view frame dropped:" << reason; });
     for (int i = 0; i < m_cameraCount; ++i)
         m_cameras.append(nullptr);
     // The devices stay in sight above, what the next capture takes (the row, where the images
@@ -898,11 +903,8 @@ void DockWidgetCapture::showFiledImage(int column, int row, int state)
 
 void DockWidgetCapture::newLiveViewImageRaw(const QByteArray &ba)
 {
-    if (ba.isEmpty())
-        return;
-    auto image = WzImageSPtr::create();
-    if (image->loadFromData(ba, WzProgressSPtr()))
-        showInViewer(image);
+    if (!ba.isEmpty())
+        m_liveViewFrames->decode(ba);
 }
 
 void DockWidgetCapture::newLiveViewWzImage(WzImageSPtr img)

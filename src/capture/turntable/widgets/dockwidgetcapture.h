@@ -19,6 +19,7 @@ class QSpinBox;
 class QTimer;
 class WzObjectViewer;
 class WzFileLabel;
+class WzFrameDecoder;
 class WzTurnTableView2;
 
 // The "Capture" dock: connects a camera and a turntable script, shows where the table stands and
@@ -56,6 +57,7 @@ public:
     QSpinBox *stateSpin() const { return m_stateSpin; }
     QGroupBox *rowStateGroup() const { return m_rowStateGroup; }
     QLabel *cameraHint() const { return m_cameraHint; }
+    WzFrameDecoder *liveViewFrames() const { return m_liveViewFrames; }
     QLabel *startHint() const { return m_startHint; }
     // Where the images of the next capture go (or stay, taken from the watched folder): the
     // caption, and the folder when there is one.
@@ -177,6 +179,8 @@ private:
     QLabel *m_targetCaption = nullptr;
     WzFileLabel *m_targetFolder = nullptr;
     QLabel *m_cameraHint = nullptr;
+    // Live-view frames are decoded beside the window, the newest next.
+    WzFrameDecoder *m_liveViewFrames = nullptr;
     QPushButton *m_quickShootButton = nullptr;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_pauseButton = nullptr;
