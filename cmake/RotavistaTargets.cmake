@@ -78,30 +78,42 @@ function(rtv_compile_in_batches target)
 endfunction()
 
 # rtv_add_test(<topic> LIBS <libs>... [LABELS <labels>...] [SOURCES <extra files>...] [TIMEOUT <s>]
-#              [LONG])
-# Builds tst_<topic>.cpp of the calling folder into a Qt Test executable and registers it with CTest,
-# offscreen and with its own home, so no test sees the user's real settings or folders. A LONG test
-# starts before the others (rtv_long_test).
+#              [SHARDS <n>] [LONG])
+# Compiles tst_<topic>.cpp of the calling folder as the target tst_<topic> (an object library, so
+# that definitions and dependencies are still given per test) and links it into the folder's one
+# test program (rtv_test_program), which runs it when named first on its command line. It is
+# registered with CTest as tst_<topic>, offscreen and with its own home, so no test sees the user's
+# real settings or folders. A LONG test starts before the others (rtv_long_test). SOURCES, shared by
+# the tests of a folder (support headers with their moc, resources), are compiled once into the
+# folder's program.
 function(rtv_add_test topic)
   cmake_parse_arguments(ARG "LONG" "TIMEOUT;SHARDS" "LIBS;LABELS;SOURCES" ${ARGN})
-  set(exe tst_${topic})
-  add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${topic}.cpp ${ARG_SOURCES})
-  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${exe} PRIVATE Qt6::Test rtv_testenvironment ${ARG_LIBS})
-  target_compile_definitions(${exe} PRIVATE
+  set(name tst_${topic})
+  rtv_test_program(program ${ARG_SOURCES})
+  # Each test keeps its own main(), renamed to a name of its own, which the registration hands to
+  # the program: tests written with QTEST_MAIN or a main of their own join the program unchanged.
+  add_library(${name} OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
+                             ${PROJECT_SOURCE_DIR}/tests/support/testregistration.cpp)
+  # The registration includes nothing of Qt: the precompiled headers would cost it more than they save.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/testregistration.cpp TARGET_DIRECTORY ${name}
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE main=rtvTestMain_${topic} RTV_TEST_NAME="${name}"
       RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_link_libraries(${program} PRIVATE ${name})
   # A test of many slow functions runs as shards side by side, each well within the bound below.
   set(tests)
   if(ARG_SHARDS)
     foreach(shard RANGE 1 ${ARG_SHARDS})
-      add_test(NAME ${exe}_${shard}of${ARG_SHARDS}
-               COMMAND ${CMAKE_COMMAND} -DTEST=$<TARGET_FILE:${exe}> -DSHARD=${shard} -DSHARDS=${ARG_SHARDS}
-                       -P ${PROJECT_SOURCE_DIR}/cmake/RunTestShard.cmake)
-      list(APPEND tests ${exe}_${shard}of${ARG_SHARDS})
+      add_test(NAME ${name}_${shard}of${ARG_SHARDS}
+               COMMAND ${CMAKE_COMMAND} -DTEST=$<TARGET_FILE:${program}> -DNAME=${name} -DSHARD=${shard}
+                       -DSHARDS=${ARG_SHARDS} -P ${PROJECT_SOURCE_DIR}/cmake/RunTestShard.cmake)
+      list(APPEND tests ${name}_${shard}of${ARG_SHARDS})
     endforeach()
   else()
-    add_test(NAME ${exe} COMMAND ${exe})
-    set(tests ${exe})
+    add_test(NAME ${name} COMMAND ${program} ${name})
+    set(tests ${name})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
@@ -117,6 +129,40 @@ function(rtv_add_test topic)
       rtv_long_test(${test})
     endif()
   endforeach()
+endfunction()
+
+# rtv_test_program(<out-var> [<shared sources>...])
+# The one test program of the calling folder, tests_<folder> (made on first use): the tests of the
+# folder compiled into one program link once, where a program per test linked the same libraries
+# again for each. Its main runs the test named first on its command line; given nothing, it lists
+# them. The shared sources are added once, whichever test names them first.
+function(rtv_test_program out)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" folder "${folder}")
+  set(program tests_${folder})
+  if(NOT TARGET ${program})
+    add_executable(${program} ${PROJECT_SOURCE_DIR}/tests/support/testprogram.cpp)
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${program} PRIVATE Qt6::Test rtv_testenvironment)
+    target_compile_definitions(${program} PRIVATE
+        RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  endif()
+  get_target_property(sources ${program} SOURCES)
+  foreach(source IN LISTS ARGN)
+    if(NOT source IN_LIST sources)
+      target_sources(${program} PRIVATE ${source})
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  set(${out} ${program} PARENT_SCOPE)
+endfunction()
+
+# rtv_test_command(<out-var> <topic> [<arguments>...])
+# The command line that runs tst_<topic> of the calling folder's test program, for a test of CTest
+# that runs it otherwise (a fixture's setup, say).
+function(rtv_test_command out topic)
+  rtv_test_program(program)
+  set(${out} $<TARGET_FILE:${program}> tst_${topic} ${ARGN} PARENT_SCOPE)
 endfunction()
 
 # rtv_long_test(<test>)

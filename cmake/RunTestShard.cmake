@@ -1,9 +1,10 @@
-# cmake -DTEST=<test executable> -DSHARD=<i> -DSHARDS=<n> -P RunTestShard.cmake
-# Runs every n-th test function of a Qt Test executable, starting with the i-th (1-based), as the
-# executable itself lists them: a function added later falls into a shard without being named here.
-execute_process(COMMAND "${TEST}" -functions OUTPUT_VARIABLE listed RESULT_VARIABLE listing)
+# cmake -DTEST=<test program> -DNAME=<test> -DSHARD=<i> -DSHARDS=<n> -P RunTestShard.cmake
+# Runs every n-th test function of a test of a folder's test program, starting with the i-th
+# (1-based), as the test itself lists them: a function added later falls into a shard without
+# being named here.
+execute_process(COMMAND "${TEST}" "${NAME}" -functions OUTPUT_VARIABLE listed RESULT_VARIABLE listing)
 if(NOT listing EQUAL 0)
-  message(FATAL_ERROR "${TEST} -functions failed: ${listing}")
+  message(FATAL_ERROR "${NAME} -functions failed: ${listing}")
 endif()
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" functions "${listed}")
 set(picked)
@@ -17,9 +18,9 @@ foreach(function IN LISTS functions)
   math(EXPR index "${index} + 1")
 endforeach()
 if(NOT picked)
-  message(FATAL_ERROR "${TEST} lists no function for shard ${SHARD} of ${SHARDS}")
+  message(FATAL_ERROR "${NAME} lists no function for shard ${SHARD} of ${SHARDS}")
 endif()
-execute_process(COMMAND "${TEST}" ${picked} RESULT_VARIABLE result)
+execute_process(COMMAND "${TEST}" "${NAME}" ${picked} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${TEST} (shard ${SHARD} of ${SHARDS}) failed: ${result}")
+  message(FATAL_ERROR "${NAME} (shard ${SHARD} of ${SHARDS}) failed: ${result}")
 endif()

@@ -23,6 +23,10 @@
 #include <memory>
 #include <optional>
 
+// In a namespace of its own: the tests of one folder share a program, where the project tests'
+// recording host (projecttestsupport.h) has the same name.
+namespace MainWindowTesting {
+
 class RecordingHost : public WzProjectHost
 {
 public:
@@ -66,6 +70,8 @@ public:
     // Where each save dialog started: the file or folder it proposed.
     QStringList saveStarts;
 };
+} // namespace MainWindowTesting
+using MainWindowTesting::RecordingHost;
 
 // Installs a fresh RecordingHost and hands it out; the previous one goes.
 inline RecordingHost *installRecordingHost()

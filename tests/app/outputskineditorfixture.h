@@ -13,6 +13,7 @@
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/capturefiles.h"
 #include "support/filedialogchoice.h"
 #include "widgets/skin/skincombobox.h"
 
@@ -103,12 +104,6 @@ inline DialogSkin2 *clickEditSkin(DockWidgetOutput *dock)
     }
     const QList<DialogSkin2 *> editors = shownEditors();
     return editors.size() == 1 ? editors.first() : nullptr;
-}
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A skin of one text element, saved at path.

@@ -10,6 +10,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "support/capturefiles.h"
 #include "support/filesizelimit.h"
+#include "support/testprogram.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -91,8 +92,9 @@ void TestSettingsWrites::readOnlyFileIsToldWithItsReason()
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(setpriv,
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                     QCoreApplication::applicationFilePath(), QStringLiteral("readOnlyFileIsToldWithItsReason")});
+                    QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()}
+                        + TestProgram::argumentsForItself({QStringLiteral("readOnlyFileIsToldWithItsReason")}));
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
@@ -135,7 +137,8 @@ void TestSettingsWrites::twoInstancesKeepEveryRecentProject()
         environment.insert(QStringLiteral("RTV_RECENT_SETTINGS"), QSettings().fileName());
         child->setProcessEnvironment(environment);
         child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("twoInstancesKeepEveryRecentProject")});
+        child->start(QCoreApplication::applicationFilePath(),
+                     TestProgram::argumentsForItself({QStringLiteral("twoInstancesKeepEveryRecentProject")}));
         children << child;
     }
     for (QProcess *child : std::as_const(children)) {

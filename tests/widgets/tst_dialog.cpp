@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QWindow>
 
+namespace {
+
 // The data object the dialogs bind to.
 class Record : public QObject
 {
@@ -38,6 +40,7 @@ public:
     QVariant anything;
     QColor color;
 };
+} // namespace
 
 class TestDialog : public QObject
 {

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
 class Record : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ class Record : public QObject
 public:
     QString path;
 };
+} // namespace
 
 class TestFileFields : public QObject
 {

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+
 class Record : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ class Record : public QObject
 public:
     QString tags;
 };
+} // namespace
 
 class TestTags : public QObject
 {

@@ -1,0 +1,13 @@
+// How a test joins its folder's test program (compiled with every test, so without Qt's headers).
+#pragma once
+
+namespace TestProgram {
+
+using Entry = int (*)(int argc, char **argv);
+
+// Makes the test known to the program it is linked into (tests/support/testregistration.cpp).
+struct Registration {
+    Registration(const char *name, Entry entry);
+};
+
+} // namespace TestProgram
