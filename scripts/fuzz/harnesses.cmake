@@ -17,7 +17,8 @@ set(RTV_FUZZ_HARNESSES
     svg               # the SVG documents of a skin, cleaned and drawn
     lottieexpressions # the scan of a Lottie animation for expressions
     xmp               # the XMP packets of photographs
-    outputrecord)     # the record an output folder keeps of what its exports wrote
+    outputrecord      # the record an output folder keeps of what its exports wrote
+    pagemarkup)       # a text the published page shows as HTML, as its allow-list reads it
 set(rtv_fuzz_libs_imagereaders rtv_formats)
 set(rtv_fuzz_libs_picturedigest rtv_formats rtv_base)
 set(rtv_fuzz_libs_zipreader rtv_zip)
@@ -40,6 +41,7 @@ set(rtv_fuzz_libs_svg rtv_skinmedia Qt6::Svg)
 set(rtv_fuzz_libs_lottieexpressions rtv_skin rtv_skinmedia rtv_base)
 set(rtv_fuzz_libs_xmp rtv_formats rtv_base)
 set(rtv_fuzz_libs_outputrecord rtv_output rtv_base)
+set(rtv_fuzz_libs_pagemarkup rtv_base)
 
 # rtv_add_fuzz_harness(<name> <target> [<driver sources>...])
 # Builds the harness <name> with its libraries into the program <target>.
