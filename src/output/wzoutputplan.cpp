@@ -128,17 +128,21 @@ WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const 
     return names;
 }
 
+QByteArray WzOutputPlan::projectTagOf(const WzObjectProject &project)
+{
+    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
+    // reads no file
+    const QString projectFile = QFileInfo(project.fileName()).canonicalFilePath();
+    return projectFile.isEmpty() ? QByteArray() : WzUserSeal::of("project " + QFile::encodeName(projectFile));
+}
+
 WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
                            const WzWrittenFiles &before, const WzWrittenFiles *pageFolder)
     : m_projectFolder(project.basePath(true))
     , m_own(namesOf(project, output))
     , m_ownRecord(outputFile(project, output.filename()))
 {
-    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
-    // reads no file
-    const QString projectFile = QFileInfo(project.fileName()).canonicalFilePath();
-    if (!projectFile.isEmpty())
-        m_projectTag = WzUserSeal::of("project " + QFile::encodeName(projectFile));
+    m_projectTag = projectTagOf(project);
     for (RtvConfigObjectOutputPlayer *other : project.config()->output()->outputs()) {
         if (!other->filename().isEmpty())
             m_projectOutputs << outputFile(project, other->filename());

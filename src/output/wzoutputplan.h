@@ -44,6 +44,8 @@ public:
     void allow(const QString &path);
     // The tag the record keeps of the project whose export wrote a file.
     QByteArray projectTag() const { return m_projectTag; }
+    // That tag of a project: empty for one never saved.
+    static QByteArray projectTagOf(const WzObjectProject &project);
     // The outputs of the record in folder that the project had and has no more: what they wrote is
     // this export's to write over and to take away.
     QStringList staleOutputs(const QString &folder) const;
