@@ -19,7 +19,8 @@ set(RTV_FUZZ_HARNESSES
     xmp               # the XMP packets of photographs
     pngtexts          # the text chunks of PNG files, taken by the keywords used
     picturehandoff    # what a stranger's picture is looked through as before Qt's handlers get it
-    outputrecord)     # the record an output folder keeps of what its exports wrote
+    outputrecord      # the record an output folder keeps of what its exports wrote
+    pagemarkup)       # a text the published page shows as HTML, as its allow-list reads it
 set(rtv_fuzz_libs_imagereaders rtv_formats)
 set(rtv_fuzz_libs_picturedigest rtv_formats rtv_base)
 set(rtv_fuzz_libs_zipreader rtv_zip)
@@ -44,6 +45,7 @@ set(rtv_fuzz_libs_xmp rtv_formats rtv_base)
 set(rtv_fuzz_libs_pngtexts rtv_formats rtv_base)
 set(rtv_fuzz_libs_picturehandoff rtv_base)
 set(rtv_fuzz_libs_outputrecord rtv_output rtv_base)
+set(rtv_fuzz_libs_pagemarkup rtv_base)
 
 # rtv_add_fuzz_harness(<name> <target> [<driver sources>...])
 # Builds the harness <name> with its libraries into the program <target>.

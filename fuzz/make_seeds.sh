@@ -285,3 +285,17 @@ open(f'{out}/compressed.svgz', 'wb').write(gzip.compress(
     f'<svg {ns} viewBox="0 0 8 8"><path d="M0 0 L8 8 L0 8 Z" fill="green"/></svg>'.encode(), mtime=0))
 PY
 fi
+
+# Texts a published page shows as HTML: kept formatting and pictures, what the page leaves out.
+if [ ! -d "$seeds/pagemarkup" ]; then
+  mkdir -p "$seeds/pagemarkup"
+  printf '%s' '<b>bold</b> <img src="images/p.png" alt="A" width=10> <a href="https://example.org" target=_blank>x</a>' \
+    >"$seeds/pagemarkup/formatting.html"
+  printf '%s' '<img src="https://example.org/p.png" onerror="x()"><script>var s="<b onclick=1>";</script><span style="color:red;position:fixed">T</span>' \
+    >"$seeds/pagemarkup/dropped.html"
+  printf '%s' '<a href="&#x6A;avascript:run()">T</a><!-- <script> --><!DOCTYPE html><p src=x>' \
+    >"$seeds/pagemarkup/references.html"
+  printf '%s' '<div class="wzmarkdown"><p><img src="my%20pic.png?v=2" alt="A picture" /></p></div>' \
+    >"$seeds/pagemarkup/markdown.html"
+  printf '%s' '../%2e%2e/images\..\p.png' >"$seeds/pagemarkup/picture.txt"
+fi

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Checks that the code our pages run puts no text into a page as HTML past the sanitiser: the
+"""Checks that the code our pages run puts no text into a page as HTML, nor runs one as script, past
+the sanitiser: the
 web player's parts, the script the skin writers emit (the strings of src/skin/script), the output
 templates' page text, the PDF viewer page and the preview's live-reload script. A text enters a
 page as HTML only through the player's setSanitizedHtml (resources/player/src/markup.js), which
 keeps formatting and drops what runs or loads; everything else sets text (textContent,
-setAttribute). This check names every other way in.
+setAttribute of an attribute that is not an event handler). This check names every other way in:
+the HTML parsers (innerHTML, outerHTML, insertAdjacentHTML, createContextualFragment, srcdoc,
+document.write, DOMParser, setHTMLUnsafe), what runs a text as script (eval, Function, a timer
+given a string, an "on..." attribute set, a "javascript:" address), and a property looked up by a
+name put together from texts (el['inner' + 'HTML']), whose name the check cannot read.
 
     check-page-html.py [<source folder>]
 
@@ -25,8 +30,24 @@ WRITER_FOLDERS = [("src/skin/script", (".cpp", ".h"))]
 # Templates: their text outside "<?wz ... ?>" blocks, and the strings those blocks write.
 TEMPLATE_FOLDERS = [("resources/templates", (".wzt",))]
 
-SINK = re.compile(r"\b(innerHTML|outerHTML|insertAdjacentHTML|createContextualFragment|srcdoc|"
-                  r"document\s*\.\s*write(?:ln)?)\b")
+# Every way a text becomes markup or code: the HTML parsers, and what runs a text as script (eval,
+# Function, a timer given a string, an event handler's attribute, a "javascript:" address).
+SINK = re.compile(r"\b(innerHTML|outerHTML|insertAdjacentHTML|createContextualFragment|srcdoc|setHTMLUnsafe|"
+                  r"parseHTMLUnsafe|importNode|adoptNode|document\s*\.\s*write(?:ln)?|eval\s*\(|"
+                  r"(?:new\s+)?Function\s*\(|(?:setTimeout|setInterval|setImmediate)\s*\(\s*(?:['\"`]|\w+\s*\+)|"
+                  r"setAttribute(?:NS)?\s*\(\s*(?:[^,()]*,\s*)?['\"`]\s*on|"
+                  r"(?:href|src|action|formaction|location)\s*=\s*['\"`]\s*javascript\s*:|"
+                  r"setAttribute\s*\(\s*['\"`](?:href|src|action|formaction)['\"`]\s*,\s*['\"`]\s*javascript\s*:)")
+# DOMParser makes a document of a text: only an XML one, which no page shows, may be made.
+PARSER = re.compile(r"\b(?:DOMParser|parseFromString)\b[^;\n]*")
+XML_PARSE = re.compile(r"parseFromString\s*\([^;\n]*['\"](?:text|application)/xml['\"]\s*\)")
+# A name looked up by a text that is put together, with a part of a sink's name: el['on' + name],
+# el[part + 'HTML'] (which no reading of the code can tell from a sink).
+SINK_PART = r"(?:on|inner|outer|insert|srcdoc|write|eval|function|javascript|set[a-z]*html|[a-z]*html)"
+COMPUTED = re.compile(r"\[\s*(?:['\"`]%s[^'\"`\]]*['\"`]\s*\+|[^\]'\"`]*\+\s*['\"`][^'\"`\]]*(?:html|doc)['\"`]\s*\])"
+                      % SINK_PART, re.I)
+# Texts put together from literals ('inner' + 'HTML'), read as one before the sinks are looked for.
+JOINED = re.compile(r"(['\"])([^'\"\n]*)\1\s*\+\s*(['\"])([^'\"\n]*)\3")
 
 # A C++ string literal: raw (R"delim( ... )delim") or ordinary, with its escapes.
 CPP_LITERAL = re.compile(r'R"([^(\s]*)\((.*?)\)\1"|"((?:[^"\\\n]|\\.)*)"', re.S)
@@ -51,15 +72,42 @@ def line_of(text, offset):
     return text.count("\n", 0, offset) + 1
 
 
+def joined(text):
+    """text with each literal put together from literals written as one, of the same length (so
+    that offsets stay where they were)."""
+    while True:
+        folded = JOINED.sub(lambda m: m.group(1) + m.group(2) + m.group(4) + m.group(1)
+                            + " " * (len(m.group(0)) - len(m.group(2)) - len(m.group(4)) - 2), text)
+        if folded == text:
+            return text
+        text = folded
+
+
 def sinks_in(text, start=0, whole=None):
     """(line, sink) for each sink in text, lines counted in whole from start."""
     whole = text if whole is None else whole
+    text = joined(text)
     for match in SINK.finditer(text):
-        yield line_of(whole, start + match.start()), match.group(0)
+        yield line_of(whole, start + match.start()), match.group(0).strip()
+    for match in PARSER.finditer(text):
+        if not XML_PARSE.search(match.group(0)):
+            yield line_of(whole, start + match.start()), match.group(0).split("(")[0].strip()
+    for match in COMPUTED.finditer(text):
+        yield line_of(whole, start + match.start()), "a name put together from texts " + match.group(0).strip()
+
+
+# Comments of a script: its block comments, and line comments alone on their line (a "//" after
+# code may lie in a regular expression).
+JS_COMMENT = re.compile(r"/\*.*?\*/|^[ \t]*//[^\n]*", re.S | re.M)
+
+
+def blanked(pattern, text):
+    """text with what pattern matches made blank, lines kept."""
+    return pattern.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
 
 
 def script_findings(text):
-    yield from sinks_in(text)
+    yield from sinks_in(blanked(JS_COMMENT, text), 0, text)
 
 
 def writer_findings(text):
@@ -92,7 +140,8 @@ def findings(root):
             with open(path, encoding="utf-8", errors="replace") as source:
                 text = source.read()
             for line, sink in find(text):
-                yield "%s:%d: %s puts a text into the page as HTML past setSanitizedHtml" % (shown, line, sink)
+                yield "%s:%d: %s puts a text into the page as HTML or runs it as script, past setSanitizedHtml" % (
+                    shown, line, sink)
 
 
 def main():

@@ -1,6 +1,7 @@
 #include "app/dlgobjectabout.h"
 
 #include "app/wzapplication.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/controls/wzrichtextguard.h"
 
 #include <QDialogButtonBox>
@@ -24,8 +25,12 @@ DlgObjectAbout::DlgObjectAbout(QWidget *parent)
     : QDialog(parent)
 {
     m_about = new QLabel;
+    // The program's own markup, its links included; what it quotes (versions, the translator's
+    // credit) is the program's too.
+    WzRichTextGuard::markOwnRichText(m_about);
     m_about->setMargin(10);
-    m_about->setOpenExternalLinks(true);
+    // Links leave through the one road to the desktop, as every link of the program does.
+    connect(m_about, &QLabel::linkActivated, this, [](const QString &link) { openExternalLink(link); });
     m_about->setAutoFillBackground(false);
     m_about->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                      | Qt::LinksAccessibleByKeyboard);
@@ -35,7 +40,7 @@ DlgObjectAbout::DlgObjectAbout(QWidget *parent)
     m_legal->setBackgroundRole(QPalette::Base);
     m_legal->setAutoFillBackground(true);
     WzRichTextGuard::markOwnRichText(m_legal);
-    m_legal->setOpenExternalLinks(true);
+    connect(m_legal, &QLabel::linkActivated, this, [](const QString &link) { openExternalLink(link); });
     m_legal->setMargin(10);
     // The lines wrap at the tab's width; only a long text scrolls, and only downwards.
     m_legal->setWordWrap(true);

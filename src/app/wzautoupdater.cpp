@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -36,6 +37,8 @@ QString updateTitle()
 
 // A feed of releases is a few kilobytes; anything near this is no feed of ours.
 constexpr qint64 maxFeedBytes = 4 * 1024 * 1024;
+// What a page shown from memory may hold (the web engine's limit for setHtml).
+constexpr qint64 maxNotesBytes = 2 * 1024 * 1024 - 1024;
 
 QString childText(const QDomElement &parent, const QString &name)
 {
@@ -261,18 +264,31 @@ QWidget *WzAutoUpdater::releaseNotesView(QWidget *window, QWidget *parent)
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page->setBackgroundColor(window->palette().color(QPalette::Base));
     view->setPage(page);
+    const QPalette palette = window->palette();
+    // file-gate: based at the update feed's own https address, which the program fixes; nothing local
+    // rich-text: release notes in a page of their own that runs no script and reaches no local file
+    view->setHtml(
+        QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
+                .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
+            + m_description,
+        m_feedUrl);
     if (!m_releaseNotesLink.isEmpty() && WzWebSites::isFetchable(m_releaseNotesLink)) {
+        // The web engine's pages reach no network (WzWebEngineSandbox::keepPagesOffTheNetwork):
+        // the notes are fetched here, bounded, and shown in place of the feed's description.
+        auto *network = new QNetworkAccessManager(view);
+        QNetworkRequest request(m_releaseNotesLink);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         // file-gate: asks the program's update feed at its fixed https address, no document names it
-        view->load(m_releaseNotesLink);
-    } else {
-        const QPalette palette = window->palette();
-        // file-gate: based at the update feed's own https address, which the program fixes; nothing local
-        // rich-text: release notes in a page of their own that runs no script and reaches no local file
-        view->setHtml(
-            QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
-                    .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
-                + m_description,
-            m_feedUrl);
+        QNetworkReply *reply = network->get(request);
+        WzReplyCap::limit(reply, maxNotesBytes);
+        connect(reply, &QNetworkReply::finished, view, [view, reply] {
+            reply->deleteLater();
+            if (!WzReplyCap::succeeded(reply))
+                return;
+            // file-gate: based at the notes' own https address, which the update feed names; nothing local
+            // rich-text: release notes in a page of their own that runs no script and reaches no network
+            view->setHtml(QString::fromUtf8(WzReplyCap::read(reply)), reply->url());
+        });
     }
     return view;
 }

@@ -160,7 +160,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine takes custom schemes and its switches only before its first object exists.
     SkinPreviewSchemeHandler::registerScheme();
-    WzWebEngineSandbox::keepPeerConnectionsOff();
+    WzWebEngineSandbox::keepPagesOffTheNetwork();
     RotavistaApplication app(argc, argv);
     early.display.reset();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));

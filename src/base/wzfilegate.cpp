@@ -1,5 +1,6 @@
 #include "base/wzfilegate.h"
 
+#include "base/wzoutputrecords.h"
 #include "base/wzsystemutils.h"
 
 #include <QCoreApplication>
@@ -176,6 +177,71 @@ struct Descriptor
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
 };
+
+// How many names of a records' folder are looked through for a file's other name: far more
+// than the files one run replaces.
+constexpr long maxKeptNames = 1 << 20;
+
+// Whether the folder of the descriptor holds a name of the file.
+bool holdsNameOf(int folder, const struct stat &file)
+{
+    struct stat own
+    {
+    };
+    if (::fstat(folder, &own) != 0 || own.st_dev != file.st_dev)
+        return false;
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR *names = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!names) {
+        if (copy >= 0)
+            ::close(copy);
+        return false;
+    }
+    bool found = false;
+    long read = 0;
+    while (const dirent *entry = ::readdir(names)) {
+        if (++read > maxKeptNames)
+            break;
+        if (entry->d_ino != file.st_ino)
+            continue;
+        struct stat named
+        {
+        };
+        if (::fstatat(::dirfd(names), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode)
+            && named.st_dev == file.st_dev && named.st_ino == file.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(names);
+    return found;
+}
+
+// Whether the one other name of the file (relative beneath root) is the copy that the journal of
+// a run into one of its folders keeps while the run replaces it (WzWriteJournal): the old content
+// of a file keeps a second name in the output's records' folder until the run is done. Its names
+// then both lie beneath root, and none elsewhere.
+bool otherNameIsKeptCopy(int root, const QString &relative, int descriptor)
+{
+    struct stat file
+    {
+    };
+    if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink != 2)
+        return false;
+    QStringList folders = namesOf(relative);
+    if (folders.isEmpty())
+        return false;
+    folders.removeLast();
+    for (;;) {
+        const QString records = (folders + QStringList{QLatin1String(outputRecordFolderName)}).join(QLatin1Char('/'));
+        const Descriptor folder(openBeneath(root, records, O_RDONLY | O_DIRECTORY | O_NONBLOCK));
+        if (folder.value >= 0 && holdsNameOf(folder.value, file))
+            return true;
+        if (folders.isEmpty())
+            return false;
+        folders.removeLast();
+    }
+}
 
 } // namespace
 
@@ -540,7 +606,7 @@ WzGatedFile WzFileGate::openAt(const Place &place, const QString &path, Kind kin
         return result;
     // What was opened is what may be: a file of one name, and, past the links on the way, the
     // chosen file itself or a file below the folder with no hidden name.
-    if (result.hasOtherNames())
+    if (result.hasOtherNames() && !otherNameIsKeptCopy(root.value, place.relative, result.descriptor()))
         return hardLinked(path);
     const QString resolvedRoot = descriptorPath(root.value);
     const std::optional<QString> below = relativeBelow(result.resolvedPath(), resolvedRoot);

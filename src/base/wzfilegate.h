@@ -84,7 +84,9 @@ private:
 // hidden name on the way below that folder, and opens without waiting and checks what it opened:
 // a pipe, a device or a socket is refused, and what is read is what was checked, whatever takes
 // the path's place meanwhile. A file of more than one name (a hard link, which unpacking a
-// received archive can make) counts as lying outside: its other name may be anywhere. Besides its
+// received archive can make) counts as lying outside: its other name may be anywhere; but for a
+// file of two names whose other one is the copy the journal of a run (WzWriteJournal) keeps in
+// the records' folder of a folder on its way beneath the gate's folder, while the run replaces it. Besides its
 // folders, it lets through what the user chose for the document (WzChosenFiles) for its use: a
 // chosen folder like one of its own, a chosen file itself. A choice widens where a file may lie,
 // never what it may be: a chosen file too is refused when its name is hidden, when it has a second

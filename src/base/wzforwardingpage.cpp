@@ -1,14 +1,19 @@
 #include "base/wzforwardingpage.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QList>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +42,38 @@ QString privateFolder()
     return folder;
 }
 
+// The pages this run made, removed when it ends: what they forward to is a server of this run.
+struct OwnPages
+{
+    QMutex lock;
+    QList<QByteArray> paths;
+    ~OwnPages()
+    {
+        for (const QByteArray &path : std::as_const(paths))
+            // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
+            // tokened address
+            ::unlink(path.constData());
+    }
+};
+
+OwnPages &ownPages()
+{
+    static OwnPages pages;
+    return pages;
+}
+
+// The run that made a page, by its name ("rotavista-open-<process>-<random>.html"); 0 when the
+// name does not say.
+qint64 makerOf(const QString &name)
+{
+    const QStringList parts = name.mid(pagePrefix.size()).split(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 process = parts.size() == 2 ? parts.first().toLongLong(&ok) : 0;
+    return ok ? process : 0;
+}
+
+// Removes the pages of runs that ended (killed before they could remove their own), and those older
+// than a browser needs to read its page.
 void removeOldPages(const QString &folder)
 {
     const QDateTime oldest = QDateTime::currentDateTimeUtc().addMSecs(-pageLifetimeMs);
@@ -44,10 +81,13 @@ void removeOldPages(const QString &folder)
         // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
         // tokened address
         QDir(folder).entryInfoList({pagePrefix + QLatin1String("*.html")}, QDir::Files | QDir::NoSymLinks);
+    const qint64 self = QCoreApplication::applicationPid();
     for (const QFileInfo &page : pages) {
+        const qint64 maker = makerOf(page.completeBaseName());
+        const bool makerEnded = maker > 0 && maker != self && ::kill(pid_t(maker), 0) != 0 && errno == ESRCH;
         // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
         // tokened address
-        if (page.lastModified().toUTC() < oldest)
+        if (makerEnded || page.lastModified().toUTC() < oldest)
             // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a
             // tokened address
             QFile::remove(page.absoluteFilePath());
@@ -118,9 +158,13 @@ QUrl create(const QUrl &target)
     quint32 bits[4];
     QRandomGenerator::system()->fillRange(bits);
     const QByteArray name = QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
-    const QString path = folder + QLatin1Char('/') + pagePrefix + QString::fromLatin1(name) + QLatin1String(".html");
+    const QString path = folder + QLatin1Char('/') + pagePrefix + QString::number(QCoreApplication::applicationPid())
+                         + QLatin1Char('-') + QString::fromLatin1(name) + QLatin1String(".html");
+    OwnPages &own = ownPages();
+    QMutexLocker locked(&own.lock);
     if (!writeNew(path, pageText(target)))
         return {};
+    own.paths << QFile::encodeName(path);
     // file-gate: the program's own private page in the user's runtime folder, which forwards the browser to a tokened
     // address
     return QUrl::fromLocalFile(path);

@@ -11,8 +11,9 @@ namespace WzForwardingPage {
 // Whether the address leads to a server of this machine (http or https to a loopback host).
 bool isOwnServerAddress(const QUrl &url);
 // A new page forwarding to target, readable by the user only; an empty address when none can be
-// written (no private runtime folder). Pages older than a few minutes are removed as new ones are
-// made: a browser has read its page by then.
+// written (no private runtime folder). The pages a run made go when it ends (what they forward to
+// ends with it); as new ones are made, those of runs that ended without removing theirs (killed)
+// go, and those older than a few minutes, which a browser has read by then.
 QUrl create(const QUrl &target);
 
 } // namespace WzForwardingPage

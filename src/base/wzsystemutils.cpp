@@ -40,6 +40,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +294,33 @@ bool isHiddenBelow(const QString &path, const QString &folder)
     });
 }
 
+namespace {
+
+// More accounts than any machine's password database lists; a directory service behind it may
+// list without end.
+constexpr int maxAccounts = 100000;
+
+// The home folder of every account the password database knows, and the user's own ($HOME).
+QStringList homeFolders()
+{
+    static QMutex lock; // the database is read through one cursor per process
+    QMutexLocker locked(&lock);
+    QStringList homes{QDir::homePath()};
+    ::setpwent();
+    int count = 0;
+    while (const passwd *account = ::getpwent()) {
+        if (++count > maxAccounts)
+            break;
+        if (account->pw_dir && account->pw_dir[0] == '/')
+            homes << QFile::decodeName(account->pw_dir);
+    }
+    ::endpwent();
+    homes.removeDuplicates();
+    return homes;
+}
+
+} // namespace
+
 bool holdsHomeOrIsRoot(const QString &folder)
 {
     const auto resolved = [](const QString &path) {
@@ -304,8 +332,11 @@ bool holdsHomeOrIsRoot(const QString &folder)
     const QString path = resolved(folder);
     if (QDir(path).isRoot())
         return true;
-    const QString home = resolved(QDir::homePath());
-    return home == path || home.startsWith(path + u'/');
+    const QStringList homes = homeFolders();
+    return std::any_of(homes.cbegin(), homes.cend(), [&](const QString &home) {
+        const QString resolvedHome = resolved(home);
+        return resolvedHome == path || resolvedHome.startsWith(path + u'/');
+    });
 }
 
 QString relativeFolderPath(const QDir &folder, const QDir &base)

@@ -107,9 +107,9 @@ QString relativeFolderPath(const QDir &folder, const QDir &base);
 // do not count.
 bool isHiddenBelow(const QString &path, const QString &folder);
 
-// Whether the folder, its links resolved, is the root of the file system or holds the user's home
-// folder (the home folder itself or one above it): serving or publishing it would hand out far
-// more than one piece of work.
+// Whether the folder, its links resolved, is the root of the file system or holds a home folder
+// (the home folder itself or one above it) of the user or of any account the password database
+// knows ("/home", "/root"): serving or publishing it would hand out far more than one piece of work.
 bool holdsHomeOrIsRoot(const QString &folder);
 
 // The key under which the file system tells two paths apart: the canonical path once the file

@@ -4,7 +4,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -53,6 +58,35 @@ bool userNamespacesAllowed()
     return allowed;
 }
 
+std::atomic<quint16> &refusingPortTaken()
+{
+    static std::atomic<quint16> port{0};
+    return port;
+}
+
+// A port of this machine's loopback address that the process holds for its whole life and never
+// listens on: a connection to it is refused at once, and no other program can listen there.
+quint16 refusingPort()
+{
+    static const quint16 port = [] {
+        const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (held < 0 || ::bind(held, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::getsockname(held, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            if (held >= 0)
+                ::close(held);
+            // Only the system's administrator may listen on a port this low.
+            return quint16(1);
+        }
+        return quint16(ntohs(address.sin_port));
+    }();
+    refusingPortTaken().store(port);
+    return port;
+}
+
 } // namespace
 
 namespace WzWebEngineSandbox {
@@ -91,19 +125,40 @@ QString refusal()
     return refusal(facts());
 }
 
-void keepPeerConnectionsOff()
+void keepPagesOffTheNetwork()
 {
+    const quint16 port = refusingPort();
     const QByteArray variable = "QTWEBENGINE_CHROMIUM_FLAGS";
     QList<QByteArray> switches = qgetenv(variable.constData()).split(' ');
     switches.removeAll(QByteArray());
-    for (const QByteArray &name :
-         {QByteArrayLiteral("--force-webrtc-ip-handling-policy"), QByteArrayLiteral("--webrtc-ip-handling-policy")}) {
-        const bool set = std::any_of(switches.cbegin(), switches.cend(),
-                                     [&name](const QByteArray &given) { return given.startsWith(name + '='); });
-        if (!set)
-            switches << name + "=disable_non_proxied_udp";
-    }
+    // What decides where a connection goes is ours alone.
+    const QList<QByteArray> ours{"--proxy-server",
+                                 "--proxy-pac-url",
+                                 "--proxy-auto-detect",
+                                 "--no-proxy-server",
+                                 "--proxy-bypass-list",
+                                 "--force-webrtc-ip-handling-policy",
+                                 "--webrtc-ip-handling-policy",
+                                 "--disable-quic",
+                                 "--enable-quic"};
+    switches.erase(std::remove_if(switches.begin(), switches.end(),
+                                  [&ours](const QByteArray &given) {
+                                      return std::any_of(ours.cbegin(), ours.cend(), [&given](const QByteArray &name) {
+                                          return given == name || given.startsWith(name + '=');
+                                      });
+                                  }),
+                   switches.end());
+    // "<-loopback>" takes away the engine's own exception for this machine's addresses.
+    switches << "--proxy-server=http://127.0.0.1:" + QByteArray::number(port) << "--proxy-bypass-list=<-loopback>"
+             << "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+             << "--webrtc-ip-handling-policy=disable_non_proxied_udp"
+             << "--disable-quic";
     qputenv(variable.constData(), switches.join(' '));
+}
+
+quint16 refusingProxyPort()
+{
+    return refusingPortTaken().load();
 }
 
 void setFactsSource(std::function<Facts()> source)

@@ -2,6 +2,7 @@
 
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/wzobjectdockwidget.h"
+#include "docks/wzoutputfolders.h"
 
 #include <QMap>
 #include <QPointer>
@@ -123,9 +124,10 @@ private:
     // Asks whether the export may replace the files in its way (absolute paths).
     bool askToReplace(const WzObjectProject &project, const RtvConfigObjectOutputItem &output,
                       const QStringList &files);
-    // The folder the preview server serves for an output: its page's and player's common folder.
-    QString servedOutputFolder(RtvConfigObjectOutputItem *output) const;
-    // Tells the pages of the output that the preview server shows to reload; how many were told.
+    // What the preview server serves for an output: what the project's export of it wrote.
+    WzOutputFolders::WrittenOutput writtenOutput(RtvConfigObjectOutputItem *output) const;
+    // Serves what the output's export wrote anew and tells the pages of it that the preview server
+    // shows to reload; how many were told.
     int reloadServedPages(RtvConfigObjectOutputItem *output);
     void addTemplateEntries(const QString &name);
     bool writeTemplate(const QString &filePath, bool creating);

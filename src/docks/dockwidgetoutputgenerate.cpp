@@ -99,7 +99,10 @@ void DockWidgetOutput::generateOutputForSkinEditor(const QString &outputFile)
     m_outputsList->setCurrentIndex(index);
     // Pages already open come back through live reload; a browser is only for the first look.
     WzWebServerDialog *server = m_host ? m_host->runningWebServer() : nullptr;
-    const bool shown = m_activeOutput && server && server->showsPagesOf(servedOutputFolder(m_activeOutput));
+    const WzOutputFolders::WrittenOutput written =
+        m_activeOutput ? writtenOutput(m_activeOutput) : WzOutputFolders::WrittenOutput();
+    const bool shown =
+        server && written.missing.isEmpty() && !written.folder.isEmpty() && server->showsPagesOf(written.folder);
     generateCurrentOutput(QString(), settingOn("output/openaftercreate") && !shown);
 }
 
@@ -163,19 +166,24 @@ void DockWidgetOutput::autoGenerateNow()
     }
 }
 
-QString DockWidgetOutput::servedOutputFolder(RtvConfigObjectOutputItem *output) const
+WzOutputFolders::WrittenOutput DockWidgetOutput::writtenOutput(RtvConfigObjectOutputItem *output) const
 {
     const WzObjectProjectSPtr p = project();
-    if (!p)
-        return WzOutputFolders::servedFolder(QFileInfo(output->html()->filename()).absolutePath(),
-                                             QFileInfo(output->filename()).absolutePath());
-    return WzOutputFolders::servedFolderOf(*p, *output);
+    return p && output ? WzOutputFolders::writtenOutput(*p, *output) : WzOutputFolders::WrittenOutput();
 }
 
 int DockWidgetOutput::reloadServedPages(RtvConfigObjectOutputItem *output)
 {
     WzWebServerDialog *server = m_host ? m_host->runningWebServer() : nullptr;
-    return server && output ? server->reloadPagesOf(servedOutputFolder(output)) : 0;
+    if (!server || !output)
+        return 0;
+    const WzOutputFolders::WrittenOutput written = writtenOutput(output);
+    if (!written.missing.isEmpty())
+        return 0;
+    // The pages shown go on under their address, with what this export wrote.
+    if (server->showsPagesOf(written.folder))
+        server->addWrittenFiles(written.folder, written.files);
+    return server->reloadPagesOf(written.folder);
 }
 
 bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite)
@@ -355,11 +363,17 @@ void DockWidgetOutput::openOutput()
         return;
     }
     if (QSettings().value(QStringLiteral("webserver/enabled"), true).toBool()) {
+        // What the export wrote, and nothing else its folders hold; without an export, nothing.
+        const WzOutputFolders::WrittenOutput written = writtenOutput(output);
+        if (!written.missing.isEmpty()) {
+            QMessageBox::information(m_host->dialogParent() ? m_host->dialogParent() : this, tr("Open Output"),
+                                     written.missing);
+            return;
+        }
         WzWebServerDialog *server = m_host->ensureWebServer();
-        const QString served = servedOutputFolder(output);
-        const QString prefix = server ? server->addBasePath(served) : QString();
+        const QString prefix = server ? server->addWrittenFiles(written.folder, written.files) : QString();
         if (server && !prefix.isEmpty()) {
-            openInBrowser(server->itemUrl(prefix, QDir(served).relativeFilePath(page.absoluteFilePath())));
+            openInBrowser(server->itemUrl(prefix, written.page));
             return;
         }
     }

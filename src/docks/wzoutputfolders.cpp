@@ -2,8 +2,11 @@
 
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
+#include "output/wzoutputplan.h"
+#include "output/wzwrittenfiles.h"
 #include "project/wzobjectproject.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,30 +37,56 @@ QString servedFolder(const QString &pageFolder, const QString &playerFolder)
     return QDir::cleanPath(common);
 }
 
-QString servedFolderOf(const WzObjectProject &project, const RtvConfigObjectOutputItem &output)
+WrittenOutput writtenOutput(const WzObjectProject &project, const RtvConfigObjectOutputItem &output)
 {
-    const auto absolute = [&project](const QString &path) {
-        return project.basePath(true).isEmpty() ? path : project.expandFilename(path, true);
+    WrittenOutput written;
+    const QString page = cleanAbsolute(project.expandFilename(output.html()->filename(), true));
+    const QString player = cleanAbsolute(project.expandFilename(output.filename(), true));
+    const QString name = QFileInfo(player).fileName();
+    const auto notCreated = [&] {
+        written.missing = QCoreApplication::translate("DockWidgetOutput",
+                                                      "The output '%1' has not been created yet, so there is nothing "
+                                                      "to show: create it first (Create Output).")
+                              .arg(name);
+        return written;
     };
-    return servedFolder(QFileInfo(absolute(output.html()->filename())).absolutePath(),
-                        QFileInfo(absolute(output.filename())).absolutePath());
+    const QByteArray tag = outputProjectTag(project.fileName());
+    if (project.basePath(true).isEmpty() || tag.isEmpty() || output.filename().isEmpty())
+        return notCreated();
+    // What the record says this project's export of this output wrote; what a project's paths
+    // name besides is not the output's.
+    QStringList files;
+    const WzWrittenFiles record(QFileInfo(player).absolutePath());
+    for (const WzWrittenFiles::Recorded &file : record.recordedFiles()) {
+        if (file.output == name && file.project == tag)
+            files << cleanAbsolute(file.path);
+    }
+    if (!files.contains(page) || !files.contains(player))
+        return notCreated();
+    written.folder = servedFolder(QFileInfo(page).absolutePath(), QFileInfo(player).absolutePath());
+    const QDir folder(written.folder);
+    for (const QString &file : std::as_const(files)) {
+        const QString relative = folder.relativeFilePath(file);
+        if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative))
+            written.files << relative;
+    }
+    written.page = folder.relativeFilePath(page);
+    return written;
 }
 
-QStringList servedFoldersOf(const WzObjectProject &project)
+QList<WrittenOutput> writtenOutputsOf(const WzObjectProject &project)
 {
-    QStringList folders;
-    if (!project.config() || project.basePath(true).isEmpty())
-        return folders;
+    QList<WrittenOutput> outputs;
+    if (!project.config())
+        return outputs;
     for (const RtvConfigObjectOutputItem *output : project.config()->output()->outputs()) {
         const QString page = project.expandFilename(output->html()->filename(), true);
         if (output->filename().isEmpty() || !output->html()->enabled()
             || QFileInfo(page).suffix().toLower() == QLatin1String("wzpkg"))
             continue;
-        const QString folder = servedFolderOf(project, *output);
-        if (!folders.contains(folder))
-            folders << folder;
+        outputs << writtenOutput(project, *output);
     }
-    return folders;
+    return outputs;
 }
 
 EraseRefusal eraseRefusal(const QString &outputFolder, const QString &projectFolder)

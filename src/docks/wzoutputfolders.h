@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,13 +12,23 @@ namespace WzOutputFolders {
 
 // The folder the preview server serves for a page and its player file: the nearest common
 // ancestor of both, compared by whole path components; the page's own folder when that
-// ancestor is the file system's root or the user's home folder, or when there is none.
+// ancestor is the file system's root or a home folder, or when there is none.
 QString servedFolder(const QString &pageFolder, const QString &playerFolder);
-// The same for an output of the project.
-QString servedFolderOf(const WzObjectProject &project, const RtvConfigObjectOutputItem &output);
-// The served folders of the project's HTML outputs that write a page (not a package): what the
-// project's preview shows, and nothing of the folder around them.
-QStringList servedFoldersOf(const WzObjectProject &project);
+
+// What the preview server serves for an output of a project: what the project's last export of
+// it wrote, by the record of the output's folder, and nothing else there, whatever the project's
+// paths name around it. A received project's record is none of this user's: nothing is served
+// until the user creates the output.
+struct WrittenOutput
+{
+    QString folder;    // where the page and the player file were written (servedFolder)
+    QStringList files; // what the export wrote there, relative to folder
+    QString page;      // the page, relative to folder
+    QString missing;   // why nothing is served, for the user; empty when something is
+};
+WrittenOutput writtenOutput(const WzObjectProject &project, const RtvConfigObjectOutputItem &output);
+// The same for the project's HTML outputs that write a page (not a package).
+QList<WrittenOutput> writtenOutputsOf(const WzObjectProject &project);
 
 enum class EraseRefusal {
     None,

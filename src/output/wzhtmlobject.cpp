@@ -179,6 +179,9 @@ void WzHtmlObject::reportSkinPictures(const JavaScriptSkin &generator)
                        .arg(listedNames(reencoded)));
     for (const auto &[element, reason] : generator.leftOut())
         addWarning(exportText("The skin element '%1' was left out: %2").arg(element, reason));
+    for (const auto &[element, parts] : generator.leftOutMarkup())
+        addWarning(exportText("The page leaves out of the text of the skin element '%1': %2")
+                       .arg(element, parts.join(QStringLiteral(", "))));
     if (const QStringList fonts = generator.removedFonts(); !fonts.isEmpty())
         addWarning(exportText("The animations of these skin elements had fonts that load from other addresses or "
                               "write style sheets into the page; the output shows their texts in the fonts of the "

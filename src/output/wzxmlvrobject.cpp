@@ -588,6 +588,8 @@ QDomElement WzXmlVrObject::addUserData(QDomElement parent)
         {"info", data->information()},  {"comment", data->comment()}};
     for (const auto &[name, value] : fields)
         element.setAttribute(QLatin1String(name), project->expandPlaceholders(value));
+    nameLeftOutMarkup(data->title(), exportText("the project's title"));
+    nameLeftOutMarkup(data->description(), exportText("the project's description"));
     addProjectCustomPropertyValues(element);
     return element;
 }

@@ -113,6 +113,8 @@ protected:
     void noteDamagedImage(const QString &warning);
     // Something was written, but not as the project meant it.
     void addWarning(const QString &warning) { m_warnings.append(warning); }
+    // A text the page shows as HTML (what is named by what): tells what the page leaves out of it.
+    void nameLeftOutMarkup(const QString &text, const QString &what);
     // The project's image size, from the first image there is when the first one is missing.
     QSize outputImageSize() const;
     // The first few names, and how many more there are.

@@ -1,5 +1,6 @@
 // The hotspots section of the player configuration.
 
+#include "base/wzpagemarkup.h"
 #include "base/wztextutils.h"
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
@@ -52,6 +53,14 @@ QString WzXmlVrObject::linkField(const QString &link, const QString &owner)
                           "and was left out: the player does not open it.")
                    .arg(link, owner));
     return QString();
+}
+
+void WzXmlVrObject::nameLeftOutMarkup(const QString &text, const QString &what)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    const QStringList parts = WzPageMarkup::dropped(project ? project->processText(text) : text);
+    if (!parts.isEmpty())
+        addWarning(exportText("The page leaves out of %1: %2").arg(what, parts.join(QStringLiteral(", "))));
 }
 
 QDomElement WzXmlVrObject::addHotspots(QDomElement parent)
@@ -152,6 +161,8 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         hotspot.setAttribute(QStringLiteral("reuse"), reuse);
         hotspot.setAttribute(QStringLiteral("title"), item->title());
         hotspot.setAttribute(QStringLiteral("description"), item->description());
+        nameLeftOutMarkup(item->title(), exportText("the title of the hotspot '%1'").arg(item->id()));
+        nameLeftOutMarkup(item->description(), exportText("the description of the hotspot '%1'").arg(item->id()));
         hotspot.setAttribute(QStringLiteral("url"), url);
         hotspot.setAttribute(QStringLiteral("target"), item->target());
         for (const RtvConfigObjectHotspotPointItem *point : item->pointItems()) {
@@ -182,6 +193,8 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         hotspot.setAttribute(QStringLiteral("id"), item->id());
         hotspot.setAttribute(QStringLiteral("title"), item->title());
         hotspot.setAttribute(QStringLiteral("description"), item->description());
+        nameLeftOutMarkup(item->title(), exportText("the title of the hotspot '%1'").arg(item->id()));
+        nameLeftOutMarkup(item->description(), exportText("the description of the hotspot '%1'").arg(item->id()));
         hotspot.setAttribute(QStringLiteral("url"), url);
         hotspot.setAttribute(QStringLiteral("target"), item->target());
         hotspot.setAttribute(QStringLiteral("reuse"), reuse);

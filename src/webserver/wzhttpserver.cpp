@@ -41,9 +41,25 @@ private:
     QString m_item;
 };
 
+WzServedFiles::WzServedFiles(const QStringList &relativePaths)
+{
+    m_folders.insert(QString());
+    for (const QString &path : relativePaths) {
+        const QString clean = QDir::cleanPath(path);
+        if (clean.isEmpty() || clean.startsWith(QLatin1String("../")) || clean == QLatin1String("..")
+            || QDir::isAbsolutePath(clean))
+            continue;
+        m_files.insert(clean);
+        for (qsizetype slash = clean.indexOf(QLatin1Char('/')); slash > 0;
+             slash = clean.indexOf(QLatin1Char('/'), slash + 1))
+            m_folders.insert(clean.left(slash));
+    }
+}
+
 WzHttpServer::WzHttpServer(QObject *parent)
     : QTcpServer(parent)
 {
+    m_listingPool.setMaxThreadCount(1);
     initWebServerResources();
     // A page opens many connections at once (one per tile, none kept alive): a short
     // accept queue would make clients wait for their connection attempts to be retried.
@@ -110,12 +126,13 @@ QList<WzHttpServerHandler *> WzHttpServer::handlerList() const
 }
 
 quint16 WzHttpServer::serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
-                                quint16 port)
+                                quint16 port, std::shared_ptr<const WzServedFiles> files)
 {
     if (prefix.isEmpty() || token.isEmpty() || !isListening())
         return 0;
     // The root or a home folder is never an item: every file of the user would be one request away.
-    if (!package && holdsHomeOrIsRoot(location))
+    // An item of the files an export wrote serves those alone, wherever they lie.
+    if (!package && !files && holdsHomeOrIsRoot(location))
         return 0;
     WzHttpItemListener *listener = m_itemListeners.value(prefix);
     if (!listener) {
@@ -126,7 +143,7 @@ quint16 WzHttpServer::serveItem(const QString &prefix, const QString &location, 
         }
         m_itemListeners.insert(prefix, listener);
     }
-    Item item{location, token, nullptr, listener->serverPort()};
+    Item item{location, token, nullptr, listener->serverPort(), package ? nullptr : std::move(files)};
     {
         QReadLocker lock(&m_tablesLock);
         const Item known = m_items.value(prefix);
@@ -172,6 +189,14 @@ QString WzHttpServer::newToken()
     QRandomGenerator::system()->fillRange(bits);
     const QByteArray bytes(reinterpret_cast<const char *>(bits), sizeof bits);
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool WzHttpServer::takeListingPlace()
+{
+    if (m_listingsWaiting.fetch_add(1) < maxListingsWaiting)
+        return true;
+    m_listingsWaiting.fetch_sub(1);
+    return false;
 }
 
 void WzHttpServer::setTimeouts(int headMs, int idleMs)

@@ -22,9 +22,11 @@
 #include <QMutex>
 #include <QPointer>
 #include <QReadWriteLock>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTime>
 
 #include <atomic>
@@ -39,6 +41,21 @@ class WzHttpServerHandler;
 class WzServedPackage;
 class WzWebCientThread;
 
+// What an item serves of its folder when that is not all of it (what an export wrote there): the
+// files by their paths below the folder, and the folders on their way, which list them.
+class WzServedFiles
+{
+public:
+    explicit WzServedFiles(const QStringList &relativePaths);
+    bool servesFile(const QString &relativePath) const { return m_files.contains(relativePath); }
+    // Whether a served file lies in the folder or below it ("" is the item's own folder).
+    bool holdsFolder(const QString &relativePath) const { return m_folders.contains(relativePath); }
+
+private:
+    QSet<QString> m_files;
+    QSet<QString> m_folders;
+};
+
 class WzHttpServer : public QTcpServer
 {
     Q_OBJECT
@@ -50,6 +67,7 @@ public:
         QString token;
         std::shared_ptr<WzServedPackage> package; // null for a folder
         quint16 port = 0;
+        std::shared_ptr<const WzServedFiles> files; // null: every file of the folder
     };
     // What a connection needs of the registration tables, copied under the lock.
     struct Tables
@@ -67,10 +85,11 @@ public:
     // Serves a folder or package under the prefix on a port of its own, on the server's address
     // (the server listens already): the given port when it can be had, else one of the system's
     // choice. The item's port, or 0 when it has none and is not served (the root or a folder that
-    // holds the user's home folder is never served). Serving a prefix again replaces its item and
-    // keeps its port.
+    // holds a home folder is never served). Serving a prefix again replaces its item and keeps its
+    // port. files: of a folder, the files served alone (null for all: then neither the root nor a
+    // folder that holds a home folder is served).
     quint16 serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
-                      quint16 port = 0);
+                      quint16 port = 0, std::shared_ptr<const WzServedFiles> files = {});
     QMap<QString, Item> items() const;
     Tables tables() const;
     // The path of the item's folder in its addresses, "/<prefix>~<token>/"; empty for no item.
@@ -111,6 +130,15 @@ public:
     // How many of the available bytes a paced response may send now (0: wait and ask
     // again). All connections of one server share the allowance.
     qint64 rateAllowance(qint64 available);
+
+    // Folder listings are read apart from the workers that answer requests, one at a time, each
+    // bounded: however large a folder, and however many listings are asked for, the pages of the
+    // items are answered meanwhile. A listing asked for beyond those waiting is answered 503.
+    static constexpr int maxListingsWaiting = 16;
+    // Takes a place among the listings waiting (false when they are all taken); the listing gives it back.
+    bool takeListingPlace();
+    void leaveListingPlace() { m_listingsWaiting.fetch_sub(1); }
+    QThreadPool *listingPool() { return &m_listingPool; }
 
 signals:
     void logMsg(QString msg);
@@ -187,4 +215,8 @@ private:
     };
     std::vector<Worker> m_workers;
     size_t m_nextWorker = 0;
+
+    std::atomic<int> m_listingsWaiting{0};
+    // Last: destroyed first, after the listing under way ends.
+    QThreadPool m_listingPool;
 };

@@ -3,6 +3,7 @@
 #include "webserver/wzwebcientthread.h"
 
 #include "base/zip/zipreader.h"
+#include "webserver/wzinjectedpage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,36 +109,21 @@ QByteArray WzWebCientThread::commonHeaders(bool cacheable)
     return headers;
 }
 
-QByteArray WzWebCientThread::injectLiveReload(const QString &prefix, QIODevice *page) const
+std::unique_ptr<QIODevice> WzWebCientThread::injectLiveReload(const QString &prefix,
+                                                              std::unique_ptr<QIODevice> page) const
 {
-    QByteArray bytes = page->readAll();
     const QString &script = liveReloadScript();
     if (script.isEmpty())
-        return bytes;
-    const qsizetype head = bytes.indexOf("</head>");
-    if (head < 0)
-        return bytes;
+        return page;
     QString filled = script;
     filled.replace(QLatin1String("${WZ_PREFIX}"), scriptString(prefix));
     filled.replace(QLatin1String("${WZ_WSPORT}"), QString::number(server->liveReloadPort()));
-    bytes.insert(head, filled.toUtf8());
-    return bytes;
+    return std::make_unique<WzInjectedPage>(std::move(page), filled.toUtf8());
 }
 
 QByteArray WzWebCientThread::packageStartPage(const ZipReader *package)
 {
-    QStringList names;
-    if (package) {
-        names = package->entryNames();
-        if (names.contains(QStringLiteral("index.html"))) {
-            const std::unique_ptr<QIODevice> index = package->openEntry(QStringLiteral("index.html"));
-            // A start page is small; a huge one is not read into memory. A damaged one reads short.
-            if (!index || index->size() > 16 * 1024 * 1024)
-                return "index.html not found";
-            const QByteArray page = index->read(index->size());
-            return page.size() == index->size() ? page : QByteArray("index.html not found");
-        }
-    }
+    const QStringList names = package ? package->entryNames() : QStringList();
     const bool helixar = names.contains(QStringLiteral("helixar_player.js"));
     const bool rotavista = names.contains(QStringLiteral("rotavista_player.js"));
     const bool skin = names.contains(QStringLiteral("skin.js"));
@@ -277,6 +263,11 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shown
             }
             page += "</ul>\n</div>\n";
         }
+        if (listing.cut)
+            page += "<div class=\"current\">"
+                    + WzHttpText::html(uiText("The folder holds more than a listing shows: only some of its entries "
+                                              "are named here. Their addresses still open them."))
+                    + "</div>\n";
     }
     page += "</body>\n</html>\n";
     return page;

@@ -18,19 +18,25 @@
 #include <QMimeType>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSslSocket>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cstring>
 #include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 chunkSize = 128 * 1024;
 constexpr qint64 writeWatermark = 256 * 1024;
 constexpr qint64 maxPostBody = 64 * 1024;
-// Pages larger than this are sent as they are, without the live-reload script.
-constexpr qint64 maxInjectedPage = 16 * 1024 * 1024;
 constexpr int lingerMs = 5000;
 
 const QByteArray htmlType = "Content-Type: text/html; charset=\"utf-8\"\r\n";
@@ -335,19 +341,27 @@ void WzWebCientThread::serveFolderEntry(const QString &path, const QString &pref
         notFound();
         return;
     }
+    const QString relative =
+        local == cleanBase ? QString() : local.mid(cleanBase.size() + (cleanBase.endsWith(QLatin1Char('/')) ? 0 : 1));
+    // An item of what an export wrote serves that, and nothing else its folder holds.
+    const std::shared_ptr<const WzServedFiles> served = m_tables.items.value(prefix).files;
+    if (served && !served->servesFile(relative) && !served->holdsFolder(relative)) {
+        notFound();
+        return;
+    }
     // What is served is read as an export reads what it publishes: the same gate decides.
     const WzFileGate gate({cleanBase});
     WzGatedFile file = gate.openFile(local);
     if (file.refusal() == WzGatedFile::Refusal::NotRegular) {
-        const WzGatedFile folder = gate.openFolder(local);
+        WzGatedFile folder = gate.openFolder(local);
         if (folder.isOpen()) {
-            // The folder as the item shows it: never where it lies on this machine.
-            const QByteArray page = indexPage(path, QLatin1Char('/') + rest, listing(folder, local, gate));
-            sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
-                           + (isGet ? page : QByteArray()),
-                       {}, 0, false);
+            serveListing(path, relative, std::move(folder), served, isGet);
             return;
         }
+    }
+    if (served && !served->servesFile(relative)) {
+        notFound();
+        return;
     }
     switch (file.refusal()) {
     case WzGatedFile::Refusal::None:
@@ -367,52 +381,104 @@ void WzWebCientThread::serveFolderEntry(const QString &path, const QString &pref
         notFound();
         return;
     }
-    qint64 size = file.size();
     const FileType type = fileType(server->mimeDatabase(), local, device.get());
-    QByteArray page;
-    bool injected = false;
-    // Without a live-reload channel (port 0) the script could only fail to connect: pages go out
-    // as they are.
-    if (local.endsWith(QLatin1String(".html")) && size <= maxInjectedPage && server->liveReloadPort() > 0) {
-        page = injectLiveReload(prefix, device.get());
-        size = page.size();
-        injected = true;
-    }
     if (logging())
         log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" --> ") + local);
-
+    // Without a live-reload channel (port 0) the script could only fail to connect: pages go out
+    // as they are. With it, a page goes out as it is read, the script put in on the way: its
+    // length is known at its end, which the connection's end marks.
+    if (local.endsWith(QLatin1String(".html")) && server->liveReloadPort() > 0) {
+        const QByteArray head = "HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + "\r\n";
+        if (isGet)
+            sendDevice(head, injectLiveReload(prefix, std::move(device)), -1, false);
+        else
+            sendDevice(head, {}, 0, false);
+        return;
+    }
     QByteArray head;
     qint64 start = 0;
     qint64 length = 0;
-    if (!contentHead(injected ? WzByteRange() : range, size,
-                     type.html ? htmlType : "Content-Type: " + type.name.toLatin1() + "\r\n",
+    if (!contentHead(range, file.size(), type.html ? htmlType : "Content-Type: " + type.name.toLatin1() + "\r\n",
                      isCacheable(type.name, rest), &head, &start, &length))
         return;
     if (!isGet) {
         sendDevice(head, {}, 0, false);
-    } else if (injected) {
-        sendDevice(head + page, {}, 0, false);
-    } else {
-        if (start > 0 && !device->seek(start)) {
-            closeConnection();
-            return;
-        }
-        sendDevice(head, std::move(device), length, false);
+        return;
     }
+    if (start > 0 && !device->seek(start)) {
+        closeConnection();
+        return;
+    }
+    sendDevice(head, std::move(device), length, false);
 }
 
-WzWebCientThread::Listing WzWebCientThread::listing(const WzGatedFile &folder, const QString &local,
-                                                    const WzFileGate &gate)
+void WzWebCientThread::serveListing(const QString &path, const QString &relative, WzGatedFile folder,
+                                    std::shared_ptr<const WzServedFiles> served, bool isGet)
 {
-    // Only what a request for it would get: nothing the gate refuses is named.
-    Listing entries;
-    for (const QString &name : folder.entryNames()) {
-        const QString entry = local + QLatin1Char('/') + name;
-        if (gate.openFile(entry).isOpen())
-            entries.files << name;
-        else if (gate.openFolder(entry).isOpen())
-            entries.folders << name;
+    if (!server->takeListingPlace()) {
+        sendStatus(503, "Service Unavailable", "Retry-After: 1\r\n");
+        return;
     }
+    auto opened = std::make_shared<WzGatedFile>(std::move(folder));
+    WzHttpServer *owner = server;
+    const QFuture<Listing> future = QtConcurrent::run(owner->listingPool(), [owner, opened, relative, served] {
+        const auto leave = qScopeGuard([owner] { owner->leaveListingPlace(); });
+        return listing(*opened, relative, served.get());
+    });
+    auto *watcher = new QFutureWatcher<Listing>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, relative, isGet] {
+        watcher->deleteLater();
+        // The folder as the item shows it: never where it lies on this machine.
+        const QByteArray page = indexPage(path, QLatin1Char('/') + relative, watcher->result());
+        sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
+                       + (isGet ? page : QByteArray()),
+                   {}, 0, false);
+    });
+    watcher->setFuture(future);
+}
+
+WzWebCientThread::Listing WzWebCientThread::listing(const WzGatedFile &folder, const QString &relative,
+                                                    const WzServedFiles *served)
+{
+    // Only what a request for it would get: a file of one name, a folder, neither hidden nor a
+    // link, and, of an item that serves some files alone, those. Each entry is looked at once,
+    // in its folder as it was opened, without following anything.
+    Listing entries;
+    const int copy = folder.isOpen() ? ::fcntl(folder.descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+    DIR *names = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!names) {
+        if (copy >= 0)
+            ::close(copy);
+        return entries;
+    }
+    ::rewinddir(names);
+    int read = 0;
+    qsizetype listedBytes = 0;
+    while (const dirent *entry = ::readdir(names)) {
+        if (++read > maxListingReads || listedBytes > maxListedBytes) {
+            entries.cut = true;
+            break;
+        }
+        if (entry->d_name[0] == '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const QString below = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
+        if (served && !served->servesFile(below) && !served->holdsFolder(below))
+            continue;
+        struct stat status
+        {
+        };
+        if (::fstatat(::dirfd(names), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode) && status.st_nlink == 1)
+            entries.files << name;
+        else if (S_ISDIR(status.st_mode))
+            entries.folders << name;
+        else
+            continue;
+        listedBytes += qsizetype(std::strlen(entry->d_name));
+    }
+    ::closedir(names);
     return entries;
 }
 
@@ -421,6 +487,16 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
 {
     const std::shared_ptr<const ZipReader> zip = package.reader();
     if (rest.isEmpty()) {
+        // Its own start page, as it is inflated; else one the server makes for its player.
+        std::unique_ptr<QIODevice> index = zip && zip->indexOf(QStringLiteral("index.html")) >= 0
+                                               ? zip->openEntry(QStringLiteral("index.html"))
+                                               : nullptr;
+        if (index) {
+            const qint64 size = index->size();
+            sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(size) + "\r\n",
+                       isGet ? std::move(index) : nullptr, isGet ? size : 0, false);
+            return;
+        }
         const QByteArray page = packageStartPage(zip.get());
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                        + (isGet ? page : QByteArray()),
@@ -568,7 +644,8 @@ void WzWebCientThread::sendDevice(const QByteArray &head, std::unique_ptr<QIODev
     m_out = head;
     m_outPos = 0;
     m_body = std::move(body);
-    m_bodyLeft = m_body ? length : 0;
+    m_bodyToItsEnd = m_body && length < 0;
+    m_bodyLeft = m_body && length > 0 ? length : 0;
     m_noLimit = noLimit;
     if (!noLimit && server->speedLimit() > 0) {
         // Paced responses start after a short random delay, as if the line were slow.
@@ -589,7 +666,7 @@ void WzWebCientThread::pump()
     const bool limited = !m_noLimit && server->speedLimit() > 0;
     qint64 allowance = -1;
     if (limited) {
-        const qint64 remaining = (m_out.size() - m_outPos) + m_bodyLeft;
+        const qint64 remaining = (m_out.size() - m_outPos) + (m_bodyToItsEnd ? chunkSize : m_bodyLeft);
         if (remaining > 0) {
             allowance = server->rateAllowance(remaining);
             if (allowance == 0) {
@@ -606,10 +683,15 @@ void WzWebCientThread::pump()
         if (m_outPos >= m_out.size()) {
             m_out.clear();
             m_outPos = 0;
-            if (m_bodyLeft <= 0)
+            if (!m_body || (!m_bodyToItsEnd && m_bodyLeft <= 0))
                 break;
-            m_out.resize(qMin(chunkSize, m_bodyLeft));
+            m_out.resize(m_bodyToItsEnd ? chunkSize : qMin(chunkSize, m_bodyLeft));
             const qint64 n = m_body->read(m_out.data(), m_out.size());
+            if (n <= 0 && m_bodyToItsEnd) {
+                m_out.clear();
+                m_body.reset(); // all of it is sent
+                break;
+            }
             if (n <= 0) {
                 // The file shrank or the entry is corrupt: the promised length cannot be kept.
                 socket->abort();
@@ -617,7 +699,8 @@ void WzWebCientThread::pump()
                 return;
             }
             m_out.truncate(n);
-            m_bodyLeft -= n;
+            if (!m_bodyToItsEnd)
+                m_bodyLeft -= n;
         }
         qint64 n = m_out.size() - m_outPos;
         if (limited)
@@ -629,7 +712,7 @@ void WzWebCientThread::pump()
         if (limited)
             allowance -= n;
     }
-    const bool queued = m_outPos >= m_out.size() && m_bodyLeft <= 0;
+    const bool queued = m_outPos >= m_out.size() && (m_bodyToItsEnd ? !m_body : m_bodyLeft <= 0);
     if (!queued) {
         if (limited) {
             m_paceScheduled = true;

@@ -37,17 +37,26 @@ public:
 
     // Header lines of every file response after its status line.
     static QByteArray commonHeaders(bool cacheable);
-    // The page with the live-reload script inserted before its first "</head>".
-    QByteArray injectLiveReload(const QString &prefix, QIODevice *page) const;
-    // Start page of a package (null when it cannot be read): its "index.html", or a generated
-    // player page.
+    // The page with the live-reload script inserted before its first "</head>", as it is read.
+    std::unique_ptr<QIODevice> injectLiveReload(const QString &prefix, std::unique_ptr<QIODevice> page) const;
+    // The page a package generates when it has no "index.html" (package null when it cannot be
+    // read): a player page for the player it holds.
     static QByteArray packageStartPage(const ZipReader *package);
-    // What a served folder lists: the names of its folders and files that would be served.
+    // What a served folder lists: the names of its folders and files that would be served, of
+    // the first entries of the folder only (cut when it holds more).
     struct Listing
     {
         QStringList folders;
         QStringList files;
+        bool cut = false;
     };
+    // What a listing reads of a folder at most, and what it names at most (the names' bytes).
+    static constexpr int maxListingReads = 5000;
+    static constexpr qsizetype maxListedBytes = 256 * 1024;
+    // The entries of a folder that the gate would open, relative being its path below the item
+    // (and, when the item serves some files alone, among them). Costs one look at each entry
+    // read, whatever the folder holds.
+    static Listing listing(const WzGatedFile &folder, const QString &relative, const WzServedFiles *served);
     // The root page (empty path) or the listing of a served folder: the folder's path below the
     // item, and what it holds.
     QByteArray indexPage(const QString &path, const QString &shownFolder, const Listing &listing) const;
@@ -67,8 +76,9 @@ private:
     void servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
                            WzServedPackage &package, bool isGet, const WzByteRange &range);
     void serveRoot(const QString &path, bool isGet);
-    // The entries of a folder that the gate lets through.
-    static Listing listing(const WzGatedFile &folder, const QString &local, const WzFileGate &gate);
+    // Reads the listing off the workers, and answers with it.
+    void serveListing(const QString &path, const QString &relative, WzGatedFile folder,
+                      std::shared_ptr<const WzServedFiles> served, bool isGet);
     // Status line and headers for content of the given size and range; answers 416 itself
     // and returns false when the range cannot be served.
     bool contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,
@@ -76,7 +86,8 @@ private:
     void sendForbidden(const QString &prefix, const QString &rest, bool unknownPrefix);
     void sendNotFound(const QByteArray &body);
     void sendStatus(int status, const QByteArray &reason, const QByteArray &extraHeaders = {});
-    // Queues a response: head (and any small body) from memory, then length bytes of body.
+    // Queues a response: head (and any small body) from memory, then length bytes of body (all
+    // it gives, when length is negative: the connection's end ends the body).
     void sendDevice(const QByteArray &head, std::unique_ptr<QIODevice> body, qint64 length, bool noLimit);
     void pump();
     void closeConnection();
@@ -96,6 +107,7 @@ private:
     qsizetype m_outPos = 0;
     std::unique_ptr<QIODevice> m_body;
     qint64 m_bodyLeft = 0;
+    bool m_bodyToItsEnd = false;
     bool m_noLimit = false;
     bool m_paceScheduled = false;
     QTimer *m_headTimer = nullptr;

@@ -1,6 +1,10 @@
+#include "support/labellinks.h"
+
 #include "app/dlgobjectabout.h"
 
+#include <QDesktopServices>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -16,6 +20,13 @@ private slots:
     void legalText_data();
     void legalText();
     void legalTextWrapsAtTheTabWidth();
+    void linksOpenInTheBrowser();
+
+public slots:
+    void open(const QUrl &url) { m_opened << url; }
+
+private:
+    QList<QUrl> m_opened;
 };
 
 void TestAbout::aboutText()
@@ -83,6 +94,18 @@ void TestAbout::legalTextWrapsAtTheTabWidth()
     QVERIFY(dialog.legalLabel()->wordWrap());
     QCOMPARE(dialog.legalLabel()->width(), scroll->viewport()->width());
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+}
+
+// The web site's link, followed from the keyboard, reaches the desktop's browser.
+void TestAbout::linksOpenInTheBrowser()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    DlgObjectAbout dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(activateLabelLink(dialog.aboutLabel(), QStringLiteral("https://www.tallowmere.com")));
+    QTRY_COMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://www.tallowmere.com"))});
 }
 
 QTEST_MAIN(TestAbout)

@@ -8,7 +8,6 @@
 #include "capture/turntable/wzturntablesequence.h"
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"
-#include "docks/wzoutputfolders.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "mainwindowfixture.h"
 #include "project/wzobjectprojectcontroller.h"
@@ -824,11 +823,11 @@ void TestMainWindow::oneWebServerForAllWindows()
     QCOMPARE(server->plainServer()->items().keys(), served);
     delete server.data();
 
-    // Without one, the command creates it and serves the project's outputs: never the folder
-    // around them, here the home folder the project is saved in.
+    // Without one, the command creates it and serves what the project's exports wrote: never the
+    // folder around them, here the home folder the project is saved in, and before an export
+    // nothing, the window's log saying why.
     QTemporaryDir dir;
-    writeImages(dir.path(), 1);
-    m_window->loadDroppedImages({dir.filePath(QStringLiteral("img_00.png"))}, -1);
+    m_window->loadDroppedImages(writeImages(dir.path(), m_window->project()->columns()), -1);
     auto *outputDock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
     QVERIFY(outputDock);
     outputDock->webAction()->trigger();
@@ -838,25 +837,31 @@ void TestMainWindow::oneWebServerForAllWindows()
     QFile privateFile(QDir::home().filePath(QStringLiteral("Documents/private.txt")));
     QVERIFY(privateFile.open(QIODevice::WriteOnly) && privateFile.write("private") == 7);
     privateFile.close();
-    QStringList outputs;
-    for (const QString &folder : WzOutputFolders::servedFoldersOf(*m_window->project())) {
-        QVERIFY(QDir().mkpath(folder));
-        outputs << QFileInfo(folder).canonicalFilePath();
-    }
-    QVERIFY(!outputs.isEmpty());
     action(*m_window, "Main_WebServer")->trigger();
     server = WzWebServerDialog::instance;
     QVERIFY(server && server->isVisible());
-    QStringList locations;
+    QVERIFY(server->plainServer()->items().isEmpty());
+    QVERIFY2(server->logText().contains(QStringLiteral("Not served: The output")), qPrintable(server->logText()));
+    delete server.data();
+
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    {
+        ModalAnswerer answerer;
+        QVERIFY2(outputDock->generateCurrentOutput(QString(), false), qPrintable(answerer.texts.join(u'\n')));
+    }
+    action(*m_window, "Main_WebServer")->trigger();
+    server = WzWebServerDialog::instance;
+    QVERIFY(server && server->isVisible());
     const QMap<QString, WzHttpServer::Item> items = server->plainServer()->items();
-    for (const WzHttpServer::Item &item : items)
-        locations << item.location;
-    locations.sort();
-    outputs.sort();
-    QCOMPARE(locations, outputs);
+    QCOMPARE(items.size(), 1);
+    const RtvConfigObjectOutputItem *output = m_window->project()->config()->output()->outputs().first();
+    const QString written = QFileInfo(m_window->project()->expandFilename(output->filename(), true)).absolutePath();
+    QCOMPARE(items.first().location, QFileInfo(written).canonicalFilePath());
+    const QUrl page = server->itemUrl(items.firstKey(), QStringLiteral("index.html"));
+    QCOMPARE(rawExchange(quint16(page.port()), getRequest(page.path(QUrl::FullyEncoded).toUtf8())).status, 200);
     const QUrl reach = server->itemUrl(items.firstKey(), QStringLiteral("../Documents/private.txt"));
     const RawResponse answer = rawExchange(quint16(reach.port()), getRequest(reach.path(QUrl::FullyEncoded).toUtf8()));
-    QCOMPARE(answer.status, 403);
+    QVERIFY(answer.status == 403 || answer.status == 404);
     QVERIFY(!answer.body.contains("private"));
     delete server.data();
 }

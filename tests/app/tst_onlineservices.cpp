@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -26,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <algorithm>
 
@@ -122,6 +126,7 @@ private slots:
     void updateOffer();
     void updateOfferWindowShowsFeedTextsAsText_data();
     void updateOfferWindowShowsFeedTextsAsText();
+    void releaseNotesAreFetchedByTheProgram();
     void skipAndDownload();
     void automaticCheckInterval_data();
     void automaticCheckInterval();
@@ -393,6 +398,40 @@ void TestOnlineServices::updateOfferWindowShowsFeedTextsAsText()
     QCOMPARE(refusal != nullptr, !sandbox);
     if (refusal)
         QVERIFY2(refusal->text().contains(QStringLiteral("runs as root")), qPrintable(refusal->text()));
+}
+
+// The web engine's pages reach no network: the program fetches the release notes the feed names
+// and the offer window shows them.
+void TestOnlineServices::releaseNotesAreFetchedByTheProgram()
+{
+    FeedServer server;
+    // Every request gets the feed: shown as a page, the element the feed reader skips shows its text.
+    server.body = appcast(item("New", enclosure("windows64", 20600),
+                               "<description>The feed's own words</description><notes>Notes marker</notes>"
+                               "<sparkle:releaseNotesLink>"
+                                   + server.url(QStringLiteral("/notes")).toLatin1() + "</sparkle:releaseNotesLink>"));
+    WzAutoUpdater updater(server.url(QStringLiteral("/feed")), QStringLiteral("20533"));
+    QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
+    updater.checkForUpdates();
+    QTRY_COMPARE(finished.size(), 1);
+    QDialog *window = updater.offerWindow();
+    QVERIFY(window);
+    auto *view = window->findChild<QWebEngineView *>();
+    QVERIFY(view);
+    QTRY_VERIFY(server.paths.contains("/notes"));
+    QString shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QEventLoop loop;
+            view->page()->toPlainText([&](const QString &text) {
+                shown = text;
+                loop.quit();
+            });
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            return shown.contains(QStringLiteral("Notes marker"));
+        }(),
+        30000);
 }
 
 void TestOnlineServices::skipAndDownload()

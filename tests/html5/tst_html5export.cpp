@@ -227,6 +227,7 @@ private slots:
     void singleImages();
     void playerScript();
     void configurationFile();
+    void whatThePageLeavesOutOfATextIsNamed();
     void failures_data();
     void failures();
     void plantedLinks_data();
@@ -442,6 +443,26 @@ void TestHtml5Export::configurationFile()
     const QByteArray page = readFile(fixture.path(QStringLiteral("out/page/index.html")));
     QVERIFY(page.contains("src=\"rotavista_player.js"));
     QVERIFY(page.contains("object.xml"));
+}
+
+// A text the page shows as HTML keeps the output's own pictures; what the page leaves out of it
+// (a picture from elsewhere, a handler) is named among the export's warnings, with whose text it is.
+void TestHtml5Export::whatThePageLeavesOutOfATextIsNamed()
+{
+    const QString hotspot =
+        QStringLiteral("<hotspots><hotspot><id>Handle</id><title>%1</title><description>%2</description>"
+                       "<linktype>url</linktype><url>https://example.org/</url><type>point</type>"
+                       "<pointitem><column>0</column><row>0</row><state>0</state><xpos>40</xpos><ypos>30</ypos>"
+                       "</pointitem></hotspot></hotspots>")
+            .arg(QStringLiteral("<img src=\"images/handle.png\"> Handle").toHtmlEscaped(),
+                 QStringLiteral("<img src=\"https://example.org/spy.png\" onload=\"x()\">").toHtmlEscaped());
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(QString()), hotspot);
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QCOMPARE(job.errors(), QStringList());
+    QCOMPARE(job.warnings().filter(QStringLiteral("leaves out")),
+             QStringList{QStringLiteral("The page leaves out of the description of the hotspot 'Handle': the picture "
+                                        "https://example.org/spy.png, the attribute onload")});
 }
 
 void TestHtml5Export::failures_data()

@@ -38,6 +38,13 @@ public:
     void projectInfo(QJsonObject &) const override {}
 };
 
+// The same, named as a saved project is named by its file.
+class NamedProject : public PreviewProject
+{
+public:
+    QString projectName(bool) const override { return QStringLiteral("Vase"); }
+};
+
 struct Outputs
 {
     QDomDocument dom;
@@ -103,6 +110,8 @@ private slots:
     void pageTemplateDefaults();
     void pageTemplateOptions();
     void packageTemplate();
+    void pageTitleIsNeverEmpty_data();
+    void pageTitleIsNeverEmpty();
 };
 
 void TestHtmlTemplate::parse_data()
@@ -600,6 +609,38 @@ void TestHtmlTemplate::packageTemplate()
     QVERIFY(document->pageText.contains(QStringLiteral("obj.readConfigUrl(\"object.xml\");")));
     QVERIFY(document->pageText.contains(QStringLiteral("html, body { height: 100%; }")));
     QVERIFY(!document->pageText.contains(QStringLiteral("?ts=")));
+}
+
+// A published page always has a title: the project's own, else its name, else a word for what it
+// shows; never an empty one, which browsers show as the page's address.
+void TestHtmlTemplate::pageTitleIsNeverEmpty_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("expected");
+    for (const QString &name : {QStringLiteral("normal.wzt"), QStringLiteral("wzpkg.wzt")}) {
+        QTest::addRow("%s, its title", qPrintable(name)) << name << "Clock & Bell" << true << "Clock &amp; Bell";
+        QTest::addRow("%s, no title", qPrintable(name)) << name << QString() << true << "Vase";
+        QTest::addRow("%s, a title of tags and blanks", qPrintable(name)) << name << "<b> </b>" << true << "Vase";
+        QTest::addRow("%s, no title, no name", qPrintable(name)) << name << QString() << false << "Object Movie";
+    }
+}
+
+void TestHtmlTemplate::pageTitleIsNeverEmpty()
+{
+    QFETCH(QString, templateName);
+    QFETCH(QString, title);
+    QFETCH(bool, named);
+    QFETCH(QString, expected);
+    const WzProjectSPtr project(named ? new NamedProject : new PreviewProject);
+    Outputs outputs(QStringLiteral("/site/object.xml"));
+    outputs.config->userdata()->setTitle(title);
+    const QVariantMap values = {{QStringLiteral("_wz_object"), QStringLiteral("<vrobject/>")}};
+    auto document = runBuiltIn(templateName, values, outputs, project, QStringLiteral("/site/index.html"));
+    QVERIFY(document);
+    QVERIFY2(document->pageText.contains(QStringLiteral("<title>%1</title>").arg(expected)),
+             qPrintable(document->pageText.left(800)));
 }
 
 QTEST_MAIN(TestHtmlTemplate)

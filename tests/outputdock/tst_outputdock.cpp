@@ -164,6 +164,7 @@ private slots:
     void outputElsewhereNeedsTheUsersFolder();
     void openingRules_data();
     void openingRules();
+    void openOutputServesWhatTheExportWrote();
     void erasing_data();
     void erasing();
     void publishKeepsOneRun_data();
@@ -995,6 +996,8 @@ void TestOutputDock::openingRules_data()
 
     QTest::newRow("served from the player's folder") << true << "output/web/index.html" << true << "/web/index.html"
                                                      << "";
+    QTest::newRow("served, not created yet") << true << "output/fresh.html" << true << ""
+                                             << "";
     QTest::newRow("page switched off") << true << "output/index.html" << false << ""
                                        << "";
     QTest::newRow("package, any letter case") << true << "output/show.WZPKG" << true << ""
@@ -1019,11 +1022,19 @@ void TestOutputDock::openingRules()
     m_dock->webAction()->trigger();
     output(0)->html()->setFilename(page);
     output(0)->html()->setEnabled(pageEnabled);
-    if (!page.contains(QLatin1String("gone")))
+    // Through the server, what an export wrote is shown; else the page on disk.
+    if (webServer && pageEnabled && !page.contains(QLatin1String("fresh")) && !page.endsWith(QLatin1String(".WZPKG")))
+        QVERIFY(m_dock->generateCurrentOutput(QString(), false));
+    else if (!page.contains(QLatin1String("gone")))
         writeFile(projectPath(page), "<html></html>");
 
+    ModalAnswerer answerer;
     m_dock->openOutput();
     QCOMPARE(m_host->opened.size(), opened.isEmpty() ? 0 : 1);
+    if (page.contains(QLatin1String("fresh")))
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("The output 'object.xml' has not been created yet, so "
+                                                            "there is nothing to show: create it first (Create "
+                                                            "Output).")});
     if (!opened.isEmpty()) {
         const QUrl url = m_host->opened.first();
         QVERIFY2(url.toString().endsWith(opened), qPrintable(url.toString()));
@@ -1033,12 +1044,59 @@ void TestOutputDock::openingRules()
                 rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
             QCOMPARE(response.status, 200);
             const QString prefix = url.path().section(u'/', 1, 1).section(u'~', 0, 0);
-            QCOMPARE(m_host->server->addBasePath(projectPath(QStringLiteral("output"))), prefix);
+            QCOMPARE(QFileInfo(m_host->server->plainServer()->items().value(prefix).location).canonicalFilePath(),
+                     QFileInfo(projectPath(QStringLiteral("output"))).canonicalFilePath());
         } else {
             QVERIFY(url.isLocalFile());
         }
     }
     QCOMPARE(m_host->revealed, revealed.isEmpty() ? QStringList() : QStringList(projectPath(revealed)));
+}
+
+// A received project names its page and player; what the window serves is what an export of it
+// wrote, by the export's record, never the folder around them: its own shipped page and the
+// files beside it are served by no address, and before an export nothing is, with the reason.
+void TestOutputDock::openOutputServesWhatTheExportWrote()
+{
+    QSettings().setValue(QStringLiteral("output/confirmoverwrite"), false);
+    open();
+    m_dock->webAction()->trigger();
+    writeFile(projectPath(QStringLiteral("output/shipped.html")),
+              "<html><body><script>fetch('bank.txt')</script></body></html>");
+    writeFile(projectPath(QStringLiteral("output/bank.txt")), "account 1234");
+    writeFile(projectPath(QStringLiteral("bank.txt")), "account 5678");
+    {
+        ModalAnswerer answerer;
+        m_dock->openOutput();
+        QCOMPARE(m_host->opened.size(), 0);
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().contains(QStringLiteral("has not been created yet")),
+                 qPrintable(answerer.texts.first()));
+    }
+    QVERIFY(!m_host->server || m_host->server->plainServer()->items().isEmpty());
+
+    QVERIFY(m_dock->generateCurrentOutput(QString(), false));
+    m_dock->openOutput();
+    QCOMPARE(m_host->opened.size(), 1);
+    const QUrl page = m_host->opened.first();
+    // Beside the page as a request names it, ".." and all: no browser's resolving in between.
+    const auto get = [&page](const QString &relative) {
+        const QByteArray path = page.path(QUrl::FullyEncoded).toUtf8();
+        return rawExchange(quint16(page.port()), getRequest(path.left(path.lastIndexOf('/') + 1) + relative.toUtf8()));
+    };
+    QCOMPARE(get(QStringLiteral("index.html")).status, 200);
+    QCOMPARE(get(QStringLiteral("object.xml")).status, 200);
+    for (const QString &beside :
+         {QStringLiteral("shipped.html"), QStringLiteral("bank.txt"), QStringLiteral("../bank.txt")}) {
+        const RawResponse refused = get(beside);
+        QVERIFY2(refused.status == 404 || refused.status == 403, qPrintable(beside));
+        QVERIFY(!refused.body.contains("account"));
+    }
+    // Its listing names what the export wrote, not what else the folder holds.
+    const RawResponse listing = get(QStringLiteral("./"));
+    QCOMPARE(listing.status, 200);
+    QVERIFY(listing.body.contains("index.html"));
+    QVERIFY(!listing.body.contains("bank.txt") && !listing.body.contains("shipped.html"));
 }
 
 void TestOutputDock::erasing_data()

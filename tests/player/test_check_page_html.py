@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The page HTML check names every way a text can enter a page as HTML in the code our pages run:
+"""The page HTML check names every way a text can enter a page as HTML, or run as script, in the code
+our pages run:
 each form below, planted into a copy of the sources, makes it fail and name the place; the copy as
 it is, and the template engine's own calls, pass.
 
@@ -34,6 +35,32 @@ PLANTED = [
     ("resources/templates/html5/normal.wzt", "<script>document.body.innerHTML = location.hash;</script>\n", True),
     ("resources/templates/html5/wzpkg.wzt", "<?wzs document.writeln('<script>document.write(location.hash)</script>'); ?>\n",
      True),
+    # what runs a text as script, or names the property it sets by a text put together
+    ("resources/player/src/hotspots.js", "\tfunction f(el, t) { el.setAttribute('onclick', t); }\n", True),
+    ("resources/player/src/members.js", "\tfunction f(el, t) { el.setAttribute(\"onerror\", t); }\n", True),
+    ("resources/player/src/view.js", "\tfunction f(t) { return eval(t); }\n", True),
+    ("resources/player/src/media.js", "\tfunction f(t) { return new Function(t); }\n", True),
+    ("resources/player/src/input.js", "\tfunction f(t) { return Function('return ' + t)(); }\n", True),
+    ("resources/player/src/levels.js", "\tfunction f(t) { setTimeout(\"go(\" + t + \")\", 10); }\n", True),
+    ("resources/player/src/drawing.js", "\tfunction f(t) { setInterval('tick()', 10); }\n", True),
+    ("resources/player/src/hotspots.js", "\tfunction f(a, t) { a.href = 'javascript:' + t; }\n", True),
+    ("resources/player/src/members.js", "\tfunction f(a, t) { a.setAttribute('href', 'javascript:' + t); }\n", True),
+    ("resources/player/src/view.js", "\tfunction f(el, t) { el['inner' + 'HTML'] = t; }\n", True),
+    ("resources/player/src/media.js", "\tfunction f(el, n, t) { el['on' + n] = t; }\n", True),
+    ("resources/player/src/input.js",
+     "\tfunction f(t) { return new DOMParser().parseFromString(t, 'text/html'); }\n", True),
+    ("resources/player/src/levels.js", "\tfunction f(el, t) { el.setHTMLUnsafe(t); }\n", True),
+    ("resources/player/src/drawing.js", "\tfunction f(d) { return document.importNode(d.body, true); }\n", True),
+    ("src/skin/script/writers/jsskinelementtext.cpp",
+     'static const char *planted = "els.setAttribute(\'onload\',hs);";\n', True),
+    ("src/skin/script/javascriptskin.cpp", 'static const char *planted = "setTimeout(hs,10);eval(hs);";\n', True),
+    # what only reads or sets a text, and words in comments, are not
+    ("resources/player/src/hotspots.js", "\tfunction f(t) { return new DOMParser().parseFromString(t, 'text/xml'); }\n",
+     False),
+    ("resources/player/src/members.js", "\tfunction f(g) { setTimeout(g, 10); }\n", False),
+    ("resources/player/src/view.js", "\tfunction f(el, t) { el.setAttribute('title', t); }\n", False),
+    ("resources/player/src/media.js", "\t/* no eval(text) and no javascript: addresses here */\n", False),
+    ("resources/player/src/input.js", "\tfunction f(m, id) { return m['tile' + id]; }\n", False),
     # the template engine's own writing, and words in comments, are not the page's
     ("resources/templates/html5/normal.wzt", "<?wzs document.write(\"<p>\" + document.encode(title) + \"</p>\"); ?>\n",
      False),
@@ -42,7 +69,9 @@ PLANTED = [
 ]
 
 
-SINK_WORDS = ["innerHTML", "outerHTML", "insertAdjacentHTML", "srcdoc", "createContextualFragment", "write"]
+SINK_WORDS = ["innerHTML", "outerHTML", "insertAdjacentHTML", "srcdoc", "createContextualFragment", "write",
+              "setAttribute", "eval", "Function", "setTimeout", "setInterval", "javascript", "['", "DOMParser",
+              "setHTMLUnsafe", "importNode"]
 
 
 def copy_sources(source, target):

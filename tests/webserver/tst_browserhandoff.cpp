@@ -3,6 +3,7 @@
 // for its whole life. On a desktop (an X server), a stand-in for the desktop's opener stays
 // running, as a browser would, while the arguments of every process are read.
 #include "support/forwardingpage.h"
+#include "support/labellinks.h"
 #include "support/rawhttp.h"
 
 #include "webserver/window/wzwebserverdialog.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,9 +46,13 @@ private slots:
     void initTestCase();
     void cleanup();
     void servedPageOpensWithoutItsTokenInAnyArguments();
+    void servesLinkOpensWithoutItsTokenInAnyArguments();
 
 private:
     QString opened() const;
+    // Checks that no process has the token among its arguments, and that the opener got a private
+    // page forwarding to address.
+    void checkHandedOffPrivately(const QUrl &address);
 
     QTemporaryDir m_bin;
     QTemporaryDir m_runtime;
@@ -97,8 +104,6 @@ void TestBrowserHandOff::servedPageOpensWithoutItsTokenInAnyArguments()
     const QString prefix = dialog.addBasePath(m_site.path());
     QVERIFY(!prefix.isEmpty());
     const QUrl address = dialog.itemUrl(prefix, QStringLiteral("index.html"));
-    const QString token = address.path().section(u'~', 1).section(u'/', 0, 0);
-    QVERIFY(token.size() >= 16);
 
     // A box that says the page could not be opened would wait for an answer: it gets one.
     QTimer answerer;
@@ -108,6 +113,35 @@ void TestBrowserHandOff::servedPageOpensWithoutItsTokenInAnyArguments()
     });
     answerer.start(100);
     QVERIFY(openOrShowAddress(address, QStringLiteral("Open Output"), QStringLiteral("The output")));
+    checkHandedOffPrivately(address);
+    const RawResponse r = rawExchange(quint16(address.port()), getRequest(address.path(QUrl::FullyEncoded).toLatin1()));
+    QCOMPARE(r.status, 200);
+    QVERIFY(r.body.contains("the page"));
+}
+
+// The server window's own "Serves:" link, followed as a user follows it, goes the same way.
+void TestBrowserHandOff::servesLinkOpensWithoutItsTokenInAnyArguments()
+{
+    WzWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(m_site.path());
+    QVERIFY(!prefix.isEmpty());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLabel *addresses = nullptr;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().contains(QStringLiteral("Serves:")))
+            addresses = label;
+    }
+    QVERIFY(addresses);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(m_site.path()).canonicalFilePath());
+    QVERIFY(activateLabelLink(addresses, shown));
+    checkHandedOffPrivately(dialog.itemUrl(prefix));
+}
+
+void TestBrowserHandOff::checkHandedOffPrivately(const QUrl &address)
+{
+    const QString token = address.path().section(u'~', 1).section(u'/', 0, 0);
+    QVERIFY(token.size() >= 16);
     QTRY_VERIFY_WITH_TIMEOUT(!opened().isEmpty(), 20000);
     // The opener still runs with what it was given.
     for (const QByteArray &line : everyCommandLine())
@@ -122,12 +156,7 @@ void TestBrowserHandOff::servedPageOpensWithoutItsTokenInAnyArguments()
     };
     QCOMPARE(::stat(QFile::encodeName(page).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, mode_t(0600));
-    const QUrl forwarded = forwardedAddress(QUrl::fromLocalFile(page));
-    QCOMPARE(forwarded, address);
-    const RawResponse r =
-        rawExchange(quint16(forwarded.port()), getRequest(forwarded.path(QUrl::FullyEncoded).toLatin1()));
-    QCOMPARE(r.status, 200);
-    QVERIFY(r.body.contains("the page"));
+    QCOMPARE(forwardedAddress(QUrl::fromLocalFile(page)), address);
 }
 
 QTEST_MAIN(TestBrowserHandOff)

@@ -5,6 +5,7 @@
 
 #include "webserver/wzhttpserver.h"
 #include "webserver/wzhttpserverhandler.h"
+#include "webserver/wzwebcientthread.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,8 @@ private slots:
     void onlyItsPortAndItsToken();
     void nothingNamesWhatIsServed();
     void listingNamesOnlyWhatIsServed();
+    void anItemOfWrittenFilesServesThoseAlone();
+    void aListingReadsABoundedPartOfItsFolder();
     void packageRangesCostWhatTheySend_data();
     void packageRangesCostWhatTheySend();
     void packageDirectoryIsReadOnce();
@@ -443,6 +446,75 @@ void TestHttpServer::listingNamesOnlyWhatIsServed()
           QByteArray(".rotavista-journal"), QByteArray(".rotavista-output")})
         QVERIFY2(!r.body.contains(refused), refused.constData());
     QVERIFY(!rawExchange(m_folder.port, getRequest(m_folder.path + "/sub")).body.contains("inner.png"));
+}
+
+// An item of what an export wrote serves those files, and the folders on their way list them:
+// nothing else its folder holds, wherever it lies (in a home folder too).
+void TestHttpServer::anItemOfWrittenFilesServesThoseAlone()
+{
+    QTemporaryDir tmp;
+    const QString root = QFileInfo(tmp.path()).canonicalFilePath();
+    for (const char *name : {"index.html", "tiles/c0.jpg", "tiles/private.txt", "bank.txt", "other/x.png"})
+        writeFile(root + u'/' + QLatin1String(name), QByteArray("content of ") + name);
+    const QString prefix = QStringLiteral("written");
+    const quint16 port = m_server.serveItem(
+        prefix, root, false, WzHttpServer::newToken(), 0,
+        std::make_shared<WzServedFiles>(QStringList{QStringLiteral("index.html"), QStringLiteral("tiles/c0.jpg"),
+                                                    QStringLiteral("../outside.txt")}));
+    QVERIFY(port > 0);
+    const QByteArray item = m_server.itemPath(prefix).chopped(1).toLatin1();
+    const QList<std::pair<QByteArray, int>> expected{
+        {"/index.html", 200},        {"/tiles/c0.jpg", 200},   {"/tiles/private.txt", 404},
+        {"/bank.txt", 404},          {"/other/x.png", 404},    {"/other/", 404},
+        {"/tiles/../bank.txt", 404}, {"/../outside.txt", 403}, {"/%74iles/c0.jpg", 200}};
+    for (const auto &[path, status] : expected) {
+        const RawResponse r = rawExchange(port, getRequest(item + path));
+        QVERIFY2(r.status == status, path + ": " + r.statusLine);
+        if (status != 200)
+            QVERIFY2(!r.body.contains("content of"), path.constData());
+    }
+    const RawResponse top = rawExchange(port, getRequest(item + "/"));
+    QCOMPARE(top.status, 200);
+    QVERIFY(top.body.contains("index.html</a>") && top.body.contains("tiles</a>"));
+    QVERIFY(!top.body.contains("bank.txt") && !top.body.contains("other"));
+    const RawResponse tiles = rawExchange(port, getRequest(item + "/tiles/"));
+    QCOMPARE(tiles.status, 200);
+    QVERIFY(!tiles.body.contains("private.txt"));
+
+    // In a home folder, which is never served whole.
+    const QString home = QDir::homePath();
+    writeFile(home + QStringLiteral("/Documents/private.txt"), "private");
+    writeFile(home + QStringLiteral("/out/index.html"), "<html></html>");
+    QCOMPARE(m_server.serveItem(QStringLiteral("home-whole"), home, false, WzHttpServer::newToken()), quint16(0));
+    const quint16 homePort =
+        m_server.serveItem(QStringLiteral("home-written"), home, false, WzHttpServer::newToken(), 0,
+                           std::make_shared<WzServedFiles>(QStringList{QStringLiteral("out/index.html")}));
+    QVERIFY(homePort > 0);
+    const QByteArray homeItem = m_server.itemPath(QStringLiteral("home-written")).chopped(1).toLatin1();
+    QCOMPARE(rawExchange(homePort, getRequest(homeItem + "/out/index.html")).status, 200);
+    QCOMPARE(rawExchange(homePort, getRequest(homeItem + "/Documents/private.txt")).status, 404);
+    QVERIFY(!rawExchange(homePort, getRequest(homeItem + "/")).body.contains("Documents"));
+}
+
+// A listing reads a bounded part of a folder, however many entries it holds, and says when the
+// folder holds more; every entry is still served by its address.
+void TestHttpServer::aListingReadsABoundedPartOfItsFolder()
+{
+    QTemporaryDir tmp;
+    const QString root = QFileInfo(tmp.path()).canonicalFilePath();
+    const int count = WzWebCientThread::maxListingReads + 100;
+    for (int i = 0; i < count; ++i) {
+        QFile file(root + QStringLiteral("/tile_%1.png").arg(i));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const ServedItem item = serveItem(m_server, root);
+    const RawResponse r = rawExchange(item.port, getRequest(item.path + "/"));
+    QCOMPARE(r.status, 200);
+    const qsizetype named = r.body.count("<li>");
+    QVERIFY2(named > 0 && named <= WzWebCientThread::maxListingReads, QByteArray::number(named));
+    QVERIFY(r.body.contains("The folder holds more than a listing shows"));
+    QCOMPARE(rawExchange(item.port, getRequest(item.path + "/tile_" + QByteArray::number(count - 1) + ".png")).status,
+             200);
 }
 
 // A range of a package's entry costs what it sends: a stored entry is read where the range lies,

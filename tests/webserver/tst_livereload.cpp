@@ -3,8 +3,10 @@
 #include "support/rawhttp.h"
 
 #include "webserver/wzhttpserver.h"
+#include "webserver/wzinjectedpage.h"
 #include "webserver/wzlivereloadchannel.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -94,6 +96,7 @@ private slots:
     void origins();
     void injection_data();
     void injection();
+    void aPageIsReadAsItIsSent();
     void hostMustNameTheChannel();
     void aPageRegistersUnderItsOwnItemOnly();
     void oversizedMessagesEndOnlyTheirSocket_data();
@@ -321,6 +324,15 @@ void TestLiveReload::injection_data()
     QTest::newRow("no head end") << QByteArray("<html><body>plain</body></html>")
                                  << QByteArray("<html><body>plain</body></html>") << true;
     QTest::newRow("upper case is not it") << QByteArray("<HTML></HEAD>") << QByteArray("<HTML></HEAD>") << true;
+    // The page is read a piece at a time: the head's end may lie across two pieces.
+    for (const int before : {3, 6, 7}) {
+        const QByteArray lead(WzInjectedPage::pieceSize - before, 'a');
+        QTest::addRow("head's end %d bytes before a piece ends", before)
+            << lead + "</head><body></body>" << lead + "*</head><body></body>" << true;
+    }
+    // However large the page, the script goes in.
+    const QByteArray large((qint64(16) << 20) + 10, 'b');
+    QTest::newRow("a page beyond 16 MiB") << large + "</head><body></body>" << large + "*</head><body></body>" << true;
     // A server without a channel (the command-line server) would send a script that can only fail.
     QTest::newRow("no channel") << QByteArray("<html><head></head></html>") << QByteArray("<html><head></head></html>")
                                 << false;
@@ -354,7 +366,49 @@ void TestLiveReload::injection()
     QVERIFY(script.contains("folder: \"pre-fix\""));
     QVERIFY(!script.contains("${WZ_"));
     QVERIFY(!script.contains("\n//"));
-    QCOMPARE(r.headers.value("content-length").toLongLong(), r.body.size());
+    // Its length is known when it ends: the connection's end marks it, and no length claims other.
+    QVERIFY(r.complete);
+    QVERIFY(!r.headers.contains("content-length") || r.headers.value("content-length").toLongLong() == r.body.size());
+}
+
+// A page goes out as it is read: to give its first bytes, the server reads one piece of it, not the
+// whole page, so that what a connection holds is bounded whatever the page's size.
+void TestLiveReload::aPageIsReadAsItIsSent()
+{
+    // Counts what is read of the page, and in how large a read.
+    class CountingPage : public QBuffer
+    {
+    public:
+        qint64 read = 0;
+        qint64 largest = 0;
+
+    protected:
+        qint64 readData(char *data, qint64 maxSize) override
+        {
+            const qint64 n = QBuffer::readData(data, maxSize);
+            read += std::max<qint64>(n, 0);
+            largest = std::max(largest, n);
+            return n;
+        }
+    };
+    auto page = std::make_unique<CountingPage>();
+    CountingPage *counted = page.get();
+    QByteArray bytes = "<html><head>" + QByteArray(qint64(8) << 20, 'c') + "</head><body></body></html>";
+    page->setData(bytes);
+    QVERIFY(page->open(QIODevice::ReadOnly));
+    WzInjectedPage injected(std::move(page), "<script>s</script>");
+    QCOMPARE(injected.read(16), bytes.left(16));
+    QVERIFY2(counted->read <= WzInjectedPage::pieceSize, QByteArray::number(counted->read));
+    QByteArray rest;
+    while (true) {
+        const QByteArray piece = injected.read(100000);
+        if (piece.isEmpty())
+            break;
+        rest += piece;
+    }
+    QVERIFY(counted->largest <= WzInjectedPage::pieceSize);
+    QCOMPARE(bytes.left(16) + rest, QByteArray(bytes).insert(bytes.indexOf("</head>"), "<script>s</script>"));
+    QVERIFY(injected.injected());
 }
 
 // The channel answers only sockets whose handshake names it, as the preview server does.

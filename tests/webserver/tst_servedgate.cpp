@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -164,6 +166,10 @@ private slots:
     void whatIsServedIsWhatTheGateLetsThrough();
     void homeOrRootIsNeverServed_data();
     void homeOrRootIsNeverServed();
+    void aCopyTheJournalKeepsIsNoOtherName_data();
+    void aCopyTheJournalKeepsIsNoOtherName();
+    void theServeProgram_data();
+    void theServeProgram();
 
 private:
     WzHttpServer m_server;
@@ -276,6 +282,90 @@ void TestServedGate::homeOrRootIsNeverServed()
     const QByteArray item = m_server.itemPath(prefix).chopped(1).toLatin1();
     QCOMPARE(rawExchange(port, getRequest(item + "/index.html")).status, 200);
     QCOMPARE(rawExchange(port, getRequest(item + "/../Documents/private.txt")).status, 403);
+}
+
+// While an export replaces a file, its journal keeps the old one by a second name in the output's
+// records' folder: the file is still served, as it is. A second name anywhere else, or a third,
+// still counts as lying outside.
+void TestServedGate::aCopyTheJournalKeepsIsNoOtherName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("otherNames"); // "=" starts a name outside the served folder
+    QTest::addColumn<int>("status");
+    QTest::newRow("kept in the folder's records")
+        << "tile.png" << QStringList{QStringLiteral(".rotavista-output/0a1b.k1")} << 200;
+    QTest::newRow("kept in a folder's records on the way")
+        << "tiles/0/tile.png" << QStringList{QStringLiteral("tiles/.rotavista-output/0a1b.k7")} << 200;
+    QTest::newRow("kept in the records of its own folder")
+        << "tiles/tile.png" << QStringList{QStringLiteral("tiles/.rotavista-output/0a1b.k2")} << 200;
+    QTest::newRow("a second name beside it") << "tile.png" << QStringList{QStringLiteral("twin.png")} << 403;
+    QTest::newRow("a second name in another hidden folder")
+        << "tile.png" << QStringList{QStringLiteral(".cache/k1")} << 403;
+    QTest::newRow("kept, and a third name outside")
+        << "tile.png" << QStringList{QStringLiteral(".rotavista-output/0a1b.k1"), QStringLiteral("=leak.png")} << 403;
+    QTest::newRow("in records outside the served folder")
+        << "tile.png" << QStringList{QStringLiteral("=.rotavista-output/k1")} << 403;
+    QTest::newRow("in the records of a folder below it")
+        << "tile.png" << QStringList{QStringLiteral("sub/.rotavista-output/k1")} << 403;
+}
+
+void TestServedGate::aCopyTheJournalKeepsIsNoOtherName()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, otherNames);
+    QFETCH(int, status);
+    QTemporaryDir tmp;
+    const QString base = QFileInfo(tmp.path()).canonicalFilePath();
+    const QString root = base + QStringLiteral("/served");
+    writeFile(root + u'/' + file, "the earlier tile");
+    for (const QString &name : otherNames) {
+        const QString path = name.startsWith(u'=') ? base + u'/' + name.mid(1) : root + u'/' + name;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QCOMPARE(::link(QFile::encodeName(root + u'/' + file).constData(), QFile::encodeName(path).constData()), 0);
+    }
+    const QString prefix = WzHttpServer::prefixForPath(root);
+    const quint16 port = m_server.serveItem(prefix, root, false, WzHttpServer::newToken());
+    const RawResponse r = rawExchange(port, getRequest(m_server.itemPath(prefix).toLatin1() + file.toUtf8()));
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.body == "the earlier tile", status == 200);
+}
+
+// rotavista-serve serves no home folder of any account the system knows, nor the root, nor one
+// above them, and says what it takes when it is given nothing.
+void TestServedGate::theServeProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // what it prints, on its error stream when it fails
+    QTest::newRow("nothing") << QStringList() << 2 << "folder [page]";
+    QTest::newRow("the root") << QStringList{QStringLiteral("/")} << 2 << "never served";
+    // Every account's home that exists, as the password database lists them, and the folder it lies in.
+    QProcess accounts;
+    accounts.start(QStringLiteral("getent"), {QStringLiteral("passwd")});
+    QVERIFY(accounts.waitForFinished(20000));
+    QSet<QString> homes;
+    for (const QByteArray &line : accounts.readAllStandardOutput().split('\n')) {
+        const QString home = QString::fromLocal8Bit(line.split(':').value(5));
+        if (home.startsWith(u'/') && QFileInfo(home).isDir() && home != QLatin1String("/")) {
+            homes << QDir::cleanPath(home);
+            homes << QFileInfo(QDir::cleanPath(home)).absolutePath();
+        }
+    }
+    for (const QString &home : std::as_const(homes))
+        QTest::addRow("%s", qPrintable(home)) << QStringList{home} << 2 << "never served";
+}
+
+void TestServedGate::theServeProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QProcess serve;
+    serve.start(QStringLiteral(RTV_SERVE_PROGRAM), arguments);
+    QVERIFY(serve.waitForFinished(20000));
+    QCOMPARE(serve.exitCode(), exitCode);
+    const QString error = QString::fromLocal8Bit(serve.readAllStandardError());
+    QVERIFY2(error.contains(said), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestServedGate)

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -280,6 +281,9 @@ void TestWebServerDialog::showingClearsTheLog()
     QVERIFY(dialog.serverPort() > 0);
 }
 
+// What the user drops is served as it is: a package as that package (".zip" too), a folder as
+// that folder; a file of another kind is no folder, and its folder was not picked: nothing of it
+// is served, and the log says why.
 void TestWebServerDialog::drops()
 {
     WzWebServerDialog dialog;
@@ -287,29 +291,38 @@ void TestWebServerDialog::drops()
     const QString root = QFileInfo(dir.path()).canonicalFilePath();
     QList<QUrl> urls;
     QDir().mkpath(root + QStringLiteral("/zipfolder"));
+    QDir().mkpath(root + QStringLiteral("/holder"));
     QFile(root + QStringLiteral("/show.wzpkg")).open(QIODevice::WriteOnly);
     QFile(root + QStringLiteral("/zipfolder/pack.zip")).open(QIODevice::WriteOnly);
+    QFile(root + QStringLiteral("/holder/page.html")).open(QIODevice::WriteOnly);
     urls << QUrl::fromLocalFile(root + QStringLiteral("/show.wzpkg"))
-         << QUrl::fromLocalFile(root + QStringLiteral("/zipfolder/pack.zip"));
-    for (int i = 0; i < 38; ++i) {
+         << QUrl::fromLocalFile(root + QStringLiteral("/zipfolder/pack.zip"))
+         << QUrl::fromLocalFile(root + QStringLiteral("/holder/page.html"));
+    for (int i = 0; i < 37; ++i) {
         const QString folder = root + QStringLiteral("/f%1").arg(i, 2, 10, QLatin1Char('0'));
         QDir().mkpath(folder);
         urls << QUrl::fromLocalFile(folder);
     }
+    dialog.show();
     QMimeData data;
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &enter);
     QVERIFY(enter.isAccepted());
-    dialog.addDroppedUrls(urls);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &drop);
 
     const QMap<QString, QString> bases = servedPlaces(dialog, false);
     const QMap<QString, QString> packages = servedPlaces(dialog, true);
-    QCOMPARE(packages.values(), QStringList{root + QStringLiteral("/show.wzpkg")});
-    QVERIFY(bases.values().contains(root + QStringLiteral("/zipfolder")));
-    QVERIFY(bases.values().contains(root + QStringLiteral("/f29")));
-    QVERIFY(!bases.values().contains(root + QStringLiteral("/f30")));
-    QCOMPARE(bases.size() + packages.size(), 32);
+    QCOMPARE(QSet<QString>(packages.cbegin(), packages.cend()),
+             (QSet<QString>{root + QStringLiteral("/show.wzpkg"), root + QStringLiteral("/zipfolder/pack.zip")}));
+    for (const QString &parent : {root, root + QStringLiteral("/zipfolder"), root + QStringLiteral("/holder")})
+        QVERIFY2(!bases.values().contains(parent), qPrintable(parent));
+    QVERIFY(
+        dialog.logText().contains(QStringLiteral("Not served: %1").arg(root + QStringLiteral("/holder/page.html"))));
+    QVERIFY(bases.values().contains(root + QStringLiteral("/f28")));
+    QVERIFY(!bases.values().contains(root + QStringLiteral("/f29")));
+    QCOMPARE(bases.size() + packages.size(), 31);
 }
 
 QTEST_MAIN(TestWebServerDialog)

@@ -31,6 +31,8 @@ private slots:
     void markers();
     void fieldShowsMarkedAndPlainValues();
     void fieldTypedMarkerSwitchesToLabel();
+    void fieldNamesWhatThePageLeavesOut_data();
+    void fieldNamesWhatThePageLeavesOut();
     void fieldDialogResult_data();
     void fieldDialogResult();
     void expandToggles();
@@ -110,6 +112,51 @@ void TestMarkedText::fieldTypedMarkerSwitchesToLabel()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(multi.text(), QStringLiteral("<!-- /md -->typed"));
     QVERIFY(!multi.plainTextEdit()->isHidden());
+}
+
+// The published page shows the text through its allow-list: what that drops is named under the
+// field as the user types, and the output's own pictures are kept, Markdown's included.
+void TestMarkedText::fieldNamesWhatThePageLeavesOut_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named"); // empty: nothing named, the note hidden
+    for (const bool multiLine : {false, true}) {
+        const char *kind = multiLine ? "description" : "title";
+        QTest::addRow("%s, formatting", kind)
+            << multiLine << "<b>Bold</b> and a <a href=\"https://e.org\">link</a>" << QString();
+        QTest::addRow("%s, the output's picture", kind) << multiLine << "<img src=\"images/pic.png\">" << QString();
+        QTest::addRow("%s, the output's picture in Markdown", kind)
+            << multiLine << "<!-- /md -->![A picture](images/pic.png)" << QString();
+        QTest::addRow("%s, a picture from elsewhere in Markdown", kind)
+            << multiLine << "<!-- /md -->![A picture](https://example.org/p.png)"
+            << "The published page leaves out: the picture https://example.org/p.png";
+        QTest::addRow("%s, a handler and a script", kind)
+            << multiLine << "<b onclick=\"x()\">T</b><script>x()</script>"
+            << "The published page leaves out: the attribute onclick, the element <script>";
+    }
+}
+
+void TestMarkedText::fieldNamesWhatThePageLeavesOut()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    WzMarkdownHtmlLineEdit field(QStringLiteral("Text"), multiLine);
+    field.show();
+    if (multiLine) {
+        field.plainTextEdit()->setPlainText(typed);
+    } else {
+        field.lineEdit()->setText(typed);
+        emit field.lineEdit()->editingFinished();
+    }
+    QCOMPARE(field.leftOutNote()->isVisible(), !named.isEmpty());
+    QCOMPARE(field.leftOutNote()->text(), named);
+    // A value set from the project says so as well, and one mended hides the note.
+    field.setText(typed);
+    QCOMPARE(field.leftOutNote()->isVisible(), !named.isEmpty());
+    field.setText(QStringLiteral("plain"));
+    QVERIFY(field.leftOutNote()->isHidden());
 }
 
 void TestMarkedText::fieldDialogResult_data()

@@ -3,7 +3,8 @@
 
 	/* Every text the player or a skin shows as HTML comes from someone else: a project's titles and
 	 * descriptions, a skin's text elements, a translator's table. setSanitizedHtml is the one way such a
-	 * text enters the page: formatting stays, anything that runs, loads or leaves its element goes.
+	 * text enters the page: formatting stays, and pictures of the output itself; anything that runs,
+	 * loads from elsewhere or leaves its element goes.
 	 * DOMPurify, joined in below by the build, does the parsing; this part names what may stay. */
 	var DOMPurify = (function () {
 		var module = { exports: {} }, exports = module.exports;
@@ -15,9 +16,20 @@
 		'code', 'col', 'colgroup', 'dd', 'del', 'dfn', 'div', 'dl', 'dt', 'em', 'font', 'h1', 'h2', 'h3', 'h4',
 		'h5', 'h6', 'hr', 'i', 'ins', 'kbd', 'li', 'mark', 'ol', 'p', 'pre', 'q', 'rp', 'rt', 'ruby', 's', 'samp',
 		'small', 'span', 'strike', 'strong', 'sub', 'sup', 'table', 'tbody', 'td', 'tfoot', 'th', 'thead', 'tr',
-		'tt', 'u', 'ul', 'var', 'wbr'];
-	var MARKUP_ATTRIBUTES = ['align', 'class', 'color', 'colspan', 'dir', 'face', 'href', 'lang', 'rowspan',
-		'size', 'style', 'target', 'title', 'valign'];
+		'tt', 'u', 'ul', 'var', 'wbr', 'img'];
+	var MARKUP_ATTRIBUTES = ['align', 'alt', 'class', 'color', 'colspan', 'dir', 'face', 'height', 'href', 'lang',
+		'rowspan', 'size', 'src', 'style', 'target', 'title', 'valign', 'width'];
+	/* A picture of the output itself: an address relative to the page, below its folder. No scheme, no
+	 * host, no way up, nothing a browser reads as a separator or a dot once decoded. */
+	function isOwnPicture(address) {
+		var decoded;
+		try { decoded = decodeURIComponent(String(address)); } catch (e) { return false; }
+		var path = decoded.split(/[?#]/)[0];
+		if (!path || decoded !== decoded.trim() || /[\\\u0000-\u001f\u007f]/.test(decoded) || path.charAt(0) === '/'
+			|| /^[^\/]*:/.test(path))
+			return false;
+		return path.split('/').indexOf('..') < 0;
+	}
 	/* http, https, mailto, or an address relative to the page (no scheme before its first / ? or #) */
 	var MARKUP_LINK = /^(?:(?:https?|mailto):|[^:\/?#]*(?:[\/?#]|$))/i;
 	/* Style properties that only format: none takes an address, none places the text outside its box. */
@@ -42,6 +54,11 @@
 		if (markupPurifier) return markupPurifier;
 		markupPurifier = DOMPurify(window);
 		markupPurifier.addHook('uponSanitizeAttribute', function (node, data) {
+			/* a picture's address is one of the output's own pictures, on a picture only */
+			if (data.attrName === 'src') {
+				if (node.nodeName !== 'IMG' || !isOwnPicture(data.attrValue)) data.keepAttr = false;
+				return;
+			}
 			if (data.attrName !== 'style') return;
 			data.attrValue = formattingStyle(data.attrValue);
 			if (!data.attrValue) data.keepAttr = false;
@@ -49,6 +66,7 @@
 		/* a link opened elsewhere gets no hold on the page and learns nothing of its address */
 		markupPurifier.addHook('afterSanitizeAttributes', function (node) {
 			if (node.nodeName === 'A' && node.hasAttribute('target')) node.setAttribute('rel', 'noopener noreferrer');
+			if (node.nodeName === 'IMG' && !node.hasAttribute('src') && node.parentNode) node.parentNode.removeChild(node);
 		});
 		return markupPurifier;
 	}

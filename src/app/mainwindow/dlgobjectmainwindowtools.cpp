@@ -70,8 +70,9 @@ void DlgObjectMainWindow::openWebServer()
     }
     WzAppServices::startWebServer();
     if (WzWebServerDialog *server = WzWebServerDialog::instance) {
-        serveProjectOutputs();
+        // Shown first: showing clears the log, which says what is not served and why.
         server->show();
+        serveProjectOutputs();
     }
 }
 
@@ -80,9 +81,14 @@ void DlgObjectMainWindow::serveProjectOutputs()
     WzWebServerDialog *server = WzWebServerDialog::instance;
     if (!server)
         return;
-    // The outputs, never the project's folder around them: that may be a home folder.
-    for (const QString &folder : WzOutputFolders::servedFoldersOf(*project()))
-        server->addBasePath(folder);
+    // What the project's exports wrote, never the project's folder or what its paths name around
+    // them; an output not created yet serves nothing, and the server's log says why.
+    for (const WzOutputFolders::WrittenOutput &written : WzOutputFolders::writtenOutputsOf(*project())) {
+        if (written.missing.isEmpty())
+            server->addWrittenFiles(written.folder, written.files);
+        else
+            server->addLogMsg(tr("Not served: %1").arg(written.missing));
+    }
 }
 
 void DlgObjectMainWindow::openCaptureLog()

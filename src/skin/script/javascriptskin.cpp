@@ -354,6 +354,20 @@ void JavaScriptSkin::noteRemovedFonts(const QString &element)
         m_removedFonts.append(element);
 }
 
+void JavaScriptSkin::noteLeftOutMarkup(const QString &element, const QStringList &parts)
+{
+    for (auto &[known, left] : m_leftOutMarkup) {
+        if (known == element) {
+            for (const QString &part : parts) {
+                if (!left.contains(part))
+                    left << part;
+            }
+            return;
+        }
+    }
+    m_leftOutMarkup.append({element, parts});
+}
+
 QString JavaScriptSkin::animationRefusal(const QByteArray &json)
 {
     return m_lottieReads.beyondBounds(json);

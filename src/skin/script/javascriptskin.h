@@ -89,6 +89,8 @@ public:
     // The element's animation had fonts that load from elsewhere or write style sheets: the
     // output's copy is without them.
     void noteRemovedFonts(const QString &element);
+    // The element's text is shown as HTML, and the page leaves parts of it out (WzPageMarkup).
+    void noteLeftOutMarkup(const QString &element, const QStringList &parts);
     // lottieBeyondBounds(), once for every element that shows the same animation.
     QString animationRefusal(const QByteArray &json);
     // What the run reads of each distinct animation, read once for all elements that show it.
@@ -118,6 +120,8 @@ public:
     QList<std::pair<QString, QString>> leftOut() const { return m_leftOut; }
     // Elements whose animations lost fonts (noteRemovedFonts()).
     QStringList removedFonts() const { return m_removedFonts; }
+    // Elements whose texts the page shows without some of their markup: their IDs and what goes.
+    QList<std::pair<QString, QStringList>> leftOutMarkup() const { return m_leftOutMarkup; }
 
     QStringList variableDeclarations;
     QString outputDirectory;
@@ -180,6 +184,7 @@ private:
     QStringList m_reencoded;
     QList<std::pair<QString, QString>> m_leftOut;
     QStringList m_removedFonts;
+    QList<std::pair<QString, QStringList>> m_leftOutMarkup;
     // The names of shared files, by where their bytes lie and by their content.
     QHash<const char *, QString> m_sharedByData;
     QMultiHash<size_t, QString> m_sharedByContent;

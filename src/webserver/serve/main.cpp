@@ -22,15 +22,23 @@ int main(int argc, char **argv)
                                   QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The folder to serve."));
-    parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page whose address is printed."));
+    parser.addPositionalArgument(
+        QStringLiteral("page"),
+        QStringLiteral("A page in the folder whose address is printed (optional: else the folder's own)."),
+        QStringLiteral("[page]"));
     parser.process(app);
 
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
+    if (args.isEmpty() || args.size() > 2) {
+        err << "rotavista-serve: give the folder to serve, and, if you like, a page in it: rotavista-serve [--port "
+               "port] folder [page]\n";
+        return 2;
+    }
     // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
     // names
-    if (args.isEmpty() || !QFileInfo(args.first()).isDir()) {
-        err << "rotavista-serve: give the folder to serve\n";
+    if (!QFileInfo(args.first()).isDir()) {
+        err << "rotavista-serve: not a folder: " << args.first() << "\n";
         return 2;
     }
     bool ok = false;
@@ -41,7 +49,7 @@ int main(int argc, char **argv)
     }
     const QString folder = QFileInfo(args.first()).absoluteFilePath();
     if (holdsHomeOrIsRoot(folder)) {
-        err << "rotavista-serve: the root or a folder that holds your home folder is never served: " << folder << "\n";
+        err << "rotavista-serve: the root or a folder that holds a home folder is never served: " << folder << "\n";
         return 2;
     }
     WzHttpServer server;

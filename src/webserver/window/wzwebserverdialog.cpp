@@ -5,6 +5,7 @@
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzlivereloadchannel.h"
 #include "webserver/wzwebserverlog.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/controls/wzrichtextguard.h"
 
 #include <algorithm>
@@ -46,7 +47,11 @@ WzWebServerDialog::WzWebServerDialog(QWidget *parent)
     WzRichTextGuard::markOwnRichText(addressLabel);
     addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                           | Qt::LinksAccessibleByKeyboard);
-    addressLabel->setOpenExternalLinks(true);
+    // A served address carries its item's token: it reaches the browser through the private
+    // hand-off, never as an argument of the desktop's opener that every account reads.
+    connect(addressLabel, &QLabel::linkActivated, this, [this](const QString &link) {
+        openOrShowAddress(QUrl(link), tr("Integrated Web Server"), tr("The served address"), this);
+    });
     top->addWidget(addressLabel, 1);
     auto *controls = new QFrame;
     auto *controlsLayout = new QHBoxLayout(controls);
@@ -198,7 +203,8 @@ void WzWebServerDialog::restartWebserver()
         sslServer->setLocalOnly(localOnly);
     }
     for (auto it = items.cbegin(); it != items.cend(); ++it)
-        serveItem(it.key(), it->location, it->package != nullptr, it->token, it->port, tlsItems.value(it.key()).port);
+        serveItem(it.key(), it->location, it->package != nullptr, it->token, it->port, tlsItems.value(it.key()).port,
+                  it->files);
 
     // The channel stays while its address and port are still the ones asked for: the open pages
     // stay connected.
@@ -221,13 +227,14 @@ void WzWebServerDialog::restartWebserver()
 }
 
 bool WzWebServerDialog::serveItem(const QString &prefix, const QString &location, bool package, const QString &token,
-                                  quint16 port, quint16 tlsPort)
+                                  quint16 port, quint16 tlsPort, std::shared_ptr<const WzServedFiles> files)
 {
     // The first item takes the configured port: a preview on the network through a firewall's
     // opening for that port.
     const int configured = QSettings().value(QStringLiteral("webserver/port"), 0).toInt();
     const bool first = port == 0 && configured > 0 && configured <= 65535 && httpServer->items().isEmpty();
-    const quint16 served = httpServer->serveItem(prefix, location, package, token, first ? quint16(configured) : port);
+    const quint16 served =
+        httpServer->serveItem(prefix, location, package, token, first ? quint16(configured) : port, files);
     if (served == 0)
         return false;
     if (first && served != configured) {
@@ -238,7 +245,7 @@ bool WzWebServerDialog::serveItem(const QString &prefix, const QString &location
     }
     // The TLS server serves folders only.
     if (sslServer && !package)
-        sslServer->serveItem(prefix, location, false, token, tlsPort);
+        sslServer->serveItem(prefix, location, false, token, tlsPort, files);
     updatePageOrigins();
     return true;
 }
@@ -360,6 +367,29 @@ QString WzWebServerDialog::addPackage(const QString &path)
     return prefix;
 }
 
+QString WzWebServerDialog::addWrittenFiles(const QString &folder, const QStringList &files)
+{
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return QString();
+    // file-gate: a folder an export of the user's wrote, as its record names it
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QString();
+    // Apart from the same folder picked in this window, which is served whole.
+    const QString prefix = WzHttpServer::prefixForPath(QStringLiteral("written:") + canonical);
+    const WzHttpServer::Item known = httpServer->items().value(prefix);
+    const bool again = !known.token.isEmpty();
+    const QString token = again ? known.token : WzHttpServer::newToken();
+    const quint16 tlsPort = sslServer ? sslServer->items().value(prefix).port : 0;
+    if (!serveItem(prefix, canonical, false, token, known.port, tlsPort, std::make_shared<WzServedFiles>(files)))
+        return QString();
+    if (!again) {
+        addLogMsg(QStringLiteral("New output: ") + canonical + QStringLiteral(" -> ") + prefix);
+        updateStatus();
+    }
+    return prefix;
+}
+
 QStringList WzWebServerDialog::prefixesHolding(const QString &folder) const
 {
     // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a document
@@ -458,18 +488,22 @@ void WzWebServerDialog::dropEvent(QDropEvent *event)
 
 void WzWebServerDialog::addDroppedUrls(const QList<QUrl> &urls)
 {
+    // What was dropped is served as it is: a folder as that folder, a package as that package.
+    // A file of another kind is no folder to serve, and its folder was not what the user picked.
     for (qsizetype i = 0; i < qMin<qsizetype>(urls.size(), maxDroppedItems); ++i) {
         const QString local = urls.at(i).toLocalFile();
         if (local.isEmpty())
             continue;
         const QFileInfo info(local);
-        if (info.suffix() == QLatin1String("wzpkg"))
+        const QString suffix = info.suffix().toLower();
+        if (suffix == QLatin1String("wzpkg") || suffix == QLatin1String("zip"))
             addPackage(info.absoluteFilePath());
         // file-gate: a file or folder the user chose in a dialog, dropped or named on the command line, not one a
         // document names
         else if (info.isDir())
             addBasePath(info.absoluteFilePath());
         else
-            addBasePath(info.absolutePath());
+            addLogMsg(tr("Not served: %1 is neither a folder nor a package. Drop the folder you want to serve.")
+                          .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
     }
 }

@@ -35,6 +35,10 @@ public:
     QString addBasePath(const QString &path);
     // Serves a ".wzpkg" or ".zip" package (absolute path); returns its prefix, or an empty text.
     QString addPackage(const QString &path);
+    // Serves what an export wrote in a folder (absolute path): those files (relative to it) alone,
+    // nothing else it holds. Serving the folder's files again replaces them, under the same
+    // address. Returns the prefix, or an empty text.
+    QString addWrittenFiles(const QString &folder, const QStringList &files);
     // The address of a file (a path relative to the folder or package, "" for its own address)
     // of a served item, on this machine; empty for no item.
     QUrl itemUrl(const QString &prefix, const QString &relativePath = {}) const;
@@ -83,7 +87,7 @@ private:
     // Serves the item on both servers (packages on the plain one only), under its ports so far
     // when they can be had; false when the plain server finds no port for it.
     bool serveItem(const QString &prefix, const QString &location, bool package, const QString &token, quint16 port = 0,
-                   quint16 tlsPort = 0);
+                   quint16 tlsPort = 0, std::shared_ptr<const WzServedFiles> files = {});
     // The pages the live-reload channel takes: those of the items' ports.
     void updatePageOrigins();
 

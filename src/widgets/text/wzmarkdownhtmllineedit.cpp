@@ -1,5 +1,6 @@
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
+#include "base/wzpagemarkup.h"
 #include "image/wzbuiltinpicture.h"
 #include "project/wzproject.h"
 #include "widgets/controls/wzdocumentlabel.h"
@@ -7,6 +8,7 @@
 #include "widgets/text/wzmultilineinputdialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,8 +33,15 @@ WzMarkdownHtmlLineEdit::WzMarkdownHtmlLineEdit(const QString &name, bool multiLi
     , m_name(name)
     , m_multiLine(multiLine)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QHBoxLayout;
+    column->addLayout(layout);
+    m_leftOutNote = new QLabel(this);
+    m_leftOutNote->setTextFormat(Qt::PlainText);
+    m_leftOutNote->setWordWrap(true);
+    m_leftOutNote->hide();
+    column->addWidget(m_leftOutNote);
     if (multiLine) {
         m_plainEdit = new QPlainTextEdit(this);
         m_plainEdit->setFixedHeight(collapsedHeight);
@@ -63,13 +72,13 @@ WzMarkdownHtmlLineEdit::WzMarkdownHtmlLineEdit(const QString &name, bool multiLi
     m_editButton = iconButton(QStringLiteral(":/images/actions/edit.png"), this);
     connect(m_editButton, &QPushButton::clicked, this, &WzMarkdownHtmlLineEdit::slotValueEditor);
     if (multiLine) {
-        auto *column = new QVBoxLayout;
-        column->addWidget(m_editButton);
+        auto *buttons = new QVBoxLayout;
+        buttons->addWidget(m_editButton);
         m_expandButton = iconButton(QStringLiteral(":/images/actions/expand.png"), this);
         connect(m_expandButton, &QPushButton::clicked, this, &WzMarkdownHtmlLineEdit::slotExpandTextEdit);
-        column->addWidget(m_expandButton);
-        column->addStretch();
-        layout->addLayout(column);
+        buttons->addWidget(m_expandButton);
+        buttons->addStretch();
+        layout->addLayout(buttons);
     } else {
         layout->addWidget(m_editButton);
     }
@@ -100,6 +109,16 @@ void WzMarkdownHtmlLineEdit::setText(const QString &value)
         m_scrollArea->hide();
     }
     m_updating = false;
+    showLeftOut();
+}
+
+void WzMarkdownHtmlLineEdit::showLeftOut()
+{
+    // The text as the export publishes it: Markdown made HTML, and what the page keeps of it.
+    const QStringList parts = WzPageMarkup::dropped(processTextMarkup(m_value, nullptr));
+    m_leftOutNote->setText(
+        parts.isEmpty() ? QString() : tr("The published page leaves out: %1").arg(parts.join(QStringLiteral(", "))));
+    m_leftOutNote->setVisible(!parts.isEmpty());
 }
 
 void WzMarkdownHtmlLineEdit::slotEmitEditingFinished()
@@ -113,6 +132,7 @@ void WzMarkdownHtmlLineEdit::slotEmitTextChanged()
     if (m_updating)
         return;
     m_value = m_plainEdit->toPlainText();
+    showLeftOut();
     emit textChanged();
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -12,7 +13,9 @@ class WzDocumentLabel;
 class WzMultiLineInputDialog;
 
 // Field of a text that may be plain or marked Markdown: plain values are typed directly,
-// marked ones are shown rendered in a label and changed only through the editor dialog.
+// marked ones are shown rendered in a label and changed only through the editor dialog. The
+// published page shows such a text as HTML through its allow-list: what that leaves out of it is
+// named under the field.
 class WzMarkdownHtmlLineEdit : public QWidget
 {
     Q_OBJECT
@@ -34,6 +37,8 @@ public:
     QScrollArea *labelArea() const { return m_scrollArea; }
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *expandButton() const { return m_expandButton; }
+    // What the published page leaves out of the text, named under the field; hidden when nothing.
+    QLabel *leftOutNote() const { return m_leftOutNote; }
 
 signals:
     void editingFinished();
@@ -47,6 +52,7 @@ public slots:
 
 private:
     QWidget *textEditor() const;
+    void showLeftOut();
 
     QString m_value;
     QString m_shownText;
@@ -59,5 +65,6 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     QPushButton *m_editButton = nullptr;
     QPushButton *m_expandButton = nullptr;
+    QLabel *m_leftOutNote = nullptr;
     PlaceholderSource m_placeholderSource;
 };

@@ -86,7 +86,7 @@ void WzOwnSchemesInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 QWebEngineProfile *newConfinedProfile(const QList<QByteArray> &schemes, QObject *parent)
 {
     // The engine takes its switches as it starts, with the first profile of the process.
-    WzWebEngineSandbox::keepPeerConnectionsOff();
+    WzWebEngineSandbox::keepPagesOffTheNetwork();
     auto *profile = new QWebEngineProfile(parent);
     profile->setUrlRequestInterceptor(new WzOwnSchemesInterceptor(schemes, profile));
     for (const auto world : {QWebEngineScript::MainWorld, QWebEngineScript::ApplicationWorld})

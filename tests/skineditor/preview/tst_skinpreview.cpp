@@ -189,8 +189,8 @@ private slots:
     void folderIsConfined();
     void skinCannotReachOut();
     void skinReachesNoServer();
-    void skinOpensNoPeerConnection_data();
-    void skinOpensNoPeerConnection();
+    void skinReachesNoNetworkBelowThePage_data();
+    void skinReachesNoNetworkBelowThePage();
     void pageDialogsAreNotes();
     void animationExpressionDoesNotRun();
     void scriptNavigationOnAClickAsks();
@@ -538,40 +538,76 @@ void TestSkinPreview::skinReachesNoServer()
     delete preview;
 }
 
-// Peer connections (WebRTC) send STUN and TURN requests over UDP and TCP without a request the
-// preview's interceptor sees: a skin's script finds none to open, in its page or in any frame it
-// makes, and nothing reaches a listener on this machine or on its network address.
-void TestSkinPreview::skinOpensNoPeerConnection_data()
+// Below the page, the engine reaches out without a request the preview's interceptor sees: peer
+// connections (WebRTC) send STUN and TURN over UDP and TCP, WebTransport sends QUIC over UDP, a
+// worker fetches on its own, and a frame in a shadow root is no frame of the window's. None of
+// them reaches a listener on this machine or on its network address: the engine has no network.
+void TestSkinPreview::skinReachesNoNetworkBelowThePage_data()
 {
-    QTest::addColumn<QString>("context"); // script that gives the window whose constructor is used
-    QTest::newRow("the page") << "Promise.resolve(window)";
-    const QString frame = QStringLiteral("new Promise(function (done) { var f = document.createElement('iframe'); %1"
+    // Each probe makes its attempts, then calls done(); HOSTS is the list of addresses, UDP and
+    // TCP the listeners' ports, ICE the ICE servers on all of them.
+    QTest::addColumn<QString>("probe");
+    const QString peer = QStringLiteral(
+        "(%1).then(function (w) {"
+        "  var Peer = w.RTCPeerConnection || w.webkitRTCPeerConnection;"
+        "  if (typeof Peer !== 'function') { done(); return; }"
+        "  var pc = new Peer({iceServers: ICE});"
+        "  pc.onicegatheringstatechange = function () { if (pc.iceGatheringState === 'complete') done(); };"
+        "  setTimeout(done, 5000);"
+        "  pc.createDataChannel('probe');"
+        "  return pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); });"
+        "}).catch(done);");
+    QTest::newRow("peer connection of the page") << peer.arg(QStringLiteral("Promise.resolve(window)"));
+    const QString frame = QStringLiteral("new Promise(function (made) { var f = document.createElement('iframe'); %1"
                                          "  document.body.appendChild(f); %2 })");
-    QTest::newRow("a blank frame, at once") << frame.arg(QString(), QStringLiteral("done(f.contentWindow);"));
-    QTest::newRow("a blank frame, loaded")
-        << frame.arg(QStringLiteral("f.onload = function () { done(f.contentWindow); };"), QString());
-    QTest::newRow("a frame of its own document") << frame.arg(
-        QStringLiteral("f.srcdoc = '<p>x</p>'; f.onload = function () { done(f.contentWindow); };"), QString());
-    QTest::newRow("a frame of about:blank, loaded") << frame.arg(
-        QStringLiteral("f.src = 'about:blank'; f.onload = function () { done(f.contentWindow); };"), QString());
-    QTest::newRow("a frame added as markup, by its index")
-        << "new Promise(function (done) {"
-           "  document.body.insertAdjacentHTML('beforeend', '<div><iframe></iframe></div>');"
-           "  done(window[window.length - 1]); })";
-    QTest::newRow("a frame whose own script hands out its window") << frame.arg(
-        QString(), QStringLiteral("f.contentDocument.write('<script>parent.probeWindow = window<\\/script>');"
-                                  "f.contentDocument.close(); done(window.probeWindow);"));
-    QTest::newRow("a frame in a frame") << frame.arg(
-        QString(), QStringLiteral("var g = f.contentDocument.createElement('iframe');"
-                                  "f.contentDocument.body.appendChild(g); done(g.contentWindow);"));
+    QTest::newRow("peer connection of a blank frame, at once")
+        << peer.arg(frame.arg(QString(), QStringLiteral("made(f.contentWindow);")));
+    QTest::newRow("peer connection of a blank frame, loaded")
+        << peer.arg(frame.arg(QStringLiteral("f.onload = function () { made(f.contentWindow); };"), QString()));
+    QTest::newRow("peer connection of a frame of its own document") << peer.arg(frame.arg(
+        QStringLiteral("f.srcdoc = '<p>x</p>'; f.onload = function () { made(f.contentWindow); };"), QString()));
+    QTest::newRow("peer connection of a frame of about:blank, loaded") << peer.arg(frame.arg(
+        QStringLiteral("f.src = 'about:blank'; f.onload = function () { made(f.contentWindow); };"), QString()));
+    QTest::newRow("peer connection of a frame added as markup, by its index")
+        << peer.arg(QStringLiteral("new Promise(function (made) {"
+                                   "  document.body.insertAdjacentHTML('beforeend', '<div><iframe></iframe></div>');"
+                                   "  made(window[window.length - 1]); })"));
+    QTest::newRow("peer connection of a frame whose own script hands out its window") << peer.arg(
+        frame.arg(QString(), QStringLiteral("f.contentDocument.write('<script>parent.probeWindow = window<\\/script>');"
+                                            "f.contentDocument.close(); made(window.probeWindow);")));
+    QTest::newRow("peer connection of a frame in a frame") << peer.arg(
+        frame.arg(QString(), QStringLiteral("var g = f.contentDocument.createElement('iframe');"
+                                            "f.contentDocument.body.appendChild(g); made(g.contentWindow);")));
+    const QString shadowFrame =
+        QStringLiteral("new Promise(function (made) { var host = document.createElement('div');"
+                       "  document.body.appendChild(host); var root = host.attachShadow({mode: 'closed'});"
+                       "  var f = document.createElement('iframe'); root.appendChild(f); made(f.contentWindow); })");
+    QTest::newRow("peer connection of a frame in a shadow root") << peer.arg(shadowFrame);
+    QTest::newRow("WebTransport") << QStringLiteral(
+        "var tries = HOSTS.map(function (host) {"
+        "  try { var t = new WebTransport('https://' + host + ':' + UDP + '/');"
+        "    t.closed.catch(function () {}); return t.ready.catch(function () {}); }"
+        "  catch (e) { return Promise.resolve(); } });"
+        "Promise.all(tries).then(done); setTimeout(done, 5000);");
+    QTest::newRow("a worker's fetch") << QStringLiteral(
+        "var code = 'Promise.all(' + JSON.stringify(HOSTS) + '.map(function (h) { return fetch(\"http://\" + h + \":"
+        "' + TCP + '/w\", {mode: \"no-cors\"}).catch(function () {}); })).then(function () { postMessage(1); });';"
+        "var worker = new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})));"
+        "worker.onmessage = worker.onerror = done;");
+    QTest::newRow("a fetch from a frame in a shadow root")
+        << QStringLiteral(
+               "(%1).then(function (w) { return Promise.all(HOSTS.map(function (h) {"
+               "  return w.fetch('http://' + h + ':' + TCP + '/s', {mode: 'no-cors'}).catch(function () {}); })); })"
+               ".then(done, done);")
+               .arg(shadowFrame);
 }
 
-void TestSkinPreview::skinOpensNoPeerConnection()
+void TestSkinPreview::skinReachesNoNetworkBelowThePage()
 {
-    QFETCH(QString, context);
-    ListeningServer turn(QHostAddress::AnyIPv4);
-    QUdpSocket stun;
-    QVERIFY(turn.isListening() && stun.bind(QHostAddress::AnyIPv4, 0));
+    QFETCH(QString, probe);
+    ListeningServer tcp(QHostAddress::AnyIPv4);
+    QUdpSocket udp;
+    QVERIFY(tcp.isListening() && udp.bind(QHostAddress::AnyIPv4, 0));
     QStringList hosts{QStringLiteral("127.0.0.1")};
     for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
@@ -579,40 +615,34 @@ void TestSkinPreview::skinOpensNoPeerConnection()
     }
     QStringList servers;
     for (const QString &host : hosts) {
-        servers << QStringLiteral("{urls: 'stun:%1:%2'}").arg(host).arg(stun.localPort())
+        servers << QStringLiteral("{urls: 'stun:%1:%2'}").arg(host).arg(udp.localPort())
                 << QStringLiteral("{urls: 'turn:%1:%2?transport=udp', username: 'u', credential: 'c'}")
                        .arg(host)
-                       .arg(stun.localPort())
+                       .arg(udp.localPort())
                 << QStringLiteral("{urls: 'turn:%1:%2?transport=tcp', username: 'u', credential: 'c'}")
                        .arg(host)
-                       .arg(turn.serverPort());
+                       .arg(tcp.serverPort());
     }
     ControllerFixture f;
     auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
     code->code =
-        QStringLiteral("(%1).then(function (w) {"
-                       "  var Peer = w.RTCPeerConnection || w.webkitRTCPeerConnection;"
-                       "  if (typeof Peer !== 'function') { window.probeDone = 'none'; return; }"
-                       "  var pc = new Peer({iceServers: [%2]});"
-                       "  pc.onicegatheringstatechange = function () {"
-                       "    if (pc.iceGatheringState === 'complete') window.probeDone = 'gathered'; };"
-                       "  pc.createDataChannel('probe');"
-                       "  return pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); });"
-                       "}).catch(function (e) { window.probeDone = 'failed: ' + e; });")
-            .arg(context, servers.join(u','));
+        QStringLiteral("var HOSTS = %1, UDP = %2, TCP = %3, ICE = [%4];"
+                       "function done() { window.probeDone = true; }")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(hosts)).toJson(QJsonDocument::Compact)))
+            .arg(udp.localPort())
+            .arg(tcp.serverPort())
+            .arg(servers.join(u','))
+        + probe;
     auto *preview = new SkinPreview(QString(), f.model, false, {});
     preview->show();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(preview->page(), QStringLiteral("window.probeDone || ''")).toString() != QString(), 60000);
-    const QString outcome = evaluate(preview->page(), QStringLiteral("window.probeDone")).toString();
-    QCOMPARE(outcome, QStringLiteral("none"));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(preview->page(), QStringLiteral("window.probeDone === true")).toBool(), 60000);
     // Datagrams to one socket arrive in the order they were sent: one the page sent would come
     // before ours.
     QUdpSocket ours;
-    QVERIFY(ours.writeDatagram("ours", QHostAddress::LocalHost, stun.localPort()) == 4);
-    QTRY_VERIFY_WITH_TIMEOUT(stun.hasPendingDatagrams(), 10000);
-    QCOMPARE(stun.receiveDatagram().data(), QByteArray("ours"));
-    QCOMPARE(turn.connectionsBeforeOurs(), 0);
+    QVERIFY(ours.writeDatagram("ours", QHostAddress::LocalHost, udp.localPort()) == 4);
+    QTRY_VERIFY_WITH_TIMEOUT(udp.hasPendingDatagrams(), 10000);
+    QCOMPARE(udp.receiveDatagram().data(), QByteArray("ours"));
+    QCOMPARE(tcp.connectionsBeforeOurs(), 0);
     delete preview;
 }
 

@@ -165,6 +165,9 @@ protected:
     void leaveOut(const QString &reason) const;
     // JavaScriptSkin::noteRemovedFonts() for this element.
     void noteRemovedFonts() const;
+    // JavaScriptSkin::noteLeftOutMarkup() for this element's text, shown as HTML: names what the
+    // page leaves out of it, if anything.
+    void noteLeftOutMarkup(const QString &html) const;
     // JavaScriptSkin::animationRefusal(), or lottieBeyondBounds() without a generator.
     QString animationRefusal(const QByteArray &json) const;
     // JavaScriptSkin::lottieReads(); null without a generator.

@@ -1,6 +1,7 @@
 // The writers' calls into the generator that writes their element.
 #include "skin/script/writers/jsskinelement.h"
 
+#include "base/wzpagemarkup.h"
 #include "config/vocabulary/skinvocabulary.h"
 
 #include "skin/media/lottiebounds.h"
@@ -85,6 +86,13 @@ void JsSkinElement::noteRemovedFonts() const
 {
     if (generator && generator->owner)
         generator->owner->noteRemovedFonts(elementId());
+}
+
+void JsSkinElement::noteLeftOutMarkup(const QString &html) const
+{
+    const QStringList parts = WzPageMarkup::dropped(html);
+    if (!parts.isEmpty() && generator && generator->owner)
+        generator->owner->noteLeftOutMarkup(elementId(), parts);
 }
 
 QString JsSkinElement::animationRefusal(const QByteArray &json) const

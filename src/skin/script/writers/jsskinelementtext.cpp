@@ -166,6 +166,7 @@ QStringList JsSkinElementText::propertiesCode() const
         const QSharedPointer<WzProject> project = skin ? skin->project() : QSharedPointer<WzProject>();
         if (project)
             content = project->processText(content);
+        noteLeftOutMarkup(content);
         lines << textContentCode(QLatin1Char('"') + QString::fromLatin1(jsEscape(content)) + QLatin1Char('"'));
     }
     lines << QStringLiteral("el.appendChild(els);");

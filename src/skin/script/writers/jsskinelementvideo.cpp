@@ -185,7 +185,7 @@ QStringList JsSkinElementVideo::html5PlayerCode(const SkinElementVideo &video, i
             %1.setAttribute('height', '100%');
             %1.setAttribute('crossOrigin', 'anonymous');
             %1.setAttribute('controlsList', 'nodownload');
-            %1.setAttribute('oncontextmenu', 'return false;');
+            %1.addEventListener('contextmenu', function (e) { e.preventDefault(); });
         )js")
                                         .arg(vid, typeKey()));
     if (video.autoplay)
