@@ -67,10 +67,17 @@ QString syncAndRename(QFile &file, const QString &target, bool sync)
 }
 
 // Marks a temporary file as written by a living process: the lock ends with the process however it
-// ends, so a file under a save's name that nobody holds was left by a killed save.
-void holdWhileWriting(const QFile &file)
+// ends, so a file under a save's name that nobody holds was left by a killed save. False when a
+// sweep for such files took it between its making and the lock: the sweep holds it, or has left
+// it without a name. (A file system without locks leaves it unheld.)
+bool holdWhileWriting(const QFile &file)
 {
-    ::flock(file.handle(), LOCK_EX | LOCK_NB);
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat status
+    {
+    };
+    return ::fstat(file.handle(), &status) != 0 || status.st_nlink > 0;
 }
 
 // Removes the temporary files that killed saves of target left beside it: hidden files named as
@@ -192,7 +199,10 @@ bool WzSaveFile::open(OpenMode mode)
         setFileName(temporarySaveFile(m_target, unique));
         if (QFile::open((mode & (QIODevice::ReadWrite | QIODevice::Text)) | QIODevice::NewOnly
                         | QIODevice::Unbuffered)) {
-            holdWhileWriting(*this);
+            if (!holdWhileWriting(*this)) {
+                close();
+                continue;
+            }
             setCreated(true);
             if (exists)
                 // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
@@ -271,9 +281,14 @@ bool WzReplacingFile::open()
 {
     clearWriteError();
     // NewOnly creates with O_EXCL, which refuses a link in the name's place, even one to nothing.
-    setCreated(QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered));
-    if (isCreated())
-        holdWhileWriting(*this);
+    // A sweep that took the file before it was held leaves the name free for another try.
+    for (int attempt = 0; attempt < 2 && !isCreated(); ++attempt) {
+        if (!QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        setCreated(holdWhileWriting(*this));
+        if (!isCreated())
+            close();
+    }
     return isCreated();
 }
 

@@ -212,22 +212,46 @@ bool WzImage::saveThroughQt(const QString &path, const WzProgressSPtr &progress)
         if (progress)
             progress->setLabel(QCoreApplication::translate("WzImageReader", "Saving %1 '%2'")
                                    .arg(QFileInfo(path).suffix().toUpper(), QFileInfo(path).fileName()));
-        QImageWriter qtWriter(&file, QFileInfo(path).suffix().toLower().toLatin1());
-        qtWriter.setQuality(option("quality", 90).toInt());
-        if (!option("subsampling", true).toBool())
-            qtWriter.setCompression(1);
-        const bool written = qtWriter.write(toQImage());
+        QString writerError;
+        const bool written = encodeThroughQt(file, QFileInfo(path).suffix(), &writerError);
         if (canceled())
             return false;
         if (!written)
             // The device's own reason (a full disk) says more than the writer's.
-            error = !file.writeError().isEmpty() ? file.writeError() : qtWriter.errorString();
+            error = !file.writeError().isEmpty() ? file.writeError() : writerError;
         else if (!file.commit())
             error = file.errorString();
     }
     if (!error.isEmpty() && progress && !canceled())
         progress->reportError(error);
     return error.isEmpty();
+}
+
+bool WzImage::encodeThroughQt(QIODevice &device, const QString &suffix, QString *error)
+{
+    QImageWriter qtWriter(&device, suffix.toLower().toLatin1());
+    qtWriter.setQuality(option("quality", 90).toInt());
+    if (!option("subsampling", true).toBool())
+        qtWriter.setCompression(1);
+    if (qtWriter.write(toQImage()))
+        return true;
+    *error = qtWriter.errorString();
+    return false;
+}
+
+bool WzImage::encode(QIODevice &device, const QString &fileName, const WzProgressSPtr &progress)
+{
+    QString error;
+    if (auto writer = readerWriterFor(this, fileName)) {
+        if (writer->write(&device, progress))
+            return true;
+        error = writer->errorString();
+    } else if (encodeThroughQt(device, QFileInfo(fileName).suffix(), &error)) {
+        return true;
+    }
+    if (progress && !progress->isCanceled())
+        progress->reportError(error);
+    return false;
 }
 
 bool WzImage::isFileModified() const

@@ -1,0 +1,324 @@
+#include "base/wzoutputfolder.h"
+
+#include "base/wzsystemutils.h"
+#include "base/wzwritejournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A lookup that a rename elsewhere disturbed (EAGAIN) is tried again this often; a save's name
+// taken meanwhile, this often under another.
+constexpr int maxAttempts = 8;
+
+// Opens the folder at relative beneath the folder of the descriptor as the kernel confines the
+// lookup: "..", an absolute path or a link that leaves the folder fail with EXDEV.
+int openFolderBeneath(int folder, const QByteArray &relative)
+{
+    open_how how{};
+    how.flags = quint64(O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (int attempt = 1;; ++attempt) {
+        // file-gate: a folder of the output the export checked, looked up beneath it as the kernel confines it
+        const long descriptor = ::syscall(SYS_openat2, folder, relative.constData(), &how, sizeof how);
+        if (descriptor >= 0)
+            return int(descriptor);
+        if ((errno != EINTR && errno != EAGAIN) || attempt == maxAttempts)
+            return -1;
+    }
+}
+
+bool writeAll(int descriptor, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// The names saves give the files they write first (temporarySaveFile): ".<name>.<8 hex>.part".
+bool isSaveName(const char *name)
+{
+    static const QRegularExpression saveName(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+    return name[0] == '.' && saveName.match(QFile::decodeName(name)).hasMatch();
+}
+
+} // namespace
+
+// A folder below the output's folder, held open for the run.
+struct WzOutputFolder::Folder
+{
+    int descriptor = -1;
+    // As the run names it, absolute.
+    QString path;
+    // The names of the links it held when it was swept.
+    QSet<QByteArray> links;
+
+    ~Folder()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+};
+
+WzOutputFolder::WzOutputFolder(const QString &folder, WzWriteJournal *journal)
+    : m_path(folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+    , m_journal(journal)
+{
+}
+
+WzOutputFolder::~WzOutputFolder()
+{
+    m_folders.clear();
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+QStringList WzOutputFolder::foldersWritten() const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList folders;
+    for (const std::shared_ptr<Folder> &folder : m_folders)
+        folders << folder->path;
+    return folders;
+}
+
+int WzOutputFolder::openFolder(const QString &relative, int *error) const
+{
+    const int descriptor =
+        m_path.isEmpty()
+            // file-gate: an absolute folder the caller named to write into without a folder to
+            // stay in
+            ? ::open(QFile::encodeName(relative).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+            : openFolderBeneath(m_descriptor, relative.isEmpty() ? QByteArray(".") : QFile::encodeName(relative));
+    *error = descriptor < 0 ? errno : 0;
+    return descriptor;
+}
+
+std::shared_ptr<WzOutputFolder::Folder> WzOutputFolder::folderFor(const QString &relative, Refusal *refusal,
+                                                                  QString *reason)
+{
+    QMutexLocker locker(&m_mutex);
+    if (const auto known = m_folders.constFind(relative); known != m_folders.cend())
+        return known.value();
+    const QString absolute = m_path.isEmpty() ? relative : QDir::cleanPath(m_path + QLatin1Char('/') + relative);
+    const auto made = [&](const QString &folder) {
+        return m_journal ? m_journal->makeFolder(folder, reason)
+                         // file-gate: the output's own folders, which the export checked, made where missing
+                         : makeFolders(folder, reason);
+    };
+    if (!m_path.isEmpty() && m_descriptor < 0) {
+        // file-gate: the output's folder, which the export resolved and checked
+        m_descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_descriptor < 0 && errno == ENOENT && made(m_path))
+            // file-gate: the output's folder, which the export resolved and checked, just made
+            m_descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_descriptor < 0) {
+            *refusal = Refusal::Failed;
+            if (reason->isEmpty())
+                *reason = systemReason(errno);
+            return {};
+        }
+    }
+    int error = 0;
+    auto folder = std::make_shared<Folder>();
+    folder->path = absolute;
+    folder->descriptor = openFolder(relative, &error);
+    if (folder->descriptor < 0 && error == ENOENT && made(absolute))
+        folder->descriptor = openFolder(relative, &error);
+    if (folder->descriptor < 0) {
+        *refusal = error == EXDEV || error == ELOOP ? Refusal::Outside : Refusal::Failed;
+        if (reason->isEmpty())
+            *reason = systemReason(error);
+        return {};
+    }
+    sweep(*folder);
+    m_folders.insert(relative, folder);
+    return folder;
+}
+
+void WzOutputFolder::sweep(Folder &folder)
+{
+    // file-gate: a folder of the output, listed through the descriptor held, once per run
+    const int listed = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        const char *name = entry->d_name;
+        unsigned char type = entry->d_type;
+        struct stat named
+        {
+        };
+        // file-gate: a name the folder held open lists, looked at without following a link
+        if (type == DT_UNKNOWN && ::fstatat(folder.descriptor, name, &named, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISLNK(named.st_mode) ? DT_LNK : S_ISREG(named.st_mode) ? DT_REG : DT_UNKNOWN;
+        if (type == DT_LNK) {
+            folder.links.insert(QByteArray(name));
+            continue;
+        }
+        if (type != DT_REG || !isSaveName(name))
+            continue;
+        // A save that nobody holds was left by a process that ended before its rename. Only the
+        // very file looked at goes, should another take its name meanwhile.
+        // file-gate: a save a killed process left in a folder of the output, opened without following a link
+        const int descriptor = ::openat(folder.descriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat held
+        {
+        };
+        if (::fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode)
+            && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
+            // file-gate: a save a killed process left in a folder of the output, looked at without following a link
+            && ::fstatat(folder.descriptor, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            // file-gate: a save a killed process left in a folder of the output, removed beneath it
+            ::unlinkat(folder.descriptor, name, 0);
+        ::close(descriptor);
+    }
+    ::closedir(entries);
+}
+
+bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *reason, Refusal *refusal)
+{
+    Refusal ignored = Refusal::None;
+    Refusal &refused = refusal ? *refusal : ignored;
+    refused = Refusal::None;
+    reason->clear();
+    const QString absolute =
+        m_path.isEmpty() ? QDir::cleanPath(path) : QDir::cleanPath(QDir(m_path).absoluteFilePath(path));
+    const QFileInfo info(absolute);
+    const QString name = info.fileName();
+    QString relative = info.path();
+    if (!m_path.isEmpty()) {
+        if (relative != m_path && !relative.startsWith(m_path == QLatin1String("/") ? m_path : m_path + u'/')) {
+            refused = Refusal::Outside;
+            return false;
+        }
+        relative = relative.mid(m_path.size()).section(u'/', 0, -1, QString::SectionSkipEmpty);
+    }
+    const std::shared_ptr<Folder> folder = folderFor(relative, &refused, reason);
+    if (!folder)
+        return false;
+    const QByteArray native = QFile::encodeName(name);
+    if (folder->links.contains(native)) {
+        refused = Refusal::Link;
+        return false;
+    }
+    if (m_journal && !m_journal->aboutToWrite(absolute, reason)) {
+        refused = Refusal::Failed;
+        return false;
+    }
+    const auto failed = [&](int error) {
+        refused = Refusal::Failed;
+        *reason = systemReason(error);
+        return false;
+    };
+
+    // The process's own name first, which a journal knows; another, should a save of the same
+    // file be under way here, or a sweep have taken the file before it was held.
+    int descriptor = -1;
+    QByteArray temporary;
+    for (int attempt = 0; attempt < maxAttempts && descriptor < 0; ++attempt) {
+        const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
+        temporary = QFile::encodeName(QFileInfo(temporarySaveFile(absolute, unique)).fileName());
+        // O_EXCL makes the file anew: a link in its place is never written through.
+        // file-gate: a file of the output, made beneath the output's folder held open
+        descriptor = ::openat(folder->descriptor, temporary.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST)
+            return failed(errno);
+        if (descriptor < 0)
+            continue;
+        // Held while it is written, so that no sweep takes it: a sweep that took it between the
+        // making and the lock holds it, or has left it without a name. (A file system without
+        // locks leaves it unheld.)
+        struct stat status
+        {
+        };
+        const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (taken || (::fstat(descriptor, &status) == 0 && status.st_nlink == 0)) {
+            ::close(descriptor);
+            descriptor = -1;
+        }
+    }
+    if (descriptor < 0)
+        return failed(EEXIST);
+    const auto discard = [&](int error) {
+        // file-gate: the unfinished file of this write, beneath the output's folder held open
+        ::unlinkat(folder->descriptor, temporary.constData(), 0);
+        ::close(descriptor);
+        return failed(error);
+    };
+    if (!writeAll(descriptor, bytes))
+        return discard(errno);
+    // Put in place only where no file stands; one that does keeps its permissions, and one
+    // without write permission is not replaced.
+    // file-gate: a file of the output, renamed into its place beneath the output's folder held open
+    if (::renameat2(folder->descriptor, temporary.constData(), folder->descriptor, native.constData(), RENAME_NOREPLACE)
+        != 0) {
+        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+            return discard(errno);
+        struct stat present
+        {
+        };
+        // file-gate: the file a write replaces, looked at beneath the output's folder held open
+        if (::fstatat(folder->descriptor, native.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(present.st_mode)) {
+                discard(ELOOP);
+                refused = Refusal::Link;
+                return false;
+            }
+            if (S_ISREG(present.st_mode)
+                && ((present.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+                    // file-gate: the file a write replaces, looked at beneath the output's folder held open
+                    || ::faccessat(folder->descriptor, native.constData(), W_OK, AT_EACCESS) != 0)) {
+                discard(EACCES);
+                refused = Refusal::ReadOnly;
+                return false;
+            }
+            if (S_ISREG(present.st_mode))
+                ::fchmod(descriptor, present.st_mode & 07777);
+        }
+        // file-gate: a file of the output, renamed into its place beneath the output's folder held open
+        if (::renameat(folder->descriptor, temporary.constData(), folder->descriptor, native.constData()) != 0)
+            return discard(errno);
+    }
+    ::close(descriptor);
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class WzWriteJournal;
+
+// An output's folder held open while a run writes many files into it (the tiles of an export):
+// each folder below it is looked up once, beneath it as the kernel confines a lookup (neither "..",
+// an absolute path nor a link leads out), and every file is then made relative to that folder,
+// without a look-up of its path. A file is written whole under the hidden name of a save
+// (temporarySaveFile with this process's saveTag, so that a journal finds what a killed run left),
+// locked while it is written, and renamed over its name once every byte is there: a name never
+// shows part of a file, and a link in its place is replaced, never written through.
+//
+// The first write into each folder in the life of the object removes the saves that killed
+// processes left there, whatever file they were saving (hidden files named as saves name them, that
+// no living process holds): once per folder and run, not once per file. The links the folder held
+// then are known by name, and a file to be written in a link's place is refused. Safe to use from
+// several threads.
+class WzOutputFolder
+{
+public:
+    // What a write found, for the caller's message.
+    enum class Refusal {
+        None,
+        Outside, // the path or a link on its way leads out of the folder
+        Link,    // a link stands in the file's place
+        ReadOnly,
+        Failed, // the system refused: the reason says why
+    };
+    // folder: absolute, checked by the caller (links on its own way are followed). Empty: no
+    // folder to stay in; paths are then absolute and reach wherever they lead.
+    explicit WzOutputFolder(const QString &folder, WzWriteJournal *journal = nullptr);
+    ~WzOutputFolder();
+    WzOutputFolder(const WzOutputFolder &) = delete;
+    WzOutputFolder &operator=(const WzOutputFolder &) = delete;
+
+    QString path() const { return m_path; }
+
+    // Writes bytes as the file at path (absolute, or relative to the folder): recorded in the
+    // journal first, the folders on its way made where missing. False with the reason (the
+    // system's, a full disk) and what kept it from being written; nothing is left under its
+    // name but the file that was there.
+    bool write(const QString &path, QByteArrayView bytes, QString *reason, Refusal *refusal = nullptr);
+
+    // The folders written into, for one sync of them all (WzSaveFile::syncFileSystems).
+    QStringList foldersWritten() const;
+
+private:
+    struct Folder;
+
+    // The folder at relative (below the folder, or absolute without one), looked up, made where
+    // missing and swept on first use; null with the refusal and reason.
+    std::shared_ptr<Folder> folderFor(const QString &relative, Refusal *refusal, QString *reason);
+    int openFolder(const QString &relative, int *error) const;
+    static void sweep(Folder &folder);
+
+    QString m_path;
+    WzWriteJournal *m_journal = nullptr;
+    int m_descriptor = -1;
+
+    mutable QMutex m_mutex;
+    QHash<QString, std::shared_ptr<Folder>> m_folders;
+};
