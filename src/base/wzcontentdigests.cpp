@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +20,10 @@
 
 namespace {
 
-constexpr qsizetype readBlock = qsizetype(1) << 20;
+// Read in blocks into a buffer each thread keeps: a buffer made and freed for every file costs
+// more in page faults, and in the other threads' mappings flushed when it is freed, than the
+// digest itself.
+constexpr qsizetype readBlock = qsizetype(1) << 18;
 // Far more than the files of the largest output and its photographs: past it, the known digests
 // start afresh rather than grow without end (some 50 MB).
 constexpr qsizetype maxKnown = 1 << 18;
@@ -101,17 +105,17 @@ bool sameFile(const struct stat &a, const struct stat &b)
 QByteArray hashOpen(int descriptor)
 {
     QCryptographicHash hash(WzDigest::algorithm);
-    QByteArray block(readBlock, Qt::Uninitialized);
+    thread_local const std::unique_ptr<char[]> block(new char[readBlock]);
     off_t at = 0;
     for (;;) {
-        const ssize_t got = ::pread(descriptor, block.data(), size_t(block.size()), at);
+        const ssize_t got = ::pread(descriptor, block.get(), size_t(readBlock), at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return {};
         if (got == 0)
             break;
-        hash.addData(QByteArrayView(block.constData(), got));
+        hash.addData(QByteArrayView(block.get(), got));
         at += got;
     }
     return hash.result().toHex();

@@ -21,7 +21,6 @@
 
 #include <functional>
 
-class QIODevice;
 class WzImage;
 using WzImageSPtr = QSharedPointer<WzImage>;
 
@@ -209,9 +208,6 @@ public:
     // Through a temporary file renamed over the target once complete and synced to disk; with
     // the option "nosync" the sync is left to the caller (WzSaveFile::syncFileSystems).
     bool save(const QString &fileName, const WzProgressSPtr &progress);
-    // The file save writes, of the format fileName's suffix names, written to device instead, for
-    // a caller that puts it in place itself. False with the reason in the progress.
-    bool encode(QIODevice &device, const QString &fileName, const WzProgressSPtr &progress);
     bool isFileModified() const;
     bool matchesFullSize() const;
     bool loadFromData(const QByteArray &data, const WzProgressSPtr &progress);
@@ -293,8 +289,6 @@ private:
     void initDefaults();
     // Formats without a writer of ours (BMP and the rest): Qt's writer through the safe save.
     bool saveThroughQt(const QString &path, const WzProgressSPtr &progress);
-    // Qt's writer of the format of the suffix, to device; false with the writer's reason.
-    bool encodeThroughQt(QIODevice &device, const QString &suffix, QString *error);
 };
 
 Q_DECLARE_METATYPE(WzImage)

@@ -5,6 +5,7 @@
 #include "base/wzsavefile.h"
 #include "base/wztextutils.h"
 #include "image/formats/wzconcurrentmap.h"
+#include "image/formats/wzimageutilsencoding.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzimagethread.h"
 #include "image/wztiledimage.h"
@@ -345,7 +346,7 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     device.open(QIODevice::WriteOnly);
     // The writer tells its reason through the progress.
     const WzProgressSPtr encoding(new WzProgress);
-    if (!buffer->encode(device, fileName, encoding)) {
+    if (!encodeImageFile(*buffer, device, fileName, encoding)) {
         fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, encoding->lastError()));
         return;
     }
