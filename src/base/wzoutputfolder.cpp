@@ -249,7 +249,59 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
         *reason = systemReason(error);
         return false;
     };
+    // Made without a name where the file system can, and held before it has one: nothing ever
+    // shows part of it, a killed run leaves nothing behind, and no sweep can take it.
+    // file-gate: a file of the output, made without a name beneath the output's folder held open
+    const int unnamed = m_unnamedFiles ? ::openat(folder->descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    if (unnamed < 0 && m_unnamedFiles && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return failed(errno);
+    if (unnamed < 0) {
+        m_unnamedFiles = false;
+        return writeUnderSaveName(*folder, absolute, native, bytes, reason, refused);
+    }
+    ::flock(unnamed, LOCK_EX | LOCK_NB);
+    if (!writeAll(unnamed, bytes)) {
+        const int error = errno;
+        ::close(unnamed);
+        return failed(error);
+    }
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(unnamed);
+    // file-gate: the file this write made, given its name beneath the output's folder held open
+    if (::linkat(AT_FDCWD, opened.constData(), folder->descriptor, native.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        ::close(unnamed);
+        return true;
+    }
+    if (errno != EEXIST) {
+        // No way to name it (no /proc): files are made under a save's name from now on.
+        ::close(unnamed);
+        m_unnamedFiles = false;
+        return writeUnderSaveName(*folder, absolute, native, bytes, reason, refused);
+    }
+    // A file stands under the name: the new one takes a save's hidden name, and is renamed over it.
+    QByteArray temporary;
+    for (int attempt = 0; attempt < maxAttempts && temporary.isEmpty(); ++attempt) {
+        const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
+        const QByteArray saveName = QFile::encodeName(QFileInfo(temporarySaveFile(absolute, unique)).fileName());
+        // file-gate: the file this write made, given a save's name beneath the output's folder held open
+        if (::linkat(AT_FDCWD, opened.constData(), folder->descriptor, saveName.constData(), AT_SYMLINK_FOLLOW) == 0)
+            temporary = saveName;
+        else if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    const bool replaced = !temporary.isEmpty() && replace(*folder, temporary, native, unnamed, reason, refused);
+    ::close(unnamed);
+    return temporary.isEmpty() ? failed(error) : replaced;
+}
 
+bool WzOutputFolder::writeUnderSaveName(Folder &folder, const QString &absolute, const QByteArray &native,
+                                        QByteArrayView bytes, QString *reason, Refusal &refused)
+{
+    const auto failed = [&](int error) {
+        refused = Refusal::Failed;
+        *reason = systemReason(error);
+        return false;
+    };
     // The process's own name first, which a journal knows; another, should a save of the same
     // file be under way here, or a sweep have taken the file before it was held.
     int descriptor = -1;
@@ -259,7 +311,7 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
         temporary = QFile::encodeName(QFileInfo(temporarySaveFile(absolute, unique)).fileName());
         // O_EXCL makes the file anew: a link in its place is never written through.
         // file-gate: a file of the output, made beneath the output's folder held open
-        descriptor = ::openat(folder->descriptor, temporary.constData(),
+        descriptor = ::openat(folder.descriptor, temporary.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST)
             return failed(errno);
@@ -279,46 +331,52 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
     }
     if (descriptor < 0)
         return failed(EEXIST);
-    const auto discard = [&](int error) {
+    if (!writeAll(descriptor, bytes)) {
+        const int error = errno;
         // file-gate: the unfinished file of this write, beneath the output's folder held open
-        ::unlinkat(folder->descriptor, temporary.constData(), 0);
+        ::unlinkat(folder.descriptor, temporary.constData(), 0);
         ::close(descriptor);
         return failed(error);
-    };
-    if (!writeAll(descriptor, bytes))
-        return discard(errno);
-    // Put in place only where no file stands; one that does keeps its permissions, and one
-    // without write permission is not replaced.
-    // file-gate: a file of the output, renamed into its place beneath the output's folder held open
-    if (::renameat2(folder->descriptor, temporary.constData(), folder->descriptor, native.constData(), RENAME_NOREPLACE)
-        != 0) {
-        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
-            return discard(errno);
-        struct stat present
-        {
-        };
-        // file-gate: the file a write replaces, looked at beneath the output's folder held open
-        if (::fstatat(folder->descriptor, native.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(present.st_mode)) {
-                discard(ELOOP);
-                refused = Refusal::Link;
-                return false;
-            }
-            if (S_ISREG(present.st_mode)
-                && ((present.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
-                    // file-gate: the file a write replaces, looked at beneath the output's folder held open
-                    || ::faccessat(folder->descriptor, native.constData(), W_OK, AT_EACCESS) != 0)) {
-                discard(EACCES);
-                refused = Refusal::ReadOnly;
-                return false;
-            }
-            if (S_ISREG(present.st_mode))
-                ::fchmod(descriptor, present.st_mode & 07777);
-        }
-        // file-gate: a file of the output, renamed into its place beneath the output's folder held open
-        if (::renameat(folder->descriptor, temporary.constData(), folder->descriptor, native.constData()) != 0)
-            return discard(errno);
     }
+    // Put in place where no file stands; over one that does, as replace() allows.
+    // file-gate: a file of the output, renamed into its place beneath the output's folder held open
+    const bool placed =
+        ::renameat2(folder.descriptor, temporary.constData(), folder.descriptor, native.constData(), RENAME_NOREPLACE)
+            == 0
+        || replace(folder, temporary, native, descriptor, reason, refused);
     ::close(descriptor);
+    return placed;
+}
+
+bool WzOutputFolder::replace(Folder &folder, const QByteArray &temporary, const QByteArray &native, int descriptor,
+                             QString *reason, Refusal &refused)
+{
+    const auto discard = [&](Refusal refusal, int error) {
+        // file-gate: the unfinished file of this write, beneath the output's folder held open
+        ::unlinkat(folder.descriptor, temporary.constData(), 0);
+        refused = refusal;
+        *reason = systemReason(error);
+        return false;
+    };
+    struct stat present
+    {
+    };
+    // A link is not replaced; a file keeps its permissions, and one without write permission is
+    // not replaced.
+    // file-gate: the file a write replaces, looked at beneath the output's folder held open
+    if (::fstatat(folder.descriptor, native.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(present.st_mode))
+            return discard(Refusal::Link, ELOOP);
+        if (S_ISREG(present.st_mode)
+            && ((present.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+                // file-gate: the file a write replaces, looked at beneath the output's folder held open
+                || ::faccessat(folder.descriptor, native.constData(), W_OK, AT_EACCESS) != 0))
+            return discard(Refusal::ReadOnly, EACCES);
+        if (S_ISREG(present.st_mode))
+            ::fchmod(descriptor, present.st_mode & 07777);
+    }
+    // file-gate: a file of the output, renamed into its place beneath the output's folder held open
+    if (::renameat(folder.descriptor, temporary.constData(), folder.descriptor, native.constData()) != 0)
+        return discard(Refusal::Failed, errno);
     return true;
 }

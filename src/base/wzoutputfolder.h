@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class WzWriteJournal;
@@ -15,10 +16,12 @@ class WzWriteJournal;
 // An output's folder held open while a run writes many files into it (the tiles of an export):
 // each folder below it is looked up once, beneath it as the kernel confines a lookup (neither "..",
 // an absolute path nor a link leads out), and every file is then made relative to that folder,
-// without a look-up of its path. A file is written whole under the hidden name of a save
-// (temporarySaveFile with this process's saveTag, so that a journal finds what a killed run left),
-// locked while it is written, and renamed over its name once every byte is there: a name never
-// shows part of a file, and a link in its place is replaced, never written through.
+// without a look-up of its path. A file is made without a name, locked, written whole and then
+// given its name where none stands; over a file that stands there it takes the hidden name of a
+// save first (temporarySaveFile with this process's saveTag, so that a journal finds what a
+// killed run left) and is renamed over it. On a file system that makes no file without a name it
+// is made under that hidden name, locked at once. A name never shows part of a file, and a link
+// in its place is never written through.
 //
 // The first write into each folder in the life of the object removes the saves that killed
 // processes left there, whatever file they were saving (hidden files named as saves name them, that
@@ -62,10 +65,20 @@ private:
     std::shared_ptr<Folder> folderFor(const QString &relative, Refusal *refusal, QString *reason);
     int openFolder(const QString &relative, int *error) const;
     static void sweep(Folder &folder);
+    // Where the file system makes no file without a name: under a save's hidden name, held once
+    // made, then renamed into place.
+    static bool writeUnderSaveName(Folder &folder, const QString &absolute, const QByteArray &native,
+                                   QByteArrayView bytes, QString *reason, Refusal &refused);
+    // Renames the complete file at temporary over the one named native, unless that is a link or
+    // has no write permission (the file at temporary then goes).
+    static bool replace(Folder &folder, const QByteArray &temporary, const QByteArray &native, int descriptor,
+                        QString *reason, Refusal &refused);
 
     QString m_path;
     WzWriteJournal *m_journal = nullptr;
     int m_descriptor = -1;
+    // Until the file system says otherwise, files are made without a name (O_TMPFILE).
+    std::atomic<bool> m_unnamedFiles{true};
 
     mutable QMutex m_mutex;
     QHash<QString, std::shared_ptr<Folder>> m_folders;

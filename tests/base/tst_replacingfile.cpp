@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <numeric>
 
@@ -31,6 +32,8 @@ bool recordingCalls = false;
 // Set: the next lock of a save's file finds it taken away first, as a sweep for the files of
 // killed saves in another process would take it between its making and its lock.
 bool sweptBeforeTheLock = false;
+// Set: the file system makes no file without a name (FAT, a network share), as O_TMPFILE says there.
+bool noUnnamedFiles = false;
 
 QString nameOf(int fd)
 {
@@ -65,6 +68,20 @@ extern "C" int flock(int fd, int operation) noexcept
         ::unlink(QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget()).constData());
     }
     return real(fd, operation);
+}
+
+extern "C" int openat(int folder, const char *path, int flags, ...)
+{
+    static const auto real = reinterpret_cast<int (*)(int, const char *, int, ...)>(dlsym(RTLD_NEXT, "openat"));
+    if (noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    return real(folder, path, flags, mode);
 }
 
 extern "C" int rename(const char *from, const char *to) noexcept
@@ -119,6 +136,7 @@ private slots:
     void outputFolderSweepsEachFolderOncePerRun();
     void outputFolderKeepsToItsFolder_data();
     void outputFolderKeepsToItsFolder();
+    void outputFolderReplacesAFileAsASaveDoes_data();
     void outputFolderReplacesAFileAsASaveDoes();
     void outputFolderFailedWriteLeavesTheFileAsItWas();
     void outputFolderTakesWritesFromManyThreads();
@@ -301,7 +319,8 @@ void TestReplacingFile::aFileSweptBeforeItWasHeldIsMadeAgain_data()
     QTest::addColumn<QString>("writer");
     QTest::newRow("a saved file") << "save";
     QTest::newRow("a file others may write beside") << "replacing";
-    QTest::newRow("a file of an output's folder") << "output";
+    // Where it is made without a name, no sweep can take it.
+    QTest::newRow("a file of an output's folder without unnamed files") << "output";
 }
 
 // Another process sweeping for the files of killed saves may take a new save's file between its
@@ -325,8 +344,12 @@ void TestReplacingFile::aFileSweptBeforeItWasHeldIsMadeAgain()
         saved = file.open() && file.write("new page") == 8 && file.commit();
         reason = file.errorString();
     } else {
+        noUnnamedFiles = true;
         WzOutputFolder folder(dir.path());
-        saved = folder.write(target, "new page", &reason);
+        saved =
+            folder.write(QStringLiteral("new.html"), "new page", &reason) && folder.write(target, "new page", &reason);
+        noUnnamedFiles = false;
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("new.html"))));
     }
     QVERIFY(!sweptBeforeTheLock);
     QVERIFY2(saved, qPrintable(reason));
@@ -477,10 +500,20 @@ void TestReplacingFile::outputFolderKeepsToItsFolder()
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("new.txt"))));
 }
 
+void TestReplacingFile::outputFolderReplacesAFileAsASaveDoes_data()
+{
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::newRow("made without a name") << true;
+    QTest::newRow("made under a save's name") << false;
+}
+
 // A file in the name's place is replaced whole and keeps its permissions; one without write
-// permission is not replaced, as a save refuses it.
+// permission is not replaced, as a save refuses it. A new file takes its name.
 void TestReplacingFile::outputFolderReplacesAFileAsASaveDoes()
 {
+    QFETCH(bool, unnamedFiles);
+    noUnnamedFiles = !unnamedFiles;
+    const auto restore = qScopeGuard([] { noUnnamedFiles = false; });
     QTemporaryDir dir;
     const QString shared = dir.filePath(QStringLiteral("shared.jpg"));
     const QString readOnly = dir.filePath(QStringLiteral("kept.jpg"));
@@ -497,7 +530,10 @@ void TestReplacingFile::outputFolderReplacesAFileAsASaveDoes()
     QVERIFY(!folder.write(readOnly, "new tile", &reason, &refused));
     QCOMPARE(int(refused), int(WzOutputFolder::Refusal::ReadOnly));
     QCOMPARE(readFile(readOnly), QByteArray("old tile"));
-    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("kept.jpg"), QStringLiteral("shared.jpg")}));
+    QVERIFY2(folder.write(QStringLiteral("new.jpg"), "a new tile", &reason), qPrintable(reason));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("new.jpg"))), QByteArray("a new tile"));
+    QCOMPARE(entries(dir.path()),
+             (QStringList{QStringLiteral("kept.jpg"), QStringLiteral("new.jpg"), QStringLiteral("shared.jpg")}));
 }
 
 // A full disk fails the write with the system's reason and leaves the file as it was, with nothing
