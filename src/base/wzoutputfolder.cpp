@@ -1,5 +1,6 @@
 #include "base/wzoutputfolder.h"
 
+#include "base/wzdigest.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
 
@@ -252,55 +253,67 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
     // Made without a name where the file system can, and held before it has one: nothing ever
     // shows part of it, a killed run leaves nothing behind, and no sweep can take it.
     // file-gate: a file of the output, made without a name beneath the output's folder held open
-    const int unnamed = m_unnamedFiles ? ::openat(folder->descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    int unnamed = m_unnamedFiles ? ::openat(folder->descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     if (unnamed < 0 && m_unnamedFiles && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return failed(errno);
-    if (unnamed < 0) {
+    bool placed = false;
+    if (unnamed >= 0) {
+        ::flock(unnamed, LOCK_EX | LOCK_NB);
+        if (!writeAll(unnamed, bytes)) {
+            const int error = errno;
+            ::close(unnamed);
+            return failed(error);
+        }
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(unnamed);
+        // file-gate: the file this write made, given its name beneath the output's folder held open
+        placed = ::linkat(AT_FDCWD, opened.constData(), folder->descriptor, native.constData(), AT_SYMLINK_FOLLOW) == 0;
+        if (!placed && errno == EEXIST) {
+            // A file stands under the name: the new one takes a save's hidden name, and is renamed
+            // over it.
+            QByteArray temporary;
+            for (int attempt = 0; attempt < maxAttempts && temporary.isEmpty(); ++attempt) {
+                const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
+                const QByteArray saveName =
+                    QFile::encodeName(QFileInfo(temporarySaveFile(absolute, unique)).fileName());
+                // file-gate: the file this write made, given a save's name beneath the output's folder held open
+                if (::linkat(AT_FDCWD, opened.constData(), folder->descriptor, saveName.constData(), AT_SYMLINK_FOLLOW)
+                    == 0)
+                    temporary = saveName;
+                else if (errno != EEXIST)
+                    break;
+            }
+            const int error = errno;
+            placed = !temporary.isEmpty() && replace(*folder, temporary, native, unnamed, reason, refused);
+            if (temporary.isEmpty()) {
+                ::close(unnamed);
+                return failed(error);
+            }
+        } else if (!placed) {
+            // No way to name it (no /proc): files are made under a save's name from now on.
+            ::close(unnamed);
+            unnamed = -1;
+        }
+    }
+    int descriptor = unnamed;
+    if (descriptor < 0) {
         m_unnamedFiles = false;
-        return writeUnderSaveName(*folder, absolute, native, bytes, reason, refused);
+        descriptor = writeUnderSaveName(*folder, absolute, native, bytes, reason, refused, &placed);
+        if (descriptor < 0)
+            return false;
     }
-    ::flock(unnamed, LOCK_EX | LOCK_NB);
-    if (!writeAll(unnamed, bytes)) {
-        const int error = errno;
-        ::close(unnamed);
-        return failed(error);
-    }
-    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(unnamed);
-    // file-gate: the file this write made, given its name beneath the output's folder held open
-    if (::linkat(AT_FDCWD, opened.constData(), folder->descriptor, native.constData(), AT_SYMLINK_FOLLOW) == 0) {
-        ::close(unnamed);
-        return true;
-    }
-    if (errno != EEXIST) {
-        // No way to name it (no /proc): files are made under a save's name from now on.
-        ::close(unnamed);
-        m_unnamedFiles = false;
-        return writeUnderSaveName(*folder, absolute, native, bytes, reason, refused);
-    }
-    // A file stands under the name: the new one takes a save's hidden name, and is renamed over it.
-    QByteArray temporary;
-    for (int attempt = 0; attempt < maxAttempts && temporary.isEmpty(); ++attempt) {
-        const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
-        const QByteArray saveName = QFile::encodeName(QFileInfo(temporarySaveFile(absolute, unique)).fileName());
-        // file-gate: the file this write made, given a save's name beneath the output's folder held open
-        if (::linkat(AT_FDCWD, opened.constData(), folder->descriptor, saveName.constData(), AT_SYMLINK_FOLLOW) == 0)
-            temporary = saveName;
-        else if (errno != EEXIST)
-            break;
-    }
-    const int error = errno;
-    const bool replaced = !temporary.isEmpty() && replace(*folder, temporary, native, unnamed, reason, refused);
-    ::close(unnamed);
-    return temporary.isEmpty() ? failed(error) : replaced;
+    if (placed && m_digesting)
+        noteWritten(absolute, descriptor, bytes);
+    ::close(descriptor);
+    return placed;
 }
 
-bool WzOutputFolder::writeUnderSaveName(Folder &folder, const QString &absolute, const QByteArray &native,
-                                        QByteArrayView bytes, QString *reason, Refusal &refused)
+int WzOutputFolder::writeUnderSaveName(Folder &folder, const QString &absolute, const QByteArray &native,
+                                       QByteArrayView bytes, QString *reason, Refusal &refused, bool *placed)
 {
     const auto failed = [&](int error) {
         refused = Refusal::Failed;
         *reason = systemReason(error);
-        return false;
+        return -1;
     };
     // The process's own name first, which a journal knows; another, should a save of the same
     // file be under way here, or a sweep have taken the file before it was held.
@@ -340,12 +353,25 @@ bool WzOutputFolder::writeUnderSaveName(Folder &folder, const QString &absolute,
     }
     // Put in place where no file stands; over one that does, as replace() allows.
     // file-gate: a file of the output, renamed into its place beneath the output's folder held open
-    const bool placed =
+    *placed =
         ::renameat2(folder.descriptor, temporary.constData(), folder.descriptor, native.constData(), RENAME_NOREPLACE)
             == 0
         || replace(folder, temporary, native, descriptor, reason, refused);
-    ::close(descriptor);
-    return placed;
+    return descriptor;
+}
+
+void WzOutputFolder::noteWritten(const QString &absolute, int descriptor, QByteArrayView bytes)
+{
+    Written written{WzDigest::hexOf(bytes), {}};
+    ::fstat(descriptor, &written.status);
+    QMutexLocker locker(&m_mutex);
+    m_written.insert(absolute, written);
+}
+
+QHash<QString, WzOutputFolder::Written> WzOutputFolder::writtenFiles() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_written;
 }
 
 bool WzOutputFolder::replace(Folder &folder, const QByteArray &temporary, const QByteArray &native, int descriptor,

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <memory>
 
+#include <sys/stat.h>
+
 class WzWriteJournal;
 
 // An output's folder held open while a run writes many files into it (the tiles of an export):
@@ -39,6 +41,15 @@ public:
         ReadOnly,
         Failed, // the system refused: the reason says why
     };
+    // What a write put in place: the digest of its bytes (WzDigest), taken on the writing thread,
+    // and the file's status as the write left it, after its name was given, so that a record can
+    // take the digest for a file whose status is still this one without reading it again.
+    struct Written
+    {
+        QByteArray digest;
+        struct stat status;
+    };
+
     // folder: absolute, checked by the caller (links on its own way are followed). Empty: no
     // folder to stay in; paths are then absolute and reach wherever they lead.
     explicit WzOutputFolder(const QString &folder, WzWriteJournal *journal = nullptr);
@@ -47,6 +58,8 @@ public:
     WzOutputFolder &operator=(const WzOutputFolder &) = delete;
 
     QString path() const { return m_path; }
+    // Keeps what each write put in place, for writtenFiles(); set before the first write.
+    void setDigesting(bool digesting) { m_digesting = digesting; }
 
     // Writes bytes as the file at path (absolute, or relative to the folder): recorded in the
     // journal first, the folders on its way made where missing. False with the reason (the
@@ -56,6 +69,8 @@ public:
 
     // The folders written into, for one sync of them all (WzSaveFile::syncFileSystems).
     QStringList foldersWritten() const;
+    // With setDigesting: the files written, by their absolute path.
+    QHash<QString, Written> writtenFiles() const;
 
 private:
     struct Folder;
@@ -67,19 +82,23 @@ private:
     static void sweep(Folder &folder);
     // Where the file system makes no file without a name: under a save's hidden name, held once
     // made, then renamed into place.
-    static bool writeUnderSaveName(Folder &folder, const QString &absolute, const QByteArray &native,
-                                   QByteArrayView bytes, QString *reason, Refusal &refused);
+    // Gives the descriptor of the file, -1 when it could not be made or written, and sets placed.
+    static int writeUnderSaveName(Folder &folder, const QString &absolute, const QByteArray &native,
+                                  QByteArrayView bytes, QString *reason, Refusal &refused, bool *placed);
     // Renames the complete file at temporary over the one named native, unless that is a link or
     // has no write permission (the file at temporary then goes).
     static bool replace(Folder &folder, const QByteArray &temporary, const QByteArray &native, int descriptor,
                         QString *reason, Refusal &refused);
+    void noteWritten(const QString &absolute, int descriptor, QByteArrayView bytes);
 
     QString m_path;
     WzWriteJournal *m_journal = nullptr;
     int m_descriptor = -1;
     // Until the file system says otherwise, files are made without a name (O_TMPFILE).
     std::atomic<bool> m_unnamedFiles{true};
+    bool m_digesting = false;
 
     mutable QMutex m_mutex;
     QHash<QString, std::shared_ptr<Folder>> m_folders;
+    QHash<QString, Written> m_written;
 };

@@ -1,5 +1,6 @@
 // A file written beside its target and renamed into place: what lies in the target's place
 // (nothing, a file, a link someone put there) and what a failed write leaves.
+#include "base/wzdigest.h"
 #include "base/wzoutputfolder.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
@@ -16,6 +17,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -138,6 +140,8 @@ private slots:
     void outputFolderKeepsToItsFolder();
     void outputFolderReplacesAFileAsASaveDoes_data();
     void outputFolderReplacesAFileAsASaveDoes();
+    void outputFolderKnowsWhatItWrote_data();
+    void outputFolderKnowsWhatItWrote();
     void outputFolderFailedWriteLeavesTheFileAsItWas();
     void outputFolderTakesWritesFromManyThreads();
 };
@@ -534,6 +538,47 @@ void TestReplacingFile::outputFolderReplacesAFileAsASaveDoes()
     QCOMPARE(readFile(dir.filePath(QStringLiteral("new.jpg"))), QByteArray("a new tile"));
     QCOMPARE(entries(dir.path()),
              (QStringList{QStringLiteral("kept.jpg"), QStringLiteral("new.jpg"), QStringLiteral("shared.jpg")}));
+}
+
+void TestReplacingFile::outputFolderKnowsWhatItWrote_data()
+{
+    outputFolderReplacesAFileAsASaveDoes_data();
+}
+
+// Each file written is known by the digest of its bytes and its status as the write left it: the
+// file on disk, as long as nobody changes it, has that very status and those bytes.
+void TestReplacingFile::outputFolderKnowsWhatItWrote()
+{
+    QFETCH(bool, unnamedFiles);
+    noUnnamedFiles = !unnamedFiles;
+    const auto restore = qScopeGuard([] { noUnnamedFiles = false; });
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tiles"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("tiles/old.jpg")), "old tile"));
+    WzOutputFolder folder(dir.path());
+    folder.setDigesting(true);
+    QString reason;
+    QVERIFY2(folder.write(QStringLiteral("tiles/old.jpg"), "a tile written over", &reason), qPrintable(reason));
+    QVERIFY2(folder.write(QStringLiteral("tiles/new.jpg"), "a new tile", &reason), qPrintable(reason));
+    WzOutputFolder::Refusal refused = WzOutputFolder::Refusal::None;
+    QVERIFY(!folder.write(QStringLiteral("../outside.jpg"), "nothing", &reason, &refused));
+    const QHash<QString, WzOutputFolder::Written> written = folder.writtenFiles();
+    QCOMPARE(written.size(), 2);
+    for (const QString &name : {QStringLiteral("tiles/old.jpg"), QStringLiteral("tiles/new.jpg")}) {
+        const QString path = dir.filePath(name);
+        QVERIFY2(written.contains(path), qPrintable(path));
+        const WzOutputFolder::Written &file = written.value(path);
+        QCOMPARE(file.digest, WzDigest::hexOf(readFile(path)));
+        struct stat now
+        {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &now), 0);
+        QCOMPARE(file.status.st_ino, now.st_ino);
+        QCOMPARE(file.status.st_size, now.st_size);
+        QCOMPARE(file.status.st_mtim.tv_nsec, now.st_mtim.tv_nsec);
+        QCOMPARE(file.status.st_ctim.tv_sec, now.st_ctim.tv_sec);
+        QCOMPARE(file.status.st_ctim.tv_nsec, now.st_ctim.tv_nsec);
+    }
 }
 
 // A full disk fails the write with the system's reason and leaves the file as it was, with nothing
