@@ -1,6 +1,7 @@
 #include "base/wzoutputfolder.h"
 
 #include "base/wzdigest.h"
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
 
@@ -9,13 +10,11 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/file.h>
@@ -66,13 +65,6 @@ bool writeAll(int descriptor, QByteArrayView bytes)
         done += written;
     }
     return true;
-}
-
-// The names saves give the files they write first (temporarySaveFile): ".<name>.<8 hex>.part".
-bool isSaveName(const char *name)
-{
-    static const QRegularExpression saveName(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
-    return name[0] == '.' && saveName.match(QFile::decodeName(name)).hasMatch();
 }
 
 } // namespace
@@ -164,55 +156,9 @@ std::shared_ptr<WzOutputFolder::Folder> WzOutputFolder::folderFor(const QString 
             *reason = systemReason(error);
         return {};
     }
-    sweep(*folder);
+    sweepAbandonedSaves(folder->descriptor, {}, &folder->links);
     m_folders.insert(relative, folder);
     return folder;
-}
-
-void WzOutputFolder::sweep(Folder &folder)
-{
-    // file-gate: a folder of the output, listed through the descriptor held, once per run
-    const int listed = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    while (const dirent *entry = ::readdir(entries)) {
-        const char *name = entry->d_name;
-        unsigned char type = entry->d_type;
-        struct stat named
-        {
-        };
-        // file-gate: a name the folder held open lists, looked at without following a link
-        if (type == DT_UNKNOWN && ::fstatat(folder.descriptor, name, &named, AT_SYMLINK_NOFOLLOW) == 0)
-            type = S_ISLNK(named.st_mode) ? DT_LNK : S_ISREG(named.st_mode) ? DT_REG : DT_UNKNOWN;
-        if (type == DT_LNK) {
-            folder.links.insert(QByteArray(name));
-            continue;
-        }
-        if (type != DT_REG || !isSaveName(name))
-            continue;
-        // A save that nobody holds was left by a process that ended before its rename. Only the
-        // very file looked at goes, should another take its name meanwhile.
-        // file-gate: a save a killed process left in a folder of the output, opened without following a link
-        const int descriptor = ::openat(folder.descriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        struct stat held
-        {
-        };
-        if (::fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode)
-            && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
-            // file-gate: a save a killed process left in a folder of the output, looked at without following a link
-            && ::fstatat(folder.descriptor, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
-            && named.st_dev == held.st_dev)
-            // file-gate: a save a killed process left in a folder of the output, removed beneath it
-            ::unlinkat(folder.descriptor, name, 0);
-        ::close(descriptor);
-    }
-    ::closedir(entries);
 }
 
 bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *reason, Refusal *refusal)

@@ -79,7 +79,6 @@ private:
     // missing and swept on first use; null with the refusal and reason.
     std::shared_ptr<Folder> folderFor(const QString &relative, Refusal *refusal, QString *reason);
     int openFolder(const QString &relative, int *error) const;
-    static void sweep(Folder &folder);
     // Where the file system makes no file without a name: under a save's hidden name, held once
     // made, then renamed into place.
     // Gives the descriptor of the file, -1 when it could not be made or written, and sets placed.

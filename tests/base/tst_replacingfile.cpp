@@ -131,6 +131,7 @@ private slots:
     void dataReachTheDiskBeforeTheName();
     void aKilledSavesFileGoesAtTheNextSave_data();
     void aKilledSavesFileGoesAtTheNextSave();
+    void savesOfARunSweepEachFolderOnce();
     void aFileSweptBeforeItWasHeldIsMadeAgain_data();
     void aFileSweptBeforeItWasHeldIsMadeAgain();
     void outputFolderSweepsKilledSaves_data();
@@ -316,6 +317,32 @@ void TestReplacingFile::aKilledSavesFileGoesAtTheNextSave()
     QCOMPARE(QFileInfo(left).exists() || QFileInfo(left).isSymLink(), !removed);
     if (link)
         QCOMPARE(readFile(elsewhere), QByteArray("a full-size project"));
+}
+
+// While a run of saves lives, the first save into a folder removes what killed saves of any file
+// left there, and the next saves into it do not look again: what a save killed meanwhile leaves
+// goes with the next save of its file after the run.
+void TestReplacingFile::savesOfARunSweepEachFolderOnce()
+{
+    QTemporaryDir dir;
+    const auto save = [&](const QString &name) {
+        WzSaveFile file(dir.filePath(name));
+        return file.open() && file.write("saved") == 5 && file.commit();
+    };
+    const QString other = dir.filePath(QStringLiteral(".other.html.0badcafe.part"));
+    const QString later = dir.filePath(QStringLiteral(".b.html.0badcafe.part"));
+    QVERIFY(writeFile(other, "half a page"));
+    {
+        const WzSaveRun run;
+        QVERIFY(save(QStringLiteral("a.html")));
+        QVERIFY(!QFileInfo::exists(other));
+        QVERIFY(writeFile(later, "half a page"));
+        QVERIFY(save(QStringLiteral("b.html")));
+        QVERIFY(QFileInfo::exists(later));
+    }
+    QVERIFY(save(QStringLiteral("b.html")));
+    QVERIFY(!QFileInfo::exists(later));
+    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("a.html"), QStringLiteral("b.html")}));
 }
 
 void TestReplacingFile::aFileSweptBeforeItWasHeldIsMadeAgain_data()

@@ -320,6 +320,7 @@ private slots:
     void skinPictureThatCannotBeEncodedFailsTheExport();
     void tilesShowHowFarTheyHaveCome();
     void tileBookkeepingDoesNotGrowWithTheTiles();
+    void picturesFolderIsListedOncePerRun();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -1116,6 +1117,30 @@ void TestHtml5Export::tileBookkeepingDoesNotGrowWithTheTiles()
              qPrintable(QStringLiteral("%1 and %2 tiles").arg(few.tiles).arg(many.tiles)));
     QCOMPARE(many.listings, few.listings);
     QCOMPARE(many.failedLinkLookups, few.failedLinkLookups);
+}
+
+// An output of single pictures lists their folder as often however many photographs it has: its
+// saves look there for what killed saves left once in the run, not once per picture.
+void TestHtml5Export::picturesFolderIsListedOncePerRun()
+{
+    const auto listingsOf = [&](int columns, int rows) {
+        QTemporaryDir dir;
+        const Project fixture =
+            make(dir.path(), columns, rows, QSize(64, 48),
+                 outputXml(QStringLiteral("<imageformat>1</imageformat><imagepath>pics</imagepath>")));
+        counted.folder = QDir::cleanPath(fixture.path(QStringLiteral("out/pics"))).toLocal8Bit();
+        counted.listings = 0;
+        WzObjectExport job(fixture.project, fixture.output());
+        counted.on = true;
+        const int result = job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
+        counted.on = false;
+        const int pictures = int(QDir(fixture.path(QStringLiteral("out/pics"))).entryList(QDir::Files).size());
+        return result == 0 && pictures == columns * rows ? counted.listings.load() : -1;
+    };
+    listingsOf(1, 1); // the first export of the process loads what every later one shares
+    const int few = listingsOf(2, 1);
+    QVERIFY(few >= 0);
+    QCOMPARE(listingsOf(4, 2), few);
 }
 
 QTEST_MAIN(TestHtml5Export)
