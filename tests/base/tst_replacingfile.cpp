@@ -143,6 +143,7 @@ private slots:
     void outputFolderReplacesAFileAsASaveDoes();
     void outputFolderKnowsWhatItWrote_data();
     void outputFolderKnowsWhatItWrote();
+    void outputFolderFailedWriteLeavesTheFileAsItWas_data();
     void outputFolderFailedWriteLeavesTheFileAsItWas();
     void outputFolderTakesWritesFromManyThreads();
 };
@@ -608,10 +609,18 @@ void TestReplacingFile::outputFolderKnowsWhatItWrote()
     }
 }
 
+void TestReplacingFile::outputFolderFailedWriteLeavesTheFileAsItWas_data()
+{
+    outputFolderReplacesAFileAsASaveDoes_data();
+}
+
 // A full disk fails the write with the system's reason and leaves the file as it was, with nothing
 // beside it.
 void TestReplacingFile::outputFolderFailedWriteLeavesTheFileAsItWas()
 {
+    QFETCH(bool, unnamedFiles);
+    noUnnamedFiles = !unnamedFiles;
+    const auto restore = qScopeGuard([] { noUnnamedFiles = false; });
     QTemporaryDir dir;
     const QString tile = dir.filePath(QStringLiteral("tiles/a.jpg"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tiles"))) && writeFile(tile, "old tile"));
@@ -622,6 +631,9 @@ void TestReplacingFile::outputFolderFailedWriteLeavesTheFileAsItWas()
         const FileSizeLimit limit(1024);
         QVERIFY(limit.active());
         QVERIFY(!folder.write(tile, QByteArray(4096, 'x'), &reason, &refused));
+        QString newReason;
+        QVERIFY(!folder.write(QStringLiteral("tiles/b.jpg"), QByteArray(4096, 'x'), &newReason));
+        QCOMPARE(newReason, QStringLiteral("File too large"));
     }
     QCOMPARE(int(refused), int(WzOutputFolder::Refusal::Failed));
     QCOMPARE(reason, QStringLiteral("File too large"));
