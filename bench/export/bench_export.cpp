@@ -8,8 +8,11 @@
 //
 // Usage: [taskset -c LIST] bench_export [--columns 36] [--rows 3] [--width 1600] [--height 1200]
 //                                       [--cores 1,8] [--repeats 3] [--work DIR] [--program PATH]
+//                                       [--baseline PATH]
 // The images and the project are generated once into the work folder (default /tmp/rtv-bench-export)
-// and reused; the program runs with a home folder of its own there.
+// and reused; the program runs with a home folder of its own there. With --baseline, an earlier
+// build's program takes its turn between ours and vips, and its row follows ours, with the ratio
+// of ours to it.
 
 // glib names a member "signals", which Qt defines as a keyword: vips comes first.
 #include <vips/vips.h>
@@ -158,6 +161,7 @@ int main(int argc, char **argv)
     int repeats = 3;
     QString work = QStringLiteral("/tmp/rtv-bench-export");
     QString program = QStringLiteral(RTV_PROGRAM);
+    QString baseline;
     const int allCores = int(BenchProcess::allowedCpus().size());
     QList<int> coreCounts{1, allCores};
     for (int i = 1; i < args.size(); ++i) {
@@ -176,6 +180,8 @@ int main(int argc, char **argv)
             work = value, ++i;
         else if (args[i] == QLatin1String("--program"))
             program = value, ++i;
+        else if (args[i] == QLatin1String("--baseline"))
+            baseline = value, ++i;
         else if (args[i] == QLatin1String("--cores")) {
             coreCounts.clear();
             for (const QString &count : value.split(QLatin1Char(',')))
@@ -216,10 +222,11 @@ int main(int argc, char **argv)
     const QStringList ourEnvironment{QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME="),
                                      QStringLiteral("XDG_DATA_HOME="), QStringLiteral("XDG_CACHE_HOME="),
                                      QStringLiteral("QT_QPA_PLATFORM=offscreen")};
-    const auto runOurs = [&](const QString &cpus) {
+    const auto runProgram = [&](const QString &cpus, const QString &which) {
         QDir(ourOutput).removeRecursively();
-        return BenchProcess::runPinned(cpus, {program, QStringLiteral("-x"), project}, ourEnvironment, true);
+        return BenchProcess::runPinned(cpus, {which, QStringLiteral("-x"), project}, ourEnvironment, true);
     };
+    const auto runOurs = [&](const QString &cpus) { return runProgram(cpus, program); };
     const auto runPeer = [&](const QString &cpus) {
         QDir(vipsOutput).removeRecursively();
         return BenchProcess::runPinned(cpus, {self, QStringLiteral("--vips"), images, vipsOutput});
@@ -227,7 +234,7 @@ int main(int argc, char **argv)
 
     // Once untimed: the first start installs the program's built-in content into its home, and
     // both sides find the images in the page cache afterwards.
-    if (!runOurs(all).ok() || !runPeer(all).ok()) {
+    if (!runOurs(all).ok() || !runPeer(all).ok() || (!baseline.isEmpty() && !runProgram(all, baseline).ok())) {
         std::fprintf(stderr, "a first run failed (%s -x %s, or vips_dzsave)\n", qPrintable(program),
                      qPrintable(project));
         return 1;
@@ -245,22 +252,35 @@ int main(int argc, char **argv)
     for (int cores : coreCounts) {
         const QString cpus = BenchProcess::firstCpus(cores);
         const QByteArray before = BenchProcess::loadAverage();
-        std::vector<BenchProcess::RunResult> oursRuns, peerRuns;
+        std::vector<BenchProcess::RunResult> oursRuns, baseRuns, peerRuns;
         for (int r = 0; r < repeats; ++r) {
             oursRuns.push_back(runOurs(cpus));
+            if (!baseline.isEmpty())
+                baseRuns.push_back(runProgram(cpus, baseline));
             peerRuns.push_back(runPeer(cpus));
         }
         const BenchProcess::RunResult ours = BenchProcess::median(oursRuns);
         const BenchProcess::RunResult peer = BenchProcess::median(peerRuns);
-        if (!ours.ok() || !peer.ok()) {
-            std::printf("%5d run failed (ours %s, vips %s)\n", cores, ours.ok() ? "ok" : "failed",
-                        peer.ok() ? "ok" : "failed");
+        const BenchProcess::RunResult base = baseRuns.empty() ? ours : BenchProcess::median(baseRuns);
+        if (!ours.ok() || !peer.ok() || !base.ok()) {
+            std::printf("%5d run failed (ours %s, baseline %s, vips %s)\n", cores, ours.ok() ? "ok" : "failed",
+                        base.ok() ? "ok" : "failed", peer.ok() ? "ok" : "failed");
             continue;
         }
-        std::printf("%5d %9lld %9lld %6.2f %9lld %9lld %6.2f %8s %8s   %s -> %s\n", cores, ours.ms, peer.ms,
-                    double(ours.ms) / double(std::max<qint64>(peer.ms, 1)), ours.cpuMs, peer.cpuMs,
-                    double(ours.cpuMs) / double(std::max<qint64>(peer.cpuMs, 1)), qPrintable(megabytes(ours.peakKiB)),
-                    qPrintable(megabytes(peer.peakKiB)), before.constData(), BenchProcess::loadAverage().constData());
+        const QByteArray after = BenchProcess::loadAverage();
+        const auto row = [&](const char *side, const BenchProcess::RunResult &run) {
+            std::printf("%5d %9lld %9lld %6.2f %9lld %9lld %6.2f %8s %8s   %s -> %s%s\n", cores, run.ms, peer.ms,
+                        double(run.ms) / double(std::max<qint64>(peer.ms, 1)), run.cpuMs, peer.cpuMs,
+                        double(run.cpuMs) / double(std::max<qint64>(peer.cpuMs, 1)), qPrintable(megabytes(run.peakKiB)),
+                        qPrintable(megabytes(peer.peakKiB)), before.constData(), after.constData(), side);
+        };
+        row("", ours);
+        if (!baseRuns.empty()) {
+            row("   (baseline)", base);
+            std::printf("%5d ours / baseline: wall %.2f, cpu %.2f\n", cores,
+                        double(ours.ms) / double(std::max<qint64>(base.ms, 1)),
+                        double(ours.cpuMs) / double(std::max<qint64>(base.cpuMs, 1)));
+        }
         std::fflush(stdout);
     }
     QDir(ourOutput).removeRecursively();

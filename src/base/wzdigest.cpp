@@ -3,12 +3,16 @@
 #include <QIODevice>
 
 #include <cerrno>
+#include <memory>
 #include <unistd.h>
 
 namespace WzDigest {
 
 namespace {
-constexpr qsizetype PieceBytes = qsizetype(1) << 20;
+// Descriptors are read into a buffer each thread keeps: one made and freed for every file costs
+// more in page faults, and in the other threads' mappings flushed when it is freed, than the
+// digest itself.
+constexpr qsizetype PieceBytes = qsizetype(1) << 18;
 } // namespace
 
 QByteArray of(QByteArrayView bytes)
@@ -28,18 +32,18 @@ bool Stream::add(QIODevice *device)
 
 bool Stream::addDescriptor(int descriptor, const std::atomic<bool> *canceled, const QDeadlineTimer *deadline)
 {
-    QByteArray piece(PieceBytes, Qt::Uninitialized);
+    thread_local const std::unique_ptr<char[]> piece(new char[PieceBytes]);
     for (off_t at = 0;;) {
         if ((canceled && *canceled) || (deadline && deadline->hasExpired()))
             return false;
-        const ssize_t got = ::pread(descriptor, piece.data(), size_t(piece.size()), at);
+        const ssize_t got = ::pread(descriptor, piece.get(), size_t(PieceBytes), at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
         if (got == 0)
             return true;
-        m_hash.addData(QByteArrayView(piece.constData(), got));
+        m_hash.addData(QByteArrayView(piece.get(), got));
         at += got;
     }
 }

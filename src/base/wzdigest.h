@@ -36,7 +36,7 @@ public:
     // Everything the device reads from where it stands to its end; false when a read fails.
     bool add(QIODevice *device);
     // Everything a file descriptor holds from its start, read where it is (its position stays),
-    // in pieces of a megabyte; false when a read fails, or canceled is set or the deadline passed
+    // in pieces of 256 KB; false when a read fails, or canceled is set or the deadline passed
     // between two pieces.
     bool addDescriptor(int descriptor, const std::atomic<bool> *canceled = nullptr,
                        const QDeadlineTimer *deadline = nullptr);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <optional>
@@ -401,11 +402,20 @@ WzFileGate::WzFileGate(const QStringList &folders, const WzChosenFiles &choices,
 
 void WzFileGate::allowFiles(const QStringList &files)
 {
-    // By the name given: a link in its place leads nowhere but beside it.
+    // By the name given, and as it is reached through links on the way to its folder (a run's
+    // thousands of files lie in a few folders, each resolved once). A link in the file's own
+    // place leads nowhere but beside it: it is opened beneath its folder.
+    const QString current = QDir::currentPath();
+    QHash<QString, QString> resolvedFolders;
     for (const QString &file : files) {
-        m_files.insert(absoluteAsWritten(file, QDir::currentPath()));
-        if (const QString canonical = QFileInfo(file).canonicalFilePath(); !canonical.isEmpty())
-            m_files.insert(canonical);
+        const QString absolute = absoluteAsWritten(file, current);
+        m_files.insert(absolute);
+        const QFileInfo info(absolute);
+        auto folder = resolvedFolders.constFind(info.path());
+        if (folder == resolvedFolders.cend())
+            folder = resolvedFolders.insert(info.path(), QFileInfo(info.path()).canonicalFilePath());
+        if (!folder.value().isEmpty())
+            m_files.insert(QDir(folder.value()).filePath(info.fileName()));
     }
 }
 

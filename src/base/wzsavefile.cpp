@@ -6,13 +6,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -71,52 +75,125 @@ QString syncAndRename(QFile &file, const QString &target, bool sync)
 }
 
 // Marks a temporary file as written by a living process: the lock ends with the process however it
-// ends, so a file under a save's name that nobody holds was left by a killed save.
-void holdWhileWriting(const QFile &file)
+// ends, so a file under a save's name that nobody holds was left by a killed save. False when a
+// sweep for such files took it between its making and the lock: the sweep holds it, or has left
+// it without a name. (A file system without locks leaves it unheld.)
+bool holdWhileWriting(const QFile &file)
 {
-    ::flock(file.handle(), LOCK_EX | LOCK_NB);
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat status
+    {
+    };
+    return ::fstat(file.handle(), &status) != 0 || status.st_nlink > 0;
+}
+
+// The folders swept while runs of saves live (WzSaveRun).
+struct SweptFolders
+{
+    QMutex mutex;
+    int runs = 0;
+    QSet<QString> folders;
+};
+
+SweptFolders &sweptFolders()
+{
+    static SweptFolders swept;
+    return swept;
 }
 
 // Removes the temporary files that killed saves of target left beside it: hidden files named as
-// saves name them (any unique part) that no living process holds. Only plain files are removed,
-// and only the file that was looked at, should another take its name meanwhile.
+// saves name them (any unique part) that no living process holds. While a run of saves lives, the
+// first save into a folder removes those of every file instead, and the next ones look no more.
 void removeAbandonedSaves(const QString &target)
 {
-    static const QRegularExpression uniquePart(QStringLiteral("^[0-9a-f]{8}\\.part$"));
-    const QString own = QFileInfo(temporarySaveFile(target, 0)).fileName();
-    const QString prefix = own.left(own.size() - QLatin1String("00000000.part").size());
-    const QDir folder = QFileInfo(target).absoluteDir();
+    const QFileInfo info(target);
+    const QString folderPath = info.absolutePath();
+    bool wholeFolder = false;
+    {
+        SweptFolders &swept = sweptFolders();
+        QMutexLocker locker(&swept.mutex);
+        if (swept.runs > 0) {
+            if (swept.folders.contains(folderPath))
+                return;
+            swept.folders.insert(folderPath);
+            wholeFolder = true;
+        }
+    }
     // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the target its
     // caller checked
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix) || !uniquePart.match(name.mid(prefix.size())).hasMatch())
+    const int folder = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    sweepAbandonedSaves(folder, wholeFolder ? QByteArray() : QFile::encodeName(info.fileName()));
+    ::close(folder);
+}
+
+} // namespace
+
+void sweepAbandonedSaves(int folder, const QByteArray &fileName, QSet<QByteArray> *links)
+{
+    // file-gate: a folder a save writes into, listed through the descriptor its caller holds
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    static const QRegularExpression saveName(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+    const QByteArray prefix = fileName.isEmpty() ? QByteArray() : '.' + fileName + '.';
+    while (const dirent *entry = ::readdir(entries)) {
+        const char *name = entry->d_name;
+        unsigned char type = entry->d_type;
+        struct stat named
+        {
+        };
+        // file-gate: a name the folder held open lists, looked at without following a link
+        if (type == DT_UNKNOWN && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISLNK(named.st_mode) ? DT_LNK : S_ISREG(named.st_mode) ? DT_REG : DT_UNKNOWN;
+        if (type == DT_LNK && links)
+            links->insert(QByteArray(name));
+        // The unique part alone after the prefix: a save of "a.jpg.old" is not one of "a.jpg".
+        if (type != DT_REG || name[0] != '.' || !QByteArrayView(name).startsWith(prefix)
+            || (!prefix.isEmpty() && std::strlen(name) != size_t(prefix.size()) + 13)
+            || !saveName.match(QFile::decodeName(name)).hasMatch())
             continue;
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the target
-        // its caller checked
-        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // A save that nobody holds was left by a process that ended before its rename. Only the
+        // very file looked at goes, should another take its name meanwhile.
+        // file-gate: a save a killed process left beside its target, opened without following a link
+        const int descriptor = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             continue;
         struct stat held
         {
         };
-        struct stat named
-        {
-        };
         if (::fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode)
             && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
-            // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the
-            // target its caller checked
-            && ::lstat(path.constData(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-            // file-gate: the checked writer's own removal of the temporary files that killed saves left beside the
-            // target its caller checked
-            ::unlink(path.constData());
+            // file-gate: a save a killed process left beside its target, looked at without following a link
+            && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            // file-gate: a save a killed process left beside its target, removed through its folder
+            ::unlinkat(folder, name, 0);
         ::close(descriptor);
     }
+    ::closedir(entries);
 }
 
-} // namespace
+WzSaveRun::WzSaveRun()
+{
+    SweptFolders &swept = sweptFolders();
+    QMutexLocker locker(&swept.mutex);
+    ++swept.runs;
+}
+
+WzSaveRun::~WzSaveRun()
+{
+    SweptFolders &swept = sweptFolders();
+    QMutexLocker locker(&swept.mutex);
+    if (--swept.runs == 0)
+        swept.folders.clear();
+}
 
 WzRenamedIntoPlace::~WzRenamedIntoPlace()
 {
@@ -196,7 +273,10 @@ bool WzSaveFile::open(OpenMode mode)
         setFileName(temporarySaveFile(m_target, unique));
         if (QFile::open((mode & (QIODevice::ReadWrite | QIODevice::Text)) | QIODevice::NewOnly
                         | QIODevice::Unbuffered)) {
-            holdWhileWriting(*this);
+            if (!holdWhileWriting(*this)) {
+                close();
+                continue;
+            }
             setCreated(true);
             if (exists)
                 // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
@@ -275,9 +355,14 @@ bool WzReplacingFile::open()
 {
     clearWriteError();
     // NewOnly creates with O_EXCL, which refuses a link in the name's place, even one to nothing.
-    setCreated(QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered));
-    if (isCreated())
-        holdWhileWriting(*this);
+    // A sweep that took the file before it was held leaves the name free for another try.
+    for (int attempt = 0; attempt < 2 && !isCreated(); ++attempt) {
+        if (!QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        setCreated(holdWhileWriting(*this));
+        if (!isCreated())
+            close();
+    }
     return isCreated();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,25 @@ protected:
 private:
     QString m_writeError;
 };
+
+// While one lives, the saves of this process look through each folder they write into once for
+// the files killed saves left there, whatever file those were saving, instead of once per save: a
+// run that writes many files into few folders (an export) pays once per folder. Without one, a
+// save removes what killed saves of its own file left.
+class WzSaveRun
+{
+public:
+    WzSaveRun();
+    ~WzSaveRun();
+    WzSaveRun(const WzSaveRun &) = delete;
+    WzSaveRun &operator=(const WzSaveRun &) = delete;
+};
+
+// Removes, from the folder of the descriptor, the files that killed saves left (hidden files named
+// as saves name them, temporarySaveFile, that no living process holds): those of fileName, or of
+// every file when it is empty. Only plain files go, and only the very file looked at. links, when
+// given, gets the names of the links the folder holds.
+void sweepAbandonedSaves(int folder, const QByteArray &fileName, QSet<QByteArray> *links = nullptr);
 
 // A temporary file beside a target, made by this object, that a commit renames over the target
 // and that is removed otherwise: the end of a save that the two kinds below share.

@@ -36,6 +36,7 @@
 #include <utility>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -555,6 +556,13 @@ bool folderFailure(QString *reason, const QString &path, int error)
 bool makeFolders(const QString &folderPath, QString *reason, const std::function<bool(const QString &made)> &made)
 {
     const QString clean = QDir::cleanPath(QDir(folderPath).absolutePath());
+    struct stat whole
+    {
+    };
+    // A folder that is there needs no look at each folder on its way (a writer asks for every file).
+    // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls it
+    if (::stat(QFile::encodeName(clean).constData(), &whole) == 0 && S_ISDIR(whole.st_mode))
+        return true;
     QString path;
     for (const QString &part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path += QLatin1Char('/') + part;
@@ -632,6 +640,34 @@ namespace {
 // Links of links are followed this far; the system itself gives up at 40.
 constexpr int maxLinkHops = 40;
 
+// Where the kernel says a descriptor leads: the path of what it opened, its links resolved. Empty
+// when it cannot say (no /proc), or names a file no longer there.
+QString openedPath(int descriptor)
+{
+    char buffer[PATH_MAX + 1];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    // file-gate: the process's own descriptor in /proc, which names what it opened
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (length <= 0 || length >= ssize_t(sizeof buffer) || buffer[0] != '/')
+        return {};
+    const QString path = QFile::decodeName(QByteArray(buffer, length));
+    return path.endsWith(QLatin1String(" (deleted)")) ? QString() : path;
+}
+
+// The path with the links of what exists of it resolved: the place opened (without reading it)
+// names itself, one look instead of a look at each name on its way.
+QString canonicalPath(const QString &existing)
+{
+    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
+    const int descriptor = ::open(QFile::encodeName(existing).constData(), O_PATH | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    QString canonical = openedPath(descriptor);
+    ::close(descriptor);
+    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
+    return canonical.isEmpty() ? QFileInfo(existing).canonicalFilePath() : canonical;
+}
+
 QString resolvedForWriting(const QString &path, int hops)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -641,14 +677,13 @@ QString resolvedForWriting(const QString &path, int hops)
         return hops < maxLinkHops ? resolvedForWriting(last.symLinkTarget(), hops + 1) : QString();
     QString existing = clean;
     QString rest;
-    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
-    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+    QString canonical = canonicalPath(existing);
+    while (canonical.isEmpty() && existing != QLatin1String("/")) {
         const QFileInfo info(existing);
         rest.prepend(QLatin1Char('/') + info.fileName());
         existing = info.absolutePath();
+        canonical = canonicalPath(existing);
     }
-    // file-gate: the base layer's helpers that resolve, show or write a path their caller checked
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
     return canonical.isEmpty() ? QString() : QDir::cleanPath(canonical + rest);
 }
 

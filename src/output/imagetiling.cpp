@@ -1,26 +1,27 @@
 #include "output/imagetiling.h"
 
 #include "base/wzoutputfilelist.h"
+#include "base/wzoutputfolder.h"
 #include "base/wzsavefile.h"
-#include "base/wzsystemutils.h"
 #include "base/wztextutils.h"
-#include "base/wzwritejournal.h"
 #include "image/formats/wzconcurrentmap.h"
+#include "image/formats/wzimageutilsencoding.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzimagethread.h"
 #include "image/wztiledimage.h"
 #include "output/wzoutputlog.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <lcms2.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -52,6 +53,7 @@ QByteArray withFixedDate(QByteArray profile)
 // (read only), the names, and the flag that stops the tiles that have not started yet.
 struct ImageTiling::LevelRun
 {
+    WzOutputFolder *writer = nullptr;
     WzImageSPtr level;
     Placeholders names;
     bool converting = false;
@@ -73,8 +75,7 @@ QString ImageTiling::errorString() const
 
 QStringList ImageTiling::tileFolders() const
 {
-    QMutexLocker locker(&m_folderMutex);
-    return QStringList(m_tileFolders.cbegin(), m_tileFolders.cend());
+    return m_tileFolders;
 }
 
 void ImageTiling::setError(const QString &message)
@@ -202,10 +203,11 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
         return false;
     }
 
-    {
-        QMutexLocker locker(&m_folderMutex);
-        m_tileFolders.clear();
-    }
+    m_tileFolders.clear();
+    std::unique_ptr<WzOutputFolder> ownWriter;
+    if (!writer)
+        ownWriter = std::make_unique<WzOutputFolder>(outputFolder, journal);
+    WzOutputFolder &folder = writer ? *writer : *ownWriter;
     WzImageSPtr current = image;
     const QList<QSize> &levels = inputs.tiles.levels;
     for (int i = 0; i < levels.size(); ++i) {
@@ -230,7 +232,9 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
             }
             current = scaled;
         }
-        if (!tileLevel(current, placeholders(imageIndex, i), tileProgress, i))
+        const bool written = tileLevel(folder, current, placeholders(imageIndex, i), tileProgress, i);
+        m_tileFolders = folder.foldersWritten();
+        if (!written)
             return false;
     }
     // Every tile went through a temporary file renamed when complete, so no name ever shows a
@@ -244,10 +248,11 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
     return true;
 }
 
-bool ImageTiling::tileLevel(const WzImageSPtr &image, const Placeholders &names, const WzProgressSPtr &tileProgress,
-                            int levelIndex)
+bool ImageTiling::tileLevel(WzOutputFolder &writer, const WzImageSPtr &image, const Placeholders &names,
+                            const WzProgressSPtr &tileProgress, int levelIndex)
 {
     LevelRun run;
+    run.writer = &writer;
     run.level = image;
     run.names = names;
     if (inputs.tiles.convertToSrgb && !image->iccProfile().isEmpty()
@@ -333,31 +338,40 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     const QString fileName = expandedTileName(run.names, position);
     buffer->setOption("quality", inputs.tiles.quality);
     buffer->setOption("nometadata", 1);
-    buffer->setOption("nosync", 1);
     buffer->properties().insert(QStringLiteral("q"), QString::number(inputs.tiles.quality));
-    // A link planted in the tiles' folder must not take the save outside the output.
-    if (!outputFolder.isEmpty() && !writesInsideFolder(fileName, outputFolder)) {
-        fail(tilingText("The tile \"%1\" lies outside the output folder and was not written.").arg(fileName));
+    // Encoded in memory and written in one go: the file is made, written and renamed into place
+    // beneath the output's folder without a look-up of its path.
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    // The writer tells its reason through the progress.
+    const WzProgressSPtr encoding(new WzProgress);
+    if (!encodeImageFile(*buffer, device, fileName, encoding)) {
+        fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, encoding->lastError()));
         return;
     }
     QString reason;
-    if (journal && !journal->aboutToWrite(fileName, &reason)) {
+    WzOutputFolder::Refusal refusal = WzOutputFolder::Refusal::None;
+    if (run.writer->write(fileName, bytes, &reason, &refusal)) {
+        if (tilesWritten)
+            tilesWritten->fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    switch (refusal) {
+    case WzOutputFolder::Refusal::Outside:
+        fail(tilingText("The tile \"%1\" lies outside the output folder and was not written.").arg(fileName));
+        break;
+    case WzOutputFolder::Refusal::Link:
+        fail(tilingText("The tile \"%1\" was not written: a link stands in its place.").arg(fileName));
+        break;
+    case WzOutputFolder::Refusal::ReadOnly:
+        fail(tilingText("The tile \"%1\" could not be written: the file is read-only.").arg(fileName));
+        break;
+    case WzOutputFolder::Refusal::None:
+    case WzOutputFolder::Refusal::Failed:
         fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, reason));
-        return;
+        break;
     }
-    // The writer tells its reason (a full disk) through the progress.
-    const WzProgressSPtr saving(new WzProgress);
-    // file-gate: inside the output's folder, which the export resolved and checked (WzXmlCommon::makeOutputFolder);
-    // each name passed WzFileGate::checkOutputName
-    if (!buffer->save(fileName, saving)) {
-        fail(tilingText("The tile \"%1\" could not be written: %2").arg(fileName, saving->lastError()));
-        return;
-    }
-    if (tilesWritten)
-        tilesWritten->fetch_add(1, std::memory_order_relaxed);
-    const QString folder = QFileInfo(fileName).absolutePath();
-    QMutexLocker locker(&m_folderMutex);
-    m_tileFolders.insert(folder);
 }
 
 bool ImageTiling::createColorTransform(const WzImageSPtr &image, const QByteArray &targetProfile)

@@ -10,7 +10,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QPoint>
-#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -20,6 +19,7 @@
 #include <vector>
 
 class WzOutputFileList;
+class WzOutputFolder;
 class WzWriteJournal;
 
 // Cuts one image of an object movie into the multi-resolution tiles the web player loads: each
@@ -51,6 +51,10 @@ public:
     QString outputFolder;
     // Records each tile replaced or made and the folders made for them; may be null.
     WzWriteJournal *journal = nullptr;
+    // Writes the tiles into outputFolder, recording them in its journal: one shared by the images
+    // of a run looks at each folder once for all of them. When null, tileImage makes its own of
+    // outputFolder and journal.
+    WzOutputFolder *writer = nullptr;
     // Where listTileFiles registers the tile files; may be null.
     WzOutputFileList *fileList = nullptr;
     // Pattern of the file-list category of the image's tiles.
@@ -94,8 +98,8 @@ private:
     struct LevelRun;
 
     bool settingsUsable();
-    bool tileLevel(const WzImageSPtr &image, const Placeholders &names, const WzProgressSPtr &tileProgress,
-                   int levelIndex);
+    bool tileLevel(WzOutputFolder &writer, const WzImageSPtr &image, const Placeholders &names,
+                   const WzProgressSPtr &tileProgress, int levelIndex);
     void writeTile(LevelRun &run, QPoint position);
     // The file name of a tile from the placeholders of its level and its position.
     QString expandedTileName(Placeholders names, QPoint position) const;
@@ -114,9 +118,8 @@ private:
     QMutex m_transformMutex;
     std::vector<void *> m_spareTransforms;
 
-    // The folders the tiles of the running tileImage went to, synced to disk once at its end.
-    mutable QMutex m_folderMutex;
-    QSet<QString> m_tileFolders;
+    // The folders the tiles of the last tileImage went to, synced to disk once at its end.
+    QStringList m_tileFolders;
 
     mutable QMutex m_errorMutex;
     QString m_error;

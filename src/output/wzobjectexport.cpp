@@ -1,5 +1,6 @@
 #include "output/wzobjectexport.h"
 
+#include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
@@ -105,6 +106,8 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     }
     // Pixel memory goes round from one image to the next, through the tiles and the page's preview.
     WzImageMemoryReuse memoryReuse;
+    // Each folder the run saves files into is swept once of what killed saves left, not at every save.
+    const WzSaveRun saveRun;
     // Texts that had to be cut short on the way (includes beyond their limits) fail the export.
     WzTextExpansionReport textProblems;
     int written = Done;

@@ -2,6 +2,7 @@
 
 #include "base/wzcontentdigests.h"
 #include "base/wzheldfile.h"
+#include "base/wzoutputfolder.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
@@ -497,15 +498,17 @@ void WzXmlVrObject::cutTiles(TilePlan &plan, const WzProgressSPtr &progress)
     // worked on, so that a worker that is done finds the next one waiting; a waiting job holds
     // no pixels. Their pixel memory goes round.
     const WzImageMemoryReuse memoryReuse;
+    // One writer for every image's tiles: each folder they go into is looked at once in the run.
+    WzOutputFolder tileWriter(outputRoot(), journal);
     TileWorkers workers(tileWorkerCount(project->readImageSize(false), project->readImageSize(true)));
     std::deque<std::unique_ptr<TileJob>> running;
     const auto anyCanceled = [&] { return progress && progress->isCanceled(); };
-    QStringList tileFolders;
     for (;;) {
         while (!m_canceled && !plan.jobs.empty() && int(running.size()) < 2 * workers.count()) {
             std::unique_ptr<TileJob> job = std::move(plan.jobs.front());
             plan.jobs.pop_front();
             job->tiling.syncWhenDone = false;
+            job->tiling.writer = &tileWriter;
             job->tiling.tilesWritten = &tilesWritten;
             job->tilesKept = &tilesKept;
             workers.start(*job);
@@ -527,7 +530,6 @@ void WzXmlVrObject::cutTiles(TilePlan &plan, const WzProgressSPtr &progress)
             break;
         ++plan.imagesDone;
         shown.update();
-        tileFolders += current.tiling.tileFolders();
         running.pop_front();
     }
     // Workers still running after a cancel or a failure end before the images they read go
@@ -539,8 +541,7 @@ void WzXmlVrObject::cutTiles(TilePlan &plan, const WzProgressSPtr &progress)
     // Every tile went through a temporary file renamed when complete; one flush for all of them
     // makes the tiles durable before the output counts as written.
     QString reason;
-    tileFolders.removeDuplicates();
-    if (!m_canceled && !WzSaveFile::syncFileSystems(tileFolders, &reason))
+    if (!m_canceled && !WzSaveFile::syncFileSystems(tileWriter.foldersWritten(), &reason))
         addError(QCoreApplication::translate("Tiling", "The tiles could not be written to disk: %1").arg(reason));
     shown.finish();
 }

@@ -127,6 +127,16 @@ QPoint WzProcessingSettings::imageOffset() const
     return transformEnabled ? individualOffset + dewobbleOffset + rowOffset : QPoint();
 }
 
+bool WzProcessingSettings::sharpens() const
+{
+    return sharpenEnabled && amount != 0.0 && radius != 0.0;
+}
+
+bool WzProcessingSettings::masks() const
+{
+    return masksEnabled && column >= 0 && (!maskPolygons.isEmpty() || maskLeft || maskTop || maskRight || maskBottom);
+}
+
 QRect WzProcessingSettings::cropRect(const WzImage *image) const
 {
     if (cropEnabled)
@@ -276,7 +286,7 @@ namespace {
 // unless the mask stage will paint into them (levels and sharpening write new pixels).
 WzImageSPtr wholeImageCrop(const WzProcessingSettings &settings, const WzImageSPtr &image, const QRect &rect)
 {
-    if (settings.masksEnabled || rect != QRect(QPoint(0, 0), image->size())
+    if (settings.masks() || rect != QRect(QPoint(0, 0), image->size())
         || image->metaObject() != &WzImage::staticMetaObject)
         return {};
     WzImageSPtr cropped(new WzImage);
@@ -351,13 +361,15 @@ WzImageSPtr sharpenAndMask(const WzProcessingSettings &settings, const WzImageSP
     // The stages write new pixels, or paint the masks into the cut's own (which the caller hands
     // over): no pixel block is shared, which an image kept in tiles does not have.
     WzImageSPtr result = cropped;
-    if (settings.sharpenEnabled && settings.amount != 0.0 && settings.radius != 0.0) {
+    if (settings.sharpens()) {
         const WzImageSPtr work = newZeroImageLike(*cropped);
         if (cropped->unsharpMask(work, float(settings.amount / 100.0), float(settings.radius),
                                  float(settings.threshold / 256.0)))
             result = work;
     }
-    if (settings.masksEnabled && settings.column >= 0 && result->width() > 0 && result->height() > 0) {
+    // Without a polygon or an edge there is nothing to mask: however wide the feather, no pixel
+    // takes the mask's colour.
+    if (settings.masks() && result->width() > 0 && result->height() > 0) {
         WzMaskDistanceMap distances;
         distances.setMask(maskPicture(settings, result->size(), rect, scale, offset));
         distances.compute();

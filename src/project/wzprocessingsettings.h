@@ -80,9 +80,10 @@ struct WzProcessingSettings
     static WzProcessingSettings of(const WzObjectProject *project, int column, int row, int state);
 
     // Calls visit(name, value) for each field that decides the pixels processed from the cell: the
-    // photograph by its digest and every setting of the chain, the values of a stage that is off
-    // left out (editing them changes nothing). Every field of the struct is named here, so that
-    // one added later either joins the inputs or says why it is none.
+    // photograph by its digest and every setting of the chain that this cell's pixels depend on,
+    // the values of a stage that is off or has nothing to do for the cell left out (editing them
+    // changes none of its pixels). Every field of the struct is named here, so that one added
+    // later either joins the inputs or says why it is none.
     template <typename Visit>
     void forEachInput(Visit &&visit) const;
     // The inputs as bytes: cells with the same key come out the same. Empty without the
@@ -91,6 +92,10 @@ struct WzProcessingSettings
 
     // Sum of the offsets when offsets are on, else (0, 0).
     QPoint imageOffset() const;
+    // Whether sharpening changes the pixels: it is on, with an amount and a radius.
+    bool sharpens() const;
+    // Whether masks paint into this cell: they are on, and the cell has a polygon or an edge to mask.
+    bool masks() const;
     // The crop rectangle when cropping is on, else the whole image (empty for a null image).
     QRect cropRect(const WzImage *image) const;
     // The crop rectangle moved by the cell's offsets.
@@ -164,22 +169,22 @@ void WzProcessingSettings::forEachInput(Visit &&visit) const
     visit("column", column_);
     visit("row", row_);
     visit("state", state_);
-    visit("cropEnabled", cropEnabled_);
-    visit("transformEnabled", transformEnabled_);
-    visit("levelsEnabled", levelsEnabled_);
-    visit("sharpenEnabled", sharpenEnabled_);
-    visit("masksEnabled", masksEnabled_);
-    // Offsets may move the cut past the picture's edge, crop or not: the background fills it.
-    visit("cropBackground", cropBackground_);
+    // A stage counts with the values it uses only where it changes this cell's pixels: a stage
+    // switched off, or one with nothing to do here (no mask drawn on this photograph), is no
+    // input, so that editing it keeps the tiles of the photographs it leaves alone. Each stage's
+    // values are named, so a stage that counts never reads like one that does not.
     if (cropEnabled_) {
         visit("crop", crop_);
         visit("orientation", orientation_);
     }
-    if (transformEnabled_) {
-        visit("individualOffset", individualOffset_);
-        visit("rowOffset", rowOffset_);
-        visit("dewobbleOffset", dewobbleOffset_);
-    }
+    // The offsets move the cut by their sum, whichever of them gives it (the switch included).
+    const QPoint offset = imageOffset();
+    if (offset != QPoint())
+        visit("offset", offset);
+    // The background fills what the cut takes from beyond the picture, which only a crop or an
+    // offset can make it do.
+    if (cropEnabled_ || offset != QPoint())
+        visit("cropBackground", cropBackground_);
     if (levelsEnabled_) {
         visit("blackPoint", blackPoint_);
         visit("gamma", gamma_);
@@ -188,12 +193,12 @@ void WzProcessingSettings::forEachInput(Visit &&visit) const
         visit("neutralGreen", neutralGreen_);
         visit("neutralBlue", neutralBlue_);
     }
-    if (sharpenEnabled_) {
+    if (sharpens()) {
         visit("amount", amount_);
         visit("radius", radius_);
         visit("threshold", threshold_);
     }
-    if (masksEnabled_) {
+    if (masks()) {
         visit("feather", feather_);
         visit("maskLeft", maskLeft_);
         visit("maskTop", maskTop_);

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcProject, "rotavista.project", QtInfoMsg)
 
@@ -36,12 +37,14 @@ QString shortTimeStamp(const QDateTime &timeStamp)
     return QLocale::system().toString(timeStamp, QLocale::ShortFormat);
 }
 
-// Where include comments are read from: the gate of a folder, and how a name becomes a path
-// (for a project, through its file-name expansion). Without resolve no include is expanded.
+// Where include comments are read from: the gate of a folder, made at the first include (most
+// texts include nothing, and a gate resolves its folders), and how a name becomes a path (for a
+// project, through its file-name expansion). Without resolve no include is expanded.
 struct IncludeRoot
 {
-    WzFileGate gate;
+    std::function<WzFileGate()> makeGate;
     std::function<QString(const QString &)> resolve;
+    mutable std::optional<WzFileGate> gate;
 };
 
 // The file an include comment names, opened through the gate: a project or skin received from
@@ -53,7 +56,9 @@ WzGatedFile includedFile(const QString &name, const IncludeRoot &includeRoot)
     if (!includeRoot.resolve || name.isEmpty() || normalised.contains(QLatin1String("://"))
         || (normalised.size() > 1 && normalised.at(1) == QLatin1Char(':')))
         return {};
-    return includeRoot.gate.openFile(includeRoot.resolve(normalised));
+    if (!includeRoot.gate)
+        includeRoot.gate = includeRoot.makeGate ? includeRoot.makeGate() : WzFileGate();
+    return includeRoot.gate->openFile(includeRoot.resolve(normalised));
 }
 
 // What is left of the includes one text may take in.
@@ -450,7 +455,7 @@ QString processTextMarkup(const QString &input, const WzProject *project)
 {
     IncludeRoot root;
     if (project) {
-        root.gate = project->fileGate();
+        root.makeGate = [project] { return project->fileGate(); };
         root.resolve = [project](const QString &name) { return project->expandFilename(name, true); };
     }
     return processMarkup(input, root);
@@ -461,7 +466,7 @@ QString processTextMarkupInFolder(const QString &input, const QString &folder)
     IncludeRoot root;
     if (!folder.isEmpty()) {
         const QString absolute = QDir(folder).absolutePath();
-        root.gate = WzFileGate({absolute});
+        root.makeGate = [absolute] { return WzFileGate({absolute}); };
         root.resolve = [dir = QDir(absolute)](const QString &name) { return dir.absoluteFilePath(name); };
     }
     return processMarkup(input, root);

@@ -23,11 +23,86 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ExportFixture;
+
+namespace {
+
+// The file system's calls an export makes, counted while counting is on: the listings of one
+// folder, and the look-ups of a link that found none (a readlink of a name that is no link, and
+// realpath, which asks that of every name on its way).
+struct CountedCalls
+{
+    std::atomic<bool> on{false};
+    QByteArray folder;
+    std::atomic<int> listings{0};
+    std::atomic<int> failedLinkLookups{0};
+};
+CountedCalls counted;
+
+using Readlink = ssize_t (*)(const char *, char *, size_t);
+Readlink realReadlink()
+{
+    static const auto real = reinterpret_cast<Readlink>(dlsym(RTLD_NEXT, "readlink"));
+    return real;
+}
+
+bool isCountedFolder(const QByteArray &path)
+{
+    return counted.on && !counted.folder.isEmpty()
+           && QDir::cleanPath(QFile::decodeName(path)).toLocal8Bit() == counted.folder;
+}
+
+QByteArray descriptorPath(int fd)
+{
+    char buffer[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = realReadlink()(link.constData(), buffer, sizeof buffer);
+    return length > 0 ? QByteArray(buffer, length) : QByteArray();
+}
+
+} // namespace
+
+// The program's libraries and Qt reach these through the executable first: each call is counted,
+// then made as asked.
+extern "C" DIR *opendir(const char *name)
+{
+    static const auto real = reinterpret_cast<DIR *(*)(const char *)>(dlsym(RTLD_NEXT, "opendir"));
+    if (isCountedFolder(name))
+        ++counted.listings;
+    return real(name);
+}
+
+extern "C" DIR *fdopendir(int fd)
+{
+    static const auto real = reinterpret_cast<DIR *(*)(int)>(dlsym(RTLD_NEXT, "fdopendir"));
+    if (counted.on && isCountedFolder(descriptorPath(fd)))
+        ++counted.listings;
+    return real(fd);
+}
+
+extern "C" ssize_t readlink(const char *path, char *buffer, size_t size) noexcept
+{
+    const ssize_t length = realReadlink()(path, buffer, size);
+    if (counted.on && length < 0 && errno == EINVAL)
+        ++counted.failedLinkLookups;
+    return length;
+}
+
+extern "C" char *realpath(const char *path, char *resolved) noexcept
+{
+    static const auto real = reinterpret_cast<char *(*)(const char *, char *)>(dlsym(RTLD_NEXT, "realpath"));
+    if (counted.on)
+        ++counted.failedLinkLookups;
+    return real(path, resolved);
+}
 
 namespace {
 
@@ -248,6 +323,8 @@ private slots:
     void skinPictureThatCannotBeEncodedFailsTheExport();
     void tilesShowHowFarTheyHaveCome();
     void whatAnExportWroteIsKnownFromItsRecordAlone();
+    void tileBookkeepingDoesNotGrowWithTheTiles();
+    void picturesFolderIsListedOncePerRun();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -836,13 +913,49 @@ void TestHtml5Export::tilesFollowTheirPhotographsProcessing_data()
         controller.slotModifyObjectElement(QStringLiteral("Modify Mask Polygon"), before, mask,
                                            ElementMaskPolygonChanged);
     }) << QList<int>{0, 2};
+    // Column 2 has no mask: the masks' settings are none of its inputs.
     QTest::newRow("mask recoloured") << ProjectEdit([](WzObjectProjectController &controller) {
         controller.slotModifyMasks(QStringLiteral("Mask Color"),
                                    new WzObjectMasks{true, 0, QColor(Qt::red), false, false, false, false}, MasksColor);
+    }) << QList<int>{2};
+    QTest::newRow("mask feathered") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotModifyMasks(QStringLiteral("Mask Feather"),
+                                   new WzObjectMasks{true, 6, QColor(Qt::white), false, false, false, false},
+                                   MasksFeather);
+    }) << QList<int>{2};
+    QTest::newRow("masks switched off") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotModifyMasks(QStringLiteral("Masks"),
+                                   new WzObjectMasks{false, 0, QColor(Qt::white), false, false, false, false},
+                                   MasksEnable);
+    }) << QList<int>{2};
+    // An edge mask falls on every photograph.
+    QTest::newRow("left edge masked") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotModifyMasks(QStringLiteral("Mask Left"),
+                                   new WzObjectMasks{true, 0, QColor(Qt::white), false, false, true, false}, MasksLeft);
     }) << QList<int>{};
     QTest::newRow("one photograph's own offset") << ProjectEdit([](WzObjectProjectController &controller) {
         controller.slotModifyIndividualTransform(QStringLiteral("Modify Individual Offset"), 12, -7, 2, 0, 0, false);
     }) << QList<int>{0, 1};
+    // Without offsets the switch moves nothing.
+    QTest::newRow("offsets switched off, none given") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotEnableTransformations(QStringLiteral("Transformations"), false);
+    }) << QList<int>{0, 1, 2};
+    // Without a crop or an offset the cut never reaches past a photograph.
+    QTest::newRow("background of a cut within the photographs")
+        << ProjectEdit([](WzObjectProjectController &controller) {
+               controller.slotModifyCropObject(QStringLiteral("Crop Background"),
+                                               new WzObjectCrop{false, 0, 0, 0, 0, 0, QColor(Qt::blue), false},
+                                               CropBgColor);
+           })
+        << QList<int>{0, 1, 2};
+    QTest::newRow("sharpening of no amount switched on") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotModifySharpen(QStringLiteral("Sharpen"), new WzObjectSharpen{true, 0.0, 1.2, 0.0},
+                                     SharpenEnable);
+    }) << QList<int>{0, 1, 2};
+    QTest::newRow("sharpening switched on") << ProjectEdit([](WzObjectProjectController &controller) {
+        controller.slotModifySharpen(QStringLiteral("Sharpen"), new WzObjectSharpen{true, 150.0, 1.2, 0.0},
+                                     SharpenEnable);
+    }) << QList<int>{};
 }
 
 void TestHtml5Export::tilesFollowTheirPhotographsProcessing()
@@ -884,16 +997,15 @@ void TestHtml5Export::tilesFollowTheirPhotographsProcessing()
     QCOMPARE(exportOnce(), 0);
     const QMap<QString, TileFile> fresh = tileFiles(tiles);
     QCOMPARE(afterEdit.keys(), fresh.keys());
-    bool someChanged = false;
     for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
         QVERIFY2(afterEdit.value(it.key()).bytes == it.value().bytes, qPrintable(it.key()));
         const int column = it.key().mid(1, it.key().indexOf(u'_') - 1).toInt();
         const bool same = before.value(it.key()).inode == afterEdit.value(it.key()).inode;
         if (kept.contains(column))
             QVERIFY2(same, qPrintable(it.key() + QStringLiteral(" was cut again")));
-        someChanged = someChanged || before.value(it.key()).bytes != it.value().bytes;
+        else
+            QVERIFY2(!same, qPrintable(it.key() + QStringLiteral(" was kept")));
     }
-    QVERIFY(someChanged);
 }
 
 // A page step that fails tells so once the export is taken back, and says that the folder was
@@ -1045,6 +1157,65 @@ void TestHtml5Export::whatAnExportWroteIsKnownFromItsRecordAlone()
     // Lost: none.
     QVERIFY(QDir(fixture.path(QStringLiteral("out/") + QLatin1String(outputRecordFolderName))).removeRecursively());
     QVERIFY(!writtenOutput(*fixture.project, *fixture.output()));
+// However many tiles an export writes, it lists their folder and looks for links on their way as
+// often: per run, never per tile. The same photographs cut into tiles of half the size, about four
+// times as many.
+void TestHtml5Export::tileBookkeepingDoesNotGrowWithTheTiles()
+{
+    struct Count
+    {
+        int tiles = 0;
+        int listings = 0;
+        int failedLinkLookups = 0;
+    };
+    const auto exportInTilesOf = [&](int tileSize) {
+        QTemporaryDir dir;
+        const Project fixture =
+            make(dir.path(), 2, 1, QSize(256, 128),
+                 outputXml(QStringLiteral("<leveltilesize>%1</leveltilesize>").arg(tileSize))
+                     .replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1")));
+        counted.folder = QDir::cleanPath(fixture.path(QStringLiteral("out/tiles"))).toLocal8Bit();
+        counted.listings = 0;
+        counted.failedLinkLookups = 0;
+        WzObjectExport job(fixture.project, fixture.output());
+        counted.on = true;
+        const int result = job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
+        counted.on = false;
+        const Count count{int(QDir(fixture.path(QStringLiteral("out/tiles"))).entryList(QDir::Files).size()),
+                          counted.listings.load(), counted.failedLinkLookups.load()};
+        return result == 0 ? count : Count{};
+    };
+    exportInTilesOf(64); // the first export of the process loads what every later one shares
+    const Count few = exportInTilesOf(64);
+    const Count many = exportInTilesOf(32);
+    QVERIFY2(few.tiles > 0 && many.tiles > 3 * few.tiles,
+             qPrintable(QStringLiteral("%1 and %2 tiles").arg(few.tiles).arg(many.tiles)));
+    QCOMPARE(many.listings, few.listings);
+    QCOMPARE(many.failedLinkLookups, few.failedLinkLookups);
+}
+
+// An output of single pictures lists their folder as often however many photographs it has: its
+// saves look there for what killed saves left once in the run, not once per picture.
+void TestHtml5Export::picturesFolderIsListedOncePerRun()
+{
+    const auto listingsOf = [&](int columns, int rows) {
+        QTemporaryDir dir;
+        const Project fixture =
+            make(dir.path(), columns, rows, QSize(64, 48),
+                 outputXml(QStringLiteral("<imageformat>1</imageformat><imagepath>pics</imagepath>")));
+        counted.folder = QDir::cleanPath(fixture.path(QStringLiteral("out/pics"))).toLocal8Bit();
+        counted.listings = 0;
+        WzObjectExport job(fixture.project, fixture.output());
+        counted.on = true;
+        const int result = job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
+        counted.on = false;
+        const int pictures = int(QDir(fixture.path(QStringLiteral("out/pics"))).entryList(QDir::Files).size());
+        return result == 0 && pictures == columns * rows ? counted.listings.load() : -1;
+    };
+    listingsOf(1, 1); // the first export of the process loads what every later one shares
+    const int few = listingsOf(2, 1);
+    QVERIFY(few >= 0);
+    QCOMPARE(listingsOf(4, 2), few);
 }
 
 QTEST_MAIN(TestHtml5Export)

@@ -142,9 +142,14 @@ QStringList inputNames()
 {
     WzTileInputs tiles;
     WzPictureInputs picture;
-    for (WzProcessingSettings *cell : {&tiles.cell, &picture.cell})
+    // A cell every stage has work on: an offset, and an edge to mask.
+    for (WzProcessingSettings *cell : {&tiles.cell, &picture.cell}) {
         cell->cropEnabled = cell->transformEnabled = cell->levelsEnabled = cell->sharpenEnabled = cell->masksEnabled =
             true;
+        cell->individualOffset = QPoint(1, 0);
+        cell->column = 0;
+        cell->maskLeft = true;
+    }
     QStringList names;
     const auto collect = [&names](const char *name, const auto &) {
         if (!names.contains(QLatin1String(name)))
@@ -201,26 +206,19 @@ private:
             {QStringLiteral("column"), &Editor::swap},
             {QStringLiteral("row"), &Editor::move},
             {QStringLiteral("state"), &Editor::move},
-            {QStringLiteral("cropEnabled"), &Editor::crop},
             {QStringLiteral("cropBackground"), &Editor::crop},
             {QStringLiteral("crop"), &Editor::crop},
             {QStringLiteral("orientation"), &Editor::crop},
-            {QStringLiteral("transformEnabled"), &Editor::transform},
-            {QStringLiteral("individualOffset"), &Editor::offset},
-            {QStringLiteral("rowOffset"), &Editor::rowOffset},
-            {QStringLiteral("dewobbleOffset"), &Editor::rowOffset},
-            {QStringLiteral("levelsEnabled"), &Editor::levels},
+            {QStringLiteral("offset"), &Editor::offsets},
             {QStringLiteral("blackPoint"), &Editor::levels},
             {QStringLiteral("gamma"), &Editor::levels},
             {QStringLiteral("whitePoint"), &Editor::levels},
             {QStringLiteral("neutralRed"), &Editor::levels},
             {QStringLiteral("neutralGreen"), &Editor::levels},
             {QStringLiteral("neutralBlue"), &Editor::levels},
-            {QStringLiteral("sharpenEnabled"), &Editor::sharpen},
             {QStringLiteral("amount"), &Editor::sharpen},
             {QStringLiteral("radius"), &Editor::sharpen},
             {QStringLiteral("threshold"), &Editor::sharpen},
-            {QStringLiteral("masksEnabled"), &Editor::maskSettings},
             {QStringLiteral("feather"), &Editor::maskSettings},
             {QStringLiteral("maskLeft"), &Editor::maskSettings},
             {QStringLiteral("maskTop"), &Editor::maskSettings},
@@ -315,6 +313,13 @@ private:
             .arg(rect.y())
             .arg(rect.width())
             .arg(rect.height());
+    }
+    // The offsets move the cut by their sum: switched on or off, one cell's, or a row's.
+    QString offsets()
+    {
+        using Change = QString (Editor::*)();
+        static const Change changes[] = {&Editor::transform, &Editor::offset, &Editor::rowOffset};
+        return (this->*changes[any(int(std::size(changes)))])();
     }
     QString transform()
     {

@@ -259,7 +259,8 @@ void TestImageTiling::colourProfile()
 
 // The key of what tiles are cut from digests every input the tiler and its worker read, and
 // nothing else: every field that WzTileInputs names as an input changes it, while where the
-// photograph lies, when the settings were read and a stage's values while it is off do not.
+// photograph lies, when the settings were read and the values of a stage that is off, or has no
+// work on this photograph, do not.
 void TestImageTiling::keyDigestsEveryInput()
 {
     WzTileInputs base;
@@ -268,9 +269,12 @@ void TestImageTiling::keyDigestsEveryInput()
     base.cell.column = 1;
     base.tiles.tilePattern = QStringLiteral("tiles/c%c_l%r_%y_%x.jpg");
     base.tiles.levels = {QSize(1021, 500), QSize(511, 250)};
+    // Every stage on, with work on the photograph: an offset, a mask drawn on it.
     WzTileInputs everyStageOn = base;
     everyStageOn.cell.cropEnabled = everyStageOn.cell.transformEnabled = everyStageOn.cell.levelsEnabled = true;
     everyStageOn.cell.sharpenEnabled = everyStageOn.cell.masksEnabled = true;
+    everyStageOn.cell.individualOffset = QPoint(4, 0);
+    everyStageOn.cell.maskPolygons << QPolygon({QPoint(1, 1), QPoint(9, 1), QPoint(5, 9)});
     const QMap<QByteArray, std::function<void(WzTileInputs &)>> changes{
         {"photograph", [](WzTileInputs &in) { in.cell.photographDigest = "4567ef01"; }},
         {"photographReader",
@@ -280,17 +284,10 @@ void TestImageTiling::keyDigestsEveryInput()
         {"column", [](WzTileInputs &in) { in.cell.column = 2; }},
         {"row", [](WzTileInputs &in) { in.cell.row = 2; }},
         {"state", [](WzTileInputs &in) { in.cell.state = 2; }},
-        {"cropEnabled", [](WzTileInputs &in) { in.cell.cropEnabled = !in.cell.cropEnabled; }},
-        {"transformEnabled", [](WzTileInputs &in) { in.cell.transformEnabled = !in.cell.transformEnabled; }},
-        {"levelsEnabled", [](WzTileInputs &in) { in.cell.levelsEnabled = !in.cell.levelsEnabled; }},
-        {"sharpenEnabled", [](WzTileInputs &in) { in.cell.sharpenEnabled = !in.cell.sharpenEnabled; }},
-        {"masksEnabled", [](WzTileInputs &in) { in.cell.masksEnabled = !in.cell.masksEnabled; }},
         {"cropBackground", [](WzTileInputs &in) { in.cell.cropBackground.g = 0.5f; }},
         {"crop", [](WzTileInputs &in) { in.cell.crop = QRect(1, 2, 3, 4); }},
         {"orientation", [](WzTileInputs &in) { in.cell.orientation = 90; }},
-        {"individualOffset", [](WzTileInputs &in) { in.cell.individualOffset = QPoint(1, 0); }},
-        {"rowOffset", [](WzTileInputs &in) { in.cell.rowOffset = QPoint(0, 1); }},
-        {"dewobbleOffset", [](WzTileInputs &in) { in.cell.dewobbleOffset = QPoint(1, 1); }},
+        {"offset", [](WzTileInputs &in) { in.cell.rowOffset = QPoint(0, 1); }},
         {"blackPoint", [](WzTileInputs &in) { in.cell.blackPoint = 3; }},
         {"gamma", [](WzTileInputs &in) { in.cell.gamma = 1.0f + 1e-6f; }},
         {"whitePoint", [](WzTileInputs &in) { in.cell.whitePoint = 250; }},
@@ -338,6 +335,31 @@ void TestImageTiling::keyDigestsEveryInput()
     same.cell.gamma = 2.0f;
     same.cell.crop = QRect(9, 9, 9, 9);
     QCOMPARE(same.key(), base.key());
+    // Nor a stage that is on with nothing to do here: sharpening of no amount or radius, masks on a
+    // photograph with no mask drawn and no edge masked (whatever their colour and feather),
+    // offsets of none; nor the background where nothing reaches past the photograph.
+    const QList<std::function<void(WzProcessingSettings &)>> idle{
+        [](WzProcessingSettings &cell) { cell.sharpenEnabled = true, cell.amount = 0.0, cell.threshold = 9.0; },
+        [](WzProcessingSettings &cell) { cell.sharpenEnabled = true, cell.radius = 0.0, cell.amount = 90.0; },
+        [](WzProcessingSettings &cell) {
+            cell.masksEnabled = true, cell.maskColor = WzRgbaF{1.0f, 0.0f, 0.0f, 1.0f}, cell.feather = 200000;
+        },
+        [](WzProcessingSettings &cell) { cell.transformEnabled = true; },
+        [](WzProcessingSettings &cell) { cell.individualOffset = cell.rowOffset = QPoint(3, 3); },
+        [](WzProcessingSettings &cell) {
+            cell.cropBackground = WzRgbaF{0.0f, 0.0f, 1.0f, 1.0f};
+        },
+    };
+    for (qsizetype i = 0; i < idle.size(); ++i) {
+        WzTileInputs idleStage = base;
+        idle.at(i)(idleStage.cell);
+        QVERIFY2(idleStage.key() == base.key(), qPrintable(QStringLiteral("idle stage %1").arg(i)));
+    }
+    // The offsets count by their sum: how far they move the cut.
+    WzTileInputs byRow = everyStageOn;
+    byRow.cell.individualOffset = QPoint(1, 0);
+    byRow.cell.rowOffset = QPoint(3, 0);
+    QCOMPARE(byRow.key(), everyStageOn.key());
     // Without the photograph's digest nothing is known of what the tiles hold.
     same.cell.photographDigest.clear();
     QVERIFY(same.key().isEmpty());

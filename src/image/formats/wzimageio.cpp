@@ -5,6 +5,7 @@
 #include "base/wzsavefile.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
+#include "image/formats/wzimageutilsencoding.h"
 #include "image/formats/wztiffifd.h"
 #include "image/formats/wzxmp.h"
 #include "image/wzimage.h"
@@ -52,6 +53,20 @@ std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage *image, const QStri
 {
     return std::unique_ptr<WzImageReaderWriter>(
         createImageReaderWriter(image, format.isEmpty() ? QFileInfo(fileName).suffix().toLower() : format));
+}
+
+// Qt's writer of the format of the suffix (formats without a writer of ours: BMP and the rest), to
+// device; false with the writer's reason.
+bool encodeThroughQt(WzImage &image, QIODevice &device, const QString &suffix, QString *error)
+{
+    QImageWriter qtWriter(&device, suffix.toLower().toLatin1());
+    qtWriter.setQuality(image.option("quality", 90).toInt());
+    if (!image.option("subsampling", true).toBool())
+        qtWriter.setCompression(1);
+    if (qtWriter.write(image.toQImage()))
+        return true;
+    *error = qtWriter.errorString();
+    return false;
 }
 
 // Every load into a tiled image ends with its pyramid, whichever reader filled level 0:
@@ -213,22 +228,34 @@ bool WzImage::saveThroughQt(const QString &path, const WzProgressSPtr &progress)
         if (progress)
             progress->setLabel(QCoreApplication::translate("WzImageReader", "Saving %1 '%2'")
                                    .arg(QFileInfo(path).suffix().toUpper(), QFileInfo(path).fileName()));
-        QImageWriter qtWriter(&file, QFileInfo(path).suffix().toLower().toLatin1());
-        qtWriter.setQuality(option("quality", 90).toInt());
-        if (!option("subsampling", true).toBool())
-            qtWriter.setCompression(1);
-        const bool written = qtWriter.write(toQImage());
+        QString writerError;
+        const bool written = encodeThroughQt(*this, file, QFileInfo(path).suffix(), &writerError);
         if (canceled())
             return false;
         if (!written)
             // The device's own reason (a full disk) says more than the writer's.
-            error = !file.writeError().isEmpty() ? file.writeError() : qtWriter.errorString();
+            error = !file.writeError().isEmpty() ? file.writeError() : writerError;
         else if (!file.commit())
             error = file.errorString();
     }
     if (!error.isEmpty() && progress && !canceled())
         progress->reportError(error);
     return error.isEmpty();
+}
+
+bool encodeImageFile(WzImage &image, QIODevice &device, const QString &fileName, const WzProgressSPtr &progress)
+{
+    QString error;
+    if (auto writer = readerWriterFor(&image, fileName)) {
+        if (writer->write(&device, progress))
+            return true;
+        error = writer->errorString();
+    } else if (encodeThroughQt(image, device, QFileInfo(fileName).suffix(), &error)) {
+        return true;
+    }
+    if (progress && !progress->isCanceled())
+        progress->reportError(error);
+    return false;
 }
 
 bool WzImage::isFileModified() const

@@ -9,6 +9,11 @@
 #include <QByteArray>
 #include <QImage>
 
+// The file WzImage::save writes, of the format fileName's suffix names (the image's options
+// deciding its quality and metadata), written to device instead, for a caller that puts it in place
+// itself. False with the reason in the progress.
+bool encodeImageFile(WzImage &image, QIODevice &device, const QString &fileName, const WzProgressSPtr &progress);
+
 // A JPEG file of the image at the given quality with chroma subsampling; empty for an empty image
 // and when the writer fails (short of memory, a side beyond what JPEG holds): never a cut file.
 inline QByteArray encodeJpegBytes(const WzImageSPtr &image, int quality)
