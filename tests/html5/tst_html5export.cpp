@@ -1157,6 +1157,8 @@ void TestHtml5Export::whatAnExportWroteIsKnownFromItsRecordAlone()
     // Lost: none.
     QVERIFY(QDir(fixture.path(QStringLiteral("out/") + QLatin1String(outputRecordFolderName))).removeRecursively());
     QVERIFY(!writtenOutput(*fixture.project, *fixture.output()));
+}
+
 // However many tiles an export writes, it lists their folder and looks for links on their way as
 // often: per run, never per tile. The same photographs cut into tiles of half the size, about four
 // times as many.

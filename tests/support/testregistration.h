@@ -6,7 +6,8 @@ namespace TestProgram {
 using Entry = int (*)(int argc, char **argv);
 
 // Makes the test known to the program it is linked into (tests/support/testregistration.cpp).
-struct Registration {
+struct Registration
+{
     Registration(const char *name, Entry entry);
 };
 
