@@ -2,8 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
-#include "output/wzoutputplan.h"
-#include "output/wzwrittenfiles.h"
+#include "output/wzwrittenoutputs.h"
 #include "project/wzobjectproject.h"
 
 #include <QCoreApplication>
@@ -40,37 +39,26 @@ QString servedFolder(const QString &pageFolder, const QString &playerFolder)
 WrittenOutput writtenOutput(const WzObjectProject &project, const RtvConfigObjectOutputItem &output)
 {
     WrittenOutput written;
-    const QString page = cleanAbsolute(project.expandFilename(output.html()->filename(), true));
-    const QString player = cleanAbsolute(project.expandFilename(output.filename(), true));
-    const QString name = QFileInfo(player).fileName();
-    const auto notCreated = [&] {
+    // What the record at its place says this project's export of this output wrote and still holds
+    // what it wrote; what a project's paths name besides is not the output's.
+    const auto *html = qobject_cast<const RtvConfigObjectOutputHtmlCss *>(&output);
+    const std::optional<WzWrittenOutput> record =
+        html && !project.basePath(true).isEmpty() ? ::writtenOutput(project, *html) : std::nullopt;
+    if (!record || !record->files.contains(record->page) || !record->files.contains(record->playerFile)) {
         written.missing = QCoreApplication::translate("DockWidgetOutput",
                                                       "The output '%1' has not been created yet, so there is nothing "
                                                       "to show: create it first (Create Output).")
-                              .arg(name);
+                              .arg(QFileInfo(project.expandFilename(output.filename(), true)).fileName());
         return written;
-    };
-    const QByteArray tag = outputProjectTag(project.fileName());
-    if (project.basePath(true).isEmpty() || tag.isEmpty() || output.filename().isEmpty())
-        return notCreated();
-    // What the record says this project's export of this output wrote; what a project's paths
-    // name besides is not the output's.
-    QStringList files;
-    const WzWrittenFiles record(QFileInfo(player).absolutePath());
-    for (const WzWrittenFiles::Recorded &file : record.recordedFiles()) {
-        if (file.output == name && file.project == tag)
-            files << cleanAbsolute(file.path);
     }
-    if (!files.contains(page) || !files.contains(player))
-        return notCreated();
-    written.folder = servedFolder(QFileInfo(page).absolutePath(), QFileInfo(player).absolutePath());
+    written.folder = servedFolder(record->pageFolder, record->playerFolder);
     const QDir folder(written.folder);
-    for (const QString &file : std::as_const(files)) {
+    for (const QString &file : record->files) {
         const QString relative = folder.relativeFilePath(file);
         if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative))
             written.files << relative;
     }
-    written.page = folder.relativeFilePath(page);
+    written.page = folder.relativeFilePath(record->page);
     return written;
 }
 
