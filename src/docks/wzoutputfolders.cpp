@@ -108,14 +108,22 @@ bool eraseFolderContents(const QString &folder)
         QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
-        const bool removed =
-            // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
+        // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
+        // and the project's folder
+        const bool link = entry.isSymLink();
+        // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
+        // and the project's folder
+        const bool isFolder = !link && entry.isDir();
+        bool removed = false;
+        if (isFolder) {
+            // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
             // and the project's folder
-            // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
-            // and the project's folder file-gate: erases the contents of an output folder the user confirmed, refusing
-            // a root, the home folder and the project's folder file-gate: erases the contents of an output folder the
-            // user confirmed, refusing a root, the home folder and the project's folder
-            entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(path) : QFile::remove(path);
+            removed = removeDirectoryRecursively(path);
+        } else {
+            // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
+            // and the project's folder; a link goes as a link
+            removed = QFile::remove(path);
+        }
         if (!removed)
             return false;
     }

@@ -442,10 +442,13 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
     const bool ownCategory = isPlainFolderName(category) && !isBuiltIn(category);
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
     // are plain folder names
+    bool folderReady = ownCategory && folder.exists(category);
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names file-gate: the component library in the program's data folder, whose packages are read
-    // bounded and whose names are plain folder names
-    const bool folderReady = ownCategory && (folder.exists(category) || folder.mkdir(category)) && folder.cd(category);
+    // are plain folder names
+    folderReady = folderReady || (ownCategory && folder.mkdir(category));
+    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
+    // are plain folder names
+    folderReady = folderReady && folder.cd(category);
     const QString path = folderReady ? SkinComponentPackage::newPackagePath(folder, title) : QString();
     const QString author = SkinComponentPackage::defaultAuthor();
     if (!ownCategory)
