@@ -90,17 +90,27 @@ function(rtv_add_test topic)
   cmake_parse_arguments(ARG "LONG" "TIMEOUT;SHARDS" "LIBS;LABELS;SOURCES" ${ARGN})
   set(name tst_${topic})
   rtv_test_program(program ${ARG_SOURCES})
-  # Each test keeps its own main(), renamed to a name of its own, which the registration hands to
-  # the program: tests written with QTEST_MAIN or a main of their own join the program unchanged.
-  add_library(${name} OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
-                             ${PROJECT_SOURCE_DIR}/tests/support/testregistration.cpp)
-  # The registration includes nothing of Qt: the precompiled headers would cost it more than they save.
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/testregistration.cpp TARGET_DIRECTORY ${name}
-                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # Each test keeps its own main(): its entry file includes the test with main renamed to a name of
+  # its own, which it hands to the program, so tests written with QTEST_MAIN or a main of their own
+  # join the program unchanged. The name is defined there, after the precompiled headers: one
+  # defined on the command line would keep the compiler from using them.
+  set(entry ${CMAKE_CURRENT_BINARY_DIR}/${name}_entry.cpp)
+  file(CONFIGURE OUTPUT ${entry} CONTENT
+"// Made by rtv_add_test: ${name} as a test of its folder's program.
+#define main rtvTestMain_${topic}
+#include \"${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp\"
+#undef main
+#include \"support/testregistration.h\"
+static const TestProgram::Registration rtvTestRegistration(\"${name}\", &rtvTestMain_${topic});
+")
+  add_library(${name} OBJECT ${entry} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  # The test is compiled through its entry; listed still for its moc.
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp TARGET_DIRECTORY ${name}
+                              PROPERTIES HEADER_FILE_ONLY ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Test ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE main=rtvTestMain_${topic} RTV_TEST_NAME="${name}"
-      RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_compile_definitions(${name} PRIVATE RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_link_libraries(${program} PRIVATE ${name})
   # A test of many slow functions runs as shards side by side, each well within the bound below.
   set(tests)

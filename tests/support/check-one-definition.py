@@ -110,9 +110,8 @@ def definitions_of(obj):
 
 def main():
     build = pathlib.Path(sys.argv[1]).resolve()
-    # A test of a folder's program is compiled with its registration; a program of its own is not.
-    objects = [obj for obj in sorted((build / 'tests').rglob('CMakeFiles/tst_*.dir/tst_*.cpp.o'))
-               if any(obj.parent.rglob('testregistration.cpp.o'))]
+    # A test of a folder's program is compiled through its entry; a program of its own is not.
+    objects = sorted((build / 'tests').rglob('CMakeFiles/tst_*.dir/tst_*_entry.cpp.o'))
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
         found = dict(zip(objects, pool.map(definitions_of, objects)))
     programs = collections.defaultdict(list)

@@ -1,4 +1,4 @@
-// How a test joins its folder's test program (compiled with every test, so without Qt's headers).
+// How a test joins its folder's test program: its entry file, which rtv_add_test makes, registers it.
 #pragma once
 
 namespace TestProgram {
