@@ -772,6 +772,15 @@ void WzWriteJournal::checkEarlierEntries(EarlierRun &run) const
     const auto here = [&](const QString &path) {
         return home == m_folder ? path : QDir::cleanPath(childPath(m_folder, QDir(home).relativeFilePath(path)));
     };
+    // The versions before noted nothing of what their run left: elsewhere, the files it would take
+    // back cannot be told from those that were there already.
+    if (home != m_folder && !run.notesLeft && !run.committed && !run.entries.empty()) {
+        run.problem = journalText("it was written in '%1' by an earlier version, which did not note what it wrote, "
+                                  "so the files it names here cannot be told from yours")
+                          .arg(QDir::toNativeSeparators(home));
+        run.advice = movedAwayAdvice();
+        return;
+    }
     QStringList folders{m_folder};
     folders += m_otherFolders;
     for (const QString &folder : std::as_const(run.folders))

@@ -196,6 +196,7 @@ private slots:
     void recordThatCannotBeCommittedLeavesTheOneBefore();
     void journalFoundElsewhereTakesBackOnlyWhatTheRunLeft_data();
     void journalFoundElsewhereTakesBackOnlyWhatTheRunLeft();
+    void logOfTheVersionBeforeFoundElsewhereIsLeftAndNamed();
     void takeBackLeavesWhatTheRunDidNotLeave_data();
     void takeBackLeavesWhatTheRunDidNotLeave();
     void recordEmptyOrCutInItsFirstLineIsLeftAndNamed_data();
@@ -1549,6 +1550,54 @@ void TestWriteJournal::journalFoundElsewhereTakesBackOnlyWhatTheRunLeft()
     QVERIFY(!QFileInfo::exists(output + QStringLiteral("/made.jpg")));
     QVERIFY(journal.commit());
     QCOMPARE(journalLeftIn(output), QStringList());
+}
+
+// The log of a stopped run of the version before, which noted nothing of what its run left, moved
+// along with its output folder beside the user's files of the names it wrote beside it: it is not
+// taken back there, but left and named, and the user's files keep their bytes; moved away by the
+// user, the folder is written into.
+void TestWriteJournal::logOfTheVersionBeforeFoundElsewhereIsLeftAndNamed()
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("p"));
+    const QString before = project + QStringLiteral("/output");
+    const QString oldJournal = before + QLatin1Char('/') + QLatin1String(WzWriteJournal::earlierFolderName);
+    QVERIFY(writeFile(oldJournal + QStringLiteral("/k1"), "p's old page"));
+    QVERIFY(writeFile(before + QStringLiteral("/tiles/t.jpg"), "p's tile"));
+    QByteArray log;
+    for (const QByteArray &line :
+         {"W - " + QFile::encodeName(before).toPercentEncoding("/"),
+          "W - " + QFile::encodeName(project).toPercentEncoding("/"),
+          "K k1 " + QFile::encodeName(project + QStringLiteral("/index.html")).toPercentEncoding("/"),
+          "F - " + QFile::encodeName(project + QStringLiteral("/skin.js")).toPercentEncoding("/"),
+          "F - " + QFile::encodeName(before + QStringLiteral("/tiles/t.jpg")).toPercentEncoding("/")})
+        log += line + ' ' + WzUserSeal::of(line) + '\n';
+    QVERIFY(writeFile(oldJournal + QStringLiteral("/log"), log));
+    const QString beside = project + QStringLiteral("/deeper");
+    QVERIFY(QDir().mkpath(beside));
+    const QString output = beside + QStringLiteral("/output");
+    QVERIFY(QDir().rename(before, output));
+    QVERIFY(writeFile(beside + QStringLiteral("/index.html"), "the user's page"));
+    QVERIFY(writeFile(beside + QStringLiteral("/skin.js"), "the user's skin"));
+    const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::earlierFolderName);
+    {
+        WzWriteJournal journal(output, {beside});
+        QVERIFY(!journal.isOpen());
+        QVERIFY2(journal.errorString().contains(QDir::toNativeSeparators(journalFolder))
+                     && journal.errorString().contains(QDir::toNativeSeparators(before)),
+                 qPrintable(journal.errorString()));
+    }
+    QCOMPARE(readFile(beside + QStringLiteral("/index.html")), QByteArray("the user's page"));
+    QCOMPARE(readFile(beside + QStringLiteral("/skin.js")), QByteArray("the user's skin"));
+    QCOMPARE(readFile(output + QStringLiteral("/tiles/t.jpg")), QByteArray("p's tile"));
+    QCOMPARE(readFile(journalFolder + QStringLiteral("/k1")), QByteArray("p's old page"));
+    QCOMPARE(readFile(journalFolder + QStringLiteral("/log")), log);
+    QVERIFY(QDir().rename(journalFolder, dir.filePath(QStringLiteral("moved away"))));
+    WzWriteJournal journal(output, {beside});
+    QVERIFY2(journal.isOpen(), qPrintable(journal.errorString()));
+    QVERIFY(!journal.undidEarlierRun());
+    QVERIFY(journal.commit());
+    QCOMPARE(readFile(beside + QStringLiteral("/index.html")), QByteArray("the user's page"));
 }
 
 void TestWriteJournal::takeBackLeavesWhatTheRunDidNotLeave_data()
