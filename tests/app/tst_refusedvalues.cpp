@@ -8,6 +8,7 @@
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
+#include "docks/propertiespanels.h"
 #include "mainwindowfixture.h"
 #include "panels/userdatapropertieswidget.h"
 #include "support/modalanswerer.h"
@@ -19,11 +20,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -32,7 +36,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -81,6 +88,99 @@ void pressKeys(QWidget *window, const QKeySequence &keys)
     QTest::keySequence(focused ? focused : window, keys);
 }
 
+// Where the fields of each dialog class of the program are walked with a value they do not take.
+enum class DialogWalk {
+    Here,         // everyDialogFieldStopsOk
+    OwnTest,      // the test named beside it
+    NoTypedField, // no spin box and no validated field: every text it holds is taken
+    NoOk,         // a Close button only: what it holds applies as it changes
+    Base,         // a base of dialogs, no fields of its own
+};
+struct DialogEntry
+{
+    DialogWalk walk;
+    const char *where = "";
+};
+const std::map<QString, DialogEntry> &dialogWalks()
+{
+    static const std::map<QString, DialogEntry> walks = {
+        {QStringLiteral("DialogObjectSettings"), {DialogWalk::Here}},
+        {QStringLiteral("EditGuideDialog"), {DialogWalk::Here}},
+        {QStringLiteral("ActionEditor"), {DialogWalk::OwnTest, "tst_actioneditor"}},
+        {QStringLiteral("LogicEditor"), {DialogWalk::OwnTest, "tst_logicexpressions"}},
+        {QStringLiteral("ModifierEditor"), {DialogWalk::OwnTest, "tst_modifiereditor"}},
+        {QStringLiteral("WzPublishDialog"), {DialogWalk::OwnTest, "tst_cloudwidgets"}},
+        {QStringLiteral("DialogSkin2"), {DialogWalk::OwnTest, "tst_dialogskin2"}},
+        {QStringLiteral("WzWebServerDialog"), {DialogWalk::NoOk}},
+        {QStringLiteral("WzDialog"), {DialogWalk::Base}},
+        {QStringLiteral("ActionFilterEditor"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DialogSkinWidgets"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DialogObjectWelcome"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DialogWelcome"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgCreateWidget"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgNimbraBrowser"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgNimbraLogin"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgObjectAbout"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgSkinColors"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgSkinSearch"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("FloatingDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("SkinPreview"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzAsyncProgressDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzMessageBox"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzMultiLineInputDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzProgressDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzShareUrlDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzSkinEditorWindow"), {DialogWalk::NoTypedField}},
+    };
+    return walks;
+}
+
+// Every dialog class in the program's sources, with the header that declares it: classes that
+// derive from QDialog, or from such a class.
+std::map<QString, QString> dialogClassesInSources()
+{
+    std::map<QString, QString> headers;                     // class, header
+    std::map<QString, std::pair<QString, QString>> derived; // class, (base, header)
+    static const QRegularExpression declaration(QStringLiteral(R"(class\s+(\w+)\s+(?:final\s*)?:\s*public\s+(\w+))"));
+    QDirIterator it(QStringLiteral(RTV_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch &match : declaration.globalMatch(text))
+            derived[match.captured(1)] = {match.captured(2), path};
+    }
+    std::set<QString> dialogs = {QStringLiteral("QDialog")};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto &[name, baseAndHeader] : derived) {
+            if (dialogs.count(baseAndHeader.first) && dialogs.insert(name).second) {
+                headers[name] = baseAndHeader.second;
+                grew = true;
+            }
+        }
+    }
+    return headers;
+}
+
+// Whether the class's own sources (its header, and the sources named as it is) make a field that
+// does not take every text.
+bool makesTypedField(const QString &header)
+{
+    const QFileInfo info(header);
+    static const QRegularExpression typed(QStringLiteral("SpinBox|Validator"));
+    for (const QFileInfo &source :
+         info.dir().entryInfoList({info.completeBaseName() + QStringLiteral("*.cpp"), info.fileName()}, QDir::Files)) {
+        QFile file(source.filePath());
+        if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(typed))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestRefusedValues : public QObject
@@ -98,6 +198,7 @@ private slots:
     void guideDialogStopsAtAnEmptiedPosition();
     void everyPanelFieldKeepsARefusedValue();
     void everyDialogFieldStopsOk();
+    void everyDialogClassIsWalked();
 
 private:
     void openSavedProject();
@@ -507,6 +608,14 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     // The walk reached the fields.
     QVERIFY(fields > 10);
+    // A panel the dock can make beyond the ones walked fails: the walk must take it in.
+    for (int pp = 0; pp < 256; ++pp) {
+        if (pp >= PanelProject && pp <= PanelCapture)
+            continue;
+        const std::unique_ptr<QWidget> panel(
+            createPropertiesPanel(PropertiesPanel(pp), m_window->controller(), nullptr));
+        QVERIFY2(!panel, qPrintable(QStringLiteral("panel %1 is not walked").arg(pp)));
+    }
 }
 
 // Every number field of the program's dialogs with OK, on every page: emptied, then OK clicked:
@@ -520,9 +629,16 @@ void TestRefusedValues::everyDialogFieldStopsOk()
         std::function<QDialog *()> make;
     };
     const QList<DialogCase> dialogs = {
-        {"Settings", [this] { return new DialogObjectSettings(m_window); }},
-        {"Guide", [this] { return new EditGuideDialog(nullptr, m_window); }},
+        {"DialogObjectSettings", [this] { return new DialogObjectSettings(m_window); }},
+        {"EditGuideDialog", [this] { return new EditGuideDialog(nullptr, m_window); }},
     };
+    // The table of dialog classes says which are walked here.
+    for (const auto &[name, entry] : dialogWalks()) {
+        const bool built = std::any_of(dialogs.cbegin(), dialogs.cend(), [&name](const DialogCase &dialogCase) {
+            return name == QLatin1String(dialogCase.name);
+        });
+        QVERIFY2(built == (entry.walk == DialogWalk::Here), qPrintable(name));
+    }
     QStringList failures;
     int fields = 0;
     for (const DialogCase &dialogCase : dialogs) {
@@ -577,6 +693,27 @@ void TestRefusedValues::everyDialogFieldStopsOk()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     // The walk reached the fields.
     QVERIFY(fields >= int(dialogs.size()));
+}
+
+// A dialog class the table of dialog walks does not name fails, as does one said to have no
+// typed field whose sources make one.
+void TestRefusedValues::everyDialogClassIsWalked()
+{
+    const std::map<QString, QString> classes = dialogClassesInSources();
+    QVERIFY(classes.size() > 10);
+    QStringList failures;
+    for (const auto &[name, header] : classes) {
+        const auto entry = dialogWalks().find(name);
+        if (entry == dialogWalks().end())
+            failures << QStringLiteral("%1 (%2): no entry for its fields").arg(name, header);
+        else if (entry->second.walk == DialogWalk::NoTypedField && makesTypedField(header))
+            failures << QStringLiteral("%1 (%2): makes a typed field but is said to have none").arg(name, header);
+    }
+    for (const auto &[name, entry] : dialogWalks()) {
+        if (!classes.count(name))
+            failures << QStringLiteral("%1: no such dialog in the sources").arg(name);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestRefusedValues)
