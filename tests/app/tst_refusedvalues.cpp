@@ -192,6 +192,8 @@ private slots:
     void cleanup();
     void levelsValueOutlivesWhatTheProgramDoes_data();
     void levelsValueOutlivesWhatTheProgramDoes();
+    void everyRoadOutStopsAtAHiddenRefusedValue_data();
+    void everyRoadOutStopsAtAHiddenRefusedValue();
     void settingsDialogStopsAtARefusedPort_data();
     void settingsDialogStopsAtARefusedPort();
     void guideDialogStopsAtAnEmptiedPosition_data();
@@ -353,6 +355,100 @@ void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes()
     QVERIFY2(after.contains(saved), after.constData());
     QVERIFY2(m_window->statusBar()->currentMessage().contains(QStringLiteral("\"300\" was discarded")),
              qPrintable(m_window->statusBar()->currentMessage()));
+}
+
+void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue_data()
+{
+    QTest::addColumn<QString>("road"); // the action's name, or "generate" for the output's button
+    QTest::newRow("Save As") << "Main_SaveProjectAs";
+    QTest::newRow("Generate") << "generate";
+    QTest::newRow("New Project") << "Main_NewProject";
+    QTest::newRow("Close Window") << "Main_CloseWindow";
+    QTest::newRow("Exit") << "Main_ExitApplication";
+}
+
+// White point 300, Tab, then a click on the viewer hides the panel; Save As, Generate, a new
+// project, closing the window and quitting each stop at the value: the user is asked about it,
+// no file of the project's folder is written or added, no save dialog comes, the window stays,
+// and the field is back in view with 300 and the cursor. Discard then lets Save As and Close go
+// on, with the value the field had.
+void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue()
+{
+    QFETCH(QString, road);
+    auto *viewer = m_window->findChild<WzObjectViewer *>();
+    QVERIFY(viewer && viewer->toolButton(LevelsTool));
+    viewer->toolButton(LevelsTool)->click();
+    QWidget *panel = properties()->panel(PanelLevels);
+    QVERIFY(panel);
+    auto *white = panel->findChild<QLineEdit *>(QStringLiteral("whitepoint"));
+    QVERIFY(white);
+    QTRY_VERIFY(white->isVisible());
+    panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
+    typeOver(white, QStringLiteral("200"));
+    QTest::keyClick(white, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!m_window->isWindowModified());
+    typeAndLeave(white, QStringLiteral("300"));
+    auto *canvas = m_window->findChild<WzObjectImageWidget *>();
+    QVERIFY(canvas);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_VERIFY(!white->isVisible());
+
+    const auto folderFiles = [this] {
+        QStringList files;
+        QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    const QStringList filesBefore = folderFiles();
+    const QByteArray before = fileBytes(projectFile());
+    const QString other = m_dir->filePath(QStringLiteral("other.rtvx"));
+    m_host->saveNames = {other};
+    const auto takeRoad = [&] {
+        if (road == QLatin1String("generate")) {
+            auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+            QVERIFY(outputs);
+            outputs->generateButton()->click();
+        } else {
+            QAction *taken = action(*m_window, road.toLatin1().constData());
+            QVERIFY(taken);
+            taken->trigger();
+        }
+    };
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        takeRoad();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(
+            answerer.texts.first().contains(QStringLiteral("\"300\" is not a value the field \"White point\" takes")),
+            qPrintable(answerer.texts.first()));
+    }
+    QCOMPARE(m_host->saveDialogs, 1); // the one that saved the project at the start
+    QVERIFY(m_window && m_window->isVisible());
+    QCOMPARE(m_window->projectFileName(), projectFile());
+    QCOMPARE(fileBytes(projectFile()), before);
+    QCOMPARE(folderFiles(), filesBefore);
+    QTRY_VERIFY(white->isVisible());
+    QCOMPARE(white->text(), QStringLiteral("300"));
+    QTRY_VERIFY(white->hasFocus());
+    QVERIFY(m_window->isWindowModified());
+
+    if (road != QLatin1String("Main_SaveProjectAs") && road != QLatin1String("Main_CloseWindow"))
+        return;
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        takeRoad();
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QCOMPARE(fileBytes(projectFile()), before);
+    if (road == QLatin1String("Main_SaveProjectAs")) {
+        QVERIFY(fileBytes(other).contains("<whitepoint>200<"));
+        QCOMPARE(m_window->projectFileName(), other);
+        QCOMPARE(white->text(), QStringLiteral("200"));
+    } else {
+        QTRY_VERIFY(!m_window || !m_window->isVisible());
+    }
 }
 
 void TestRefusedValues::settingsDialogStopsAtARefusedPort_data()
