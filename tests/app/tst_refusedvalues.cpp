@@ -10,6 +10,8 @@
 #include "docks/dockwidgetproperties.h"
 #include "docks/propertiespanels.h"
 #include "mainwindowfixture.h"
+#include "output/template/htmltemplate.h"
+#include "panels/outputpropertieswidget.h"
 #include "panels/userdatapropertieswidget.h"
 #include "support/modalanswerer.h"
 #include "viewer/rulerwidget.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
@@ -196,6 +199,7 @@ private slots:
     void everyRoadOutStopsAtAHiddenRefusedValue();
     void settingsDialogStopsAtARefusedPort_data();
     void settingsDialogStopsAtARefusedPort();
+    void templateFormStopsAtAnEmptiedNumber();
     void guideDialogStopsAtAnEmptiedPosition_data();
     void guideDialogStopsAtAnEmptiedPosition();
     void everyPanelFieldKeepsARefusedValue();
@@ -515,6 +519,75 @@ void TestRefusedValues::settingsDialogStopsAtARefusedPort()
         QCOMPARE(QSettings().value(key).toInt(), 8200);
         QSettings().setValue(key, 8123);
     }
+}
+
+// A template whose form asks for a number: the form's dialog (Edit Template), the number emptied,
+// then OK: the dialog stays and asks, naming the field; Discard closes it with the number the
+// form had, and the project saves it.
+void TestRefusedValues::templateFormStopsAtAnEmptiedNumber()
+{
+    QTemporaryDir templates;
+    QSettings().setValue(QStringLiteral("General/html/dir4"), templates.path());
+    QVERIFY(QDir(templates.path()).mkpath(QStringLiteral("html5")));
+    {
+        QFile file(htmlTemplateDir(QStringLiteral("html5")).filePath(QStringLiteral("margin.wzt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?wzf\nform.addSpinBox(\"margin\", \"Margin\", 12, 0, 500);\n?>\n<p>page</p>\n");
+    }
+    properties()->setActivePanel(PanelOutput);
+    auto *panel = qobject_cast<OutputPropertiesWidget *>(properties()->panel(PanelOutput));
+    QVERIFY(panel);
+    panel->updateOutput();
+    const int index = panel->templateBox->findText(QStringLiteral("margin.wzt"));
+    QVERIFY(index >= 0);
+    panel->templateBox->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+
+    QStringList told;
+    QString shownAfterCorrect;
+    bool stayed = false;
+    int result = -1;
+    QString afterDiscard;
+    ModalAnswerer dialogs(QMessageBox::Ok, [&](QDialog *dialog) {
+        QSpinBox *margin = dialog->findChild<QSpinBox *>();
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        if (!margin || !ok) {
+            dialog->reject();
+            return;
+        }
+        typeOver(margin->findChild<QLineEdit *>(), QString());
+        {
+            ModalAnswerer answerer(QMessageBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            told << answerer.texts;
+        }
+        stayed = dialog->isVisible();
+        shownAfterCorrect = margin->text();
+        {
+            ModalAnswerer answerer(QMessageBox::Discard);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            told << answerer.texts;
+        }
+        result = dialog->result();
+        afterDiscard = margin->text();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(panel->editTemplateButton, Qt::LeftButton);
+    QCOMPARE(dialogs.dialogs, 1);
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told.first().startsWith(QStringLiteral("The field \"Margin\" is empty.")), qPrintable(told.first()));
+    QVERIFY2(told.first().contains(QStringLiteral("put back \"12\"")), qPrintable(told.first()));
+    QVERIFY(stayed);
+    QCOMPARE(shownAfterCorrect, QString());
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(afterDiscard, QStringLiteral("12"));
+    m_host->saveNames = {projectFile()};
+    action(*m_window, "Main_SaveProject")->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    const QByteArray saved = fileBytes(projectFile());
+    QVERIFY2(saved.contains("<template>margin.wzt<"), saved.constData());
+    QVERIFY2(saved.contains("<value id=\"margin\">12<"), saved.constData());
 }
 
 void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition_data()
