@@ -96,7 +96,6 @@ enum class DialogWalk {
     Here,         // everyDialogFieldStopsOk
     OwnTest,      // the test named beside it
     NoTypedField, // no spin box and no validated field: every text it holds is taken
-    NoOk,         // a Close button only: what it holds applies as it changes
     Base,         // a base of dialogs, no fields of its own
 };
 struct DialogEntry
@@ -114,7 +113,7 @@ const std::map<QString, DialogEntry> &dialogWalks()
         {QStringLiteral("ModifierEditor"), {DialogWalk::OwnTest, "tst_modifiereditor"}},
         {QStringLiteral("WzPublishDialog"), {DialogWalk::OwnTest, "tst_cloudwidgets"}},
         {QStringLiteral("DialogSkin2"), {DialogWalk::OwnTest, "tst_dialogskin2"}},
-        {QStringLiteral("WzWebServerDialog"), {DialogWalk::NoOk}},
+        {QStringLiteral("WzWebServerDialog"), {DialogWalk::OwnTest, "tst_webserverdialog"}},
         {QStringLiteral("WzDialog"), {DialogWalk::Base}},
         {QStringLiteral("ActionFilterEditor"), {DialogWalk::NoTypedField}},
         {QStringLiteral("DialogSkinWidgets"), {DialogWalk::NoTypedField}},
