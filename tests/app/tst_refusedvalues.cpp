@@ -635,9 +635,9 @@ void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition()
 // Every field of every panel of the properties dock (the dock's own table of panels) that takes
 // only some values: emptied and left, then the program's own refills of its panel (the panel
 // filled again, another panel shown and edited, undo and redo of that edit, a click on the
-// viewer, the dock closed), then Ctrl+S: the user is asked, naming the field (a field the
-// question cannot name fails), the file is as it was, the field is back in view with the
-// emptied text. Discard saves, with the field's value as before: the file after an undo of the
+// viewer, the dock closed), then Ctrl+S and Close Window: the user is asked, naming the field (a
+// field the question cannot name fails), the file is as it was, the window stays, the field is
+// back in view with the emptied text. Discard saves, with the field's value as before: the file after an undo of the
 // other edit is the file before, byte for byte.
 void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
 {
@@ -745,6 +745,21 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
                 failures << QStringLiteral("%1: written").arg(where);
             if (!line->isVisible() || line->text() != refusedText || !m_window->isWindowModified())
                 failures << QStringLiteral("%1: not shown (\"%2\")").arg(where, line->text());
+            // Closing the window, the cursor back in the field, stops at it the same way.
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window));
+            if (!QTest::qWaitFor([&] { return line->hasFocus(); }))
+                failures << QStringLiteral("%1: no cursor in the field").arg(where);
+            {
+                ModalAnswerer answerer(QMessageBox::Ok);
+                action(*m_window, "Main_CloseWindow")->trigger();
+                if (answerer.texts.size() != 1 || answerer.texts.first() != told)
+                    failures << QStringLiteral("%1: close told %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (!m_window || !m_window->isVisible())
+                QFAIL(qPrintable(QStringLiteral("%1: the window closed").arg(where)));
+            if (fileBytes(projectFile()) != before || line->text() != refusedText)
+                failures << QStringLiteral("%1: close wrote or refilled (\"%2\")").arg(where, line->text());
             {
                 ModalAnswerer answerer(QMessageBox::Discard);
                 pressKeys(m_window, QKeySequence(QStringLiteral("Ctrl+S")));
