@@ -8,7 +8,10 @@
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
+#include "docks/propertiespanels.h"
 #include "mainwindowfixture.h"
+#include "output/template/htmltemplate.h"
+#include "panels/outputpropertieswidget.h"
 #include "panels/userdatapropertieswidget.h"
 #include "support/modalanswerer.h"
 #include "viewer/rulerwidget.h"
@@ -18,12 +21,16 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -32,7 +39,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -81,6 +91,98 @@ void pressKeys(QWidget *window, const QKeySequence &keys)
     QTest::keySequence(focused ? focused : window, keys);
 }
 
+// Where the fields of each dialog class of the program are walked with a value they do not take.
+enum class DialogWalk {
+    Here,         // everyDialogFieldStopsOk
+    OwnTest,      // the test named beside it
+    NoTypedField, // no spin box and no validated field: every text it holds is taken
+    Base,         // a base of dialogs, no fields of its own
+};
+struct DialogEntry
+{
+    DialogWalk walk;
+    const char *where = "";
+};
+const std::map<QString, DialogEntry> &dialogWalks()
+{
+    static const std::map<QString, DialogEntry> walks = {
+        {QStringLiteral("DialogObjectSettings"), {DialogWalk::Here}},
+        {QStringLiteral("EditGuideDialog"), {DialogWalk::Here}},
+        {QStringLiteral("ActionEditor"), {DialogWalk::OwnTest, "tst_actioneditor"}},
+        {QStringLiteral("LogicEditor"), {DialogWalk::OwnTest, "tst_logicexpressions"}},
+        {QStringLiteral("ModifierEditor"), {DialogWalk::OwnTest, "tst_modifiereditor"}},
+        {QStringLiteral("WzPublishDialog"), {DialogWalk::OwnTest, "tst_cloudwidgets"}},
+        {QStringLiteral("DialogSkin2"), {DialogWalk::OwnTest, "tst_dialogskin2"}},
+        {QStringLiteral("WzWebServerDialog"), {DialogWalk::OwnTest, "tst_webserverdialog"}},
+        {QStringLiteral("WzDialog"), {DialogWalk::Base}},
+        {QStringLiteral("ActionFilterEditor"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DialogSkinWidgets"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DialogObjectWelcome"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DialogWelcome"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgCreateWidget"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgNimbraBrowser"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgNimbraLogin"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgObjectAbout"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgSkinColors"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("DlgSkinSearch"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("FloatingDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("SkinPreview"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzAsyncProgressDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzMessageBox"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzMultiLineInputDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzProgressDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzShareUrlDialog"), {DialogWalk::NoTypedField}},
+        {QStringLiteral("WzSkinEditorWindow"), {DialogWalk::NoTypedField}},
+    };
+    return walks;
+}
+
+// Every dialog class in the program's sources, with the header that declares it: classes that
+// derive from QDialog, or from such a class.
+std::map<QString, QString> dialogClassesInSources()
+{
+    std::map<QString, QString> headers;                     // class, header
+    std::map<QString, std::pair<QString, QString>> derived; // class, (base, header)
+    static const QRegularExpression declaration(QStringLiteral(R"(class\s+(\w+)\s+(?:final\s*)?:\s*public\s+(\w+))"));
+    QDirIterator it(QStringLiteral(RTV_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch &match : declaration.globalMatch(text))
+            derived[match.captured(1)] = {match.captured(2), path};
+    }
+    std::set<QString> dialogs = {QStringLiteral("QDialog")};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto &[name, baseAndHeader] : derived) {
+            if (dialogs.count(baseAndHeader.first) && dialogs.insert(name).second) {
+                headers[name] = baseAndHeader.second;
+                grew = true;
+            }
+        }
+    }
+    return headers;
+}
+
+// Whether the class's own sources (its header, and the sources named as it is) make a field that
+// does not take every text.
+bool makesTypedField(const QString &header)
+{
+    const QFileInfo info(header);
+    static const QRegularExpression typed(QStringLiteral("SpinBox|Validator"));
+    for (const QFileInfo &source :
+         info.dir().entryInfoList({info.completeBaseName() + QStringLiteral("*.cpp"), info.fileName()}, QDir::Files)) {
+        QFile file(source.filePath());
+        if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(typed))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestRefusedValues : public QObject
@@ -92,12 +194,16 @@ private slots:
     void cleanup();
     void levelsValueOutlivesWhatTheProgramDoes_data();
     void levelsValueOutlivesWhatTheProgramDoes();
+    void everyRoadOutStopsAtAHiddenRefusedValue_data();
+    void everyRoadOutStopsAtAHiddenRefusedValue();
     void settingsDialogStopsAtARefusedPort_data();
     void settingsDialogStopsAtARefusedPort();
+    void templateFormStopsAtAnEmptiedNumber();
     void guideDialogStopsAtAnEmptiedPosition_data();
     void guideDialogStopsAtAnEmptiedPosition();
     void everyPanelFieldKeepsARefusedValue();
     void everyDialogFieldStopsOk();
+    void everyDialogClassIsWalked();
 
 private:
     void openSavedProject();
@@ -254,6 +360,100 @@ void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes()
              qPrintable(m_window->statusBar()->currentMessage()));
 }
 
+void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue_data()
+{
+    QTest::addColumn<QString>("road"); // the action's name, or "generate" for the output's button
+    QTest::newRow("Save As") << "Main_SaveProjectAs";
+    QTest::newRow("Generate") << "generate";
+    QTest::newRow("New Project") << "Main_NewProject";
+    QTest::newRow("Close Window") << "Main_CloseWindow";
+    QTest::newRow("Exit") << "Main_ExitApplication";
+}
+
+// White point 300, Tab, then a click on the viewer hides the panel; Save As, Generate, a new
+// project, closing the window and quitting each stop at the value: the user is asked about it,
+// no file of the project's folder is written or added, no save dialog comes, the window stays,
+// and the field is back in view with 300 and the cursor. Discard then lets Save As and Close go
+// on, with the value the field had.
+void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue()
+{
+    QFETCH(QString, road);
+    auto *viewer = m_window->findChild<WzObjectViewer *>();
+    QVERIFY(viewer && viewer->toolButton(LevelsTool));
+    viewer->toolButton(LevelsTool)->click();
+    QWidget *panel = properties()->panel(PanelLevels);
+    QVERIFY(panel);
+    auto *white = panel->findChild<QLineEdit *>(QStringLiteral("whitepoint"));
+    QVERIFY(white);
+    QTRY_VERIFY(white->isVisible());
+    panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
+    typeOver(white, QStringLiteral("200"));
+    QTest::keyClick(white, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!m_window->isWindowModified());
+    typeAndLeave(white, QStringLiteral("300"));
+    auto *canvas = m_window->findChild<WzObjectImageWidget *>();
+    QVERIFY(canvas);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_VERIFY(!white->isVisible());
+
+    const auto folderFiles = [this] {
+        QStringList files;
+        QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    const QStringList filesBefore = folderFiles();
+    const QByteArray before = fileBytes(projectFile());
+    const QString other = m_dir->filePath(QStringLiteral("other.rtvx"));
+    m_host->saveNames = {other};
+    const auto takeRoad = [&] {
+        if (road == QLatin1String("generate")) {
+            auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+            QVERIFY(outputs);
+            outputs->generateButton()->click();
+        } else {
+            QAction *taken = action(*m_window, road.toLatin1().constData());
+            QVERIFY(taken);
+            taken->trigger();
+        }
+    };
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        takeRoad();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(
+            answerer.texts.first().contains(QStringLiteral("\"300\" is not a value the field \"White point\" takes")),
+            qPrintable(answerer.texts.first()));
+    }
+    QCOMPARE(m_host->saveDialogs, 1); // the one that saved the project at the start
+    QVERIFY(m_window && m_window->isVisible());
+    QCOMPARE(m_window->projectFileName(), projectFile());
+    QCOMPARE(fileBytes(projectFile()), before);
+    QCOMPARE(folderFiles(), filesBefore);
+    QTRY_VERIFY(white->isVisible());
+    QCOMPARE(white->text(), QStringLiteral("300"));
+    QTRY_VERIFY(white->hasFocus());
+    QVERIFY(m_window->isWindowModified());
+
+    if (road != QLatin1String("Main_SaveProjectAs") && road != QLatin1String("Main_CloseWindow"))
+        return;
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        takeRoad();
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QCOMPARE(fileBytes(projectFile()), before);
+    if (road == QLatin1String("Main_SaveProjectAs")) {
+        QVERIFY(fileBytes(other).contains("<whitepoint>200<"));
+        QCOMPARE(m_window->projectFileName(), other);
+        QCOMPARE(white->text(), QStringLiteral("200"));
+    } else {
+        QTRY_VERIFY(!m_window || !m_window->isVisible());
+    }
+}
+
 void TestRefusedValues::settingsDialogStopsAtARefusedPort_data()
 {
     QTest::addColumn<bool>("click"); // OK clicked, else Return in the field
@@ -320,6 +520,75 @@ void TestRefusedValues::settingsDialogStopsAtARefusedPort()
     }
 }
 
+// A template whose form asks for a number: the form's dialog (Edit Template), the number emptied,
+// then OK: the dialog stays and asks, naming the field; Discard closes it with the number the
+// form had, and the project saves it.
+void TestRefusedValues::templateFormStopsAtAnEmptiedNumber()
+{
+    QTemporaryDir templates;
+    QSettings().setValue(QStringLiteral("General/html/dir4"), templates.path());
+    QVERIFY(QDir(templates.path()).mkpath(QStringLiteral("html5")));
+    {
+        QFile file(htmlTemplateDir(QStringLiteral("html5")).filePath(QStringLiteral("margin.wzt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?wzf\nform.addSpinBox(\"margin\", \"Margin\", 12, 0, 500);\n?>\n<p>page</p>\n");
+    }
+    properties()->setActivePanel(PanelOutput);
+    auto *panel = qobject_cast<OutputPropertiesWidget *>(properties()->panel(PanelOutput));
+    QVERIFY(panel);
+    panel->updateOutput();
+    const int index = panel->templateBox->findText(QStringLiteral("margin.wzt"));
+    QVERIFY(index >= 0);
+    panel->templateBox->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+
+    QStringList told;
+    QString shownAfterCorrect;
+    bool stayed = false;
+    int result = -1;
+    QString afterDiscard;
+    ModalAnswerer dialogs(QMessageBox::Ok, [&](QDialog *dialog) {
+        QSpinBox *margin = dialog->findChild<QSpinBox *>();
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        if (!margin || !ok) {
+            dialog->reject();
+            return;
+        }
+        typeOver(margin->findChild<QLineEdit *>(), QString());
+        {
+            ModalAnswerer answerer(QMessageBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            told << answerer.texts;
+        }
+        stayed = dialog->isVisible();
+        shownAfterCorrect = margin->text();
+        {
+            ModalAnswerer answerer(QMessageBox::Discard);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            told << answerer.texts;
+        }
+        result = dialog->result();
+        afterDiscard = margin->text();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(panel->editTemplateButton, Qt::LeftButton);
+    QCOMPARE(dialogs.dialogs, 1);
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told.first().startsWith(QStringLiteral("The field \"Margin\" is empty.")), qPrintable(told.first()));
+    QVERIFY2(told.first().contains(QStringLiteral("put back \"12\"")), qPrintable(told.first()));
+    QVERIFY(stayed);
+    QCOMPARE(shownAfterCorrect, QString());
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(afterDiscard, QStringLiteral("12"));
+    m_host->saveNames = {projectFile()};
+    action(*m_window, "Main_SaveProject")->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    const QByteArray saved = fileBytes(projectFile());
+    QVERIFY2(saved.contains("<template>margin.wzt<"), saved.constData());
+    QVERIFY2(saved.contains("<value id=\"margin\">12<"), saved.constData());
+}
+
 void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition_data()
 {
     QTest::addColumn<bool>("click");
@@ -366,9 +635,9 @@ void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition()
 // Every field of every panel of the properties dock (the dock's own table of panels) that takes
 // only some values: emptied and left, then the program's own refills of its panel (the panel
 // filled again, another panel shown and edited, undo and redo of that edit, a click on the
-// viewer, the dock closed), then Ctrl+S: the user is asked, naming the field (a field the
-// question cannot name fails), the file is as it was, the field is back in view with the
-// emptied text. Discard saves, with the field's value as before: the file after an undo of the
+// viewer, the dock closed), then Ctrl+S and Close Window: the user is asked, naming the field (a
+// field the question cannot name fails), the file is as it was, the window stays, the field is
+// back in view with the emptied text. Discard saves, with the field's value as before: the file after an undo of the
 // other edit is the file before, byte for byte.
 void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
 {
@@ -476,6 +745,21 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
                 failures << QStringLiteral("%1: written").arg(where);
             if (!line->isVisible() || line->text() != refusedText || !m_window->isWindowModified())
                 failures << QStringLiteral("%1: not shown (\"%2\")").arg(where, line->text());
+            // Closing the window, the cursor back in the field, stops at it the same way.
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window));
+            if (!QTest::qWaitFor([&] { return line->hasFocus(); }))
+                failures << QStringLiteral("%1: no cursor in the field").arg(where);
+            {
+                ModalAnswerer answerer(QMessageBox::Ok);
+                action(*m_window, "Main_CloseWindow")->trigger();
+                if (answerer.texts.size() != 1 || answerer.texts.first() != told)
+                    failures << QStringLiteral("%1: close told %2").arg(where, answerer.texts.join(QLatin1Char('|')));
+            }
+            if (!m_window || !m_window->isVisible())
+                QFAIL(qPrintable(QStringLiteral("%1: the window closed").arg(where)));
+            if (fileBytes(projectFile()) != before || line->text() != refusedText)
+                failures << QStringLiteral("%1: close wrote or refilled (\"%2\")").arg(where, line->text());
             {
                 ModalAnswerer answerer(QMessageBox::Discard);
                 pressKeys(m_window, QKeySequence(QStringLiteral("Ctrl+S")));
@@ -507,6 +791,14 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     // The walk reached the fields.
     QVERIFY(fields > 10);
+    // A panel the dock can make beyond the ones walked fails: the walk must take it in.
+    for (int pp = 0; pp < 256; ++pp) {
+        if (pp >= PanelProject && pp <= PanelCapture)
+            continue;
+        const std::unique_ptr<QWidget> panel(
+            createPropertiesPanel(PropertiesPanel(pp), m_window->controller(), nullptr));
+        QVERIFY2(!panel, qPrintable(QStringLiteral("panel %1 is not walked").arg(pp)));
+    }
 }
 
 // Every number field of the program's dialogs with OK, on every page: emptied, then OK clicked:
@@ -520,9 +812,16 @@ void TestRefusedValues::everyDialogFieldStopsOk()
         std::function<QDialog *()> make;
     };
     const QList<DialogCase> dialogs = {
-        {"Settings", [this] { return new DialogObjectSettings(m_window); }},
-        {"Guide", [this] { return new EditGuideDialog(nullptr, m_window); }},
+        {"DialogObjectSettings", [this] { return new DialogObjectSettings(m_window); }},
+        {"EditGuideDialog", [this] { return new EditGuideDialog(nullptr, m_window); }},
     };
+    // The table of dialog classes says which are walked here.
+    for (const auto &[name, entry] : dialogWalks()) {
+        const bool built = std::any_of(dialogs.cbegin(), dialogs.cend(), [&name](const DialogCase &dialogCase) {
+            return name == QLatin1String(dialogCase.name);
+        });
+        QVERIFY2(built == (entry.walk == DialogWalk::Here), qPrintable(name));
+    }
     QStringList failures;
     int fields = 0;
     for (const DialogCase &dialogCase : dialogs) {
@@ -577,6 +876,27 @@ void TestRefusedValues::everyDialogFieldStopsOk()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     // The walk reached the fields.
     QVERIFY(fields >= int(dialogs.size()));
+}
+
+// A dialog class the table of dialog walks does not name fails, as does one said to have no
+// typed field whose sources make one.
+void TestRefusedValues::everyDialogClassIsWalked()
+{
+    const std::map<QString, QString> classes = dialogClassesInSources();
+    QVERIFY(classes.size() > 10);
+    QStringList failures;
+    for (const auto &[name, header] : classes) {
+        const auto entry = dialogWalks().find(name);
+        if (entry == dialogWalks().end())
+            failures << QStringLiteral("%1 (%2): no entry for its fields").arg(name, header);
+        else if (entry->second.walk == DialogWalk::NoTypedField && makesTypedField(header))
+            failures << QStringLiteral("%1 (%2): makes a typed field but is said to have none").arg(name, header);
+    }
+    for (const auto &[name, entry] : dialogWalks()) {
+        if (!classes.count(name))
+            failures << QStringLiteral("%1: no such dialog in the sources").arg(name);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestRefusedValues)

@@ -1,14 +1,17 @@
 // The server window: starting from the settings, registering folders and packages, the
 // restart, the configured port for the first item and the fallback from a taken one, the speed
 // limit, the log and drops.
+#include "support/modalanswerer.h"
 #include "support/rawhttp.h"
 
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserverhandler.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -72,6 +75,7 @@ private slots:
     void configuredPortServesTheFirstItem();
     void takenPortFallsBackToAutomatic();
     void speedLimitBoxIsStoredAndApplied();
+    void closeStopsAtAnEmptiedSpeedLimit();
     void showingClearsTheLog();
     void drops();
 };
@@ -258,6 +262,46 @@ void TestWebServerDialog::speedLimitBoxIsStoredAndApplied()
     box->setValue(50);
     QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 50);
     QCOMPARE(dialog.plainServer()->speedLimit(), 50);
+}
+
+// The speed limit emptied, then Close: the window stays and asks about the field, the limit as it
+// was; Discard closes it with the limit kept and shown again.
+void TestWebServerDialog::closeStopsAtAnEmptiedSpeedLimit()
+{
+    QSettings().setValue(QStringLiteral("webserver/speedlimit"), 20);
+    WzWebServerDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *box = dialog.findChild<QSpinBox *>();
+    QLineEdit *line = box->findChild<QLineEdit *>();
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QString());
+    const QList<QAbstractButton *> buttons = dialog.findChild<QDialogButtonBox *>()->buttons();
+    QCOMPARE(buttons.size(), 1);
+    QAbstractButton *close = buttons.first();
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The field \"Speed Limit\" is empty.")),
+                 qPrintable(answerer.texts.first()));
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(dialog.plainServer()->speedLimit(), 20);
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(box->value(), 20);
+    QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 20);
 }
 
 void TestWebServerDialog::showingClearsTheLog()

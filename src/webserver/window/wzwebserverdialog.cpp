@@ -74,8 +74,11 @@ WzWebServerDialog::WzWebServerDialog(QWidget *parent)
     logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     logView->setMaximumBlockCount(maxLogLines);
     layout->addWidget(logView, 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    // The fields apply as they change: Close takes what they show, and stops at a speed limit
+    // the field does not take (an emptied one) to ask about it.
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     setMinimumWidth(600);
     setWindowTitle(tr("Integrated Web Server"));
