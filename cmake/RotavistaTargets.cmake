@@ -107,6 +107,9 @@ static const TestProgram::Registration rtvTestRegistration(\"${name}\", &rtvTest
   # The test is compiled through its entry; listed still for its moc.
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp TARGET_DIRECTORY ${name}
                               PROPERTIES HEADER_FILE_ONLY ON)
+  # The test's source is the unit's own, though the entry includes it: what it keeps in an anonymous
+  # namespace is no header's.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Test ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
