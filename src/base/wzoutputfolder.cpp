@@ -298,11 +298,10 @@ int WzOutputFolder::writeUnderSaveName(Folder &folder, const QString &absolute, 
         return failed(error);
     }
     // Put in place where no file stands; over one that does, as replace() allows.
+    const int at = folder.descriptor;
     // file-gate: a file of the output, renamed into its place beneath the output's folder held open
-    *placed =
-        ::renameat2(folder.descriptor, temporary.constData(), folder.descriptor, native.constData(), RENAME_NOREPLACE)
-            == 0
-        || replace(folder, temporary, native, descriptor, reason, refused);
+    const int renamed = ::renameat2(at, temporary.constData(), at, native.constData(), RENAME_NOREPLACE);
+    *placed = renamed == 0 || replace(folder, temporary, native, descriptor, reason, refused);
     return descriptor;
 }
 
