@@ -144,6 +144,19 @@ QByteArray of(const QString &path)
     return digest;
 }
 
+QByteArray ofWritten(const QString &path, const struct stat &written, const QByteArray &digest)
+{
+    struct stat now
+    {
+    };
+    // file-gate: the status of a file an export wrote, without following a link, so that the digest taken as it was
+    // written serves while the file is as the write left it
+    if (!digest.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &now) == 0 && S_ISREG(now.st_mode)
+        && sameFile(now, written))
+        return digest;
+    return of(path);
+}
+
 QByteArray ofOpen(int descriptor, QByteArray *fingerprint)
 {
     struct stat before

@@ -29,6 +29,9 @@ QByteArray of(const QString &path);
 // was); fingerprint, when given, is set to the file's fingerprint before it was read. Empty when
 // it cannot be read, or when the file changed while it was read.
 QByteArray ofOpen(int descriptor, QByteArray *fingerprint = nullptr);
+// The digest a writer took of the bytes it wrote, while the file at path still has the status the
+// write left it (the same file, size and times); else of(path).
+QByteArray ofWritten(const QString &path, const struct stat &written, const QByteArray &digest);
 
 // The digest of a file with this fingerprint, known from a record of this user's (empty when
 // none is known).

@@ -196,15 +196,14 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
         *reason = systemReason(error);
         return false;
     };
-    // Made without a name where the file system can, and held before it has one: nothing ever
-    // shows part of it, a killed run leaves nothing behind, and no sweep can take it.
+    // Made without a name where the file system can: nothing ever shows part of it, and a killed
+    // run leaves nothing behind.
     // file-gate: a file of the output, made without a name beneath the output's folder held open
     int unnamed = m_unnamedFiles ? ::openat(folder->descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     if (unnamed < 0 && m_unnamedFiles && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return failed(errno);
     bool placed = false;
     if (unnamed >= 0) {
-        ::flock(unnamed, LOCK_EX | LOCK_NB);
         if (!writeAll(unnamed, bytes)) {
             const int error = errno;
             ::close(unnamed);
@@ -215,7 +214,8 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
         placed = ::linkat(AT_FDCWD, opened.constData(), folder->descriptor, native.constData(), AT_SYMLINK_FOLLOW) == 0;
         if (!placed && errno == EEXIST) {
             // A file stands under the name: the new one takes a save's hidden name, and is renamed
-            // over it.
+            // over it. Held before it has that name, so that no sweep takes it.
+            ::flock(unnamed, LOCK_EX | LOCK_NB);
             QByteArray temporary;
             for (int attempt = 0; attempt < maxAttempts && temporary.isEmpty(); ++attempt) {
                 const quint32 unique = attempt == 0 ? saveTag() : QRandomGenerator::global()->generate();
@@ -298,11 +298,10 @@ int WzOutputFolder::writeUnderSaveName(Folder &folder, const QString &absolute, 
         return failed(error);
     }
     // Put in place where no file stands; over one that does, as replace() allows.
+    const int at = folder.descriptor;
     // file-gate: a file of the output, renamed into its place beneath the output's folder held open
-    *placed =
-        ::renameat2(folder.descriptor, temporary.constData(), folder.descriptor, native.constData(), RENAME_NOREPLACE)
-            == 0
-        || replace(folder, temporary, native, descriptor, reason, refused);
+    const int renamed = ::renameat2(at, temporary.constData(), at, native.constData(), RENAME_NOREPLACE);
+    *placed = renamed == 0 || replace(folder, temporary, native, descriptor, reason, refused);
     return descriptor;
 }
 

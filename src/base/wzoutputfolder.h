@@ -18,9 +18,9 @@ class WzWriteJournal;
 // An output's folder held open while a run writes many files into it (the tiles of an export):
 // each folder below it is looked up once, beneath it as the kernel confines a lookup (neither "..",
 // an absolute path nor a link leads out), and every file is then made relative to that folder,
-// without a look-up of its path. A file is made without a name, locked, written whole and then
-// given its name where none stands; over a file that stands there it takes the hidden name of a
-// save first (temporarySaveFile with this process's saveTag, so that a journal finds what a
+// without a look-up of its path. A file is made without a name, written whole and then given
+// its name where none stands; over a file that stands there it is locked and takes the hidden name
+// of a save first (temporarySaveFile with this process's saveTag, so that a journal finds what a
 // killed run left) and is renamed over it. On a file system that makes no file without a name it
 // is made under that hidden name, locked at once. A name never shows part of a file, and a link
 // in its place is never written through.

@@ -124,6 +124,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         if (records) {
             records->madeFrom = writer->madeFrom();
             records->sourcesRead = writer->sourcesRead();
+            records->tilesWritten = writer->tilesWritten();
         }
     }
     // Photographs that are missing or cannot be read would leave holes in the player: the
@@ -317,7 +318,8 @@ bool WzObjectExport::recordWrittenFiles(const QStringList &folders, RunRecords &
     const WzOutputPlan &plan = *records.plan;
     if (records.record.commit(
             files, records.sourcesRead, removable, others, &journal, &reason,
-            [&plan](const QString &path) { return !plan.isProjectFile(path); }, plan.staleOutputs(folders.first()))) {
+            [&plan](const QString &path) { return !plan.isProjectFile(path); }, plan.staleOutputs(folders.first()),
+            records.tilesWritten)) {
         QStringList left;
         for (const QString &file : records.record.leftBehind())
             left << QDir::toNativeSeparators(file);

@@ -70,6 +70,8 @@ private:
         // What the writer made its files from, and the sources it read.
         QHash<QString, QByteArray> madeFrom;
         QHash<QByteArray, QByteArray> sourcesRead;
+        // What the writer took of its tiles as it wrote them.
+        QHash<QString, WzOutputFolder::Written> tilesWritten;
     };
 
     // Tells the user, through the progress, why the output was not written.

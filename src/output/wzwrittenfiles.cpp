@@ -477,13 +477,17 @@ bool WzWrittenFiles::open(const QString &output, Kind kind, const QByteArray &pr
 bool WzWrittenFiles::commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
                             const QStringList &folders, const QList<const WzWrittenFiles *> &others,
                             WzWriteJournal *journal, QString *reason,
-                            const std::function<bool(const QString &path)> &mayRemove, const QStringList &stale)
+                            const std::function<bool(const QString &path)> &mayRemove, const QStringList &stale,
+                            const QHash<QString, WzOutputFolder::Written> &digested)
 {
     Part now{m_output, m_kind, false, part(m_output, m_kind)->project, part(m_output, m_kind)->page, {}, {}};
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         const QString path = cleanAbsolute(file.key());
         // A file listed that could not be written, or that is no file of ours to record.
-        const QByteArray digest = WzContentDigests::of(path);
+        const auto taken = digested.constFind(path);
+        const QByteArray digest = taken == digested.cend()
+                                      ? WzContentDigests::of(path)
+                                      : WzContentDigests::ofWritten(path, taken->status, taken->digest);
         if (digest.isEmpty() || isOutputRecordPath(path))
             continue;
         now.files.insert(path, {WzContentDigests::fingerprint(path), digest, file.value()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzoutputfolder.h"
 #include "base/wzoutputrecords.h"
 
 #include <QByteArray>
@@ -111,11 +112,13 @@ public:
     // folders the export wrote into) and that mayRemove allows; the parts of the outputs named
     // stale (outputs their project no longer has) go the same way, whole. Then writes the record,
     // or, with a journal, hands it to the journal, whose commit puts it in place. False with the
-    // reason when the journal cannot record a removal, or the record cannot be written.
+    // reason when the journal cannot record a removal, or the record cannot be written. digested:
+    // what the run's writers took of the files as they wrote them, by absolute path; a file still
+    // as its write left it is not read again.
     bool commit(const QHash<QString, QByteArray> &files, const QHash<QByteArray, QByteArray> &sources,
                 const QStringList &folders, const QList<const WzWrittenFiles *> &others, WzWriteJournal *journal,
                 QString *reason, const std::function<bool(const QString &path)> &mayRemove = {},
-                const QStringList &stale = {});
+                const QStringList &stale = {}, const QHash<QString, WzOutputFolder::Written> &digested = {});
 
     // The files the last commit did not take away though their part no longer holds them, since
     // they changed after they were written.

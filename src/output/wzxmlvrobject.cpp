@@ -102,6 +102,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     m_canceled = false;
     m_untoldPhotographFolders.clear();
     m_madeFrom.clear();
+    m_tilesWritten.clear();
     m_sourcesRead.clear();
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
     const WzObjectProjectSPtr project = projectRef();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzoutputfolder.h"
 #include "image/wzprogress.h"
 #include "output/wztilelevels.h"
 #include "output/wzxmlcommon.h"
@@ -82,6 +83,8 @@ public:
     const WzWrittenFiles *written = nullptr;
     // What the last run's tiles were made from: each tile file with the key of its inputs.
     QHash<QString, QByteArray> madeFrom() const { return m_madeFrom; }
+    // The tiles the last run wrote, with the digests taken as they were written.
+    QHash<QString, WzOutputFolder::Written> tilesWritten() const { return m_tilesWritten; }
 
     int startColumn = -1;
     int startRow = -1;
@@ -162,6 +165,7 @@ private:
     bool m_running = false;
     int m_tiledImages = 0;
     QHash<QString, QByteArray> m_madeFrom;
+    QHash<QString, WzOutputFolder::Written> m_tilesWritten;
 };
 
 // A colour as the player reads it: "0x" and six lower-case hex digits, alpha dropped.

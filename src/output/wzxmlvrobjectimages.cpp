@@ -500,6 +500,8 @@ void WzXmlVrObject::cutTiles(TilePlan &plan, const WzProgressSPtr &progress)
     const WzImageMemoryReuse memoryReuse;
     // One writer for every image's tiles: each folder they go into is looked at once in the run.
     WzOutputFolder tileWriter(outputRoot(), journal);
+    // With a record to keep, the tiles' digests are taken here, on the workers, as they are written.
+    tileWriter.setDigesting(written != nullptr);
     TileWorkers workers(tileWorkerCount(project->readImageSize(false), project->readImageSize(true)));
     std::deque<std::unique_ptr<TileJob>> running;
     const auto anyCanceled = [&] { return progress && progress->isCanceled(); };
@@ -543,6 +545,7 @@ void WzXmlVrObject::cutTiles(TilePlan &plan, const WzProgressSPtr &progress)
     QString reason;
     if (!m_canceled && !WzSaveFile::syncFileSystems(tileWriter.foldersWritten(), &reason))
         addError(QCoreApplication::translate("Tiling", "The tiles could not be written to disk: %1").arg(reason));
+    m_tilesWritten = tileWriter.writtenFiles();
     shown.finish();
 }
 

@@ -1,3 +1,4 @@
+#include "base/wzoutputfolder.h"
 #include "base/wzsealedlines.h"
 #include "base/wzuserseal.h"
 #include "base/wzwritejournal.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using Forgery = std::function<QByteArray(const QByteArray &record)>;
+using Change = std::function<bool(const QString &path)>;
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -57,6 +59,7 @@ bool copyFolder(const QString &from, const QString &to)
 } // namespace
 
 Q_DECLARE_METATYPE(Forgery)
+Q_DECLARE_METATYPE(Change)
 
 class TestWrittenRecord : public QObject
 {
@@ -76,6 +79,8 @@ private slots:
     void recordFoundElsewhereClaimsNothingBesideItsFolder_data();
     void recordFoundElsewhereClaimsNothingBesideItsFolder();
     void claimHoldsOnlyWhileTheBytesAreAsWritten();
+    void recordTakesTheWritersDigestOfAFileAsItWasWritten_data();
+    void recordTakesTheWritersDigestOfAFileAsItWasWritten();
 };
 
 namespace {
@@ -462,6 +467,50 @@ void TestWrittenRecord::claimHoldsOnlyWhileTheBytesAreAsWritten()
     file.close();
     QVERIFY(!WzWrittenFiles(recorded.folder.path()).claimedBy(recorded.file, QStringLiteral("object.xml")));
     QVERIFY(!WzWrittenFiles(recorded.folder.path()).recordsAsWritten(recorded.file));
+}
+
+void TestWrittenRecord::recordTakesTheWritersDigestOfAFileAsItWasWritten_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("readAgain");
+    QTest::newRow("as written") << Change([](const QString &) { return true; }) << false;
+    QTest::newRow("written again after") << Change([](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::Append) && file.write("!") == 1;
+    }) << true;
+    QTest::newRow("another file put in its place") << Change([](const QString &path) {
+        const QString other = path + QStringLiteral(".other");
+        return writeFile(other, "tile") && ::rename(QFile::encodeName(other), QFile::encodeName(path)) == 0;
+    }) << true;
+    QTest::newRow("gone") << Change([](const QString &path) { return QFile::remove(path); }) << true;
+}
+
+// The record of a run takes the digest its writer took of each file as it wrote it, without
+// reading the file again, while the file is as the write left it; a file written again after,
+// another in its place or none gets what it holds now. The writer's digest is made false here, so
+// that the record tells which it took.
+void TestWrittenRecord::recordTakesTheWritersDigestOfAFileAsItWasWritten()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, readAgain);
+    QTemporaryDir folder;
+    const QString tile = QDir(folder.path()).filePath(QStringLiteral("tiles/0_0.jpg"));
+    WzOutputFolder writer(folder.path());
+    writer.setDigesting(true);
+    QString reason;
+    QVERIFY2(writer.write(tile, "tile", &reason), qPrintable(reason));
+    QHash<QString, WzOutputFolder::Written> digested = writer.writtenFiles();
+    QCOMPARE(digested.keys(), QStringList{tile});
+    digested[tile].digest = QByteArray(64, 'f');
+    QVERIFY(change(tile));
+    WzWrittenFiles record(folder.path());
+    QVERIFY2(record.open(QStringLiteral("object.xml"), WzWrittenFiles::Kind::Page, "tag", nullptr, &reason),
+             qPrintable(reason));
+    QVERIFY2(record.commit({{tile, "key"}}, {}, {folder.path()}, {}, nullptr, &reason, {}, {}, digested),
+             qPrintable(reason));
+    const WzWrittenFiles read(folder.path());
+    QCOMPARE(read.records(tile), QFileInfo::exists(tile));
+    QCOMPARE(read.holds(tile, "key"), readAgain && QFileInfo::exists(tile));
 }
 
 QTEST_GUILESS_MAIN(TestWrittenRecord)
