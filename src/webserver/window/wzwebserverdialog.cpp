@@ -6,6 +6,7 @@
 #include "webserver/wzlivereloadchannel.h"
 #include "webserver/wzwebserverlog.h"
 #include "widgets/controls/wzrichtextguard.h"
+#include "widgets/editors/wzpendingedit.h"
 
 #include <algorithm>
 
@@ -424,6 +425,12 @@ int WzWebServerDialog::wsSendAction(QString prefix, QString action)
 int WzWebServerDialog::wsPort()
 {
     return liveReload ? liveReload->wsPort() : 0;
+}
+
+void WzWebServerDialog::reject()
+{
+    if (commitPendingEdits(this))
+        WzDialog::reject();
 }
 
 void WzWebServerDialog::closeEvent(QCloseEvent *event)
