@@ -13,11 +13,13 @@
 #include "output/template/htmltemplate.h"
 #include "panels/outputpropertieswidget.h"
 #include "panels/userdatapropertieswidget.h"
+#include "panels/viewingparameterspropertieswidget.h"
 #include "support/modalanswerer.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimagewidget.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/controls/wzcollapseheader.h"
+#include "widgets/editors/wzpendingedit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -196,6 +198,8 @@ private slots:
     void levelsValueOutlivesWhatTheProgramDoes();
     void everyRoadOutStopsAtAHiddenRefusedValue_data();
     void everyRoadOutStopsAtAHiddenRefusedValue();
+    void emptiedSpinBoxOutlivesSavesInARow_data();
+    void emptiedSpinBoxOutlivesSavesInARow();
     void settingsDialogStopsAtARefusedPort_data();
     void settingsDialogStopsAtARefusedPort();
     void templateFormStopsAtAnEmptiedNumber();
@@ -452,6 +456,86 @@ void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue()
     } else {
         QTRY_VERIFY(!m_window || !m_window->isVisible());
     }
+}
+
+void TestRefusedValues::emptiedSpinBoxOutlivesSavesInARow_data()
+{
+    QTest::addColumn<bool>("left");   // Tab took the focus on, else the cursor stays in the field
+    QTest::addColumn<bool>("hidden"); // then the dock closed
+    QTest::newRow("cursor in the field") << false << false;
+    QTest::newRow("field left") << true << false;
+    QTest::newRow("dock closed") << true << true;
+}
+
+// Default column emptied, then saves run one after the other as a script runs them, no event
+// handled between them: the question of each takes the window's focus at once and is answered
+// Correct before anything else happens, and the window is not active again when the next save
+// starts. Each save stops at the value and asks, the field shows it empty right after each,
+// nothing is written; a last save with Discard puts back the column the field had and saves.
+void TestRefusedValues::emptiedSpinBoxOutlivesSavesInARow()
+{
+    QFETCH(bool, left);
+    QFETCH(bool, hidden);
+    properties()->setActivePanel(PanelViewingParameters);
+    auto *panel = qobject_cast<ViewingParametersPropertiesWidget *>(properties()->panel(PanelViewingParameters));
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->isVisible());
+    for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>())
+        header->setOpen(true, true);
+    QSpinBox *column = panel->defaultColumn;
+    QTRY_VERIFY(column->isVisible());
+    const QString accepted = column->text();
+    QLineEdit *line = column->findChild<QLineEdit *>();
+    QVERIFY(line);
+    if (left)
+        typeAndLeave(line, QString());
+    else
+        typeOver(line, QString());
+    if (hidden) {
+        properties()->toggleViewAction()->trigger();
+        QTRY_VERIFY(!properties()->isVisible());
+    }
+    QVERIFY(m_window->isWindowModified());
+    const QByteArray before = fileBytes(projectFile());
+
+    WzPendingEdits *edits = WzPendingEdits::of(panel);
+    QVERIFY(edits);
+    // The question's window, made active at once as the window system does for a message box.
+    QWidget question;
+    question.resize(200, 100);
+    question.show();
+    QStringList told;
+    WzRefusedAnswer answer = WzRefusedAnswer::Correct;
+    edits->setAsker([&](const QString &, const QString &text) {
+        told << text;
+        QApplication::setActiveWindow(&question);
+        return answer;
+    });
+    QAction *save = action(*m_window, "Main_SaveProject");
+    QStringList shown;
+    for (int i = 0; i < 3; ++i) {
+        save->trigger();
+        shown << column->text();
+    }
+    QCOMPARE(told.size(), 3);
+    for (const QString &text : std::as_const(told))
+        QVERIFY2(text.startsWith(QStringLiteral("The field \"Column\" is empty.")), qPrintable(text));
+    QCOMPARE(shown, QStringList(3, QString()));
+    QCOMPARE(fileBytes(projectFile()), before);
+    QVERIFY(m_window->isWindowModified());
+    QCoreApplication::processEvents();
+    QCOMPARE(column->text(), QString());
+
+    told.clear();
+    answer = WzRefusedAnswer::Discard;
+    save->trigger();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(column->text(), accepted);
+    QVERIFY(!m_window->isWindowModified());
+    QCoreApplication::processEvents();
+    QCOMPARE(column->text(), accepted);
+    QVERIFY(!m_window->isWindowModified());
+    edits->setAsker({});
 }
 
 void TestRefusedValues::settingsDialogStopsAtARefusedPort_data()

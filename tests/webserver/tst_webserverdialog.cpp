@@ -76,6 +76,8 @@ private slots:
     void takenPortFallsBackToAutomatic();
     void speedLimitBoxIsStoredAndApplied();
     void closeStopsAtAnEmptiedSpeedLimit();
+    void escapeStopsAtAnEmptiedSpeedLimit_data();
+    void escapeStopsAtAnEmptiedSpeedLimit();
     void showingClearsTheLog();
     void drops();
 };
@@ -301,6 +303,59 @@ void TestWebServerDialog::closeStopsAtAnEmptiedSpeedLimit()
     }
     QVERIFY(!dialog.isVisible());
     QCOMPARE(box->value(), 20);
+    QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 20);
+}
+
+void TestWebServerDialog::escapeStopsAtAnEmptiedSpeedLimit_data()
+{
+    QTest::addColumn<bool>("escape"); // Escape in the field, else the window's title bar closes it
+    QTest::newRow("Escape") << true;
+    QTest::newRow("window closed") << false;
+}
+
+// The window applies its fields as they change, with no Cancel: the speed limit emptied, then
+// Escape or the title bar's close stops at the field as Close does; Discard closes it with the
+// limit kept and shown again.
+void TestWebServerDialog::escapeStopsAtAnEmptiedSpeedLimit()
+{
+    QFETCH(bool, escape);
+    QSettings().setValue(QStringLiteral("webserver/speedlimit"), 20);
+    WzWebServerDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *box = dialog.findChild<QSpinBox *>();
+    QLineEdit *line = box->findChild<QLineEdit *>();
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QString());
+    const auto leave = [&] {
+        if (escape)
+            QTest::keyClick(line, Qt::Key_Escape);
+        else
+            dialog.close();
+    };
+    {
+        ModalAnswerer answerer(QMessageBox::Ok);
+        leave();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().startsWith(QStringLiteral("The field \"Speed Limit\" is empty.")),
+                 qPrintable(answerer.texts.first()));
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(box->text(), QString());
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(dialog.plainServer()->speedLimit(), 20);
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        leave();
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(box->value(), 20);
+    QCOMPARE(dialog.plainServer()->speedLimit(), 20);
     QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 20);
 }
 

@@ -7,6 +7,7 @@
 #include "webserver/wzwebserverlog.h"
 #include "widgets/controls/wzlinks.h"
 #include "widgets/controls/wzrichtextguard.h"
+#include "widgets/editors/wzpendingedit.h"
 
 #include <algorithm>
 
@@ -456,6 +457,12 @@ int WzWebServerDialog::wsSendAction(QString prefix, QString action)
 int WzWebServerDialog::wsPort()
 {
     return liveReload ? liveReload->wsPort() : 0;
+}
+
+void WzWebServerDialog::reject()
+{
+    if (commitPendingEdits(this))
+        WzDialog::reject();
 }
 
 void WzWebServerDialog::closeEvent(QCloseEvent *event)

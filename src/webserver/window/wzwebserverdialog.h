@@ -68,6 +68,10 @@ public slots:
     int wsSendAction(QString prefix, QString action);
     int wsPort();
 
+    // Escape and the title bar's close: the fields applied as they changed, so leaving stops at a
+    // value a field does not take, as Close does.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

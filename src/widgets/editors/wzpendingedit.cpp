@@ -646,14 +646,31 @@ void WzPendingEdits::focusField(QWidget *field)
     if (field != m_field)
         return;
     // The focus never left for good (a question took it a moment): the field is being corrected.
+    takeRefused(field);
+    setPending(true);
+}
+
+bool WzPendingEdits::takeRefused(QWidget *field)
+{
     const WzFieldSubjects subjects = fieldSubjects(field);
+    QString typed;
+    bool taken = false;
     m_refused.removeIf([&](const Refused &refused) {
         if (refused.field != field || !sameSubjects(refused.subjects, subjects))
             return false;
         m_fieldAccepted = refused.accepted;
+        typed = refused.text;
+        taken = true;
         return true;
     });
-    setPending(true);
+    // A spin box that lost the focus showed its last value again, and the program may have filled
+    // the field since, before the value was shown again: the text typed is what is being edited.
+    QLineEdit *line = fieldLine(field);
+    if (taken && line && line->text() != typed) {
+        const QSignalBlocker quiet(line);
+        line->setText(typed);
+    }
+    return taken;
 }
 
 bool WzPendingEdits::eventFilter(QObject *watched, QEvent *event)
@@ -690,16 +707,7 @@ void WzPendingEdits::watch(QWidget *field)
     QLineEdit *shown = fieldLine(field);
     m_fieldAccepted = shown ? shown->text() : QString();
     // A field that holds a value it did not take is being corrected: its text is typed text.
-    const WzFieldSubjects subjects = fieldSubjects(field);
-    bool refusedBefore = false;
-    m_refused.removeIf([&](const Refused &refused) {
-        if (refused.field != field || !sameSubjects(refused.subjects, subjects))
-            return false;
-        m_fieldAccepted = refused.accepted;
-        refusedBefore = true;
-        return true;
-    });
-    setPending(refusedBefore);
+    setPending(takeRefused(field));
     field->installEventFilter(this);
 
     const auto typed = [this] { setPending(true); };

@@ -123,6 +123,9 @@ private:
     WzRefusedAnswer ask(const QString &text);
     // Puts the cursor into the field, in front.
     void focusField(QWidget *field);
+    // The field takes up again the value it did not take, as text being edited, showing it:
+    // false when it holds none.
+    bool takeRefused(QWidget *field);
 
     QPointer<QWidget> m_field;
     // The text the field being edited showed when the focus came.
