@@ -401,25 +401,18 @@ void TestWriteJournal::killedRunIsUndoneByTheNextOne()
     QVERIFY(another.open(QIODevice::ReadOnly));
     QCOMPARE(::flock(another.handle(), LOCK_EX | LOCK_NB), 0);
     const QMap<QString, QByteArray> before = folderContents(output);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output);
         const QString next = output + QStringLiteral("/next.js");
         QString reason;
         // Saves under way, of a file replaced before and of one the run makes.
         auto *saving = new WzSaveFile(index);
         auto *making = new WzSaveFile(next);
-        const bool written = journaledWrite(*journal, index, "half")
-                             && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile")
-                             && saving->open() && saving->write("ha") == 2 && journal->aboutToWrite(next, &reason)
-                             && making->open() && making->write("ne") == 2;
-        // Ends as a killed process does: nothing undone, nothing cleaned up.
-        ::_exit(written ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return journaledWrite(*journal, index, "half")
+               && journaledWrite(*journal, output + QStringLiteral("/tiles/t.jpg"), "tile") && saving->open()
+               && saving->write("ha") == 2 && journal->aboutToWrite(next, &reason) && making->open()
+               && making->write("ne") == 2;
+    }));
     QCOMPARE(readFile(index), QByteArray("half"));
     const QMap<QString, QByteArray> left = folderContents(output);
     for (auto it = left.cbegin(); it != left.cend(); ++it) {
@@ -453,14 +446,7 @@ void TestWriteJournal::runKilledWhileTakingBackIsTakenBackByTheNext()
     for (int i = 0; i < 40; ++i)
         QVERIFY(writeFile(output + QStringLiteral("/tiles/t%1.jpg").arg(i), "old tile"));
     const QMap<QString, QByteArray> before = folderContents(output);
-    const auto runInChild = [&](const std::function<bool()> &run) {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(run() ? 0 : 1);
-        int status = 0;
-        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
-    QVERIFY(runInChild([&] {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output);
         for (int i = 0; i < 80; ++i) {
             if (!journaledWrite(*journal, output + QStringLiteral("/tiles/t%1.jpg").arg(i), "new tile"))
@@ -469,7 +455,7 @@ void TestWriteJournal::runKilledWhileTakingBackIsTakenBackByTheNext()
         return true;
     }));
     // Stopped half way through taking the first one back.
-    QVERIFY(runInChild([&] {
+    QVERIFY(killedAfter([&] {
         const WzWriteJournal::Progress halfWay = [](WzWriteJournal::Work, qsizetype done, qsizetype total) {
             if (done > 0 && done >= total / 2)
                 ::_exit(0);
@@ -852,18 +838,11 @@ void TestWriteJournal::journalWithSomethingOfAStrangersIsKept()
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("output"));
     QVERIFY(writeFile(output + QStringLiteral("/index.html"), "old page"));
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    QVERIFY(killedAfter([&] {
         auto *journal = new WzWriteJournal(output);
-        ::_exit(journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
-                        && journaledWrite(*journal, output + QStringLiteral("/made.js"), "made")
-                    ? 0
-                    : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return journaledWrite(*journal, output + QStringLiteral("/index.html"), "half")
+               && journaledWrite(*journal, output + QStringLiteral("/made.js"), "made");
+    }));
     const QString journalFolder = output + QLatin1Char('/') + QLatin1String(WzWriteJournal::folderName);
     if (strangersLine) {
         QFile log(recordIn(output));
