@@ -91,14 +91,18 @@ bool eraseFolderContents(const QString &folder)
         QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
-        const bool removed =
-            // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
-            // and the project's folder
-            // file-gate: erases the contents of an output folder the user confirmed, refusing a root, the home folder
-            // and the project's folder file-gate: erases the contents of an output folder the user confirmed, refusing
-            // a root, the home folder and the project's folder file-gate: erases the contents of an output folder the
-            // user confirmed, refusing a root, the home folder and the project's folder
-            entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(path) : QFile::remove(path);
+        // file-gate: an entry of the output folder the user confirmed
+        const bool isFolder = entry.isDir();
+        // file-gate: an entry of the output folder the user confirmed: a link goes, never what it leads to
+        const bool isLink = entry.isSymLink();
+        bool removed = false;
+        if (isFolder && !isLink) {
+            // file-gate: erases a folder within the output folder the user confirmed
+            removed = removeDirectoryRecursively(path);
+        } else {
+            // file-gate: erases a file within the output folder the user confirmed
+            removed = QFile::remove(path);
+        }
         if (!removed)
             return false;
     }
