@@ -108,20 +108,16 @@ bool eraseFolderContents(const QString &folder)
         QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
-        // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
-        // and the project's folder
-        const bool link = entry.isSymLink();
-        // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
-        // and the project's folder
-        const bool isFolder = !link && entry.isDir();
+        // file-gate: an entry of the output folder the user confirmed
+        const bool isFolder = entry.isDir();
+        // file-gate: an entry of the output folder the user confirmed: a link goes, never what it leads to
+        const bool isLink = entry.isSymLink();
         bool removed = false;
-        if (isFolder) {
-            // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
-            // and the project's folder
+        if (isFolder && !isLink) {
+            // file-gate: erases a folder within the output folder the user confirmed
             removed = removeDirectoryRecursively(path);
         } else {
-            // file-gate: an entry of an output folder the user confirmed erasing, which refuses a root, the home folder
-            // and the project's folder; a link goes as a link
+            // file-gate: erases a file within the output folder the user confirmed
             removed = QFile::remove(path);
         }
         if (!removed)

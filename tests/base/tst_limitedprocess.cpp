@@ -89,7 +89,8 @@ private slots:
         if (outcome != Outcome::TooMuchOutput)
             QCOMPARE(process.exitCode(), exitCode);
         QVERIFY2(childrenPeakBytes() <= limits.addressSpaceBytes, qPrintable(QString::number(childrenPeakBytes())));
-        QTest::qWait(0);
+        // A second report, had one been posted, would come with the events at hand.
+        QCoreApplication::processEvents();
         QCOMPARE(finished.size(), 1);
     }
 

@@ -1,5 +1,6 @@
 #include "capture/camera/multimedia/wzqtcameracontrol.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtConcurrent>
@@ -109,7 +110,7 @@ void TestQtCamera::liveViewFrames()
     });
     const QColor red(220, 30, 40);
     camera.videoFrameChanged(frameOf(QVideoFrameFormat::Format_NV12, red));
-    QTest::qWait(50);
+    QVERIFY(!camera.isConverting());
     QVERIFY(images.isEmpty());
     camera.startLiveView();
     QVERIFY(camera.isLiveViewActive());
@@ -133,6 +134,13 @@ void TestQtCamera::framesDuringAConversionAreDropped()
             release.acquire();
         });
     started.acquire(pool->maxThreadCount());
+    // The held threads have let go of the semaphores before these go, also when a check fails.
+    bool letGo = false;
+    const auto waitForTheHeldThreads = qScopeGuard([&] {
+        if (!letGo)
+            release.release(pool->maxThreadCount());
+        pool->waitForDone();
+    });
 
     WzQtCameraControl camera{QCameraDevice()};
     int images = 0;
@@ -143,9 +151,11 @@ void TestQtCamera::framesDuringAConversionAreDropped()
         camera.videoFrameChanged(frameOf(QVideoFrameFormat::Format_YUYV, Qt::white));
     QVERIFY(camera.isConverting());
     release.release(pool->maxThreadCount());
+    letGo = true;
     QTRY_COMPARE(images, 1);
     QTRY_VERIFY(!camera.isConverting());
-    QTest::qWait(50);
+    // The one conversion has posted its image before it ended.
+    QCoreApplication::processEvents();
     QCOMPARE(images, 1);
 }
 

@@ -405,10 +405,12 @@ void TestSonyCamera::pictureOutsideTheCamera()
     rig.fake.pictureAddress = address;
     QSignalSpy images(camera, &WzCameraControl::newImage);
     QSignalSpy errors(camera, &WzCameraControl::errorLog);
+    QSignalSpy failed(camera, &WzCameraControl::captureFailed);
     camera->trigger();
-    QTRY_COMPARE(errors.size(), 1);
+    // The picture has failed: nothing more comes of this trigger.
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().first().toString().contains(address));
-    QTest::qWait(50);
     QCOMPARE(images.size(), 0);
 }
 

@@ -401,7 +401,8 @@ void TestCloudBrowser::screenshot()
         m_browser->model()->index(row, 0).data(Qt::DecorationRole);
     QTRY_VERIFY(!NimbraCloud::instance()->api()->projects().value(m_vase)->preview().isEmpty());
     m_browser->model()->thumbnailsChanged();
-    QTest::qWait(50);
+    // The view lays out the changed rows with the events the change posted.
+    QCoreApplication::processEvents();
     QVERIFY(m_browser->grab().save(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cloudbrowser.png"))));
 }

@@ -443,7 +443,7 @@ void TestCloudWidgets::screenshots()
     WzPublishDialog publish;
     publish.show();
     QTRY_VERIFY(publish.storageBar()->isVisible());
-    QTest::qWait(150);
+    QTRY_VERIFY(!publish.hasLimitsPending());
     const QDir folder(QCoreApplication::applicationDirPath());
     QVERIFY(publish.grab().save(folder.filePath(QStringLiteral("cloudpublishdialog.png"))));
     WzShareUrlDialog share(nullptr, QStringLiteral("https://view.nimbra.cloud/p/mug-2024/"), true);

@@ -214,7 +214,8 @@ void TestVideoDataLookup::destroyedWhilePending()
     lookup->requestVimeoDataItem(QStringLiteral("5"), VideoDataItem::Title);
     QTRY_COMPARE(m_api->requests.size(), 1);
     lookup.reset();
-    QTest::qWait(50);
+    // The request still open ends with the lookup.
+    QTRY_COMPARE(m_api->endedConnections, 1);
     QCOMPARE(results.size(), 0);
 }
 

@@ -31,11 +31,13 @@ public:
     QHash<QByteArray, Answer> answers; // by path
     QList<QUrl> requests;              // every request target, in the order they came
     bool holdAnswers = false;
+    int endedConnections = 0; // by either side
 
 private:
     void accept()
     {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, this, [this] { ++endedConnections; });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         }

@@ -30,6 +30,8 @@ public:
     CloudStorageProgress *storageBar() const { return m_storage; }
     // The texts of the status list, top to bottom.
     QStringList statusTexts() const;
+    // Whether account limits came in that the status list has yet to be checked against.
+    bool hasLimitsPending() const { return m_limitsPending; }
 
     void updateAccountCombo();
 

@@ -440,15 +440,16 @@ SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QStri
     }
     QDir folder = m_root;
     const bool ownCategory = isPlainFolderName(category) && !isBuiltIn(category);
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    bool folderReady = ownCategory && folder.exists(category);
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    folderReady = folderReady || (ownCategory && folder.mkdir(category));
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    folderReady = folderReady && folder.cd(category);
+    // The category's folder in the component library of the program's data folder, by a plain folder name.
+    bool folderReady = false;
+    if (ownCategory) {
+        // file-gate: the component library in the program's data folder, a plain folder name in it
+        folderReady = folder.exists(category);
+        // file-gate: the component library in the program's data folder, a plain folder name in it
+        folderReady = folderReady || folder.mkdir(category);
+        // file-gate: the component library in the program's data folder, a plain folder name in it
+        folderReady = folderReady && folder.cd(category);
+    }
     const QString path = folderReady ? SkinComponentPackage::newPackagePath(folder, title) : QString();
     const QString author = SkinComponentPackage::defaultAuthor();
     if (!ownCategory)

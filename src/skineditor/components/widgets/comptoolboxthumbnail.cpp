@@ -278,9 +278,8 @@ QString IconThumbnail::toolTipAt(const QPoint &) const
 QPixmap IconThumbnail::dragPixmap(QPoint &hotSpot) const
 {
     hotSpot = QPoint(0, 0);
-    // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
-    // are plain folder names
-    return QPixmap(m_icon->filePath);
+    // The thumbnail's picture, read as bounded as the thumbnail itself.
+    return m_rendered ? m_normalPixmap : render(m_icon->filePath);
 }
 
 LottieThumbnail::LottieThumbnail(SkinLottie *lottie, ItemsThumbnailView *view)
