@@ -240,7 +240,7 @@ void DialogWelcome::showGettingStarted()
 void DialogWelcome::showDocumentation()
 {
     if (WzApplication::instance())
-        WzApplication::instance()->openHelp(QString(), QString());
+        WzApplication::instance()->showHelp(this);
 }
 
 DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)

@@ -35,6 +35,29 @@
 
 namespace {
 
+// A menu of saved templates says that there are none rather than open as an empty strip: the
+// note comes and goes as the menu is opened.
+void noteWhenEmpty(QMenu *menu)
+{
+    static const char *const noteProperty = "emptyMenuNote";
+    QAction *note = nullptr;
+    bool entries = false;
+    for (QAction *action : menu->actions()) {
+        if (action->property(noteProperty).toBool())
+            note = action;
+        else
+            entries = true;
+    }
+    if (entries && note) {
+        menu->removeAction(note);
+        note->deleteLater();
+    } else if (!entries && !note) {
+        note = menu->addAction(DockWidgetOutput::tr("No templates saved yet"));
+        note->setEnabled(false);
+        note->setProperty(noteProperty, true);
+    }
+}
+
 QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 {
     auto *button = new QPushButton;
@@ -183,6 +206,8 @@ void DockWidgetOutput::buildWidgets()
     m_addButton->setMenu(m_addMenu);
     m_deleteButton->setMenu(m_deleteMenu);
     m_templateButton->setMenu(m_templateMenu);
+    for (QMenu *menu : {m_addTemplateMenu, m_replaceTemplateMenu, m_deleteTemplateMenu})
+        connect(menu, &QMenu::aboutToShow, menu, [menu] { noteWhenEmpty(menu); });
 
     m_contentLayout->addSpacing(5);
     m_separator = new QFrame;

@@ -11,6 +11,7 @@
 #include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzturntablesequence.h"
 #include "capturefolderanswers.h"
+#include "feedserver.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetoutput.h"
@@ -58,6 +59,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +74,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoCommand>
@@ -88,6 +92,7 @@ private slots:
     void everyDockFitsTheScreen();
     void captureKeepsTheWindowOnTheScreen();
     void welcomeDialogFitsTheScreen();
+    void helpMenuDialogsFitTheScreen();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
     void twelveShotCapture_data();
@@ -533,6 +538,118 @@ void TestMainWindowScreen::welcomeDialogFitsTheScreen()
                             .arg(closeOnScreen.y())
                             .arg(available.width())
                             .arg(available.height())));
+}
+
+namespace {
+
+// What a label shows: the text of the document it laid out (a label whose text may be selected
+// or whose links followed keeps one), else its text as the format it shows it in reads.
+QString shownText(const QLabel *label)
+{
+    if (const auto *document = label->findChild<QTextDocument *>())
+        return document->toPlainText();
+    if (label->textFormat() == Qt::PlainText)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+// A window a command opened, as the screen shows it: whether its frame and every button of it lie
+// on the screen, and the texts its labels show.
+struct OpenedWindow
+{
+    QString title;
+    QString fault;
+    QStringList texts;
+};
+
+OpenedWindow inspect(QWidget *window)
+{
+    OpenedWindow seen{window->windowTitle(), {}, {}};
+    const QRect available = window->screen()->availableGeometry();
+    if (!available.contains(window->frameGeometry()))
+        seen.fault = QStringLiteral("%1 at %2,%3 %4x%5 on a screen of %6x%7")
+                         .arg(seen.title)
+                         .arg(window->frameGeometry().x())
+                         .arg(window->frameGeometry().y())
+                         .arg(window->frameGeometry().width())
+                         .arg(window->frameGeometry().height())
+                         .arg(available.width())
+                         .arg(available.height());
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (button->isVisible() && !available.contains(onScreen))
+            seen.fault += QStringLiteral("; its button %1 off the screen").arg(button->text());
+    }
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            seen.texts << shownText(label);
+    }
+    return seen;
+}
+
+} // namespace
+
+// Every entry of the Help menu, chosen with the keys, opens a window that lies on the screen with
+// its buttons, and shows its text laid out, not the tags of its markup.
+void TestMainWindowScreen::helpMenuDialogsFitTheScreen()
+{
+    FeedServer feed;
+    feed.body = "<?xml version=\"1.0\"?><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+                "<channel><title>Updates</title></channel></rss>";
+    QSettings().setValue(QStringLiteral("versioncheck/url_v4"), feed.url(QStringLiteral("/feed")));
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QMenu *help = nullptr;
+    for (QAction *entry : m_window->menuBar()->actions()) {
+        if (entry->text() == QLatin1String("&Help"))
+            help = entry->menu();
+    }
+    QVERIFY(help);
+    const qsizetype entries = help->actions().size();
+    QCOMPARE(entries, 3);
+
+    // Each window that opens is looked at, saved as a screenshot and closed.
+    QList<OpenedWindow> opened;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(window);
+            if (!dialog || !dialog->isVisible() || dialog->inherits("WzProgressDialog"))
+                continue;
+            QCoreApplication::processEvents();
+            opened << inspect(dialog);
+            saveScreenshot(QStringLiteral("help-%1").arg(opened.size()));
+            dialog->reject();
+            dialog->close();
+        }
+    });
+    watch.start(50);
+    for (qsizetype entry = 0; entry < entries; ++entry) {
+        const qsizetype before = opened.size();
+        QTest::keyClick(m_window, Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(help->isVisible());
+        for (qsizetype step = 0; step < entry; ++step)
+            QTest::keyClick(help, Qt::Key_Down);
+        QTest::keyClick(help, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.size() > before, 10000);
+    }
+    watch.stop();
+    QStringList titles;
+    for (const OpenedWindow &window : std::as_const(opened)) {
+        titles << window.title;
+        QVERIFY2(window.fault.isEmpty(), qPrintable(window.fault));
+        for (const QString &text : window.texts)
+            QVERIFY2(!text.contains(QLatin1String("<b>")) && !text.contains(QLatin1String("<br>"))
+                         && !text.contains(QLatin1String("&nbsp;")),
+                     qPrintable(window.title + QStringLiteral(": ") + text));
+    }
+    QCOMPARE(titles, (QStringList{QStringLiteral("About Rotavista"), QStringLiteral("Help"),
+                                  QStringLiteral("Software Update")}));
 }
 
 // The edit-then-look loop: "Edit Skin" in the output dock opens the editor on the output's skin;

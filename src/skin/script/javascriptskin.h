@@ -87,6 +87,9 @@ public:
     // The element's animation had fonts that load from elsewhere or write style sheets: the
     // output's copy is without them.
     void noteRemovedFonts(const QString &element);
+    // The element names an animation the skin does not hold (its file was missing when the skin
+    // was read, or it was never given one): the page would show nothing there.
+    void noteMissingAnimation(const QString &element, const QString &sourceFile);
     // lottieBeyondBounds(), once for every element that shows the same animation.
     QString animationRefusal(const QByteArray &json);
 
@@ -114,6 +117,9 @@ public:
     QList<std::pair<QString, QString>> leftOut() const { return m_leftOut; }
     // Elements whose animations lost fonts (noteRemovedFonts()).
     QStringList removedFonts() const { return m_removedFonts; }
+    // Elements without their animation (noteMissingAnimation()), each quoted with the file it
+    // came from where the skin names one.
+    QStringList missingAnimations() const { return m_missingAnimations; }
 
     QStringList variableDeclarations;
     QString outputDirectory;
@@ -178,6 +184,7 @@ private:
     QStringList m_reencoded;
     QList<std::pair<QString, QString>> m_leftOut;
     QStringList m_removedFonts;
+    QStringList m_missingAnimations;
     // The names of shared files, by where their bytes lie and by their content.
     QHash<const char *, QString> m_sharedByData;
     QMultiHash<size_t, QString> m_sharedByContent;

@@ -164,6 +164,8 @@ protected:
     void leaveOut(const QString &reason) const;
     // JavaScriptSkin::noteRemovedFonts() for this element.
     void noteRemovedFonts() const;
+    // JavaScriptSkin::noteMissingAnimation() for this element.
+    void noteMissingAnimation(const QString &sourceFile) const;
     // JavaScriptSkin::animationRefusal(), or lottieBeyondBounds() without a generator.
     QString animationRefusal(const QByteArray &json) const;
     // JavaScriptSkin::embedAnimations; false without a generator.

@@ -87,6 +87,12 @@ void JsSkinElement::noteRemovedFonts() const
         generator->owner->noteRemovedFonts(elementId());
 }
 
+void JsSkinElement::noteMissingAnimation(const QString &sourceFile) const
+{
+    if (generator && generator->owner)
+        generator->owner->noteMissingAnimation(elementId(), sourceFile);
+}
+
 QString JsSkinElement::animationRefusal(const QByteArray &json) const
 {
     if (generator && generator->owner)
