@@ -8,6 +8,7 @@
 #include "base/wzrichtext.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/wzscreenfit.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ QPushButton *firstStepButton(const QString &label, const QString &icon, QWidget 
     font.setPointSize(13);
     button->setFont(font);
     button->setIconSize(QSize(48, 48));
-    button->setFlat(true);
+    setFlatShowingFocus(button);
     button->setDefault(false);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);

@@ -10,6 +10,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "widgets/controls/wzclicklabel.h"
+#include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/focuseventfilter.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/skin/skincombobox.h"
@@ -73,7 +74,7 @@ QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 QPushButton *menuButton(const QString &icon, const QString &toolTip)
 {
     QPushButton *button = iconButton(icon, 22, toolTip);
-    button->setFlat(true);
+    setFlatShowingFocus(button);
     return button;
 }
 
@@ -130,7 +131,9 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     refillFromProject();
 
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_skinChooser, &WzOutputSkinWidget::updateSkinsList);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on its empty room makes the output dock the current one; Tab passes by the dock
+    // itself, which shows no focus, to its fields.
+    setFocusPolicy(Qt::ClickFocus);
     m_focusFilter = new FocusEventFilter;
     m_focusFilter->setParent(this);
     connect(m_focusFilter, &FocusEventFilter::signalFocusIn, this, &DockWidgetOutput::slotFocusIn);
@@ -163,6 +166,8 @@ void DockWidgetOutput::buildWidgets()
 {
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setMinimumWidth(350);
+    // Tab goes to the fields, which the area scrolls into view, not to the area, which shows no focus.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);

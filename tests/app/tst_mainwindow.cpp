@@ -1,6 +1,6 @@
-#include "app/dlghelp.h"
 #include "app/capturefolderanswers.h"
 #include "app/dialogwelcome.h"
+#include "app/dlghelp.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/mainwindow/dockwidgethistory.h"
 #include "app/wzglobalshortcuts.h"
@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUndoView>
@@ -911,7 +912,8 @@ void TestMainWindow::pagesWithoutABrowserShowTheirAddress()
             return;
         }
         helpWindows << help->windowTitle();
-        QTest::mouseClick(help->onlineButton(), Qt::LeftButton);
+        // Clicked once the answer has returned: the box the click brings is answered in its turn.
+        QTimer::singleShot(0, help, [help] { QTest::mouseClick(help->onlineButton(), Qt::LeftButton); });
     });
     std::unique_ptr<DialogObjectWelcome> welcome;
     if (road.startsWith(QLatin1String("Main_"))) {

@@ -31,12 +31,14 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -166,6 +168,7 @@ private slots:
     void cropSwitchedOnFirstFitsLoadedImages();
     void damagedImagesAreNamedWhenAdded();
     void cropSwitchedOnFirstFitsPastADamagedFirstFile();
+    void addImagesNameTakesSelectAll();
     void projectOfTheCLocaleIsInEnglish_data();
     void projectOfTheCLocaleIsInEnglish();
     void filesDroppedOnTheWindow();
@@ -800,8 +803,36 @@ void TestMainWindowFiles::cropSwitchedOnFirstFitsPastADamagedFirstFile()
     QCoreApplication::processEvents();
     QCOMPARE(cropOf(*m_window), QRect(0, 0, 32, 24));
     QCOMPARE(m_host->warnings.size(), 1);
-    QVERIFY2(m_host->warnings.first().contains(QDir::toNativeSeparators(damaged)), qPrintable(m_host->warnings.first()));
-    QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.titles.join(u'|') + QStringLiteral(": ") + answerer.texts.join(u'|')));
+    QVERIFY2(m_host->warnings.first().contains(QDir::toNativeSeparators(damaged)),
+             qPrintable(m_host->warnings.first()));
+    QVERIFY2(answerer.texts.isEmpty(),
+             qPrintable(answerer.titles.join(u'|') + QStringLiteral(": ") + answerer.texts.join(u'|')));
+}
+
+// In Add Images' file name, Ctrl+A selects what was typed, as in any text field.
+void TestMainWindowFiles::addImagesNameTakesSelectAll()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QString selected;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen = true;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("front.jpg"));
+        // Through the window, as the keyboard's keys come: shortcuts are looked up on the way.
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        selected = name->selectedText();
+        dialog->reject();
+    });
+    action(*m_window, "Main_Input")->trigger();
+    QVERIFY(seen);
+    QCOMPARE(selected, QStringLiteral("front.jpg"));
 }
 
 void TestMainWindowFiles::projectOfTheCLocaleIsInEnglish_data()

@@ -11,7 +11,6 @@
 #include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzturntablesequence.h"
 #include "capturefolderanswers.h"
-#include "feedserver.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetoutput.h"
@@ -19,6 +18,7 @@
 #include "docks/hotspotstable.h"
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
+#include "feedserver.h"
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
 #include "panels/hotspotpropertieswidget.h"
@@ -631,8 +631,11 @@ void TestMainWindowScreen::helpMenuDialogsFitTheScreen()
     watch.start(50);
     for (qsizetype entry = 0; entry < entries; ++entry) {
         const qsizetype before = opened.size();
-        QTest::keyClick(m_window, Qt::Key_H, Qt::AltModifier);
-        QTRY_VERIFY(help->isVisible());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // Through the window, as the keyboard's keys come: the menu bar's Alt keys are shortcuts.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY2(help->isVisible(), qPrintable(QStringLiteral("entry %1").arg(entry)));
         for (qsizetype step = 0; step < entry; ++step)
             QTest::keyClick(help, Qt::Key_Down);
         QTest::keyClick(help, Qt::Key_Return);

@@ -18,10 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <memory>
@@ -327,9 +327,9 @@ void TestHtmlTemplateForm::formTextLoadsNothingItNames()
     QImage secret(40, 40, QImage::Format_RGB32);
     secret.fill(Qt::red);
     QVERIFY(secret.save(picture));
-    auto form = runForm(QStringLiteral("form.addText('<img src=\"%1\"><a href=\"file:///etc/passwd\">local</a>');")
-                            .arg(picture),
-                        WzProjectSPtr(new EmptyProject));
+    auto form = runForm(
+        QStringLiteral("form.addText('<img src=\"%1\"><a href=\"file:///etc/passwd\">local</a>');").arg(picture),
+        WzProjectSPtr(new EmptyProject));
     QWidget *shown = form->formWidget();
     shown->resize(480, 200);
     shown->show();

@@ -48,8 +48,8 @@ std::function<void()> showLater(const QUrl &url, const QString &title, const QSt
         if (hadParent && !asker)
             return;
         QString address;
-        auto *box = new QMessageBox(QMessageBox::Warning, title, addressText(url, what, &address), QMessageBox::Ok,
-                                    asker);
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, title, addressText(url, what, &address), QMessageBox::Ok, asker);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setAttribute(Qt::WA_ShowWithoutActivating);
         box->setWindowModality(Qt::NonModal);

@@ -16,6 +16,7 @@
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectviewer.h"
+#include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/focuseventfilter.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/wzmessagebox.h"
@@ -384,7 +385,7 @@ QPushButton *DockWidgetCapture::makeShootingButton(const QString &icon, const QS
                                                    void (DockWidgetCapture::*slot)())
 {
     auto *button = new QPushButton;
-    button->setFlat(true);
+    setFlatShowingFocus(button);
     // file-gate: a built-in icon or picture of the program (a ":/" resource held in a constant), no document names it
     button->setIcon(QIcon(icon));
     button->setIconSize(shootingIconSize);
