@@ -726,15 +726,19 @@ void TestBatchExport::receivedProjects_data()
                            "device or a socket)."));
     // A crop or offsets that leave nothing of some photographs as they are exported: each such
     // frame is named, and nothing is said to be exported.
-    const QString beside = QStringLiteral(
-        "lies wholly beside %n image(s) as they are exported (by their size, Rotate Images and their offsets), which "
-        "leaves nothing of them: %1. Move the crop onto them in the Crop panel, or switch it off.");
-    const auto besideImages = [&beside](const char *project, const QStringList &images) {
+    // Each named, in the counted form of English.
+    const auto besideImages = [](const char *project, const QStringList &images) {
         QStringList named;
         for (const QString &image : images)
             named << QStringLiteral("'@/%1/%2'").arg(QLatin1String(project), image);
-        return QString(beside)
-            .replace(QStringLiteral("%n"), QString::number(images.size()))
+        return (images.size() == 1
+                    ? QStringLiteral("lies wholly beside 1 image as it is exported (by its size, Rotate Images and its "
+                                     "offsets), which leaves nothing of it: %1. Move the crop onto it in the Crop "
+                                     "panel, or switch it off.")
+                    : QStringLiteral("lies wholly beside %2 images as they are exported (by their size, Rotate Images "
+                                     "and their offsets), which leaves nothing of them: %1. Move the crop onto them in "
+                                     "the Crop panel, or switch it off.")
+                          .arg(QStringLiteral("%1"), QString::number(images.size())))
             .arg(named.join(QStringLiteral(", ")));
     };
     const QStringList all{QStringLiteral("img_0.jpg"), QStringLiteral("img_1.jpg"), QStringLiteral("img_2.jpg")};
@@ -749,8 +753,8 @@ void TestBatchExport::receivedProjects_data()
             QStringLiteral("The crop at 70, 50 of 40 x 20 pixels ")
                 + besideImages("cropmixed", {QStringLiteral("img_2.jpg")}));
     refused("offsets moving a photograph out", QStringLiteral("offsetout"),
-            QStringLiteral("The offsets move 1 image(s) wholly out of the picture, which leaves nothing of them: "
-                           "'@/offsetout/img_2.jpg'. Change their offsets in the Transformation panel, or switch the "
+            QStringLiteral("The offsets move 1 image wholly out of the picture, which leaves nothing of it: "
+                           "'@/offsetout/img_2.jpg'. Change its offset in the Transformation panel, or switch the "
                            "offsets off."));
     // A page that would show nothing where the animation stands is not said to be exported.
     refused("skin without its animation", QStringLiteral("missinglottie"),

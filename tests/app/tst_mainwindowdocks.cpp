@@ -605,16 +605,16 @@ void TestMainWindowDocks::generateRefusesACropThatShowsNothing_data()
     // Rotate Images turns them; beside the one its offset moves.
     QTest::newRow("below the photographs")
         << QByteArray("<crop><enable>1</enable><xpos>0</xpos><ypos>26</ypos><width>10</width><height>4</height></crop>")
-        << "lies wholly beside 3 image(s)";
+        << "lies wholly beside 3 images";
     QTest::newRow("beside the photographs turned")
         << QByteArray("<crop><enable>1</enable><xpos>26</xpos><ypos>0</ypos><width>4</width><height>10</height>"
                       "<orientation>270</orientation></crop>")
-        << "lies wholly beside 3 image(s)";
+        << "lies wholly beside 3 images";
     QTest::newRow("beside one moved by its offset")
         << QByteArray("<crop><enable>1</enable><xpos>0</xpos><ypos>0</ypos><width>10</width><height>10</height></crop>"
                       "<transform><enable>1</enable><individualtransform><row>0</row><column>2</column><state>0</state>"
                       "<offx>0</offx><offy>40</offy></individualtransform></transform>")
-        << "lies wholly beside 1 image(s)";
+        << "lies wholly beside 1 image as it is exported";
 }
 
 // Generate on a crop that leaves nothing of some photographs as they are exported: the window

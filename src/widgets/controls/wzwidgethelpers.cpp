@@ -96,8 +96,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            static_cast<QPushButton *>(watched)->setFlat(event->type() == QEvent::FocusOut);
+        // A button going away loses its focus once it is no push button any more.
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            button->setFlat(event->type() == QEvent::FocusOut);
         return QObject::eventFilter(watched, event);
     }
 };
