@@ -37,6 +37,7 @@
 #include "skineditor/window/dialogskin2.h"
 #include "support/camera/fakeptpdevice.h"
 #include "support/capturefiles.h"
+#include "translations/widgets/translationstable.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "viewer/wzobjectviewer.h"
 #include "viewer/wzviewertypes.h"
@@ -100,6 +101,7 @@ private slots:
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
     void propertyPanelsFitTheirDock();
+    void translationsTableShowsItsCellsWhole();
     void dockTitleKeepsItsButtons();
     void longSkinNamesKeepTheOutputDockWhole();
 
@@ -1035,6 +1037,56 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
             sections << header->title() + QStringLiteral(": ") + problem;
     }
     QVERIFY2(sections.isEmpty(), qPrintable(sections.join(QStringLiteral("; "))));
+}
+
+// A project with translations into two languages, opened: the translations table in the
+// properties dock shows every file, language and title whole, scrolling sideways where the dock
+// is narrower.
+void TestMainWindowScreen::translationsTableShowsItsCellsWhole()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("translated"));
+    const QString project = writeProcessedProject(folder);
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("translations")));
+    for (const auto &[name, language] : {std::pair{"de.po", "de"}, std::pair{"fr.po", "fr"}}) {
+        QFile po(QDir(folder).filePath(QStringLiteral("translations/") + QLatin1String(name)));
+        QVERIFY(po.open(QIODevice::WriteOnly));
+        po.write(QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: ")
+                 + language + "\\n\"\n\nmsgid \"Welcome\"\nmsgstr \"Willkommen\"\n");
+    }
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    m_window->project()->waitForThumbnailJobs();
+
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    properties->raise();
+    properties->setActivePanel(PanelProject);
+    auto *panel = qobject_cast<ProjectPropertiesWidget *>(properties->panel(PanelProject));
+    QVERIFY(panel);
+    for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>()) {
+        if (header->title() == QLatin1String("Translations"))
+            header->setOpen(true, true);
+    }
+    TranslationsTable *table = panel->translationsPanel->translationsTable;
+    QTRY_VERIFY(table->isVisible());
+    QTRY_COMPARE(table->rows(), 3);
+    properties->scrollArea()->ensureWidgetVisible(table);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("translations-table"));
+
+    QStringList cut;
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = TranslationsTable::FileColumn; column < TranslationsTable::UseInOutputColumn; ++column) {
+            const QString text = table->cellText(row, column);
+            // As the table draws it: cut short with an ellipsis where it has no room.
+            if (table->fontMetrics().elidedText(text, Qt::ElideRight, table->columnTextWidth(column)) != text)
+                cut << QStringLiteral("\"%1\" in %2 px").arg(text).arg(table->columnTextWidth(column));
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 // The properties dock with its longest title ("Properties - Viewing Parameters", chosen by its
