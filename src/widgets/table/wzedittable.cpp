@@ -15,8 +15,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QToolTip>
 #include <QtMath>
+#include <QToolTip>
 
 #include <algorithm>
 #include <numeric>
