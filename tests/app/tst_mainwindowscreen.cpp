@@ -42,6 +42,7 @@
 #include "viewer/wzobjectviewer.h"
 #include "viewer/wzviewertypes.h"
 #include "widgets/controls/wzcollapseheader.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/skin/wzoutputskinwidget.h"
@@ -60,11 +61,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -94,6 +97,7 @@ private slots:
     void captureKeepsTheWindowOnTheScreen();
     void welcomeDialogFitsTheScreen();
     void helpMenuDialogsFitTheScreen();
+    void lateNoBrowserBoxLeavesTheKeysToTheWindow();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
     void twelveShotCapture_data();
@@ -592,6 +596,61 @@ OpenedWindow inspect(QWidget *window)
 }
 
 } // namespace
+
+// The desktop's opener gives up only after the user went on working (xdg-open without a
+// browser): the box with the address then comes beside the window, and what the user types
+// still reaches the window.
+void TestMainWindowScreen::lateNoBrowserBoxLeavesTheKeysToTheWindow()
+{
+    QTemporaryDir bin;
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nsleep 0.2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin.path() + QLatin1Char(':')).toLocal8Bit() + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    m_window = new DlgObjectMainWindow;
+    auto *field = new QLineEdit;
+    m_window->statusBar()->addWidget(field);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    field->setFocus();
+
+    QVERIFY(openOrShowAddress(QUrl(QStringLiteral("https://manual.example/rotavista")), QStringLiteral("Online Help"),
+                              QStringLiteral("The help page"), m_window));
+    // Looked at from a timer, which also runs inside a box's own loop.
+    QPointer<QMessageBox> box;
+    QString text;
+    bool modal = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *shown = qobject_cast<QMessageBox *>(widget);
+            if (text.isEmpty() && shown && shown->isVisible() && shown->windowTitle() == QLatin1String("Online Help")) {
+                box = shown;
+                text = shown->text();
+                modal = QApplication::activeModalWidget() != nullptr;
+                // Through the window system, which holds keys back from a window a modal box blocks.
+                for (const char key : {'a', 'b', 'c'})
+                    QTest::keyClick(m_window->windowHandle(), key);
+                QCoreApplication::processEvents();
+                if (modal)
+                    shown->reject();
+            }
+        }
+    });
+    look.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
+    QVERIFY(!modal);
+    QVERIFY(text.contains(QStringLiteral("https://manual.example/rotavista")));
+    QCOMPARE(field->text(), QStringLiteral("abc"));
+    delete box.data();
+}
 
 // Every entry of the Help menu, chosen with the keys, opens a window that lies on the screen with
 // its buttons, and shows its text laid out, not the tags of its markup.
