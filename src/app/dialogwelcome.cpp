@@ -9,6 +9,7 @@
 #include "image/widgets/wzhidpipixmap.h"
 #include "image/wzbuiltinpicture.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/wzscreenfit.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ QPushButton *firstStepButton(const QString &label, const QString &icon, QWidget 
     font.setPointSize(13);
     button->setFont(font);
     button->setIconSize(QSize(48, 48));
-    button->setFlat(true);
+    setFlatShowingFocus(button);
     button->setDefault(false);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
@@ -240,7 +241,7 @@ void DialogWelcome::showGettingStarted()
 void DialogWelcome::showDocumentation()
 {
     if (WzApplication::instance())
-        WzApplication::instance()->openHelp(QString(), QString());
+        WzApplication::instance()->showHelp(this);
 }
 
 DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)

@@ -83,8 +83,7 @@ QString DlgObjectAbout::aboutText(bool withCommit) const
 
     QString text = QStringLiteral("<h1>Rotavista</h1><br>");
     text += QStringLiteral("<b>") + tr("Object Movie Creator") + QStringLiteral("</b><br>");
-    text += tr("Version %1").arg(QStringLiteral("4.0beta")) + QLatin1Char(' ') + tr("64bit") + QStringLiteral(" Canon")
-            + QStringLiteral("<br>");
+    text += tr("Version %1").arg(QStringLiteral("4.0beta")) + QLatin1Char(' ') + tr("64bit") + QStringLiteral("<br>");
     // The Qt in use, which may be newer than the one the program was built with.
     text += tr("Revision") + QStringLiteral("&nbsp;") + ltr + buildNumber + QLatin1Char('/')
             + QString::fromLatin1(qVersion()) + QStringLiteral("<br>");

@@ -10,6 +10,7 @@
 #include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilepaths.h"
 
+#include "app/dlghelp.h"
 #include "app/wzappcloudhost.h"
 #include "app/wzapphelpredirect.h"
 #include "app/wzautoupdater.h"
@@ -268,6 +269,13 @@ bool WzApplication::nimbraConnectDialog()
     dialog->exec();
     NimbraCloud *cloud = NimbraCloud::instance();
     return cloud && cloud->auth()->isAuthenticated(true);
+}
+
+void WzApplication::showHelp(QWidget *parent)
+{
+    DlgHelp dialog(WzAppHelpRedirect::targetFor(QStringLiteral("/doc_redir/")), applicationDirPath(),
+                   parent ? parent : mainWindow());
+    dialog.exec();
 }
 
 void WzApplication::openHelp(const QString &page, const QString &anchor)

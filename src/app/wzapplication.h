@@ -54,6 +54,9 @@ public:
     virtual void startWebServer();
     // Opens a manual page in the system browser through the preview server's redirect.
     virtual void openHelp(const QString &page, const QString &anchor);
+    // Where the help is: the manual on the web, and the documentation and manual page installed
+    // with the program, which serve offline (DlgHelp).
+    void showHelp(QWidget *parent);
     // The cloud client, created on the first cloud action and kept for the run.
     virtual void initCloudClient();
     // Cloud tokens for the maker-account sign-in (the sign-in dialog asks for them).

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -130,9 +131,12 @@ QString foldedLikeSeparators(const QString &name)
             break;
         case 0x2216: // set minus
         case 0x29F9: // big reverse solidus
+        case 0x00A5: // yen sign, the backslash of Japanese code pages (and the fullwidth one)
+        case 0x20A9: // won sign, the backslash of Korean code pages (and the fullwidth one)
             c = QLatin1Char('\\');
             break;
         case 0x2236: // ratio
+        case 0xA789: // modifier letter colon
             c = QLatin1Char(':');
             break;
         default:
@@ -140,6 +144,29 @@ QString foldedLikeSeparators(const QString &name)
         }
     }
     return folded;
+}
+
+// Whether Windows would write a name as another file or a device: a trailing dot or space it
+// drops, or a device's name (CON, NUL, COM1 ...), with any suffix; name as folded above.
+bool isNameWindowsReadsOtherwise(const QString &name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return true;
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[0-9]|LPT[0-9]) *(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return device.match(name).hasMatch();
+}
+
+// The names of the file and folders an output writes: those of name below folder (all of them
+// for a name alone or relative to it).
+QStringList writtenNames(const QString &name, const QString &folder)
+{
+    if (QDir::isRelativePath(name) || folder.isEmpty())
+        return namesOf(name);
+    return namesOf(relativeBelow(QDir::cleanPath(name), QDir::cleanPath(folder)).value_or(QString()));
 }
 
 // Which refusal says most about a path that no way led to: the one of the way that got furthest.
@@ -487,8 +514,13 @@ WzGatedFile WzFileGate::checkOutputName(const QString &name, const QString &fold
                 return refused(name, WzGatedFile::Refusal::Hidden);
         }
     }
-    // A name a system would read otherwise (Windows' separator, the end of a C string).
-    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+    // A name a system would read otherwise (Windows' separator, also as a look-alike, the end of
+    // a C string, a name Windows writes as another file or a device).
+    if (name.isEmpty() || foldedLikeSeparators(name).contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return refused(name, WzGatedFile::Refusal::Outside);
+    const QStringList written = writtenNames(name, folder);
+    if (std::any_of(written.cbegin(), written.cend(),
+                    [](const QString &part) { return isNameWindowsReadsOtherwise(foldedLikeSeparators(part)); }))
         return refused(name, WzGatedFile::Refusal::Outside);
     // A name as a document writes it: no way up, even one that comes back, and no drive, which
     // is a way out where the output is copied or unpacked.

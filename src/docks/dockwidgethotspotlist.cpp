@@ -21,6 +21,8 @@ DockWidgetHotspotList::DockWidgetHotspotList(const WzObjectProjectControllerSPtr
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea->setWidgetResizable(true);
+    // Tab goes to the fields, which the area scrolls into view, not to the area, which shows no focus.
+    scrollArea->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     auto *box = new QVBoxLayout(content);
     box->addSpacing(10);

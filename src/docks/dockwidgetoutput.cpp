@@ -11,6 +11,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "widgets/controls/wzclicklabel.h"
+#include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/focuseventfilter.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/skin/skincombobox.h"
@@ -36,6 +37,29 @@
 
 namespace {
 
+// A menu of saved templates says that there are none rather than open as an empty strip: the
+// note comes and goes as the menu is opened.
+void noteWhenEmpty(QMenu *menu)
+{
+    static const char *const noteProperty = "emptyMenuNote";
+    QAction *note = nullptr;
+    bool entries = false;
+    for (QAction *action : menu->actions()) {
+        if (action->property(noteProperty).toBool())
+            note = action;
+        else
+            entries = true;
+    }
+    if (entries && note) {
+        menu->removeAction(note);
+        note->deleteLater();
+    } else if (!entries && !note) {
+        note = menu->addAction(DockWidgetOutput::tr("No templates saved yet"));
+        note->setEnabled(false);
+        note->setProperty(noteProperty, true);
+    }
+}
+
 QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 {
     auto *button = new QPushButton;
@@ -50,7 +74,7 @@ QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 QPushButton *menuButton(const QString &icon, const QString &toolTip)
 {
     QPushButton *button = iconButton(icon, 22, toolTip);
-    button->setFlat(true);
+    setFlatShowingFocus(button);
     return button;
 }
 
@@ -107,7 +131,9 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     refillFromProject();
 
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_skinChooser, &WzOutputSkinWidget::updateSkinsList);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on its empty room makes the output dock the current one; Tab passes by the dock
+    // itself, which shows no focus, to its fields.
+    setFocusPolicy(Qt::ClickFocus);
     m_focusFilter = new FocusEventFilter;
     m_focusFilter->setParent(this);
     connect(m_focusFilter, &FocusEventFilter::signalFocusIn, this, &DockWidgetOutput::slotFocusIn);
@@ -140,6 +166,8 @@ void DockWidgetOutput::buildWidgets()
 {
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setMinimumWidth(350);
+    // Tab goes to the fields, which the area scrolls into view, not to the area, which shows no focus.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);
@@ -183,6 +211,8 @@ void DockWidgetOutput::buildWidgets()
     m_addButton->setMenu(m_addMenu);
     m_deleteButton->setMenu(m_deleteMenu);
     m_templateButton->setMenu(m_templateMenu);
+    for (QMenu *menu : {m_addTemplateMenu, m_replaceTemplateMenu, m_deleteTemplateMenu})
+        connect(menu, &QMenu::aboutToShow, menu, [menu] { noteWhenEmpty(menu); });
 
     m_contentLayout->addSpacing(5);
     m_separator = new QFrame;

@@ -135,7 +135,7 @@ void DockWidgetOutput::nameNewOutput(RtvConfigObjectOutputHtmlCss *output)
     int counter = 0;
     QString player = folder + playerName + QStringLiteral(".xml");
     while (taken(player, false))
-        player = folder + QStringLiteral("%1_%2.xml").arg(playerName).arg(++counter);
+        player = folder + QStringLiteral("%1_%2.xml").arg(playerName, QString::number(++counter));
     output->setFilename(player);
     QString page = folder + QStringLiteral("index.html");
     while (taken(page, true))
@@ -195,7 +195,7 @@ void DockWidgetOutput::giveOwnNames(RtvConfigObjectOutputHtmlCss &output, const 
     const auto numbered = [](const QString &name, int n) {
         const QFileInfo info(name);
         const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
-        return folder + QStringLiteral("%1_%2").arg(info.completeBaseName()).arg(n)
+        return folder + QStringLiteral("%1_%2").arg(info.completeBaseName(), QString::number(n))
                + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
     };
     // One counter for every name, so that the output's names go together.

@@ -41,6 +41,8 @@ DockWidgetOverview::DockWidgetOverview(const WzObjectProjectControllerSPtr &cont
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
+    // Tab goes to the fields, which the area scrolls into view, not to the area, which shows no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     setWidget(scroll);
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 

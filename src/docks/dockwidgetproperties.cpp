@@ -88,6 +88,8 @@ DockWidgetProperties::DockWidgetProperties(const WzObjectProjectControllerSPtr &
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);
+    // Tab goes to the fields, which the area scrolls into view, not to the area, which shows no focus.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_content = new QWidget;
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +112,9 @@ DockWidgetProperties::DockWidgetProperties(const WzObjectProjectControllerSPtr &
         if (QWidget *panel = createPanel(tab.pp))
             m_panelTabs->addPanelTab(panel, WzBuiltIn::icon(QString::fromLatin1(tab.icon)), tab.toolTip, tab.pp);
     }
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on its empty room takes the focus from a field (which commits it); Tab passes by the
+    // dock itself, which shows no focus, to its fields.
+    setFocusPolicy(Qt::ClickFocus);
     showPanel(PanelProject, true);
     // A value waiting in a panel the dock does not show brings that panel back.
     setFieldPlace(this, {{}, [this](QWidget *field, const WzFieldSubject &) {

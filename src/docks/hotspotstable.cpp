@@ -5,15 +5,25 @@
 
 #include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
+namespace {
+
+constexpr int TitleColumn = 2;
+
+} // namespace
+
 HotspotsTable::HotspotsTable(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
     : WzEditTable(parent)
     , m_controller(controller)
+    , m_titleEditor(new EditTableLineEdit(this))
 {
     rowName = tr("Hotspot");
     // No row handles: the list keeps the project's order.
@@ -32,12 +42,85 @@ HotspotsTable::HotspotsTable(const WzObjectProjectControllerSPtr &controller, QW
     showAddRow = false;
     reserveEmptyRow = true;
     connect(this, &WzEditTable::selectionChanged, this, &HotspotsTable::setActiveHotspot);
+    m_titleEditor->hide();
+    connect(m_titleEditor, &QLineEdit::editingFinished, this, &HotspotsTable::titleEdited);
     updateHeight();
 }
 
 HotspotsTable::~HotspotsTable()
 {
+    // The editor commits when it loses the focus, which it may do while the widgets go away.
+    disconnect(m_titleEditor, nullptr, this, nullptr);
+    delete m_titleEditor;
     delete m_summary;
+}
+
+QLineEdit *HotspotsTable::titleEditor() const
+{
+    return m_titleEditor;
+}
+
+void HotspotsTable::editTitle(int row)
+{
+    const WzObjectElementHotspotSPtr hotspot = m_rows.value(row);
+    if (!hotspot)
+        return;
+    m_editedHotspot = hotspot;
+    m_titleEditor->setText(hotspot->title);
+    m_titleEditor->selectAll();
+    placeTitleEditor();
+    m_titleEditor->show();
+    m_titleEditor->setFocus(Qt::OtherFocusReason);
+}
+
+void HotspotsTable::placeTitleEditor()
+{
+    const int row = int(m_rows.indexOf(m_editedHotspot));
+    if (row < 0) {
+        m_titleEditor->hide();
+        return;
+    }
+    m_titleEditor->setGeometry(columnStart(TitleColumn), (row + 1) * rowHeight, columnWidth(TitleColumn), rowHeight);
+}
+
+void HotspotsTable::titleEdited()
+{
+    const WzObjectProjectControllerSPtr c = m_controller.lock();
+    const WzObjectElementHotspotSPtr hotspot = std::exchange(m_editedHotspot, {});
+    m_titleEditor->hide();
+    // The hotspot may have gone while its title was typed (an undo, a delete in the viewer).
+    if (!c || !hotspot || !m_rows.contains(hotspot) || hotspot->title == m_titleEditor->text())
+        return;
+    const WzObjectElementHotspotSPtr before = hotspot->clone().staticCast<WzObjectElementHotspot>();
+    hotspot->title = m_titleEditor->text();
+    c->slotModifyObjectElement(tr("Modify Hotspot"), before, hotspot, ElementHotspotTitle);
+}
+
+void HotspotsTable::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = pos.y() / rowHeight - 1;
+    if (row >= 0 && row < rowCount && !columns.isEmpty() && columnAt(pos.x()) == TitleColumn) {
+        editTitle(row);
+        return;
+    }
+    WzEditTable::mouseDoubleClickEvent(event);
+}
+
+void HotspotsTable::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2 && selectedRows.size() == 1) {
+        editTitle(selectedRows.first());
+        return;
+    }
+    WzEditTable::keyPressEvent(event);
+}
+
+void HotspotsTable::resizeEvent(QResizeEvent *event)
+{
+    WzEditTable::resizeEvent(event);
+    if (m_editedHotspot)
+        placeTitleEditor();
 }
 
 WzObjectProjectSPtr HotspotsTable::project() const
@@ -82,6 +165,8 @@ void HotspotsTable::updateHotspotsTable()
     rowCount = int(m_rows.size());
     // Rows past the end would name no hotspot (or, after an undo, another one).
     selectedRows.removeIf([this](int row) { return row >= rowCount; });
+    if (m_editedHotspot)
+        placeTitleEditor();
     updateHeight();
     update();
 }

@@ -38,10 +38,16 @@ ImagesThumbnailViewport::ImagesThumbnailViewport(QWidget *parent)
 
 void ImagesThumbnailViewport::paintEvent(QPaintEvent *)
 {
-    if (!active)
+    if (!active && !focused)
         return;
     QPainter painter(this);
     QColor colour = palette().color(QPalette::Highlight);
+    if (focused) {
+        painter.setPen(QPen(colour, 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+    if (!active)
+        return;
     painter.setPen(QPen(colour, 2));
     painter.drawRect(bandRect);
     colour.setAlpha(100);
@@ -79,6 +85,20 @@ void ImagesThumbnailScrollArea::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     m_overlay->setGeometry(viewport()->geometry());
+}
+
+void ImagesThumbnailScrollArea::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    m_overlay->focused = true;
+    m_overlay->update();
+}
+
+void ImagesThumbnailScrollArea::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    m_overlay->focused = false;
+    m_overlay->update();
 }
 
 void ImagesThumbnailScrollArea::mousePressEvent(QMouseEvent *event)

@@ -9,7 +9,8 @@
 #include <QStringList>
 #include <QWeakPointer>
 
-// Draws the selection band over the light table's viewport; it takes no mouse events.
+// Draws the selection band over the light table's viewport, and a frame while the light table has
+// the keyboard focus; it takes no mouse events.
 class ImagesThumbnailViewport : public QWidget
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
 
     QRect bandRect;
     bool active = false;
+    bool focused = false;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,6 +56,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QPoint scrollOffset() const;

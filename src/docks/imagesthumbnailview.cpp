@@ -166,7 +166,9 @@ bool ImagesThumbnailView::event(QEvent *event)
     const bool named = !image->isEmpty();
     if (named) {
         const QSize size = image->size();
-        text = tr("File: %1\nSize: %2 x %3").arg(image->fileName()).arg(size.width()).arg(size.height())
+        // One arg() for all: a name holding "%1" is no place for the size.
+        text = tr("File: %1\nSize: %2 x %3")
+                   .arg(image->fileName(), QString::number(size.width()), QString::number(size.height()))
                + QLatin1Char('\n');
     }
     const int i = project->imageIndex(image);

@@ -172,6 +172,11 @@ void WzHtmlObject::reportSkinPictures(const JavaScriptSkin &generator)
         addError(exportText("The pictures of these skin elements could not be encoded (the computer may be short of "
                             "memory): %1")
                      .arg(listedNames(failed)));
+    if (const QStringList missing = generator.missingAnimations(); !missing.isEmpty())
+        addError(exportText("These Lottie elements of the skin have no animation, as their file is missing from the "
+                            "skin; the page would show nothing there. Choose their animation file again in the skin "
+                            "editor: %1")
+                     .arg(listedNames(missing)));
     if (const QStringList reencoded = generator.reencodedPictures(); !reencoded.isEmpty())
         addWarning(exportText("These skin elements show their picture as it was encoded or drawn for another "
                               "element, since a skin's pictures are encoded and drawn within %1 megapixels: %2")

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 QString playerColor(const QColor &color)
@@ -123,8 +124,10 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     const QSize imageSize = outputImageSize();
     // Without images there is no aspect ratio: the stored sizes stay.
     const bool haveSize = imageSize.width() > 0 && imageSize.height() > 0;
-    if (outputConfig->keepWindowAspectRatio() && haveSize)
-        windowHeight = int(qint64(imageSize.height()) * windowWidth / imageSize.width());
+    // A narrow window keeps a row of pixels, however flat the pictures: its height as the panel
+    // shows it.
+    if (outputConfig->keepWindowAspectRatio() && haveSize && windowWidth >= 1)
+        windowHeight = int(std::max<qint64>(1, qint64(imageSize.height()) * windowWidth / imageSize.width()));
     if (windowWidth < 1 || windowWidth > maxWindowSize || windowHeight < 1 || windowHeight > maxWindowSize) {
         addError(exportText("The window size %1 × %2 cannot be exported: each side must be between 1 and %3 pixels.")
                      .arg(windowWidth)

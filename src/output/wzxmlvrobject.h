@@ -140,9 +140,10 @@ private:
     void noteAllMissingImages();
     // The files of the grid that are there and gave no size when read, quoted.
     QStringList unreadableImageFiles() const;
-    // Why a crop switched on leaves nothing of the pictures, lying wholly beside them; empty when
-    // it meets them.
-    QString cropBesideThePictures() const;
+    // Why the pictures of some frames would show nothing as they are exported: the crop, placed on
+    // each photograph as its size, Rotate Images and its offsets place it, lies wholly beside it.
+    // Empty when every frame shows some of its photograph.
+    QString framesShowingNothing() const;
     // The images whose tiles are kept as they are, and the jobs of the others; their tiles are
     // listed in the file list either way.
     TilePlan planTiles(const WzTileSettings &tiles, const WzProgressSPtr &progress, bool generateFiles);

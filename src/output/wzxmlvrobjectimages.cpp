@@ -9,6 +9,7 @@
 #include "image/formats/wzconcurrentmap.h"
 #include "image/formats/wzimagefilecheck.h"
 #include "image/wzexception.h"
+#include "image/wzimage.h"
 #include "image/wzimagememoryreuse.h"
 #include "image/wzimagethread.h"
 #include "image/wztilecache.h"
@@ -300,8 +301,8 @@ void WzXmlVrObject::writeImages(const WzProgressSPtr &progress)
                      .arg(crop->height()));
         return;
     }
-    if (const QString beside = cropBesideThePictures(); !beside.isEmpty()) {
-        addError(beside);
+    if (const QString nothing = framesShowingNothing(); !nothing.isEmpty()) {
+        addError(nothing);
         return;
     }
     if (outputConfig->levelTileEnabled())
@@ -310,29 +311,57 @@ void WzXmlVrObject::writeImages(const WzProgressSPtr &progress)
         writeImageFiles(progress);
 }
 
-QString WzXmlVrObject::cropBesideThePictures() const
+QString WzXmlVrObject::framesShowingNothing() const
 {
     const WzObjectProjectSPtr project = projectRef();
-    const RtvConfigObjectCrop *crop =
-        project && project->config() ? project->config()->imageProcessing()->crop() : nullptr;
-    if (!crop || !crop->enable())
+    if (!project || !project->config())
         return {};
-    const QSize picture = project->readImageSize(false);
-    if (picture.isEmpty())
+    QStringList empty;
+    for (int state = 0; state < project->states(); ++state) {
+        for (int row = 0; row < project->rows(); ++row) {
+            for (int column = 0; column < project->columns(); ++column) {
+                const WzObjectImageSPtr image = project->image(column, row, state, 0);
+                const QString file = image && !image->isEmpty() ? image->absoluteFileName() : QString();
+                if (file.isEmpty())
+                    continue;
+                // The header alone: a photograph that is missing or cannot be read is told of
+                // by the image step itself.
+                WzImageMeta header;
+                // file-gate: the project's photographs, which the image engine opens by name once the gate found a
+                // regular file there (named when outside the project's folder)
+                if (!QFileInfo(file).isFile() || !header.loadMetadata(file) || header.width() <= 0
+                    || header.height() <= 0)
+                    continue;
+                const WzProcessingSettings cell = WzProcessingSettings::of(project.data(), column, row, state);
+                QSize picture = header.size();
+                if (cell.cropEnabled && ((cell.orientation / 90) % 2) != 0)
+                    picture.transpose();
+                if (!cell.offsetCropRect(picture).intersects(QRect(QPoint(0, 0), picture)))
+                    empty << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file));
+            }
+        }
+    }
+    if (empty.isEmpty())
         return {};
-    // The crop is placed on the pictures as the orientation turns them: it must meet them either way.
-    const QRect turnedEitherWay = QRect(QPoint(0, 0), picture).united(QRect(QPoint(0, 0), picture.transposed()));
-    const QRect rect(crop->xpos(), crop->ypos(), crop->width(), crop->height());
-    if (rect.intersects(turnedEitherWay))
-        return {};
-    return exportText("The crop at %1, %2 of %3 x %4 pixels lies wholly beside the images of %5 x %6 pixels, which "
-                      "leaves nothing of them: move it onto the images in the Crop panel, or switch it off.")
+    const RtvConfigObjectCrop *crop = project->config()->imageProcessing()->crop();
+    if (!crop->enable())
+        return QCoreApplication::translate("Export",
+                                           "The offsets move %n image(s) wholly out of the picture, which leaves "
+                                           "nothing of them: %1. Change their offsets in the Transformation panel, "
+                                           "or switch the offsets off.",
+                                           nullptr, int(empty.size()))
+            .arg(listedNames(empty));
+    return QCoreApplication::translate("Export",
+                                       "The crop at %1, %2 of %3 x %4 pixels lies wholly beside %n image(s) as they "
+                                       "are exported (by their size, Rotate Images and their offsets), which leaves "
+                                       "nothing of them: %5. Move the crop onto them in the Crop panel, or switch it "
+                                       "off.",
+                                       nullptr, int(empty.size()))
         .arg(crop->xpos())
         .arg(crop->ypos())
         .arg(crop->width())
         .arg(crop->height())
-        .arg(picture.width())
-        .arg(picture.height());
+        .arg(listedNames(empty));
 }
 
 QStringList WzXmlVrObject::unreadableImageFiles() const

@@ -2,6 +2,7 @@
 
 #include "config/rtvconfigobjectoutput.h"
 #include "panels/outputcopy.h"
+#include "project/wzprojecthost.h"
 
 #include <QMouseEvent>
 
@@ -76,11 +77,21 @@ void LevelsEditTabel::insertRow(int)
     const WzObjectProjectSPtr project = m_project.toStrongRef();
     if (!project || !m_outputItem)
         return;
+    const QList<RtvConfigObjectOutputLevelTile *> tiles = m_outputItem->levelTiles();
+    // The first level is as wide as the pictures, read now when not known yet; each further one
+    // half the last. A level of no width would cut no tiles.
+    const int width = tiles.isEmpty() ? project->readImageSize(true).width() : tiles.last()->width() / 2;
+    if (width < 1) {
+        WzProjectHost::instance()->warning(
+            tr("Add Multi Res Level"),
+            tiles.isEmpty() ? tr("The first level takes the width of the photographs, which is not known yet: add "
+                                 "photographs to the project first.")
+                            : tr("The last level is one pixel wide: no narrower level can follow it."));
+        return;
+    }
     RtvConfigObjectOutputItem *copy = copyOutput(m_outputItem);
     if (!copy)
         return;
-    const QList<RtvConfigObjectOutputLevelTile *> tiles = m_outputItem->levelTiles();
-    const int width = tiles.isEmpty() ? project->imageSize(true).width() : tiles.last()->width() / 2;
     copy->addLevelTile()->setWidth(width);
     emit signalAddOrModifyLevel(m_outputItem, copy, tr("Add Multi Res Level"));
 }

@@ -16,6 +16,21 @@ namespace {
 const QString recentFilesKey = QStringLiteral("General/%1").arg(QStringLiteral("recentfiles"));
 constexpr int maxRecentFiles = 10;
 
+// The size of the first photograph of the grid that can be read, read where it is not known yet
+// (as WzObjectProject::readImageSize reads the first one); empty when none can.
+QSize firstReadablePictureSize(const WzObjectProject &project)
+{
+    for (const WzObjectImageSPtr &image : project.imageList()) {
+        if (!image || image->isEmpty())
+            continue;
+        if (image->size().width() <= 10)
+            image->updateThumbnail(WzProgressSPtr());
+        if (const QSize size = image->size(); size.width() > 10)
+            return size;
+    }
+    return {};
+}
+
 } // namespace
 
 WzObjectProjectController::WzObjectProjectController(QObject *parent)
@@ -104,6 +119,7 @@ void WzObjectProjectController::slotModifyObjectInput(const QString &text, WzObj
 void WzObjectProjectController::slotApplySequencePattern(const QString &text)
 {
     push(new ApplySequencePatternUndoCommand(m_project), text);
+    fitEmptyCrop();
 }
 
 void WzObjectProjectController::slotReplaceInputImage(const WzObjectImageSPtr &img, const QString &filename)
@@ -126,8 +142,9 @@ void WzObjectProjectController::fitEmptyCrop()
         m_project && m_project->config() ? m_project->config()->imageProcessing()->crop() : nullptr;
     if (!crop || !crop->enable() || (crop->width() > 0 && crop->height() > 0))
         return;
-    // Read when not known yet: the crop takes the size in the step that added the pictures.
-    const QSize picture = m_project->readImageSize(false);
+    // Read when not known yet: the crop takes the size in the step that added the pictures, of
+    // the first photograph that can be read (a damaged first one gives none).
+    const QSize picture = firstReadablePictureSize(*m_project);
     if (picture.isEmpty())
         return;
     push(new ModifyCropUndoCommand(m_project, 0, 0, picture.width(), picture.height(), CropReset),
@@ -188,7 +205,7 @@ void WzObjectProjectController::slotModifyCropObject(const QString &text, WzObje
     // A crop switched on without a size would cut every picture to nothing: it takes the whole
     // picture, wherever it is switched on.
     if (modifiedCrop && modifiedCrop->enable && (modifiedCrop->width <= 0 || modifiedCrop->height <= 0)) {
-        const QSize picture = m_project ? m_project->readImageSize(false) : QSize();
+        const QSize picture = m_project ? firstReadablePictureSize(*m_project) : QSize();
         if (!picture.isEmpty()) {
             modifiedCrop->xpos = 0;
             modifiedCrop->ypos = 0;

@@ -12,10 +12,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QVersionNumber>
 
 namespace {
+
+// The name of the C or POSIX locale ("C", "C.UTF-8", "POSIX"), which stands for no language.
+bool namesNoLanguage(const QString &code)
+{
+    static const QRegularExpression locale(QStringLiteral("^(C|POSIX)([._@].*)?$"));
+    return locale.match(code).hasMatch();
+}
 
 bool isDriveLetterPath(const QString &name)
 {
@@ -95,6 +103,12 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
             break;
         }
     }
+
+    // Saved on a system that named no language (the C or POSIX locale), a project holds "C", which
+    // is no language: it is in English, as the program was then.
+    if (RtvConfigObjectProjectSettings *settings = m_config->projectSettings();
+        settings && namesNoLanguage(settings->language()))
+        settings->setLanguage(QStringLiteral("en"));
 
     readElementsFromConfig();
     // The elements of the former document are gone; none of them may stay active.

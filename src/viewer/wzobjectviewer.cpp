@@ -9,6 +9,7 @@
 #include "viewer/wzobjectimageviewer.h"
 #include "widgets/controls/wzdarktheme.h"
 #include "widgets/controls/wzswitchwidget.h"
+#include "widgets/controls/wzwidgethelpers.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -113,7 +114,7 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
         button->setStyleSheet(toolStyle(dark, true));
         m_toolButtons[tool] = button;
         auto *visibility = new QPushButton(this);
-        visibility->setFlat(true);
+        setFlatShowingFocus(visibility);
         visibility->setIconSize(QSize(24, 24));
         const bool shown = tool == PointHotspotTool ? m_showPointHotspots : m_showPolyHotspots;
         visibility->setIcon(WzBuiltIn::icon(visibilityIcon(shown, dark)));
@@ -131,6 +132,9 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
     toolColumn->setFrameShape(QFrame::NoFrame);
     toolColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     toolColumn->setWidgetResizable(true);
+    // Tab goes to the tools, which the column scrolls into view, not to the column, which shows no
+    // focus.
+    toolColumn->setFocusPolicy(Qt::NoFocus);
     toolColumn->setWidget(tools);
     toolColumn->setFixedWidth(tools->sizeHint().width() + toolColumn->verticalScrollBar()->sizeHint().width());
     mainLayout->addWidget(toolColumn, 0);
@@ -417,6 +421,12 @@ void WzObjectViewer::enableTools()
         emit signalModifyMasks(on ? tr("Enable Masks") : tr("Disable Masks"), masks, MasksEnable);
     } else if (source == m_switches[TransformationTool]) {
         emit signalEnableTransformations(on ? tr("Enable Transformations") : tr("Disable Transformations"), on);
+    }
+    // Switched on, a step shows its fields in the properties panel and its handles here, as a
+    // click on its icon does: the user goes on to set it.
+    for (int tool = CropTool; on && tool <= TransformationTool; ++tool) {
+        if (m_switches[tool] == source && m_currentTool != tool)
+            setCurrentTool(ObjectViewerTool(tool));
     }
 }
 

@@ -49,10 +49,26 @@ if(NOT drawn EQUAL 0 OR NOT frame_bytes EQUAL 16392)
   message(FATAL_ERROR "the installed rotavista-lottie-frame drew no frame: exit ${drawn}, ${frame_bytes} bytes")
 endif()
 
-# The desktop opens the one file a launch gives, as the program opens only the first it is given.
+# The desktop opens the one file a launch gives, as the program opens only the first it is given,
+# and starts the installed program by its full path: a session whose PATH does not hold the folder
+# of the programs yet (~/.local/bin made after the login) starts it from the menu all the same.
 file(STRINGS ${PREFIX}/${DATADIR}/applications/rotavista.desktop exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=rotavista %f")
+if(NOT exec STREQUAL "Exec=${PREFIX}/${BINDIR}/rotavista %f")
   message(FATAL_ERROR "the desktop entry starts the program as '${exec}'")
+endif()
+string(REGEX REPLACE "^Exec=| %f$" "" entry_program "${exec}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PATH=/usr/bin:/bin ${entry_program} --help RESULT_VARIABLE ran
+                OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+if(NOT ran EQUAL 0)
+  message(FATAL_ERROR "the program the desktop entry names does not start without the PATH: ${ran}")
+endif()
+find_program(validate desktop-file-validate NO_CACHE)
+if(validate)
+  execute_process(COMMAND ${validate} ${PREFIX}/${DATADIR}/applications/rotavista.desktop RESULT_VARIABLE valid
+                  OUTPUT_VARIABLE why ERROR_VARIABLE why)
+  if(NOT valid EQUAL 0 OR why MATCHES "error")
+    message(FATAL_ERROR "the desktop entry is not valid: ${why}")
+  endif()
 endif()
 
 # The database of file types, made by the installation, knows a project by its root element too.

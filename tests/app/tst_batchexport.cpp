@@ -327,6 +327,40 @@ void TestBatchExport::initTestCase()
     const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere/object.rtvx"));
     QVERIFY(replaceInFile(elsewhere, "img_1.jpg", "../outside/private-photo.jpg"));
     QVERIFY(replaceInFile(elsewhere, "img_2.jpg", m_dir.filePath(QStringLiteral("outside/absolute.jpg")).toUtf8()));
+    // Crops that show nothing of some photographs as they are exported (120 x 80 each): below them
+    // though within their transpose; beside them as Rotate Images turns them; beside one that its
+    // offset moves; beside the one smaller photograph; and offsets that move one out of the picture.
+    const QList<QPair<const char *, QByteArray>> processings{
+        {"cropbelow", "<crop><enable>1</enable><xpos>0</xpos><ypos>100</ypos><width>40</width><height>30</height>"
+                      "</crop>"},
+        {"cropturned", "<crop><enable>1</enable><xpos>90</xpos><ypos>0</ypos><width>20</width><height>20</height>"
+                       "<orientation>90</orientation></crop>"},
+        {"cropoffset", "<crop><enable>1</enable><xpos>0</xpos><ypos>0</ypos><width>60</width><height>40</height>"
+                       "</crop><transform><enable>1</enable><individualtransform><row>0</row><column>1</column>"
+                       "<state>0</state><offx>200</offx><offy>0</offy></individualtransform></transform>"},
+        {"cropmixed", "<crop><enable>1</enable><xpos>70</xpos><ypos>50</ypos><width>40</width><height>20</height>"
+                      "</crop>"},
+        {"offsetout", "<transform><enable>1</enable><individualtransform><row>0</row><column>2</column>"
+                      "<state>0</state><offx>0</offx><offy>-500</offy></individualtransform></transform>"}};
+    for (const auto &[name, processing] : processings) {
+        const QString folder = m_dir.filePath(QString::fromLatin1(name));
+        QVERIFY(writeImageProject(folder));
+        QVERIFY(replaceInFile(folder + QStringLiteral("/object.rtvx"), "<output>",
+                              "<imageprocessing>" + processing + "</imageprocessing><output>"));
+    }
+    QVERIFY(WzImageSPtr(new WzImage(60, 40, 1, WzRgbaF{0.9f, 0.5f, 0.3f, 1.0f}))
+                ->save(m_dir.filePath(QStringLiteral("cropmixed/img_2.jpg")), {}));
+    // A skin whose Lottie element names an animation file the skin does not hold.
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("missinglottie"))));
+    {
+        ZipWriter lottieSkin;
+        lottieSkin.addFile("<skin><elements><element><type>lottie</type><id>spinner</id><width>40</width><height>40"
+                           "</height><lottiefile>spinner.json</lottiefile></element></elements></skin>",
+                           QStringLiteral("skin.xml"));
+        QCOMPARE(lottieSkin.save(m_dir.filePath(QStringLiteral("missinglottie/spinner.wzsk"))), 0);
+    }
+    QVERIFY(replaceInFile(m_dir.filePath(QStringLiteral("missinglottie/object.rtvx")), skin,
+                          "<skinfile>$d/spinner.wzsk</skinfile>"));
     QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("pipeasset"))));
     QVERIFY(
         replaceInFile(m_dir.filePath(QStringLiteral("pipeasset/object.rtvx")), skin, "<assets>pipe</assets>" + skin));
@@ -708,6 +742,43 @@ void TestBatchExport::receivedProjects_data()
     refused("asset a pipe", QStringLiteral("pipeasset"),
             QStringLiteral("The asset '@/pipeasset/pipe' was not published: it is not a regular file (a pipe, a "
                            "device or a socket)."));
+    // A crop or offsets that leave nothing of some photographs as they are exported: each such
+    // frame is named, and nothing is said to be exported.
+    // Each named, in the counted form of English.
+    const auto besideImages = [](const char *project, const QStringList &images) {
+        QStringList named;
+        for (const QString &image : images)
+            named << QStringLiteral("'@/%1/%2'").arg(QLatin1String(project), image);
+        return (images.size() == 1
+                    ? QStringLiteral("lies wholly beside 1 image as it is exported (by its size, Rotate Images and its "
+                                     "offsets), which leaves nothing of it: %1. Move the crop onto it in the Crop "
+                                     "panel, or switch it off.")
+                    : QStringLiteral("lies wholly beside %2 images as they are exported (by their size, Rotate Images "
+                                     "and their offsets), which leaves nothing of them: %1. Move the crop onto them in "
+                                     "the Crop panel, or switch it off.")
+                          .arg(QStringLiteral("%1"), QString::number(images.size())))
+            .arg(named.join(QStringLiteral(", ")));
+    };
+    const QStringList all{QStringLiteral("img_0.jpg"), QStringLiteral("img_1.jpg"), QStringLiteral("img_2.jpg")};
+    refused("crop below the photographs", QStringLiteral("cropbelow"),
+            QStringLiteral("The crop at 0, 100 of 40 x 30 pixels ") + besideImages("cropbelow", all));
+    refused("crop beside the photographs turned", QStringLiteral("cropturned"),
+            QStringLiteral("The crop at 90, 0 of 20 x 20 pixels ") + besideImages("cropturned", all));
+    refused("crop beside a photograph its offset moves", QStringLiteral("cropoffset"),
+            QStringLiteral("The crop at 0, 0 of 60 x 40 pixels ")
+                + besideImages("cropoffset", {QStringLiteral("img_1.jpg")}));
+    refused("crop beside the smaller photograph", QStringLiteral("cropmixed"),
+            QStringLiteral("The crop at 70, 50 of 40 x 20 pixels ")
+                + besideImages("cropmixed", {QStringLiteral("img_2.jpg")}));
+    refused("offsets moving a photograph out", QStringLiteral("offsetout"),
+            QStringLiteral("The offsets move 1 image wholly out of the picture, which leaves nothing of it: "
+                           "'@/offsetout/img_2.jpg'. Change its offset in the Transformation panel, or switch the "
+                           "offsets off."));
+    // A page that would show nothing where the animation stands is not said to be exported.
+    refused("skin without its animation", QStringLiteral("missinglottie"),
+            QStringLiteral("These Lottie elements of the skin have no animation, as their file is missing from the "
+                           "skin; the page would show nothing there. Choose their animation file again in the skin "
+                           "editor: 'spinner'"));
     QTest::newRow("translations beyond the languages")
         << "languages" << 0
         << "languages/object.rtvx: exported (1 output)\n  The translations in '@/languages/translations' were left "

@@ -26,6 +26,7 @@ private slots:
     void cropSwitchedOnBeforeThePhotographs_data();
     void cropSwitchedOnBeforeThePhotographs();
     void tabFromTheViewerShowsWhereTheFocusIs();
+    void switchShowsItsFields();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -102,12 +103,15 @@ void TestFirstProject::tabFromTheViewerShowsWhereTheFocusIs()
     QVERIFY(canvas);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->rect().center());
     QTRY_VERIFY(canvas->hasFocus());
-    for (int press = 1; press <= 2; ++press) {
+    for (int press = 1; press <= 30; ++press) {
         QWidget *before = QApplication::focusWidget();
         QTest::keyClick(before, Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus && focus != before);
-        const QByteArray name = QByteArray(focus->metaObject()->className()) + ' ' + focus->toolTip().toUtf8();
+        QByteArray name = QByteArray::number(press) + ": " + focus->metaObject()->className() + ' '
+                          + focus->objectName().toUtf8() + ' ' + focus->toolTip().toUtf8();
+        for (const QWidget *above = focus->parentWidget(); above; above = above->parentWidget())
+            name += QByteArray(" in ") + above->metaObject()->className() + ' ' + above->objectName().toUtf8();
         QVERIFY2(focus->isVisible(), name.constData());
         const QImage focused = focus->grab().toImage();
         focus->clearFocus();
@@ -115,6 +119,28 @@ void TestFirstProject::tabFromTheViewerShowsWhereTheFocusIs()
         focus->setFocus(Qt::TabFocusReason);
         QVERIFY2(focused != unfocused, name.constData());
     }
+}
+
+// The crop's switch in the viewer, turned on with no tool chosen: the properties panel shows the
+// crop's fields at once, as a click on its icon does, and the viewer its frame.
+void TestFirstProject::switchShowsItsFields()
+{
+    WzObjectViewer *viewer = m_window->viewer();
+    QCOMPARE(viewer->currentTool(), NoTool);
+    auto *dock = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(dock);
+    QTest::mouseClick(viewer->enableSwitch(CropTool), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(m_window->project()->config()->imageProcessing()->crop()->enable());
+    QCOMPARE(dock->currentPanel(), PanelCrop);
+    auto *panel = qobject_cast<CropPropertiesWidget *>(dock->panel(PanelCrop));
+    QVERIFY(panel);
+    auto *width = panel->findChild<QSpinBox *>(QStringLiteral("width"));
+    QVERIFY(width && width->isVisible() && width->isEnabled());
+    QCOMPARE(viewer->currentTool(), CropTool);
+    // Switched off, nothing else moves.
+    QTest::mouseClick(viewer->enableSwitch(CropTool), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(!m_window->project()->config()->imageProcessing()->crop()->enable());
+    QCOMPARE(viewer->currentTool(), CropTool);
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestFirstProject)

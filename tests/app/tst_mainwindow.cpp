@@ -1,5 +1,6 @@
 #include "app/capturefolderanswers.h"
 #include "app/dialogwelcome.h"
+#include "app/dlghelp.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/mainwindow/dockwidgethistory.h"
 #include "app/wzglobalshortcuts.h"
@@ -31,6 +32,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUndoView>
@@ -906,7 +908,18 @@ void TestMainWindow::pagesWithoutABrowserShowTheirAddress()
     m_window = new DlgObjectMainWindow;
     m_window->show();
     QTemporaryDir dir;
-    ModalAnswerer answerer;
+    // The help's own window says where the help is; its online manual is what is opened.
+    QStringList helpWindows;
+    ModalAnswerer answerer(QMessageBox::Ok, [&helpWindows](QDialog *dialog) {
+        auto *help = qobject_cast<DlgHelp *>(dialog);
+        if (!help) {
+            dialog->reject();
+            return;
+        }
+        helpWindows << help->windowTitle();
+        // Clicked once the answer has returned: the box the click brings is answered in its turn.
+        QTimer::singleShot(0, help, [help] { QTest::mouseClick(help->onlineButton(), Qt::LeftButton); });
+    });
     std::unique_ptr<DialogObjectWelcome> welcome;
     if (road.startsWith(QLatin1String("Main_"))) {
         action(*m_window, road.toLatin1().constData())->trigger();
@@ -936,6 +949,7 @@ void TestMainWindow::pagesWithoutABrowserShowTheirAddress()
     const QString shownAddress = shown.section(QLatin1Char('\n'), -1);
     QVERIFY2(shownAddress.startsWith(QLatin1String("http")) && shownAddress.contains(address), qPrintable(shown));
     QVERIFY2(!shownAddress.contains(QLatin1String("/doc_redir/")), qPrintable(shown));
+    QCOMPARE(helpWindows, title == QLatin1String("Online Help") ? QStringList{QStringLiteral("Help")} : QStringList());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindow)

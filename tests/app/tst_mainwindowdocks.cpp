@@ -137,6 +137,8 @@ private slots:
     void photographsDroppedFromAHiddenFolderArePublished();
     void statusBarForgetsTheProjectBefore_data();
     void statusBarForgetsTheProjectBefore();
+    void generateRefusesACropThatShowsNothing_data();
+    void generateRefusesACropThatShowsNothing();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -593,6 +595,58 @@ void TestMainWindowDocks::statusBarForgetsTheProjectBefore()
     }
     QCOMPARE(m_window->projectFileName(), actionName == QLatin1String("Main_OpenProject") ? second : QString());
     QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+}
+
+void TestMainWindowDocks::generateRefusesACropThatShowsNothing_data()
+{
+    QTest::addColumn<QByteArray>("processing");
+    QTest::addColumn<QString>("message");
+    // The photographs are 32 x 24: below them, within them turned a quarter; beside them as
+    // Rotate Images turns them; beside the one its offset moves.
+    QTest::newRow("below the photographs")
+        << QByteArray("<crop><enable>1</enable><xpos>0</xpos><ypos>26</ypos><width>10</width><height>4</height></crop>")
+        << "lies wholly beside 3 images";
+    QTest::newRow("beside the photographs turned")
+        << QByteArray("<crop><enable>1</enable><xpos>26</xpos><ypos>0</ypos><width>4</width><height>10</height>"
+                      "<orientation>270</orientation></crop>")
+        << "lies wholly beside 3 images";
+    QTest::newRow("beside one moved by its offset")
+        << QByteArray("<crop><enable>1</enable><xpos>0</xpos><ypos>0</ypos><width>10</width><height>10</height></crop>"
+                      "<transform><enable>1</enable><individualtransform><row>0</row><column>2</column><state>0</state>"
+                      "<offx>0</offx><offy>40</offy></individualtransform></transform>")
+        << "lies wholly beside 1 image as it is exported";
+}
+
+// Generate on a crop that leaves nothing of some photographs as they are exported: the window
+// names them, writes no page and says no "Output created".
+void TestMainWindowDocks::generateRefusesACropThatShowsNothing()
+{
+    QFETCH(QByteArray, processing);
+    QFETCH(QString, message);
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QTemporaryDir dir;
+    const QString project = writeSkinnedProject(dir.filePath(QStringLiteral("project")));
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text =
+        file.readAll().replace("<output>", "<imageprocessing>" + processing + "</imageprocessing><output>");
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    dock->show();
+    QTRY_VERIFY(dock->generateButton()->isVisible());
+    ModalAnswerer answerer;
+    QTest::mouseClick(dock->generateButton(), Qt::LeftButton);
+    QTRY_VERIFY(!answerer.texts.isEmpty());
+    const QString said = answerer.texts.join(u'\n');
+    QVERIFY2(said.contains(message) && said.contains(QStringLiteral("img_02.png")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("project/output/index.html"))));
+    QVERIFY2(!m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Output created")),
+             qPrintable(m_window->statusBar()->currentMessage()));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowDocks)

@@ -7,6 +7,7 @@
 #include "image/widgets/wzprogresswidget.h"
 #include "mainwindowfixture.h"
 #include "panels/projectpropertieswidget.h"
+#include "panels/wzprojecttranslationspanel.h"
 #include "project/wzobjectelement.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
@@ -16,18 +17,21 @@
 #include "support/heldpool.h"
 #include "support/hostileprojects.h"
 #include "support/modalanswerer.h"
+#include "translations/widgets/wzlanguageselector.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzobjectimagewidget.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -36,6 +40,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -163,7 +168,12 @@ private slots:
     void droppedImages();
     void cancelledDropKeepsWhatWasInserted();
     void loadImagesShowsTheSelectedCell();
+    void cropSwitchedOnFirstFitsLoadedImages();
     void damagedImagesAreNamedWhenAdded();
+    void cropSwitchedOnFirstFitsPastADamagedFirstFile();
+    void addImagesNameTakesSelectAll();
+    void projectOfTheCLocaleIsInEnglish_data();
+    void projectOfTheCLocaleIsInEnglish();
     void filesDroppedOnTheWindow();
     void templateWithNumberedFolder_data();
     void templateWithNumberedFolder();
@@ -759,6 +769,158 @@ void TestMainWindowFiles::loadImagesShowsTheSelectedCell()
     writeImages(folder, m_window->project()->columns());
     panel->loadImagesButton->click();
     QTRY_COMPARE(shownColour(), QColor(30, 80, 120));
+}
+
+namespace {
+
+// The crop as the project holds it.
+QRect cropOf(const DlgObjectMainWindow &window)
+{
+    const RtvConfigObjectCrop *crop = window.project()->config()->imageProcessing()->crop();
+    return crop->enable() ? QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()) : QRect();
+}
+
+// Switches the crop on with the Crop panel's "Enable", as a user does before any photograph.
+void switchCropOn(DlgObjectMainWindow &window)
+{
+    window.show();
+    window.openProperties();
+    auto *properties = qobject_cast<DockWidgetProperties *>(window.dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    properties->setActivePanel(PanelCrop);
+    QCheckBox *enable = nullptr;
+    for (QCheckBox *box : properties->panel(PanelCrop)->findChildren<QCheckBox *>()) {
+        if (box->text() == QLatin1String("Enable"))
+            enable = box;
+    }
+    QVERIFY(enable);
+    QTest::mouseClick(enable, Qt::LeftButton);
+    QCOMPARE(cropOf(window), QRect(0, 0, 0, 0));
+    properties->setActivePanel(PanelProject);
+}
+
+} // namespace
+
+// A crop switched on before there are photographs takes their size when they come by "Load
+// Images" of Image Sequence, as it does when they are added.
+void TestMainWindowFiles::cropSwitchedOnFirstFitsLoadedImages()
+{
+    switchCropOn(*m_window);
+    if (QTest::currentTestFailed())
+        return;
+    const QString folder = m_dir->filePath(QStringLiteral("sequence"));
+    QVERIFY(QDir().mkpath(folder));
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    auto *panel = qobject_cast<ProjectPropertiesWidget *>(properties->panel(PanelProject));
+    QVERIFY(panel);
+    panel->typeBox->setCurrentIndex(1); // "Image Sequence"
+    panel->inputFolder->setFile(folder);
+    emit panel->inputFolder->editingFinished();
+    panel->patternEdit->setText(QStringLiteral("'img_' + (column < 10 ? '0' : '') + column + '.png'"));
+    emit panel->patternEdit->editingFinished();
+    writeImages(folder, m_window->project()->columns());
+    panel->loadImagesButton->click();
+    QCOMPARE(cropOf(*m_window), QRect(0, 0, 32, 24));
+    // One step of its own, undone alone.
+    QCOMPARE(m_window->controller()->undoStack()->undoText(), QStringLiteral("Crop the Whole Picture"));
+}
+
+// The first file added cannot be read: the crop switched on before takes the size of the first
+// photograph that can, and the file is named once.
+void TestMainWindowFiles::cropSwitchedOnFirstFitsPastADamagedFirstFile()
+{
+    switchCropOn(*m_window);
+    if (QTest::currentTestFailed())
+        return;
+    const QString damaged = m_dir->filePath(QStringLiteral("shots/damaged.jpg"));
+    QStringList files = writeImages(m_dir->filePath(QStringLiteral("shots")), 2);
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xff\xd8\xff\xe0 not a picture").repeated(8));
+    file.close();
+    files.prepend(damaged);
+    ModalAnswerer answerer;
+    m_window->loadDroppedImages(files, -1);
+    m_window->project()->waitForThumbnailJobs();
+    QCoreApplication::processEvents();
+    QCOMPARE(cropOf(*m_window), QRect(0, 0, 32, 24));
+    QCOMPARE(m_host->warnings.size(), 1);
+    QVERIFY2(m_host->warnings.first().contains(QDir::toNativeSeparators(damaged)),
+             qPrintable(m_host->warnings.first()));
+    QVERIFY2(answerer.texts.isEmpty(),
+             qPrintable(answerer.titles.join(u'|') + QStringLiteral(": ") + answerer.texts.join(u'|')));
+}
+
+// In Add Images' file name, Ctrl+A selects what was typed, as in any text field.
+void TestMainWindowFiles::addImagesNameTakesSelectAll()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QString selected;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen = true;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("front.jpg"));
+        // Through the window, as the keyboard's keys come: shortcuts are looked up on the way.
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        selected = name->selectedText();
+        dialog->reject();
+    });
+    action(*m_window, "Main_Input")->trigger();
+    QVERIFY(seen);
+    QCOMPARE(selected, QStringLiteral("front.jpg"));
+}
+
+void TestMainWindowFiles::projectOfTheCLocaleIsInEnglish_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("C") << "C"
+                       << "en";
+    QTest::newRow("C.UTF-8") << "C.UTF-8"
+                             << "en";
+    QTest::newRow("POSIX") << "POSIX"
+                           << "en";
+    QTest::newRow("German") << "de-CH"
+                            << "de-CH";
+}
+
+// A project saved where the system named no language holds "C": opened, its language is
+// English, as the project panel shows it, with no empty boxes; a language is kept as it is.
+void TestMainWindowFiles::projectOfTheCLocaleIsInEnglish()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, shown);
+    const QString file = m_dir->filePath(QStringLiteral("object.rtvx"));
+    QFile project(file);
+    QVERIFY(project.open(QIODevice::WriteOnly));
+    project.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\">"
+                                 "<object><input><columns>2</columns></input><projectsettings><language>%1</language>"
+                                 "</projectsettings></object></rotavistaconfig>\n")
+                      .arg(saved)
+                      .toUtf8());
+    project.close();
+    m_window->show();
+    QCOMPARE(m_window->openProjectFile(file, false), 0);
+    m_window->openProperties();
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    properties->setActivePanel(PanelProject);
+    auto *panel = qobject_cast<ProjectPropertiesWidget *>(properties->panel(PanelProject));
+    QVERIFY(panel);
+    const WzLanguageSelector *selector = panel->translationsPanel->languageSelector;
+    QCOMPARE(selector->languageCode(), shown);
+    QCOMPARE(selector->codeLabel()->text(), shown);
+    QVERIFY(!selector->mainCombo()->currentText().isEmpty());
+    QVERIFY(!selector->subCombo()->currentText().isEmpty());
+    QCOMPARE(m_window->project()->config()->projectSettings()->language(), shown);
+    // Read as English, the project has no change to save.
+    QVERIFY(!m_window->isWindowModified());
 }
 
 void TestMainWindowFiles::saveAsTemplate()

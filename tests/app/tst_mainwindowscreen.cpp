@@ -18,6 +18,7 @@
 #include "docks/hotspotstable.h"
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
+#include "feedserver.h"
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
 #include "panels/hotspotpropertieswidget.h"
@@ -36,10 +37,12 @@
 #include "skineditor/window/dialogskin2.h"
 #include "support/camera/fakeptpdevice.h"
 #include "support/capturefiles.h"
+#include "translations/widgets/translationstable.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "viewer/wzobjectviewer.h"
 #include "viewer/wzviewertypes.h"
 #include "widgets/controls/wzcollapseheader.h"
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/skin/wzoutputskinwidget.h"
@@ -58,9 +61,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,6 +78,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoCommand>
@@ -88,6 +96,8 @@ private slots:
     void everyDockFitsTheScreen();
     void captureKeepsTheWindowOnTheScreen();
     void welcomeDialogFitsTheScreen();
+    void helpMenuDialogsFitTheScreen();
+    void lateNoBrowserBoxLeavesTheKeysToTheWindow();
     void captureIntoASavedProject();
     void captureDevicesStayInSight();
     void twelveShotCapture_data();
@@ -95,6 +105,7 @@ private slots:
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
     void propertyPanelsFitTheirDock();
+    void translationsTableShowsItsCellsWhole();
     void dockTitleKeepsItsButtons();
     void longSkinNamesKeepTheOutputDockWhole();
 
@@ -531,6 +542,176 @@ void TestMainWindowScreen::welcomeDialogFitsTheScreen()
                             .arg(available.height())));
 }
 
+namespace {
+
+// What a label shows: the text of the document it laid out (a label whose text may be selected
+// or whose links followed keeps one), else its text as the format it shows it in reads.
+QString shownText(const QLabel *label)
+{
+    if (const auto *document = label->findChild<QTextDocument *>())
+        return document->toPlainText();
+    if (label->textFormat() == Qt::PlainText)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+// A window a command opened, as the screen shows it: whether its frame and every button of it lie
+// on the screen, and the texts its labels show.
+struct OpenedWindow
+{
+    QString title;
+    QString fault;
+    QStringList texts;
+};
+
+OpenedWindow inspect(QWidget *window)
+{
+    OpenedWindow seen{window->windowTitle(), {}, {}};
+    const QRect available = window->screen()->availableGeometry();
+    if (!available.contains(window->frameGeometry()))
+        seen.fault = QStringLiteral("%1 at %2,%3 %4x%5 on a screen of %6x%7")
+                         .arg(seen.title)
+                         .arg(window->frameGeometry().x())
+                         .arg(window->frameGeometry().y())
+                         .arg(window->frameGeometry().width())
+                         .arg(window->frameGeometry().height())
+                         .arg(available.width())
+                         .arg(available.height());
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (button->isVisible() && !available.contains(onScreen))
+            seen.fault += QStringLiteral("; its button %1 off the screen").arg(button->text());
+    }
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            seen.texts << shownText(label);
+    }
+    return seen;
+}
+
+} // namespace
+
+// The desktop's opener gives up only after the user went on working (xdg-open without a
+// browser): the box with the address then comes beside the window, and what the user types
+// still reaches the window.
+void TestMainWindowScreen::lateNoBrowserBoxLeavesTheKeysToTheWindow()
+{
+    QTemporaryDir bin;
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nsleep 0.2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin.path() + QLatin1Char(':')).toLocal8Bit() + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    m_window = new DlgObjectMainWindow;
+    auto *field = new QLineEdit;
+    m_window->statusBar()->addWidget(field);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    field->setFocus();
+
+    QVERIFY(openOrShowAddress(QUrl(QStringLiteral("https://manual.example/rotavista")), QStringLiteral("Online Help"),
+                              QStringLiteral("The help page"), m_window));
+    // Looked at from a timer, which also runs inside a box's own loop.
+    QPointer<QMessageBox> box;
+    QString text;
+    bool modal = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *shown = qobject_cast<QMessageBox *>(widget);
+            if (text.isEmpty() && shown && shown->isVisible() && shown->windowTitle() == QLatin1String("Online Help")) {
+                box = shown;
+                text = shown->text();
+                modal = QApplication::activeModalWidget() != nullptr;
+                // Through the window system, which holds keys back from a window a modal box blocks.
+                for (const char key : {'a', 'b', 'c'})
+                    QTest::keyClick(m_window->windowHandle(), key);
+                QCoreApplication::processEvents();
+                if (modal)
+                    shown->reject();
+            }
+        }
+    });
+    look.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
+    QVERIFY(!modal);
+    QVERIFY(text.contains(QStringLiteral("https://manual.example/rotavista")));
+    QCOMPARE(field->text(), QStringLiteral("abc"));
+    delete box.data();
+}
+
+// Every entry of the Help menu, chosen with the keys, opens a window that lies on the screen with
+// its buttons, and shows its text laid out, not the tags of its markup.
+void TestMainWindowScreen::helpMenuDialogsFitTheScreen()
+{
+    FeedServer feed;
+    feed.body = "<?xml version=\"1.0\"?><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+                "<channel><title>Updates</title></channel></rss>";
+    QSettings().setValue(QStringLiteral("versioncheck/url_v4"), feed.url(QStringLiteral("/feed")));
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QMenu *help = nullptr;
+    for (QAction *entry : m_window->menuBar()->actions()) {
+        if (entry->text() == QLatin1String("&Help"))
+            help = entry->menu();
+    }
+    QVERIFY(help);
+    const qsizetype entries = help->actions().size();
+    QCOMPARE(entries, 3);
+
+    // Each window that opens is looked at, saved as a screenshot and closed.
+    QList<OpenedWindow> opened;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(window);
+            if (!dialog || !dialog->isVisible() || dialog->inherits("WzProgressDialog"))
+                continue;
+            QCoreApplication::processEvents();
+            opened << inspect(dialog);
+            saveScreenshot(QStringLiteral("help-%1").arg(opened.size()));
+            dialog->reject();
+            dialog->close();
+        }
+    });
+    watch.start(50);
+    for (qsizetype entry = 0; entry < entries; ++entry) {
+        const qsizetype before = opened.size();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // Through the window, as the keyboard's keys come: the menu bar's Alt keys are shortcuts.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY2(help->isVisible(), qPrintable(QStringLiteral("entry %1").arg(entry)));
+        for (qsizetype step = 0; step < entry; ++step)
+            QTest::keyClick(help, Qt::Key_Down);
+        QTest::keyClick(help, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.size() > before, 10000);
+    }
+    watch.stop();
+    QStringList titles;
+    for (const OpenedWindow &window : std::as_const(opened)) {
+        titles << window.title;
+        QVERIFY2(window.fault.isEmpty(), qPrintable(window.fault));
+        for (const QString &text : window.texts)
+            QVERIFY2(!text.contains(QLatin1String("<b>")) && !text.contains(QLatin1String("<br>"))
+                         && !text.contains(QLatin1String("&nbsp;")),
+                     qPrintable(window.title + QStringLiteral(": ") + text));
+    }
+    QCOMPARE(titles, (QStringList{QStringLiteral("About Rotavista"), QStringLiteral("Help"),
+                                  QStringLiteral("Software Update")}));
+}
+
 // The edit-then-look loop: "Edit Skin" in the output dock opens the editor on the output's skin;
 // a text changed in the property panel reaches the output with "Generate Output", and a later
 // change with a save alone. The editor fits the screen with a text element selected: the tree
@@ -911,6 +1092,56 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
             sections << header->title() + QStringLiteral(": ") + problem;
     }
     QVERIFY2(sections.isEmpty(), qPrintable(sections.join(QStringLiteral("; "))));
+}
+
+// A project with translations into two languages, opened: the translations table in the
+// properties dock shows every file, language and title whole, scrolling sideways where the dock
+// is narrower.
+void TestMainWindowScreen::translationsTableShowsItsCellsWhole()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("translated"));
+    const QString project = writeProcessedProject(folder);
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("translations")));
+    for (const auto &[name, language] : {std::pair{"de.po", "de"}, std::pair{"fr.po", "fr"}}) {
+        QFile po(QDir(folder).filePath(QStringLiteral("translations/") + QLatin1String(name)));
+        QVERIFY(po.open(QIODevice::WriteOnly));
+        po.write(QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: ")
+                 + language + "\\n\"\n\nmsgid \"Welcome\"\nmsgstr \"Willkommen\"\n");
+    }
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    m_window->project()->waitForThumbnailJobs();
+
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    properties->raise();
+    properties->setActivePanel(PanelProject);
+    auto *panel = qobject_cast<ProjectPropertiesWidget *>(properties->panel(PanelProject));
+    QVERIFY(panel);
+    for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>()) {
+        if (header->title() == QLatin1String("Translations"))
+            header->setOpen(true, true);
+    }
+    TranslationsTable *table = panel->translationsPanel->translationsTable;
+    QTRY_VERIFY(table->isVisible());
+    QTRY_COMPARE(table->rows(), 3);
+    properties->scrollArea()->ensureWidgetVisible(table);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("translations-table"));
+
+    QStringList cut;
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = TranslationsTable::FileColumn; column < TranslationsTable::UseInOutputColumn; ++column) {
+            const QString text = table->cellText(row, column);
+            // As the table draws it: cut short with an ellipsis where it has no room.
+            if (table->fontMetrics().elidedText(text, Qt::ElideRight, table->columnTextWidth(column)) != text)
+                cut << QStringLiteral("\"%1\" in %2 px").arg(text).arg(table->columnTextWidth(column));
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 // The properties dock with its longest title ("Properties - Viewing Parameters", chosen by its

@@ -149,6 +149,8 @@ private slots:
     void emptyMacroPushesNothing();
     void modelInputHidesCreateButtons();
     void summaryWindow();
+    void titleEditedInPlace_data();
+    void titleEditedInPlace();
     void screenshot();
 
 private:
@@ -187,6 +189,41 @@ void TestHotspotList::listsHotspotsInProjectOrder()
     hotspot->title = QStringLiteral("Renamed");
     f.controller->slotModifyObjectElement(QStringLiteral("Modify Hotspot"), before, hotspot, ElementHotspotTitle);
     QCOMPARE(f.table->cellText(0, 2), QStringLiteral("Renamed"));
+}
+
+void TestHotspotList::titleEditedInPlace_data()
+{
+    QTest::addColumn<bool>("byKey"); // F2 on the selected row, else a double click on its title
+    QTest::newRow("double click") << false;
+    QTest::newRow("F2") << true;
+}
+
+// A title is typed where the list shows it, and Return makes it one step of the history.
+void TestHotspotList::titleEditedInPlace()
+{
+    QFETCH(bool, byKey);
+    ListFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QPoint title(f.table->columnWidth(0) + f.table->columnWidth(1) + 10, f.rowPoint(1).y());
+    if (byKey) {
+        f.click(1);
+        QTest::keyClick(f.table, Qt::Key_F2);
+    } else {
+        QTest::mouseDClick(f.table, Qt::LeftButton, Qt::NoModifier, title);
+    }
+    QLineEdit *editor = f.table->titleEditor();
+    QTRY_VERIFY(editor->isVisible() && editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("B title"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Front door"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(f.table->cellText(1, 2), QStringLiteral("Front door"));
+    QCOMPARE(f.row(1).staticCast<WzObjectElementHotspot>()->title, QStringLiteral("Front door"));
+    QUndoStack *stack = f.controller->undoStack();
+    QCOMPARE(stack->undoText(), QStringLiteral("Modify Hotspot"));
+    stack->undo();
+    QCOMPARE(f.table->cellText(1, 2), QStringLiteral("B title"));
 }
 
 void TestHotspotList::emptyProject()

@@ -244,6 +244,9 @@ void TestLightTable::toolTip_data()
     QTest::newRow("named image, second state")
         << 25 << "File: 25\nSize: 4000 x 3000\nColumn 2, Row 1, State 1\nDouble-click to show in viewer!";
     QTest::newRow("empty cell") << 26 << "Column 3, Row 1, State 1";
+    // Its name holds what looks like the places of the size: shown as written, the size after it.
+    QTest::newRow("name with placeholders")
+        << 27 << "File: x%2y%1z.jpg\nSize: 4000 x 3000\nColumn 4, Row 1, State 1\nDouble-click to show in viewer!";
 }
 
 void TestLightTable::toolTip()
@@ -254,6 +257,7 @@ void TestLightTable::toolTip()
     for (int i = 0; i < 48; ++i)
         table.project().imageAt(i)->setSize(QSize(4000, 3000));
     table.project().imageAt(26)->setFileName(QString());
+    table.project().imageAt(27)->setFileName(QStringLiteral("x%2y%1z.jpg"));
     table.dock->stateSelector()->setCurrentIndex(1);
     const int column = index % 12;
     const QPoint pos = cell(column);

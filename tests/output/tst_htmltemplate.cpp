@@ -458,6 +458,25 @@ void TestHtmlTemplate::safeFileNames_data()
     QTest::newRow("fullwidth reverse solidus") << QStringLiteral("..\uFF3Cx") << false;
     QTest::newRow("fullwidth colon drive") << QStringLiteral("C\uFF1A/x") << false;
     QTest::newRow("fullwidth letters") << QStringLiteral("\uFF49ndex.html") << true;
+    // The backslash of Japanese and Korean code pages, and a colon's look-alike.
+    QTest::newRow("yen sign parent") << QStringLiteral("..\u00A5x.html") << false;
+    QTest::newRow("yen sign") << QStringLiteral("a\u00A5b.html") << false;
+    QTest::newRow("fullwidth yen sign") << QStringLiteral("a\uFFE5b.html") << false;
+    QTest::newRow("won sign") << QStringLiteral("a\u20A9b.html") << false;
+    QTest::newRow("modifier letter colon drive") << QStringLiteral("C\uA789/x.html") << false;
+    QTest::newRow("modifier letter colon") << QStringLiteral("a\uA789b.html") << false;
+    // Names Windows writes as another file, or as a device.
+    QTest::newRow("trailing dot") << "index.html." << false;
+    QTest::newRow("trailing space") << "index.html " << false;
+    QTest::newRow("folder with a trailing dot") << "tiles./a.jpg" << false;
+    QTest::newRow("device") << "CON" << false;
+    QTest::newRow("device with a suffix") << "con.html" << false;
+    QTest::newRow("device as a folder") << "out/NUL/index.html" << false;
+    QTest::newRow("serial port") << "COM1.jpg" << false;
+    QTest::newRow("superscript port") << QStringLiteral("LPT\u00B9.txt") << false;
+    QTest::newRow("device's name within a name") << "icon.html" << true;
+    QTest::newRow("console as a prefix") << "console.html" << true;
+    QTest::newRow("inner dots") << "a.b.c.html" << true;
 }
 
 void TestHtmlTemplate::safeFileNames()

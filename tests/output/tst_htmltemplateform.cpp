@@ -4,11 +4,13 @@
 #include "output/template/htmltemplate.h"
 #include "support/filedialogchoice.h"
 #include "support/modalanswerer.h"
+#include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/fields/wzcolorbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <memory>
@@ -67,7 +71,37 @@ private slots:
     void formBeyondItsBoundsIsRefused();
     void refusedFormLeavesTheGivenLayout();
     void builtInForms();
+    void packageFormShowsItsMarkup();
+    void formTextLoadsNothingItNames();
 };
+
+namespace {
+
+// Records the addresses the desktop is asked to open, instead of a browser.
+class OpenedAddresses : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedAddresses() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// The first point of the label over a link of its text, or (-1, -1).
+QPoint linkPoint(const WzDocumentLabel &label)
+{
+    for (int y = 1; y < label.height(); y += 2) {
+        for (int x = 1; x < label.width(); x += 2) {
+            if (!label.linkAt(QPoint(x, y)).isEmpty())
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+} // namespace
 
 void TestHtmlTemplateForm::outputFormatsOnly()
 {
@@ -118,7 +152,8 @@ void TestHtmlTemplateForm::inputs()
     // Rows: labels with a colon in column 0, spanning rows for the line and the text, stretch below.
     auto *grid = qobject_cast<QGridLayout *>(form->formWidget()->layout());
     QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(0, 0)->widget())->text(), QStringLiteral("Plain:"));
-    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(9, 0)->widget())->text(), QStringLiteral("Only text"));
+    QCOMPARE(qobject_cast<WzDocumentLabel *>(grid->itemAtPosition(9, 0)->widget())->document().toPlainText(),
+             QStringLiteral("Only text"));
     QCOMPARE(grid->rowStretch(11), 1);
 }
 
@@ -311,6 +346,66 @@ void TestHtmlTemplateForm::builtInForms()
     QVERIFY(form->inputs.isEmpty());
     QCOMPARE(form->outputFormats.size(), 1);
     QCOMPARE(form->outputFormats.at(0).ext, QStringLiteral("wzpkg"));
+}
+
+// The built-in package template's form as a user sees it: a bold title and a sentence whose link
+// opens the viewer's page, not their tags.
+void TestHtmlTemplateForm::packageFormShowsItsMarkup()
+{
+    HtmlTemplate package;
+    QCOMPARE(package.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/wzpkg.wzt"), WzFileGate()), 0);
+    FakeOutput output;
+    std::unique_ptr<HtmlTemplateForm> form(
+        HtmlTemplate::runForm(package, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
+    QWidget *shown = form->formWidget();
+    shown->resize(480, 200);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QList<WzDocumentLabel *> texts = shown->findChildren<WzDocumentLabel *>();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(0)->document().toPlainText(), QStringLiteral("Tallowmere Package"));
+    QCOMPARE(texts.at(0)->document().begin().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+    const QString sentence = texts.at(1)->document().toPlainText();
+    QVERIFY2(sentence.contains(QStringLiteral("for the Rotavista package viewer.")) && !sentence.contains(u'<'),
+             qPrintable(sentence));
+
+    OpenedAddresses addresses;
+    const QPoint link = linkPoint(*texts.at(1));
+    QVERIFY(link.x() >= 0);
+    QTest::mouseClick(texts.at(1), Qt::LeftButton, Qt::NoModifier, link);
+    QCOMPARE(addresses.opened, QList<QUrl>{QUrl(QStringLiteral("https://tallowmere.example/rotavista/package"))});
+}
+
+// A template's text is its own markup drawn as a document: a picture it names from the disk is
+// not read, and a link to anything but a web or mail address opens nothing.
+void TestHtmlTemplateForm::formTextLoadsNothingItNames()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("secret.png"));
+    QImage secret(40, 40, QImage::Format_RGB32);
+    secret.fill(Qt::red);
+    QVERIFY(secret.save(picture));
+    auto form = runForm(
+        QStringLiteral("form.addText('<img src=\"%1\"><a href=\"file:///etc/passwd\">local</a>');").arg(picture),
+        WzProjectSPtr(new EmptyProject));
+    QWidget *shown = form->formWidget();
+    shown->resize(480, 200);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    auto *text = shown->findChild<WzDocumentLabel *>();
+    QVERIFY(text);
+    const QImage drawn = text->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            QVERIFY2(drawn.pixelColor(x, y) != QColor(Qt::red), "the picture named was read");
+    }
+    OpenedAddresses addresses;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &addresses, "open");
+    const QPoint link = linkPoint(*text);
+    QVERIFY(link.x() >= 0);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, link);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(addresses.opened.isEmpty());
 }
 
 QTEST_MAIN(TestHtmlTemplateForm)

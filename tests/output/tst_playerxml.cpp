@@ -337,6 +337,12 @@ void TestPlayerXml::windowAndTileSize_data()
     QTest::newRow("free window height") << QSize(1000, 500)
                                         << noLevels + QStringLiteral("<keepwindowaspectratio>0</keepwindowaspectratio>")
                                         << "<allowzoom>0</allowzoom>" << QSize(640, 480) << QSize(640, 480);
+    // One pixel wide, the window of flatter pictures keeps a row of pixels rather than none.
+    QTest::newRow("window of one pixel, keeping the aspect ratio")
+        << QSize(1000, 500)
+        << QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>1</windowwidth><windowheight>1"
+                          "</windowheight><keepwindowaspectratio>1</keepwindowaspectratio>")
+        << "<allowzoom>0</allowzoom>" << QSize(1, 1) << QSize(1, 1);
 }
 
 void TestPlayerXml::windowAndTileSize()
@@ -719,24 +725,35 @@ void TestPlayerXml::failures_data()
         << "<imageprocessing><crop><enable>1</enable><width>0</width><height>0</height></crop></imageprocessing>"
         << "The crop is switched on with a size of 0 x 0 pixels, which leaves nothing of the images: give it a "
            "size in the Crop panel, or switch it off.";
-    // Wholly beside the pictures (40 x 20, either way the orientation turns them), the crop leaves
-    // nothing of them either.
+    // Wholly beside the pictures (40 x 20) as they are exported, the crop leaves nothing of them
+    // either: each one is named.
     const QString cropAt = QStringLiteral("<imageprocessing><crop><enable>1</enable><xpos>%1</xpos><ypos>%2</ypos>"
-                                          "<width>%3</width><height>%4</height></crop></imageprocessing>");
-    const QString beside = QStringLiteral("lies wholly beside the images of 40 x 20 pixels, which leaves nothing of "
-                                          "them: move it onto the images in the Crop panel, or switch it off.");
+                                          "<width>%3</width><height>%4</height>%5</crop></imageprocessing>");
+    const QString beside = QStringLiteral("lies wholly beside 2 image(s) as they are exported (by their size, Rotate "
+                                          "Images and their offsets), which leaves nothing of them: '@/img_0_0.jpg', "
+                                          "'@/img_1_0.jpg'. Move the crop onto them in the Crop panel, or switch it "
+                                          "off.");
     QTest::newRow("crop typed far to the right")
-        << QString() << QList<int>() << "" << false << cropAt.arg(9999).arg(0).arg(20).arg(10)
+        << QString() << QList<int>() << "" << false << cropAt.arg(9999).arg(0).arg(20).arg(10).arg(QString())
         << QStringLiteral("The crop at 9999, 0 of 20 x 10 pixels ") + beside;
     QTest::newRow("crop just right of the images")
-        << QString() << QList<int>() << "" << false << cropAt.arg(40).arg(0).arg(20).arg(10)
+        << QString() << QList<int>() << "" << false << cropAt.arg(40).arg(0).arg(20).arg(10).arg(QString())
         << QStringLiteral("The crop at 40, 0 of 20 x 10 pixels ") + beside;
     QTest::newRow("crop below the images")
-        << QString() << QList<int>() << "" << false << cropAt.arg(0).arg(40).arg(20).arg(10)
+        << QString() << QList<int>() << "" << false << cropAt.arg(0).arg(40).arg(20).arg(10).arg(QString())
         << QStringLiteral("The crop at 0, 40 of 20 x 10 pixels ") + beside;
     QTest::newRow("crop left of the images")
-        << QString() << QList<int>() << "" << false << cropAt.arg(-30).arg(0).arg(30).arg(10)
+        << QString() << QList<int>() << "" << false << cropAt.arg(-30).arg(0).arg(30).arg(10).arg(QString())
         << QStringLiteral("The crop at -30, 0 of 30 x 10 pixels ") + beside;
+    // Within the pictures turned a quarter, but below them as they are: they are not turned.
+    QTest::newRow("crop below the images, within their transpose")
+        << QString() << QList<int>() << "" << false << cropAt.arg(0).arg(25).arg(10).arg(10).arg(QString())
+        << QStringLiteral("The crop at 0, 25 of 10 x 10 pixels ") + beside;
+    // Beside the pictures as Rotate Images turns them (20 x 40), though within them unturned.
+    QTest::newRow("crop beside the images turned")
+        << QString() << QList<int>() << "" << false
+        << cropAt.arg(25).arg(0).arg(10).arg(10).arg(QStringLiteral("<orientation>90</orientation>"))
+        << QStringLiteral("The crop at 25, 0 of 10 x 10 pixels ") + beside;
     QTest::newRow("missing library folder")
         << QString() << QList<int>() << "" << true << QString() << "The script library 'lottie' was not found";
     QTest::newRow("no configuration file")
@@ -773,8 +790,10 @@ void TestPlayerXml::failures()
     job.libraries = fixture.path(QStringLiteral("no-libraries"));
     if (lottie) {
         job.skin = Skin::create();
-        QSharedPointer<SkinElement> element(new SkinElementLottie(job.skin));
+        QSharedPointer<SkinElementLottie> element(new SkinElementLottie(job.skin));
         element->setSharedThis(element);
+        // An animation of its own: what is missing is the player's library alone.
+        element->takeAnimation(R"({"v":"5.7.0","fr":30,"ip":0,"op":1,"w":10,"h":10,"layers":[]})");
         job.skin->root()->appendChild(element);
     }
     // The project notes a text it cut short in the log as well.

@@ -171,6 +171,7 @@ private slots:
     void publishKeepsOneRun();
     void templates();
     void aTemplateBeyondItsBoundsIsRefused();
+    void emptyTemplateMenusSaySo();
     void replacingATemplateOnAFullDisk();
     void tabGoesDownTheDock();
     void screenshot();
@@ -1234,6 +1235,50 @@ void TestOutputDock::templates()
     QVERIFY(!QFileInfo::exists(file));
     for (QMenu *menu : {m_dock->templateSubmenu(), m_dock->replaceTemplateSubmenu(), m_dock->deleteTemplateSubmenu()})
         QCOMPARE(menu->actions().size(), 0);
+}
+
+// Without a saved template, "+ > Template" opens on a disabled line that says so, not an empty
+// strip; once one is saved it lists that one alone.
+void TestOutputDock::emptyTemplateMenusSaySo()
+{
+    open();
+    m_dock->updateTemplateMenus();
+    QStringList entries;
+    bool anyEnabled = false;
+    bool submenuShown = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QTimer::singleShot(100, this, [&] {
+            QMenu *submenu = m_dock->templateSubmenu();
+            submenuShown = submenu->isVisible();
+            for (const QAction *entry : submenu->actions()) {
+                entries << entry->text();
+                anyEnabled = anyEnabled || entry->isEnabled();
+            }
+            while (QWidget *open = QApplication::activePopupWidget())
+                QTest::keyClick(open, Qt::Key_Escape);
+        });
+    });
+    QTest::mouseClick(m_dock->addButton(), Qt::LeftButton);
+    QVERIFY(submenuShown);
+    QCOMPARE(entries, QStringList{QStringLiteral("No templates saved yet")});
+    QVERIFY(!anyEnabled);
+
+    QFile saved(QDir(m_host->templates.path()).filePath(QStringLiteral("Wide.wzt")));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.write("<htmlcss/>");
+    saved.close();
+    m_dock->updateTemplateMenus();
+    for (QMenu *menu : {m_dock->templateSubmenu(), m_dock->replaceTemplateSubmenu(), m_dock->deleteTemplateSubmenu()}) {
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Wide"));
+        QVERIFY(menu->actions().first()->isEnabled());
+    }
 }
 
 // A template comes from anyone: one beyond what any output's settings hold is not read, and the

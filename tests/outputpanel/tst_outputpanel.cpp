@@ -224,6 +224,8 @@ private slots:
     void fuzzyDoubles();
 
     void levelsHalveFromCroppedWidth();
+    void levelOfNoWidthIsRefused_data();
+    void levelOfNoWidthIsRefused();
     void levelEditorRange_data();
     void levelEditorRange();
     void levelDoubleClick();
@@ -636,6 +638,41 @@ void TestOutputPanel::levelsHalveFromCroppedWidth()
     QVERIFY(levelWidths(p).isEmpty());
     f.controller->undoStack()->setIndex(5);
     QCOMPARE(levelWidths(p), QStringList({QStringLiteral("3000"), QStringLiteral("750")}));
+}
+
+void TestOutputPanel::levelOfNoWidthIsRefused_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QString>("warning");
+    // No photograph gives the first level its width yet.
+    QTest::newRow("first level without photographs")
+        << QList<int>() << "The first level takes the width of the photographs, which is not known yet";
+    QTest::newRow("after a level of one pixel") << QList<int>{4, 2, 1} << "The last level is one pixel wide";
+}
+
+// A level of no width, or of -1, cuts no tiles: the add row says why and adds nothing.
+void TestOutputPanel::levelOfNoWidthIsRefused()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(QString, warning);
+    Fixture f;
+    // No photograph is there to read its size from.
+    WzObjectProject &p = *f.controller->project();
+    for (int i = 0; i < p.imageList().size(); ++i)
+        p.imageAt(i)->setSize(QSize());
+    for (int width : levels)
+        f.output->addLevelTile()->setWidth(width);
+    f.panel->updateOutput();
+    showOpen(*f.panel);
+    f.panel->levelsManual->setChecked(true);
+    LevelsEditTabel *table = f.panel->levels;
+    QCOMPARE(table->rows(), int(levels.size()));
+    m_warnings.clear();
+    clickTable(table, addButton(table, table->rows()));
+    QCOMPARE(f.commands(), 0);
+    QCOMPARE(table->rows(), int(levels.size()));
+    QCOMPARE(m_warnings.size(), 1);
+    QVERIFY2(m_warnings.first().contains(warning), qPrintable(m_warnings.first()));
 }
 
 void TestOutputPanel::levelEditorRange_data()

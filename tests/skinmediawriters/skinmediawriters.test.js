@@ -332,3 +332,28 @@ test("a document's address is read against the page, also when the page's path b
     await other.close();
   }
 });
+
+test('opened from disk, a PDF element shows a link that opens its document, not an empty viewer', async () => {
+  const other = await browser.context.newPage();
+  try {
+    await other.goto('file://' + path.join(dir, 'index.html'));
+    await other.waitForFunction(() => window.skin && skin._doc__pdflink && skin._doc__pdflink.style.display === 'block');
+    const shown = await other.evaluate(() => {
+      const link = skin._doc__pdflink;
+      const box = link.getBoundingClientRect();
+      return { text: link.textContent, href: link.href, frame: skin._doc__pdf.style.display, width: box.width, height: box.height };
+    });
+    assert.equal(shown.text, 'Open the PDF document a&b #1.pdf');
+    assert.equal(shown.href, 'file://' + path.join(dir, 'media', 'a%26b%20%231.pdf'));
+    assert.equal(shown.frame, 'none');
+    assert.ok(shown.width > 0 && shown.height > 0, JSON.stringify(shown));
+    /* an address a skin's action hands it is no script to run */
+    const href = await other.evaluate(() => {
+      skin._doc.wzInitPdf('javascript:alert(1)');
+      return skin._doc__pdflink.getAttribute('href');
+    });
+    assert.ok(!href.startsWith('javascript:'), href);
+  } finally {
+    await other.close();
+  }
+});

@@ -148,7 +148,8 @@ void TestTranslationsTable::cellsStandWhole()
     for (int row = 0; row < f.table->rows(); ++row) {
         for (int column = 0; column < 3; ++column) {
             const QString text = f.table->cellText(row, column);
-            if (f.table->fontMetrics().horizontalAdvance(text) > f.table->columnTextWidth(column))
+            // As the table draws it: cut short with an ellipsis where it has no room.
+            if (f.table->fontMetrics().elidedText(text, Qt::ElideRight, f.table->columnTextWidth(column)) != text)
                 cut << QStringLiteral("%1 in %2 px").arg(text).arg(f.table->columnTextWidth(column));
         }
     }

@@ -253,14 +253,16 @@ void TestSkinChooser::skinsList()
     for (int i = 0; i < chooser->skinComboBox()->count(); ++i)
         items << chooser->skinComboBox()->itemText(i);
     const QString sep = QDir::separator();
-    QCOMPARE(items, (QStringList{QStringLiteral(""), QStringLiteral("$d") + sep + QStringLiteral("a.wzsk"),
+    // The skins alone, no blank row.
+    QCOMPARE(items, (QStringList{QStringLiteral("$d") + sep + QStringLiteral("a.wzsk"),
                                  QStringLiteral("$d") + sep + QStringLiteral("b.wzsk"), QStringLiteral("plain.wzsk")}));
-    // A typed reference that is no item survives as the edit text.
+    // A typed reference that is no item survives as the edit text, with no row current.
     QCOMPARE(chooser->skinFileText(), QDir::toNativeSeparators(QStringLiteral("mine/custom.wzsk")));
+    QCOMPARE(chooser->skinComboBox()->currentIndex(), -1);
 
     chooser->setSkinFileText(QStringLiteral("$d/b.wzsk"));
     chooser->updateSkinsList();
-    QCOMPARE(chooser->skinComboBox()->currentIndex(), 2);
+    QCOMPARE(chooser->skinComboBox()->currentIndex(), 1);
     QCOMPARE(edited.count(), 0);
 
     // The owner lays out the two rows.
@@ -275,6 +277,17 @@ void TestSkinChooser::skinsList()
     QCOMPARE(chooser->editSkinPushButton()->iconSize(), QSize(32, 32));
     QVERIFY(!chooser->openSkinPushButton()->icon().isNull());
     QVERIFY(!chooser->configureSkinPushButton()->icon().isNull());
+
+    // Emptied, the field names no skin; the first row of the list, picked with the keys, is a
+    // change of the output's skin.
+    chooser->setSkinFileText(QString());
+    chooser->updateSkinsList();
+    QCOMPARE(chooser->skinComboBox()->currentIndex(), -1);
+    QCOMPARE(chooser->skinFileText(), QString());
+    chooser->skinComboBox()->setFocus();
+    QTest::keyClick(chooser->skinComboBox(), Qt::Key_Down);
+    QCOMPARE(chooser->skinFileText(), QStringLiteral("$d") + sep + QStringLiteral("a.wzsk"));
+    QCOMPARE(edited.count(), 1);
 }
 
 void TestSkinChooser::pickedSkinReference_data()

@@ -43,7 +43,7 @@ void DlgObjectMainWindow::openAbout()
 
 void DlgObjectMainWindow::openOnlineHelp()
 {
-    WzAppServices::openHelp(QString(), QString());
+    WzAppServices::showHelp(this);
 }
 
 void DlgObjectMainWindow::openSettings()

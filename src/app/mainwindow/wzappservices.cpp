@@ -17,6 +17,12 @@ void openHelp(const QString &page, const QString &anchor)
         app->openHelp(page, anchor);
 }
 
+void showHelp(QWidget *parent)
+{
+    if (WzApplication *app = WzApplication::instance())
+        app->showHelp(parent);
+}
+
 void automaticUpdateCheck()
 {
     if (WzApplication *app = WzApplication::instance())

@@ -35,6 +35,20 @@
 <context>
     <name>Export</name>
     <message numerus="yes">
+        <source>The crop at %1, %2 of %3 x %4 pixels lies wholly beside %n image(s) as they are exported (by their size, Rotate Images and their offsets), which leaves nothing of them: %5. Move the crop onto them in the Crop panel, or switch it off.</source>
+        <translation>
+            <numerusform>The crop at %1, %2 of %3 x %4 pixels lies wholly beside %n image as it is exported (by its size, Rotate Images and its offsets), which leaves nothing of it: %5. Move the crop onto it in the Crop panel, or switch it off.</numerusform>
+            <numerusform>The crop at %1, %2 of %3 x %4 pixels lies wholly beside %n images as they are exported (by their size, Rotate Images and their offsets), which leaves nothing of them: %5. Move the crop onto them in the Crop panel, or switch it off.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The offsets move %n image(s) wholly out of the picture, which leaves nothing of them: %1. Change their offsets in the Transformation panel, or switch the offsets off.</source>
+        <translation>
+            <numerusform>The offsets move %n image wholly out of the picture, which leaves nothing of it: %1. Change its offset in the Transformation panel, or switch the offsets off.</numerusform>
+            <numerusform>The offsets move %n images wholly out of the picture, which leaves nothing of them: %1. Change their offsets in the Transformation panel, or switch the offsets off.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n image file(s) not found: %1</source>
         <translation>
             <numerusform>%n image file not found: %1</numerusform>

@@ -57,6 +57,8 @@ void WzProgressStatusBar::setValue(int value)
 
 void WzProgressStatusBar::start()
 {
+    m_error.clear();
+    m_dirty = true;
     if (m_bar)
         m_bar->show();
     if (m_labelWidget)
@@ -69,14 +71,19 @@ void WzProgressStatusBar::finish()
 {
     if (m_bar)
         m_bar->hide();
-    if (m_labelWidget)
+    if (m_labelWidget && m_error.isEmpty())
         m_labelWidget->hide();
     setProcessEvents(false);
 }
 
 void WzProgressStatusBar::reportError(const QString &text)
 {
-    showProgressError(nullptr, text);
+    WzProgress::reportError(text);
+    m_error = text;
+    if (m_labelWidget) {
+        setElidedLabelText(m_labelWidget, text);
+        m_labelWidget->show();
+    }
 }
 
 void WzProgressStatusBar::startHidden(bool processEvents)
@@ -93,7 +100,7 @@ void WzProgressStatusBar::updateUI()
     if (m_bar)
         m_bar->setMaximum(stepCount() * maximum());
     const QString text = title().isEmpty() ? label() : title() + QStringLiteral(" - ") + label();
-    if (m_labelWidget)
+    if (m_labelWidget && m_error.isEmpty())
         setElidedLabelText(m_labelWidget, text);
     if (m_bar)
         m_bar->setValue(step() * maximum() + value());

@@ -10,7 +10,10 @@
 
 // A progress shown as one label and one bar in the main window's status bar. The window
 // inserts label() and bar() into its status bar, calls finish once to hide them, and calls
-// updateUI from its own periodic timer.
+// updateUI from its own periodic timer. Its jobs run beside the user's work (the viewer loading
+// the photograph of the cell shown, again whenever it is shown): an error stays in the label
+// until the next job starts, rather than a box that takes the keys and clicks meant for the
+// window, once more each time.
 class WzProgressStatusBar : public WzProgress
 {
     Q_OBJECT
@@ -44,4 +47,6 @@ private:
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_labelWidget;
     bool m_dirty = false;
+    // The error of the job under way or last run; empty when it had none.
+    QString m_error;
 };

@@ -223,9 +223,12 @@ void WzSkinImage::setDecodedData(const QByteArray &bytes, const QImage &image, c
     } else {
         m_format = sniffSkinImageFormat(bytes);
     }
+    // Kept as PNG once decoded. Bytes that gave no picture stay, so that where the picture would
+    // go it is refused for what they are (too large, no picture), not taken as no picture at all.
     if (!skinImageKeptFormats().contains(m_format)) {
         m_format = QStringLiteral("png");
-        m_bytes.clear();
+        if (!m_image.isNull())
+            m_bytes.clear();
     }
 }
 

@@ -348,6 +348,14 @@ void JavaScriptSkin::leaveOut(const QString &element, const QString &reason)
     m_leftOut.append({element, reason});
 }
 
+void JavaScriptSkin::noteMissingAnimation(const QString &element, const QString &sourceFile)
+{
+    const QString named = sourceFile.isEmpty() ? QStringLiteral("'%1'").arg(element)
+                                               : QStringLiteral("'%1' ('%2')").arg(element, sourceFile);
+    if (!m_missingAnimations.contains(named))
+        m_missingAnimations.append(named);
+}
+
 void JavaScriptSkin::noteRemovedFonts(const QString &element)
 {
     if (!m_removedFonts.contains(element))

@@ -91,6 +91,9 @@ public:
     void noteRemovedFonts(const QString &element);
     // The element's text is shown as HTML, and the page leaves parts of it out (WzPageMarkup).
     void noteLeftOutMarkup(const QString &element, const QStringList &parts);
+    // The element names an animation the skin does not hold (its file was missing when the skin
+    // was read, or it was never given one): the page would show nothing there.
+    void noteMissingAnimation(const QString &element, const QString &sourceFile);
     // lottieBeyondBounds(), once for every element that shows the same animation.
     QString animationRefusal(const QByteArray &json);
     // What the run reads of each distinct animation, read once for all elements that show it.
@@ -122,6 +125,9 @@ public:
     QStringList removedFonts() const { return m_removedFonts; }
     // Elements whose texts the page shows without some of their markup: their IDs and what goes.
     QList<std::pair<QString, QStringList>> leftOutMarkup() const { return m_leftOutMarkup; }
+    // Elements without their animation (noteMissingAnimation()), each quoted with the file it
+    // came from where the skin names one.
+    QStringList missingAnimations() const { return m_missingAnimations; }
 
     QStringList variableDeclarations;
     QString outputDirectory;
@@ -185,6 +191,7 @@ private:
     QList<std::pair<QString, QString>> m_leftOut;
     QStringList m_removedFonts;
     QList<std::pair<QString, QStringList>> m_leftOutMarkup;
+    QStringList m_missingAnimations;
     // The names of shared files, by where their bytes lie and by their content.
     QHash<const char *, QString> m_sharedByData;
     QMultiHash<size_t, QString> m_sharedByContent;

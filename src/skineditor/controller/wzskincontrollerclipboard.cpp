@@ -132,7 +132,7 @@ QString freeVariableName(const Skin &skin, const QString &name)
     if (!skin.variable(name))
         return name;
     for (int n = 1;; ++n) {
-        const QString candidate = QStringLiteral("%1_%2").arg(name).arg(n);
+        const QString candidate = QStringLiteral("%1_%2").arg(name, QString::number(n));
         if (!skin.variable(candidate))
             return candidate;
     }

@@ -4,8 +4,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
+
+#include <utility>
 
 namespace {
 
@@ -34,6 +37,8 @@ WzDocumentLabel::WzDocumentLabel(QWidget *parent)
     m_document->setDocumentMargin(0);
     m_document->setDefaultFont(font());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // For the pointing hand over a link.
+    setMouseTracking(true);
 }
 
 void WzDocumentLabel::showHtml(const QString &html)
@@ -90,6 +95,35 @@ void WzDocumentLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QWidget::mouseDoubleClickEvent(event);
     emit mouseDoubleClick();
+}
+
+QString WzDocumentLabel::linkAt(const QPoint &point) const
+{
+    m_document->setTextWidth(width());
+    return m_document->documentLayout()->anchorAt(point);
+}
+
+void WzDocumentLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (linkAt(event->position().toPoint()).isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void WzDocumentLabel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedLink = event->button() == Qt::LeftButton ? linkAt(event->position().toPoint()) : QString();
+    QWidget::mousePressEvent(event);
+}
+
+void WzDocumentLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QString pressed = std::exchange(m_pressedLink, QString());
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && !pressed.isEmpty() && linkAt(event->position().toPoint()) == pressed)
+        emit linkActivated(pressed);
 }
 
 void WzDocumentLabel::paintEvent(QPaintEvent *)

@@ -26,12 +26,21 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // The link of the document under a point of the label; empty where there is none.
+    QString linkAt(const QPoint &point) const;
+
 signals:
     void mouseDoubleClick();
+    // A link of the document was clicked: its address as the document gives it, for the owner to
+    // judge (openExternalLink opens web and mail addresses only).
+    void linkActivated(const QString &link);
 
 protected:
     void changeEvent(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -39,4 +48,6 @@ private:
 
     // Laid out anew for each width asked of it.
     WzRichText::Document *m_document;
+    // The link a press of the left button began on: a click is a press and a release on it.
+    QString m_pressedLink;
 };

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
@@ -83,4 +85,29 @@ void applyToolTipLook(QFrame *frame)
     palette.setColor(QPalette::All, QPalette::WindowText, text);
     frame->setPalette(palette);
     frame->setFrameStyle(QFrame::Panel);
+}
+
+namespace {
+
+class FlatUnlessFocused : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A button going away loses its focus once it is no push button any more.
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            button->setFlat(event->type() == QEvent::FocusOut);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void setFlatShowingFocus(QPushButton *button)
+{
+    button->setFlat(!button->hasFocus());
+    button->installEventFilter(new FlatUnlessFocused(button));
 }

@@ -4,6 +4,7 @@
 
 class QDoubleSpinBox;
 class QFrame;
+class QPushButton;
 class QLabel;
 class QScreen;
 class QWidget;
@@ -26,3 +27,6 @@ QWidget *indentedLabel(const QString &text);
 void clampToScreen(const QScreen *screen, int &x, int &y, int width, int height, int margin);
 // Gives a frame the colours and panel of a tool tip.
 void applyToolTipLook(QFrame *frame);
+// Makes the button flat, drawn without its frame, but while it has the keyboard focus: a flat
+// button shows no focus, so Tab would seem to go nowhere.
+void setFlatShowingFocus(QPushButton *button);

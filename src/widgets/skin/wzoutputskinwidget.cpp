@@ -191,8 +191,8 @@ void WzOutputSkinWidget::updateSkinsList()
         return;
     const QSignalBlocker blocker(skinCombo);
     const QString current = skinCombo->currentText();
+    // The skins alone: no skin is the field emptied, not a blank row of the list.
     skinCombo->clear();
-    skinCombo->addItem(QString());
     const QString base = strong->basePath(true);
     if (!base.isEmpty()) {
         // file-gate: lists and asks about skins in the project's folder and the program's data folder
@@ -205,9 +205,9 @@ void WzOutputSkinWidget::updateSkinsList()
     for (const QString &name : userSkins)
         skinCombo->addItem(name);
     const int index = skinCombo->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        skinCombo->setCurrentIndex(index);
-    else
+    // A text no row holds leaves no row current, so that picking any row of the list changes it.
+    skinCombo->setCurrentIndex(index);
+    if (index < 0)
         skinCombo->setEditText(current);
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QtMath>
 #include <QToolTip>
 
 #include <algorithm>
@@ -492,7 +494,9 @@ QList<int> WzEditTable::leastColumnWidths() const
 
 int WzEditTable::cellNeed(int row, int column)
 {
-    int need = fontMetrics().horizontalAdvance(cellText(row, column)) + 2 * cellMargin;
+    // Rounded up: the text is cut short (elided) where its exact width, a fraction of a pixel
+    // more than the rounded one, exceeds the room.
+    int need = qCeil(QFontMetricsF(font()).horizontalAdvance(cellText(row, column))) + 2 * cellMargin;
     if (cellCheckState(row, column) != -1 && isCellCheckable(row, column))
         need += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + cellMargin;
     return need;

@@ -385,6 +385,22 @@ void TestProgressWidgets::statusBar()
     QVERIFY(progress.isRunning());
     QVERIFY(progress.processEvents());
     QVERIFY(progress.bar()->isHidden());
+
+    // An error of its job stays in the label, without a box, until the next job starts.
+    progress.start();
+    progress.reportError(QStringLiteral("The file ends before its image data (/p/a.jpg)"));
+    QVERIFY(!QApplication::activeModalWidget());
+    progress.finish();
+    progress.updateUI();
+    QVERIFY(!progress.labelWidget()->isHidden());
+    QCOMPARE(progress.labelWidget()->text(), QStringLiteral("The file ends before its image data (/p/a.jpg)"));
+    QCOMPARE(progress.lastError(), QStringLiteral("The file ends before its image data (/p/a.jpg)"));
+    progress.start();
+    progress.setLabel(QStringLiteral("Loading"));
+    progress.updateUI();
+    QCOMPARE(progress.labelWidget()->text(), QStringLiteral("<i>Publish</i> - Loading"));
+    progress.finish();
+    QVERIFY(progress.labelWidget()->isHidden());
 }
 
 void TestProgressWidgets::statusBarEvents()

@@ -68,6 +68,7 @@ private slots:
     void createComponentDialog();
     void informationEdits();
     void drivenByClicksKeysAndSlider();
+    void returnInsertsTheActiveComponent();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -461,6 +462,32 @@ void TestComponentToolbox::drivenByClicksKeysAndSlider()
     QVERIFY(!m_toolbox->isVisible());
     DialogSkinWidgets again(nullptr, {}, SkinModel2::create(), m_host.data());
     QCOMPARE(again.findChild<QSlider *>()->value(), larger);
+}
+
+// Return inserts the component a click made active, as a double click on it does; with none
+// active it inserts nothing, and the toolbox stays open.
+void TestComponentToolbox::returnInsertsTheActiveComponent()
+{
+    m_toolbox->resize(1200, 900);
+    m_toolbox->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_toolbox.data()));
+    QStringList inserted;
+    connect(m_toolbox.data(), &DialogSkinWidgets::signalInsertWidgetIntoSkin, this,
+            [&inserted](const SkinElementSPtr &, const QString &file) { inserted << file; });
+    QTest::mouseClick(m_toolbox->categoriesView()->row(QStringLiteral("Mine")), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(inserted.count(), 0);
+    const QList<CompToolboxThumbnail *> shown = m_toolbox->widgetsView()->visibleThumbnails();
+    QTest::mouseClick(shown.last(), Qt::LeftButton, {}, shown.last()->rect().center());
+    QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Stop Button"));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QCOMPARE(inserted.count(), 1);
+    QVERIFY2(inserted.first().endsWith(QStringLiteral("Mine/Stop Button.wzskc")), qPrintable(inserted.first()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(inserted.count(), 2);
+    QVERIFY(m_toolbox->isVisible());
 }
 
 QTEST_MAIN(TestComponentToolbox)

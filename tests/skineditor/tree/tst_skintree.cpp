@@ -811,6 +811,43 @@ QByteArray psdAnnouncing(QSize size)
     return bytes;
 }
 
+// The header of an uncompressed grey TIFF of that size, and a few bytes of its data.
+QByteArray tiffAnnouncing(QSize size)
+{
+    QByteArray bytes("II*\0\x08\0\0\0", 8);
+    const auto put = [&bytes](quint32 value, int length) {
+        for (int i = 0; i < length; ++i)
+            bytes += char((value >> (8 * i)) & 0xff);
+    };
+    struct Entry
+    {
+        quint16 tag;
+        quint16 type; // 3 short, 4 long
+        quint32 value;
+    };
+    const quint32 entries = 9;
+    const quint32 dataOffset = 8 + 2 + entries * 12 + 4;
+    const QList<Entry> directory{{256, 4, quint32(size.width())},
+                                 {257, 4, quint32(size.height())},
+                                 {258, 3, 8},
+                                 {259, 3, 1},
+                                 {262, 3, 1},
+                                 {273, 4, dataOffset},
+                                 {277, 3, 1},
+                                 {278, 4, quint32(size.height())},
+                                 {279, 4, quint32(qint64(size.width()) * size.height() & 0xffffffff)}};
+    put(entries, 2);
+    for (const Entry &entry : directory) {
+        put(entry.tag, 2);
+        put(entry.type, 2);
+        put(1, 4);
+        put(entry.value, 4);
+    }
+    put(0, 4);
+    bytes += QByteArray(64, '\0');
+    return bytes;
+}
+
 } // namespace
 
 // A picture dropped on a row whose header announces more pixels than a picture may hold is
@@ -821,6 +858,8 @@ void TestSkinTree::largePicturesDroppedOnARowAreRefused_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("jpeg") << "wide.jpg" << jpegAnnouncing(QSize(8000, 8000));
     QTest::newRow("photoshop") << "wide.psd" << psdAnnouncing(QSize(8000, 8000));
+    // Kept as PNG once decoded: refused by its announced pixels all the same.
+    QTest::newRow("tiff") << "wide.tif" << tiffAnnouncing(QSize(20000, 20000));
 }
 
 void TestSkinTree::largePicturesDroppedOnARowAreRefused()

@@ -10,6 +10,8 @@ QScrollArea *scrolledContent(QWidget *content)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
+    // Tab goes to the fields, which the area scrolls into view, not to the area, which shows no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     return scroll;
 }

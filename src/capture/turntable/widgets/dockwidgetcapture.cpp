@@ -18,6 +18,7 @@
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectviewer.h"
+#include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/focuseventfilter.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/wzmessagebox.h"
@@ -388,7 +389,7 @@ QPushButton *DockWidgetCapture::makeShootingButton(const QString &icon, const QS
                                                    void (DockWidgetCapture::*slot)())
 {
     auto *button = new QPushButton;
-    button->setFlat(true);
+    setFlatShowingFocus(button);
     button->setIcon(WzBuiltIn::icon(icon));
     button->setIconSize(shootingIconSize);
     button->setToolTip(tip);

@@ -2,6 +2,7 @@
 
 #include "base/wzchosenfiles.h"
 #include "base/wzsystemutils.h"
+#include "widgets/controls/wzdocumentlabel.h"
 #include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzcolorbutton.h"
 
@@ -181,8 +182,11 @@ void HtmlTemplateForm::addText(const QString &label)
 {
     if (!takesRow())
         return;
-    auto *text = new QLabel(label);
-    connect(text, &QLabel::linkActivated, this, &HtmlTemplateForm::linkActivated);
+    // A template's own markup (a bold title, a link to its page), drawn as a document that loads
+    // nothing it names: a template may come from anyone.
+    auto *text = new WzDocumentLabel;
+    text->showHtml(label);
+    connect(text, &WzDocumentLabel::linkActivated, this, &HtmlTemplateForm::linkActivated);
     addRowWidget(text, 0, 2);
     ++nextRow;
 }

@@ -168,6 +168,8 @@ protected:
     // JavaScriptSkin::noteLeftOutMarkup() for this element's text, shown as HTML: names what the
     // page leaves out of it, if anything.
     void noteLeftOutMarkup(const QString &html) const;
+    // JavaScriptSkin::noteMissingAnimation() for this element.
+    void noteMissingAnimation(const QString &sourceFile) const;
     // JavaScriptSkin::animationRefusal(), or lottieBeyondBounds() without a generator.
     QString animationRefusal(const QByteArray &json) const;
     // JavaScriptSkin::lottieReads(); null without a generator.

@@ -62,6 +62,11 @@ QStringList JsSkinElementLottie::createElementCode() const
 
 QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) const
 {
+    // No animation at all: a file of no bytes would play nothing, and the export names it.
+    if (lottie.lottieData.isEmpty()) {
+        noteMissingAnimation(lottie.lottieSourceFile);
+        return emptyAnimation(lottie);
+    }
     const QString refusal = animationRefusal(lottie.lottieData);
     // Each animation read once for every element that shows it.
     LottieReads ownReads;
@@ -86,6 +91,11 @@ QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) co
     // Left out, and named: an animation of nothing stands in, so that the element and what acts
     // on it stay as they are.
     leaveOut(refusal);
+    return emptyAnimation(lottie);
+}
+
+QString JsSkinElementLottie::emptyAnimation(const SkinElementLottie &lottie)
+{
     return QStringLiteral("animationData: {\"v\":\"5.7.0\",\"fr\":30,\"ip\":0,\"op\":1,\"w\":%1,\"h\":%2,"
                           "\"layers\":[]},")
         .arg(qRound(lottie.width()))

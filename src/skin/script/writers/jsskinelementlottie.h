@@ -21,4 +21,6 @@ public:
 private:
     // What loadAnimation() shows: the animation's file, or nothing when it is beyond its bounds.
     QString animationSource(const SkinElementLottie &lottie) const;
+    // An animation of nothing at the element's size, in place of one that is missing or refused.
+    static QString emptyAnimation(const SkinElementLottie &lottie);
 };

@@ -58,6 +58,15 @@ QStringList JsSkinElementPdf::createElementCode() const
     el.appendChild(els);
     el.wzSubElement = els;
     )js"));
+    // A page opened from disk may not hand the viewer its document (the browser forbids the
+    // viewer to read files): a link in the element's place opens it in the browser's own viewer.
+    lines << QStringLiteral("%1__pdflink=document.createElement('a');").arg(me)
+          << scriptLines(QStringLiteral(R"js(
+          %1__pdflink.setAttribute('target', '_blank');
+          %1__pdflink.setAttribute('style', 'position: absolute; left: 0px; top: 0px; width: 100%; height: 100%; display: none; box-sizing: border-box; padding: 10px; font: 14px sans-serif; text-align: center; color: #202020; background: #f0f0f0;');
+          el.appendChild(%1__pdflink);
+          )js")
+                             .arg(me));
 
     // The document's address is one encoded query value, so "&" or "#" in a file name
     // cannot add viewer options. An unload keeps the last source and sets the flag the
@@ -80,6 +89,22 @@ QStringList JsSkinElementPdf::createElementCode() const
           // Read against the page itself: a page path that begins with "//" must not make its
           // folder a host.
           << QStringLiteral("\t\tlet pdfUrl = new URL(%1.wzPdfSource, window.location.href).href;").arg(me)
+          << scriptLines(QStringLiteral(R"js(
+                  if (window.location.protocol == 'file:') {
+                      %1__pdf.setAttribute('src', '');
+                      %1__pdf.style.display = 'none';
+                      let linkProtocol = new URL(pdfUrl).protocol;
+                      if (linkProtocol == 'file:' || linkProtocol == 'http:' || linkProtocol == 'https:') {
+                          %1__pdflink.setAttribute('href', pdfUrl);
+                          let name = pdfUrl.split('/').pop();
+                          try { name = decodeURIComponent(name); } catch (e) {}
+                          %1__pdflink.textContent = 'Open the PDF document ' + name;
+                          %1__pdflink.style.display = 'block';
+                      }
+                      return;
+                  }
+          )js")
+                             .arg(me))
           << QStringLiteral("\t\t%1__pdf.setAttribute('src', basePath + './3rdparty/pdfjs/web/viewer.html?file=' + "
                             "encodeURIComponent(pdfUrl) + '%2');")
                  .arg(me, options)
@@ -88,6 +113,7 @@ QStringList JsSkinElementPdf::createElementCode() const
               } else {
                   %1__pdf.setAttribute('src', '');
                   %1__pdf.style.display = 'none';
+                  %1__pdflink.style.display = 'none';
                   %1.wzPdfNotLoaded = true;
               }
           }

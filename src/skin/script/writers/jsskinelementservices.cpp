@@ -95,6 +95,12 @@ void JsSkinElement::noteLeftOutMarkup(const QString &html) const
         generator->owner->noteLeftOutMarkup(elementId(), parts);
 }
 
+void JsSkinElement::noteMissingAnimation(const QString &sourceFile) const
+{
+    if (generator && generator->owner)
+        generator->owner->noteMissingAnimation(elementId(), sourceFile);
+}
+
 QString JsSkinElement::animationRefusal(const QByteArray &json) const
 {
     if (generator && generator->owner)

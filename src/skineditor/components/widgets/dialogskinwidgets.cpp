@@ -707,7 +707,13 @@ void DialogSkinWidgets::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
         m_widgetsView->moveActiveWidget(1);
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Inserts the active item of the tab shown, as a double click does.
+        if (auto *view = qobject_cast<ItemsThumbnailView *>(m_tabs->currentWidget()))
+            view->insertActive();
+        break;
     default:
-        break; // Escape and Enter do not close the toolbox
+        break; // Escape does not close the toolbox
     }
 }

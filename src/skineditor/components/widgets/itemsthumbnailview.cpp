@@ -213,6 +213,17 @@ void ItemsThumbnailView::markActive(const void *item)
         thumbnail->setActive(item && thumbnail->item() == item);
 }
 
+bool ItemsThumbnailView::insertActive()
+{
+    for (CompToolboxThumbnail *thumbnail : visibleThumbnails()) {
+        if (thumbnail->isActive()) {
+            emitInsert(thumbnail, {}, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ItemsThumbnailView::resizeEvent(QResizeEvent *)
 {
     layoutThumbnails();

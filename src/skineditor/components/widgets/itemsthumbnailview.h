@@ -32,6 +32,8 @@ public:
     QList<CompToolboxThumbnail *> visibleThumbnails() const;
     const QList<CompToolboxThumbnail *> &thumbnails() const { return m_thumbnails; }
     void layoutThumbnails();
+    // Inserts the active item, as a double click on it does; false when no item shown is active.
+    bool insertActive();
 
     bool graphicPicking = false;
     int graphicKind = 0; // 0 raster image, 1 SVG image, 2 Lottie animation
