@@ -470,6 +470,7 @@ WzWebCientThread::Listing WzWebCientThread::listing(const WzGatedFile &folder, c
         struct stat status
         {
         };
+        // file-gate: an entry of the folder the gate opened, looked at in it, following nothing
         if (::fstatat(::dirfd(names), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(status.st_mode) && status.st_nlink == 1)
