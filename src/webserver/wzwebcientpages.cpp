@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <qrcodegen.hpp>
@@ -185,7 +186,17 @@ QByteArray WzWebCientThread::packageStartPage(const ZipReader *package)
     return page;
 }
 
-QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shownFolder, const Listing &listing) const
+QByteArray WzWebCientThread::qrAddress() const
+{
+    const QByteArray host = m_request.header("host");
+    if (server->localOnly() || !isPlainHost(host))
+        return {};
+    return (server->useSsl() ? "https://" : "http://") + host
+           + m_request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+}
+
+QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shownFolder, const Listing &listing,
+                                       const QByteArray &pageAddress)
 {
     QByteArray page =
         "<!DOCTYPE HTML>\n<html>\n<head>\n"
@@ -205,12 +216,8 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shown
         + WzHttpText::html(
             uiText("Version %1").arg(QCoreApplication::applicationVersion() + QLatin1Char(' ') + uiText("64bit")))
         + "</div>\n</div>\n";
-    const QByteArray host = m_request.header("host");
-    if (!server->localOnly() && isPlainHost(host)) {
-        const QByteArray address = (server->useSsl() ? "https://" : "http://") + host
-                                   + m_request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
-        page += "<div id=\"qrcode\">" + qrCodeSvg(address) + "</div>\n";
-    }
+    if (!pageAddress.isEmpty())
+        page += "<div id=\"qrcode\">" + qrCodeSvg(pageAddress) + "</div>\n";
     page += "</div>\n";
 
     if (path.isEmpty()) {
@@ -223,12 +230,12 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shown
         page += "<div class=\"current\">"
                 + WzHttpText::html(uiText("Current Directory:") + QLatin1Char(' ') + shownFolder) + "</div>\n";
         // The names the listing was given, those matching the patterns ("*.htm;*.html") when
-        // there are any, sorted without regard to case.
-        const auto names = [](const QStringList &all, const QString &patterns) {
+        // there are any, sorted without regard to case. The patterns are made once: a listing
+        // names thousands of entries.
+        const auto names = [](const QStringList &all, const QRegularExpression &patterns) {
             QStringList chosen;
-            const QStringList filters = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
             for (const QString &name : all) {
-                if (filters.isEmpty() || QDir::match(filters, name))
+                if (patterns.pattern().isEmpty() || patterns.match(name).hasMatch())
                     chosen << name;
             }
             std::sort(chosen.begin(), chosen.end(),
@@ -242,12 +249,14 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &shown
             QStringList entries;
             bool newTab;
         };
+        static const QRegularExpression pages(QStringLiteral("\\.html?$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression pictures(QStringLiteral("\\.(jpg|jpeg|png|svg)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
         const Section sections[] = {
-            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Directories:"), "directories", names(listing.folders, {}), false},
-            {QT_TRANSLATE_NOOP("WzWebServerDialog", "HTML Files:"), "files",
-             names(listing.files, QStringLiteral("*.htm;*.html")), true},
-            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Images:"), "images",
-             names(listing.files, QStringLiteral("*.jpg;*.jpeg;*.png;*.svg")), false},
+            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Directories:"), "directories",
+             names(listing.folders, QRegularExpression()), false},
+            {QT_TRANSLATE_NOOP("WzWebServerDialog", "HTML Files:"), "files", names(listing.files, pages), true},
+            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Images:"), "images", names(listing.files, pictures), false},
         };
         for (const Section &section : sections) {
             page += "<div class=\"toplist\">" + WzHttpText::html(uiText(section.heading)) + "</div>\n<div class=\""

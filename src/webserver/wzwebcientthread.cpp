@@ -421,15 +421,17 @@ void WzWebCientThread::serveListing(const QString &path, const QString &relative
     }
     auto opened = std::make_shared<WzGatedFile>(std::move(folder));
     WzHttpServer *owner = server;
-    const QFuture<Listing> future = QtConcurrent::run(owner->listingPool(), [owner, opened, relative, served] {
-        const auto leave = qScopeGuard([owner] { owner->leaveListingPlace(); });
-        return listing(*opened, relative, served.get());
-    });
-    auto *watcher = new QFutureWatcher<Listing>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, relative, isGet] {
+    // The page too is made there: it names thousands of entries.
+    const QFuture<QByteArray> future =
+        QtConcurrent::run(owner->listingPool(), [owner, opened, path, relative, served, address = qrAddress()] {
+            const auto leave = qScopeGuard([owner] { owner->leaveListingPlace(); });
+            // The folder as the item shows it: never where it lies on this machine.
+            return indexPage(path, QLatin1Char('/') + relative, listing(*opened, relative, served.get()), address);
+        });
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, isGet] {
         watcher->deleteLater();
-        // The folder as the item shows it: never where it lies on this machine.
-        const QByteArray page = indexPage(path, QLatin1Char('/') + relative, watcher->result());
+        const QByteArray page = watcher->result();
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                        + (isGet ? page : QByteArray()),
                    {}, 0, false);
@@ -468,6 +470,7 @@ WzWebCientThread::Listing WzWebCientThread::listing(const WzGatedFile &folder, c
         struct stat status
         {
         };
+        // file-gate: an entry of the folder the gate opened, looked at in it, following nothing
         if (::fstatat(::dirfd(names), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(status.st_mode) && status.st_nlink == 1)
@@ -601,7 +604,7 @@ void WzWebCientThread::serveRoot(const QString &path, bool isGet)
             return;
         }
     }
-    const QByteArray page = indexPage(QString(), QString(), {});
+    const QByteArray page = indexPage(QString(), QString(), {}, qrAddress());
     sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                    + (isGet ? page : QByteArray()),
                {}, 0, false);

@@ -58,8 +58,9 @@ public:
     // read, whatever the folder holds.
     static Listing listing(const WzGatedFile &folder, const QString &relative, const WzServedFiles *served);
     // The root page (empty path) or the listing of a served folder: the folder's path below the
-    // item, and what it holds.
-    QByteArray indexPage(const QString &path, const QString &shownFolder, const Listing &listing) const;
+    // item, and what it holds; with the QR code of pageAddress when that is not empty.
+    static QByteArray indexPage(const QString &path, const QString &shownFolder, const Listing &listing,
+                                const QByteArray &pageAddress);
 
 private:
     friend class WzHttpServer;
@@ -76,6 +77,8 @@ private:
     void servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
                            WzServedPackage &package, bool isGet, const WzByteRange &range);
     void serveRoot(const QString &path, bool isGet);
+    // The address the request named, for the QR code of a server on the network; empty else.
+    QByteArray qrAddress() const;
     // Reads the listing off the workers, and answers with it.
     void serveListing(const QString &path, const QString &relative, WzGatedFile folder,
                       std::shared_ptr<const WzServedFiles> served, bool isGet);
