@@ -79,8 +79,8 @@ QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) co
         if (animation.fontsRemoved || lottie.outsideFontsRemoved)
             noteRemovedFonts();
         // One file for every animation element that shows the same animation.
-        const QString file =
-            addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), animation.json);
+        const QString file = addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"),
+                                                 animation.animation.bytes());
         return QStringLiteral("path: basePath + '%1',").arg(file);
     }
     // Left out, and named: an animation of nothing stands in, so that the element and what acts
