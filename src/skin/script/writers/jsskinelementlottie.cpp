@@ -68,7 +68,7 @@ QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) co
     LottieReads &reads = lottieReads() ? *lottieReads() : ownReads;
     if (refusal.isEmpty() && embedsAnimations()) {
         // Written anew from its parsed form: only data reach the script, whatever the file held.
-        // Bounded: within the Lottie bounds, which animationRefusal found it to keep.
+        // Within the Lottie bounds, which animationRefusal found it to keep.
         if (const QString data = reads.compactText(lottie.lottieData); !data.isEmpty())
             return QStringLiteral("animationData: %1,").arg(data);
     }
