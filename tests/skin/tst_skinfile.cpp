@@ -1,3 +1,4 @@
+#include "base/wzdigestedbytes.h"
 #include "base/wzsystemutils.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -1034,7 +1035,10 @@ void tst_SkinFile::oneAnimationIsReadOnce()
         const auto lottie = element.dynamicCast<SkinElementLottie>();
         QVERIFY(lottie->lottieData.isSharedWith(first->lottieData));
         QCOMPARE(lottie->outsideFontsRemoved, fonts);
+        // Digested once too: not one pass over the megabytes for each element.
+        QVERIFY(lottie->digestedAnimation().digest().isSharedWith(first->digestedAnimation().digest()));
     }
+    QCOMPARE(first->digestedAnimation().digest(), WzDigestedBytes(first->lottieData).digest());
 }
 
 void tst_SkinFile::picturesBeyondTheDocumentBudgetAreLeftOut_data()

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
@@ -189,6 +190,8 @@ private slots:
     void longDocumentIsShownInPart();
     void cutKeepsStartAndEnd_data();
     void cutKeepsStartAndEnd();
+    void cutStatusMessageKeepsItsTimeout_data();
+    void cutStatusMessageKeepsItsTimeout();
 };
 
 void TestPlainText::shownAsWritten_data()
@@ -295,6 +298,23 @@ QString menuActionPlace(const QString &text)
     return action->text().size() >= action->toolTip().size() ? action->text() : action->toolTip();
 }
 
+// An export's notices in the main window's status bar, which draws its message whole.
+QString statusBarPlace(const QString &text)
+{
+    QStatusBar bar;
+    bar.show();
+    bar.showMessage(text, 60000);
+    return bar.currentMessage();
+}
+
+QString statusBarBeforeShownPlace(const QString &text)
+{
+    QStatusBar bar;
+    bar.showMessage(text);
+    bar.show();
+    return bar.currentMessage();
+}
+
 } // namespace
 
 void TestPlainText::longTextIsShownInPart_data()
@@ -310,6 +330,8 @@ void TestPlainText::longTextIsShownInPart_data()
         {"item text", itemTextPlace},
         {"window title", windowTitlePlace},
         {"menu action", menuActionPlace},
+        {"status bar message", statusBarPlace},
+        {"status bar message set before it shows", statusBarBeforeShownPlace},
     };
     const QList<std::pair<const char *, QString>> texts = {
         {"one line", QStringLiteral("error ") + QString(300000, QLatin1Char('e'))},
@@ -454,6 +476,30 @@ void TestPlainText::cutKeepsStartAndEnd()
     QFETCH(QString, shown);
     QCOMPARE(WzShownText::cut(text), shown);
     QCOMPARE(WzShownText::exceeds(text), text != shown);
+}
+
+void TestPlainText::cutStatusMessageKeepsItsTimeout_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("for a while") << 300;
+    QTest::newRow("until another comes") << 0;
+}
+
+// A long message is shown in part for as long as it would have been shown whole.
+void TestPlainText::cutStatusMessageKeepsItsTimeout()
+{
+    QFETCH(int, timeout);
+    QStatusBar bar;
+    bar.show();
+    bar.showMessage(QStringLiteral("Output created; ") + QString(100000, QLatin1Char('n')), timeout);
+    QVERIFY(!bar.currentMessage().isEmpty());
+    QVERIFY(!WzShownText::exceeds(bar.currentMessage()));
+    if (timeout > 0) {
+        QTRY_VERIFY(bar.currentMessage().isEmpty());
+    } else {
+        QTest::qWait(500);
+        QVERIFY(!bar.currentMessage().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestPlainText)

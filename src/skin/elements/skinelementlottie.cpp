@@ -31,6 +31,7 @@ SkinElementLottie::SkinElementLottie(const SkinElementLottie &other)
     , lottieAlignment(other.lottieAlignment)
     , lottieData(other.lottieData)
     , outsideFontsRemoved(other.outsideFontsRemoved)
+    , m_digestedAnimation(other.m_digestedAnimation)
 {
 }
 
@@ -175,9 +176,15 @@ bool lottieHasExpressions(const WzDigestedBytes &animation)
 
 void SkinElementLottie::takeAnimation(const QByteArray &json)
 {
-    const LottieWithoutFonts taken = pictures()->admitAnimation(json);
-    lottieData = taken.json;
+    take(pictures()->admitAnimation(json));
+}
+
+void SkinElementLottie::take(const LottieWithoutFonts &taken)
+{
+    lottieData = taken.animation.bytes();
     outsideFontsRemoved = taken.fontsRemoved;
+    // Digested once for every element that shows the animation.
+    m_digestedAnimation = taken.animation;
 }
 
 bool SkinElementLottie::carriesExpressions() const
@@ -200,9 +207,7 @@ const WzDigestedBytes &SkinElementLottie::digestedAnimation() const
 void SkinElementLottie::readConfig(HlxConfigSkinElement *node, ZipReader *archive)
 {
     SkinElementResizable::readConfig(node, archive);
-    const LottieWithoutFonts taken = pictures()->animation(archive, node->stringValue("lottiefile", QString()));
-    lottieData = taken.json;
-    outsideFontsRemoved = taken.fontsRemoved;
+    take(pictures()->animation(archive, node->stringValue("lottiefile", QString())));
     lottieSourceFile = node->lottieSourceFile();
     lottieHoverAction = skinLottieHoverActionKeys.id(node->stringValue("lottiehoveraction", QStringLiteral("none")));
     lottieAutoPlay = node->lottieAutoPlay();

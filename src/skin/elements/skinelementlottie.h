@@ -51,6 +51,8 @@ protected:
     void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementLottie &>(other); }
 
 private:
+    void take(const LottieWithoutFonts &taken);
+
     mutable QByteArray m_expressionsReadFrom;
     mutable bool m_expressionsRead = false;
     mutable bool m_carriesExpressions = false;

@@ -1,6 +1,5 @@
 #include "skin/media/lottiefonts.h"
 
-#include "base/wzdigest.h"
 #include "skin/media/lottiebounds.h"
 
 #include <QJsonArray>
@@ -50,33 +49,32 @@ QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
     return document.toJson(QJsonDocument::Compact);
 }
 
-QByteArray LottieReads::digestOf(const QByteArray &json)
+const WzDigestedBytes &LottieReads::digested(const QByteArray &json)
 {
     const auto known = m_digests.constFind(json.constData());
-    if (known != m_digests.cend() && known->bytes.size() == json.size())
-        return known->digest;
+    if (known != m_digests.cend() && known->bytes().size() == json.size())
+        return *known;
     // Kept with the bytes, so that their place names them as long as this lives.
-    const QByteArray digest = WzDigest::of(json);
-    m_digests.insert(json.constData(), {json, digest});
-    return digest;
+    return *m_digests.insert(json.constData(), WzDigestedBytes(json));
 }
 
 LottieWithoutFonts LottieReads::withoutOutsideFonts(const QByteArray &json)
 {
     if (json.isEmpty())
         return {};
-    const QByteArray digest = digestOf(json);
-    if (const auto known = m_withoutFonts.constFind(digest); known != m_withoutFonts.cend())
+    const WzDigestedBytes &given = digested(json);
+    if (const auto known = m_withoutFonts.constFind(given.digest()); known != m_withoutFonts.cend())
         return *known;
     LottieWithoutFonts taken;
-    taken.json = lottieWithoutOutsideFonts(json, &taken.fontsRemoved);
-    m_withoutFonts.insert(digest, taken);
+    const QByteArray kept = lottieWithoutOutsideFonts(given.bytes(), &taken.fontsRemoved);
+    taken.animation = kept.isSharedWith(given.bytes()) ? given : digested(kept);
+    m_withoutFonts.insert(given.digest(), taken);
     return taken;
 }
 
 QString LottieReads::beyondBounds(const QByteArray &json)
 {
-    const QByteArray digest = digestOf(json);
+    const QByteArray &digest = digested(json).digest();
     if (const auto known = m_refusals.constFind(digest); known != m_refusals.cend())
         return *known;
     const QString refusal = lottieBeyondBounds(json);
@@ -86,7 +84,7 @@ QString LottieReads::beyondBounds(const QByteArray &json)
 
 QString LottieReads::compactText(const QByteArray &json)
 {
-    const QByteArray digest = digestOf(json);
+    const QByteArray &digest = digested(json).digest();
     if (const auto known = m_compactTexts.constFind(digest); known != m_compactTexts.cend())
         return *known;
     // Bounded: the callers hand in animations within the Lottie bounds.

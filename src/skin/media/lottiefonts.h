@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzdigestedbytes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -10,10 +12,11 @@
 // are when the document has no fonts; removed (when given) says whether some went.
 QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed = nullptr);
 
-// An animation as a skin takes it: without those fonts, and whether some went.
+// An animation as a skin takes it: without those fonts (with the digest of what is left), and
+// whether some went.
 struct LottieWithoutFonts
 {
-    QByteArray json;
+    WzDigestedBytes animation;
     bool fontsRemoved = false;
 };
 
@@ -33,14 +36,10 @@ public:
     QString compactText(const QByteArray &json);
 
 private:
-    QByteArray digestOf(const QByteArray &json);
+    // The bytes with their digest, made once for bytes at one place.
+    const WzDigestedBytes &digested(const QByteArray &json);
 
-    struct Digested
-    {
-        QByteArray bytes;
-        QByteArray digest;
-    };
-    QHash<const char *, Digested> m_digests;
+    QHash<const char *, WzDigestedBytes> m_digests;
     QHash<QByteArray, LottieWithoutFonts> m_withoutFonts;
     QHash<QByteArray, QString> m_compactTexts;
     QHash<QByteArray, QString> m_refusals;

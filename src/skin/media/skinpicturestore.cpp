@@ -171,7 +171,7 @@ LottieWithoutFonts SkinPictureStore::admitAnimation(const QByteArray &json)
 {
     if (m_readings == 0) {
         LottieWithoutFonts taken;
-        taken.json = lottieWithoutOutsideFonts(json, &taken.fontsRemoved);
+        taken.animation = WzDigestedBytes(lottieWithoutOutsideFonts(json, &taken.fontsRemoved));
         return taken;
     }
     if (!m_readingAnimations)

@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -150,6 +152,20 @@ QString boundedTitle(const QString &title)
     return exceeds(bounded) ? cut(bounded) : bounded;
 }
 
+// A status bar's messages within the bounds, each as soon as it is set: the bar draws its
+// message whole. The timeout given for it still runs (the bar's own timer, its only one).
+void boundStatusBar(QStatusBar *bar)
+{
+    const auto bound = [bar](const QString &message) {
+        if (!exceeds(message))
+            return;
+        const QTimer *timeout = bar->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        bar->showMessage(cut(message), timeout && timeout->isActive() ? std::max(1, timeout->remainingTime()) : 0);
+    };
+    QObject::connect(bar, &QStatusBar::messageChanged, bar, bound);
+    bound(bar->currentMessage());
+}
+
 void boundAction(QAction *action)
 {
     if (exceeds(action->text()))
@@ -165,8 +181,8 @@ void boundAction(QAction *action)
 // before it is given its text. And every text a window shows is cut to WzShownText's bounds
 // before Qt lays it out: a label's as it is polished, before its parent lays it out anew (a
 // changed text asks its parent for that) and before it is painted; a tool tip as it is set; an
-// item's as its view draws or sizes it; a title as it is set; a message box's texts as it is
-// shown, to what fits on the screen.
+// item's as its view draws or sizes it; a title and a status bar's message as they are set; a
+// message box's texts as it is shown, to what fits on the screen.
 class RichTextGuardFilter : public QObject
 {
 public:
@@ -224,6 +240,8 @@ private:
                 view->setItemDelegate(new ShownTextDelegate(view));
                 delete delegate;
             }
+        } else if (auto *bar = qobject_cast<QStatusBar *>(watched)) {
+            boundStatusBar(bar);
         }
     }
 };

@@ -73,7 +73,7 @@ QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) co
     LottieReads &reads = lottieReads() ? *lottieReads() : ownReads;
     if (refusal.isEmpty() && embedsAnimations()) {
         // Written anew from its parsed form: only data reach the script, whatever the file held.
-        // Bounded: within the Lottie bounds, which animationRefusal found it to keep.
+        // Within the Lottie bounds, which animationRefusal found it to keep.
         if (const QString data = reads.compactText(lottie.lottieData); !data.isEmpty())
             return QStringLiteral("animationData: %1,").arg(data);
     }
@@ -84,8 +84,8 @@ QString JsSkinElementLottie::animationSource(const SkinElementLottie &lottie) co
         if (animation.fontsRemoved || lottie.outsideFontsRemoved)
             noteRemovedFonts();
         // One file for every animation element that shows the same animation.
-        const QString file =
-            addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"), animation.json);
+        const QString file = addSharedOutputFile(imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json"),
+                                                 animation.animation.bytes());
         return QStringLiteral("path: basePath + '%1',").arg(file);
     }
     // Left out, and named: an animation of nothing stands in, so that the element and what acts
