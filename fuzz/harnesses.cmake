@@ -32,7 +32,7 @@ set(rtv_fuzz_libs_ptpdataset rtv_cameraptp)
 set(rtv_fuzz_libs_projectfile rtv_project rtv_config rtv_config)
 set(rtv_fuzz_libs_camerajson rtv_camerasony)
 # The two record files are built in, so the harness needs none of the cloud client's network parts.
-set(rtv_fuzz_libs_cloudjson rtv_image Qt6::Core Qt6::Gui rtv_base rtv_base)
+set(rtv_fuzz_libs_cloudjson rtv_image rtv_formats Qt6::Core Qt6::Gui rtv_base rtv_base)
 set(rtv_fuzz_sources_cloudjson ${PROJECT_SOURCE_DIR}/src/cloud/nimbraaccount.cpp
                                ${PROJECT_SOURCE_DIR}/src/cloud/nimbraproject.cpp)
 set(rtv_fuzz_libs_componentpackage rtv_skincomponents rtv_skincontroller rtv_skineditormodel rtv_zip)

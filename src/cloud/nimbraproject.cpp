@@ -1,7 +1,9 @@
 #include "cloud/nimbraproject.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wztextutils.h"
 #include "cloud/nimbraaccount.h"
+#include "image/formats/wzboundedpicture.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -50,6 +52,6 @@ QImage NimbraProject::previewImage() const
 {
     if (m_preview.isEmpty())
         return QImage();
-    // Bounded: a preview within the service's reply cap and Qt's allocation limit for pixels.
-    return QImage::fromData(m_preview);
+    // A small picture of the project, within a skin picture's bounds.
+    return decodeBoundedQImage(m_preview, SkinPictureBounds);
 }

@@ -1,12 +1,13 @@
 #include "project/wzobjectelement.h"
 
+#include "base/wzreaderkinds.h"
 #include "config/rtvconfigobjecthotspots.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "image/formats/wzboundedpicture.h"
 #include "project/wzobjectproject.h"
 #include "project/wzprojecthost.h"
 
 #include <QFile>
-#include <QImageReader>
 
 namespace {
 
@@ -166,9 +167,8 @@ QImage projectPicture(const WzObjectProject &project, const QString &fileName, b
     const std::unique_ptr<QFile> device = file.takeDevice();
     if (!device)
         return {};
-    // Bounded: within Qt's allocation limit for a picture's pixels.
-    QImageReader reader(device.get());
-    return reader.read();
+    // A picture drawn at a hotspot's size: within a skin picture's bounds.
+    return decodeBoundedQImage(device->read(SkinPictureBounds.maxBytes + 1), SkinPictureBounds);
 }
 
 } // namespace

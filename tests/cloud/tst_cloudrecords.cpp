@@ -7,6 +7,8 @@
 #include "cloud/nimbraproject.h"
 
 #include "cloudtestsupport.h"
+#include "support/hostilepictures.h"
+#include "support/peakmemory.h"
 
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbracloudhost.h"
@@ -84,6 +86,7 @@ private slots:
     void uploadProgress_data();
     void uploadProgress();
     void previewDownloadedOnce();
+    void previewOfInflatingTexts();
     void oversizedAnswersAreRefused_data();
     void oversizedAnswersAreRefused();
     void logoutForgetsEverything();
@@ -411,6 +414,23 @@ void TestCloudRecords::previewDownloadedOnce()
     QVERIFY(f.api.projects().value(broken)->previewFailed());
     QVERIFY(!f.api.requestPreview(broken)); // never asked for again
     QVERIFY(f.service.requestsTo(QStringLiteral("/pub/.*")).first().header("authorization").isEmpty());
+}
+
+// A preview's texts are not inflated where it is shown: the kernel's peak of the process's memory
+// tells what its decode held.
+void TestCloudRecords::previewOfInflatingTexts()
+{
+    ApiFixture f;
+    QVERIFY(await(f.api.requestAccountList()));
+    f.api.setCurrentAccount(f.api.accounts().first());
+    const QString project = f.service.addProject(QStringLiteral("acc1"), QStringLiteral("Texts"));
+    f.service.previews.insert(project, pngOfInflatingTexts(QSize(64, 48), 40, 7900000));
+    QVERIFY(await(f.api.requestProjectList()));
+    QVERIFY(await(f.api.requestPreview(project)));
+    const PeakMemory peak;
+    const QImage preview = f.api.projects().value(project)->previewImage();
+    QVERIFY2(peak.grown() < (96 << 20), qPrintable(QString::number(peak.grown() >> 20) + QStringLiteral(" MB")));
+    QCOMPARE(preview.size(), QSize(64, 48));
 }
 
 // An answer beyond the cap is cut off: the request fails and says why, whatever the answer held.

@@ -1,7 +1,11 @@
 #include "support/projecttestsupport.h"
 
 #include "config/rtvconfigobject.h"
+#include "support/hostilepictures.h"
+#include "support/peakmemory.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +60,8 @@ private slots:
     void toolTip_data();
     void toolTip();
     void customImage();
+    void customImageOfStranger_data();
+    void customImageOfStranger();
 
 private:
     QStringList m_warnings;
@@ -320,6 +326,47 @@ void TestObjectElements::customImage()
     hotspot.customImage = QStringLiteral("gone.png");
     hotspot.loadCustomImage(project);
     QCOMPARE(hotspot.customImageCache.size(), QSize(8, 6)); // a missing file keeps the cache
+}
+
+void TestObjectElements::customImageOfStranger_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shown");
+    constexpr qsizetype Inflated = 7900000;
+    QTest::newRow("png of compressed texts") << pngOfInflatingTexts(QSize(64, 48), 40, Inflated) << QSize(64, 48);
+    QTest::newRow("png of compressed international texts")
+        << pngOfInflatingTexts(QSize(64, 48), 40, Inflated, "Comment", true) << QSize(64, 48);
+    QTest::newRow("png claiming a huge size") << pngClaiming(QSize(30000, 30000)) << QSize(0, 0);
+    QTest::newRow("jpeg claiming a huge size") << jpegAnnouncing(QSize(30000, 30000)) << QSize(0, 0);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(10, 7, QImage::Format_RGB32).save(&buffer, "BMP");
+    QTest::newRow("bmp, a format of Qt's") << bmp << QSize(10, 7);
+}
+
+// A hotspot's picture comes with a received project: it is drawn within a picture's bounds, the
+// kernel's peak of the process's memory telling what the decode held.
+void TestObjectElements::customImageOfStranger()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shown);
+    QTemporaryDir dir;
+    const WzObjectProjectSPtr project = newProject();
+    QCOMPARE(project->save(dir.filePath(QStringLiteral("p.rtvx")), WzProgressSPtr()), 0);
+    QFile file(dir.filePath(QStringLiteral("marker.img")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    WzObjectElementPointHotspot hotspot;
+    hotspot.customImage = QStringLiteral("$d/marker.img");
+    hotspot.linkType = 2;
+    hotspot.url = QStringLiteral("marker.img");
+    const PeakMemory peak;
+    hotspot.loadCustomImage(project);
+    const QImage toolTip = hotspot.toolTipImage(project.data());
+    QVERIFY2(peak.grown() < (96 << 20), qPrintable(QString::number(peak.grown() >> 20) + QStringLiteral(" MB")));
+    QCOMPARE(hotspot.customImageCache.size(), shown);
+    QCOMPARE(toolTip.isNull(), shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestObjectElements)

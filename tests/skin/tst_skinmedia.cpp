@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +54,8 @@ private slots:
     void picturesInsideSvgAreBounded();
     void aPictureIsBoundedWithoutInflatingItsTexts_data();
     void aPictureIsBoundedWithoutInflatingItsTexts();
+    void aPictureInsideSvgIsDrawnWithoutItsTexts_data();
+    void aPictureInsideSvgIsDrawnWithoutItsTexts();
     void skinListsRoundTrip();
     void skinListDefaults();
 };
@@ -246,6 +250,42 @@ void tst_SkinMedia::aPictureIsBoundedWithoutInflatingItsTexts()
     QCOMPARE(readSkinPicture(nullptr, QString::fromLatin1(png.toBase64())), png);
     QCOMPARE(decodeRasterImage(png).size(), QSize(64, 48));
     QVERIFY2(peak.grown() < (64 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
+}
+
+void tst_SkinMedia::aPictureInsideSvgIsDrawnWithoutItsTexts_data()
+{
+    aPictureIsBoundedWithoutInflatingItsTexts_data();
+}
+
+// The renderer reads a PNG picture inside an SVG document with Qt's handler, which inflated every
+// text first: the document it is given holds the picture without them, its pixels as they were.
+void tst_SkinMedia::aPictureInsideSvgIsDrawnWithoutItsTexts()
+{
+    QFETCH(bool, international);
+    QImage red(64, 48, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray plain;
+    QBuffer buffer(&plain);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(red.save(&buffer, "PNG"));
+    const qsizetype header = 8 + 25;
+    const QByteArray texts = pngOfInflatingTexts(QSize(64, 48), 40, 7900000, "Comment", international);
+    const QByteArray png =
+        plain.left(header) + texts.mid(header, texts.indexOf("IDAT") - 4 - header) + plain.mid(header);
+    const QByteArray svg = svgOfEmbeddedPictures(1, png);
+    const PeakMemory peak;
+    const QByteArray drawn = svgWithoutExternalReferences(svg);
+    QCOMPARE(drawn.count("<image"), 1);
+    QSvgRenderer renderer(drawn);
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    QVERIFY2(peak.grown() < (64 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
+    QCOMPARE(image.pixelColor(20, 10), QColor(Qt::red));
+    QVERIFY(drawn.size() < plain.size() * 4);
+    QVERIFY(!svgContents(svg).drawableAsWritten);
 }
 
 void tst_SkinMedia::skinListsRoundTrip()

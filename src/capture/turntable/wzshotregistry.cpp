@@ -104,7 +104,9 @@ WzShotRegistry::Read WzShotRegistry::readBatch(const Batch &batch, const std::sh
     for (const auto &[order, file] : batch) {
         if (*canceled)
             break;
-        const auto &[path, stamp] = file;
+        // Named, not bound: clang before 16 takes no structured binding into a lambda.
+        const QString &path = file.first;
+        const auto &stamp = file.second;
         // One file that fails costs that file: the others of the batch are read.
         const WzWorkerOutcome<std::optional<WzShotContent>> outcome = WzWorker::runCaught([&] {
             if (hook)

@@ -1,11 +1,9 @@
 #include "image/formats/wzframedecoder.h"
 
-#include "base/wzjobbudget.h"
 #include "base/wzreaderkinds.h"
 #include "base/wzworkeroutcome.h"
-#include "image/formats/wzimagereaderwriter.h"
+#include "image/formats/wzboundedpicture.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,17 +15,6 @@ namespace {
 QString frameText(const char *text)
 {
     return QCoreApplication::translate("WzFrameDecoder", text);
-}
-
-// The reader of the format the frame's bytes show; none for bytes of no format the readers take.
-std::unique_ptr<WzImageReaderWriter> readerOf(WzImage *target, const QByteArray &frame)
-{
-    const QByteArray head = frame.left(longestImageSignature());
-    for (const QString &suffix : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
-        if (matchImageSignature(suffix, head) == ImageSignature::Matches)
-            return std::unique_ptr<WzImageReaderWriter>(createImageReaderWriter(target, suffix));
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -78,29 +65,22 @@ void WzFrameDecoder::startNext()
 
 WzFrameDecoder::Decoded WzFrameDecoder::decodeFrame(const QByteArray &frame, const std::atomic<bool> &canceled)
 {
-    if (frame.size() > LiveViewFrameBounds.maxBytes)
+    const WzBoundedPicture decoded = WzBoundedPicture::decode(frame, LiveViewFrameBounds, &canceled);
+    switch (decoded.refusal) {
+    case WzBoundedPicture::Refusal::None:
+        break;
+    case WzBoundedPicture::Refusal::TooManyBytes:
         return {nullptr, frameText("The frame is larger than %L1 MB.").arg(LiveViewFrameBounds.maxBytes >> 20)};
-    WzJobBudget budget(pictureJobBounds(LiveViewFrameBounds), &canceled);
-    const WzJobBudgetScope job(budget);
-    QBuffer buffer;
-    buffer.setData(frame);
-    buffer.open(QIODevice::ReadOnly);
-    // Its pixels, as its header announces them, before any is decoded.
-    WzImageMeta header;
-    const std::unique_ptr<WzImageReaderWriter> headerReader = readerOf(&header, frame);
-    if (!headerReader || !headerReader->readInfo(&buffer) || header.width() <= 0 || header.height() <= 0)
+    case WzBoundedPicture::Refusal::NoPicture:
         return {nullptr, frameText("The frame is no picture the readers take.")};
-    if (qint64(header.width()) * header.height() > LiveViewFrameBounds.maxPixels)
+    case WzBoundedPicture::Refusal::TooManyPixels:
         return {nullptr, frameText("The frame of %L1 x %L2 pixels is larger than a live view's.")
-                             .arg(header.width())
-                             .arg(header.height())};
-    const auto image = WzImageSPtr::create();
-    const std::unique_ptr<WzImageReaderWriter> reader = readerOf(image.data(), frame);
-    buffer.seek(0);
-    if (!reader || !reader->read(&buffer, nullptr)) {
-        const QString why = budget.reason().isEmpty() && reader ? reader->errorString() : budget.reason();
-        return {nullptr, frameText("The frame is not shown: %1").arg(why)};
+                             .arg(decoded.announced.width())
+                             .arg(decoded.announced.height())};
+    case WzBoundedPicture::Refusal::Failed:
+        return {nullptr, frameText("The frame is not shown: %1").arg(decoded.reason)};
     }
+    const WzImageSPtr image = decoded.image;
     // The image lives on in the window's thread, where its receivers are.
     image->moveToThread(QCoreApplication::instance()->thread());
     return {image, {}};

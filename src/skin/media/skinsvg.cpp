@@ -1,5 +1,6 @@
 #include "skin/media/skinsvg.h"
 
+#include "base/wzpicturehandoff.h"
 #include "skin/media/wzskinimage.h"
 
 #include <QXmlStreamReader>
@@ -55,21 +56,56 @@ QStringView localPart(QStringView qualifiedName)
     return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
 }
 
-// The pixels of the raster picture a data: address holds, as its header announces them; -1 for
-// any other address. The renderer decodes what follows the last "base64," with every image
-// reader there is, the SVG reader included, and an SVG picture inside would be read without this
-// cleaning.
-qint64 embeddedRasterPixels(QStringView address)
+// The bytes a data: address holds; none for any other address. The renderer decodes what follows
+// the last "base64," with every image reader there is, the SVG reader included, and an SVG picture
+// inside would be read without this cleaning.
+QByteArray embeddedPicture(QStringView address)
 {
     address = address.trimmed();
     if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-        return -1;
+        return {};
     const QLatin1String marker("base64,");
     const qsizetype at = address.lastIndexOf(marker);
     if (at < 0)
-        return -1;
-    const QByteArray picture = QByteArray::fromBase64(address.mid(at + marker.size()).toLatin1());
+        return {};
+    return QByteArray::fromBase64(address.mid(at + marker.size()).toLatin1());
+}
+
+// The pixels of the raster picture a data: address holds, as its header announces them; -1 for
+// any other address.
+qint64 embeddedRasterPixels(QStringView address)
+{
+    const QByteArray picture = embeddedPicture(address);
     return rasterImageFormat(picture).isEmpty() ? -1 : announcedRasterPixels(picture);
+}
+
+bool isPictureAddress(const QXmlStreamAttribute &attribute)
+{
+    return localPart(attribute.qualifiedName()) == QLatin1String("href");
+}
+
+// The address of an embedded PNG picture without its texts, which the renderer's PNG reader would
+// inflate whole; empty when the picture holds nothing to leave out.
+QString withoutPictureTexts(QStringView address)
+{
+    const QByteArray picture = embeddedPicture(address);
+    if (rasterImageFormat(picture) != QLatin1String("png"))
+        return {};
+    const QByteArray chunks = pngPictureChunks(picture);
+    if (chunks.size() == picture.size())
+        return {};
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(chunks.toBase64());
+}
+
+// Whether an <image> draws a PNG picture whose texts the copy leaves out.
+bool drawsPictureTexts(const QXmlStreamReader &reader)
+{
+    if (localPart(reader.name()) != QLatin1String("image"))
+        return false;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    return std::any_of(attributes.begin(), attributes.end(), [](const QXmlStreamAttribute &attribute) {
+        return isPictureAddress(attribute) && !withoutPictureTexts(attribute.value()).isEmpty();
+    });
 }
 
 // The pixels of the raster picture an element draws from inside the document: 0 for an element
@@ -80,7 +116,7 @@ qint64 drawnPicturePixels(const QXmlStreamReader &reader)
         return 0;
     qint64 pixels = 0;
     for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-        if (localPart(attribute.qualifiedName()) != QLatin1String("href"))
+        if (!isPictureAddress(attribute))
             continue;
         pixels = embeddedRasterPixels(attribute.value());
         if (pixels < 0)
@@ -131,11 +167,17 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
             }
             keptPixels += pixels;
             ++depth;
+            if (pixels > 0 && drawsPictureTexts(reader))
+                reading.complete = false;
             if (!copy)
                 break;
             copy->writeStartElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                copy->writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                const QString plainPicture =
+                    isPictureAddress(attribute) ? withoutPictureTexts(attribute.value()) : QString();
+                copy->writeAttribute(attribute.qualifiedName().toString(),
+                                     plainPicture.isEmpty() ? attribute.value().toString() : plainPicture);
+            }
             break;
         }
         case QXmlStreamReader::EndElement:

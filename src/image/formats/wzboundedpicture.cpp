@@ -1,0 +1,85 @@
+#include "image/formats/wzboundedpicture.h"
+
+#include "base/wzjobbudget.h"
+#include "image/formats/wzimagereaderwriter.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <memory>
+
+namespace {
+
+// The reader of the format the bytes show; none for bytes of no format the readers take.
+std::unique_ptr<WzImageReaderWriter> readerOf(WzImage *target, const QByteArray &bytes)
+{
+    const QByteArray head = bytes.left(longestImageSignature());
+    for (const QString &suffix : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
+        if (matchImageSignature(suffix, head) == ImageSignature::Matches)
+            return std::unique_ptr<WzImageReaderWriter>(createImageReaderWriter(target, suffix));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+WzBoundedPicture WzBoundedPicture::decode(const QByteArray &bytes, const WzPictureBounds &bounds,
+                                          const std::atomic<bool> *canceled)
+{
+    WzBoundedPicture result;
+    if (bounds.maxBytes > 0 && bytes.size() > bounds.maxBytes) {
+        result.refusal = Refusal::TooManyBytes;
+        return result;
+    }
+    WzJobBudget budget(pictureJobBounds(bounds), canceled);
+    const WzJobBudgetScope job(budget);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Its pixels, as its header announces them, before any is decoded.
+    WzImageMeta header;
+    const std::unique_ptr<WzImageReaderWriter> headerReader = readerOf(&header, bytes);
+    if (!headerReader || !headerReader->readInfo(&buffer) || header.width() <= 0 || header.height() <= 0) {
+        result.refusal = Refusal::NoPicture;
+        return result;
+    }
+    if (bounds.maxPixels > 0 && qint64(header.width()) * header.height() > bounds.maxPixels) {
+        result.refusal = Refusal::TooManyPixels;
+        result.announced = QSize(header.width(), header.height());
+        return result;
+    }
+    const auto image = WzImageSPtr::create();
+    const std::unique_ptr<WzImageReaderWriter> reader = readerOf(image.data(), bytes);
+    buffer.seek(0);
+    if (!reader || !reader->read(&buffer, nullptr)) {
+        result.refusal = Refusal::Failed;
+        result.reason = budget.reason().isEmpty() && reader ? reader->errorString() : budget.reason();
+        return result;
+    }
+    result.image = image;
+    return result;
+}
+
+QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds)
+{
+    const WzBoundedPicture decoded = WzBoundedPicture::decode(bytes, bounds);
+    if (decoded.image)
+        return decoded.image->toQImage();
+    if (decoded.refusal != WzBoundedPicture::Refusal::NoPicture)
+        return {};
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Qt's handlers of the formats our readers take would inflate a PNG's texts whole and build a
+    // TIFF's tables whole: bytes of those formats that our readers refused stay refused.
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty() || format == "png" || format == "jpeg" || format == "tiff")
+        return {};
+    // Bounded: a format whose costs follow its bytes and pixels, its announced pixels checked first.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || (bounds.maxPixels > 0 && qint64(size.width()) * size.height() > bounds.maxPixels))
+        return {};
+    return reader.read();
+}

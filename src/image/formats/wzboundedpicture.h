@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/wzreaderkinds.h"
+#include "image/wzimage.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+
+// A stranger's picture (JPEG, PNG or TIFF, told by its bytes) decoded by our own readers within
+// the bounds of its kind: its bytes, the pixels its header announces before anything is decoded,
+// and what the decode spends in memory and time. Qt's handlers would take the file whole and
+// bound nothing but its pixels.
+struct WzBoundedPicture
+{
+    enum class Refusal { None, TooManyBytes, NoPicture, TooManyPixels, Failed };
+
+    WzImageSPtr image;
+    Refusal refusal = Refusal::None;
+    // The size the header announced, for TooManyPixels.
+    QSize announced;
+    // The reader's or the budget's reason, for Failed.
+    QString reason;
+
+    static WzBoundedPicture decode(const QByteArray &bytes, const WzPictureBounds &bounds,
+                                   const std::atomic<bool> *canceled = nullptr);
+};
+
+// A stranger's picture of any format Qt reads, as a QImage: JPEG, PNG and TIFF through our readers
+// as above, the others (GIF, WebP, BMP, whose costs follow their bytes and pixels) through Qt's
+// handlers once their header announces no more pixels than the bounds take. Null when refused.
+QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds);
