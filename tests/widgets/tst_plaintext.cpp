@@ -325,7 +325,6 @@ QString statusBarBeforeShownPlace(const QString &text)
     return bar.currentMessage();
 }
 
-
 // A template or camera list that holds a received name.
 void fillComboBox(QComboBox &box, const QString &text)
 {
@@ -344,8 +343,10 @@ public:
         if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
             combo && element == CE_ComboBoxLabel)
             currentText = combo->currentText;
-        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option))
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
             longestItem = std::max(longestItem, item->text, shorter);
+            menuItems.append(item->text);
+        }
         if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option))
             longestItem = std::max(longestItem, item->text, shorter);
         QProxyStyle::drawControl(element, option, painter, widget);
@@ -353,24 +354,43 @@ public:
 
     mutable QString currentText;
     mutable QString longestItem;
+    mutable QStringList menuItems;
 
 private:
     static bool shorter(const QString &one, const QString &other) { return one.size() < other.size(); }
 };
 
-QString comboBoxItemPlace(const QString &text)
+// The item as the combo box's list draws it, and the room it gives it; the style set before the
+// combo box shows or once it has shown, which gives the list another delegate.
+QString comboBoxItemShown(const QString &text, bool styledWhenShown)
 {
-    // The item as the combo box's list draws it, and the room it gives it.
     ComboTextRecorder style;
     QComboBox box;
-    box.setStyle(&style);
+    if (!styledWhenShown)
+        box.setStyle(&style);
     fillComboBox(box, text);
     box.show();
+    box.grab();
+    if (styledWhenShown) {
+        box.setStyle(&style);
+        box.view()->setStyle(&style);
+        box.grab();
+    }
     box.showPopup();
     box.view()->grab();
     const QString room = charactersIn(box.view()->sizeHintForIndex(box.model()->index(1, 0)), *box.view());
     box.hidePopup();
     return style.longestItem.size() >= room.size() ? style.longestItem : room;
+}
+
+QString comboBoxItemPlace(const QString &text)
+{
+    return comboBoxItemShown(text, false);
+}
+
+QString comboBoxItemAfterStyleChangePlace(const QString &text)
+{
+    return comboBoxItemShown(text, true);
 }
 
 QString comboBoxCurrentTextPlace(const QString &text)
@@ -430,6 +450,7 @@ void TestPlainText::longTextIsShownInPart_data()
         {"status bar message", statusBarPlace},
         {"status bar message set before it shows", statusBarBeforeShownPlace},
         {"combo box item in its list", comboBoxItemPlace},
+        {"combo box item after a style change", comboBoxItemAfterStyleChangePlace},
         {"combo box current text", comboBoxCurrentTextPlace},
         {"combo box width", comboBoxWidthPlace},
     };
@@ -465,17 +486,24 @@ void TestPlainText::comboBoxKeepsItsTexts_data()
 }
 
 // A combo box shows a long item in part and keeps it whole: its texts are values its code reads
-// back.
+// back. Its other items are drawn as Qt draws them.
 void TestPlainText::comboBoxKeepsItsTexts()
 {
     QFETCH(QString, text);
+    ComboTextRecorder style;
     QComboBox box;
+    box.setStyle(&style);
     fillComboBox(box, text);
     box.show();
     box.grab();
     box.showPopup();
     box.view()->grab();
     box.hidePopup();
+    // Its other items look as Qt draws them: as menu items where the style wants its list so.
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    if (style.styleHint(QStyle::SH_ComboBox_Popup, &option, &box))
+        QVERIFY(style.menuItems.contains(QStringLiteral("Default")));
     QCOMPARE(box.currentText(), text);
     QCOMPARE(box.itemText(1), text);
     QCOMPARE(box.itemData(1, Qt::DisplayRole).toString(), text);

@@ -16,8 +16,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
@@ -430,7 +430,7 @@ private:
         } else if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
             // The delegate every view makes for itself; one a view was given draws as its code says.
             QAbstractItemDelegate *delegate = view->itemDelegate();
-            if (delegate && delegate->parent() == view
+            if (delegate && delegate->parent() == view && !dynamic_cast<ShownTextDelegate *>(delegate)
                 && delegate->metaObject() == &QStyledItemDelegate::staticMetaObject) {
                 view->setItemDelegate(new ShownTextDelegate(view));
                 delete delegate;
