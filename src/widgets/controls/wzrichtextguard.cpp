@@ -81,7 +81,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (drawsItself(index))
+        if (qtDraws(index))
             m_own->paint(painter, option, index);
         else
             ShownTextDelegate::paint(painter, option, index);
@@ -89,14 +89,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return drawsItself(index) ? m_own->sizeHint(option, index) : ShownTextDelegate::sizeHint(option, index);
+        return qtDraws(index) ? m_own->sizeHint(option, index) : ShownTextDelegate::sizeHint(option, index);
     }
 
 private:
-    bool drawsItself(const QModelIndex &index) const
-    {
-        return m_own && !exceeds(index.data(Qt::DisplayRole).toString());
-    }
+    bool qtDraws(const QModelIndex &index) const { return m_own && !exceeds(index.data(Qt::DisplayRole).toString()); }
 
     QPointer<QAbstractItemDelegate> m_own;
 };
