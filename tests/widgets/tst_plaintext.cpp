@@ -5,11 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -183,6 +185,9 @@ private slots:
     void shownAsWritten();
     void longTextIsShownInPart_data();
     void longTextIsShownInPart();
+    void comboBoxKeepsItsTexts_data();
+    void comboBoxKeepsItsTexts();
+    void comboBoxWidthFollowsItsItems();
     void messageBoxFitsTheScreen_data();
     void messageBoxFitsTheScreen();
     void ownRichTextIsShownWhole();
@@ -255,6 +260,14 @@ QString changedLabelPlace(const QString &text)
     return label->text();
 }
 
+// The characters a size holds in a widget's font, as many as Qt laid out to measure it.
+QString charactersIn(QSize size, const QWidget &widget)
+{
+    const qint64 columns = size.width() / std::max(1, widget.fontMetrics().averageCharWidth());
+    const qint64 lines = std::max(1, size.height() / std::max(1, widget.fontMetrics().lineSpacing()));
+    return QString(qsizetype(std::min<qint64>(columns * lines, 10000000)), QLatin1Char('x'));
+}
+
 QString itemTextPlace(const QString &text)
 {
     // The width the view gives the item: as many characters as it lays out.
@@ -263,10 +276,7 @@ QString itemTextPlace(const QString &text)
     QListView view;
     view.setModel(&model);
     view.show();
-    const QSize size = view.sizeHintForIndex(model.index(0, 0));
-    const qint64 columns = size.width() / std::max(1, view.fontMetrics().averageCharWidth());
-    const qint64 lines = std::max(1, size.height() / std::max(1, view.fontMetrics().lineSpacing()));
-    return QString(qsizetype(std::min<qint64>(columns * lines, 10000000)), QLatin1Char('x'));
+    return charactersIn(view.sizeHintForIndex(model.index(0, 0)), view);
 }
 
 QString handShownToolTipPlace(const QString &text)
@@ -315,6 +325,113 @@ QString statusBarBeforeShownPlace(const QString &text)
     return bar.currentMessage();
 }
 
+// A template or camera list that holds a received name.
+void fillComboBox(QComboBox &box, const QString &text)
+{
+    box.addItems({QStringLiteral("Default"), text, QStringLiteral("Other")});
+    box.setCurrentIndex(1);
+}
+
+// The texts a combo box paints: its current text, and its items' as its list draws them, as
+// menu items or as a view's.
+class ComboTextRecorder : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+            combo && element == CE_ComboBoxLabel)
+            currentText = combo->currentText;
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            longestItem = std::max(longestItem, item->text, shorter);
+            menuItems.append(item->text);
+        }
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option))
+            longestItem = std::max(longestItem, item->text, shorter);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable QString currentText;
+    mutable QString longestItem;
+    mutable QStringList menuItems;
+
+private:
+    static bool shorter(const QString &one, const QString &other) { return one.size() < other.size(); }
+};
+
+// The item as the combo box's list draws it, and the room it gives it; the style set before the
+// combo box shows or once it has shown, which gives the list another delegate.
+QString comboBoxItemShown(const QString &text, bool styledWhenShown)
+{
+    ComboTextRecorder style;
+    QComboBox box;
+    if (!styledWhenShown)
+        box.setStyle(&style);
+    fillComboBox(box, text);
+    box.show();
+    box.grab();
+    if (styledWhenShown) {
+        box.setStyle(&style);
+        box.view()->setStyle(&style);
+        box.grab();
+    }
+    box.showPopup();
+    box.view()->grab();
+    const QString room = charactersIn(box.view()->sizeHintForIndex(box.model()->index(1, 0)), *box.view());
+    box.hidePopup();
+    return style.longestItem.size() >= room.size() ? style.longestItem : room;
+}
+
+QString comboBoxItemPlace(const QString &text)
+{
+    return comboBoxItemShown(text, false);
+}
+
+QString comboBoxItemAfterStyleChangePlace(const QString &text)
+{
+    return comboBoxItemShown(text, true);
+}
+
+QString comboBoxCurrentTextPlace(const QString &text)
+{
+    ComboTextRecorder style;
+    QComboBox box;
+    box.setStyle(&style);
+    fillComboBox(box, text);
+    box.resize(200, box.minimumSizeHint().height());
+    box.show();
+    box.grab();
+    return style.currentText;
+}
+
+QString comboBoxWidthPlace(const QString &text)
+{
+    // The room a layout gives the combo box, as wide as its longest item unless told otherwise.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QComboBox;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    layout->addWidget(box);
+    window.show();
+    fillComboBox(*box, text);
+    QCoreApplication::processEvents();
+    return charactersIn(box->sizeHint(), *box);
+}
+
+// Texts of megabytes in every shape a device, a service or a document may send.
+QList<std::pair<const char *, QString>> longTexts()
+{
+    return {
+        {"one line", QStringLiteral("error ") + QString(300000, QLatin1Char('e'))},
+        {"words", QStringLiteral("the shutter jammed ").repeated(20000)},
+        {"lines", QStringLiteral("line\n").repeated(60000)},
+        {"line separators", QStringLiteral("line") + QString(QChar::LineSeparator).repeated(60000)},
+        {"wide characters", QString(QChar(0x5B57)).repeated(200000)},
+        {"surrogate pairs", QStringLiteral("\U0001F600").repeated(100000)},
+    };
+}
+
 } // namespace
 
 void TestPlainText::longTextIsShownInPart_data()
@@ -332,17 +449,13 @@ void TestPlainText::longTextIsShownInPart_data()
         {"menu action", menuActionPlace},
         {"status bar message", statusBarPlace},
         {"status bar message set before it shows", statusBarBeforeShownPlace},
-    };
-    const QList<std::pair<const char *, QString>> texts = {
-        {"one line", QStringLiteral("error ") + QString(300000, QLatin1Char('e'))},
-        {"words", QStringLiteral("the shutter jammed ").repeated(20000)},
-        {"lines", QStringLiteral("line\n").repeated(60000)},
-        {"line separators", QStringLiteral("line") + QString(QChar::LineSeparator).repeated(60000)},
-        {"wide characters", QString(QChar(0x5B57)).repeated(200000)},
-        {"surrogate pairs", QStringLiteral("\U0001F600").repeated(100000)},
+        {"combo box item in its list", comboBoxItemPlace},
+        {"combo box item after a style change", comboBoxItemAfterStyleChangePlace},
+        {"combo box current text", comboBoxCurrentTextPlace},
+        {"combo box width", comboBoxWidthPlace},
     };
     for (const auto &[placeName, place] : places) {
-        for (const auto &[textName, text] : texts)
+        for (const auto &[textName, text] : longTexts())
             QTest::addRow("%s, %s", placeName, textName) << place << text;
     }
 }
@@ -363,6 +476,77 @@ void TestPlainText::longTextIsShownInPart()
         else
             QVERIFY(!shown.at(at).isLowSurrogate());
     }
+}
+
+void TestPlainText::comboBoxKeepsItsTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const auto &[name, text] : longTexts())
+        QTest::newRow(name) << text;
+}
+
+// A combo box shows a long item in part and keeps it whole: its texts are values its code reads
+// back. Its other items are drawn as Qt draws them.
+void TestPlainText::comboBoxKeepsItsTexts()
+{
+    QFETCH(QString, text);
+    ComboTextRecorder style;
+    QComboBox box;
+    box.setStyle(&style);
+    fillComboBox(box, text);
+    box.show();
+    box.grab();
+    box.showPopup();
+    box.view()->grab();
+    box.hidePopup();
+    // Its other items look as Qt draws them: as menu items where the style wants its list so.
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    if (style.styleHint(QStyle::SH_ComboBox_Popup, &option, &box))
+        QVERIFY(style.menuItems.contains(QStringLiteral("Default")));
+    QCOMPARE(box.currentText(), text);
+    QCOMPARE(box.itemText(1), text);
+    QCOMPARE(box.itemData(1, Qt::DisplayRole).toString(), text);
+    QCOMPARE(box.findText(text), 1);
+}
+
+// A combo box as wide as its items is so again once a long one has gone, and takes a long one
+// again when one comes, however it comes.
+void TestPlainText::comboBoxWidthFollowsItsItems()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QComboBox;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->addItems({QStringLiteral("Default"), QStringLiteral("Other")});
+    layout->addWidget(box);
+    window.show();
+    QCoreApplication::processEvents();
+    const int width = box->sizeHint().width();
+    const QString text = QStringLiteral("error ") + QString(300000, QLatin1Char('e'));
+    const auto isBounded = [&] {
+        QCoreApplication::processEvents();
+        return charactersIn(box->sizeHint(), *box).size() <= MostShown;
+    };
+    box->addItem(text);
+    QVERIFY(isBounded());
+    box->removeItem(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(box->sizeHint().width(), width);
+    QCOMPARE(box->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+    box->setItemText(1, text);
+    QVERIFY(isBounded());
+    box->setItemText(1, QStringLiteral("Other"));
+    QCoreApplication::processEvents();
+    QCOMPARE(box->sizeHint().width(), width);
+    QStandardItemModel received;
+    received.appendRow(new QStandardItem(text));
+    box->setModel(&received);
+    QVERIFY(isBounded());
+    received.setItem(0, new QStandardItem(QStringLiteral("Other")));
+    QCoreApplication::processEvents();
+    QVERIFY(box->sizeHint().width() <= width);
+    box->setModel(new QStandardItemModel(box));
 }
 
 void TestPlainText::messageBoxFitsTheScreen_data()

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -12,9 +13,11 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
@@ -63,6 +66,183 @@ protected:
     }
 };
 
+// A combo box's items as its list shows them: drawn and sized by the delegate Qt gave the list
+// (as menu items or as a view's, as the style wants), an over-long one in part, as a view's item.
+class ShownComboItemDelegate : public ShownTextDelegate
+{
+public:
+    ShownComboItemDelegate(QAbstractItemDelegate *own, QObject *parent)
+        : ShownTextDelegate(parent)
+        , m_own(own)
+    {
+    }
+
+    QAbstractItemDelegate *own() const { return m_own; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (qtDraws(index))
+            m_own->paint(painter, option, index);
+        else
+            ShownTextDelegate::paint(painter, option, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return qtDraws(index) ? m_own->sizeHint(option, index) : ShownTextDelegate::sizeHint(option, index);
+    }
+
+private:
+    bool qtDraws(const QModelIndex &index) const { return m_own && !exceeds(index.data(Qt::DisplayRole).toString()); }
+
+    QPointer<QAbstractItemDelegate> m_own;
+};
+
+// The delegate Qt gives a combo box's list; one the combo box was given draws as its code says.
+bool isQtComboDelegate(const QAbstractItemDelegate *delegate)
+{
+    return delegate && (delegate->inherits("QComboBoxDelegate") || delegate->inherits("QComboMenuDelegate"));
+}
+
+void boundComboItems(QComboBox *combo)
+{
+    QAbstractItemDelegate *own = combo->itemDelegate();
+    if (isQtComboDelegate(own))
+        combo->setItemDelegate(new ShownComboItemDelegate(own, combo->view()));
+}
+
+// Qt changes the kind of its delegate with the style: it finds its own again while the style
+// changes, and is given the bounds again as the combo box is painted.
+void restoreQtComboDelegate(QComboBox *combo)
+{
+    auto *shown = dynamic_cast<ShownComboItemDelegate *>(combo->itemDelegate());
+    if (shown && shown->own()) {
+        combo->setItemDelegate(shown->own());
+        shown->deleteLater();
+    }
+}
+
+// Qt measures every item of a combo box, whole, for its size, unless it is told to take a
+// length of text instead: told so while an item is over-long, and as it was told before once none
+// is. It follows the items as they change, looking at the changed ones only.
+class ComboWidthBound : public QObject
+{
+public:
+    // Where a combo box is polished or laid out, which it asks for when it is given another model.
+    static void attach(QComboBox *combo)
+    {
+        const QString name = QStringLiteral("comboWidthBound");
+        auto *bound = static_cast<ComboWidthBound *>(combo->findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
+        if (!bound) {
+            bound = new ComboWidthBound(combo);
+            bound->setObjectName(name);
+        }
+        if (bound->follow(combo->model()))
+            bound->fit();
+    }
+
+private:
+    explicit ComboWidthBound(QComboBox *combo)
+        : QObject(combo)
+        , m_combo(combo)
+    {
+    }
+
+    bool follow(QAbstractItemModel *model)
+    {
+        if (model == m_model)
+            return false;
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        if (!model)
+            return true;
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+            if (parent == m_combo->rootModelIndex() && exceedsIn(first, last))
+                setBounded(true);
+        });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                    if (topLeft.parent() != m_combo->rootModelIndex())
+                        return;
+                    if (exceedsIn(topLeft.row(), bottomRight.row()))
+                        setBounded(true);
+                    else if (m_bounded)
+                        fit();
+                });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+            if (m_bounded)
+                fit();
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, &ComboWidthBound::fit);
+        return true;
+    }
+
+    bool exceedsIn(int first, int last) const
+    {
+        for (int row = first; row <= last; ++row) {
+            if (exceeds(m_combo->itemText(row)))
+                return true;
+        }
+        return false;
+    }
+
+    void fit() { setBounded(exceeds(m_combo->placeholderText()) || exceedsIn(0, m_combo->count() - 1)); }
+
+    void setBounded(bool bounded)
+    {
+        // A combo box told to take a length already measures none of its items.
+        if (bounded == m_bounded
+            || (bounded && m_combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon))
+            return;
+        if (bounded) {
+            m_ownPolicy = m_combo->sizeAdjustPolicy();
+            m_ownLength = m_combo->minimumContentsLength();
+            m_combo->setMinimumContentsLength(WzShownText::Shown.lineCharacters);
+            m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        } else {
+            m_combo->setMinimumContentsLength(m_ownLength);
+            m_combo->setSizeAdjustPolicy(m_ownPolicy);
+        }
+        m_bounded = bounded;
+    }
+
+    QComboBox *m_combo;
+    QPointer<QAbstractItemModel> m_model;
+    bool m_bounded = false;
+    QComboBox::SizeAdjustPolicy m_ownPolicy = QComboBox::AdjustToContentsOnFirstShow;
+    int m_ownLength = 0;
+};
+
+// A combo box with an over-long current text, painted as QComboBox paints itself with the text
+// in part; false when the combo box may paint itself.
+bool paintComboBoxInPart(QComboBox *combo)
+{
+    if (combo->isEditable())
+        return false;
+    const bool placeholder = combo->currentIndex() < 0 && !combo->placeholderText().isEmpty();
+    const QString text = placeholder ? combo->placeholderText() : combo->currentText();
+    if (!exceeds(text))
+        return false;
+    // The option QComboBox paints with, its own initStyleOption() named through a class that
+    // makes it public.
+    struct StyleOptionOf : QComboBox
+    {
+        using QComboBox::initStyleOption;
+    };
+    constexpr void (QComboBox::*initStyleOption)(QStyleOptionComboBox *) const = &StyleOptionOf::initStyleOption;
+    QStyleOptionComboBox option;
+    (combo->*initStyleOption)(&option);
+    QStylePainter painter(combo);
+    painter.setPen(combo->palette().color(QPalette::Text));
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (placeholder)
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+    option.currentText = cut(text);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    return true;
+}
+
 // A label's text as the label shows it: plain unless the program marked it as its own markup.
 void boundLabel(QLabel *label)
 {
@@ -70,11 +250,13 @@ void boundLabel(QLabel *label)
         label->setText(cut(label->text()));
 }
 
-void boundLabelsIn(const QWidget *widget)
+void boundChildrenOf(const QWidget *widget)
 {
     for (QObject *child : widget->children()) {
         if (auto *label = qobject_cast<QLabel *>(child))
             boundLabel(label);
+        else if (auto *combo = qobject_cast<QComboBox *>(child))
+            ComboWidthBound::attach(combo);
     }
 }
 
@@ -181,8 +363,9 @@ void boundAction(QAction *action)
 // before it is given its text. And every text a window shows is cut to WzShownText's bounds
 // before Qt lays it out: a label's as it is polished, before its parent lays it out anew (a
 // changed text asks its parent for that) and before it is painted; a tool tip as it is set; an
-// item's as its view draws or sizes it; a title and a status bar's message as they are set; a
-// message box's texts as it is shown, to what fits on the screen.
+// item's as its view draws or sizes it; a combo box's current text as it is painted, its items
+// as its list draws or sizes them and as it is sized; a title and a status bar's message as they
+// are set; a message box's texts as it is shown, to what fits on the screen.
 class RichTextGuardFilter : public QObject
 {
 public:
@@ -196,11 +379,20 @@ public:
             break;
         case QEvent::LayoutRequest:
             if (watched->isWidgetType())
-                boundLabelsIn(static_cast<QWidget *>(watched));
+                boundChildrenOf(static_cast<QWidget *>(watched));
             break;
         case QEvent::Paint:
-            if (auto *label = qobject_cast<QLabel *>(watched))
+            if (auto *label = qobject_cast<QLabel *>(watched)) {
                 boundLabel(label);
+            } else if (auto *combo = qobject_cast<QComboBox *>(watched)) {
+                boundComboItems(combo);
+                if (paintComboBoxInPart(combo))
+                    return true;
+            }
+            break;
+        case QEvent::StyleChange:
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                restoreQtComboDelegate(combo);
             break;
         case QEvent::ToolTipChange:
             if (auto *widget = qobject_cast<QWidget *>(watched); widget && exceeds(widget->toolTip()))
@@ -235,13 +427,16 @@ private:
         } else if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
             // The delegate every view makes for itself; one a view was given draws as its code says.
             QAbstractItemDelegate *delegate = view->itemDelegate();
-            if (delegate && delegate->parent() == view
+            if (delegate && delegate->parent() == view && !dynamic_cast<ShownTextDelegate *>(delegate)
                 && delegate->metaObject() == &QStyledItemDelegate::staticMetaObject) {
                 view->setItemDelegate(new ShownTextDelegate(view));
                 delete delegate;
             }
         } else if (auto *bar = qobject_cast<QStatusBar *>(watched)) {
             boundStatusBar(bar);
+        } else if (auto *combo = qobject_cast<QComboBox *>(watched)) {
+            boundComboItems(combo);
+            ComboWidthBound::attach(combo);
         }
     }
 };
