@@ -1050,6 +1050,19 @@ void report(const char *how, const Side &side, const BenchProcess::RunResult &ru
 
 // A received project of two photographs of 30000 x 30000 pixels (a few MB each as PNG), exported
 // with "rotavista -x" and opened and exported in the main window.
+// The project exported by "rotavista -x" and opened in the window by one side, into an output
+// folder emptied before each.
+void reportExportAndWindow(const Side &side, const QString &cpus, const QString &file, const QString &output)
+{
+    QDir(output).removeRecursively();
+    report("rotavista -x", side,
+           BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), file}, side.environment, true));
+    QDir(output).removeRecursively();
+    if (!side.self.isEmpty())
+        report("window", side,
+               BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
+}
+
 void runLargePhotographs(const QList<Side> &sides, const QString &cpus, const QDir &dir)
 {
     constexpr int Edge = 30000;
@@ -1069,15 +1082,8 @@ void runLargePhotographs(const QList<Side> &sides, const QString &cpus, const QD
                 qPrintable(QString::number(QFileInfo(folder.filePath(QStringLiteral("a.png"))).size() / 1024)));
     std::fflush(stdout);
     const QString output = folder.filePath(QStringLiteral("output"));
-    for (const Side &side : sides) {
-        QDir(output).removeRecursively();
-        report("rotavista -x", side,
-               BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), file}, side.environment, true));
-        QDir(output).removeRecursively();
-        if (!side.self.isEmpty())
-            report("window", side,
-                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
-    }
+    for (const Side &side : sides)
+        reportExportAndWindow(side, cpus, file, output);
     folder.removeRecursively();
 }
 
@@ -1161,13 +1167,7 @@ void runPngTextChunks(const QList<Side> &sides, const QString &cpus, const QDir 
     std::fflush(stdout);
     const QString output = folder.filePath(QStringLiteral("output"));
     for (const Side &side : sides) {
-        QDir(output).removeRecursively();
-        report("rotavista -x", side,
-               BenchProcess::runPinned(cpus, {side.program, QStringLiteral("-x"), file}, side.environment, true));
-        QDir(output).removeRecursively();
-        if (!side.self.isEmpty())
-            report("window", side,
-                   BenchProcess::runPinned(cpus, {side.self, QStringLiteral("--window"), file}, side.environment));
+        reportExportAndWindow(side, cpus, file, output);
         QDir(output).removeRecursively();
         report(
             "skin -x", side,
