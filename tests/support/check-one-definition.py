@@ -45,7 +45,10 @@ def file_table(obj):
                     folders[int(fields[0])] = fields[-1]
                 elif len(fields) >= 3 and fields[1].isdigit():
                     files[int(fields[0])] = f'{folders.get(int(fields[1]), "")}/{fields[-1]}'
-    return files
+    # A file named relative to the unit's folder (as ccache's base_dir writes the include paths) is
+    # the same file as one named whole.
+    unit_folder = folders.get(0, '')
+    return {number: os.path.normpath(os.path.join(unit_folder, name)) for number, name in files.items()}
 
 
 def declared_files(obj):
