@@ -187,7 +187,11 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
         refused = Refusal::Link;
         return false;
     }
-    if (m_journal && !m_journal->aboutToWrite(absolute, reason)) {
+    // What the run leaves there is noted before it is there, so that taking the run back restores
+    // over its own files only.
+    const QByteArray digest = m_journal || m_digesting ? WzDigest::hexOf(bytes) : QByteArray();
+    if (m_journal
+        && (!m_journal->aboutToWrite(absolute, reason) || !m_journal->placingDigest(absolute, digest, reason))) {
         refused = Refusal::Failed;
         return false;
     }
@@ -248,7 +252,7 @@ bool WzOutputFolder::write(const QString &path, QByteArrayView bytes, QString *r
             return false;
     }
     if (placed && m_digesting)
-        noteWritten(absolute, descriptor, bytes);
+        noteWritten(absolute, descriptor, digest);
     ::close(descriptor);
     return placed;
 }
@@ -305,9 +309,9 @@ int WzOutputFolder::writeUnderSaveName(Folder &folder, const QString &absolute, 
     return descriptor;
 }
 
-void WzOutputFolder::noteWritten(const QString &absolute, int descriptor, QByteArrayView bytes)
+void WzOutputFolder::noteWritten(const QString &absolute, int descriptor, const QByteArray &digest)
 {
-    Written written{WzDigest::hexOf(bytes), {}};
+    Written written{digest, {}};
     ::fstat(descriptor, &written.status);
     QMutexLocker locker(&m_mutex);
     m_written.insert(absolute, written);

@@ -88,7 +88,7 @@ private:
     // has no write permission (the file at temporary then goes).
     static bool replace(Folder &folder, const QByteArray &temporary, const QByteArray &native, int descriptor,
                         QString *reason, Refusal &refused);
-    void noteWritten(const QString &absolute, int descriptor, QByteArrayView bytes);
+    void noteWritten(const QString &absolute, int descriptor, const QByteArray &digest);
 
     QString m_path;
     WzWriteJournal *m_journal = nullptr;

@@ -983,6 +983,11 @@ bool WzWriteJournal::placing(const QString &written, const QString &target, QStr
     return true;
 }
 
+bool WzWriteJournal::placingDigest(const QString &target, const QByteArray &digest, QString *reason)
+{
+    return noteLeft(target, digest, reason).value_or(true);
+}
+
 QString WzWriteJournal::recordedAs(const QString &target)
 {
     QMutexLocker locker(&m_mutex);

@@ -85,6 +85,9 @@ public:
     // that cannot be noted; the rename must then not happen. Every save's rename calls it; a
     // journal that did not record target leaves it alone.
     static bool placing(const QString &written, const QString &target, QString *reason);
+    // The same for a writer that places at target a file it holds the digest of (one made
+    // without a name has no path to read it by).
+    bool placingDigest(const QString &target, const QByteArray &digest, QString *reason);
     // The copy the run kept of the file at path before it replaced it; empty when it kept none.
     QString keptCopyOf(const QString &path);
     // Makes the folder and those above it that are missing, each recorded. False with the
