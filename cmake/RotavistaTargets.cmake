@@ -115,6 +115,16 @@ static const TestProgram::Registration rtvTestRegistration(\"${name}\", &rtvTest
   target_compile_definitions(${name} PRIVATE RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_link_libraries(${program} PRIVATE ${name})
+  # The objects of an object library reach only a target that links it itself (the player's
+  # resources): the program links those the test names.
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib})
+      get_target_property(lib_type ${lib} TYPE)
+      if(lib_type STREQUAL "OBJECT_LIBRARY")
+        target_link_libraries(${program} PRIVATE ${lib})
+      endif()
+    endif()
+  endforeach()
   # A test of many slow functions runs as shards side by side, each well within the bound below.
   set(tests)
   if(ARG_SHARDS)

@@ -24,10 +24,6 @@
 
 namespace {
 
-// Where an item keeps the id of its shortcut: a role of its own, never a text Qt shows (an id kept
-// as "What's This?" would be drawn as rich text).
-constexpr int ShortcutIdRole = Qt::UserRole + 1;
-
 const QString settingsKey = QStringLiteral("General/shortcuts");
 // Some hundred shortcuts take a few kilobytes.
 constexpr qint64 MaxShortcutsFileBytes = qint64(1) << 20;
@@ -143,10 +139,10 @@ void ShortcutsSettingsWidget::updateShortcutsTable()
         auto *description = new QTableWidgetItem(entry->description);
         description->setToolTip(entry->description);
         description->setFlags(description->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
-        description->setData(ShortcutIdRole, entry->id);
+        description->setData(IdRole, entry->id);
         auto *sequence = new QTableWidgetItem(entry->currentSequence.toString(QKeySequence::NativeText));
         sequence->setFlags(sequence->flags() & ~Qt::ItemIsEditable);
-        sequence->setData(ShortcutIdRole, entry->id);
+        sequence->setData(IdRole, entry->id);
         m_shortcuts->setItem(row, 0, description);
         m_shortcuts->setItem(row, 1, sequence);
     }
@@ -184,7 +180,7 @@ void ShortcutsSettingsWidget::showShortcutsContextMenu(const QPoint &pos)
     QTableWidgetItem *item = m_shortcuts->itemAt(pos);
     if (!item || !m_registry)
         return;
-    const QString id = item->data(ShortcutIdRole).toString();
+    const QString id = item->data(IdRole).toString();
     const WzShortcutEntry *entry = m_registry->entry(id);
     if (!entry)
         return;
@@ -216,7 +212,7 @@ void ShortcutsSettingsWidget::editShortcut(int row, int column)
     if (column != 1 || !m_registry)
         return;
     const QTableWidgetItem *item = m_shortcuts->item(row, column);
-    const WzShortcutEntry *entry = item ? m_registry->entry(item->data(ShortcutIdRole).toString()) : nullptr;
+    const WzShortcutEntry *entry = item ? m_registry->entry(item->data(IdRole).toString()) : nullptr;
     if (!entry)
         return;
     m_editor = new ShortcutKeysEdit(entry->currentSequence);
@@ -232,7 +228,7 @@ void ShortcutsSettingsWidget::shortcutEdited()
         return;
     const int row = item->row();
     const int column = item->column();
-    const QString id = item->data(ShortcutIdRole).toString();
+    const QString id = item->data(IdRole).toString();
     const WzShortcutEntry *entry = m_registry->entry(id);
     auto *editor = qobject_cast<QKeySequenceEdit *>(m_shortcuts->cellWidget(row, column));
     if (!editor)

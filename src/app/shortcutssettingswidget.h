@@ -18,6 +18,10 @@ class ShortcutsSettingsWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Where an item of the shortcut table keeps the id of its shortcut: a role of its own, never a
+    // text Qt shows (an id kept as "What's This?" would be drawn as rich text).
+    static constexpr int IdRole = Qt::UserRole + 1;
+
     // registry: the application's when null.
     explicit ShortcutsSettingsWidget(QWidget *parent = nullptr, WzGlobalShortcuts *registry = nullptr);
 

@@ -20,7 +20,7 @@ namespace {
 int rowOf(QTableWidget *table, const QString &id)
 {
     for (int row = 0; row < table->rowCount(); ++row) {
-        if (table->item(row, 1)->data(Qt::WhatsThisRole).toString() == id)
+        if (table->item(row, 1)->data(ShortcutsSettingsWidget::IdRole).toString() == id)
             return row;
     }
     return -1;

@@ -3,6 +3,7 @@
 // before it could has its pages removed by the next page another run makes. A page of a run that
 // still goes on stays.
 #include "base/wzforwardingpage.h"
+#include "support/testprogram.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,7 +60,7 @@ QString TestForwardingPage::startChild(QProcess &child, const char *mode)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("RTV_FORWARDING_CHILD"), QString::fromLatin1(mode));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    child.start(QCoreApplication::applicationFilePath(), TestProgram::argumentsForItself());
     if (!child.waitForStarted() || !child.waitForReadyRead(20000))
         return {};
     return QString::fromLocal8Bit(child.readLine()).trimmed();

@@ -29,6 +29,7 @@
 #include "support/foldercontents.h"
 #include "support/hostilepictures.h"
 #include "support/seedrows.h"
+#include "support/testprogram.h"
 #include "support/ziptesting.h"
 
 #include <QBuffer>
@@ -636,7 +637,7 @@ struct ChildRun
 ChildRun runChild(const QStringList &arguments, qint64 mostMs)
 {
     QList<QByteArray> encoded{QFile::encodeName(QCoreApplication::applicationFilePath())};
-    for (const QString &argument : arguments)
+    for (const QString &argument : TestProgram::argumentsForItself(arguments))
         encoded << argument.toLocal8Bit();
     std::vector<char *> argv;
     for (QByteArray &argument : encoded)

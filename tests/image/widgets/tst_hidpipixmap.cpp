@@ -42,14 +42,18 @@ void TestHiDpiPixmap::sizedForRatio()
     QWidget widget;
     const QWidget *owner = withWidget ? &widget : nullptr;
     QPixmap pixmap;
+    QSize source = picture.size();
     if (builtIn) {
         pixmap = hiDpiPixmap(owner, BuiltIn, QSize(15, 15), Qt::KeepAspectRatio);
+        source = QImage(BuiltIn).size();
     } else {
         pixmap = hiDpiPixmapFromImage(owner, picture, QSize(15, 15), Qt::KeepAspectRatio);
     }
-    QCOMPARE(pixmap.size(), QSize(22, 22));
+    // 15 points at a ratio of 1.5 are 22 pixels, the picture's shape kept within them.
+    const QSize pixels = source.scaled(QSize(22, 22), Qt::KeepAspectRatio);
+    QCOMPARE(pixmap.size(), pixels);
     QCOMPARE(pixmap.devicePixelRatio(), 1.5);
-    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(22 / 1.5, 22 / 1.5));
+    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(pixels) / 1.5);
 }
 
 // A path a document could name (here a picture in a folder of the test's own) reaches no decoder
