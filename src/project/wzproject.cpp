@@ -153,8 +153,11 @@ WzTextExpansionReport::~WzTextExpansionReport()
 
 void WzTextExpansionReport::note(const QString &problem)
 {
+    // Once a report: a text read again (to name what the page leaves out of it) tells nothing new.
+    if (currentReport && currentReport->m_problems.contains(problem))
+        return;
     qCWarning(lcProject).noquote() << problem;
-    if (currentReport && !currentReport->m_problems.contains(problem))
+    if (currentReport)
         currentReport->m_problems.append(problem);
 }
 
