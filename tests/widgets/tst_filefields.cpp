@@ -1,5 +1,4 @@
 #include "support/filedialogchoice.h"
-#include "support/modalanswerer.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/fields/wzfilepaths.h"
@@ -522,7 +521,6 @@ void TestFileFields::showInExplorerWithoutAFileManagerShowsThePath()
     label.setFile(file);
     label.show();
     QVERIFY(QTest::qWaitForWindowExposed(&label));
-    ModalAnswerer answerer;
     QTimer::singleShot(0, [] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
@@ -534,12 +532,22 @@ void TestFileFields::showInExplorerWithoutAFileManagerShowsThePath()
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, label.rect().center(), label.mapToGlobal(label.rect().center()));
     QCoreApplication::sendEvent(&label, &event);
-    QTRY_COMPARE(answerer.texts.size(), 1);
-    QCOMPARE(answerer.titles.first(), QStringLiteral("Open Folder"));
-    QCOMPARE(answerer.texts.first(),
-             QStringLiteral("The folder could not be opened: the system has no file manager set "
-                            "up to show it.\nOpen this folder yourself:\n")
-                 + QDir::toNativeSeparators(dir.path()));
+    // The box comes once the desktop's opener has given up, beside the window, without blocking it.
+    const auto shownBox = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return box;
+        }
+        return static_cast<QMessageBox *>(nullptr);
+    };
+    QTRY_VERIFY(shownBox());
+    QMessageBox *box = shownBox();
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Open Folder"));
+    QCOMPARE(box->text(), QStringLiteral("The folder could not be opened: the system has no file manager set "
+                                         "up to show it.\nOpen this folder yourself:\n")
+                              + QDir::toNativeSeparators(dir.path()));
+    box->close();
 }
 
 void TestFileFields::dialogBindsFileLineEdits_data()
