@@ -329,8 +329,11 @@ QString WzXmlVrObject::framesShowingNothing() const
                 WzImageMeta header;
                 // file-gate: the project's photographs, which the image engine opens by name once the gate found a
                 // regular file there (named when outside the project's folder)
-                if (!QFileInfo(file).isFile() || !header.loadMetadata(file) || header.width() <= 0
-                    || header.height() <= 0)
+                if (!QFileInfo(file).isFile())
+                    continue;
+                // file-gate: the project's photograph, a regular file the gate found, its header read within the
+                // image engine's bounds
+                if (!header.loadMetadata(file) || header.width() <= 0 || header.height() <= 0)
                     continue;
                 const WzProcessingSettings cell = WzProcessingSettings::of(project.data(), column, row, state);
                 QSize picture = header.size();

@@ -1,5 +1,7 @@
 #include "webserver/wzwebcientthread.h"
 
+#include "base/wzworkeroutcome.h"
+
 #include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
 #include "base/zip/zipformat.h"
@@ -422,16 +424,24 @@ void WzWebCientThread::serveListing(const QString &path, const QString &relative
     auto opened = std::make_shared<WzGatedFile>(std::move(folder));
     WzHttpServer *owner = server;
     // The page too is made there: it names thousands of entries.
-    const QFuture<QByteArray> future =
+    using Page = WzWorkerOutcome<QByteArray>;
+    const QFuture<Page> future =
         QtConcurrent::run(owner->listingPool(), [owner, opened, path, relative, served, address = qrAddress()] {
             const auto leave = qScopeGuard([owner] { owner->leaveListingPlace(); });
-            // The folder as the item shows it: never where it lies on this machine.
-            return indexPage(path, QLatin1Char('/') + relative, listing(*opened, relative, served.get()), address);
+            return WzWorker::runCaught([&] {
+                // The folder as the item shows it: never where it lies on this machine.
+                return indexPage(path, QLatin1Char('/') + relative, listing(*opened, relative, served.get()), address);
+            });
         });
-    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    auto *watcher = new QFutureWatcher<Page>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, isGet] {
         watcher->deleteLater();
-        const QByteArray page = watcher->result();
+        const Page outcome = watcher->result();
+        if (outcome.failed()) {
+            sendStatus(503, "Service Unavailable", "Retry-After: 1\r\n");
+            return;
+        }
+        const QByteArray page = *outcome.value;
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
                        + (isGet ? page : QByteArray()),
                    {}, 0, false);

@@ -72,6 +72,7 @@ QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bound
     buffer.open(QIODevice::ReadOnly);
     // Qt's handlers of the formats our readers take would inflate a PNG's texts whole and build a
     // TIFF's tables whole: bytes of those formats that our readers refused stay refused.
+    // Bounded: only the first bytes are looked at, to name the format; nothing is decoded
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format.isEmpty() || format == "png" || format == "jpeg" || format == "tiff")
         return {};

@@ -156,7 +156,7 @@ WzOfferedPicture offeredPicture(const QMimeData &data)
     }
     // A picture that comes as no file's bytes is an image made in this program.
     if (!encoded && data.hasImage())
-        // Bounded: no picture format is offered, so no platform decoded a stranger's bytes into it
+        // No picture format is offered, so no platform decoded a stranger's bytes into it.
         return {true, qvariant_cast<QImage>(data.imageData())};
     return {encoded || data.hasImage(), QImage()};
 }
