@@ -855,7 +855,9 @@ describe('received texts', () => {
     assert.deepEqual(held, markup.map(([, kept]) => kept));
     assert.equal(await view(page, () => window.__ran), undefined);
     assert.deepEqual(server.requests.filter((r) => r.startsWith('/listener')), []);
-    assert.deepEqual(errors, []);
+    // The pictures a text keeps are the output's own, asked of its folder, where this test has none.
+    assert.ok(server.requests.some((r) => r.endsWith('/images/pic.png')), server.requests.join(' '));
+    assert.deepEqual(errors.filter((e) => !e.includes('the server responded with a status of 404')), []);
     await closeAll();
   });
 });
