@@ -484,6 +484,10 @@ void TestCaptureDock::longErrorOfANetworkCameraIsShownInPart()
                             .arg(screen.width())
                             .arg(screen.height())));
     message->close();
+    // Switched off, the camera goes from the list, as any camera that goes away: the tests after
+    // this one find none of it.
+    fake.stop();
+    QTRY_COMPARE(combo->findText(sony), -1);
     cameraList()->setBackend(WzCameraList::NetworkBackend, nullptr);
 }
 
