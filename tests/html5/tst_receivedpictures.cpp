@@ -41,7 +41,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
@@ -54,8 +53,10 @@
 
 #include <csignal>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -648,18 +649,28 @@ ChildRun runChild(const QStringList &arguments, qint64 mostMs)
     pid_t child = 0;
     if (posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
         return {};
-    int status = 0;
-    bool killed = false;
-    for (;;) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child)
-            break;
-        if (ended < 0 && errno != EINTR)
-            return {};
-        if (!killed && timer.elapsed() > mostMs)
-            killed = ::kill(child, SIGKILL) == 0;
-        QThread::msleep(5);
+    // Waits on the child's end as the kernel tells it, until its time is up: then it is killed.
+    const int ending = int(::syscall(SYS_pidfd_open, child, 0));
+    if (ending >= 0) {
+        pollfd end{ending, POLLIN, 0};
+        int ready = 0;
+        do
+            ready = ::poll(&end, 1, int(std::max<qint64>(0, mostMs - timer.elapsed())));
+        while (ready < 0 && errno == EINTR);
+        if (ready == 0)
+            ::kill(child, SIGKILL);
+        ::close(ending);
+    } else {
+        // Its end cannot be waited on within a time: no run rather than one without a bound.
+        ::kill(child, SIGKILL);
     }
+    int status = 0;
+    pid_t ended = 0;
+    do
+        ended = waitpid(child, &status, 0);
+    while (ended < 0 && errno == EINTR);
+    if (ended != child)
+        return {};
     return {WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1, timer.elapsed()};
 }
 

@@ -652,7 +652,9 @@ void TestShotDeliveries::anIdleFolderIsNotListed()
     QVERIFY(rig.waitForFileCheck());
     FileOpenWatch folderOpened(rig.watchDir.path());
     QVERIFY(folderOpened.isWatching());
-    QTest::qWait(20 * SequenceRig::fileCheckMs);
+    // Twenty looks of the run at the files it waits for, and not one listing of the folder.
+    QSignalSpy looks(sequence, &WzTurntableSequence::filesLookedAt);
+    QTRY_VERIFY_WITH_TIMEOUT(looks.size() >= 20, 20000);
     QVERIFY(!folderOpened.opened());
     // A file that comes is told of all the same.
     writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG")), picture(1));

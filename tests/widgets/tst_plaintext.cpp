@@ -681,7 +681,9 @@ void TestPlainText::cutStatusMessageKeepsItsTimeout()
     if (timeout > 0) {
         QTRY_VERIFY(bar.currentMessage().isEmpty());
     } else {
-        QTest::qWait(500);
+        // Nothing is set to take it away: no timer of the bar runs.
+        const QList<QTimer *> timers = bar.findChildren<QTimer *>();
+        QVERIFY(std::none_of(timers.cbegin(), timers.cend(), [](const QTimer *timer) { return timer->isActive(); }));
         QVERIFY(!bar.currentMessage().isEmpty());
     }
 }

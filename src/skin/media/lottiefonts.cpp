@@ -87,9 +87,13 @@ QString LottieReads::compactText(const QByteArray &json)
     const QByteArray &digest = digested(json).digest();
     if (const auto known = m_compactTexts.constFind(digest); known != m_compactTexts.cend())
         return *known;
-    // Bounded: the callers hand in animations within the Lottie bounds.
-    const QJsonDocument data = QJsonDocument::fromJson(json);
-    const QString text = data.isObject() ? QString::fromUtf8(data.toJson(QJsonDocument::Compact)) : QString();
+    // An animation beyond the Lottie bounds is not parsed here, whoever hands it in.
+    QString text;
+    if (beyondBounds(json).isEmpty()) {
+        // Bounded: within the Lottie bounds, checked just above.
+        const QJsonDocument data = QJsonDocument::fromJson(json);
+        text = data.isObject() ? QString::fromUtf8(data.toJson(QJsonDocument::Compact)) : QString();
+    }
     m_compactTexts.insert(digest, text);
     return text;
 }
