@@ -70,11 +70,47 @@ endfunction()
 # rtv_compile_in_batches(<target>)
 # With RTV_UNITY_BUILD, compiles the library's sources in batches (one compiler run each), so
 # the headers they share are read once per batch. Names at file scope (anonymous namespaces,
-# statics) must then differ between the sources of one library.
+# statics) must then differ between the sources of one library. A batch includes its sources by
+# their path from the batch's own folder (CMake's batches name them from the root), so a clone in
+# another folder finds its compiler cache.
 function(rtv_compile_in_batches target)
-  if(RTV_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RTV_UNITY_BATCH_SIZE})
+  if(NOT RTV_UNITY_BUILD)
+    return()
   endif()
+  get_target_property(sources ${target} SOURCES)
+  set(batch "")
+  set(batches 0)
+  foreach(source IN LISTS sources)
+    string(FIND "${source}" "${PROJECT_SOURCE_DIR}/src/" at)
+    if(NOT source MATCHES "\\.cpp$" OR NOT at EQUAL 0)
+      continue()  # a generated source is compiled on its own, once it is made
+    endif()
+    list(APPEND batch ${source})
+    list(LENGTH batch size)
+    if(size EQUAL RTV_UNITY_BATCH_SIZE)
+      rtv_write_batch(${target} ${batches} "${batch}")
+      math(EXPR batches "${batches} + 1")
+      set(batch "")
+    endif()
+  endforeach()
+  if(batch)
+    rtv_write_batch(${target} ${batches} "${batch}")
+  endif()
+endfunction()
+
+# rtv_write_batch(<target> <number> <sources>)
+# One batch of rtv_compile_in_batches: its file includes the sources, which the target keeps
+# only for their moc.
+function(rtv_write_batch target number sources)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_${number}.cpp)
+  set(content "// Made by rtv_compile_in_batches: sources of ${target} compiled in one run.\n")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_BINARY_DIR} ${source})
+    string(APPEND content "#include \"${relative}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${content}")
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${file})
 endfunction()
 
 # rtv_add_test(<topic> LIBS <libs>... [LABELS <labels>...] [SOURCES <extra files>...] [TIMEOUT <s>]
@@ -94,11 +130,14 @@ function(rtv_add_test topic)
   # its own, which it hands to the program, so tests written with QTEST_MAIN or a main of their own
   # join the program unchanged. The name is defined there, after the precompiled headers: one
   # defined on the command line would keep the compiler from using them.
+  # The test is named from the entry's folder, so a clone in another folder finds its compiler
+  # cache.
   set(entry ${CMAKE_CURRENT_BINARY_DIR}/${name}_entry.cpp)
+  file(RELATIVE_PATH test_source ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   file(CONFIGURE OUTPUT ${entry} CONTENT
 "// Made by rtv_add_test: ${name} as a test of its folder's program.
 #define main rtvTestMain_${topic}
-#include \"${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp\"
+#include \"${test_source}\"
 #undef main
 #include \"support/testregistration.h\"
 static const TestProgram::Registration rtvTestRegistration(\"${name}\", &rtvTestMain_${topic});
@@ -347,8 +386,16 @@ function(rtv_precompile_qt_headers)
       <QtWidgets/QVBoxLayout> <QtWidgets/QWidget>)
   set(host_source ${CMAKE_BINARY_DIR}/rtv_pch_host.cpp)
   file(CONFIGURE OUTPUT ${host_source} CONTENT "// The sources of the precompiled Qt headers' hosts.\n")
-  # The program's sources and the tests compile with the string checks, so the hosts do too.
-  foreach(kind core gui widgets)
+  # The program's sources and the tests compile with the string checks, so the hosts do too. Tests
+  # have hosts of their own, with Qt Test (which reads the Qt module macros too).
+  set(kinds core gui widgets)
+  if(TARGET Qt6::Test)
+    list(APPEND kinds test_core test_gui test_widgets)
+    foreach(kind core gui widgets)
+      set(test_${kind}_headers ${${kind}_headers} <QtTest/QtTest>)
+    endforeach()
+  endif()
+  foreach(kind IN LISTS kinds)
     add_library(rtv_pch_${kind} OBJECT ${host_source})
     set_target_properties(rtv_pch_${kind} PROPERTIES AUTOMOC OFF)
     target_precompile_headers(rtv_pch_${kind} PRIVATE ${${kind}_headers})
@@ -357,18 +404,27 @@ function(rtv_precompile_qt_headers)
   target_link_libraries(rtv_pch_core PRIVATE Qt6::Core)
   target_link_libraries(rtv_pch_gui PRIVATE Qt6::Gui)
   target_link_libraries(rtv_pch_widgets PRIVATE Qt6::Widgets)
+  if(TARGET Qt6::Test)
+    target_link_libraries(rtv_pch_test_core PRIVATE Qt6::Core Qt6::Test)
+    target_link_libraries(rtv_pch_test_gui PRIVATE Qt6::Gui Qt6::Test)
+    target_link_libraries(rtv_pch_test_widgets PRIVATE Qt6::Widgets Qt6::Test)
+  endif()
 
   rtv_compiled_targets(targets ${ARGN})
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(source_dir ${target} SOURCE_DIR)
     rtv_target_closure(${target} closure)
+    set(prefix "")
+    if("Qt6::Test" IN_LIST closure)
+      set(prefix test_)
+    endif()
     if("Qt6::Widgets" IN_LIST closure)
-      target_precompile_headers(${target} REUSE_FROM rtv_pch_widgets)
+      target_precompile_headers(${target} REUSE_FROM rtv_pch_${prefix}widgets)
     elseif("Qt6::Gui" IN_LIST closure)
-      target_precompile_headers(${target} REUSE_FROM rtv_pch_gui)
+      target_precompile_headers(${target} REUSE_FROM rtv_pch_${prefix}gui)
     elseif("Qt6::Core" IN_LIST closure)
-      target_precompile_headers(${target} REUSE_FROM rtv_pch_core)
+      target_precompile_headers(${target} REUSE_FROM rtv_pch_${prefix}core)
     endif()
     # A program's sources include their own moc output, so its moc collection is empty or
     # small: loading the precompiled header would cost it more than the compile itself.
