@@ -1,0 +1,36 @@
+#include "translations/wztranslationlosses.h"
+
+#include "base/wzpagemarkup.h"
+
+namespace {
+
+constexpr qsizetype shownMessageLength = 60;
+
+QString shownMessage(const QString &message)
+{
+    const QString line = message.simplified();
+    return line.size() > shownMessageLength ? line.left(shownMessageLength) + QChar(0x2026) : line;
+}
+
+} // namespace
+
+void addTranslationLosses(const QString &source, const TranslationMap &texts, TranslationLosses *losses)
+{
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        QStringList parts = WzPageMarkup::dropped(it.value());
+        if (parts.isEmpty())
+            continue;
+        if (losses->named.size() < TranslationLosses::maxNamed)
+            losses->named.append({source, shownMessage(it.key()), std::move(parts)});
+        else
+            ++losses->more;
+    }
+}
+
+TranslationLosses translationLosses(const LanguageTranslations &translations)
+{
+    TranslationLosses losses;
+    for (auto it = translations.cbegin(); it != translations.cend(); ++it)
+        addTranslationLosses(it.key(), it.value(), &losses);
+    return losses;
+}
