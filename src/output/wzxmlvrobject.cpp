@@ -92,8 +92,8 @@ void WzXmlVrObject::nameLeftOutOfTranslations()
     for (const TranslationLoss &loss : project.named)
         nameLeftOut(loss.parts, exportText("the translation into '%1' of '%2'").arg(loss.source, loss.message));
     if (project.more > 0)
-        addWarning(exportText("The page leaves out parts of %1 more of the project's translated texts.")
-                       .arg(project.more));
+        addWarning(
+            exportText("The page leaves out parts of %1 more of the project's translated texts.").arg(project.more));
     const TranslationLosses skin = translationLosses(m_translations->skinTranslations());
     for (const TranslationLoss &loss : skin.named)
         nameLeftOut(loss.parts, exportText("the skin's translation into '%1' of '%2'").arg(loss.source, loss.message));

@@ -549,7 +549,8 @@ namespace {
 
 QByteArray poString(const QString &text)
 {
-    return '"' + QString(text).replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\"")).toUtf8() + '"';
+    return '"' + QString(text).replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\"")).toUtf8()
+           + '"';
 }
 
 // A template of the messages, or their translations into the language.
@@ -596,12 +597,12 @@ void TestHtml5Export::whatThePageLeavesOutOfATranslationIsNamed_data()
     // Kinds of the hostile text vectors.
     QTest::newRow("a script") << "<script>window.__hostile=7</script>Vorne"
                               << "the element <script>";
-    QTest::newRow("a picture from elsewhere")
-        << "<img src=\"http://127.0.0.1:9/hostile.png\">" << "the picture http://127.0.0.1:9/hostile.png";
+    QTest::newRow("a picture from elsewhere") << "<img src=\"http://127.0.0.1:9/hostile.png\">"
+                                              << "the picture http://127.0.0.1:9/hostile.png";
     QTest::newRow("a handler on a picture of the output") << "<img src=x onerror=\"window.__hostile=7\">"
                                                           << "the attribute onerror";
-    QTest::newRow("a link that runs script")
-        << "<a href=\"JaVaScRiPt:window.__hostile=7\">T</a>" << "the link JaVaScRiPt:window.__hostile=7";
+    QTest::newRow("a link that runs script") << "<a href=\"JaVaScRiPt:window.__hostile=7\">T</a>"
+                                             << "the link JaVaScRiPt:window.__hostile=7";
     QTest::newRow("markup written as text") << "&lt;img src=x onerror=window.__hostile=7&gt;" << QString();
     QTest::newRow("formatting and a picture of the output")
         << "<b>Vorne</b> <img src=\"images/front.png\" alt=\"Vorne\" width=\"20\">" << QString();
@@ -617,10 +618,11 @@ void TestHtml5Export::whatThePageLeavesOutOfATranslationIsNamed()
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QCOMPARE(job.errors(), QStringList());
     const QStringList expected =
-        named.isEmpty() ? QStringList()
-                        : QStringList{QStringLiteral("The page leaves out of the translation into 'de' of 'Front': ") + named,
-                                      QStringLiteral("The page leaves out of the skin's translation into 'de' of 'Play': ")
-                                          + named};
+        named.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("The page leaves out of the translation into 'de' of 'Front': ") + named,
+                          QStringLiteral("The page leaves out of the skin's translation into 'de' of 'Play': ")
+                              + named};
     QCOMPARE(job.warnings().filter(QStringLiteral("leaves out")), expected);
     // The translations went into the output all the same, for the page to trim.
     QVERIFY(readFile(fixture.path(QStringLiteral("out/object.xml"))).contains("Avant"));
@@ -642,8 +644,10 @@ void TestHtml5Export::translationsThatLoseMuchAreCounted()
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     const QStringList named = job.warnings().filter(QStringLiteral("leaves out"));
     QCOMPARE(named.size(), 21);
-    QCOMPARE(named.first(), QStringLiteral("The page leaves out of the translation into 'de' of 'm00': the element <script>"));
-    QCOMPARE(named.at(19), QStringLiteral("The page leaves out of the translation into 'de' of 'm19': the element <script>"));
+    QCOMPARE(named.first(),
+             QStringLiteral("The page leaves out of the translation into 'de' of 'm00': the element <script>"));
+    QCOMPARE(named.at(19),
+             QStringLiteral("The page leaves out of the translation into 'de' of 'm19': the element <script>"));
     QCOMPARE(named.last(), QStringLiteral("The page leaves out parts of 5 more of the project's translated texts."));
 }
 

@@ -28,7 +28,8 @@ constexpr int watcherWaitMs = 30000;
 QByteArray translationOfFront(const QByteArray &language, const QByteArray &translated)
 {
     return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: " + language
-           + "\\n\"\n\nmsgid \"Front\"\nmsgstr \"" + translated + "\"\n\nmsgid \"Back\"\nmsgstr \"<script>x()</script>\"\n";
+           + "\\n\"\n\nmsgid \"Front\"\nmsgstr \"" + translated
+           + "\"\n\nmsgid \"Back\"\nmsgstr \"<script>x()</script>\"\n";
 }
 
 // The template the translations above translate: "Front" alone ("Back" goes into no output).
@@ -367,7 +368,6 @@ void TestTranslationsTable::templateButtonCreatesAndWatchesTheFolder()
     QTRY_COMPARE_WITH_TIMEOUT(f.column(1), (QStringList{QStringLiteral("en"), QStringLiteral("nl")}), watcherWaitMs);
 }
 
-
 // What the page leaves out of a translated text is said below the table, as under the fields of
 // the texts it translates.
 void TestTranslationsTable::namesWhatThePageLeavesOut_data()
@@ -375,12 +375,13 @@ void TestTranslationsTable::namesWhatThePageLeavesOut_data()
     QTest::addColumn<QByteArray>("translated"); // the German "Front", as the PO string holds it
     QTest::addColumn<QString>("note");          // empty: nothing said, the note hidden
     const QString said = QStringLiteral("de.po, 'Front': The published page leaves out: ");
-    QTest::newRow("a script") << QByteArray("<script>window.__hostile=7</script>Vorne") << said + QStringLiteral("the element <script>");
-    QTest::newRow("a picture from elsewhere")
-        << QByteArray("<img src=\\\"http://127.0.0.1:9/hostile.png\\\">")
-        << said + QStringLiteral("the picture http://127.0.0.1:9/hostile.png");
+    QTest::newRow("a script") << QByteArray("<script>window.__hostile=7</script>Vorne")
+                              << said + QStringLiteral("the element <script>");
+    QTest::newRow("a picture from elsewhere") << QByteArray("<img src=\\\"http://127.0.0.1:9/hostile.png\\\">")
+                                              << said + QStringLiteral("the picture http://127.0.0.1:9/hostile.png");
     QTest::newRow("a handler on a picture of the output")
-        << QByteArray("<img src=x onerror=\\\"window.__hostile=7\\\">") << said + QStringLiteral("the attribute onerror");
+        << QByteArray("<img src=x onerror=\\\"window.__hostile=7\\\">")
+        << said + QStringLiteral("the attribute onerror");
     QTest::newRow("formatting and a picture of the output")
         << QByteArray("<b>Vorne</b> <img src=\\\"images/front.png\\\" alt=\\\"Vorne\\\">") << QString();
 }

@@ -211,7 +211,8 @@ QStringList TranslationsTable::templateMessages(const QDir &dir) const
     const QStringList templates = dir.entryList({QStringLiteral("*.pot")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QString text;
     QString error;
-    if (!project || templates.isEmpty() || !readPoFile(dir.filePath(templates.first()), project->fileGate(), &text, &error))
+    if (!project || templates.isEmpty()
+        || !readPoFile(dir.filePath(templates.first()), project->fileGate(), &text, &error))
         return {};
     return parsePoText(text).keys();
 }
