@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -131,7 +132,25 @@ Tag readTag(const QString &html, qsizetype at)
     return tag;
 }
 
-void droppedOfStyle(const QString &style, QStringList *parts)
+// The parts named so far, each once, in the order met: a text may name some ten thousand.
+class NamedParts
+{
+public:
+    void add(const QString &part)
+    {
+        if (!m_seen.contains(part)) {
+            m_seen.insert(part);
+            m_parts << part;
+        }
+    }
+    QStringList parts() const { return m_parts; }
+
+private:
+    QStringList m_parts;
+    QSet<QString> m_seen;
+};
+
+void droppedOfStyle(const QString &style, NamedParts *parts)
 {
     for (const QString &declaration : style.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype colon = declaration.indexOf(u':');
@@ -140,9 +159,8 @@ void droppedOfStyle(const QString &style, QStringList *parts)
         static const QRegularExpression loads(QStringLiteral("url\\s*\\(|image|\\\\"),
                                               QRegularExpression::CaseInsensitiveOption);
         const QString part = markupText("the style %1").arg(property);
-        if (!property.isEmpty() && (!WzPageMarkup::isFormattingStyle(property) || value.contains(loads))
-            && !parts->contains(part))
-            parts->append(part);
+        if (!property.isEmpty() && (!WzPageMarkup::isFormattingStyle(property) || value.contains(loads)))
+            parts->add(part);
     }
 }
 
@@ -200,11 +218,8 @@ bool isOwnPicture(const QString &address)
 
 QStringList dropped(const QString &html)
 {
-    QStringList parts;
-    const auto add = [&parts](const QString &part) {
-        if (!parts.contains(part))
-            parts << part;
-    };
+    NamedParts parts;
+    const auto add = [&parts](const QString &part) { parts.add(part); };
     const qsizetype n = html.size();
     qsizetype i = 0;
     while ((i = html.indexOf(u'<', i)) >= 0) {
@@ -246,7 +261,7 @@ QStringList dropped(const QString &html)
             }
         }
     }
-    return parts;
+    return parts.parts();
 }
 
 } // namespace WzPageMarkup

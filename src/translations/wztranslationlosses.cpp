@@ -5,6 +5,8 @@
 namespace {
 
 constexpr qsizetype shownMessageLength = 60;
+// Parts named of one text; a text may bring thousands, and each line stays readable.
+constexpr qsizetype shownParts = 10;
 
 QString shownMessage(const QString &message)
 {
@@ -20,6 +22,10 @@ void addTranslationLosses(const QString &source, const TranslationMap &texts, Tr
         QStringList parts = WzPageMarkup::dropped(it.value());
         if (parts.isEmpty())
             continue;
+        if (parts.size() > shownParts) {
+            parts.resize(shownParts);
+            parts << QString(QChar(0x2026));
+        }
         if (losses->named.size() < TranslationLosses::maxNamed)
             losses->named.append({source, shownMessage(it.key()), std::move(parts)});
         else

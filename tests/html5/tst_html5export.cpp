@@ -638,14 +638,23 @@ void TestHtml5Export::translationsThatLoseMuchAreCounted()
         messages << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
         german << QStringLiteral("<script>x()</script>");
     }
+    // One text of many parts: the first are named.
+    QStringList attributes;
+    QStringList namedAttributes;
+    for (int i = 1; i <= 12; ++i) {
+        attributes << QStringLiteral("a%1").arg(i);
+        if (i <= 10)
+            namedAttributes << QStringLiteral("the attribute a%1").arg(i);
+    }
+    german[0] = QStringLiteral("<b %1>x</b>").arg(attributes.join(u' '));
     const Project fixture =
         translatedProject(m_dir->path(), outputXml(QStringLiteral("<skinfile>%1</skinfile>")), messages, german);
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     const QStringList named = job.warnings().filter(QStringLiteral("leaves out"));
     QCOMPARE(named.size(), 21);
-    QCOMPARE(named.first(),
-             QStringLiteral("The page leaves out of the translation into 'de' of 'm00': the element <script>"));
+    QCOMPARE(named.first(), QStringLiteral("The page leaves out of the translation into 'de' of 'm00': %1, \u2026")
+                                .arg(namedAttributes.join(QStringLiteral(", "))));
     QCOMPARE(named.at(19),
              QStringLiteral("The page leaves out of the translation into 'de' of 'm19': the element <script>"));
     QCOMPARE(named.last(), QStringLiteral("The page leaves out parts of 5 more of the project's translated texts."));
