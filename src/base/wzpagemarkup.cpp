@@ -132,20 +132,27 @@ Tag readTag(const QString &html, qsizetype at)
     return tag;
 }
 
-// The parts named so far, each once, in the order met: a text may name some ten thousand.
+// The parts named so far, each once, in the order met, up to the most asked for (none: all): a
+// text may name some ten thousand.
 class NamedParts
 {
 public:
+    explicit NamedParts(qsizetype most)
+        : m_most(most)
+    {
+    }
     void add(const QString &part)
     {
-        if (!m_seen.contains(part)) {
+        if (!isFull() && !m_seen.contains(part)) {
             m_seen.insert(part);
             m_parts << part;
         }
     }
+    bool isFull() const { return m_most >= 0 && m_parts.size() >= m_most; }
     QStringList parts() const { return m_parts; }
 
 private:
+    qsizetype m_most;
     QStringList m_parts;
     QSet<QString> m_seen;
 };
@@ -216,13 +223,13 @@ bool isOwnPicture(const QString &address)
     return !path.split(u'/').contains(QStringLiteral(".."));
 }
 
-QStringList dropped(const QString &html)
+QStringList dropped(const QString &html, qsizetype most)
 {
-    NamedParts parts;
+    NamedParts parts(most);
     const auto add = [&parts](const QString &part) { parts.add(part); };
     const qsizetype n = html.size();
     qsizetype i = 0;
-    while ((i = html.indexOf(u'<', i)) >= 0) {
+    while ((i = html.indexOf(u'<', i)) >= 0 && !parts.isFull()) {
         if (html.mid(i, 4) == QLatin1String("<!--")) {
             const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
             i = end < 0 ? n : end + 3;

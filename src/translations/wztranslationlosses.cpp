@@ -19,7 +19,8 @@ QString shownMessage(const QString &message)
 void addTranslationLosses(const QString &source, const TranslationMap &texts, TranslationLosses *losses)
 {
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        QStringList parts = WzPageMarkup::dropped(it.value());
+        // One more than is named, to know that there are more.
+        QStringList parts = WzPageMarkup::dropped(it.value(), shownParts + 1);
         if (parts.isEmpty())
             continue;
         if (parts.size() > shownParts) {
