@@ -105,6 +105,8 @@ constexpr int TextRuns = 15;
 constexpr qsizetype TextRunBytes = 16 * MiB - 1;
 constexpr int ProjectElements = 999999;
 constexpr int ProjectAttributes = 16000;
+// Just under the largest translation file read.
+constexpr qsizetype TranslationBytes = 15 * MiB;
 // Where a local header of a ZIP entry holds the uncompressed size.
 constexpr qsizetype ZipUncompressedSizeAt = 22;
 
@@ -285,6 +287,22 @@ QList<Document> documents()
         {"project-keys", "a project of 999,999 empty keys", false,
          [](const QString &path) {
              writeBytes(path, projectXml(QString(), QByteArray("<k/>").repeated(ProjectElements)));
+         }},
+        {"project-translation-parts", "a translation of 15 MiB naming 1.9 million attributes", false,
+         [](const QString &path) {
+             // The folder beside the project, of the document's own name: a template of one message
+             // and its German translation, each attribute of which the page leaves out.
+             const QDir folder(QFileInfo(path).absolutePath() + QStringLiteral("/project-translation-parts"));
+             folder.mkpath(QStringLiteral("."));
+             writeBytes(folder.filePath(QStringLiteral("received.pot")), "msgid \"Front\"\nmsgstr \"\"\n");
+             QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\nmsgid \"Front\"\nmsgstr \"<b";
+             for (int i = 0; text.size() < TranslationBytes; ++i)
+                 text += " a" + QByteArray::number(i);
+             writeBytes(folder.filePath(QStringLiteral("de.po")), text + ">Vorne</b>\"\n");
+             QByteArray project = projectXml(QString(), QByteArray());
+             project.replace("</object>", "<projectsettings><language>en</language><translationspath>$d/"
+                                          "project-translation-parts</translationspath></projectsettings></object>");
+             writeBytes(path, project);
          }},
         {"project-attributes", "a project tag of 16,000 attributes", false,
          [](const QString &path) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -131,7 +132,32 @@ Tag readTag(const QString &html, qsizetype at)
     return tag;
 }
 
-void droppedOfStyle(const QString &style, QStringList *parts)
+// The parts named so far, each once, in the order met, up to the most asked for (none: all): a
+// text may name some ten thousand.
+class NamedParts
+{
+public:
+    explicit NamedParts(qsizetype most)
+        : m_most(most)
+    {
+    }
+    void add(const QString &part)
+    {
+        if (!isFull() && !m_seen.contains(part)) {
+            m_seen.insert(part);
+            m_parts << part;
+        }
+    }
+    bool isFull() const { return m_most >= 0 && m_parts.size() >= m_most; }
+    QStringList parts() const { return m_parts; }
+
+private:
+    qsizetype m_most;
+    QStringList m_parts;
+    QSet<QString> m_seen;
+};
+
+void droppedOfStyle(const QString &style, NamedParts *parts)
 {
     for (const QString &declaration : style.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype colon = declaration.indexOf(u':');
@@ -140,9 +166,8 @@ void droppedOfStyle(const QString &style, QStringList *parts)
         static const QRegularExpression loads(QStringLiteral("url\\s*\\(|image|\\\\"),
                                               QRegularExpression::CaseInsensitiveOption);
         const QString part = markupText("the style %1").arg(property);
-        if (!property.isEmpty() && (!WzPageMarkup::isFormattingStyle(property) || value.contains(loads))
-            && !parts->contains(part))
-            parts->append(part);
+        if (!property.isEmpty() && (!WzPageMarkup::isFormattingStyle(property) || value.contains(loads)))
+            parts->add(part);
     }
 }
 
@@ -198,16 +223,13 @@ bool isOwnPicture(const QString &address)
     return !path.split(u'/').contains(QStringLiteral(".."));
 }
 
-QStringList dropped(const QString &html)
+QStringList dropped(const QString &html, qsizetype most)
 {
-    QStringList parts;
-    const auto add = [&parts](const QString &part) {
-        if (!parts.contains(part))
-            parts << part;
-    };
+    NamedParts parts(most);
+    const auto add = [&parts](const QString &part) { parts.add(part); };
     const qsizetype n = html.size();
     qsizetype i = 0;
-    while ((i = html.indexOf(u'<', i)) >= 0) {
+    while ((i = html.indexOf(u'<', i)) >= 0 && !parts.isFull()) {
         if (html.mid(i, 4) == QLatin1String("<!--")) {
             const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
             i = end < 0 ? n : end + 3;
@@ -246,7 +268,7 @@ QStringList dropped(const QString &html)
             }
         }
     }
-    return parts;
+    return parts.parts();
 }
 
 } // namespace WzPageMarkup

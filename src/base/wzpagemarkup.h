@@ -12,8 +12,8 @@ namespace WzPageMarkup {
 
 // What the page leaves out of the text, each part named once for the user, in the order met
 // ("the element <script>", "the attribute onclick", "the picture https://…"); empty when it
-// keeps all of it.
-QStringList dropped(const QString &html);
+// keeps all of it. With most given, the first that many parts only, found without reading on.
+QStringList dropped(const QString &html, qsizetype most = -1);
 
 // The allow-list, as the player has it.
 const QStringList &allowedTags();

@@ -8,6 +8,7 @@
 #include "output/template/wzoutputplace.h"
 #include "output/wzassetcopy.h"
 #include "skin/skin.h"
+#include "translations/wztranslationlosses.h"
 #include "translations/wztranslationsprocessor.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,21 @@ int WzXmlVrObject::levelTileSize() const
     return stored < 30 ? 512 : stored;
 }
 
+void WzXmlVrObject::nameLeftOutOfTranslations()
+{
+    const TranslationLosses project = translationLosses(m_translations->projectTranslations());
+    for (const TranslationLoss &loss : project.named)
+        nameLeftOut(loss.parts, exportText("the translation into '%1' of '%2'").arg(loss.source, loss.message));
+    if (project.more > 0)
+        addWarning(
+            exportText("The page leaves out parts of %1 more of the project's translated texts.").arg(project.more));
+    const TranslationLosses skin = translationLosses(m_translations->skinTranslations());
+    for (const TranslationLoss &loss : skin.named)
+        nameLeftOut(loss.parts, exportText("the skin's translation into '%1' of '%2'").arg(loss.source, loss.message));
+    if (skin.more > 0)
+        addWarning(exportText("The page leaves out parts of %1 more of the skin's translated texts.").arg(skin.more));
+}
+
 int WzXmlVrObject::run(const WzProgressSPtr &progress)
 {
     if (m_running)
@@ -118,6 +134,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     m_translations->loadTranslations(outputConfig);
     for (const QString &warning : m_translations->warnings())
         addWarning(warning);
+    nameLeftOutOfTranslations();
 
     windowWidth = outputConfig->windowWidth();
     windowHeight = outputConfig->windowHeight();

@@ -118,6 +118,9 @@ protected:
     void addWarning(const QString &warning) { m_warnings.append(warning); }
     // A text the page shows as HTML (what is named by what): tells what the page leaves out of it.
     void nameLeftOutMarkup(const QString &text, const QString &what);
+    void nameLeftOut(const QStringList &parts, const QString &what);
+    // Names what the page leaves out of the translated texts of the project and of the skin.
+    void nameLeftOutOfTranslations();
     // The project's image size, from the first image there is when the first one is missing.
     QSize outputImageSize() const;
     // The first few names, and how many more there are.

@@ -58,7 +58,11 @@ QString WzXmlVrObject::linkField(const QString &link, const QString &owner)
 void WzXmlVrObject::nameLeftOutMarkup(const QString &text, const QString &what)
 {
     const WzObjectProjectSPtr project = projectRef();
-    const QStringList parts = WzPageMarkup::dropped(project ? project->processText(text) : text);
+    nameLeftOut(WzPageMarkup::dropped(project ? project->processText(text) : text), what);
+}
+
+void WzXmlVrObject::nameLeftOut(const QStringList &parts, const QString &what)
+{
     if (!parts.isEmpty())
         addWarning(exportText("The page leaves out of %1: %2").arg(what, parts.join(QStringLiteral(", "))));
 }

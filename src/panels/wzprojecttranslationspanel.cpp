@@ -81,7 +81,10 @@ WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectCont
     , translationsFolder(new WzFileLabelEdit(QString(), this))
     , generateButton(new QPushButton(this))
     , translationsTable(new TranslationsTable(controller, this))
+    , leftOutNote(new QLabel(this))
 {
+    leftOutNote->setTextFormat(Qt::PlainText);
+    leftOutNote->setWordWrap(true);
     translationsFolder->selectFolder = true;
     translationsFolder->dialogCaption = tr("Translations Folder");
     translationsFolder->clearable = false;
@@ -109,6 +112,8 @@ WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectCont
     form->addRow(tr("Generate Translations Template:"), cellRow({generateButton}));
     form->addRow(new QLabel(tr("Translations:"), this));
     form->addRow(new SidewaysScroll(translationsTable, this));
+    form->addRow(leftOutNote);
+    showLeftOut(translationsTable->leftOutNote());
 
     connect(languageSelector, &WzLanguageSelector::languageSelected, this,
             &WzProjectTranslationsPanel::slotEmitLanguageSelected);
@@ -119,6 +124,13 @@ WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectCont
     connect(translationsFolder, &WzFileLabelEdit::fileDropped, this,
             &WzProjectTranslationsPanel::slotEmitTranslationsFolderChanged);
     connect(generateButton, &QPushButton::clicked, this, &WzProjectTranslationsPanel::slotGenerateTranslations);
+    connect(translationsTable, &TranslationsTable::leftOutChanged, this, &WzProjectTranslationsPanel::showLeftOut);
+}
+
+void WzProjectTranslationsPanel::showLeftOut(const QString &note)
+{
+    leftOutNote->setText(note);
+    leftOutNote->setVisible(!note.isEmpty());
 }
 
 void WzProjectTranslationsPanel::setTranslationsFolder(const QString &path)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class TranslationsTable;
 class WzFileLabelEdit;
@@ -12,7 +13,8 @@ class WzLanguageSelector;
 
 // The project panel's "Translations" section: the language of the project's own texts,
 // whether the media of hotspots are translated, the translations folder, the button that
-// writes the project's translation template, and the table of the folder's translation files.
+// writes the project's translation template, the table of the folder's translation files, and what
+// the published page leaves out of their texts.
 //
 // Language, hotspot media and folder are only announced with the three signals: the owner reads
 // the widgets and stores them as one settings edit. The table stores titles and "Use in Output"
@@ -31,6 +33,8 @@ public:
     WzFileLabelEdit *translationsFolder;
     QPushButton *generateButton;
     TranslationsTable *translationsTable;
+    // Below the table: what the published page leaves out of the translated texts.
+    QLabel *leftOutNote;
 
 signals:
     void languageSelected();
@@ -43,4 +47,5 @@ public slots:
     void slotEmitTranslationsFolderChanged();
     // Writes the project's translation template into the translations folder.
     void slotGenerateTranslations();
+    void showLeftOut(const QString &note);
 };

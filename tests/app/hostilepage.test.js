@@ -111,6 +111,11 @@ function writeAndExport(dir, seed) {
   const run = spawnSync(process.env.RTV_EXECUTABLE, ['-x', 'fixture.rtvx'], { cwd: dir, env, encoding: 'utf8', timeout: 120000 });
   assert.equal(run.status, 0, `rotavista -x ended with ${run.status}:\n${run.stdout}${run.stderr}`);
   assert.match(run.stdout, /^fixture\.rtvx: exported \(1 output\)/m);
+  /* what the page leaves out of the translated texts is named with their language; the files
+   * whose language is no code go into no output, and nothing of theirs is named */
+  assert.match(run.stdout, /The page leaves out of the translation into 'de' of '[^\n]*': the /);
+  assert.match(run.stdout, /The page leaves out of the skin's translation into 'de' of '[^\n]*': the /);
+  assert.doesNotMatch(run.stdout, /translation into '(?!de')/);
   return texts;
 }
 

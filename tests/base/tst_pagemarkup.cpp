@@ -37,6 +37,7 @@ class TestPageMarkup : public QObject
 private slots:
     void dropped_data();
     void dropped();
+    void theFirstPartsAsked();
     void theAllowListIsThePlayers();
     void ownPictures_data();
     void ownPictures();
@@ -89,6 +90,24 @@ void TestPageMarkup::dropped()
 }
 
 // The program's allow-list is the player's: its elements, attributes and formatting styles.
+// A caller that names a few parts asks for no more: the first met, each once, however many the
+// text holds.
+void TestPageMarkup::theFirstPartsAsked()
+{
+    QString text = QStringLiteral("<b onclick=1 onclick=2 style=\"position:fixed\" onmouseover=3");
+    for (int i = 0; i < 1000; ++i)
+        text += QStringLiteral(" a%1").arg(i);
+    text += QStringLiteral(">T</b><script>x()</script>");
+    const QStringList first{QStringLiteral("the attribute onclick"), QStringLiteral("the style position"),
+                            QStringLiteral("the attribute onmouseover")};
+    QCOMPARE(WzPageMarkup::dropped(text, 3), first);
+    QCOMPARE(WzPageMarkup::dropped(text, 0), QStringList());
+    const QStringList all = WzPageMarkup::dropped(text);
+    QCOMPARE(all.size(), 1004);
+    QCOMPARE(all.first(3), first);
+    QCOMPARE(all.last(), QStringLiteral("the element <script>"));
+}
+
 void TestPageMarkup::theAllowListIsThePlayers()
 {
     const QString source = playerMarkup();

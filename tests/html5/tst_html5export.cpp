@@ -303,6 +303,9 @@ private slots:
     void playerScript();
     void configurationFile();
     void whatThePageLeavesOutOfATextIsNamed();
+    void whatThePageLeavesOutOfATranslationIsNamed_data();
+    void whatThePageLeavesOutOfATranslationIsNamed();
+    void translationsThatLoseMuchAreCounted();
     void failures_data();
     void failures();
     void plantedLinks_data();
@@ -540,6 +543,121 @@ void TestHtml5Export::whatThePageLeavesOutOfATextIsNamed()
     QCOMPARE(job.warnings().filter(QStringLiteral("leaves out")),
              QStringList{QStringLiteral("The page leaves out of the description of the hotspot 'Handle': the picture "
                                         "https://example.org/spy.png, the attribute onload")});
+}
+
+namespace {
+
+QByteArray poString(const QString &text)
+{
+    return '"' + QString(text).replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\"")).toUtf8()
+           + '"';
+}
+
+// A template of the messages, or their translations into the language.
+QByteArray poFile(const QStringList &messages, const QString &language = {}, const QStringList &translations = {})
+{
+    QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    if (!language.isEmpty())
+        text += "\"Language: " + language.toUtf8() + "\\n\"\n";
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        text += "\nmsgid " + poString(messages.at(i)) + "\nmsgstr " + poString(translations.value(i)) + '\n';
+    return text;
+}
+
+// A project whose translations folder and skin's translations folder translate their messages
+// into German as given, and into French as plain text.
+Project translatedProject(const QString &folder, const QString &outputXml, const QStringList &projectMessages,
+                          const QStringList &german, const QStringList &skinMessages = {})
+{
+    const QString skin = QDir(folder).filePath(QStringLiteral("skins/bar.wzsk"));
+    QDir().mkpath(QFileInfo(skin).path());
+    QFile::copy(QStringLiteral(RTV_BUILTIN_SKIN), skin);
+    const QString lang = QDir(folder).filePath(QStringLiteral("lang/"));
+    const QString skinLang = QDir(folder).filePath(QStringLiteral("skins/bar_translations/"));
+    writeFile(lang + QStringLiteral("fixture.pot"), poFile(projectMessages));
+    writeFile(lang + QStringLiteral("de.po"), poFile(projectMessages, QStringLiteral("de"), german));
+    writeFile(lang + QStringLiteral("fr.po"), poFile(projectMessages, QStringLiteral("fr"), {QStringLiteral("Avant")}));
+    if (!skinMessages.isEmpty()) {
+        writeFile(skinLang + QStringLiteral("bar.pot"), poFile(skinMessages));
+        writeFile(skinLang + QStringLiteral("de.po"), poFile(skinMessages, QStringLiteral("de"), german));
+    }
+    return make(folder, 2, 1, QSize(200, 100), QString(outputXml).arg(skin),
+                QStringLiteral("<projectsettings><language>en</language><translationspath>$d/lang</translationspath>"
+                               "</projectsettings>"));
+}
+
+} // namespace
+
+// A translation is shown where the text it translates is, through the page's allow-list: what
+// the page leaves out of it is named as for the project's own texts, with its language and message.
+void TestHtml5Export::whatThePageLeavesOutOfATranslationIsNamed_data()
+{
+    QTest::addColumn<QString>("german"); // the German translation of the project's and the skin's message
+    QTest::addColumn<QString>("named");  // what the page leaves out of it; empty for nothing
+    // Kinds of the hostile text vectors.
+    QTest::newRow("a script") << "<script>window.__hostile=7</script>Vorne"
+                              << "the element <script>";
+    QTest::newRow("a picture from elsewhere") << "<img src=\"http://127.0.0.1:9/hostile.png\">"
+                                              << "the picture http://127.0.0.1:9/hostile.png";
+    QTest::newRow("a handler on a picture of the output") << "<img src=x onerror=\"window.__hostile=7\">"
+                                                          << "the attribute onerror";
+    QTest::newRow("a link that runs script") << "<a href=\"JaVaScRiPt:window.__hostile=7\">T</a>"
+                                             << "the link JaVaScRiPt:window.__hostile=7";
+    QTest::newRow("markup written as text") << "&lt;img src=x onerror=window.__hostile=7&gt;" << QString();
+    QTest::newRow("formatting and a picture of the output")
+        << "<b>Vorne</b> <img src=\"images/front.png\" alt=\"Vorne\" width=\"20\">" << QString();
+}
+
+void TestHtml5Export::whatThePageLeavesOutOfATranslationIsNamed()
+{
+    QFETCH(QString, german);
+    QFETCH(QString, named);
+    const Project fixture = translatedProject(m_dir->path(), outputXml(QStringLiteral("<skinfile>%1</skinfile>")),
+                                              {QStringLiteral("Front")}, {german}, {QStringLiteral("Play")});
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QCOMPARE(job.errors(), QStringList());
+    const QStringList expected =
+        named.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("The page leaves out of the translation into 'de' of 'Front': ") + named,
+                          QStringLiteral("The page leaves out of the skin's translation into 'de' of 'Play': ")
+                              + named};
+    QCOMPARE(job.warnings().filter(QStringLiteral("leaves out")), expected);
+    // The translations went into the output all the same, for the page to trim.
+    QVERIFY(readFile(fixture.path(QStringLiteral("out/object.xml"))).contains("Avant"));
+}
+
+// A received folder may translate a hundred thousand messages: the first are named one by one,
+// the others counted.
+void TestHtml5Export::translationsThatLoseMuchAreCounted()
+{
+    QStringList messages;
+    QStringList german;
+    for (int i = 0; i < 25; ++i) {
+        messages << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+        german << QStringLiteral("<script>x()</script>");
+    }
+    // One text of many parts: the first are named.
+    QStringList attributes;
+    QStringList namedAttributes;
+    for (int i = 1; i <= 12; ++i) {
+        attributes << QStringLiteral("a%1").arg(i);
+        if (i <= 10)
+            namedAttributes << QStringLiteral("the attribute a%1").arg(i);
+    }
+    german[0] = QStringLiteral("<b %1>x</b>").arg(attributes.join(u' '));
+    const Project fixture =
+        translatedProject(m_dir->path(), outputXml(QStringLiteral("<skinfile>%1</skinfile>")), messages, german);
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    const QStringList named = job.warnings().filter(QStringLiteral("leaves out"));
+    QCOMPARE(named.size(), 21);
+    QCOMPARE(named.first(), QStringLiteral("The page leaves out of the translation into 'de' of 'm00': %1, \u2026")
+                                .arg(namedAttributes.join(QStringLiteral(", "))));
+    QCOMPARE(named.at(19),
+             QStringLiteral("The page leaves out of the translation into 'de' of 'm19': the element <script>"));
+    QCOMPARE(named.last(), QStringLiteral("The page leaves out parts of 5 more of the project's translated texts."));
 }
 
 void TestHtml5Export::failures_data()

@@ -10,6 +10,7 @@
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzcollapseheader.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -22,6 +23,17 @@ constexpr int handleWidth = 1;
 // A file copied in by another program arrives through the watcher: wait as long as a loaded
 // machine may take, the test still ends at the first sign of it.
 constexpr int watcherWaitMs = 30000;
+
+// A translation of "Front" into the language, as given (escaped for a PO string).
+QByteArray translationOfFront(const QByteArray &language, const QByteArray &translated)
+{
+    return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: " + language
+           + "\\n\"\n\nmsgid \"Front\"\nmsgstr \"" + translated
+           + "\"\n\nmsgid \"Back\"\nmsgstr \"<script>x()</script>\"\n";
+}
+
+// The template the translations above translate: "Front" alone ("Back" goes into no output).
+const QByteArray frontTemplate = "msgid \"Front\"\nmsgstr \"\"\n";
 
 QByteArray poFile(const QByteArray &languageHeader)
 {
@@ -104,6 +116,9 @@ private slots:
     void projectLanguageIsOneUndoStep();
     void aForeignFolderNeverReachesTheProject();
     void templateButtonCreatesAndWatchesTheFolder();
+    void namesWhatThePageLeavesOut_data();
+    void namesWhatThePageLeavesOut();
+    void noteFollowsUseInOutputAndTheFolder();
 
 private:
     QStringList m_warnings;
@@ -351,6 +366,63 @@ void TestTranslationsTable::templateButtonCreatesAndWatchesTheFolder()
     QCOMPARE(f.table->rows(), 1);
     writeFile(f.folder(QStringLiteral("nl.po")), poFile("\"Language: nl\\n\""));
     QTRY_COMPARE_WITH_TIMEOUT(f.column(1), (QStringList{QStringLiteral("en"), QStringLiteral("nl")}), watcherWaitMs);
+}
+
+// What the page leaves out of a translated text is said below the table, as under the fields of
+// the texts it translates.
+void TestTranslationsTable::namesWhatThePageLeavesOut_data()
+{
+    QTest::addColumn<QByteArray>("translated"); // the German "Front", as the PO string holds it
+    QTest::addColumn<QString>("note");          // empty: nothing said, the note hidden
+    const QString said = QStringLiteral("de.po, 'Front': The published page leaves out: ");
+    QTest::newRow("a script") << QByteArray("<script>window.__hostile=7</script>Vorne")
+                              << said + QStringLiteral("the element <script>");
+    QTest::newRow("a picture from elsewhere") << QByteArray("<img src=\\\"http://127.0.0.1:9/hostile.png\\\">")
+                                              << said + QStringLiteral("the picture http://127.0.0.1:9/hostile.png");
+    QTest::newRow("a handler on a picture of the output")
+        << QByteArray("<img src=x onerror=\\\"window.__hostile=7\\\">")
+        << said + QStringLiteral("the attribute onerror");
+    QTest::newRow("formatting and a picture of the output")
+        << QByteArray("<b>Vorne</b> <img src=\\\"images/front.png\\\" alt=\\\"Vorne\\\">") << QString();
+}
+
+void TestTranslationsTable::namesWhatThePageLeavesOut()
+{
+    QFETCH(QByteArray, translated);
+    QFETCH(QString, note);
+    Fixture f({{QStringLiteral("fixture.pot"), frontTemplate},
+               {QStringLiteral("de.po"), translationOfFront("de", translated)},
+               {QStringLiteral("fr.po"), translationOfFront("fr", "Avant")}});
+    QLabel *shown = f.panel->leftOutNote;
+    QCOMPARE(shown->text(), note);
+    QCOMPARE(shown->isVisible(), !note.isEmpty());
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+}
+
+// The note names the files outputs use, as the folder holds them now.
+void TestTranslationsTable::noteFollowsUseInOutputAndTheFolder()
+{
+    Fixture f({{QStringLiteral("fixture.pot"), frontTemplate},
+               {QStringLiteral("de.po"), translationOfFront("de", "<script>x()</script>Vorne")}});
+    QLabel *shown = f.panel->leftOutNote;
+    const QString german = QStringLiteral("de.po, 'Front': The published page leaves out: the element <script>");
+    QCOMPARE(shown->text(), german);
+
+    f.click(1, TranslationsTable::UseInOutputColumn);
+    QVERIFY(shown->isHidden());
+    f.undo()->undo();
+    QCOMPARE(shown->text(), german);
+    QVERIFY(shown->isVisible());
+
+    writeFile(f.folder(QStringLiteral("it.po")), translationOfFront("it", "<b onclick=\\\"x()\\\">Davanti</b>"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shown->text(),
+        german + QStringLiteral("\nit.po, 'Front': The published page leaves out: the attribute onclick"),
+        watcherWaitMs);
+    writeFile(f.folder(QStringLiteral("de.po")), translationOfFront("de", "Vorne"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->text(),
+                              QStringLiteral("it.po, 'Front': The published page leaves out: the attribute onclick"),
+                              watcherWaitMs);
 }
 
 QTEST_MAIN(TestTranslationsTable)

@@ -4,11 +4,14 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecttranslations.h"
 #include "translations/pofile.h"
+#include "translations/wzlanguagecodes.h"
 #include "translations/wztranslationslog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,8 +158,10 @@ void TranslationsTable::translationsFolderChanged()
                                                                   : languageDisplayName(projectLanguage));
 
     QStringList watchedFiles;
+    m_losses.clear();
     if (m_folderExists) {
         const QDir dir(m_folder);
+        const QStringList messages = templateMessages(dir);
         for (const QString &name :
              // file-gate: watches the translations folder the user chose for the project or skin
              dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
@@ -174,6 +179,9 @@ void TranslationsTable::translationsFolderChanged()
             m_titles.insert(name, storedTitles.contains(name) ? storedTitles.value(name).toString()
                                                               : languageDisplayName(language));
             m_useInOutput.insert(name, storedFlags.contains(name) ? storedFlags.value(name).toBool() : true);
+            // A file whose language is no language code is left out of the outputs whole.
+            if (isLanguageCode(language))
+                m_losses.insert(name, lossesOf(name, text, messages));
         }
     }
     watchFiles(watchedFiles);
@@ -192,6 +200,54 @@ void TranslationsTable::translationsFolderChanged()
         else
             placeTitleEditor();
     }
+    emit leftOutChanged(leftOutNote());
+}
+
+QStringList TranslationsTable::templateMessages(const QDir &dir) const
+{
+    const auto controller = m_controller.lock();
+    const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr();
+    // file-gate: lists the translations folder the user chose for the project; the gate reads the template
+    const QStringList templates = dir.entryList({QStringLiteral("*.pot")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QString text;
+    QString error;
+    if (!project || templates.isEmpty()
+        || !readPoFile(dir.filePath(templates.first()), project->fileGate(), &text, &error))
+        return {};
+    return parsePoText(text).keys();
+}
+
+TranslationLosses TranslationsTable::lossesOf(const QString &file, const QString &text, const QStringList &messages)
+{
+    TranslationMap translated;
+    const TranslationMap parsed = parsePoText(text);
+    for (auto it = parsed.cbegin(); it != parsed.cend(); ++it)
+        if (!it.value().isEmpty() && std::binary_search(messages.cbegin(), messages.cend(), it.key()))
+            translated.insert(translated.cend(), it.key(), it.value());
+    TranslationLosses losses;
+    addTranslationLosses(file, translated, &losses);
+    return losses;
+}
+
+QString TranslationsTable::leftOutNote() const
+{
+    QStringList lines;
+    qsizetype more = 0;
+    for (auto file = m_losses.cbegin(); file != m_losses.cend(); ++file) {
+        if (!m_useInOutput.value(file.key()).toBool())
+            continue;
+        for (const TranslationLoss &loss : file.value().named) {
+            if (lines.size() < TranslationLosses::maxNamed)
+                lines << tr("%1, '%2': The published page leaves out: %3")
+                             .arg(loss.source, loss.message, loss.parts.join(QStringLiteral(", ")));
+            else
+                ++more;
+        }
+        more += file.value().more;
+    }
+    if (more > 0)
+        lines << tr("The published page leaves out parts of %1 more translated texts.").arg(more);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TranslationsTable::projectSettingsChanged()
@@ -205,6 +261,8 @@ void TranslationsTable::projectSettingsChanged()
     m_useInOutput = settings->translationsEnabled();
     if (!m_keys.isEmpty() && settings->language() != m_languages.value(m_keys.first()).toString())
         translationsFolderChanged();
+    // An undone "Use in Output" comes back this way.
+    emit leftOutChanged(leftOutNote());
     fitColumnsToCells();
     update();
 }
@@ -252,6 +310,7 @@ void TranslationsTable::cellClicked(int row, int column)
     } else if (column == UseInOutputColumn && row != 0) {
         m_useInOutput.insert(m_editKey, !m_useInOutput.value(m_editKey).toBool());
         pushSettings(false);
+        emit leftOutChanged(leftOutNote());
     }
 }
 

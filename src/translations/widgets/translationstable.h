@@ -1,7 +1,9 @@
 #pragma once
 
+#include "translations/wztranslationlosses.h"
 #include "widgets/table/wzedittable.h"
 
+#include <QDir>
 #include <QFileSystemWatcher>
 #include <QStringList>
 #include <QTimer>
@@ -14,6 +16,9 @@ class WzObjectProjectController;
 // The translation files of a project: one row for the project's own language, then one row per
 // ".po" file of the project's translations folder with its language code, a title and whether
 // outputs use it. The folder is watched, so files copied in or removed show at once.
+//
+// Each listing also reads what the files translate of the folder's template, and says what the
+// published page leaves out of those texts for the files used in outputs (leftOutChanged).
 //
 // Each listing writes what it found into the project settings ("translationsavailable",
 // "translationsnames", "translationsenabled") without an undo step, so that outputs see every
@@ -37,6 +42,9 @@ public:
     int rows() const { return rowCount; }
     QStringList rowKeys() const { return m_keys; }
     QLineEdit *titleEditor() const;
+    // What the published page leaves out of the translated texts of the files used in outputs, a
+    // line per text; empty when it keeps them all.
+    QString leftOutNote() const;
 
     QString cellText(int row, int column) override;
     int cellCheckState(int row, int column) override;
@@ -50,6 +58,10 @@ public slots:
     // Lists the folder again and writes what it found into the project settings.
     void translationsFolderChanged();
     void translationNameEdited();
+
+signals:
+    // After each listing and each change of "Use in Output": leftOutNote() as it stands now.
+    void leftOutChanged(const QString &note);
 
 protected:
     // Rows come from the folder only (the table shows no add row, delete buttons or row menu).
@@ -69,6 +81,11 @@ private:
     void placeTitleEditor();
     // Hands the settings, with the maps changed here, to the controller as one undo step.
     void pushSettings(bool titles);
+    // The messages of the folder's template (the first ".pot" by name), ascending; none when the
+    // folder has no readable template, and then the outputs take no translations from it.
+    QStringList templateMessages(const QDir &dir) const;
+    // What the page leaves out of the file's translations of the template's messages.
+    static TranslationLosses lossesOf(const QString &file, const QString &text, const QStringList &messages);
 
     std::weak_ptr<WzObjectProjectController> m_controller;
     QFileSystemWatcher m_watcher;
@@ -83,6 +100,8 @@ private:
     QVariantMap m_titles;
     // Kept across listings: the flag of a file that left the folder returns with the file.
     QVariantMap m_useInOutput;
+    // By file, of the last listing.
+    QMap<QString, TranslationLosses> m_losses;
     // The row whose title is being edited, and its key: a listing in between may move the row.
     int m_editRow = -1;
     QString m_editKey;
