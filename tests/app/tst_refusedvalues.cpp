@@ -512,6 +512,8 @@ void TestRefusedValues::refusedValueOutlivesLostActivation()
         panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
         field = line;
     } else {
+        // Room for every section open at once.
+        m_window->resize(m_window->width(), 2400);
         properties()->setActivePanel(PanelViewingParameters);
         auto *panel = qobject_cast<ViewingParametersPropertiesWidget *>(properties()->panel(PanelViewingParameters));
         QVERIFY(panel);
