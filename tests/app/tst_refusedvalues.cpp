@@ -185,6 +185,10 @@ private slots:
     void everyPanelFieldKeepsARefusedValue();
     void everyDialogFieldStopsOk();
     void everyDialogClassIsWalked();
+
+private:
+    // The Levels panel as the viewer's Levels tool shows it, with levels enabled; null when not.
+    QWidget *enabledLevelsPanel();
 };
 
 void TestRefusedValues::init()
@@ -195,6 +199,20 @@ void TestRefusedValues::init()
 void TestRefusedValues::cleanup()
 {
     closeWindow();
+}
+
+QWidget *TestRefusedValues::enabledLevelsPanel()
+{
+    auto *viewer = m_window->findChild<WzObjectViewer *>();
+    if (!viewer || !viewer->toolButton(LevelsTool))
+        return nullptr;
+    viewer->toolButton(LevelsTool)->click();
+    QWidget *panel = properties()->panel(PanelLevels);
+    auto *enable = panel ? panel->findChild<QCheckBox *>(QStringLiteral("enable")) : nullptr;
+    if (!enable || !QTest::qWaitFor([enable] { return enable->isVisible(); }))
+        return nullptr;
+    enable->click();
+    return panel;
 }
 
 void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes_data()
@@ -221,18 +239,14 @@ void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes()
     QFETCH(QString, then);
     QFETCH(QByteArray, saved);
     // The Levels tool of the viewer shows the panel.
-    auto *viewer = m_window->findChild<WzObjectViewer *>();
-    QVERIFY(viewer && viewer->toolButton(LevelsTool));
-    viewer->toolButton(LevelsTool)->click();
-    QCOMPARE(properties()->currentPanel(), PanelLevels);
-    QWidget *panel = properties()->panel(PanelLevels);
+    QWidget *panel = enabledLevelsPanel();
     QVERIFY(panel);
+    QCOMPARE(properties()->currentPanel(), PanelLevels);
     auto *white = panel->findChild<QLineEdit *>(QStringLiteral("whitepoint"));
     auto *black = panel->findChild<QLineEdit *>(QStringLiteral("blackpoint"));
     auto *gamma = panel->findChild<QLineEdit *>(QStringLiteral("gamma"));
     QVERIFY(white && black && gamma);
     QTRY_VERIFY(white->isVisible());
-    panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
     QVERIFY(white->isEnabled());
     typeInto(white, QStringLiteral("200"), Typing::Over);
     QTest::keyClick(white, Qt::Key_S, Qt::ControlModifier);
@@ -322,15 +336,11 @@ void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue_data()
 void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue()
 {
     QFETCH(QString, road);
-    auto *viewer = m_window->findChild<WzObjectViewer *>();
-    QVERIFY(viewer && viewer->toolButton(LevelsTool));
-    viewer->toolButton(LevelsTool)->click();
-    QWidget *panel = properties()->panel(PanelLevels);
+    QWidget *panel = enabledLevelsPanel();
     QVERIFY(panel);
     auto *white = panel->findChild<QLineEdit *>(QStringLiteral("whitepoint"));
     QVERIFY(white);
     QTRY_VERIFY(white->isVisible());
-    panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
     typeInto(white, QStringLiteral("200"), Typing::Over);
     QTest::keyClick(white, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!m_window->isWindowModified());
@@ -501,15 +511,11 @@ void TestRefusedValues::refusedValueOutlivesLostActivation()
     QLineEdit *line = nullptr;
     QWidget *field = nullptr;
     if (name == QLatin1String("whitepoint")) {
-        auto *viewer = m_window->findChild<WzObjectViewer *>();
-        QVERIFY(viewer && viewer->toolButton(LevelsTool));
-        viewer->toolButton(LevelsTool)->click();
-        QWidget *panel = properties()->panel(PanelLevels);
+        QWidget *panel = enabledLevelsPanel();
         QVERIFY(panel);
         line = panel->findChild<QLineEdit *>(name);
         QVERIFY(line);
         QTRY_VERIFY(line->isVisible());
-        panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
         field = line;
     } else {
         // Room for every section open at once.
