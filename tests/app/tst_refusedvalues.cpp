@@ -9,11 +9,12 @@
 #include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "docks/propertiespanels.h"
-#include "mainwindowfixture.h"
 #include "output/template/htmltemplate.h"
 #include "panels/outputpropertieswidget.h"
 #include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
+#include "savedprojectfixture.h"
+#include "support/capturefiles.h"
 #include "support/modalanswerer.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimagewidget.h"
@@ -48,37 +49,10 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void scrollIntoView(QWidget *field)
-{
-    for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(up))
-            area->ensureWidgetVisible(field);
-    }
-}
-
-// Clicks into the field and types over what it holds, as a user does.
-void typeOver(QLineEdit *field, const QString &text)
-{
-    field->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(field->window()));
-    scrollIntoView(field);
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTRY_VERIFY(field->hasFocus());
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 // Types over the field, then Tab takes the focus on.
 void typeAndLeave(QLineEdit *field, const QString &text)
 {
-    typeOver(field, text);
+    typeInto(field, text, Typing::Over);
     QTest::keyClick(field, Qt::Key_Tab);
     QTRY_VERIFY(!field->hasFocus());
 }
@@ -188,7 +162,7 @@ bool makesTypedField(const QString &header)
 
 } // namespace
 
-class TestRefusedValues : public QObject
+class TestRefusedValues : public SavedProjectTest
 {
     Q_OBJECT
 
@@ -201,6 +175,8 @@ private slots:
     void everyRoadOutStopsAtAHiddenRefusedValue();
     void emptiedSpinBoxOutlivesSavesInARow_data();
     void emptiedSpinBoxOutlivesSavesInARow();
+    void refusedValueOutlivesLostActivation_data();
+    void refusedValueOutlivesLostActivation();
     void settingsDialogStopsAtARefusedPort_data();
     void settingsDialogStopsAtARefusedPort();
     void templateFormStopsAtAnEmptiedNumber();
@@ -211,51 +187,32 @@ private slots:
     void everyDialogClassIsWalked();
 
 private:
-    void openSavedProject();
-    DockWidgetProperties *properties() const
-    {
-        return qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
-    }
-    QString projectFile() const { return m_dir->filePath(QStringLiteral("object.rtvx")); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingHost *m_host = nullptr;
-    QPointer<DlgObjectMainWindow> m_window;
+    // The Levels panel as the viewer's Levels tool shows it, with levels enabled; null when not.
+    QWidget *enabledLevelsPanel();
 };
 
 void TestRefusedValues::init()
 {
-    QSettings().clear();
-    m_host = installRecordingHost();
-    m_dir = std::make_unique<QTemporaryDir>();
-    openSavedProject();
+    openFreshSavedProject();
 }
 
 void TestRefusedValues::cleanup()
 {
-    delete m_window.data();
+    closeWindow();
 }
 
-void TestRefusedValues::openSavedProject()
+QWidget *TestRefusedValues::enabledLevelsPanel()
 {
-    m_window = new DlgObjectMainWindow;
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    m_window->loadDroppedImages(writeImages(m_dir->filePath(QStringLiteral("images")), m_window->project()->columns()),
-                                -1);
-    m_window->project()->waitForThumbnailJobs();
-    // A hotspot and a Web output: their panels show.
-    auto *hotspots = qobject_cast<DockWidgetHotspotList *>(m_window->dock(DlgObjectMainWindow::DockHotspotList));
-    QVERIFY(hotspots);
-    hotspots->pointButton()->click();
-    auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
-    QVERIFY(outputs);
-    outputs->webAction()->trigger();
-    m_host->saveNames = {projectFile()};
-    action(*m_window, "Main_SaveProject")->trigger();
-    QCOMPARE(m_window->projectFileName(), projectFile());
-    QVERIFY(!m_window->isWindowModified());
+    auto *viewer = m_window->findChild<WzObjectViewer *>();
+    if (!viewer || !viewer->toolButton(LevelsTool))
+        return nullptr;
+    viewer->toolButton(LevelsTool)->click();
+    QWidget *panel = properties()->panel(PanelLevels);
+    auto *enable = panel ? panel->findChild<QCheckBox *>(QStringLiteral("enable")) : nullptr;
+    if (!enable || !QTest::qWaitFor([enable] { return enable->isVisible(); }))
+        return nullptr;
+    enable->click();
+    return panel;
 }
 
 void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes_data()
@@ -282,20 +239,16 @@ void TestRefusedValues::levelsValueOutlivesWhatTheProgramDoes()
     QFETCH(QString, then);
     QFETCH(QByteArray, saved);
     // The Levels tool of the viewer shows the panel.
-    auto *viewer = m_window->findChild<WzObjectViewer *>();
-    QVERIFY(viewer && viewer->toolButton(LevelsTool));
-    viewer->toolButton(LevelsTool)->click();
-    QCOMPARE(properties()->currentPanel(), PanelLevels);
-    QWidget *panel = properties()->panel(PanelLevels);
+    QWidget *panel = enabledLevelsPanel();
     QVERIFY(panel);
+    QCOMPARE(properties()->currentPanel(), PanelLevels);
     auto *white = panel->findChild<QLineEdit *>(QStringLiteral("whitepoint"));
     auto *black = panel->findChild<QLineEdit *>(QStringLiteral("blackpoint"));
     auto *gamma = panel->findChild<QLineEdit *>(QStringLiteral("gamma"));
     QVERIFY(white && black && gamma);
     QTRY_VERIFY(white->isVisible());
-    panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
     QVERIFY(white->isEnabled());
-    typeOver(white, QStringLiteral("200"));
+    typeInto(white, QStringLiteral("200"), Typing::Over);
     QTest::keyClick(white, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!m_window->isWindowModified());
     if (then == QLatin1String("undo") || then == QLatin1String("redo"))
@@ -383,16 +336,12 @@ void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue_data()
 void TestRefusedValues::everyRoadOutStopsAtAHiddenRefusedValue()
 {
     QFETCH(QString, road);
-    auto *viewer = m_window->findChild<WzObjectViewer *>();
-    QVERIFY(viewer && viewer->toolButton(LevelsTool));
-    viewer->toolButton(LevelsTool)->click();
-    QWidget *panel = properties()->panel(PanelLevels);
+    QWidget *panel = enabledLevelsPanel();
     QVERIFY(panel);
     auto *white = panel->findChild<QLineEdit *>(QStringLiteral("whitepoint"));
     QVERIFY(white);
     QTRY_VERIFY(white->isVisible());
-    panel->findChild<QCheckBox *>(QStringLiteral("enable"))->click();
-    typeOver(white, QStringLiteral("200"));
+    typeInto(white, QStringLiteral("200"), Typing::Over);
     QTest::keyClick(white, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!m_window->isWindowModified());
     typeAndLeave(white, QStringLiteral("300"));
@@ -491,7 +440,7 @@ void TestRefusedValues::emptiedSpinBoxOutlivesSavesInARow()
     if (left)
         typeAndLeave(line, QString());
     else
-        typeOver(line, QString());
+        typeInto(line, QString(), Typing::Over);
     if (hidden) {
         properties()->toggleViewAction()->trigger();
         QTRY_VERIFY(!properties()->isVisible());
@@ -524,10 +473,8 @@ void TestRefusedValues::emptiedSpinBoxOutlivesSavesInARow()
     QCOMPARE(shown, QStringList(3, QString()));
     QCOMPARE(fileBytes(projectFile()), before);
     QVERIFY(m_window->isWindowModified());
+    // The window system's late focus out of a field the cursor never left.
     QCoreApplication::processEvents();
-    // Still open: the window system's late focus out of a field the cursor never left shows the
-    // spin box's last value again once the events run.
-    QEXPECT_FAIL("cursor in the field", "a late focus out shows the last value again", Continue);
     QCOMPARE(column->text(), QString());
 
     told.clear();
@@ -540,6 +487,82 @@ void TestRefusedValues::emptiedSpinBoxOutlivesSavesInARow()
     QCOMPARE(column->text(), accepted);
     QVERIFY(!m_window->isWindowModified());
     edits->setAsker({});
+}
+
+void TestRefusedValues::refusedValueOutlivesLostActivation_data()
+{
+    QTest::addColumn<QString>("name");  // the field's object name
+    QTest::addColumn<QString>("typed"); // a value it takes
+    QTest::newRow("whole number") << "defaultColumn"
+                                  << "1";
+    QTest::newRow("number with decimals") << "zoomDefault"
+                                          << "2";
+    QTest::newRow("validated line") << "whitepoint"
+                                    << "250";
+}
+
+// A field emptied, the cursor left in it, then another window active and this one again, as
+// the window system does while the user looks elsewhere: the field shows what was typed the
+// whole time, and takes what the user types then; Ctrl+S saves it without a question.
+void TestRefusedValues::refusedValueOutlivesLostActivation()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QLineEdit *line = nullptr;
+    QWidget *field = nullptr;
+    if (name == QLatin1String("whitepoint")) {
+        QWidget *panel = enabledLevelsPanel();
+        QVERIFY(panel);
+        line = panel->findChild<QLineEdit *>(name);
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        field = line;
+    } else {
+        // Room for every section open at once.
+        m_window->resize(m_window->width(), 2400);
+        properties()->setActivePanel(PanelViewingParameters);
+        auto *panel = qobject_cast<ViewingParametersPropertiesWidget *>(properties()->panel(PanelViewingParameters));
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        for (WzCollapseHeader *header : panel->findChildren<WzCollapseHeader *>())
+            header->setOpen(true, true);
+        field = name == QLatin1String("zoomDefault") ? static_cast<QWidget *>(panel->zoomDefault)
+                                                     : static_cast<QWidget *>(panel->defaultColumn);
+        QTRY_VERIFY(field->isVisible());
+        line = field->findChild<QLineEdit *>();
+    }
+    QVERIFY(line && field->isEnabled());
+    typeInto(line, QString(), Typing::Over);
+    const QString refused = line->text();
+    const auto *spin = qobject_cast<const QAbstractSpinBox *>(field);
+    QVERIFY(!(spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()));
+    QVERIFY(m_window->isWindowModified());
+    const QByteArray before = fileBytes(projectFile());
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QCOMPARE(line->text(), refused);
+    QVERIFY(m_window->isWindowModified());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(line->text(), refused);
+
+    QTest::keyClicks(line, typed);
+    QCoreApplication::processEvents();
+    QCOMPARE(line->text(), typed);
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+    }
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(fileBytes(projectFile()) != before);
+    // A number with decimals shows them once taken.
+    QVERIFY2(line->text().startsWith(typed), qPrintable(line->text()));
 }
 
 void TestRefusedValues::settingsDialogStopsAtARefusedPort_data()
@@ -577,7 +600,7 @@ void TestRefusedValues::settingsDialogStopsAtARefusedPort()
         QVERIFY(port);
         QCOMPARE(port->value(), 8123);
         QLineEdit *line = port->findChild<QLineEdit *>();
-        typeOver(line, QString());
+        typeInto(line, QString(), Typing::Over);
         QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
         {
             ModalAnswerer answerer(discard ? QMessageBox::Discard : QMessageBox::Ok);
@@ -642,7 +665,7 @@ void TestRefusedValues::templateFormStopsAtAnEmptiedNumber()
             dialog->reject();
             return;
         }
-        typeOver(margin->findChild<QLineEdit *>(), QString());
+        typeInto(margin->findChild<QLineEdit *>(), QString(), Typing::Over);
         {
             ModalAnswerer answerer(QMessageBox::Ok);
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -700,7 +723,7 @@ void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QDoubleSpinBox *position = dialog.positionBox();
     QLineEdit *line = position->findChild<QLineEdit *>();
-    typeOver(line, QString());
+    typeInto(line, QString(), Typing::Over);
     QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     {
         ModalAnswerer answerer(QMessageBox::Ok);
@@ -723,7 +746,8 @@ void TestRefusedValues::guideDialogStopsAtAnEmptiedPosition()
 // Every field of every panel of the properties dock (the dock's own table of panels) that takes
 // only some values: emptied and left, then the program's own refills of its panel (the panel
 // filled again, another panel shown and edited, undo and redo of that edit, a click on the
-// viewer, the dock closed), then Ctrl+S and Close Window: the user is asked, naming the field (a
+// viewer, the dock closed; before them the cursor back in the field while the window loses and
+// regains activation), then Ctrl+S and Close Window: the user is asked, naming the field (a
 // field the question cannot name fails), the file is as it was, the window stays, the field is
 // back in view with the emptied text. Discard saves, with the field's value as before: the file after an undo of the
 // other edit is the file before, byte for byte.
@@ -735,6 +759,9 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
     int fields = 0;
     // Room for every section open at once, as a tall screen gives it.
     m_window->resize(m_window->width(), 2400);
+    // The window the user looks at meanwhile.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
     // The author once, so that its undo below gives back the same file.
     properties()->setActivePanel(PanelUserData);
     auto *userData = qobject_cast<UserdataPropertiesWidget *>(properties()->panel(PanelUserData));
@@ -805,6 +832,21 @@ void TestRefusedValues::everyPanelFieldKeepsARefusedValue()
                 continue;
             }
             ++fields;
+            // The cursor back in the field, and the window loses and regains activation (the user
+            // looks at another window).
+            typeInto(line, QString(), Typing::After);
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            const QString whileAway = line->text();
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window));
+            if (!QTest::qWaitFor([&] { return line->hasFocus(); }))
+                failures << QStringLiteral("%1: no cursor in the field when active again").arg(where);
+            if (whileAway != refusedText || line->text() != refusedText)
+                failures
+                    << QStringLiteral("%1: activation lost (\"%2\", then \"%3\")").arg(where, whileAway, line->text());
+            QTest::keyClick(line, Qt::Key_Tab);
             // The program's own refills.
             QMetaObject::invokeMethod(panel, "updateValues", Qt::DirectConnection);
             properties()->updateValues();
@@ -938,7 +980,7 @@ void TestRefusedValues::everyDialogFieldStopsOk()
             const QString where = QStringLiteral("%1 #%2").arg(QLatin1String(dialogCase.name)).arg(index);
             const QString accepted = spin->text();
             QLineEdit *line = spin->findChild<QLineEdit *>();
-            typeOver(line, QString());
+            typeInto(line, QString(), Typing::Over);
             if (spin->hasAcceptableInput())
                 continue;
             ++fields;

@@ -8,11 +8,11 @@
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
-#include "mainwindowfixture.h"
 #include "panels/hotspotpropertieswidget.h"
 #include "panels/userdatapropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "savedprojectfixture.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -66,31 +66,6 @@
 #include <functional>
 
 namespace {
-
-// Scrolls the field into view, where the user sees it and a click reaches it.
-void scrollIntoView(QWidget *field)
-{
-    for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(up))
-            area->ensureWidgetVisible(field);
-    }
-}
-
-// Clicks into the field and types after what it holds, or over it, as a user does.
-void typeInto(QLineEdit *field, const QString &text, bool replace = false)
-{
-    // A message answered before may have left the window inactive.
-    field->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(field->window()));
-    scrollIntoView(field);
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTRY_VERIFY(field->hasFocus());
-    if (replace)
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    else
-        QTest::keyClick(field, Qt::Key_End);
-    QTest::keyClicks(field, text);
-}
 
 // The document of a skin file as its archive holds it.
 QByteArray skinDocument(const QString &path)
@@ -264,7 +239,7 @@ private:
 
     void typeAndSave(QWidget *panel, QLineEdit *line, const QString &text)
     {
-        typeInto(line, text, true);
+        typeInto(line, text, Typing::Over);
         if (afterTyping)
             afterTyping(panel);
         QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
@@ -298,8 +273,7 @@ private:
     void refuse(QWidget *panel, QWidget *field, QLineEdit *line, const QString &where)
     {
         const QString held = line->text();
-        typeInto(line, QString(), true);
-        QTest::keyClick(line, Qt::Key_Backspace);
+        typeInto(line, QString(), Typing::Over);
         const auto *spin = qobject_cast<const QAbstractSpinBox *>(field);
         if (spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()) {
             typeAndSave(panel, line, held);
@@ -372,7 +346,7 @@ private:
 
 } // namespace
 
-class TestTypedFields : public QObject
+class TestTypedFields : public SavedProjectTest
 {
     Q_OBJECT
 
@@ -390,56 +364,20 @@ private slots:
     void everySkinFieldKeepsARefusedValue();
 
 private:
-    // A saved project of a row of photographs with a point hotspot and a Web output, in an
-    // active window.
-    void openSavedProject();
     void save();
     QLineEdit *field(const QByteArray &name);
-    DockWidgetProperties *properties() const
-    {
-        return qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
-    }
-    QString projectFile() const { return m_dir->filePath(QStringLiteral("object.rtvx")); }
     // The skin editor that Edit Skin of the Web output opens on the skin file.
     QPointer<DialogSkin2> editSkin(const QString &skinFile);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingHost *m_host = nullptr;
-    QPointer<DlgObjectMainWindow> m_window;
 };
 
 void TestTypedFields::init()
 {
-    QSettings().clear();
-    m_host = installRecordingHost();
-    m_dir = std::make_unique<QTemporaryDir>();
-    openSavedProject();
+    openFreshSavedProject();
 }
 
 void TestTypedFields::cleanup()
 {
-    delete m_window.data();
-}
-
-void TestTypedFields::openSavedProject()
-{
-    m_window = new DlgObjectMainWindow;
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    m_window->loadDroppedImages(writeImages(m_dir->filePath(QStringLiteral("images")), m_window->project()->columns()),
-                                -1);
-    m_window->project()->waitForThumbnailJobs();
-    auto *hotspots = qobject_cast<DockWidgetHotspotList *>(m_window->dock(DlgObjectMainWindow::DockHotspotList));
-    QVERIFY(hotspots);
-    hotspots->pointButton()->click();
-    QCOMPARE(m_window->project()->elements().size(), 1);
-    auto *outputs = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
-    QVERIFY(outputs);
-    outputs->webAction()->trigger();
-    m_host->saveNames = {projectFile()};
-    save();
-    QVERIFY(!m_window->isWindowModified());
+    closeWindow();
 }
 
 void TestTypedFields::save()
@@ -475,7 +413,7 @@ void TestTypedFields::typedTextIsSavedWithCtrlS()
     QLineEdit *edit = field(name);
     QVERIFY(edit);
     QTRY_VERIFY(edit->isVisible());
-    typeInto(edit, QStringLiteral(" EDITED"));
+    typeInto(edit, QStringLiteral(" EDITED"), Typing::After);
     QVERIFY(m_window->isWindowModified());
 
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
@@ -502,7 +440,7 @@ void TestTypedFields::typedTextIsAskedAboutOnCtrlQ()
     QLineEdit *edit = field(name);
     QVERIFY(edit);
     QTRY_VERIFY(edit->isVisible());
-    typeInto(edit, QStringLiteral(" EDITED"));
+    typeInto(edit, QStringLiteral(" EDITED"), Typing::After);
     {
         ModalAnswerer answerer(answer);
         QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier);
@@ -577,15 +515,13 @@ void TestTypedFields::refusedValueIsNeverSaved()
     }
     QVERIFY(edit->isEnabled());
     // A value of its own first, which the file holds.
-    typeInto(edit, value, true);
+    typeInto(edit, value, Typing::Over);
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!m_window->isWindowModified());
     const QByteArray before = fileBytes(projectFile());
     QVERIFY(before.contains(QStringLiteral("<%1>%2<").arg(name, value).toUtf8()));
 
-    typeInto(edit, QStringLiteral("x"), true);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, typed);
+    typeInto(edit, typed, Typing::Over);
     if (tab) {
         QTest::keyClick(edit, Qt::Key_Tab);
         QTRY_VERIFY(!edit->hasFocus());
@@ -825,13 +761,12 @@ void TestTypedFields::everySkinFieldKeepsARefusedValue()
             }
             const QString accepted = line->text();
             const QByteArray before = skinDocument(skinFile);
-            typeInto(line, QString(), true);
-            QTest::keyClick(line, Qt::Key_Backspace);
+            typeInto(line, QString(), Typing::Over);
             const QString refusedText = line->text();
             QTest::keyClick(line, Qt::Key_Tab);
             const auto *spin = qobject_cast<const QAbstractSpinBox *>(field.data());
             if (spin ? spin->hasAcceptableInput() : line->hasAcceptableInput()) {
-                typeInto(line, accepted, true);
+                typeInto(line, accepted, Typing::Over);
                 QTest::keyClick(line, Qt::Key_Tab);
                 if (editor->isWindowModified())
                     save();
@@ -844,7 +779,7 @@ void TestTypedFields::everySkinFieldKeepsARefusedValue()
             const int undoIndex = editor->undoStack()->index();
             if (FieldWalk::shown(placed)) {
                 QLineEdit *placeLine = placed->findChild<QLineEdit *>();
-                typeInto(placeLine, QStringLiteral("17"), true);
+                typeInto(placeLine, QStringLiteral("17"), Typing::Over);
                 QTest::keyClick(placeLine, Qt::Key_Tab);
             }
             const bool edited = editor->undoStack()->index() > undoIndex;

@@ -675,12 +675,22 @@ bool WzPendingEdits::takeRefused(QWidget *field)
 
 bool WzPendingEdits::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != m_field)
+        return QObject::eventFilter(watched, event);
     // Before the field sees that it loses the focus: a spin box then puts its last value back.
-    if (event->type() == QEvent::FocusAboutToChange && watched == m_field && m_pending) {
+    // The focus may go with no warning first (a popup opens, the window system deactivates the
+    // window late).
+    const bool losesFocus = event->type() == QEvent::FocusAboutToChange || event->type() == QEvent::FocusOut;
+    if (losesFocus && m_pending) {
         QLineEdit *line = fieldLine(m_field);
         if (line && !typedTextRefusal(m_field).isEmpty())
             keepRefused(m_field, line->text());
     }
+    // The cursor back in the field it never left for another (a popup closed, the window active
+    // again): the value it did not take is being corrected again, not held against what the
+    // user types now.
+    if (event->type() == QEvent::FocusIn && takeRefused(m_field))
+        setPending(true);
     return QObject::eventFilter(watched, event);
 }
 
@@ -716,6 +726,9 @@ void WzPendingEdits::watch(QWidget *field)
         if (QLineEdit *line = m_field ? fieldLine(m_field) : nullptr; line && typedTextRefusal(m_field).isEmpty())
             m_fieldAccepted = line->text();
         setPending(false);
+        // A spin box that lost the focus with a value it did not take showed its last value as it
+        // went: the value stays in view at once, whatever looks at the field next.
+        showRefused();
     };
     const auto watchDocument = [&](auto *text, auto finished) {
         // Text the program puts in leaves the document unmodified.
