@@ -52,8 +52,16 @@ bool ResolvedPaths::isLink(const QString &path)
            && S_ISLNK(status.st_mode);
 }
 
+QString ResolvedPaths::reached(const QString &path)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QString folder = canonical(info.path());
+    return folder.isEmpty() ? info.filePath() : childOf(folder, info.fileName());
+}
+
 QString ResolvedPaths::canonicalFolder(const QString &cleanFolder)
 {
+    const QMutexLocker locker(&m_mutex);
     auto found = m_folders.constFind(cleanFolder);
     if (found == m_folders.cend())
         found = m_folders.insert(cleanFolder, QFileInfo(cleanFolder).canonicalFilePath());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 // Where a file that a received project names lies, by its path, for the photographs, which the
@@ -11,19 +12,27 @@ namespace WzFilePlace {
 
 // The paths of one look at many files with their links resolved, each folder once: a file that is
 // no link costs one lstat, never a look-up of every name on its way (a run over the photographs of
-// a project asks for the same few folders again and again). Not shared between threads.
+// a project asks for the same few folders again and again).
 class ResolvedPaths
 {
 public:
+    ResolvedPaths() = default;
+    ResolvedPaths(const ResolvedPaths &) = delete;
+    ResolvedPaths &operator=(const ResolvedPaths &) = delete;
+
     // The path with every link on its way resolved; empty when nothing is there (a link that
     // leads nowhere included).
     QString canonical(const QString &path);
     // Whether path itself is a link.
     static bool isLink(const QString &path);
+    // The path with the links of its folder resolved, as a write reaches it (a link in its own
+    // place stays); the clean absolute path when the folder is not there.
+    QString reached(const QString &path);
 
 private:
     QString canonicalFolder(const QString &cleanFolder);
 
+    QMutex m_mutex;
     QHash<QString, QString> m_folders;
 };
 

@@ -2,13 +2,14 @@
 """An export looks up each folder once a run, however many photographs and tiles it has.
 
 "rotavista -x" exports a project of few photographs and one of many, from the same folders, under
-strace; the calls that fail (a readlink of a name that is no link, a stat of a name that is not
-there) are counted. The count of the larger run must not be larger: a look-up that fails for each
+strace, each once afresh and once over what it wrote; the calls that fail (a readlink of a name
+that is no link) are counted by path. The count of the larger run must not be larger: a look-up that fails for each
 photograph or tile shows as the difference.
 
 Usage: exportlookups.py ROTAVISTA
 """
 
+import collections
 import os
 import re
 import shutil
@@ -48,12 +49,14 @@ def write_project(folder, count):
             '<rotavistaconfig rev="20533" version="4.0beta"><object><input><images>\n%s</images>'
             "<columns>%d</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
             "<userdata><title>Lookups</title></userdata><control/><output><htmlcss>"
-            "<filename>output%d/object.xml</filename><skinfile>rotavista_controlbar</skinfile>"
+            "<filename>output/object.xml</filename><skinfile>rotavista_controlbar</skinfile>"
             "<leveltilesize>510</leveltilesize><leveltileoverlap>1</leveltileoverlap>"
-            "<quality>90</quality><html><filename>output%d/index.html</filename></html>"
+            "<quality>90</quality><html><filename>output/index.html</filename></html>"
             "</htmlcss></output><imageprocessing><crop/><levels/><sharpen/><masks/><transform/>"
-            "</imageprocessing></object></rotavistaconfig>\n") % (images, count, count, count)
-    path = os.path.join(folder, "lookups%d.rtvx" % count)
+            "</imageprocessing></object></rotavistaconfig>\n") % (images, count)
+    # One project file and output for every run, so that the runs look up the same paths.
+    shutil.rmtree(os.path.join(folder, "output"), ignore_errors=True)
+    path = os.path.join(folder, "lookups.rtvx")
     with open(path, "w", encoding="utf-8") as out:
         out.write(text)
     return path
@@ -68,8 +71,13 @@ def failed_lookups(program, project, home):
                           program, "-x", project], env=environment, capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit("the export of %s failed (%d): %s" % (project, run.returncode, run.stderr))
+    # Each call by the path it looked up, without the thread and the buffer's address.
+    calls = collections.Counter()
     with open(log, encoding="utf-8", errors="replace") as lines:
-        calls = [line for line in lines if re.search(r"\b(readlink|readlinkat)\(", line)]
+        for line in lines:
+            found = re.search(r'\b(readlink|readlinkat)\((?:[^,]*, )?"([^"]*)"', line)
+            if found:
+                calls[found.group(2)] += 1
     return calls
 
 
@@ -88,12 +96,18 @@ def main():
         os.makedirs(home)
         # Untimed and uncounted: the first start installs the program's built-in content.
         failed_lookups(program, write_project(folder, 1), home)
+        # A first export, and one over it, which reads what the first one recorded.
         few = failed_lookups(program, write_project(folder, FEW), home)
+        few += failed_lookups(program, os.path.join(folder, "lookups.rtvx"), home)
         many = failed_lookups(program, write_project(folder, MANY), home)
-        print("failed look-ups: %d photographs %d, %d photographs %d" % (FEW, len(few), MANY, len(many)))
-        if len(many) > len(few):
-            print("the larger run's failed look-ups:", file=sys.stderr)
-            sys.stderr.writelines(many[:40])
+        many += failed_lookups(program, os.path.join(folder, "lookups.rtvx"), home)
+        print("failed look-ups: %d photographs %d, %d photographs %d" % (FEW, sum(few.values()), MANY,
+                                                                         sum(many.values())))
+        more = many - few
+        if more:
+            print("looked up more often in the larger run:", file=sys.stderr)
+            for path, count in more.most_common(40):
+                print("  %d more: %s" % (count, path), file=sys.stderr)
             return 1
     return 0
 
