@@ -26,14 +26,16 @@ bool goesUp(const QString &path)
 
 QString ResolvedPaths::canonical(const QString &path)
 {
+    // Past a link, ".." leads up from where the link leads: only a look-up of every name tells.
+    if (goesUp(path))
+        return QFileInfo(path).canonicalFilePath();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     struct stat status
     {
     };
     if (::lstat(QFile::encodeName(absolute).constData(), &status) != 0)
         return {};
-    // Past a link, ".." leads up from where the link leads: only a look-up of every name tells.
-    if (S_ISLNK(status.st_mode) || goesUp(absolute))
+    if (S_ISLNK(status.st_mode))
         return QFileInfo(absolute).canonicalFilePath();
     const QString clean = QDir::cleanPath(absolute);
     if (S_ISDIR(status.st_mode))
