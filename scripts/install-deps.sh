@@ -36,6 +36,8 @@ packages=(
   socat
   # tests: the gettext tools check and fill the translation templates
   gettext
+  # tests: the system calls an export makes, counted from outside the program
+  strace
   # tests: an independent reader of the share dialog's QR codes
   zbar-tools
   # tests: a short video for the media writers

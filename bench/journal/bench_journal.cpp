@@ -7,7 +7,7 @@
 //    the run itself (rollBack in its own process), and after the process was killed half way
 //    through a save, by the next journal opened there. Both undo the same entries; taking back a
 //    killed run should cost what that run wrote, not what the folder holds (ratio killed /
-//    in-process).
+//    in-process), and in a folder of few tiles and of many (ratio many / few).
 //
 // Pin it with taskset; it prints the ratios with the load average.
 
@@ -200,6 +200,40 @@ void compareKilledRun(int folderTiles, int runFiles)
                 best[1] / best[0], best[1], best[0]);
 }
 
+// The same killed run taken back by the next journal in a tiles folder of folderTiles and in one
+// that holds no more tiles than the run replaces: the cost is what the run wrote, so the ratio
+// (many / few) stays near 1.
+void compareKilledRunFolders(int folderTiles, int runFiles)
+{
+    std::printf("\nTaking back a killed run of %d tiles in a folder of %d and of %d; load average %s\n", runFiles,
+                folderTiles, runFiles / 2, BenchProcess::loadAverage().constData());
+    QTemporaryDir few;
+    QTemporaryDir many;
+    for (const auto &[folder, count] : {std::pair{&few, runFiles / 2}, std::pair{&many, folderTiles}}) {
+        const QString tiles = folder->filePath(QStringLiteral("tiles"));
+        QDir().mkpath(tiles);
+        for (int i = 0; i < count; ++i) {
+            if (!writeFile(tiles + QStringLiteral("/t%1.jpg").arg(i), QByteArray(4096, 'e'))) {
+                std::fprintf(stderr, "the folder could not be made\n");
+                std::exit(1);
+            }
+        }
+    }
+    double best[2] = {1e300, 1e300};
+    for (int run = 0; run < repeats; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const double ms = takeBack((side == 0 ? few : many).path(), runFiles, true);
+            if (ms < 0) {
+                std::fprintf(stderr, "a run could not be taken back\n");
+                std::exit(1);
+            }
+            best[side] = std::min(best[side], ms);
+        }
+    }
+    std::printf("killed run folder ratio %.2f  (%d tiles %8.1f ms / %d tiles %8.1f ms)\n", best[1] / best[0],
+                folderTiles, best[1], runFiles / 2, best[0]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,6 +244,7 @@ int main(int argc, char **argv)
     const int runFiles = argc > 3 ? std::atoi(argv[3]) : 6000;
     compareFolderSizes(manyFiles);
     compareKilledRun(folderTiles, runFiles);
+    compareKilledRunFolders(folderTiles, runFiles);
     std::printf("load average after: %s\n", BenchProcess::loadAverage().constData());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "base/wzchosenfiles.h"
 
 #include "base/wzdigest.h"
+#include "base/wzfileplace.h"
 #include "base/wzsystemutils.h"
 
 #include <QCoreApplication>
@@ -599,13 +600,13 @@ bool WzChosenFiles::contains(const QString &path, Use use) const
     return false;
 }
 
-QStringList WzChosenFiles::holding(const QString &path, Use use) const
+QStringList WzChosenFiles::holding(const QString &path, Use use, WzFilePlace::ResolvedPaths *paths) const
 {
     if (path.isEmpty())
         return {};
     const QString absolute = absoluteAsWritten(path);
     QStringList candidates = pathAndFoldersAbove(absolute);
-    const QString canonical = QFileInfo(absolute).canonicalFilePath();
+    const QString canonical = paths ? paths->canonical(absolute) : QFileInfo(absolute).canonicalFilePath();
     if (!canonical.isEmpty())
         candidates += pathAndFoldersAbove(canonical);
     QStringList found;

@@ -7,6 +7,10 @@
 #include <functional>
 #include <memory>
 
+namespace WzFilePlace {
+class ResolvedPaths;
+}
+
 // The files and folders the user chose for one document (a project or a skin file): picked in a
 // file dialog or dropped in its window, the folders of its captures, the folders chosen for its
 // outputs, or named on the command line for a run. A received document may only name what lies in
@@ -52,8 +56,8 @@ public:
     bool contains(const QString &path, Use use = Use::Read) const;
     // The choices that hold path: path itself and each chosen folder above it, as chosen. Both
     // the path as written and the path with its links resolved are looked up; a ".." ends the
-    // walk up the written path.
-    QStringList holding(const QString &path, Use use) const;
+    // walk up the written path. A look at many files passes the paths it resolved so far.
+    QStringList holding(const QString &path, Use use, WzFilePlace::ResolvedPaths *paths = nullptr) const;
 
     // The photograph folders outside the document's folder that the user was told it publishes.
     QStringList toldFolders() const;

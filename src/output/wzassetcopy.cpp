@@ -79,16 +79,17 @@ WzPhotographSources photographSources(const QStringList &files, const QString &p
                                       const WzChosenFiles &choices)
 {
     WzPhotographSources sources;
+    WzFilePlace::ResolvedPaths paths;
     for (const QString &file : files) {
         // A choice widens where a photograph may lie, never what it may be: below the chosen
         // folder, or the chosen file itself, the names are not hidden and the file has one.
-        const QStringList holding = choices.holding(file, WzChosenFiles::Use::Read);
+        const QStringList holding = choices.holding(file, WzChosenFiles::Use::Read, &paths);
         QString folder = holding.isEmpty() ? projectFolder : holding.constFirst();
         if (folder == QDir::cleanPath(QFileInfo(file).absoluteFilePath()))
             folder = QFileInfo(folder).absolutePath();
-        if (WzFilePlace::isHidden(file, folder))
+        if (WzFilePlace::isHidden(file, folder, paths))
             sources.hidden << file;
-        else if (!WzFilePlace::liesInside(file, folder))
+        else if (!WzFilePlace::liesInside(file, folder, paths))
             sources.outside << file;
         else if (WzFilePlace::hasOtherNames(file))
             sources.linked << file;

@@ -2,6 +2,7 @@
 
 #include "base/wzcontentdigests.h"
 #include "base/wzfilegate.h"
+#include "base/wzfileplace.h"
 #include "base/wzoutputrecords.h"
 #include "base/wzwritejournal.h"
 #include "config/rtvconfigobject.h"
@@ -17,17 +18,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The path with the links of its folder resolved, as a write reaches it; the clean path when the
-// folder is not there.
-QString reachedPath(const QString &path)
-{
-    const QFileInfo info(cleanAbsolute(path));
-    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
-    // reads no file
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-}
 
 // A name pattern of the tiler ("%c", "%02x", ...) as an expression that matches every name it
 // gives.
@@ -126,7 +116,8 @@ bool WzOutputPlan::Names::covers(const QString &path) const
            });
 }
 
-WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output)
+WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
+                                          WzFilePlace::ResolvedPaths &paths)
 {
     Names names;
     names.label = outputLabel(project, output);
@@ -145,10 +136,8 @@ WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const 
         names.files << pageFolder.filePath(pageCompanionName(pageFile, WzPageCompanion::SkinScript));
     // Resolved as the writes are, so that a link in the way names the same file.
     for (QString &file : names.files)
-        file = reachedPath(file);
-    // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
-    // reads no file
-    const QString resolvedFolder = QFileInfo(folder.absolutePath()).canonicalFilePath();
+        file = paths.reached(file);
+    const QString resolvedFolder = paths.canonical(folder.absolutePath());
     const QDir written(resolvedFolder.isEmpty() ? folder.absolutePath() : resolvedFolder);
     if (output.levelTileEnabled()) {
         if (output.levelTileGenerateFiles()) {
@@ -170,7 +159,7 @@ WzOutputPlan::Names WzOutputPlan::namesOf(const WzObjectProject &project, const 
 WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
                            const WzWrittenFiles &before, const WzWrittenFiles *pageFolder)
     : m_projectFolder(project.basePath(true))
-    , m_own(namesOf(project, output))
+    , m_own(namesOf(project, output, m_paths))
     , m_ownRecord(outputFile(project, output.filename()))
 {
     m_projectTag = outputProjectTag(project.fileName());
@@ -183,7 +172,7 @@ WzOutputPlan::WzOutputPlan(const WzObjectProject &project, const RtvConfigObject
         }
         const auto *html = qobject_cast<const RtvConfigObjectOutputHtmlCss *>(other);
         if (html && html != &output && !html->filename().isEmpty())
-            m_others << namesOf(project, *html);
+            m_others << namesOf(project, *html, m_paths);
     }
     addRecorded(before);
     if (pageFolder)
@@ -201,10 +190,10 @@ void WzOutputPlan::addRecorded(const WzWrittenFiles &record)
             m_staleOwners << owner;
             // One changed since is the user's.
             if (record.recordsAsWritten(file.path))
-                m_staleFiles << file.path << reachedPath(file.path);
+                m_staleFiles << file.path << m_paths.reached(file.path);
             continue;
         }
-        for (const QString &key : {file.path, reachedPath(file.path)})
+        for (const QString &key : {file.path, m_paths.reached(file.path)})
             m_recorded[key] << RecordedBy{&record, file.path, owner};
     }
 }
@@ -215,10 +204,8 @@ void WzOutputPlan::addProjectFiles(const WzObjectProject &project)
         if (path.isEmpty() || path.contains(QLatin1String("://")))
             return;
         m_projectFiles.insert(cleanAbsolute(path), kind);
-        m_projectFiles.insert(reachedPath(path), kind);
-        // file-gate: compares the names an export will write with the project's own files and what its folders hold; it
-        // reads no file
-        const QString canonical = QFileInfo(path).canonicalFilePath();
+        m_projectFiles.insert(m_paths.reached(path), kind);
+        const QString canonical = m_paths.canonical(path);
         if (!canonical.isEmpty())
             m_projectFiles.insert(canonical, kind);
     };
@@ -262,7 +249,7 @@ QString WzOutputPlan::projectFileKind(const QString &path) const
 
 bool WzOutputPlan::isProjectFile(const QString &path) const
 {
-    return !projectFileKind(cleanAbsolute(path)).isEmpty() || !projectFileKind(reachedPath(path)).isEmpty();
+    return !projectFileKind(cleanAbsolute(path)).isEmpty() || !projectFileKind(m_paths.reached(path)).isEmpty();
 }
 
 QStringList WzOutputPlan::staleOutputs(const QString &folder) const
@@ -277,7 +264,7 @@ QStringList WzOutputPlan::staleOutputs(const QString &folder) const
 
 void WzOutputPlan::allow(const QString &path)
 {
-    m_allowed << cleanAbsolute(path) << reachedPath(path);
+    m_allowed << cleanAbsolute(path) << m_paths.reached(path);
 }
 
 QString WzOutputPlan::shown(const QString &path) const

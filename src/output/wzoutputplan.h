@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzfileplace.h"
+
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -89,7 +91,8 @@ private:
 
         bool covers(const QString &path) const;
     };
-    static Names namesOf(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output);
+    static Names namesOf(const WzObjectProject &project, const RtvConfigObjectOutputHtmlCss &output,
+                         WzFilePlace::ResolvedPaths &paths);
     void addRecorded(const WzWrittenFiles &record);
     // Why path may not be written, whether a file is there; inTheWay: a file is there that is no
     // export's (of those the records know) as it is now.
@@ -102,6 +105,9 @@ private:
     QString clashWithOthers(const QString &path) const;
     QString shown(const QString &path) const;
 
+    // Where the paths it compares lead, each folder looked up once in the run; first, as the
+    // names below are resolved through it.
+    mutable WzFilePlace::ResolvedPaths m_paths;
     QString m_projectFolder;
     Names m_own;
     QList<Names> m_others;
