@@ -318,8 +318,8 @@ void TestScriptPorts::bluetoothMessageHandlersAreNotReentered()
     connect(&port, &WzBluetoothScriptPort::newMessage, this, [&](const QByteArray &message) {
         seen.append(message);
         deepest = std::max(deepest, ++depth);
-        // A handler that waits lets the next notifications arrive meanwhile.
-        QTest::qWait(20);
+        // A handler that runs the event loop lets the next notifications arrive meanwhile.
+        QTest::qWaitFor([&port] { return port.bytesAvailable() == 3; });
         --depth;
     });
     for (const char *message : {"1", "2", "3"})

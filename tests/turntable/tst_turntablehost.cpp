@@ -6,6 +6,7 @@
 #include "capture/turntable/wzscriptruntime.h"
 
 #include <QDesktopServices>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
 
@@ -402,7 +403,8 @@ void TestTurntableHost::aRequestOfAnUnloadedScriptNeverCallsBack()
     QTRY_COMPARE(server.targets(), QStringList{QStringLiteral("/held")});
     fixture.host->unloadScript();
     server.release("late");
-    QTest::qWait(50);
+    // Once the request's reply is gone, nothing of it can reach the script any more.
+    QTRY_VERIFY(fixture.host->findChildren<QNetworkReply *>().isEmpty());
     QVERIFY(fixture.messages.isEmpty());
 }
 

@@ -197,6 +197,7 @@ QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonAr
     // file-gate: the camera's own address on the local network, found by its announcement
     QNetworkReply *reply = m_network->post(request, QJsonDocument(call).toJson(QJsonDocument::Indented));
     WzReplyCap::limit(reply, kMaxAnswerSize);
+    ++m_apiCalls;
     return reply;
 }
 

@@ -105,6 +105,8 @@ public:
     QString postviewImageSize() const { return m_postviewImageSize; }
     // The current pause before the next event request after failures; 0 while requests succeed.
     int retryDelayMs() const { return m_retryDelayMs; }
+    // How many calls the camera has sent to its camera service.
+    int apiCalls() const { return m_apiCalls; }
 
     // A JSON-RPC call to the camera service, answered within timeoutMs (0: the request time-out);
     // the caller handles the reply's finished signal.
@@ -199,6 +201,7 @@ private:
     bool m_liveViewRunning = false;
     bool m_started = false;
     int m_retryDelayMs = 0;
+    int m_apiCalls = 0;
     // Event requests in a row that could not reach the camera.
     int m_unreachable = 0;
     int m_requestTimeoutMs = kRequestTimeoutMs;
