@@ -9,6 +9,8 @@
 // Kept in the user's own data folder, keyed by the service and the cloud project, never beside
 // the output: an output folder may come from someone else, and what lies in it is uploaded. A
 // record that cannot be read reads as empty, which only makes the next publish send more.
+#include "base/wzreaderkinds.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -28,8 +30,9 @@ public:
         QString remoteModified;
     };
 
-    // Far beyond the record of any output; a larger file is not ours and reads as empty.
-    static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+    // The most of the record read (its kind's in the readers' table); a larger file is not ours and
+    // reads as empty.
+    static constexpr qint64 maxFileBytes = UploadRecordBounds.maxBytes;
 
     // The record of the project with that id on the service at that address.
     static QString fileFor(const QUrl &apiBase, const QString &projectId);

@@ -496,7 +496,7 @@ void TestSonyCamera::oversizedDescription()
     QFETCH(bool, announceLength);
     SonyRig rig;
     rig.fake.announceLength = announceLength;
-    rig.fake.descriptionPadding = QByteArray(WzSonyCameraControl::kMaxDescriptionSize, ' ');
+    rig.fake.descriptionPadding = QByteArray(CameraDescriptionReplyBounds.maxBytes, ' ');
     QStringList errors;
     QSet<WzCameraControl *> heard;
     // Listens to the camera from the moment it is added, before its description can arrive.

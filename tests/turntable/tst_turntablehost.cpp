@@ -3,6 +3,7 @@
 #include "fakehttpserver.h"
 #include "scriptfixture.h"
 
+#include "base/wzreaderkinds.h"
 #include "capture/turntable/wzscriptruntime.h"
 
 #include <QDesktopServices>
@@ -198,7 +199,7 @@ void TestTurntableHost::aScriptFileBeyondItsCapIsNotLoaded()
 {
     ScriptFixture fixture;
     QVERIFY(fixture.load(QStringLiteral("function exStep() { return true; }")));
-    const QString large = QStringLiteral("// ") + QString(WzTurntableControl::MaxScriptBytes, QLatin1Char('x'))
+    const QString large = QStringLiteral("// ") + QString(TurntableScriptBounds.maxBytes, QLatin1Char('x'))
                           + QStringLiteral("\nfunction exAbort() { return true; }");
     QVERIFY(!fixture.load(large, QStringLiteral("large.qs")));
     QVERIFY(fixture.host->hasStep());

@@ -57,9 +57,6 @@ class WzSonyCameraControl : public WzCameraControl
 {
     Q_OBJECT
 public:
-    static constexpr qint64 kMaxDescriptionSize = 1024 * 1024;
-    static constexpr qint64 kMaxAnswerSize = 4 * 1024 * 1024;
-    static constexpr qint64 kMaxImageSize = 256 * 1024 * 1024;
     static constexpr int kRequestTimeoutMs = 10000;
     static constexpr int kEventTimeoutMs = 90000;
     static constexpr int kImageTimeoutMs = 120000;
@@ -157,9 +154,9 @@ public slots:
     void getCameraParameters();
 
 private:
-    // A reply of at most maxSize bytes; with 0, a stream of which Qt holds no more than the live
-    // view's parser takes at once.
-    QNetworkReply *get(const QUrl &url, qint64 maxSize, int timeoutMs);
+    // A reply within the cap of its kind; as a stream, one of which Qt holds no more than the cap
+    // unread.
+    QNetworkReply *get(const QUrl &url, WzReadCap cap, int timeoutMs, bool stream = false);
     // Reads the answer when it comes, for calls whose answer only matters for its errors.
     void readJsonReplyLater(QNetworkReply *reply);
     bool checkAddress(const QUrl &url);
