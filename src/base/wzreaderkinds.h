@@ -90,6 +90,13 @@ inline constexpr WzByteBounds ChosenFilesRecordBounds{.maxBytes = 32 << 20};
 inline constexpr WzByteBounds UploadRecordBounds{.maxBytes = 64 << 20};
 inline constexpr WzByteBounds SecretsFileBounds{.maxBytes = 1 << 20};
 
+// A received document's archive (a skin, a package): the archive file, and the data of its entries
+// taken together (base/zip/zipreader.h).
+inline constexpr WzByteBounds ReceivedArchiveBounds{.maxBytes = qint64(512) << 20};
+// A request to the program's web server: its head, and the body of a form it posts.
+inline constexpr WzByteBounds WebRequestHeadBounds{.maxBytes = 16 << 10};
+inline constexpr WzByteBounds WebRequestBodyBounds{.maxBytes = 64 << 10};
+
 // Replies from the network, each within the cap of its kind (base/wzreplycap.h).
 // A feed of releases is a few kilobytes; anything near this is no feed of ours.
 inline constexpr WzByteBounds UpdateFeedReplyBounds{.maxBytes = 4 << 20};
@@ -147,6 +154,9 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"the record of chosen files", WzReaderFamily::Bytes, {}, {}, {}, ChosenFilesRecordBounds},
     {"the record of uploads", WzReaderFamily::Bytes, {}, {}, {}, UploadRecordBounds},
     {"the store of the cloud's tokens", WzReaderFamily::Bytes, {}, {}, {}, SecretsFileBounds},
+    {"a received archive", WzReaderFamily::Bytes, {}, {}, {}, ReceivedArchiveBounds},
+    {"the head of a request to the web server", WzReaderFamily::Bytes, {}, {}, {}, WebRequestHeadBounds},
+    {"the body of a request to the web server", WzReaderFamily::Bytes, {}, {}, {}, WebRequestBodyBounds},
     {"an update feed", WzReaderFamily::Bytes, {}, {}, {}, UpdateFeedReplyBounds},
     {"a release's notes", WzReaderFamily::Bytes, {}, {}, {}, ReleaseNotesReplyBounds},
     {"a news feed", WzReaderFamily::Bytes, {}, {}, {}, NewsFeedReplyBounds},

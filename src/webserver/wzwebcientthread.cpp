@@ -4,6 +4,7 @@
 
 #include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
+#include "base/wzreaderkinds.h"
 #include "base/zip/zipformat.h"
 #include "base/zip/zipreader.h"
 #include "webserver/wzhttpserverhandler.h"
@@ -38,7 +39,7 @@ namespace {
 
 constexpr qint64 chunkSize = 128 * 1024;
 constexpr qint64 writeWatermark = 256 * 1024;
-constexpr qint64 maxPostBody = 64 * 1024;
+constexpr qint64 maxPostBody = WebRequestBodyBounds.maxBytes;
 constexpr int lingerMs = 5000;
 
 const QByteArray htmlType = "Content-Type: text/html; charset=\"utf-8\"\r\n";

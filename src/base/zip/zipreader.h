@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "base/wzreaderkinds.h"
 #include "base/zip/zipformat.h"
 
 #include <memory>
@@ -36,7 +37,7 @@ public:
     // Largest data of one entry and of all entries together that a received archive gives; no
     // archive file larger than the total is read either.
     static constexpr qint64 MaxEntrySize = qint64(256) << 20;
-    static constexpr qint64 MaxTotalSize = qint64(512) << 20;
+    static constexpr qint64 MaxTotalSize = ReceivedArchiveBounds.maxBytes;
 
     enum class Bounds {
         Received,  // a document's archive, read whole entry by entry: bounded as said above
