@@ -9,8 +9,6 @@
 // Kept in the user's own data folder, keyed by the service and the cloud project, never beside
 // the output: an output folder may come from someone else, and what lies in it is uploaded. A
 // record that cannot be read reads as empty, which only makes the next publish send more.
-#include "base/wzreaderkinds.h"
-
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -29,10 +27,6 @@ public:
         qint64 size = -1;
         QString remoteModified;
     };
-
-    // The most of the record read (its kind's in the readers' table); a larger file is not ours and
-    // reads as empty.
-    static constexpr qint64 maxFileBytes = UploadRecordBounds.maxBytes;
 
     // The record of the project with that id on the service at that address.
     static QString fileFor(const QUrl &apiBase, const QString &projectId);

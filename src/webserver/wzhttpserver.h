@@ -14,8 +14,6 @@
 // newcomer waits in a queue (as long as a head may take, then 503), and a connection that has
 // sent no complete request head for headGraceMs gives up its place to the one waiting longest;
 // connections being answered are never dropped for others. Only a full queue answers 503 at once.
-#include "base/wzreaderkinds.h"
-
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QList>
@@ -122,7 +120,6 @@ public:
     void setTimeouts(int headMs, int idleMs);
     int headTimeout() const { return m_headTimeout.load(); }
     int idleTimeout() const { return m_idleTimeout.load(); }
-    static constexpr int maxHeadSize = int(WebRequestHeadBounds.maxBytes);
     // A well-behaved client sends its head within milliseconds of connecting.
     static constexpr int headGraceMs = 1000;
 

@@ -1,3 +1,4 @@
+#include "base/wzreaderkinds.h"
 #include "capture/camera/base/wzcameralist.h"
 #include "capture/camera/sony/wzsonycameracontrol.h"
 #include "capture/camera/sony/wzsonydiscovery.h"
