@@ -167,7 +167,7 @@ QString WzSonyCameraControl::serialNumber() const
     return m_uniqueDeviceName;
 }
 
-QNetworkReply *WzSonyCameraControl::get(const QUrl &url, WzReadCap cap, int timeoutMs, bool stream)
+QNetworkReply *WzSonyCameraControl::get(const QUrl &url, const WzReadCap &cap, int timeoutMs, bool stream)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);

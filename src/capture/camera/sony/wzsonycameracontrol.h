@@ -13,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class WzReadCap;
 class WzCameraList;
 class WzSonyCameraControl;
 
@@ -156,7 +157,7 @@ public slots:
 private:
     // A reply within the cap of its kind; as a stream, one of which Qt holds no more than the cap
     // unread.
-    QNetworkReply *get(const QUrl &url, WzReadCap cap, int timeoutMs, bool stream = false);
+    QNetworkReply *get(const QUrl &url, const WzReadCap &cap, int timeoutMs, bool stream = false);
     // Reads the answer when it comes, for calls whose answer only matters for its errors.
     void readJsonReplyLater(QNetworkReply *reply);
     bool checkAddress(const QUrl &url);
