@@ -905,8 +905,8 @@ void TestReceivedPictures::everyKindIsBoundedEveryWay()
         QStringList shapes;
         for (const CostShape &shape : shapesOf(kind))
             shapes << QLatin1String(shape.name);
-        const std::span<const char *const> required =
-            kind.family == WzReaderFamily::Bytes ? std::span(ByteShapeNames) : std::span(ShapeNames);
+        using Names = std::span<const char *const>;
+        const Names required = kind.family == WzReaderFamily::Bytes ? Names(ByteShapeNames) : Names(ShapeNames);
         for (const char *name : required)
             QVERIFY2(shapes.contains(QLatin1String(name)),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(kind.name), QLatin1String(name))));
