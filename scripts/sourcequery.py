@@ -194,7 +194,7 @@ def run(units, queries, workers=None, cache=None):
 # The fewest words a marker's reason has.
 REASON_WORDS = 3
 # Every check's marker: one ends the reason of another written above it.
-MARKER_TAGS = ("file-gate", "Bounded", "rich-text")
+MARKER_TAGS = ("file-gate", "Bounded", "rich-text", "Cap")
 ANY_MARKER = re.compile(r"//\s*(?:%s):" % "|".join(re.escape(tag) for tag in MARKER_TAGS))
 
 

@@ -41,8 +41,6 @@ constexpr qsizetype shownRecentProjects = 5;
 // Set once the user asked for the news: later dialogs fetch them at once.
 const QString newsKey = QStringLiteral("General/welcomenews");
 const QUrl loadNewsLink(QStringLiteral("rotavista:news"));
-// A news feed of a few items is a few kilobytes.
-constexpr qint64 maxNewsBytes = 4 * 1024 * 1024;
 
 QPushButton *firstStepButton(const QString &label, const QString &icon, QWidget *parent)
 {
@@ -118,7 +116,7 @@ void DialogWelcome::loadNews()
     request.setRawHeader("User-Agent", (agent + QLatin1Char(' ') + QSysInfo::prettyProductName()).toLatin1());
     // file-gate: the program's news feed at its fixed https address, no document names it
     m_reply = m_network->get(request);
-    WzReplyCap::limit(m_reply, maxNewsBytes);
+    WzReplyCap::limit(m_reply, NewsFeedReplyBounds);
     connect(m_reply, &QNetworkReply::readyRead, this, &DialogWelcome::slotReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &DialogWelcome::slotReadFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &DialogWelcome::slotError);

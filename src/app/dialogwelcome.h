@@ -29,6 +29,8 @@ public:
     // The news page as far as it is built (shown once the feed is read).
     QString pageHtml() const { return m_page.join(QString()); }
     QTextDocument *newsDocument() const { return m_newsDocument; }
+    // Whether the dialog has gone to the network for the news: only once the user asked for them.
+    bool newsRequested() const { return m_network != nullptr; }
     QCheckBox *showOnStartupBox() const { return m_showOnStartup; }
 
 public slots:

@@ -25,8 +25,6 @@
 namespace {
 
 const QString settingsKey = QStringLiteral("General/shortcuts");
-// Some hundred shortcuts take a few kilobytes.
-constexpr qint64 MaxShortcutsFileBytes = qint64(1) << 20;
 
 QString documentsFolder()
 {
@@ -293,7 +291,7 @@ void ShortcutsSettingsWidget::importShortcuts(const QString &fileName)
     // holds no shortcuts.
     WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
     const WzCappedRead read =
-        file.refusal() == WzGatedFile::Refusal::Missing ? WzCappedRead() : readCapped(file, MaxShortcutsFileBytes);
+        file.refusal() == WzGatedFile::Refusal::Missing ? WzCappedRead() : readCapped(file, ShortcutsFileBounds);
     if (!read.isRead()) {
         warn(tr("The shortcuts could not be loaded.\n%1").arg(read.refusal));
         return;

@@ -199,7 +199,7 @@ bool WzApplication::betaChannelEnabled()
     return QSettings().value(QStringLiteral("versioncheck/enabledbeta"), false).toBool();
 }
 
-void WzApplication::automaticUpdateCheck()
+bool WzApplication::automaticUpdateCheck()
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QSettings settings;
@@ -211,9 +211,10 @@ void WzApplication::automaticUpdateCheck()
     const qint64 lastCheck = settings.value(QStringLiteral("versioncheck/lastcheck"), 0).toLongLong();
     // Nothing goes to the network by itself until the user turns the check on.
     if (now <= lastCheck + interval || !settings.value(QStringLiteral("versioncheck/enabled"), false).toBool())
-        return;
+        return false;
     settings.setValue(QStringLiteral("versioncheck/lastcheck"), quint64(now));
     checkForUpdates(true);
+    return true;
 }
 
 void WzApplication::versionCheckManual()

@@ -66,8 +66,9 @@ public slots:
     virtual void setupTheme();
     virtual void bringToFront();
     virtual void setupLanguage();
-    // The check that runs by itself, at most once per interval, when the user turned it on.
-    void automaticUpdateCheck();
+    // The check that runs by itself, at most once per interval, when the user turned it on; true
+    // when it sent one.
+    bool automaticUpdateCheck();
     void versionCheckManual();
     // Runs the cloud sign-in dialog; whether a cloud access token is held afterwards.
     bool nimbraConnectDialog();

@@ -35,11 +35,6 @@ QString updateTitle()
     return QCoreApplication::translate("WzAutoUpdater", "Software Update");
 }
 
-// A feed of releases is a few kilobytes; anything near this is no feed of ours.
-constexpr qint64 maxFeedBytes = 4 * 1024 * 1024;
-// What a page shown from memory may hold (the web engine's limit for setHtml).
-constexpr qint64 maxNotesBytes = 2 * 1024 * 1024 - 1024;
-
 QString childText(const QDomElement &parent, const QString &name)
 {
     return parent.firstChildElement(name).text();
@@ -127,7 +122,7 @@ void WzAutoUpdater::checkForUpdates()
     // A feed that moves must stay on https.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // file-gate: asks the program's update feed at its fixed https address, no document names it
-    WzReplyCap::limit(m_network->get(request), maxFeedBytes);
+    WzReplyCap::limit(m_network->get(request), UpdateFeedReplyBounds);
 }
 
 void WzAutoUpdater::finishWithoutOffer(const QString &message)
@@ -146,7 +141,7 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
     if (WzReplyCap::exceeded(reply)) {
         finishWithoutOffer(tr("The update feed %1 was not read: it is larger than %2 MB.")
                                .arg(m_feedUrl.toDisplayString())
-                               .arg(maxFeedBytes >> 20));
+                               .arg(UpdateFeedReplyBounds.maxBytes >> 20));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
@@ -280,7 +275,7 @@ QWidget *WzAutoUpdater::releaseNotesView(QWidget *window, QWidget *parent)
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         // file-gate: asks the program's update feed at its fixed https address, no document names it
         QNetworkReply *reply = network->get(request);
-        WzReplyCap::limit(reply, maxNotesBytes);
+        WzReplyCap::limit(reply, ReleaseNotesReplyBounds);
         connect(reply, &QNetworkReply::finished, view, [view, reply] {
             reply->deleteLater();
             if (!WzReplyCap::succeeded(reply))

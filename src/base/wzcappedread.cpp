@@ -27,8 +27,9 @@ QString unreadable(const QString &path, const QString &reason)
 
 } // namespace
 
-WzCappedRead readCapped(WzGatedFile &file, qint64 maxBytes)
+WzCappedRead readCapped(WzGatedFile &file, WzReadCap cap)
 {
+    const qint64 maxBytes = cap.maxBytes();
     if (!file.isOpen())
         return {{}, unreadable(file.path(), file.reason())};
     if (file.size() > maxBytes)

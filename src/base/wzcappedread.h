@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzreaderkinds.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -18,5 +20,6 @@ struct WzCappedRead
     bool isRead() const { return refusal.isEmpty(); }
 };
 
-// Reads the file the gate opened (refused with the gate's reason when it did not) within maxBytes.
-WzCappedRead readCapped(WzGatedFile &file, qint64 maxBytes);
+// Reads the file the gate opened (refused with the gate's reason when it did not) within the cap
+// of its kind.
+WzCappedRead readCapped(WzGatedFile &file, WzReadCap cap);

@@ -2,6 +2,7 @@
 
 #include "base/wzdigest.h"
 #include "base/wzfileplace.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsystemutils.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,9 @@ namespace {
 // whose identities named no place or were made with another digest) is read as none: the user
 // is asked again.
 constexpr char recordHeader[] = "rotavista-chosen-files 4\n";
-// A record beyond this is read no further: whatever put it there, the program starts on time.
-constexpr qint64 maxRecordBytes = 32 << 20;
+// A record beyond its kind's bound is read no further: whatever put it there, the program starts
+// on time.
+constexpr qint64 maxRecordBytes = ChosenFilesRecordBounds.maxBytes;
 // A document's identity: the digest of its place and bytes, in hexadecimal.
 constexpr qsizetype identityLength = 64;
 

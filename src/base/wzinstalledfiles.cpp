@@ -1,6 +1,7 @@
 #include "base/wzinstalledfiles.h"
 
 #include "base/wzdigest.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "base/wzsystemutils.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-// Far more than the paths of every built-in file take; a larger file is not ours.
-constexpr qint64 MaxRecordBytes = 16 << 20;
 const QString FilesKey = QStringLiteral("files");
 // The digest the record's entries were made with; a record without it was written with SHA-256,
 // before the program took one digest for all it keeps.
@@ -31,7 +30,7 @@ WzInstalledFiles::WzInstalledFiles(const QString &recordFile)
     : m_recordFile(recordFile)
 {
     QFile file(recordFile); // file-gate: the program's record of the files it installed into its data folder
-    if (file.size() > MaxRecordBytes || !file.open(QIODevice::ReadOnly))
+    if (file.size() > InstalledFilesRecordBounds.maxBytes || !file.open(QIODevice::ReadOnly))
         return;
     // Bounded: the program's own record of the files it installed.
     const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();

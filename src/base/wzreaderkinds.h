@@ -53,7 +53,72 @@ inline constexpr WzJobBounds ShotContentJob{.maxMilliseconds = 60000};
 // A Lottie animation of a skin: far beyond what animations made for a skin hold.
 inline constexpr WzJsonBounds LottieJsonBounds{.maxBytes = 16 << 20, .maxItems = 100000};
 
-enum class WzReaderFamily { Xml, Picture, Json };
+// What a reader that takes its bytes whole (a file read into memory, a network reply) holds at
+// most: one larger is refused before, or as soon as, it passes the cap.
+struct WzByteBounds
+{
+    qint64 maxBytes = 0;
+};
+
+// A file of a user's or a stranger's: a turntable's script, many times any driver's.
+inline constexpr WzByteBounds TurntableScriptBounds{.maxBytes = 4 << 20};
+// A skin component package: packages are small.
+inline constexpr WzByteBounds ComponentPackageBounds{.maxBytes = qint64(64) << 20};
+// A settings file: far more than the program's own settings ever take. A larger one is not read
+// (it could take minutes on every start) and not written over either.
+inline constexpr WzByteBounds SettingsFileBounds{.maxBytes = 8 << 20};
+// A sound a user adds to a skin: several minutes of music fit.
+inline constexpr WzByteBounds SkinSoundBounds{.maxBytes = qint64(64) << 20};
+// A file of keyboard shortcuts: some hundred shortcuts take a few kilobytes.
+inline constexpr WzByteBounds ShortcutsFileBounds{.maxBytes = qint64(1) << 20};
+// A project's 3D model: the page holds its bytes and what its loader makes of them, many times as
+// much.
+inline constexpr WzByteBounds ModelFileBounds{.maxBytes = qint64(64) << 20};
+// The record of the files the program installed: far more than the paths of every built-in file
+// take; a larger file is not ours.
+inline constexpr WzByteBounds InstalledFilesRecordBounds{.maxBytes = 16 << 20};
+
+// A translation's PO file: real translation files stay far below.
+inline constexpr WzByteBounds PoFileBounds{.maxBytes = 16 << 20};
+// A file a project's text includes: a user's text, a page or two.
+inline constexpr WzByteBounds TextIncludeBounds{.maxBytes = 1 << 20};
+// An output template's file: the built-in page is a few kilobytes.
+inline constexpr WzByteBounds TemplateFileBounds{.maxBytes = qint64(16) << 20};
+// The program's own records, which anything may have overwritten: the files the user chose, what
+// was uploaded to the cloud, the cloud's tokens. A larger one is not ours.
+inline constexpr WzByteBounds ChosenFilesRecordBounds{.maxBytes = 32 << 20};
+inline constexpr WzByteBounds UploadRecordBounds{.maxBytes = 64 << 20};
+inline constexpr WzByteBounds SecretsFileBounds{.maxBytes = 1 << 20};
+
+// A received document's archive (a skin, a package): the archive file, and the data of its entries
+// taken together (base/zip/zipreader.h).
+inline constexpr WzByteBounds ReceivedArchiveBounds{.maxBytes = qint64(512) << 20};
+// A request to the program's web server: its head, and the body of a form it posts.
+inline constexpr WzByteBounds WebRequestHeadBounds{.maxBytes = 16 << 10};
+inline constexpr WzByteBounds WebRequestBodyBounds{.maxBytes = 64 << 10};
+
+// Replies from the network, each within the cap of its kind (base/wzreplycap.h).
+// A feed of releases is a few kilobytes; anything near this is no feed of ours.
+inline constexpr WzByteBounds UpdateFeedReplyBounds{.maxBytes = 4 << 20};
+// A release's notes, shown from memory: the web engine's limit for a page it is given whole.
+inline constexpr WzByteBounds ReleaseNotesReplyBounds{.maxBytes = (2 << 20) - 1024};
+// A news feed of a few items is a few kilobytes.
+inline constexpr WzByteBounds NewsFeedReplyBounds{.maxBytes = 4 << 20};
+// What a turntable's script fetches: a controller's status page is a few hundred bytes.
+inline constexpr WzByteBounds TurntableFetchReplyBounds{.maxBytes = 4 << 20};
+// A network camera's description of itself, its answers to calls, and a picture it took.
+inline constexpr WzByteBounds CameraDescriptionReplyBounds{.maxBytes = 1 << 20};
+inline constexpr WzByteBounds CameraAnswerReplyBounds{.maxBytes = 4 << 20};
+inline constexpr WzByteBounds CameraPictureReplyBounds{.maxBytes = qint64(256) << 20};
+// A network camera's live view, a stream without end: what Qt holds of it unread, two of the
+// largest frames with their headers and padding.
+inline constexpr WzByteBounds CameraLiveViewStreamBounds{.maxBytes = 2 * (136 + (4 << 20) + 255)};
+// A video site's description of a video is a few kilobytes.
+inline constexpr WzByteBounds VideoSiteReplyBounds{.maxBytes = 1 << 20};
+// An answer of the cloud service: far beyond a project list or a preview picture.
+inline constexpr WzByteBounds CloudReplyBounds{.maxBytes = 16 << 20};
+
+enum class WzReaderFamily { Xml, Picture, Json, Bytes };
 
 struct WzReaderKind
 {
@@ -62,6 +127,7 @@ struct WzReaderKind
     WzXmlLimits xml{};
     WzPictureBounds picture{};
     WzJsonBounds json{};
+    WzByteBounds bytes{};
 };
 
 inline constexpr WzReaderKind ReaderKinds[] = {
@@ -75,4 +141,60 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"a photograph", WzReaderFamily::Picture, {}, PhotographBounds},
     {"a frame of a camera's live view", WzReaderFamily::Picture, {}, LiveViewFrameBounds},
     {"a Lottie animation", WzReaderFamily::Json, {}, {}, LottieJsonBounds},
+    {"a turntable's script", WzReaderFamily::Bytes, {}, {}, {}, TurntableScriptBounds},
+    {"a skin component package", WzReaderFamily::Bytes, {}, {}, {}, ComponentPackageBounds},
+    {"a settings file", WzReaderFamily::Bytes, {}, {}, {}, SettingsFileBounds},
+    {"a skin's sound", WzReaderFamily::Bytes, {}, {}, {}, SkinSoundBounds},
+    {"a file of shortcuts", WzReaderFamily::Bytes, {}, {}, {}, ShortcutsFileBounds},
+    {"a project's 3D model", WzReaderFamily::Bytes, {}, {}, {}, ModelFileBounds},
+    {"the record of installed files", WzReaderFamily::Bytes, {}, {}, {}, InstalledFilesRecordBounds},
+    {"a translation's PO file", WzReaderFamily::Bytes, {}, {}, {}, PoFileBounds},
+    {"a file a text includes", WzReaderFamily::Bytes, {}, {}, {}, TextIncludeBounds},
+    {"an output template's file", WzReaderFamily::Bytes, {}, {}, {}, TemplateFileBounds},
+    {"the record of chosen files", WzReaderFamily::Bytes, {}, {}, {}, ChosenFilesRecordBounds},
+    {"the record of uploads", WzReaderFamily::Bytes, {}, {}, {}, UploadRecordBounds},
+    {"the store of the cloud's tokens", WzReaderFamily::Bytes, {}, {}, {}, SecretsFileBounds},
+    {"a received archive", WzReaderFamily::Bytes, {}, {}, {}, ReceivedArchiveBounds},
+    {"the head of a request to the web server", WzReaderFamily::Bytes, {}, {}, {}, WebRequestHeadBounds},
+    {"the body of a request to the web server", WzReaderFamily::Bytes, {}, {}, {}, WebRequestBodyBounds},
+    {"an update feed", WzReaderFamily::Bytes, {}, {}, {}, UpdateFeedReplyBounds},
+    {"a release's notes", WzReaderFamily::Bytes, {}, {}, {}, ReleaseNotesReplyBounds},
+    {"a news feed", WzReaderFamily::Bytes, {}, {}, {}, NewsFeedReplyBounds},
+    {"a turntable script's request", WzReaderFamily::Bytes, {}, {}, {}, TurntableFetchReplyBounds},
+    {"a network camera's description", WzReaderFamily::Bytes, {}, {}, {}, CameraDescriptionReplyBounds},
+    {"a network camera's answer", WzReaderFamily::Bytes, {}, {}, {}, CameraAnswerReplyBounds},
+    {"a network camera's picture", WzReaderFamily::Bytes, {}, {}, {}, CameraPictureReplyBounds},
+    {"a network camera's live view", WzReaderFamily::Bytes, {}, {}, {}, CameraLiveViewStreamBounds},
+    {"a video site's answer", WzReaderFamily::Bytes, {}, {}, {}, VideoSiteReplyBounds},
+    {"an answer of the cloud service", WzReaderFamily::Bytes, {}, {}, {}, CloudReplyBounds},
+};
+
+// The bound of a reader that takes its bytes whole (base/wzcappedread.h, base/wzreplycap.h): the
+// bytes of a kind of the table above, made from its bounds and never from a number, so that the
+// table is the one place the caps are set (scripts/check-bounded-readers.py refuses bounds made
+// anywhere else).
+class WzReadCap
+{
+public:
+    constexpr WzReadCap(const WzByteBounds &bounds)
+        : m_maxBytes(bounds.maxBytes)
+    {
+    }
+    constexpr WzReadCap(const WzPictureBounds &bounds)
+        : m_maxBytes(bounds.maxBytes)
+    {
+    }
+    constexpr WzReadCap(const WzJsonBounds &bounds)
+        : m_maxBytes(bounds.maxBytes)
+    {
+    }
+    constexpr WzReadCap(const WzXmlLimits &limits)
+        : m_maxBytes(limits.maxBytes)
+    {
+    }
+
+    constexpr qint64 maxBytes() const { return m_maxBytes; }
+
+private:
+    qint64 m_maxBytes;
 };

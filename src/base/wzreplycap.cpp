@@ -28,8 +28,9 @@ bool beyondCap(const QNetworkReply *reply, qint64 maxBytes)
 
 } // namespace
 
-void WzReplyCap::limit(QNetworkReply *reply, qint64 maxBytes)
+void WzReplyCap::limit(QNetworkReply *reply, WzReadCap cap)
 {
+    const qint64 maxBytes = cap.maxBytes();
     reply->setProperty(capProperty, maxBytes);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -47,10 +48,10 @@ void WzReplyCap::limit(QNetworkReply *reply, qint64 maxBytes)
     });
 }
 
-void WzReplyCap::limitStream(QNetworkReply *reply, qint64 maxBuffered)
+void WzReplyCap::limitStream(QNetworkReply *reply, WzReadCap maxBuffered)
 {
     reply->setProperty(streamProperty, true);
-    reply->setReadBufferSize(maxBuffered);
+    reply->setReadBufferSize(maxBuffered.maxBytes());
 }
 
 bool WzReplyCap::exceeded(const QNetworkReply *reply)

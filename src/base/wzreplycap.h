@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzreaderkinds.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -13,12 +15,12 @@ class QNetworkReply;
 class WzReplyCap
 {
 public:
-    // For replies with an end: at most maxBytes in all, however they are read (whole when they
-    // finish, or piece by piece as they arrive).
-    static void limit(QNetworkReply *reply, qint64 maxBytes);
-    // For a stream without end (a camera's live view): Qt holds at most maxBuffered bytes of it
-    // that were not read yet, and reads from the network only as the reader takes them.
-    static void limitStream(QNetworkReply *reply, qint64 maxBuffered);
+    // For replies with an end: at most the cap of their kind in all, however they are read (whole
+    // when they finish, or piece by piece as they arrive).
+    static void limit(QNetworkReply *reply, WzReadCap cap);
+    // For a stream without end (a camera's live view): Qt holds at most the cap of its kind of it
+    // that was not read yet, and reads from the network only as the reader takes it.
+    static void limitStream(QNetworkReply *reply, WzReadCap maxBuffered);
     static bool exceeded(const QNetworkReply *reply);
     // Finished without an error and within its cap.
     static bool succeeded(const QNetworkReply *reply);

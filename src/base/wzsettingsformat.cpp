@@ -1,5 +1,6 @@
 #include "base/wzsettingsformat.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzsystemutils.h"
 
 #include <QCoreApplication>
@@ -773,18 +774,18 @@ QString tooLargeToRead()
 {
     return QCoreApplication::translate("WzSettingsFormat",
                                        "The file is larger than %1 MB and was not read; it is left as it is.")
-        .arg(WzSettingsFormat::MaxSettingsFileBytes >> 20);
+        .arg(SettingsFileBounds.maxBytes >> 20);
 }
 
 bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
 {
-    if (device.size() > WzSettingsFormat::MaxSettingsFileBytes) {
+    if (device.size() > SettingsFileBounds.maxBytes) {
         map.clear();
         WzSettingsWrites::instance()->setReadRefused(fileNameOf(device), true);
         return false;
     }
     WzSettingsWrites::instance()->setReadRefused(fileNameOf(device), false);
-    map = parsedIni(device.read(WzSettingsFormat::MaxSettingsFileBytes));
+    map = parsedIni(device.read(SettingsFileBounds.maxBytes));
     // Lines that are no setting are passed over, as Qt's reader does: failing the read would
     // make the next write drop every setting.
     return true;
@@ -838,8 +839,8 @@ void WzSettingsFormat::changeValue(const QString &key, const std::function<QVari
     const bool locked = lock.tryLock(changeLockWaitMs);
     QVariant stored = settings.value(key);
     QFile file(settings.fileName()); // file-gate: changes one value in the program's own settings file under its lock
-    if (file.open(QIODevice::ReadOnly) && file.size() <= WzSettingsFormat::MaxSettingsFileBytes) {
-        const QSettings::SettingsMap onDisk = parsedIni(file.read(WzSettingsFormat::MaxSettingsFileBytes));
+    if (file.open(QIODevice::ReadOnly) && file.size() <= SettingsFileBounds.maxBytes) {
+        const QSettings::SettingsMap onDisk = parsedIni(file.read(SettingsFileBounds.maxBytes));
         // What this program set and could not write yet counts where the file holds nothing.
         if (onDisk.contains(key))
             stored = onDisk.value(key);

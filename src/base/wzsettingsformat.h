@@ -21,10 +21,9 @@ class QIODevice;
 // is announced through WzSettingsWrites.
 namespace WzSettingsFormat {
 
-// What a settings file may hold: far more than the program's own settings ever take. A larger one
-// is not read (it could take minutes on every start) and not written over either: the program
-// runs with its defaults and the changes made, and the writes fail, naming the file and why.
-inline constexpr qint64 MaxSettingsFileBytes = 8 << 20;
+// What a settings file may hold is its kind's in the readers' table (SettingsFileBounds). A larger
+// one is not read and not written over either: the program runs with its defaults and the changes
+// made, and the writes fail, naming the file and why.
 
 // The format, registered with QSettings on first use under the suffix "conf": the file is the
 // one Qt's native format uses on Linux.
@@ -65,7 +64,7 @@ public:
     // How a write of the file ended.
     void wrote(const QString &fileName);
     void failed(const QString &fileName, const QString &reason);
-    // Whether the file was too large to read (MaxSettingsFileBytes) when it was last read: such a
+    // Whether the file was too large to read (SettingsFileBounds) when it was last read: such a
     // file is kept as it is, never written over.
     void setReadRefused(const QString &fileName, bool refused);
     bool isRefused(const QString &fileName);

@@ -84,7 +84,7 @@ protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data) override
     {
         QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, data);
-        WzReplyCap::limit(reply, NimbraAuth::maxReplyBytes);
+        WzReplyCap::limit(reply, CloudReplyBounds);
         return reply;
     }
 };
@@ -139,7 +139,7 @@ QString NimbraAuth::replyErrorText(QNetworkReply *reply)
     if (WzReplyCap::exceeded(reply))
         return tr("The answer from %1 is larger than %2 MB and was not read.")
             .arg(reply->url().host())
-            .arg(maxReplyBytes / (1024 * 1024));
+            .arg(CloudReplyBounds.maxBytes / (1024 * 1024));
     return reply->errorString();
 }
 

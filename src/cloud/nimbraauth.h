@@ -44,8 +44,6 @@ public:
     static constexpr int maxPendingSignIns = 8;
     // The dashboard's one-time sign-in address is valid this long.
     static constexpr int dashboardCodeLifetimeSecs = 120;
-    // Far beyond any answer of the service, a project list or a preview picture.
-    static constexpr qint64 maxReplyBytes = 16 * 1024 * 1024;
 
     // Lives as long as the program.
     NimbraAuth(NimbraCloudHost *host, const NimbraEndpoints &endpoints, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "cloud/nimbrasecretstore.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 
 #include <qt6keychain/keychain.h>
@@ -20,8 +21,8 @@ namespace {
 
 // A secret service that does not answer within this time counts as unavailable.
 constexpr int keychainTimeoutMs = 30000;
-// Far more than a few tokens: a larger file is not ours.
-constexpr qint64 maxSecretsFileSize = 1024 * 1024;
+// Far more than a few tokens (its kind's in the readers' table): a larger file is not ours.
+constexpr qint64 maxSecretsFileSize = SecretsFileBounds.maxBytes;
 
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerOnlyFolder =

@@ -1,5 +1,6 @@
 #include "cloud/nimbrauploadrecord.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "cloud/nimbralog.h"
 
@@ -61,12 +62,12 @@ void NimbraUploadRecord::load()
     QFile file(m_fileName); // file-gate: the program's record of what it uploaded, in its data folder
     if (!file.open(QIODevice::ReadOnly))
         return;
-    if (file.size() > maxFileBytes) {
+    if (file.size() > UploadRecordBounds.maxBytes) {
         qCWarning(lcCloud).noquote() << "Upload record too large, ignored:" << m_fileName;
         return;
     }
-    // Bounded: the program's own record, read within maxFileBytes.
-    const QJsonObject record = QJsonDocument::fromJson(file.read(maxFileBytes)).object();
+    // Bounded: the program's own record, read within its kind's cap (UploadRecordBounds).
+    const QJsonObject record = QJsonDocument::fromJson(file.read(UploadRecordBounds.maxBytes)).object();
     if (record.value(versionKey).toInt() != recordVersion)
         return;
     const QJsonObject files = record.value(filesKey).toObject();

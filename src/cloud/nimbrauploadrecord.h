@@ -28,9 +28,6 @@ public:
         QString remoteModified;
     };
 
-    // Far beyond the record of any output; a larger file is not ours and reads as empty.
-    static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
-
     // The record of the project with that id on the service at that address.
     static QString fileFor(const QUrl &apiBase, const QString &projectId);
 

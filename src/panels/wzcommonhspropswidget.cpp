@@ -517,6 +517,7 @@ void WzCommonHsPropsWidget::requestVideoTitle(const QString &id, bool youTube)
         m_videoLookup = new WzDataFromVideo;
         connect(m_videoLookup, &WzDataFromVideo::returnDataItem, this, &WzCommonHsPropsWidget::receiveTitleFromVideo);
     }
+    ++m_videoTitleRequests;
     if (youTube)
         m_videoLookup->requestYouTubeDataItem(id, VideoDataItem::Title);
     else

@@ -42,6 +42,8 @@ public:
     WzObjectElementHotspotSPtr element() const { return m_element; }
     void updateValues();
     void requestVideoTitle(const QString &id, bool youTube);
+    // How many video titles the panel has asked the video site for.
+    int videoTitleRequests() const { return m_videoTitleRequests; }
     // The natural size of the custom image, or (-1, -1).
     QSize customImageSize() const;
     // The Skin-ID placeholder the player uses for a link type, and for a video source.
@@ -107,5 +109,6 @@ private:
     WzObjectElementHotspotSPtr m_element;
     QGridLayout *m_layout = nullptr;
     WzDataFromVideo *m_videoLookup = nullptr;
+    int m_videoTitleRequests = 0;
     bool m_updating = false;
 };

@@ -1,6 +1,7 @@
 #include "project/wzproject.h"
 #include "project/wztextmarkupinfolder.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzsystemutils.h"
 #include "config/wzxmltext.h"
 #include "project/wzprojectfolders.h"
@@ -22,8 +23,8 @@ Q_LOGGING_CATEGORY(lcProject, "rotavista.project", QtInfoMsg)
 
 namespace {
 
-// Included files are user texts: a page or two. Anything larger is not a text include.
-constexpr qint64 maxIncludeSize = 1024 * 1024;
+// Included files are user texts: anything larger than their kind's bound is not a text include.
+constexpr qint64 maxIncludeSize = TextIncludeBounds.maxBytes;
 // Includes inside included files, so that a file including itself ends.
 constexpr int maxIncludeDepth = 8;
 // What one text may take in through includes, however they nest: a file that includes itself

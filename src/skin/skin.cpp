@@ -1,6 +1,7 @@
 #include "skin/skin.h"
 
 #include "base/wzdigest.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsystemutils.h"
 #include "base/wzxmllimits.h"
 #include "base/zip/zipreader.h"
@@ -512,7 +513,7 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
         return -1;
     }
     // The archive and the identity that its choices are kept under are exactly the bytes read.
-    const QByteArray bytes = file.read(ZipReader::MaxTotalSize + 1);
+    const QByteArray bytes = file.read(ReceivedArchiveBounds.maxBytes + 1);
     ZipReader archive(bytes);
     if (file.isOpen())
         archive.open();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/wzfilegate.h"
+#include "base/wzreaderkinds.h"
 
 #include <QList>
 #include <QMap>
@@ -39,9 +40,9 @@ struct PoEntry
     bool operator==(const PoEntry &) const = default;
 };
 
-// Largest PO file read, in bytes. Real translation files stay far below; anything larger is
-// refused before it is read whole.
-inline constexpr qint64 maxPoFileSize = 16 * 1024 * 1024;
+// Largest PO file read, in bytes (its kind's in the readers' table): anything larger is refused
+// before it is read whole.
+inline constexpr qint64 maxPoFileSize = PoFileBounds.maxBytes;
 // Most entries the entry reader takes from one text; the largest catalogues hold a few ten
 // thousand. Each entry costs some hundred bytes more than its text.
 inline constexpr int maxPoEntries = 100000;

@@ -32,7 +32,7 @@ QVariantMap WzThreeCallback::modelFile()
     if (m_absolutePath.isEmpty())
         return {{QStringLiteral("error"), tr("No model file.")}};
     WzGatedFile file = m_gate.openFile(m_absolutePath);
-    WzCappedRead read = readCapped(file, MaxModelBytes);
+    WzCappedRead read = readCapped(file, ModelFileBounds);
     if (!read.isRead())
         return {{QStringLiteral("error"), read.refusal}};
     m_modelBytes = std::move(read.bytes);

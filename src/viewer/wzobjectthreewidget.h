@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/wzfilegate.h"
+#include "base/wzreaderkinds.h"
 #include "project/wzobjectproject.h"
 
 #include "widgets/web/wzconfinedwebpage.h"
@@ -39,9 +40,8 @@ public:
     {
     }
 
-    // Most bytes of a model file: the page holds the model's bytes and what its loader makes of
-    // them, many times as much.
-    static constexpr qint64 MaxModelBytes = qint64(64) << 20;
+    // Most bytes of a model file (its kind's in the readers' table).
+    static constexpr qint64 MaxModelBytes = ModelFileBounds.maxBytes;
     // Bytes of the model one piece brings to the page.
     static constexpr qint64 PieceBytes = qint64(4) << 20;
 

@@ -120,7 +120,6 @@ public:
     void setTimeouts(int headMs, int idleMs);
     int headTimeout() const { return m_headTimeout.load(); }
     int idleTimeout() const { return m_idleTimeout.load(); }
-    static constexpr int maxHeadSize = 16 * 1024;
     // A well-behaved client sends its head within milliseconds of connecting.
     static constexpr int headGraceMs = 1000;
 

@@ -4,6 +4,7 @@
 
 #include "base/wzfilegate.h"
 #include "base/wzoutputrecords.h"
+#include "base/wzreaderkinds.h"
 #include "base/zip/zipformat.h"
 #include "base/zip/zipreader.h"
 #include "webserver/wzhttpserverhandler.h"
@@ -38,7 +39,8 @@ namespace {
 
 constexpr qint64 chunkSize = 128 * 1024;
 constexpr qint64 writeWatermark = 256 * 1024;
-constexpr qint64 maxPostBody = 64 * 1024;
+constexpr qint64 maxHeadSize = WebRequestHeadBounds.maxBytes;
+constexpr qint64 maxPostBody = WebRequestBodyBounds.maxBytes;
 constexpr int lingerMs = 5000;
 
 const QByteArray htmlType = "Content-Type: text/html; charset=\"utf-8\"\r\n";
@@ -163,7 +165,7 @@ void WzWebCientThread::start()
     }
     m_peer = s->peerAddress();
     // What a client sends beyond a request waits in the system, not in memory.
-    s->setReadBufferSize(WzHttpServer::maxHeadSize + maxPostBody + 1);
+    s->setReadBufferSize(maxHeadSize + maxPostBody + 1);
     m_headTimer = new QTimer(this);
     m_headTimer->setSingleShot(true);
     connect(m_headTimer, &QTimer::timeout, this, [this] { closeConnection(); });
@@ -203,7 +205,7 @@ void WzWebCientThread::readSocket()
         socket->readAll(); // the one request is answered; anything more is dropped
         return;
     }
-    m_in += socket->read(WzHttpServer::maxHeadSize + maxPostBody + 1 - m_in.size());
+    m_in += socket->read(maxHeadSize + maxPostBody + 1 - m_in.size());
     if (m_state == State::ReadingHead) {
         qsizetype end = m_in.indexOf("\r\n\r\n");
         qsizetype skip = 4;
@@ -213,11 +215,11 @@ void WzWebCientThread::readSocket()
             skip = 2;
         }
         if (end < 0) {
-            if (m_in.size() > WzHttpServer::maxHeadSize)
+            if (m_in.size() > maxHeadSize)
                 sendStatus(431, "Request Header Fields Too Large");
             return;
         }
-        if (end > WzHttpServer::maxHeadSize) {
+        if (end > maxHeadSize) {
             sendStatus(431, "Request Header Fields Too Large");
             return;
         }

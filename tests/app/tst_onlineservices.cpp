@@ -492,13 +492,13 @@ void TestOnlineServices::automaticCheckInterval()
         settings.setValue("versioncheck/enabled", enabled);
     const qint64 last = QDateTime::currentSecsSinceEpoch() - age;
     settings.setValue("versioncheck/lastcheck", last);
-    WzApplication::instance()->automaticUpdateCheck();
+    // Whether a check goes out is decided in the call: one that sends nothing has sent nothing.
+    QCOMPARE(WzApplication::instance()->automaticUpdateCheck(), checks);
     QCOMPARE(settings.value("versioncheck/lastcheck").toLongLong() != last, checks);
     if (checks) {
         QTRY_COMPARE(server.paths.size(), 1);
         QCOMPARE(server.paths.first(), customFeed ? QByteArray("/custom") : QByteArray("/appcast/rotavista/4/beta"));
     } else {
-        QTest::qWait(100);
         QVERIFY(server.paths.isEmpty());
     }
 }
@@ -646,7 +646,7 @@ void TestOnlineServices::newsStayOffUntilAsked()
     BrowserSpy browser;
     {
         DialogObjectWelcome dialog(nullptr);
-        QTest::qWait(100);
+        QVERIFY(!dialog.newsRequested());
         QVERIFY(server.paths.isEmpty());
         QVERIFY(dialog.newsDocument()->toPlainText().contains(QStringLiteral("127.0.0.1")));
         // Links that are no web addresses go nowhere.
@@ -654,6 +654,7 @@ void TestOnlineServices::newsStayOffUntilAsked()
         dialog.linkClicked(QUrl(QStringLiteral("javascript:alert(1)")));
         QVERIFY(browser.opened.isEmpty());
         dialog.linkClicked(QUrl(QStringLiteral("rotavista:news")));
+        QVERIFY(dialog.newsRequested());
         QTRY_VERIFY(dialog.pageHtml().contains(QStringLiteral("News 1")));
         QVERIFY(browser.opened.isEmpty());
     }

@@ -77,7 +77,7 @@ void TestReplyCap::cappedReplies()
     BodyServer server(body, announced);
     QNetworkAccessManager network;
     QNetworkReply *reply = network.get(QNetworkRequest(server.url()));
-    WzReplyCap::limit(reply, cap);
+    WzReplyCap::limit(reply, WzByteBounds{.maxBytes = cap});
     QByteArray read;
     if (piecewise)
         connect(reply, &QNetworkReply::readyRead, reply, [&] { read += WzReplyCap::read(reply); });

@@ -1,5 +1,6 @@
 // The settings file's text against Qt's own INI reader and writer, which wrote the files of earlier
 // runs and reads what the program exports; and the writer on a disk that takes only part of it.
+#include "base/wzreaderkinds.h"
 #include "base/wzsettingsformat.h"
 #include "support/addressspacelimit.h"
 #include "support/filesizelimit.h"
@@ -373,7 +374,7 @@ void TestSettingsFormat::fileBeyondItsBoundIsNeitherReadNorWrittenOver()
     QFile::remove(file);
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     QByteArray text = "[capture]\nkept=yes\n";
-    for (int key = 0; text.size() <= WzSettingsFormat::MaxSettingsFileBytes; ++key)
+    for (int key = 0; text.size() <= SettingsFileBounds.maxBytes; ++key)
         text += "key" + QByteArray::number(key) + "=" + QByteArray(64, 'v') + "\n";
     writeBytes(file, text);
     {

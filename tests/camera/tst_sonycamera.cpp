@@ -1,3 +1,4 @@
+#include "base/wzreaderkinds.h"
 #include "capture/camera/base/wzcameralist.h"
 #include "capture/camera/sony/wzsonycameracontrol.h"
 #include "capture/camera/sony/wzsonydiscovery.h"
@@ -111,9 +112,11 @@ void TestSonyCamera::discovery()
     QCOMPARE(camera->cameraServiceAddress().toString(), rig.fake.base() + QStringLiteral("/sony"));
     // Searching again finds the same service, which makes no second camera.
     QSignalSpy updated(&rig.list, &WzCameraList::listUpdated);
+    const int read = rig.discovery.datagramsRead();
     rig.discovery.enumerate(rig.list);
     QTRY_COMPARE(rig.fake.searches.size(), 2);
-    QTest::qWait(50);
+    // The answer to the second search has been acted on.
+    QTRY_COMPARE(rig.discovery.datagramsRead(), read + 1);
     QCOMPARE(rig.list.allCameras().size(), 1);
     QCOMPARE(updated.size(), 0);
 }
@@ -270,10 +273,12 @@ void TestSonyCamera::oneEventLoop()
     WzSonyCameraControl *camera = rig.find();
     camera->open();
     QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
+    const int calls = camera->apiCalls();
     camera->close();
     camera->open();
     camera->open();
-    QTest::qWait(200);
+    // Opened again, the camera sends nothing: it keeps the one start-up and event loop it has.
+    QCOMPARE(camera->apiCalls(), calls);
     QCOMPARE(rig.fake.methods().count(QStringLiteral("getApplicationInfo")), 1);
     QCOMPARE(rig.fake.waitingEventPolls(), 1);
     rig.fake.pushEvents({});
@@ -492,7 +497,7 @@ void TestSonyCamera::oversizedDescription()
     QFETCH(bool, announceLength);
     SonyRig rig;
     rig.fake.announceLength = announceLength;
-    rig.fake.descriptionPadding = QByteArray(WzSonyCameraControl::kMaxDescriptionSize, ' ');
+    rig.fake.descriptionPadding = QByteArray(CameraDescriptionReplyBounds.maxBytes, ' ');
     QStringList errors;
     QSet<WzCameraControl *> heard;
     // Listens to the camera from the moment it is added, before its description can arrive.

@@ -4,6 +4,7 @@
 // that ends only after its last request).
 #include "base/wzoutputfilelist.h"
 #include "base/wzoutputrecords.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzwritejournal.h"
 #include "cloud/nimbrapublishplan.h"
 #include "cloud/nimbrauploadqueue.h"
@@ -326,7 +327,7 @@ void TestCloudPublishPlan::foreignRecordReadsEmpty_data()
     QTest::newRow("not JSON") << QByteArray("\x01\x02garbage") << qint64(0);
     QTest::newRow("another version") << QByteArray(valid).replace("\"version\":1", "\"version\":7") << qint64(0);
     QTest::newRow("entry without time") << QByteArray(valid).replace("\"modified\":\"T\"", "\"x\":1") << qint64(0);
-    QTest::newRow("too large") << valid << NimbraUploadRecord::maxFileBytes;
+    QTest::newRow("too large") << valid << UploadRecordBounds.maxBytes;
 }
 
 void TestCloudPublishPlan::foreignRecordReadsEmpty()

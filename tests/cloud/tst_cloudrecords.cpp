@@ -1,5 +1,6 @@
 // The cloud records read from the service's JSON, the request paths made from ids and names,
 // the endpoint settings, and the REST client's merge of lists against the fake service.
+#include "base/wzreaderkinds.h"
 #include "cloud/nimbraaccount.h"
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbraendpoints.h"
@@ -449,7 +450,7 @@ void TestCloudRecords::oversizedAnswersAreRefused()
     f.api.setCurrentAccount(f.api.accounts().first());
     const QString project = f.service.addProject(QStringLiteral("acc1"), QStringLiteral("Huge"));
     QVERIFY(await(f.api.requestProjectList()));
-    const QByteArray huge(NimbraAuth::maxReplyBytes + 1, ' ');
+    const QByteArray huge(CloudReplyBounds.maxBytes + 1, ' ');
     f.service.announceLength = announceLength;
     f.service.previews.insert(project, huge);
     QVERIFY(!await(f.api.requestPreview(project)));

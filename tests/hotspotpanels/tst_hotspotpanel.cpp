@@ -345,12 +345,14 @@ void TestHotspotPanel::videoTitleLookup()
     QCOMPARE(stack->count(), 1);
     QCOMPARE(stack->command(0)->id(), 8);
     if (!title.isEmpty()) {
-        QTest::qWait(100);
+        // The panel decides in the edit whether to ask: it asked nothing, so nothing was sent.
+        QCOMPARE(fields(*panel).videoTitleRequests(), 0);
         QVERIFY(api.requests.isEmpty());
         QCOMPARE(hotspot->title, title);
         return;
     }
     // The looked-up title is an undoable step of its own.
+    QCOMPARE(fields(*panel).videoTitleRequests(), 1);
     QTRY_COMPARE(stack->count(), 2);
     QCOMPARE(api.requests.size(), 1);
     QCOMPARE(stack->command(1)->id(), 5);

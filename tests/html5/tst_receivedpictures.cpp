@@ -6,10 +6,13 @@
 // And every kind of bytes a stranger sends that the bounded readers know by name (their own table),
 // fed each shape of cost: deep, wide, a declaration that lies, many small items, a slow drip of
 // small nodes, and for pictures what inflates (compressed texts, tables whose values cost many
-// times their bytes); each read in a process of its own, whose peak of resident memory the kernel
+// times their bytes), and for the kinds read whole within a cap a file one byte beyond it and a pipe
+// that never ends; each read in a process of its own, whose peak of resident memory the kernel
 // counts (VmHWM of that process alone) and whose run the test times from its start to its end:
 // within memory linear in its size and the kind's time, refused where a limit is passed, and a
 // file that is refused named.
+#include "base/wzcappedread.h"
+#include "base/wzfilegate.h"
 #include "base/wzreaderkinds.h"
 #include "base/wzxmllimits.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -48,6 +51,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -220,9 +224,15 @@ struct CostShape
     QByteArray (*make)(const WzReaderKind &kind);
     bool refused;
     bool throughPipe = false;
+    // The size of a file with no bytes written (it reads as zeros and costs the disk nothing), in
+    // place of make's bytes; 0 for none.
+    qint64 (*sparseSize)(const WzReaderKind &kind) = nullptr;
 };
 
+// The ways a document costs, which every kind's reader must bound; a kind read whole within a cap
+// bounds its bytes, however they come.
 const char *const ShapeNames[] = {"deep", "wide", "a count that lies", "many small items", "a slow drip"};
+const char *const ByteShapeNames[] = {"beyond its cap", "a slow drip"};
 
 // What a test may make of a shape "up to what a document may hold": its memory, not the kind's.
 constexpr qint64 MaxShapeBytes = 32 << 20;
@@ -406,11 +416,24 @@ const QList<CostShape> &lottieShapes()
     return shapes;
 }
 
+// A kind read whole within a cap: a file one byte beyond it, and a pipe that never ends.
+const QList<CostShape> &byteShapes()
+{
+    static const QList<CostShape> shapes{
+        {"beyond its cap", [](const WzReaderKind &) { return QByteArray(); }, true, false,
+         [](const WzReaderKind &kind) { return kind.bytes.maxBytes + 1; }},
+        {"a slow drip", [](const WzReaderKind &) { return QByteArray("x"); }, true, true},
+    };
+    return shapes;
+}
+
 // How the shapes are made for a kind: by its family, and for pictures by the kind.
 const QList<CostShape> &shapesOf(const WzReaderKind &kind)
 {
     static const QList<CostShape> none;
     switch (kind.family) {
+    case WzReaderFamily::Bytes:
+        return byteShapes();
     case WzReaderFamily::Xml:
         return xmlShapes();
     case WzReaderFamily::Json:
@@ -565,6 +588,15 @@ Reading readLottie(const WzReaderKind &, const QString &file, const QString &)
     return {read.isRead(), read.refusal, file};
 }
 
+// A kind read whole: through the one reader of files within a cap, with the kind's (the readers of
+// replies keep the same cap as the bytes arrive, base/wzreplycap.h).
+Reading readWithinCap(const WzReaderKind &kind, const QString &file, const QString &)
+{
+    WzGatedFile opened = WzFileGate::unconfined().openFile(file);
+    const WzCappedRead read = readCapped(opened, kind.bytes);
+    return {read.isRead(), read.refusal, file};
+}
+
 // The program's reader of each kind of the readers' table.
 struct KindDriver
 {
@@ -587,6 +619,9 @@ const KindDriver KindDrivers[] = {
 
 const KindDriver *driverOf(const WzReaderKind &kind)
 {
+    static const KindDriver withinCap{"", readWithinCap};
+    if (kind.family == WzReaderFamily::Bytes)
+        return &withinCap;
     for (const KindDriver &driver : KindDrivers) {
         if (std::string_view(driver.kind) == kind.name)
             return &driver;
@@ -615,6 +650,7 @@ qint64 allowedMilliseconds(const WzReaderKind &kind)
     case WzReaderFamily::Picture:
         return kind.picture.job.maxMilliseconds + processMs;
     case WzReaderFamily::Json:
+    case WzReaderFamily::Bytes:
         return unboundedKindMs + processMs;
     }
     return processMs;
@@ -869,7 +905,9 @@ void TestReceivedPictures::everyKindIsBoundedEveryWay()
         QStringList shapes;
         for (const CostShape &shape : shapesOf(kind))
             shapes << QLatin1String(shape.name);
-        for (const char *name : ShapeNames)
+        using Names = std::span<const char *const>;
+        const Names required = kind.family == WzReaderFamily::Bytes ? Names(ByteShapeNames) : Names(ShapeNames);
+        for (const char *name : required)
             QVERIFY2(shapes.contains(QLatin1String(name)),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(kind.name), QLatin1String(name))));
         switch (kind.family) {
@@ -887,6 +925,9 @@ void TestReceivedPictures::everyKindIsBoundedEveryWay()
             break;
         case WzReaderFamily::Json:
             QVERIFY2(kind.json.maxBytes > 0 && kind.json.maxItems > 0, kind.name);
+            break;
+        case WzReaderFamily::Bytes:
+            QVERIFY2(kind.bytes.maxBytes > 0, kind.name);
             break;
         }
     }
@@ -938,15 +979,20 @@ void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds()
     const WzReaderKind &named = ReaderKinds[kind];
     const CostShape &cost = shapesOf(named).at(shape);
     const QByteArray bytes = cost.make(named);
-    const QString label = QStringLiteral("%1 of %2 bytes").arg(QLatin1String(cost.name)).arg(bytes.size());
+    const qint64 size = cost.sparseSize ? cost.sparseSize(named) : bytes.size();
+    const QString label = QStringLiteral("%1 of %2 bytes").arg(QLatin1String(cost.name)).arg(size);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(named.family == WzReaderFamily::Json ? QStringLiteral("received.json")
                                                                            : QStringLiteral("received.png"));
-    if (cost.throughPipe)
+    if (cost.throughPipe) {
         QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-    else
+    } else if (cost.sparseSize) {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(size));
+    } else {
         writeFile(file, bytes);
+    }
 
     const std::optional<qint64> baseline = baselinePeak();
     QVERIFY2(baseline, "the reading process does not start");

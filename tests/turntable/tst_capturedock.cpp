@@ -254,7 +254,8 @@ void TestCaptureDock::capturesTheWholeRow()
     QCOMPARE(dock.statusLabel()->text(), QStringLiteral("Aborted"));
     QVERIFY(dock.startButton()->isEnabled());
     QVERIFY(!dock.pauseButton()->isEnabled());
-    QTest::qWait(300);
+    // Once the steps that were waiting have run and found the run over, nothing more is taken.
+    QTRY_VERIFY(!rig.sequence()->hasStepWaiting());
     QCOMPARE(rig.controller->undoStack()->count(), 39);
 }
 

@@ -315,16 +315,18 @@ void TestScriptPorts::bluetoothMessageHandlersAreNotReentered()
     int depth = 0;
     int deepest = 0;
     QList<QByteArray> seen;
+    bool allArrived = true;
     connect(&port, &WzBluetoothScriptPort::newMessage, this, [&](const QByteArray &message) {
         seen.append(message);
         deepest = std::max(deepest, ++depth);
-        // A handler that waits lets the next notifications arrive meanwhile.
-        QTest::qWait(20);
+        // A handler that runs the event loop lets the next notifications arrive meanwhile.
+        allArrived = QTest::qWaitFor([&port] { return port.bytesAvailable() == 3; }) && allArrived;
         --depth;
     });
     for (const char *message : {"1", "2", "3"})
         backend.notify(peripheralAddress, message);
     QTRY_COMPARE(seen, (QList<QByteArray>{"1", "2", "3"}));
+    QVERIFY(allArrived);
     QCOMPARE(deepest, 1);
 }
 

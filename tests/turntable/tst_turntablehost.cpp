@@ -3,9 +3,11 @@
 #include "fakehttpserver.h"
 #include "scriptfixture.h"
 
+#include "base/wzreaderkinds.h"
 #include "capture/turntable/wzscriptruntime.h"
 
 #include <QDesktopServices>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
 
@@ -197,7 +199,7 @@ void TestTurntableHost::aScriptFileBeyondItsCapIsNotLoaded()
 {
     ScriptFixture fixture;
     QVERIFY(fixture.load(QStringLiteral("function exStep() { return true; }")));
-    const QString large = QStringLiteral("// ") + QString(WzTurntableControl::MaxScriptBytes, QLatin1Char('x'))
+    const QString large = QStringLiteral("// ") + QString(TurntableScriptBounds.maxBytes, QLatin1Char('x'))
                           + QStringLiteral("\nfunction exAbort() { return true; }");
     QVERIFY(!fixture.load(large, QStringLiteral("large.qs")));
     QVERIFY(fixture.host->hasStep());
@@ -402,7 +404,8 @@ void TestTurntableHost::aRequestOfAnUnloadedScriptNeverCallsBack()
     QTRY_COMPARE(server.targets(), QStringList{QStringLiteral("/held")});
     fixture.host->unloadScript();
     server.release("late");
-    QTest::qWait(50);
+    // Once the request's reply is gone, nothing of it can reach the script any more.
+    QTRY_VERIFY(fixture.host->findChildren<QNetworkReply *>().isEmpty());
     QVERIFY(fixture.messages.isEmpty());
 }
 

@@ -133,14 +133,15 @@ void TestTurntableSequence::pauseSingleStepResumeAndAbort()
     sequence->pause();
     // The step under way ends; the next state is held back.
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
-    QTest::qWait(20);
+    // Paused with no step waiting: nothing moves until it is told to.
+    QVERIFY(!sequence->hasStepWaiting());
     QCOMPARE(rig.camera->triggers, 0);
 
     // One image at the current cell, one move, then paused again.
     sequence->singleStep();
     QTRY_COMPARE(rig.tableCalls().size(), 2);
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
-    QTest::qWait(20);
+    QVERIFY(!sequence->hasStepWaiting());
     QCOMPARE(rig.camera->triggers, 1);
     QCOMPARE(rig.capturedFiles().size(), 1);
     QVERIFY(sequence->isPaused());
@@ -152,7 +153,8 @@ void TestTurntableSequence::pauseSingleStepResumeAndAbort()
     });
     sequence->resume();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
-    QTest::qWait(20);
+    // The steps that were waiting when it stopped have run, and found it over.
+    QTRY_VERIFY(!sequence->hasStepWaiting());
     QCOMPARE(rig.camera->triggers, 3);
     QCOMPARE(rig.capturedFiles().size(), 3);
     QVERIFY(rig.finished->isEmpty());
@@ -165,7 +167,7 @@ void TestTurntableSequence::pauseSingleStepResumeAndAbort()
     // Nothing resumes an aborted sequence.
     sequence->resume();
     sequence->singleStep();
-    QTest::qWait(20);
+    QVERIFY(!sequence->hasStepWaiting());
     QCOMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
     QCOMPARE(rig.undoSteps(), rig.capturedFiles().size());
 }

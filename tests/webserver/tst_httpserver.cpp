@@ -3,6 +3,7 @@
 #include "servedfiles.h"
 #include "support/rawhttp.h"
 
+#include "base/wzreaderkinds.h"
 #include "webserver/wzhttpserver.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzwebcientthread.h"
@@ -715,8 +716,8 @@ void TestHttpServer::limits()
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
 
     // A head that never ends is cut off at its size limit.
-    const RawResponse tooLong =
-        rawExchange(server.serverPort(), "GET /" + QByteArray(WzHttpServer::maxHeadSize + 10, 'a') + " HTTP/1.1\r\n");
+    const RawResponse tooLong = rawExchange(
+        server.serverPort(), "GET /" + QByteArray(WebRequestHeadBounds.maxBytes + 10, 'a') + " HTTP/1.1\r\n");
     QVERIFY(tooLong.complete);
     QCOMPARE(tooLong.status, 431);
     QTRY_COMPARE(server.activeConnections(), 0);

@@ -1,5 +1,6 @@
 #include "base/zip/zipreader.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/zip/zipformat.h"
 
 #include <QBuffer>
@@ -246,10 +247,10 @@ bool ZipReader::open()
     m_fileSize = file->size();
     // An archive larger than all the data it may give cannot be a document's, and reading its
     // directory would only begin to exhaust memory.
-    if (m_bounds == Bounds::Received && m_fileSize > MaxTotalSize) {
+    if (m_bounds == Bounds::Received && m_fileSize > ReceivedArchiveBounds.maxBytes) {
         reject(QString(), RejectReason::TooLarge);
         // Counted apart: lupdate's reader never ends on a shift inside a translation's arguments.
-        const int megabytes = int(MaxTotalSize >> 20);
+        const int megabytes = int(ReceivedArchiveBounds.maxBytes >> 20);
         m_error = QCoreApplication::translate("ZipReader", "It is larger than %n MB.", nullptr, megabytes);
         return false;
     }
@@ -552,7 +553,8 @@ ZipReader::RejectReason rejectReason(ZipReader::ReadResult result)
 bool ZipReader::read(qsizetype index)
 {
     Entry &entry = m_entries[index];
-    const qint64 left = m_bounds == Bounds::Received ? MaxTotalSize - m_readTotal : std::numeric_limits<qint64>::max();
+    const qint64 left = m_bounds == Bounds::Received ? ReceivedArchiveBounds.maxBytes - m_readTotal
+                                                     : std::numeric_limits<qint64>::max();
     const ReadResult result = readEntry(index, left, &entry.data);
     if (result != ReadResult::Read) {
         reject(entry.name, rejectReason(result));

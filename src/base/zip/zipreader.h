@@ -24,8 +24,8 @@ class QIODevice;
 // open() leaves out, and lists in rejections(), every entry whose name could escape a folder
 // (ZipFormat::isSafeEntryName) and every one it cannot read (another method, encryption). A
 // received document's archive (Bounds::Received, the default) is bounded besides: no archive file
-// larger than MaxTotalSize is read, no entry whose directory claims more than MaxEntrySize is
-// taken, and the data that fileData() gives stay within MaxTotalSize together. A package read as
+// larger than a received archive's cap (ReceivedArchiveBounds) is read, no entry whose directory claims
+// more than MaxEntrySize is taken, and the data that fileData() gives stay within that cap together. A package read as
 // streams, or an archive read back as the program has just written it, has none
 // (Bounds::Unbounded).
 class ZipReader
@@ -33,10 +33,9 @@ class ZipReader
 public:
     // Largest central directory read: far more entries than any package holds.
     static constexpr qint64 MaxDirectorySize = qint64(64) << 20;
-    // Largest data of one entry and of all entries together that a received archive gives; no
-    // archive file larger than the total is read either.
+    // Largest data of one entry that a received archive gives; those of all its entries together,
+    // and the archive file, stay within a received archive's cap (ReceivedArchiveBounds).
     static constexpr qint64 MaxEntrySize = qint64(256) << 20;
-    static constexpr qint64 MaxTotalSize = qint64(512) << 20;
 
     enum class Bounds {
         Received,  // a document's archive, read whole entry by entry: bounded as said above
@@ -64,7 +63,7 @@ public:
         SizeMismatch,  // a damaged stream, or data of another length than the header says
         UnknownMethod, // neither stored nor deflated, or encrypted
         UnsafeName,    // "..", an absolute path, "\" or an empty name
-        TooLarge,      // beyond MaxEntrySize or MaxTotalSize, or the size a caller reads
+        TooLarge,      // beyond MaxEntrySize or the archive's cap, or the size a caller reads
         Truncated,     // the archive ends inside the entry, or before its directory
     };
     struct Rejection
@@ -144,7 +143,7 @@ private:
     Bounds m_bounds;
     qint64 m_fileSize = 0;
     qint64 m_directoryOffset = 0; // entries' data end before it
-    qint64 m_readTotal = 0;       // data fileData() gave, against MaxTotalSize
+    qint64 m_readTotal = 0;       // data fileData() gave, against the archive's cap
     QList<Entry> m_entries;
     QList<Rejection> m_rejections;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "capture/turntable/wzturntablecontrol.h"
 
+#include "base/wzreaderkinds.h"
 #include "capture/turntable/wzbluetoothscriptport.h"
 #include "capture/turntable/wzscriptruntime.h"
 #include "capture/turntable/wzscripttimer.h"
@@ -369,13 +370,13 @@ bool WzTurntableControl::loadScript(const QString &filename)
         return false;
     // Scripts come from the makers of turntables, and from anyone: far more than any driver holds
     // is not handed to the engine.
-    if (file.size() > MaxScriptBytes) {
+    if (file.size() > TurntableScriptBounds.maxBytes) {
         emit errorLog(tr("The script %1 is larger than %2 MB and is not loaded.")
                           .arg(QDir::toNativeSeparators(filename))
-                          .arg(MaxScriptBytes >> 20));
+                          .arg(TurntableScriptBounds.maxBytes >> 20));
         return false;
     }
-    const QString program = QString::fromUtf8(file.read(MaxScriptBytes));
+    const QString program = QString::fromUtf8(file.read(TurntableScriptBounds.maxBytes));
     file.close();
 
     QPointer<WzTurntableControl> self(this);

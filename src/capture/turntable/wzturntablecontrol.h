@@ -45,9 +45,6 @@ class WzTurntableControl : public QObject
     Q_OBJECT
 
 public:
-    // What a script file may hold: many times any driver's.
-    static constexpr qint64 MaxScriptBytes = 4 << 20;
-
     explicit WzTurntableControl(QObject *parent = nullptr);
     ~WzTurntableControl() override;
 
@@ -108,7 +105,7 @@ public slots:
     bool abort();
     void unloadScript();
     // Replaces the loaded script. False when the file cannot be read or holds more than
-    // MaxScriptBytes (the loaded script stays, and errorLog says why for the latter), or
+    // TurntableScriptBounds (the loaded script stays, and errorLog says why for the latter), or
     // when the script was stopped for a limit or unloaded before its top level ended (then none is
     // loaded); true once it has run, also when it threw.
     bool loadScript(const QString &filename);

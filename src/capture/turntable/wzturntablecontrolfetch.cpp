@@ -32,8 +32,6 @@ QThreadPool &replyPool()
     pool.setMaxThreadCount(1);
     return pool;
 }
-// A controller's status page is a few hundred bytes; anything near this is not one.
-constexpr qint64 maximumFetchBytes = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -82,7 +80,7 @@ QJSValue WzTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     fetch->callback = callback;
     // file-gate: asks the turntable controller at the network address the user set
     fetch->reply = m_network->get(request);
-    WzReplyCap::limit(fetch->reply, maximumFetchBytes);
+    WzReplyCap::limit(fetch->reply, TurntableFetchReplyBounds);
     m_fetches.append(fetch);
     QNetworkReply *reply = fetch->reply;
     connect(reply, &QNetworkReply::errorOccurred, this,
@@ -130,7 +128,7 @@ void WzTurntableControl::finishFetch(const std::shared_ptr<WzScriptFetch> &fetch
     if (WzReplyCap::exceeded(reply)) {
         emit errorLog(QStringLiteral("Error: the reply from %1 is larger than %2 bytes")
                           .arg(reply->url().toString())
-                          .arg(maximumFetchBytes));
+                          .arg(TurntableFetchReplyBounds.maxBytes));
         return;
     }
     qCDebug(lcTurntable) << fetch->data;

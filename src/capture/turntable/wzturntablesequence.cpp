@@ -273,10 +273,10 @@ void WzTurntableSequence::enterState(States s)
 {
     switch (s) {
     case Start:
-        QTimer::singleShot(0, this, &WzTurntableSequence::startTable);
+        scheduleStep(0, &WzTurntableSequence::startTable);
         break;
     case CapturingImage:
-        QTimer::singleShot(0, this, &WzTurntableSequence::triggerCamera);
+        scheduleStep(0, &WzTurntableSequence::triggerCamera);
         break;
     case DownloadImage:
         if (m_downloadMode == NoDownload && !m_quickShootActive) {
@@ -288,20 +288,29 @@ void WzTurntableSequence::enterState(States s)
         }
         break;
     case CapturePause:
-        QTimer::singleShot(m_postTriggerDelay, this, &WzTurntableSequence::postTriggerPauseEnded);
+        scheduleStep(m_postTriggerDelay, &WzTurntableSequence::postTriggerPauseEnded);
         break;
     case Moving:
-        QTimer::singleShot(0, this, &WzTurntableSequence::moveTable);
+        scheduleStep(0, &WzTurntableSequence::moveTable);
         break;
     case MovePause:
-        QTimer::singleShot(m_preTriggerDelay, this, &WzTurntableSequence::preTriggerPauseEnded);
+        scheduleStep(m_preTriggerDelay, &WzTurntableSequence::preTriggerPauseEnded);
         break;
     case Finished:
-        QTimer::singleShot(0, this, &WzTurntableSequence::finish);
+        scheduleStep(0, &WzTurntableSequence::finish);
         break;
     default:
         break;
     }
+}
+
+void WzTurntableSequence::scheduleStep(int delayMs, void (WzTurntableSequence::*step)())
+{
+    ++m_stepsWaiting;
+    QTimer::singleShot(delayMs, this, [this, step] {
+        --m_stepsWaiting;
+        (this->*step)();
+    });
 }
 
 void WzTurntableSequence::abortWithError(const QString &text, bool told)

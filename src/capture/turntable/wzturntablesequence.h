@@ -79,6 +79,9 @@ public:
 
     States currentState() const { return m_state; }
     bool isPaused() const { return m_paused; }
+    // Whether a step of the run waits for its timer. While none does, a paused or ended run does
+    // nothing more until it is told to: no move, no trigger.
+    bool hasStepWaiting() const { return m_stepsWaiting > 0; }
     // The text of s, or of the current state when s is Unknown.
     QString stateText(States s = Unknown) const;
 
@@ -239,6 +242,8 @@ private:
 
     void setState(States s);
     void enterState(States s);
+    // Runs step from the event loop after delayMs, counted in m_stepsWaiting until it runs.
+    void scheduleStep(int delayMs, void (WzTurntableSequence::*step)());
     // A step that was waiting for its timer finds the run over: aborted, or finished meanwhile
     // (a watched folder that filled every cell before the table got there).
     bool isOver() const { return m_aborted || m_state == Finished; }
@@ -398,6 +403,7 @@ private:
     WzTurntablePosition m_startPosition;
     States m_state = Unknown;
     States m_nextState = Unknown;
+    int m_stepsWaiting = 0;
     // The files this run has written, so that two cells never share one.
     QSet<QString> m_writtenFiles;
 };

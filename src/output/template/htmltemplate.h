@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzreaderkinds.h"
 #include "project/wzproject.h"
 
 #include <QDir>
@@ -23,8 +24,8 @@ public:
     QString formCode;
     QString fileName;
 
-    // Largest template file read: the built-in page is a few kilobytes.
-    static constexpr qint64 maxFileBytes = qint64(16) << 20;
+    // Largest template file read (its kind's in the readers' table).
+    static constexpr qint64 maxFileBytes = TemplateFileBounds.maxBytes;
 
     // 0 when the file was read; 1 when the gate refused it (a device or a pipe would never end, a
     // file where the project may not read), it could not be read or is larger than maxFileBytes,

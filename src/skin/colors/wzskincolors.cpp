@@ -212,6 +212,8 @@ bool WzSkinColors::parseSvgTree(const QByteArray &data, QDomDocument &document)
 {
     // The walk goes down the tree by calling itself: a document nested deeper than a skin's SVG
     // may be drawn is not walked.
+    // Cap: the document of a skin's picture, whose reader took it within the picture's bounds; this
+    // walk only keeps it from nesting deeper than its drawing may.
     constexpr WzXmlLimits svgLimits{MaxSvgDepth, MaxSkinPictureBytes, "", 0, false, MaxSkinPictureBytes};
     return parseBoundedXml(data, svgLimits, &document, nullptr, nullptr, nullptr);
 }

@@ -199,7 +199,7 @@ QString lottieBeyondBounds(const QByteArray &json, QJsonObject *root)
 
 WzCappedRead readLottieFile(WzGatedFile &file)
 {
-    WzCappedRead read = readCapped(file, MaxLottieBytes);
+    WzCappedRead read = readCapped(file, LottieJsonBounds);
     if (!read.isRead())
         return read;
     if (const QString beyondBounds = lottieBeyondBounds(read.bytes); !beyondBounds.isEmpty())

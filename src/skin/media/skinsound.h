@@ -11,9 +11,6 @@ class Skin;
 class ZipReader;
 class ZipWriter;
 
-// Most bytes of a sound file a user adds to a skin: several minutes of music fit.
-inline constexpr qint64 MaxSkinSoundBytes = qint64(64) << 20;
-
 // A sound the player of the skin can play. It refers to its skin weakly: the skin
 // owns its sounds.
 class SkinSound

@@ -19,8 +19,6 @@ namespace {
 
 constexpr qint32 kYouTube = 0;
 constexpr qint32 kVimeo = 1;
-// A video's description is a few kilobytes.
-constexpr qint64 kMaxAnswerSize = 1024 * 1024;
 
 QString videoSetting(const char *key, const QString &fallback = QString())
 {
@@ -116,7 +114,7 @@ void WzDataFromVideo::send(const QString &id, VideoDataItem item, qint32 platfor
     // A request still open for the same id is replaced: its reply is ignored when it comes.
     // file-gate: asks the video site's https address for a video's title and length, never a file
     QNetworkReply *reply = m_manager.get(QNetworkRequest(url));
-    WzReplyCap::limit(reply, kMaxAnswerSize);
+    WzReplyCap::limit(reply, VideoSiteReplyBounds);
     m_pending.insert(id, VideoDataRequest{item, platform, reply});
 }
 

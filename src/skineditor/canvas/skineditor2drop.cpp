@@ -152,7 +152,7 @@ void SkinEditor2::dropEvent(QDropEvent *event)
         if (SkinDropFormats::isSoundFile(path))
             sounds << path;
         if (SkinDropFormats::isSvgSuffix(suffix)) {
-            const QByteArray svg = controller->pickedFileBytes(path, MaxSkinPictureBytes, tr("Create SVG Element"));
+            const QByteArray svg = controller->pickedFileBytes(path, SkinPictureBounds, tr("Create SVG Element"));
             if (!svg.isEmpty()) {
                 clearSelectionForDrop(*model);
                 controller->slotAddDragDropSvgSwf(parent, svg, x, y, true, path);

@@ -3,6 +3,7 @@
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentpackage.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzsystemutils.h"
 #include "base/zip/zipreader.h"
 #include "skin/media/wzskinimage.h"
@@ -347,9 +348,9 @@ void SkinComponentLibrary::loadCategoryInfo(const QString &category)
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
     // are plain folder names
     QFile file(dir.absoluteFilePath(CategoryInfoFile));
-    if (file.size() > SkinComponentPackage::MaxPackageBytes || !file.open(QIODevice::ReadOnly))
+    if (file.size() > ComponentPackageBounds.maxBytes || !file.open(QIODevice::ReadOnly))
         return;
-    // Bounded: within MaxPackageBytes, checked just above.
+    // Bounded: within ComponentPackageBounds, checked just above.
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
     if (json.isNull())
         return;
@@ -797,7 +798,7 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
         if (suffix == SkinComponentPackage::Suffix || suffix == QLatin1String("json")) {
             // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
             // names are plain folder names
-            if (file.size() > SkinComponentPackage::MaxPackageBytes) {
+            if (file.size() > ComponentPackageBounds.maxBytes) {
                 notAdded << tr("%1: larger than a component may be").arg(file.fileName());
                 continue;
             }

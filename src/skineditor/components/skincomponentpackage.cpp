@@ -1,5 +1,6 @@
 #include "skineditor/components/skincomponentpackage.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzxmllimits.h"
 #include "base/zip/zipreader.h"
 #include "base/zip/zipwriter.h"
@@ -130,12 +131,12 @@ ZipReader opened(const QString &path, bool *read)
     // are plain folder names
     // file-gate: the component library in the program's data folder, whose packages are read bounded and whose names
     // are plain folder names
-    if (info.isFile() && info.size() <= MaxPackageBytes) {
+    if (info.isFile() && info.size() <= ComponentPackageBounds.maxBytes) {
         // file-gate: the component library in the program's data folder, whose packages are read bounded and whose
         // names are plain folder names
         QFile file(info.canonicalFilePath());
         if (file.open(QIODevice::ReadOnly))
-            bytes = file.read(MaxPackageBytes);
+            bytes = file.read(ComponentPackageBounds.maxBytes);
     }
     // A reader that is not opened has no entries: a missing or unreadable file holds nothing.
     ZipReader archive(bytes);

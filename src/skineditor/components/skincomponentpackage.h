@@ -16,8 +16,6 @@ class ZipReader;
 // patched in place: every change loads the whole archive and saves it whole.
 namespace SkinComponentPackage {
 
-// Packages are small; a file larger than this is not read at all.
-constexpr qint64 MaxPackageBytes = qint64(64) << 20;
 // The version every write stamps into "info.xml".
 constexpr int CurrentVersion = 3;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wzreaderkinds.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementmodifier.h"
@@ -72,9 +73,9 @@ public:
     // read (a paste, a component); nothing when it left none out.
     void reportLeftOutPictures(const QString &title);
     // The bytes of a file the user picked or dropped, which counts as chosen from now on, read
-    // within maxBytes; nothing, and the user told why in a message of that title, when it cannot
-    // be read or holds more. Nothing without a name.
-    QByteArray pickedFileBytes(const QString &fileName, qint64 maxBytes, const QString &title);
+    // within the cap of its kind; nothing, and the user told why in a message of that title, when
+    // it cannot be read or holds more. Nothing without a name.
+    QByteArray pickedFileBytes(const QString &fileName, WzReadCap cap, const QString &title);
     // pickedFileBytes() for a Lottie animation, which is refused beyond its bounds too.
     QByteArray pickedAnimation(const QString &fileName, const QString &title);
     // Inserts a Lottie element of the animation read from the file, as a drop of it does.

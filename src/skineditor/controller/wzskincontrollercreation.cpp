@@ -259,7 +259,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
                                                    float(image.image().height()), parentElement);
             command->setImage(image);
         } else if (tool == Tools::ToolSvg) {
-            const QByteArray bytes = pickedFileBytes(fileName, MaxSkinPictureBytes, files.size() == 1 ? one : several);
+            const QByteArray bytes = pickedFileBytes(fileName, SkinPictureBounds, files.size() == 1 ? one : several);
             if (bytes.isEmpty())
                 continue;
             std::optional<QByteArray> svg;
@@ -293,12 +293,12 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
     emit signalSelectionChanged();
 }
 
-QByteArray WzSkinController::pickedFileBytes(const QString &fileName, qint64 maxBytes, const QString &title)
+QByteArray WzSkinController::pickedFileBytes(const QString &fileName, WzReadCap cap, const QString &title)
 {
     if (fileName.isEmpty())
         return {};
     WzGatedFile file = pickedFile(lockedModel().get(), fileName);
-    const WzCappedRead read = readCapped(file, maxBytes);
+    const WzCappedRead read = readCapped(file, cap);
     if (!read.isRead())
         refuseFile(title, read.refusal);
     return read.bytes;
@@ -514,7 +514,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    const QByteArray bytes = pickedFileBytes(normalFilename, MaxSkinPictureBytes, tr("Insert Icon"));
+    const QByteArray bytes = pickedFileBytes(normalFilename, SkinPictureBounds, tr("Insert Icon"));
     std::optional<QByteArray> svg;
     if (bytes.isEmpty()
         || !admitPictures([&](SkinPictureStore &store) { return (svg = store.admitSvg(bytes)).has_value(); },
@@ -529,7 +529,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     command->setSourceFilename(normalFilename);
     push(command);
     const auto addLook = [&](const QString &fileName, bool over) {
-        const QByteArray look = pickedFileBytes(fileName, MaxSkinPictureBytes, tr("Insert Icon"));
+        const QByteArray look = pickedFileBytes(fileName, SkinPictureBounds, tr("Insert Icon"));
         if (look.isEmpty())
             return;
         auto carrier = detached<SkinElementSvg>(model);
@@ -634,7 +634,7 @@ void WzSkinController::slotAddOneSound(const QString &filename)
     };
     for (int n = 1; taken(id); ++n)
         id = QStringLiteral("%1_%2").arg(base).arg(n);
-    const QByteArray bytes = pickedFileBytes(filename, MaxSkinSoundBytes, tr("Add Sound"));
+    const QByteArray bytes = pickedFileBytes(filename, SkinSoundBounds, tr("Add Sound"));
     if (bytes.isEmpty())
         return;
     auto *command = new CreateSoundUndoCommand(model, id);

@@ -432,7 +432,7 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
         return;
     }
     if (svg) {
-        const WzCappedRead read = readCapped(file, MaxSkinPictureBytes);
+        const WzCappedRead read = readCapped(file, SkinPictureBounds);
         if (!read.isRead()) {
             m_host->warning(tr("Warning"), read.refusal);
             return;

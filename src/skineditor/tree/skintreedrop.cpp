@@ -146,7 +146,7 @@ void SkinTree::dropEvent(QDropEvent *event)
             controller->slotAddDragDropVideo(target, path, WzVideoFile(path, gate).videoSize(), fileX, fileY);
         }
         if (SkinDropFormats::isSvgSuffix(suffix)) {
-            const QByteArray svg = controller->pickedFileBytes(path, MaxSkinPictureBytes, tr("Create SVG Element"));
+            const QByteArray svg = controller->pickedFileBytes(path, SkinPictureBounds, tr("Create SVG Element"));
             if (!svg.isEmpty()) {
                 clearOnce();
                 controller->slotAddDragDropSvgSwf(target, svg, fileX, fileY, true, QString());

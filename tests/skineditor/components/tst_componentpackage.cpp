@@ -2,6 +2,7 @@
 // are derived safely from titles, and replacing or editing keeps what it should.
 #include "componenttesthost.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/zip/zipreader.h"
 #include "base/zip/zipwriter.h"
 #include "skineditor/components/skincomponentlibrary.h"
@@ -280,7 +281,7 @@ void TestComponentPackage::oversizedPackageIsNotRead()
                                                  previewImage(8, 8));
     QVERIFY(widget);
     QFile file(widget->filePath);
-    QVERIFY(file.resize(SkinComponentPackage::MaxPackageBytes + 1));
+    QVERIFY(file.resize(ComponentPackageBounds.maxBytes + 1));
     QVERIFY(!SkinComponentPackage::read(QFileInfo(widget->filePath), QStringLiteral("User Defined"), QSize()));
     QCOMPARE(SkinComponentPackage::version(widget->filePath), QStringLiteral("0"));
     QVERIFY(SkinComponentPackage::componentXml(widget->filePath).isNull());

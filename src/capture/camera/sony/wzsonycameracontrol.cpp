@@ -128,7 +128,7 @@ WzSonyCameraControl::WzSonyCameraControl(const QUrl &location, const QHostAddres
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     if (!checkAddress(location))
         return;
-    QNetworkReply *reply = get(location, kMaxDescriptionSize, m_requestTimeoutMs);
+    QNetworkReply *reply = get(location, CameraDescriptionReplyBounds, m_requestTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { descriptionRead(reply); });
 }
 
@@ -167,17 +167,17 @@ QString WzSonyCameraControl::serialNumber() const
     return m_uniqueDeviceName;
 }
 
-QNetworkReply *WzSonyCameraControl::get(const QUrl &url, qint64 maxSize, int timeoutMs)
+QNetworkReply *WzSonyCameraControl::get(const QUrl &url, const WzReadCap &cap, int timeoutMs, bool stream)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     request.setTransferTimeout(timeoutMs);
     // file-gate: the camera's own address on the local network, found by its announcement
     QNetworkReply *reply = m_network->get(request);
-    if (maxSize > 0)
-        WzReplyCap::limit(reply, maxSize);
+    if (stream)
+        WzReplyCap::limitStream(reply, cap);
     else
-        WzReplyCap::limitStream(reply, WzSonyLiveViewParser::kMaxBufferSize);
+        WzReplyCap::limit(reply, cap);
     return reply;
 }
 
@@ -196,7 +196,8 @@ QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonAr
     request.setTransferTimeout(timeoutMs > 0 ? timeoutMs : m_requestTimeoutMs);
     // file-gate: the camera's own address on the local network, found by its announcement
     QNetworkReply *reply = m_network->post(request, QJsonDocument(call).toJson(QJsonDocument::Indented));
-    WzReplyCap::limit(reply, kMaxAnswerSize);
+    WzReplyCap::limit(reply, CameraAnswerReplyBounds);
+    ++m_apiCalls;
     return reply;
 }
 
@@ -221,7 +222,8 @@ bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes, Fai
         error = tr("Error: %1").arg(reason);
         unreachable = true;
     } else if (reply->error() != QNetworkReply::NoError) {
-        error = tr("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(bytes->left(kMaxAnswerSize)));
+        error = tr("Error: %1\n%2")
+                    .arg(reply->errorString(), QString::fromUtf8(bytes->left(CameraAnswerReplyBounds.maxBytes)));
         // Below the proxy errors: the connection itself failed (refused, broken, timed out).
         unreachable = reply->error() < QNetworkReply::ProxyConnectionRefusedError;
     } else if (const QVariant redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
@@ -242,7 +244,7 @@ QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, Failure *
     QByteArray bytes;
     if (!readReply(reply, &bytes, failure))
         return QJsonDocument();
-    // Bounded: an answer within the camera's reply cap (kMaxAnswerSize).
+    // Bounded: an answer within the camera's reply cap (CameraAnswerReplyBounds).
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (document.isObject())
         return document;
@@ -460,7 +462,7 @@ void WzSonyCameraControl::takePicture()
             pictureFailed({tr("the camera gave the address %1 for the picture").arg(address.toString()), false});
             return;
         }
-        QNetworkReply *image = get(address, kMaxImageSize, kImageTimeoutMs);
+        QNetworkReply *image = get(address, CameraPictureReplyBounds, kImageTimeoutMs);
         connect(image, &QNetworkReply::finished, this, [this, image] {
             QByteArray bytes;
             Failure imageFailure;
@@ -496,7 +498,7 @@ void WzSonyCameraControl::startLiveView()
             m_liveViewReply->abort();
         m_liveView.clear();
         // A stream has no end to wait for: no transfer time-out, and a cap on what waits unread.
-        m_liveViewReply = get(address, 0, 0);
+        m_liveViewReply = get(address, CameraLiveViewStreamBounds, 0, true);
         connect(m_liveViewReply, &QNetworkReply::readyRead, this, &WzSonyCameraControl::liveViewDataArrived);
         QNetworkReply *stream = m_liveViewReply;
         connect(stream, &QNetworkReply::finished, this, [this, stream] {

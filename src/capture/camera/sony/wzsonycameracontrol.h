@@ -13,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class WzReadCap;
 class WzCameraList;
 class WzSonyCameraControl;
 
@@ -57,9 +58,6 @@ class WzSonyCameraControl : public WzCameraControl
 {
     Q_OBJECT
 public:
-    static constexpr qint64 kMaxDescriptionSize = 1024 * 1024;
-    static constexpr qint64 kMaxAnswerSize = 4 * 1024 * 1024;
-    static constexpr qint64 kMaxImageSize = 256 * 1024 * 1024;
     static constexpr int kRequestTimeoutMs = 10000;
     static constexpr int kEventTimeoutMs = 90000;
     static constexpr int kImageTimeoutMs = 120000;
@@ -105,6 +103,8 @@ public:
     QString postviewImageSize() const { return m_postviewImageSize; }
     // The current pause before the next event request after failures; 0 while requests succeed.
     int retryDelayMs() const { return m_retryDelayMs; }
+    // How many calls the camera has sent to its camera service.
+    int apiCalls() const { return m_apiCalls; }
 
     // A JSON-RPC call to the camera service, answered within timeoutMs (0: the request time-out);
     // the caller handles the reply's finished signal.
@@ -155,9 +155,9 @@ public slots:
     void getCameraParameters();
 
 private:
-    // A reply of at most maxSize bytes; with 0, a stream of which Qt holds no more than the live
-    // view's parser takes at once.
-    QNetworkReply *get(const QUrl &url, qint64 maxSize, int timeoutMs);
+    // A reply within the cap of its kind; as a stream, one of which Qt holds no more than the cap
+    // unread.
+    QNetworkReply *get(const QUrl &url, const WzReadCap &cap, int timeoutMs, bool stream = false);
     // Reads the answer when it comes, for calls whose answer only matters for its errors.
     void readJsonReplyLater(QNetworkReply *reply);
     bool checkAddress(const QUrl &url);
@@ -199,6 +199,7 @@ private:
     bool m_liveViewRunning = false;
     bool m_started = false;
     int m_retryDelayMs = 0;
+    int m_apiCalls = 0;
     // Event requests in a row that could not reach the camera.
     int m_unreachable = 0;
     int m_requestTimeoutMs = kRequestTimeoutMs;

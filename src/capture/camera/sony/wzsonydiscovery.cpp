@@ -83,6 +83,7 @@ void WzSonyDiscovery::readDatagrams()
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramSize);
         handleDatagram(datagram.data(), datagram.senderAddress());
+        ++m_datagramsRead;
     }
 }
 

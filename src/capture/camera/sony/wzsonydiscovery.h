@@ -38,6 +38,8 @@ public:
     static QMap<QString, QString> headerFields(const QByteArray &datagram);
     // Acts on one datagram from sender: a new camera when it announces the service.
     void handleDatagram(const QByteArray &datagram, const QHostAddress &sender);
+    // How many datagrams the discovery has read from its socket and acted on.
+    int datagramsRead() const { return m_datagramsRead; }
 
 private:
     void ensureSocket();
@@ -49,4 +51,5 @@ private:
     QPointer<QUdpSocket> m_socket;
     QPointer<WzCameraList> m_list;
     QStringList m_knownServices;
+    int m_datagramsRead = 0;
 };

@@ -1,6 +1,11 @@
 #include "capture/camera/sony/wzsonyliveviewparser.h"
 
+#include "base/wzreaderkinds.h"
+
 #include <QtEndian>
+
+static_assert(WzSonyLiveViewParser::kMaxBufferSize == CameraLiveViewStreamBounds.maxBytes,
+              "the parser holds what Qt holds of the stream unread");
 
 namespace {
 

@@ -14,6 +14,8 @@ public:
     static constexpr int kCommonHeaderSize = 8;
     static constexpr int kHeaderSize = 136;
     static constexpr int kMaxJpegSize = 4 * 1024 * 1024;
+    // Two of the largest frames with their headers and padding: what Qt holds of the stream unread
+    // (the cap of a camera's live view in the readers' table, held equal to it).
     static constexpr int kMaxBufferSize = 2 * (kHeaderSize + kMaxJpegSize + 255);
 
     void append(const QByteArray &bytes);

@@ -58,8 +58,10 @@ std::optional<QByteArray> readAnimation()
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = input.read(LottieFrame::MaxAnimationBytes + 1);
-    while (bytes.size() <= LottieFrame::MaxAnimationBytes && !input.atEnd()) {
+    QByteArray bytes;
+    while (bytes.size() <= LottieFrame::MaxAnimationBytes) {
+        // Cap: what the editor sends, which it read within a Lottie animation's bounds, held equal to
+        // these; this helper stands apart from the program's libraries and their table.
         const QByteArray more = input.read(LottieFrame::MaxAnimationBytes + 1 - bytes.size());
         if (more.isEmpty())
             break;

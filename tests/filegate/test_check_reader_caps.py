@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""The check of readers' bounds fails on each way to set a reader's bound beside the readers'
+table (bounds made elsewhere, a file read within a cap of its own), passes a bound taken from the
+table or excused where it is written, and leaves alone what only looks like one.
+
+    test_check_reader_caps.py <check-reader-caps.py> <build folder>
+
+The forms are planted in a source of their own beside a small table, compiled with the flags the
+build gives a real source, and clang is asked about them as about the program's own.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plantedsources  # noqa: E402
+
+CHECK = sys.argv.pop(1)
+BUILD = os.path.abspath(sys.argv.pop(1))
+
+TABLE = '''#pragma once
+#include <QtGlobal>
+
+struct WzByteBounds
+{
+    qint64 maxBytes = 0;
+};
+struct WzXmlLimits
+{
+    int maxDepth = 0;
+    qint64 maxElements = 0;
+};
+inline constexpr WzByteBounds TableBounds{.maxBytes = 4 << 20};
+inline constexpr WzXmlLimits TableXml{.maxDepth = 8, .maxElements = 100};
+'''
+
+GATE = '''#pragma once
+#include <QByteArray>
+
+class WzGatedFile
+{
+public:
+    QByteArray read(qint64 maxBytes = -1, bool *complete = nullptr);
+};
+'''
+
+# Each form, and whether the check must name it.
+FORMS = [
+    ('constexpr WzByteBounds own{.maxBytes = 4 << 20};\n    (void)own;', True),
+    ('WzByteBounds own;\n    own.maxBytes = 5;', True),
+    ('const WzXmlLimits limits{8, 100};\n    (void)limits;', True),
+    ('QFile file;\n    (void)file.read(maxOwnBytes);', True),
+    ('QFile file;\n    (void)file.read(std::min(file.size(), maxOwnBytes));', True),
+    ('QFile file;\n    (void)file.read(\n        kMaxOwnSize + 1);', True),
+    ('QFile file;\n    QByteArray buffer(16, 0);\n    (void)file.read(buffer.data(), Reader::MaxOwnBytes);', True),
+    ('WzGatedFile file;\n    (void)file.read(maxOwnBytes);', True),
+    ('constexpr qint64 maxLocalBytes = 1 << 20;\n    QFile file;\n    (void)file.read(maxLocalBytes);', True),
+    # Taken from the table, a copy of its entry, or no cap at all.
+    ('const WzXmlLimits limits = TableXml;\n    (void)limits;', False),
+    ('QFile file;\n    (void)file.read(TableBounds.maxBytes);', False),
+    ('QFile file;\n    (void)file.read(maxTableBytes + 1);', False),
+    ('WzGatedFile file;\n    (void)file.read(Reader::MaxTableBytes);', False),
+    ('QFile file;\n    (void)file.read(16);', False),
+    ('const qint64 maxBytes = bytes.size();\n    QFile file;\n    (void)file.read(maxBytes);', False),
+    ('const QString text = QStringLiteral("file.read(maxOwnBytes);");\n    (void)text;', False),
+    # A marker excuses one use.
+    ('QFile file;\n    // Cap: the program\'s own file, written a line above\n    (void)file.read(maxOwnBytes);', False),
+    ('QFile file;\n    (void)file.read(maxOwnBytes); // Cap: the program\'s own file, written above', False),
+    ('QFile file;\n    // Cap:\n    (void)file.read(maxOwnBytes);', True),
+    ('QFile file;\n    (void)file.read(maxOwnBytes), file.read(maxOwnBytes); // Cap: the program\'s own file here',
+     True),
+]
+
+SOURCE = '''#include "../base/wzfilegate.h"
+#include "../base/wzreaderkinds.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+
+constexpr qint64 maxOwnBytes = 1 << 20;
+constexpr qint64 kMaxOwnSize = 1 << 20;
+constexpr qint64 maxTableBytes = TableBounds.maxBytes;
+
+struct Reader
+{
+    static constexpr qint64 MaxOwnBytes = 1 << 20;
+    static constexpr qint64 MaxTableBytes = TableBounds.maxBytes;
+};
+
+'''
+
+OWN_CAP_SOURCE = '''#include "../base/wzreaderkinds.h"
+
+#include <QFile>
+
+constexpr qint64 maxRecordBytes = 1 << 20;
+
+QByteArray record(QFile &file)
+{
+    return file.read(maxRecordBytes);
+}
+'''
+
+
+def function_of(index):
+    return 'form%02d' % index
+
+
+def planted_source():
+    """The source, and the line of each form's first line in it."""
+    text, lines = SOURCE, []
+    for index, (code, _) in enumerate(FORMS):
+        head = 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ' % function_of(index)
+        lines.append(text.count('\n') + head.count('\n') + 1)
+        text += head + code + '\n}\n\n'
+    return text, lines
+
+
+def plant_tree(root, source, command):
+    """The small table and the gate's header beside source (src/output/added.cpp) under root; the
+    build folder that compiles the source."""
+    for relative, text in (('src/base/wzreaderkinds.h', TABLE), ('src/base/wzfilegate.h', GATE)):
+        os.makedirs(os.path.join(root, os.path.dirname(relative)), exist_ok=True)
+        with open(os.path.join(root, relative), 'w', encoding='utf-8') as header:
+            header.write(text)
+    return plantedsources.plant(root, (('src/output/added.cpp', source),), command)
+
+
+class CheckReaderCaps(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.root = os.path.realpath(cls.scratch.name)
+        cls.command = plantedsources.compile_command(BUILD, ('-DQT_CORE_LIB', '-I'), 'Qt Core')
+        planted, cls.lines = planted_source()
+        cls.build = plant_tree(cls.root, planted, cls.command)
+        cls.check = plantedsources.load_check(CHECK)
+        cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def named_lines(self):
+        report, passed = self.check.evaluate(self.matches, self.errors, self.root)
+        named = set()
+        for line in report:
+            if line.startswith('src/output/added.cpp:'):
+                named.add(int(line.split(':')[1]))
+        return report, passed, named
+
+    def test_each_bound_beside_the_table_is_named(self):
+        self.assertFalse(self.errors)
+        report, passed, named = self.named_lines()
+        self.assertFalse(passed)
+        for index, (code, refused) in enumerate(FORMS):
+            with self.subTest(code=code):
+                first = self.lines[index]
+                last = first + code.count('\n')
+                hit = any(first <= line <= last for line in named)
+                self.assertEqual(hit, refused, '\n'.join(report))
+
+    def test_the_tables_own_bounds_pass(self):
+        report, _, _ = self.named_lines()
+        self.assertFalse([line for line in report if line.startswith('src/base/')], '\n'.join(report))
+
+    def test_the_command_fails_and_names_the_place(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            root = os.path.realpath(scratch)
+            build = plant_tree(root, OWN_CAP_SOURCE, self.command)
+            result = subprocess.run([sys.executable, CHECK, build, '--root', root], capture_output=True, text=True,
+                                    check=False)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn('src/output/added.cpp:9: in record, a reader\'s bound set outside the readers\' table: '
+                      'return file.read(maxRecordBytes);', result.stdout)
+
+    def test_without_the_table_the_check_fails(self):
+        matches = [m for m in self.matches if '/src/base/' not in m['cap'][0]]
+        report, passed = self.check.evaluate(matches, self.errors, self.root)
+        self.assertFalse(passed)
+        self.assertIn('the check itself does not work', '\n'.join(report))
+
+
+if __name__ == '__main__':
+    unittest.main()
