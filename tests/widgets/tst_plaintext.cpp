@@ -526,6 +526,24 @@ QString comboBoxSizeBeforeEventsPlace(const QString &text)
     return longer(charactersIn(size, box), measuredFor(style, box));
 }
 
+// A camera list filled as the capture dock fills it: its signals blocked, a placeholder for no
+// camera, then the cameras' names.
+QString comboBoxFilledQuietlyPlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QWidget dock;
+    auto *box = new QComboBox(&dock);
+    box->setStyle(&style);
+    {
+        const QSignalBlocker blocker(box);
+        box->setPlaceholderText(QStringLiteral("No camera found"));
+        box->addItem(QStringLiteral("Default"));
+        box->addItem(text);
+    }
+    const QSize size = box->sizeHint();
+    return longer(charactersIn(size, *box), measuredFor(style, *box));
+}
+
 QString comboBoxGivenAModelPlace(const QString &text)
 {
     MenuPopupRecorder style;
@@ -597,6 +615,7 @@ void TestPlainText::longTextIsShownInPart_data()
         {"combo box list opened by a key", comboBoxListByKeyPlace},
         {"combo box size asked before events", comboBoxSizeBeforeEventsPlace},
         {"combo box given a model", comboBoxGivenAModelPlace},
+        {"combo box filled with its signals blocked", comboBoxFilledQuietlyPlace},
         {"editable combo box typed into", editableComboBoxPlace},
     };
     for (const auto &[placeName, place] : places) {

@@ -306,14 +306,23 @@ bool paintComboLineInPart(QLineEdit *line, QEvent *paint)
 class ComboWidthBound : public QObject
 {
 public:
-    // As the combo box is made (its first child), before its code can fill it or ask its size.
-    static ComboWidthBound *attachAtBirth(QComboBox *combo)
+    // As the combo box is made, before its code can fill it or ask its size: its first child is
+    // the model QComboBox makes for itself, being made, of which only the items that come into it
+    // are followed from here, looked at once it holds them. A combo box's signals may be blocked
+    // as it is filled; its model's are not.
+    static ComboWidthBound *attachAtBirth(QComboBox *combo, QObject *firstChild = nullptr)
     {
         if (auto *bound = of(combo))
             return bound;
         auto *bound = new ComboWidthBound(combo);
         bound->setObjectName(name());
         bound->setParent(combo);
+        if (firstChild && !firstChild->isWidgetType()) {
+            // The signal is named through the class the child is becoming; no argument is read.
+            const auto *model = static_cast<const QAbstractItemModel *>(firstChild);
+            connect(model, &QAbstractItemModel::rowsInserted, bound, &ComboWidthBound::followModel);
+            connect(model, &QAbstractItemModel::dataChanged, bound, &ComboWidthBound::followModel);
+        }
         connect(combo, &QComboBox::currentIndexChanged, bound, &ComboWidthBound::followModel);
         connect(combo, &QComboBox::editTextChanged, bound, [combo] {
             if (QLineEdit *line = combo->lineEdit())
@@ -392,7 +401,13 @@ private:
         return false;
     }
 
-    void fit() { setBounded(exceeds(m_combo->placeholderText()) || exceedsIn(0, m_combo->count() - 1)); }
+    void fit()
+    {
+        setBounded(exceeds(m_combo->placeholderText()) || exceedsIn(0, m_combo->count() - 1));
+        // The list Qt makes for the combo box, with a delegate of its own, made now if not yet.
+        if (m_bounded)
+            boundComboItems(m_combo);
+    }
 
     void setBounded(bool bounded)
     {
@@ -632,7 +647,7 @@ public:
             break;
         case QEvent::ChildAdded:
             if (auto *combo = qobject_cast<QComboBox *>(watched))
-                ComboWidthBound::attachAtBirth(combo);
+                ComboWidthBound::attachAtBirth(combo, static_cast<QChildEvent *>(event)->child());
             break;
         case QEvent::Paint:
             if (auto *label = qobject_cast<QLabel *>(watched)) {
@@ -646,6 +661,11 @@ public:
                     return true;
             }
             break;
+        case QEvent::ParentChange:
+            // A combo box made and filled on its own, as it goes into a layout.
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                ComboWidthBound::attach(combo);
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:
             // Before the user's click or key opens the list.
@@ -655,9 +675,13 @@ public:
             }
             break;
         case QEvent::StyleChange:
+            // The combo box takes the delegate of the style's kind, which the bounds wrap again.
             if (auto *combo = qobject_cast<QComboBox *>(watched)) {
                 restoreQtComboDelegate(combo);
+                static_cast<QObject *>(combo)->event(event);
                 ComboWidthBound::styleChanged(combo);
+                boundComboItems(combo);
+                return true;
             }
             break;
         case QEvent::ToolTipChange:
