@@ -544,6 +544,30 @@ QString comboBoxFilledQuietlyPlace(const QString &text)
     return longer(charactersIn(size, *box), measuredFor(style, *box));
 }
 
+// A list given a model of received names while its signals are blocked, once it has shown.
+QString comboBoxGivenAModelQuietlyPlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QWidget dock;
+    auto *box = new QComboBox(&dock);
+    box->setStyle(&style);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->addItem(QStringLiteral("Default"));
+    dock.show();
+    dock.grab();
+    QStandardItemModel received;
+    received.appendRow(new QStandardItem(text));
+    {
+        const QSignalBlocker blocker(box);
+        box->setModel(&received);
+    }
+    style.widestContents = 0;
+    const QSize size = box->sizeHint();
+    const QString shown = longer(charactersIn(size, *box), measuredFor(style, *box));
+    box->setModel(new QStandardItemModel(box));
+    return shown;
+}
+
 QString comboBoxGivenAModelPlace(const QString &text)
 {
     MenuPopupRecorder style;
@@ -616,6 +640,7 @@ void TestPlainText::longTextIsShownInPart_data()
         {"combo box size asked before events", comboBoxSizeBeforeEventsPlace},
         {"combo box given a model", comboBoxGivenAModelPlace},
         {"combo box filled with its signals blocked", comboBoxFilledQuietlyPlace},
+        {"combo box given a model with its signals blocked", comboBoxGivenAModelQuietlyPlace},
         {"editable combo box typed into", editableComboBoxPlace},
     };
     for (const auto &[placeName, place] : places) {

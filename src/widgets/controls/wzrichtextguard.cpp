@@ -335,6 +335,14 @@ public:
     // given another model, which sets its current item.
     static void attach(QComboBox *combo) { attachAtBirth(combo)->followModel(); }
 
+    // The combo box's list was given the model the combo box was given (QComboBox::setModel
+    // hands it on as it takes it), its signals blocked or not.
+    static void listGivenModel(QComboBox *combo)
+    {
+        if (auto *bound = of(combo))
+            bound->followModel();
+    }
+
     // A style given to the combo box by its code or by the application takes the place of the
     // one that opens the list as a list.
     static void styleChanged(QComboBox *combo)
@@ -507,6 +515,17 @@ bool paintComboBoxInPart(QComboBox *combo)
     return true;
 }
 
+// A view gains a selection model with each model it is given. A combo box's list is the view in
+// the frame the combo box made for it (not yet while it is being made, in the combo box itself).
+void listGainedChild(QAbstractItemView *view)
+{
+    QObject *frame = view->parent();
+    if (!frame || qobject_cast<QComboBox *>(frame))
+        return;
+    if (auto *combo = qobject_cast<QComboBox *>(frame->parent()))
+        ComboWidthBound::listGivenModel(combo);
+}
+
 // A label's text as the label shows it: plain unless the program marked it as its own markup.
 void boundLabel(QLabel *label)
 {
@@ -648,6 +667,8 @@ public:
         case QEvent::ChildAdded:
             if (auto *combo = qobject_cast<QComboBox *>(watched))
                 ComboWidthBound::attachAtBirth(combo, static_cast<QChildEvent *>(event)->child());
+            else if (auto *view = qobject_cast<QAbstractItemView *>(watched))
+                listGainedChild(view);
             break;
         case QEvent::Paint:
             if (auto *label = qobject_cast<QLabel *>(watched)) {
