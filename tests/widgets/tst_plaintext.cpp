@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -390,10 +391,15 @@ public:
     {
         if (type == CT_ComboBox)
             widestContents = std::max(widestContents, size.width());
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option); item && type == CT_ItemViewItem)
+            sizedItem = std::max(sizedItem, item->text,
+                                 [](const QString &one, const QString &other) { return one.size() < other.size(); });
         return ComboTextRecorder::sizeFromContents(type, option, size, widget);
     }
 
     mutable int widestContents = 0;
+    // The longest item text a list asked to be sized around.
+    mutable QString sizedItem;
 };
 
 // The item as the combo box's list draws it, and the room it gives it; the style set before the
@@ -568,6 +574,26 @@ QString comboBoxGivenAModelQuietlyPlace(const QString &text)
     return shown;
 }
 
+// A list of received names opened by its code as soon as it is given them, before it is shown.
+QString comboBoxListOpenedByItsCodePlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QComboBox box;
+    box.setStyle(&style);
+    QStandardItemModel received;
+    received.appendRow(new QStandardItem(QStringLiteral("Default")));
+    received.appendRow(new QStandardItem(text));
+    box.setModel(&received);
+    box.view()->setStyle(&style);
+    box.showPopup();
+    // The width of the items the list laid out: as far as it scrolls, and its own width.
+    const int laidOut = box.view()->horizontalScrollBar()->maximum() + box.view()->viewport()->width();
+    const QString shown =
+        longer(longer(style.sizedItem, charactersIn(QSize(laidOut, 1), box)), measuredFor(style, box));
+    box.hidePopup();
+    return shown;
+}
+
 QString comboBoxGivenAModelPlace(const QString &text)
 {
     MenuPopupRecorder style;
@@ -641,6 +667,7 @@ void TestPlainText::longTextIsShownInPart_data()
         {"combo box given a model", comboBoxGivenAModelPlace},
         {"combo box filled with its signals blocked", comboBoxFilledQuietlyPlace},
         {"combo box given a model with its signals blocked", comboBoxGivenAModelQuietlyPlace},
+        {"combo box list opened by its code", comboBoxListOpenedByItsCodePlace},
         {"editable combo box typed into", editableComboBoxPlace},
     };
     for (const auto &[placeName, place] : places) {
