@@ -57,9 +57,11 @@
 #include "skineditor/window/skineditorfiles.h"
 #include "support/hostilepictures.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -73,6 +75,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -858,26 +861,44 @@ int showReceivedText(const QString &file, bool unbounded)
     if (unbounded)
         delete QCoreApplication::instance()->findChild<QObject *>(QStringLiteral("richTextGuard"),
                                                                   Qt::FindDirectChildrenOnly);
+    // The program's style, whose combo boxes open their lists as menus.
+    QApplication::setStyle(QStringLiteral("fusion"));
     QWidget dock;
     auto *layout = new QVBoxLayout(&dock);
     auto *status = new QLabel(QStringLiteral("Ready"));
     status->setWordWrap(true);
     layout->addWidget(status);
+    // The text as a camera's name in a combo box, and in an editable one.
+    auto *cameras = new QComboBox;
+    layout->addWidget(cameras);
+    auto *edited = new QComboBox;
+    edited->setEditable(true);
+    layout->addWidget(edited);
     dock.resize(300, 400);
     dock.show();
     dock.grab();
     status->setText(QStringLiteral("Aborted: ") + text);
     status->setToolTip(text);
+    cameras->addItems({QStringLiteral("Default"), text});
+    edited->addItem(text);
     QCoreApplication::processEvents();
     dock.grab();
+    // The user opens the camera's list.
+    const QPoint middle = cameras->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, middle, cameras->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cameras, &press);
+    cameras->view()->grab();
+    const int listWidth = cameras->view()->width();
+    cameras->hidePopup();
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), status->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(status, &help);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Capture stopped"),
                     QStringLiteral("The capture stopped: ") + text, QMessageBox::Ok);
     box.show();
     QCoreApplication::processEvents();
-    std::printf("    shown: a label of %lld characters, a box of %d x %d\n", qint64(status->text().size()),
-                box.frameGeometry().width(), box.frameGeometry().height());
+    std::printf("    shown: a label of %lld characters, a box of %d x %d, a combo box list %d wide\n",
+                qint64(status->text().size()), box.frameGeometry().width(), box.frameGeometry().height(), listWidth);
     std::fflush(stdout);
     return 0;
 }

@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -188,6 +190,7 @@ private slots:
     void comboBoxKeepsItsTexts_data();
     void comboBoxKeepsItsTexts();
     void comboBoxWidthFollowsItsItems();
+    void editableComboBoxKeepsItsText();
     void messageBoxFitsTheScreen_data();
     void messageBoxFitsTheScreen();
     void ownRichTextIsShownWhole();
@@ -333,7 +336,7 @@ void fillComboBox(QComboBox &box, const QString &text)
 }
 
 // The texts a combo box paints: its current text, and its items' as its list draws them, as
-// menu items or as a view's.
+// menu items or as a view's; and the texts drawn as plain items, as over a line edit's.
 class ComboTextRecorder : public QProxyStyle
 {
 public:
@@ -347,17 +350,56 @@ public:
             longestItem = std::max(longestItem, item->text, shorter);
             menuItems.append(item->text);
         }
-        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option))
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option)) {
             longestItem = std::max(longestItem, item->text, shorter);
+            viewItems.append(item->text);
+        }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole) const override
+    {
+        itemText = std::max(itemText, text, shorter);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
     }
 
     mutable QString currentText;
     mutable QString longestItem;
+    mutable QString itemText;
     mutable QStringList menuItems;
+    mutable QStringList viewItems;
 
 private:
     static bool shorter(const QString &one, const QString &other) { return one.size() < other.size(); }
+};
+
+// A style whose combo boxes open their lists as menus, as Fusion's, Breeze's and macOS's do,
+// which keeps the widest contents Qt asks it to fit a combo box around: the width of the texts Qt
+// measured for it.
+class MenuPopupRecorder : public ComboTextRecorder
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        return hint == SH_ComboBox_Popup ? 1 : ComboTextRecorder::styleHint(hint, option, widget, returnData);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_ComboBox)
+            widestContents = std::max(widestContents, size.width());
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option); item && type == CT_ItemViewItem)
+            sizedItem = std::max(sizedItem, item->text,
+                                 [](const QString &one, const QString &other) { return one.size() < other.size(); });
+        return ComboTextRecorder::sizeFromContents(type, option, size, widget);
+    }
+
+    mutable int widestContents = 0;
+    // The longest item text a list asked to be sized around.
+    mutable QString sizedItem;
 };
 
 // The item as the combo box's list draws it, and the room it gives it; the style set before the
@@ -366,8 +408,10 @@ QString comboBoxItemShown(const QString &text, bool styledWhenShown)
 {
     ComboTextRecorder style;
     QComboBox box;
-    if (!styledWhenShown)
+    if (!styledWhenShown) {
         box.setStyle(&style);
+        box.view()->setStyle(&style);
+    }
     fillComboBox(box, text);
     box.show();
     box.grab();
@@ -419,6 +463,170 @@ QString comboBoxWidthPlace(const QString &text)
     return charactersIn(box->sizeHint(), *box);
 }
 
+QString longer(const QString &one, const QString &other)
+{
+    return one.size() >= other.size() ? one : other;
+}
+
+// The texts Qt measured for a combo box, as many characters as their width holds.
+QString measuredFor(const MenuPopupRecorder &style, const QComboBox &box)
+{
+    return charactersIn(QSize(style.widestContents, 1), box);
+}
+
+// The list of a combo box holding a received name, opened by the user under the application's
+// style, whose lists open as menus.
+QString openedComboBoxList(const QString &text, const std::function<void(QComboBox *)> &open)
+{
+    const QString ownStyle = QApplication::style()->name();
+    auto *style = new MenuPopupRecorder;
+    QApplication::setStyle(style);
+    QString shown;
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QComboBox;
+        layout->addWidget(box);
+        fillComboBox(*box, text);
+        window.show();
+        window.grab();
+        style->widestContents = 0;
+        open(box);
+        if (box->view()->isVisible()) {
+            box->view()->grab();
+            shown = longer(measuredFor(*style, *box), style->longestItem);
+            box->hidePopup();
+        } else {
+            shown = QStringLiteral("(the list did not open)");
+        }
+    }
+    QApplication::setStyle(ownStyle);
+    return shown;
+}
+
+QString comboBoxListClickedPlace(const QString &text)
+{
+    return openedComboBoxList(text, [](QComboBox *box) {
+        QTest::mousePress(box, Qt::LeftButton, {}, box->rect().center());
+        QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
+    });
+}
+
+QString comboBoxListByKeyPlace(const QString &text)
+{
+    return openedComboBoxList(text, [](QComboBox *box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F4);
+    });
+}
+
+// The size asked of a combo box just filled, before any event is delivered to it, as a dialog
+// does to place it.
+QString comboBoxSizeBeforeEventsPlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QComboBox box;
+    box.setStyle(&style);
+    fillComboBox(box, text);
+    const QSize size = box.sizeHint().expandedTo(box.minimumSizeHint());
+    return longer(charactersIn(size, box), measuredFor(style, box));
+}
+
+// A camera list filled as the capture dock fills it: its signals blocked, a placeholder for no
+// camera, then the cameras' names.
+QString comboBoxFilledQuietlyPlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QWidget dock;
+    auto *box = new QComboBox(&dock);
+    box->setStyle(&style);
+    {
+        const QSignalBlocker blocker(box);
+        box->setPlaceholderText(QStringLiteral("No camera found"));
+        box->addItem(QStringLiteral("Default"));
+        box->addItem(text);
+    }
+    const QSize size = box->sizeHint();
+    return longer(charactersIn(size, *box), measuredFor(style, *box));
+}
+
+// A list given a model of received names while its signals are blocked, once it has shown.
+QString comboBoxGivenAModelQuietlyPlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QWidget dock;
+    auto *box = new QComboBox(&dock);
+    box->setStyle(&style);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->addItem(QStringLiteral("Default"));
+    dock.show();
+    dock.grab();
+    QStandardItemModel received;
+    received.appendRow(new QStandardItem(text));
+    {
+        const QSignalBlocker blocker(box);
+        box->setModel(&received);
+    }
+    style.widestContents = 0;
+    const QSize size = box->sizeHint();
+    const QString shown = longer(charactersIn(size, *box), measuredFor(style, *box));
+    box->setModel(new QStandardItemModel(box));
+    return shown;
+}
+
+// A list of received names opened by its code as soon as it is given them, before it is shown.
+QString comboBoxListOpenedByItsCodePlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QComboBox box;
+    box.setStyle(&style);
+    QStandardItemModel received;
+    received.appendRow(new QStandardItem(QStringLiteral("Default")));
+    received.appendRow(new QStandardItem(text));
+    box.setModel(&received);
+    box.view()->setStyle(&style);
+    box.showPopup();
+    // The width of the items the list laid out: as far as it scrolls, and its own width.
+    const int laidOut = box.view()->horizontalScrollBar()->maximum() + box.view()->viewport()->width();
+    const QString shown =
+        longer(longer(style.sizedItem, charactersIn(QSize(laidOut, 1), box)), measuredFor(style, box));
+    box.hidePopup();
+    return shown;
+}
+
+QString comboBoxGivenAModelPlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    QComboBox box;
+    box.setStyle(&style);
+    QStandardItemModel received;
+    received.appendRow(new QStandardItem(QStringLiteral("Default")));
+    received.appendRow(new QStandardItem(text));
+    box.setModel(&received);
+    const QSize size = box.sizeHint();
+    return longer(charactersIn(size, box), measuredFor(style, box));
+}
+
+// The line of an editable combo box holding a received name, which the user types into: what it
+// lays out, and what is drawn over it.
+QString editableComboBoxPlace(const QString &text)
+{
+    MenuPopupRecorder style;
+    ComboTextRecorder lineStyle;
+    QComboBox box;
+    box.setStyle(&style);
+    box.setEditable(true);
+    box.lineEdit()->setStyle(&lineStyle);
+    fillComboBox(box, text);
+    box.show();
+    box.grab();
+    box.lineEdit()->setFocus();
+    QTest::keyClick(box.lineEdit(), Qt::Key_End);
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("x"));
+    box.grab();
+    return longer(longer(box.lineEdit()->displayText(), lineStyle.itemText), measuredFor(style, box));
+}
+
 // Texts of megabytes in every shape a device, a service or a document may send.
 QList<std::pair<const char *, QString>> longTexts()
 {
@@ -453,6 +661,14 @@ void TestPlainText::longTextIsShownInPart_data()
         {"combo box item after a style change", comboBoxItemAfterStyleChangePlace},
         {"combo box current text", comboBoxCurrentTextPlace},
         {"combo box width", comboBoxWidthPlace},
+        {"combo box list opened by a click", comboBoxListClickedPlace},
+        {"combo box list opened by a key", comboBoxListByKeyPlace},
+        {"combo box size asked before events", comboBoxSizeBeforeEventsPlace},
+        {"combo box given a model", comboBoxGivenAModelPlace},
+        {"combo box filled with its signals blocked", comboBoxFilledQuietlyPlace},
+        {"combo box given a model with its signals blocked", comboBoxGivenAModelQuietlyPlace},
+        {"combo box list opened by its code", comboBoxListOpenedByItsCodePlace},
+        {"editable combo box typed into", editableComboBoxPlace},
     };
     for (const auto &[placeName, place] : places) {
         for (const auto &[textName, text] : longTexts())
@@ -493,21 +709,50 @@ void TestPlainText::comboBoxKeepsItsTexts()
     ComboTextRecorder style;
     QComboBox box;
     box.setStyle(&style);
+    // A list draws its items with its own style.
+    box.view()->setStyle(&style);
     fillComboBox(box, text);
     box.show();
     box.grab();
     box.showPopup();
     box.view()->grab();
     box.hidePopup();
-    // Its other items look as Qt draws them: as menu items where the style wants its list so.
-    QStyleOptionComboBox option;
-    option.initFrom(&box);
-    if (style.styleHint(QStyle::SH_ComboBox_Popup, &option, &box))
-        QVERIFY(style.menuItems.contains(QStringLiteral("Default")));
+    // Its other items look as Qt draws them: as a list's items, a menu's being sized around every
+    // item whole.
+    QVERIFY(style.viewItems.contains(QStringLiteral("Default")));
     QCOMPARE(box.currentText(), text);
     QCOMPARE(box.itemText(1), text);
     QCOMPARE(box.itemData(1, Qt::DisplayRole).toString(), text);
     QCOMPARE(box.findText(text), 1);
+}
+
+// An editable combo box shows a long text in part and keeps it whole as the user types into it;
+// a text short again shows as Qt shows it.
+void TestPlainText::editableComboBoxKeepsItsText()
+{
+    const QString text = QStringLiteral("camera ") + QString(20000, QLatin1Char('c'));
+    QComboBox box;
+    box.setEditable(true);
+    fillComboBox(box, text);
+    box.show();
+    box.grab();
+    QLineEdit *line = box.lineEdit();
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("!"));
+    box.grab();
+    QCOMPARE(box.currentText(), text + u'!');
+    QCOMPARE(box.itemText(1), text);
+    QVERIFY(line->displayText().size() <= WzShownText::Shown.lineCharacters);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, QStringLiteral("short"));
+    box.grab();
+    QCOMPARE(box.currentText(), QStringLiteral("short"));
+    QCOMPARE(line->displayText(), QStringLiteral("short"));
+    // Chosen again from its list, the long text comes back whole.
+    box.setCurrentIndex(0);
+    box.setCurrentIndex(1);
+    QCOMPARE(box.currentText(), text);
 }
 
 // A combo box as wide as its items is so again once a long one has gone, and takes a long one

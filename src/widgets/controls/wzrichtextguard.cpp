@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionEvent>
+#include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -12,7 +14,9 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -122,30 +126,248 @@ void restoreQtComboDelegate(QComboBox *combo)
     }
 }
 
+// The style a combo box holding an over-long item is drawn with: its own (the application's
+// unless its code gave it one), except that its list opens as a list, never as a menu. To size a
+// menu Qt measures every item whole, whatever the delegate says; a list takes the combo box's
+// width, and its items' heights from the delegate that cuts them.
+class ListPopupStyle : public QStyle
+{
+public:
+    explicit ListPopupStyle(QStyle *own)
+        : m_own(own)
+    {
+    }
+
+    QStyle *own() const { return m_own; }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        return hint == SH_ComboBox_Popup ? 0 : base()->styleHint(hint, option, widget, returnData);
+    }
+
+    void polish(QWidget *widget) override { base()->polish(widget); }
+    void unpolish(QWidget *widget) override { base()->unpolish(widget); }
+    void polish(QApplication *application) override { base()->polish(application); }
+    void unpolish(QApplication *application) override { base()->unpolish(application); }
+    void polish(QPalette &palette) override { base()->polish(palette); }
+    QRect itemTextRect(const QFontMetrics &metrics, const QRect &rect, int flags, bool enabled,
+                       const QString &text) const override
+    {
+        return base()->itemTextRect(metrics, rect, flags, enabled, text);
+    }
+    QRect itemPixmapRect(const QRect &rect, int flags, const QPixmap &pixmap) const override
+    {
+        return base()->itemPixmapRect(rect, flags, pixmap);
+    }
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole) const override
+    {
+        base()->drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    }
+    void drawItemPixmap(QPainter *painter, const QRect &rect, int alignment, const QPixmap &pixmap) const override
+    {
+        base()->drawItemPixmap(painter, rect, alignment, pixmap);
+    }
+    QPalette standardPalette() const override { return base()->standardPalette(); }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        base()->drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        base()->drawControl(element, option, painter, widget);
+    }
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        return base()->subElementRect(element, option, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        base()->drawComplexControl(control, option, painter, widget);
+    }
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option, const QPoint &position,
+                                     const QWidget *widget) const override
+    {
+        return base()->hitTestComplexControl(control, option, position, widget);
+    }
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                         const QWidget *widget) const override
+    {
+        return base()->subControlRect(control, option, subControl, widget);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        return base()->pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        return base()->sizeFromContents(type, option, size, widget);
+    }
+    QPixmap standardPixmap(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override
+    {
+        return base()->standardPixmap(pixmap, option, widget);
+    }
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        return base()->standardIcon(icon, option, widget);
+    }
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const override
+    {
+        return base()->generatedIconPixmap(mode, pixmap, option);
+    }
+    int layoutSpacing(QSizePolicy::ControlType one, QSizePolicy::ControlType other, Qt::Orientation orientation,
+                      const QStyleOption *option, const QWidget *widget) const override
+    {
+        return base()->layoutSpacing(one, other, orientation, option, widget);
+    }
+
+private:
+    // The application's style as it is now, when the combo box had none of its own.
+    QStyle *base() const { return m_own ? m_own.data() : QApplication::style(); }
+
+    QPointer<QStyle> m_own;
+};
+
+// Whether the combo box's style, as the combo box asks it, opens its list as a menu.
+bool opensAsMenu(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    return combo->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, combo);
+}
+
+// An editable combo box's line as the user reads it: an over-long text in part, drawn over the
+// line, which is told to lay out none of it (it lays out the whole text, up to 32,767 characters,
+// at each change). Its text, currentText(), stays whole and takes the user's keys as before.
+const char *const CutLineProperty = "rtvLineShownInPart";
+
+bool isComboLine(const QObject *object)
+{
+    return object->isWidgetType() && qobject_cast<const QLineEdit *>(object)
+           && qobject_cast<const QComboBox *>(static_cast<const QWidget *>(object)->parentWidget());
+}
+
+void boundComboLine(QLineEdit *line)
+{
+    const bool cut = line->property(CutLineProperty).toBool();
+    const bool over = exceeds(line->text());
+    if (over && !cut && line->echoMode() == QLineEdit::Normal) {
+        line->setProperty(CutLineProperty, true);
+        line->setEchoMode(QLineEdit::NoEcho);
+    } else if (!over && cut) {
+        line->setProperty(CutLineProperty, QVariant());
+        line->setEchoMode(QLineEdit::Normal);
+    }
+}
+
+// One line of the text in part, its line breaks shown as spaces as the line edit shows them, and
+// half a character (the line edit cuts its text at 32,767 code units) as the replacement character.
+QString lineInPart(const QString &text)
+{
+    QString line = cut(text, {WzShownText::Shown.lineCharacters, 1});
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        QChar &c = line[at];
+        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+        else if (c.isHighSurrogate() && at + 1 < line.size() && line.at(at + 1).isLowSurrogate())
+            ++at;
+        else if (c.isSurrogate())
+            c = QChar::ReplacementCharacter;
+    }
+    return line;
+}
+
+// The line edit paints its frame and caret, then the text in part goes over it.
+bool paintComboLineInPart(QLineEdit *line, QEvent *paint)
+{
+    boundComboLine(line);
+    if (!line->property(CutLineProperty).toBool())
+        return false;
+    static_cast<QObject *>(line)->event(paint);
+    QPainter painter(line);
+    const QMargins margins = line->textMargins();
+    const QRect room = line->contentsRect().marginsRemoved(margins).adjusted(2, 0, -2, 0);
+    line->style()->drawItemText(&painter, room, Qt::AlignVCenter | (line->alignment() & Qt::AlignHorizontal_Mask),
+                                line->palette(), line->isEnabled(), lineInPart(line->text()), QPalette::Text);
+    return true;
+}
+
 // Qt measures every item of a combo box, whole, for its size, unless it is told to take a
 // length of text instead: told so while an item is over-long, and as it was told before once none
-// is. It follows the items as they change, looking at the changed ones only.
+// is. While one is, its list opens as a list (ListPopupStyle). It follows the items as they
+// change, looking at the changed ones only, from the combo box's birth: a size asked before any
+// event is delivered is asked of the bounds.
 class ComboWidthBound : public QObject
 {
 public:
-    // Where a combo box is polished or laid out, which it asks for when it is given another model.
-    static void attach(QComboBox *combo)
+    // As the combo box is made, before its code can fill it or ask its size: its first child is
+    // the model QComboBox makes for itself, being made, of which only the items that come into it
+    // are followed from here, looked at once it holds them. A combo box's signals may be blocked
+    // as it is filled; its model's are not.
+    static ComboWidthBound *attachAtBirth(QComboBox *combo, QObject *firstChild = nullptr)
     {
-        const QString name = QStringLiteral("comboWidthBound");
-        auto *bound = static_cast<ComboWidthBound *>(combo->findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
-        if (!bound) {
-            bound = new ComboWidthBound(combo);
-            bound->setObjectName(name);
+        if (auto *bound = of(combo))
+            return bound;
+        auto *bound = new ComboWidthBound(combo);
+        bound->setObjectName(name());
+        bound->setParent(combo);
+        if (firstChild && !firstChild->isWidgetType()) {
+            // The signal is named through the class the child is becoming; no argument is read.
+            const auto *model = static_cast<const QAbstractItemModel *>(firstChild);
+            connect(model, &QAbstractItemModel::rowsInserted, bound, &ComboWidthBound::followModel);
+            connect(model, &QAbstractItemModel::dataChanged, bound, &ComboWidthBound::followModel);
         }
-        if (bound->follow(combo->model()))
-            bound->fit();
+        connect(combo, &QComboBox::currentIndexChanged, bound, &ComboWidthBound::followModel);
+        connect(combo, &QComboBox::editTextChanged, bound, [combo] {
+            if (QLineEdit *line = combo->lineEdit())
+                boundComboLine(line);
+        });
+        return bound;
+    }
+
+    // Where a combo box is polished, laid out, painted, or opened by the user; and where it is
+    // given another model, which sets its current item.
+    static void attach(QComboBox *combo) { attachAtBirth(combo)->followModel(); }
+
+    // The combo box's list was given the model the combo box was given (QComboBox::setModel
+    // hands it on as it takes it), its signals blocked or not.
+    static void listGivenModel(QComboBox *combo)
+    {
+        if (auto *bound = of(combo))
+            bound->followModel();
+    }
+
+    // A style given to the combo box by its code or by the application takes the place of the
+    // one that opens the list as a list.
+    static void styleChanged(QComboBox *combo)
+    {
+        if (auto *bound = of(combo); bound && !bound->m_styling)
+            bound->fitPopup();
     }
 
 private:
     explicit ComboWidthBound(QComboBox *combo)
-        : QObject(combo)
-        , m_combo(combo)
+        : m_combo(combo)
     {
+    }
+
+    static QString name() { return QStringLiteral("comboWidthBound"); }
+
+    static ComboWidthBound *of(QComboBox *combo)
+    {
+        return static_cast<ComboWidthBound *>(combo->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly));
+    }
+
+    void followModel()
+    {
+        if (follow(m_combo->model()))
+            fit();
     }
 
     bool follow(QAbstractItemModel *model)
@@ -187,29 +409,79 @@ private:
         return false;
     }
 
-    void fit() { setBounded(exceeds(m_combo->placeholderText()) || exceedsIn(0, m_combo->count() - 1)); }
+    void fit()
+    {
+        setBounded(exceeds(m_combo->placeholderText()) || exceedsIn(0, m_combo->count() - 1));
+        // The list Qt makes for the combo box, with a delegate of its own, made now if not yet.
+        if (m_bounded)
+            boundComboItems(m_combo);
+    }
 
     void setBounded(bool bounded)
     {
+        if (bounded != m_bounded) {
+            m_bounded = bounded;
+            fitWidth();
+        }
+        fitPopup();
+    }
+
+    void fitWidth()
+    {
         // A combo box told to take a length already measures none of its items.
-        if (bounded == m_bounded
-            || (bounded && m_combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon))
+        if (m_bounded && m_combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+            m_policyTold = false;
             return;
-        if (bounded) {
+        }
+        if (m_bounded) {
             m_ownPolicy = m_combo->sizeAdjustPolicy();
             m_ownLength = m_combo->minimumContentsLength();
             m_combo->setMinimumContentsLength(WzShownText::Shown.lineCharacters);
             m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        } else {
+            m_policyTold = true;
+        } else if (m_policyTold) {
             m_combo->setMinimumContentsLength(m_ownLength);
             m_combo->setSizeAdjustPolicy(m_ownPolicy);
+            m_policyTold = false;
         }
-        m_bounded = bounded;
+    }
+
+    // While an item is over-long the combo box's style opens its list as a list; its own style
+    // again once none is.
+    void fitPopup()
+    {
+        if (m_bounded && opensAsMenu(m_combo)) {
+            const bool ownStyle =
+                m_combo->testAttribute(Qt::WA_SetStyle) && !m_combo->style()->inherits("QStyleSheetStyle");
+            auto *listStyle = new ListPopupStyle(ownStyle ? m_combo->style() : nullptr);
+            setStyle(listStyle, listStyle);
+        } else if (!m_bounded && m_listStyle) {
+            setStyle(m_listStyle->own(), nullptr);
+        }
+    }
+
+    void setStyle(QStyle *style, ListPopupStyle *listStyle)
+    {
+        QPointer<ListPopupStyle> previous = m_listStyle;
+        m_listStyle = listStyle;
+        m_styling = true;
+        m_combo->setStyle(style);
+        m_styling = false;
+        // Qt gave the list the delegate of the style's kind, which the bounds wrap again.
+        boundComboItems(m_combo);
+        if (previous)
+            previous->deleteLater();
+        // The style outlives every call the combo box makes of it as it goes.
+        if (listStyle)
+            connect(m_combo, &QObject::destroyed, listStyle, &QObject::deleteLater);
     }
 
     QComboBox *m_combo;
     QPointer<QAbstractItemModel> m_model;
+    QPointer<ListPopupStyle> m_listStyle;
     bool m_bounded = false;
+    bool m_policyTold = false;
+    bool m_styling = false;
     QComboBox::SizeAdjustPolicy m_ownPolicy = QComboBox::AdjustToContentsOnFirstShow;
     int m_ownLength = 0;
 };
@@ -241,6 +513,17 @@ bool paintComboBoxInPart(QComboBox *combo)
     option.currentText = cut(text);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     return true;
+}
+
+// A view gains a selection model with each model it is given. A combo box's list is the view in
+// the frame the combo box made for it (not yet while it is being made, in the combo box itself).
+void listGainedChild(QAbstractItemView *view)
+{
+    QObject *frame = view->parent();
+    if (!frame || qobject_cast<QComboBox *>(frame))
+        return;
+    if (auto *combo = qobject_cast<QComboBox *>(frame->parent()))
+        ComboWidthBound::listGivenModel(combo);
 }
 
 // A label's text as the label shows it: plain unless the program marked it as its own markup.
@@ -381,6 +664,12 @@ public:
             if (watched->isWidgetType())
                 boundChildrenOf(static_cast<QWidget *>(watched));
             break;
+        case QEvent::ChildAdded:
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                ComboWidthBound::attachAtBirth(combo, static_cast<QChildEvent *>(event)->child());
+            else if (auto *view = qobject_cast<QAbstractItemView *>(watched))
+                listGainedChild(view);
+            break;
         case QEvent::Paint:
             if (auto *label = qobject_cast<QLabel *>(watched)) {
                 boundLabel(label);
@@ -388,11 +677,33 @@ public:
                 boundComboItems(combo);
                 if (paintComboBoxInPart(combo))
                     return true;
+            } else if (isComboLine(watched)) {
+                if (paintComboLineInPart(static_cast<QLineEdit *>(watched), event))
+                    return true;
+            }
+            break;
+        case QEvent::ParentChange:
+            // A combo box made and filled on its own, as it goes into a layout.
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                ComboWidthBound::attach(combo);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            // Before the user's click or key opens the list.
+            if (auto *combo = qobject_cast<QComboBox *>(watched)) {
+                ComboWidthBound::attach(combo);
+                boundComboItems(combo);
             }
             break;
         case QEvent::StyleChange:
-            if (auto *combo = qobject_cast<QComboBox *>(watched))
+            // The combo box takes the delegate of the style's kind, which the bounds wrap again.
+            if (auto *combo = qobject_cast<QComboBox *>(watched)) {
                 restoreQtComboDelegate(combo);
+                static_cast<QObject *>(combo)->event(event);
+                ComboWidthBound::styleChanged(combo);
+                boundComboItems(combo);
+                return true;
+            }
             break;
         case QEvent::ToolTipChange:
             if (auto *widget = qobject_cast<QWidget *>(watched); widget && exceeds(widget->toolTip()))
