@@ -52,6 +52,6 @@ QImage NimbraProject::previewImage() const
 {
     if (m_preview.isEmpty())
         return QImage();
-    // A small picture of the project, within a skin picture's bounds.
-    return decodeBoundedQImage(m_preview, SkinPictureBounds);
+    // A small picture of the project, within its own bounds.
+    return decodeBoundedQImage(m_preview, CloudPreviewBounds);
 }

@@ -167,8 +167,8 @@ QImage projectPicture(const WzObjectProject &project, const QString &fileName, b
     const std::unique_ptr<QFile> device = file.takeDevice();
     if (!device)
         return {};
-    // A picture drawn at a hotspot's size: within a skin picture's bounds.
-    return decodeBoundedQImage(device->read(SkinPictureBounds.maxBytes + 1), SkinPictureBounds);
+    // A picture drawn at a hotspot's size, within its own bounds.
+    return decodeBoundedQImage(device->read(HotspotPictureBounds.maxBytes + 1), HotspotPictureBounds);
 }
 
 } // namespace

@@ -902,6 +902,18 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
     QTest::newRow("SVG document of pictures beyond the pixels, a character reference in their addresses")
         << QByteArray("svg") << QStringLiteral("big.svg")
         << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)).replace("base64,", "base64&#44;");
+    // What Qt's handlers make room for and walk, beyond what their header queries tell.
+    QTest::newRow("GIF picture of a screen beyond its frame")
+        << QByteArray("image") << QStringLiteral("big.gif") << gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)});
+    QTest::newRow("GIF picture of a frame beyond its screen")
+        << QByteArray("image") << QStringLiteral("big.gif") << gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)});
+    QTest::newRow("BMP picture claiming rows it does not hold")
+        << QByteArray("image") << QStringLiteral("big.bmp") << bmpClaiming(QSize(4096, -4096));
+    QTest::newRow("WebP animation of frames beyond its canvas")
+        << QByteArray("image") << QStringLiteral("big.webp") << webpOfAnimation(QSize(16, 16), QSize(4000, 4000), 2);
+    QTest::newRow("SVG document of GIF pictures of screens beyond their frames")
+        << QByteArray("svg") << QStringLiteral("big.svg")
+        << svgOfEmbeddedPictures(2, gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)}), "image/gif");
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     QTest::newRow("SVG document of pictures beyond the pixels, in UTF-16")
         << QByteArray("svg") << QStringLiteral("big.svg")

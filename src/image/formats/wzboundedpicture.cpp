@@ -1,11 +1,13 @@
 #include "image/formats/wzboundedpicture.h"
 
 #include "base/wzjobbudget.h"
+#include "base/wzpictureclaims.h"
 #include "image/formats/wzimagereaderwriter.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -76,8 +78,16 @@ QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bound
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format.isEmpty() || format == "png" || format == "jpeg" || format == "tiff")
         return {};
-    // Bounded: a format whose costs follow its bytes and pixels, its announced pixels checked first.
-    QImageReader reader(&buffer, format);
+    const WzPictureClaims claims =
+        pictureClaims(bytes, bounds.maxPixels > 0 ? bounds.maxPixels : std::numeric_limits<qint64>::max());
+    if (claims.isRefused())
+        return {};
+    QByteArray handed = claims.handed;
+    QBuffer handedBuffer(&handed);
+    handedBuffer.open(QIODevice::ReadOnly);
+    // Bounded: handed only once every size the file claims (its screen and frames, canvas, rows or
+    // scans) is within the bounds' pixels; of a GIF file, its first frame alone.
+    QImageReader reader(&handedBuffer, format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || (bounds.maxPixels > 0 && qint64(size.width()) * size.height() > bounds.maxPixels))
