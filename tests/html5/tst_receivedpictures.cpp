@@ -867,12 +867,13 @@ int readShapeInChild(int kind, int shape, const QString &folder)
 }
 
 // The calls of the program's sources that decode a stranger's picture within bounds, whose bounds
-// are none of the table's: each as "file: call".
+// are none of the table's or another road's: each as "file: call".
 QStringList roadsWithoutAnEntry(const QHash<QString, QString> &boundsOf)
 {
     const QRegularExpression road(QStringLiteral("(?:decodeBoundedQImage|WzBoundedPicture::decode)\\(([^;]*)\\);"));
     const QString source = QStringLiteral(RTV_SOURCE_DIR "/src/");
     QStringList without;
+    QHash<QString, QString> roadOf;
     QDirIterator sources(source, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (sources.hasNext()) {
         const QString path = sources.next();
@@ -881,11 +882,16 @@ QStringList roadsWithoutAnEntry(const QHash<QString, QString> &boundsOf)
         const QString text = QString::fromUtf8(readFile(path));
         for (const QRegularExpressionMatch &call : road.globalMatch(text)) {
             const QString arguments = call.captured(1);
-            const bool named = std::any_of(boundsOf.cbegin(), boundsOf.cend(), [&arguments](const QString &bounds) {
+            const QString where = path.mid(source.size()) + QStringLiteral(": ") + call.captured(0);
+            const auto named = std::find_if(boundsOf.cbegin(), boundsOf.cend(), [&arguments](const QString &bounds) {
                 return arguments.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(bounds)));
             });
-            if (!named)
-                without << path.mid(source.size()) + QStringLiteral(": ") + call.captured(0);
+            if (named == boundsOf.cend())
+                without << where;
+            else if (roadOf.contains(*named))
+                without << where + QStringLiteral(" (the entry of ") + roadOf.value(*named) + u')';
+            else
+                roadOf.insert(*named, where);
         }
     }
     return without;

@@ -322,7 +322,7 @@ void tst_SkinMedia::picturesOfQtsHandlersAreTakenWithinTheirClaims_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("shown"); // empty: refused
 
-    QTest::newRow("GIF") << redPicture("GIF") << QSize(16, 12);
+    QTest::newRow("GIF") << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}) << QSize(16, 12);
     QTest::newRow("GIF of two frames, its first shown")
         << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12), QRect(2, 2, 4, 4)}) << QSize(16, 12);
     // Its header query tells its first frame; its screen is what the handler makes room for.
@@ -332,7 +332,8 @@ void tst_SkinMedia::picturesOfQtsHandlersAreTakenWithinTheirClaims_data()
     QTest::newRow("GIF of a later frame beyond its screen")
         << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12), QRect(8, 8, 16, 12)}) << QSize();
     QTest::newRow("GIF of an empty screen") << gifOfFrames(QSize(0, 0), {QRect(0, 0, 4000, 4000)}) << QSize();
-    QTest::newRow("GIF ending inside its first frame") << redPicture("GIF").left(30) << QSize();
+    QTest::newRow("GIF ending inside its first frame")
+        << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}).left(30) << QSize();
     QTest::newRow("BMP") << redPicture("BMP") << QSize(16, 12);
     QTest::newRow("BMP claiming rows it does not hold") << bmpClaiming(QSize(4096, 4096)) << QSize();
     QTest::newRow("BMP of rows from the top, claiming rows it does not hold")
@@ -359,7 +360,7 @@ void tst_SkinMedia::picturesOfQtsHandlersAreTakenWithinTheirClaims()
     const PeakMemory peak;
     const QImage decoded = decodeRasterImage(bytes);
     QVERIFY2(peak.grown() < (32 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
-    QCOMPARE(decoded.size(), shown.isEmpty() ? QSize() : shown);
+    QCOMPARE(decoded.size(), shown.isEmpty() ? QSize(0, 0) : shown);
     QCOMPARE(isWithinPictureBounds(bytes), !shown.isEmpty());
 }
 
@@ -404,9 +405,10 @@ void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims()
     QCOMPARE(handed.count("<image"), drawn ? 1 : 0);
     if (drawn)
         QCOMPARE(image.pixelColor(20, 10).alpha(), 255);
+    // Of the two frames, the first alone.
     if (svg.contains("image/gif") && drawn) {
         QVERIFY(!svgContents(svg).drawableAsWritten);
-        QVERIFY(handed.size() < svg.size());
+        QVERIFY(handed.contains(gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}).toBase64()));
     }
 }
 
