@@ -175,9 +175,23 @@ QByteArray readSkinPicture(ZipReader *archive, const QString &reference)
         archive ? archive->fileData(reference, MaxSkinPictureBytes) : QByteArray::fromBase64(reference.toLatin1());
     if (isWithinPictureBounds(bytes))
         return bytes;
-    if (archive)
-        archive->refuse(reference, ZipReader::RejectReason::TooLarge);
+    if (archive) {
+        // Named for what is wrong with it: a frame beyond its screen is no picture too large.
+        const QString malformed = bytes.size() <= MaxSkinPictureBytes ? malformedPictureClaim(bytes) : QString();
+        archive->refuse(reference,
+                        malformed.isEmpty() ? ZipReader::RejectReason::TooLarge : ZipReader::RejectReason::Malformed,
+                        malformed);
+    }
     return {};
+}
+
+QString malformedPictureClaim(const QByteArray &bytes)
+{
+    const QString format = rasterImageFormat(bytes);
+    if (format.isEmpty() || format == QLatin1String("png") || format == QLatin1String("tiff"))
+        return {};
+    // Of any size: what is left is what no size would mend.
+    return pictureClaims(bytes, std::numeric_limits<qint64>::max()).refusal;
 }
 
 bool isWithinPictureBounds(const QByteArray &bytes)
