@@ -582,8 +582,8 @@ Reading readSkinPicture(const WzReaderKind &, const QString &file, const QString
     return exportProject(folder, skinFile, {}, entry);
 }
 
-// A hotspot's picture a received project names: drawn on the view, and in the hotspot's tool tip.
-// Neither tells why a picture is not shown: the hotspot's default marker is drawn instead.
+// A hotspot's picture a received project names: drawn on the view, and in the hotspot's tool tip;
+// where it is not, the default marker is, and the panel and the export tell why.
 Reading readHotspotPicture(const WzReaderKind &, const QString &file, const QString &folder)
 {
     const Project fixture = make(folder, 1, 1, QSize(64, 48), QStringLiteral("<htmlcss/>"));
@@ -600,7 +600,11 @@ Reading readHotspotPicture(const WzReaderKind &, const QString &file, const QStr
     const QImage toolTip = hotspot.toolTipImage(fixture.project.data());
     if (hotspot.customImageCache.isNull() != toolTip.isNull())
         return {true, QStringLiteral("the view and the tool tip disagree")};
-    return {!toolTip.isNull(), {}, {}};
+    const QString refusal =
+        hotspotPictureRefusal(*fixture.project, fixture.project->expandFilename(hotspot.customImage, true));
+    if (!refusal.isEmpty() && !refusal.contains(QLatin1String("\"marker.img\"")))
+        return {true, QStringLiteral("the refusal does not name the file: ") + refusal};
+    return {!toolTip.isNull(), refusal, {}};
 }
 
 // The preview the cloud service sends of a project, fetched from a fake service on this machine as
@@ -628,7 +632,9 @@ Reading readCloudPreview(const WzReaderKind &, const QString &file, const QStrin
         return {true, QStringLiteral("no projects")};
     const bool fetched = finishes(api.requestPreview(project));
     const NimbraProjectSPtr shown = api.projects().value(project);
-    return {fetched && shown && !shown->previewImage().isNull(), {}, {}};
+    QString refusal;
+    const bool read = fetched && shown && !shown->previewImage(&refusal).isNull();
+    return {read, refusal, {}};
 }
 
 Reading readPhotograph(const WzReaderKind &, const QString &file, const QString &folder)
@@ -676,13 +682,11 @@ Reading readLottie(const WzReaderKind &, const QString &file, const QString &)
     return {read.isRead(), read.refusal, file};
 }
 
-// The program's reader of each kind of the readers' table, and whether its road tells why it
-// refuses (a road that does not shows nothing instead).
+// The program's reader of each kind of the readers' table; each tells why it refuses.
 struct KindDriver
 {
     const char *kind;
     Driver read;
-    bool tellsWhy = true;
 };
 
 const KindDriver KindDrivers[] = {
@@ -693,8 +697,8 @@ const KindDriver KindDrivers[] = {
     {"a skin", readSkin},
     {"a project", readProject},
     {"a skin's picture", readSkinPicture},
-    {"a hotspot's picture", readHotspotPicture, false},
-    {"the preview of a cloud project", readCloudPreview, false},
+    {"a hotspot's picture", readHotspotPicture},
+    {"the preview of a cloud project", readCloudPreview},
     {"a photograph", readPhotograph},
     {"a frame of a camera's live view", readLiveViewFrame},
     {"a Lottie animation", readLottie},
@@ -1112,8 +1116,7 @@ void TestReceivedPictures::shapesOfCostStayWithinTheKindsBounds()
     QVERIFY2(peak <= allowedPeak(named, bytes.size()), qPrintable(told));
     QVERIFY2(run.milliseconds <= allowedMilliseconds(named), qPrintable(told));
     if (cost.refused)
-        QVERIFY2(!reading->read && (!reading->message.isEmpty() || !driverOf(named)->tellsWhy),
-                 qPrintable(told + QLatin1String(": read")));
+        QVERIFY2(!reading->read && !reading->message.isEmpty(), qPrintable(told + QLatin1String(": read")));
     if (!reading->read && !reading->file.isEmpty())
         QVERIFY2(reading->message.contains(QDir::toNativeSeparators(reading->file)), qPrintable(told));
 }
