@@ -46,6 +46,22 @@ if [ ! -d "$seeds/pngtexts" ]; then
     "$seeds/picturehandoff/"
   python3 fuzz/make_handoff_seeds.py "$seeds/pngtexts" "$seeds/picturehandoff"
 fi
+# What GIF, WebP, BMP and JPEG files claim: a file of each as made, an animation of each of GIF and
+# WebP, run-length BMP rows, a progressive JPEG, and claims beyond a screen, a canvas and the rows.
+if [ ! -d "$seeds/pictureclaims" ]; then
+  mkdir -p "$seeds/pictureclaims"
+  convert -size 37x21 gradient:red-blue "$seeds/pictureclaims/still.gif"
+  convert -delay 10 -size 37x21 gradient:red-blue gradient:blue-red -loop 0 "$seeds/pictureclaims/animation.gif"
+  convert -size 37x21 gradient:red-blue -define webp:lossless=true "$seeds/pictureclaims/lossless.webp"
+  convert -size 37x21 gradient:red-blue -quality 50 "$seeds/pictureclaims/lossy.webp"
+  convert -delay 10 -size 37x21 gradient:red-blue gradient:blue-red -loop 0 "$seeds/pictureclaims/animation.webp"
+  convert -size 37x21 gradient:red-blue "$seeds/pictureclaims/rgb.bmp"
+  convert -size 37x21 gradient:red-blue -colors 16 -compress rle "BMP3:$seeds/pictureclaims/rle.bmp"
+  convert -size 37x21 gradient:red-blue "BMP2:$seeds/pictureclaims/core.bmp"
+  convert -size 37x21 gradient:red-blue -interlace plane "$seeds/pictureclaims/progressive.jpg"
+  cp "$seeds/jpg/rgb.jpg" "$seeds/pictureclaims/"
+  python3 fuzz/make_claims_seeds.py "$seeds/pictureclaims"
+fi
 # The picture digest reads every image format: the image seeds, and a BigTIFF of each byte order.
 if [ ! -d "$seeds/picturedigest" ]; then
   mkdir -p "$seeds/picturedigest"

@@ -38,6 +38,10 @@ struct WzJsonBounds
 inline constexpr WzPictureBounds SkinPictureBounds{.maxBytes = 64 << 20,
                                                    .maxPixels = qint64(4096) * 4096,
                                                    .job = {.maxBytes = qint64(192) << 20, .maxMilliseconds = 20000}};
+// A picture a project names for a hotspot, drawn at the hotspot's size and in its tool tip, and the
+// preview the cloud service sends of a project: as a skin's picture.
+inline constexpr WzPictureBounds HotspotPictureBounds = SkinPictureBounds;
+inline constexpr WzPictureBounds CloudPreviewBounds = SkinPictureBounds;
 // A photograph of a project: read as it streams, its pixels within the image memory budget (and
 // within maxPixels, when one is set); a decode of the largest within five minutes.
 inline constexpr WzPictureBounds PhotographBounds{.pixelsOfMemoryBudget = true,
@@ -138,6 +142,8 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"a skin", WzReaderFamily::Xml, SkinXmlLimits},
     {"a project", WzReaderFamily::Xml, ProjectXmlLimits},
     {"a skin's picture", WzReaderFamily::Picture, {}, SkinPictureBounds},
+    {"a hotspot's picture", WzReaderFamily::Picture, {}, HotspotPictureBounds},
+    {"the preview of a cloud project", WzReaderFamily::Picture, {}, CloudPreviewBounds},
     {"a photograph", WzReaderFamily::Picture, {}, PhotographBounds},
     {"a frame of a camera's live view", WzReaderFamily::Picture, {}, LiveViewFrameBounds},
     {"a Lottie animation", WzReaderFamily::Json, {}, {}, LottieJsonBounds},

@@ -48,10 +48,14 @@ QString NimbraProject::statsToolTip() const
         .arg(formatByteSize(m_totalTraffic));
 }
 
-QImage NimbraProject::previewImage() const
+QImage NimbraProject::previewImage(QString *refusal) const
 {
     if (m_preview.isEmpty())
         return QImage();
-    // A small picture of the project, within a skin picture's bounds.
-    return decodeBoundedQImage(m_preview, SkinPictureBounds);
+    // A small picture of the project, within its own bounds.
+    QString why;
+    const QImage image = decodeBoundedQImage(m_preview, CloudPreviewBounds, &why);
+    if (refusal && image.isNull())
+        *refusal = tr("The preview of \"%1\" %2.").arg(m_name, why);
+    return image;
 }

@@ -22,8 +22,9 @@ public:
     bool fromJson(const QJsonObject &object);
     // Views and traffic of the last month and in total, for a tool tip.
     QString statsToolTip() const;
-    // The downloaded preview; a null image until it is there or when it cannot be decoded.
-    QImage previewImage() const;
+    // The downloaded preview; a null image until it is there or when it cannot be decoded, with why
+    // in refusal when one is given (a sentence that names the project).
+    QImage previewImage(QString *refusal = nullptr) const;
 
     QString id() const { return m_id; }
     QString name() const { return m_name; }

@@ -5,6 +5,7 @@
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
 #include "output/wzxmlvrobject.h"
+#include "project/wzobjectelement.h"
 
 #include <QFileInfo>
 
@@ -182,10 +183,15 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         const double vy = vector ? vector->y() : 0.0;
         const double vz = vector ? vector->z() : 0.0;
         hotspot.setAttribute(QStringLiteral("vector"), QStringLiteral("%1|%2|%3").arg(vx).arg(vy).arg(vz));
-        if (!item->customImage().isEmpty()) {
-            const QString path = projectFile(item->customImage(), true);
-            const QString target = uniqueTarget(QStringLiteral("media/"), path);
-            copyFile(project->fileGate(), path, target, true);
+        const QString customImage = item->customImage().isEmpty() ? QString() : projectFile(item->customImage(), true);
+        const QString refusal = customImage.isEmpty() ? QString() : hotspotPictureRefusal(*project, customImage);
+        // As the editor draws it: the default marker in place of a picture refused.
+        if (!refusal.isEmpty())
+            addWarning(
+                exportText("The hotspot \"%1\" is exported with its default marker. %2").arg(item->id(), refusal));
+        if (!customImage.isEmpty() && refusal.isEmpty()) {
+            const QString target = uniqueTarget(QStringLiteral("media/"), customImage);
+            copyFile(project->fileGate(), customImage, target, true);
             hotspot.setAttribute(QStringLiteral("customimage"), target);
             hotspot.setAttribute(QStringLiteral("customimagewidth"), item->width());
             hotspot.setAttribute(QStringLiteral("customimageheight"), item->height());

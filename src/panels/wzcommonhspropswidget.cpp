@@ -4,6 +4,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "panels/hotspotpropertieswidget.h"
 #include "panels/panellayout.h"
+#include "project/wzobjectelement.h"
 #include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/video/wzdatafromvideo.h"
@@ -237,6 +238,11 @@ void WzCommonHsPropsWidget::addCustomImageFields(int *row)
     box->addStretch();
     m_layout->addWidget(customImageLabel, *row, 0);
     m_layout->addLayout(box, (*row)++, 1);
+    customImageRefusal = new QLabel(m_panel);
+    customImageRefusal->setWordWrap(true);
+    customImageRefusal->setTextFormat(Qt::PlainText);
+    customImageRefusal->hide();
+    m_layout->addWidget(customImageRefusal, (*row)++, 1);
 
     widthLabel = new QLabel(tr("Width:"), m_panel);
     widthBox = new QSpinBox(m_panel);
@@ -313,6 +319,7 @@ void WzCommonHsPropsWidget::updateValues()
         widthBox->setValue(pointHotspot->width);
         heightBox->setValue(pointHotspot->height);
         setCustomImageSizeVisible(!labelTextOrEmpty(customImageEdit).isEmpty());
+        showCustomImageRefusal();
     }
 
     typeList->setCurrentIndex(typeList->findData(m_element->linkType));
@@ -332,8 +339,11 @@ void WzCommonHsPropsWidget::updateValues()
 
     setVisible({skinIdLabel, skinIdBox}, point);
     setVisible({colorLabel, useDefaultColor, backgroundLabel, backgroundButton, borderLabel, borderButton}, !point);
-    if (customImageEdit)
+    if (customImageEdit) {
         setVisible({customImageLabel, customImageEdit, customImageButton}, point);
+        if (!point)
+            customImageRefusal->hide();
+    }
     m_updating = false;
 }
 
@@ -499,8 +509,20 @@ QSize WzCommonHsPropsWidget::customImageSize() const
     return image.image().size();
 }
 
+void WzCommonHsPropsWidget::showCustomImageRefusal()
+{
+    const WzObjectProjectSPtr p = m_project.toStrongRef();
+    const QString shown = labelTextOrEmpty(customImageEdit);
+    const QString refusal =
+        p && !shown.isEmpty() ? hotspotPictureRefusal(*p, p->expandFilename(shown, true)) : QString();
+    customImageRefusal->setText(
+        refusal.isEmpty() ? QString() : refusal + QLatin1Char(' ') + tr("The default marker is drawn instead."));
+    customImageRefusal->setVisible(!refusal.isEmpty());
+}
+
 void WzCommonHsPropsWidget::takeImageSize()
 {
+    showCustomImageRefusal();
     const QSize size = customImageSize();
     if (size.isValid() && widthBox) {
         const QSignalBlocker blockWidth(widthBox);

@@ -79,6 +79,8 @@ public:
     QLabel *customImageLabel = nullptr;
     WzFileLabelEdit *customImageEdit = nullptr;
     QPushButton *customImageButton = nullptr;
+    // Why the chosen picture is not drawn, under the field; hidden while it is.
+    QLabel *customImageRefusal = nullptr;
     QLabel *widthLabel = nullptr;
     QSpinBox *widthBox = nullptr;
     QLabel *heightLabel = nullptr;
@@ -100,6 +102,7 @@ public slots:
 
 private:
     void layoutLinkFields(int linkType);
+    void showCustomImageRefusal();
     void setCustomImageSizeVisible(bool visible);
     // Whether the sender is a text editor whose value still equals the element's.
     bool senderUnchanged() const;

@@ -8,6 +8,7 @@
 #include "project/wzprojecthost.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -159,19 +160,36 @@ namespace {
 // The picture of a file the project names, read through its gate: a pipe, a hidden file or one
 // from elsewhere gives none, and nothing waits for a writer. missing, when given, tells a file
 // that is not there.
-QImage projectPicture(const WzObjectProject &project, const QString &fileName, bool *missing = nullptr)
+// refusal, when given, tells why a file that is there gives none.
+QImage projectPicture(const WzObjectProject &project, const QString &fileName, bool *missing = nullptr,
+                      QString *refusal = nullptr)
 {
     WzGatedFile file = project.fileGate().openFile(fileName);
     if (missing)
         *missing = file.refusal() == WzGatedFile::Refusal::Missing;
     const std::unique_ptr<QFile> device = file.takeDevice();
-    if (!device)
+    if (!device) {
+        if (refusal && file.refusal() != WzGatedFile::Refusal::Missing)
+            *refusal = WzObjectElementHotspot::tr("cannot be opened: %1").arg(file.reason());
         return {};
-    // A picture drawn at a hotspot's size: within a skin picture's bounds.
-    return decodeBoundedQImage(device->read(SkinPictureBounds.maxBytes + 1), SkinPictureBounds);
+    }
+    // A picture drawn at a hotspot's size, within its own bounds.
+    return decodeBoundedQImage(device->read(HotspotPictureBounds.maxBytes + 1), HotspotPictureBounds, refusal);
 }
 
 } // namespace
+
+QString hotspotPictureRefusal(const WzObjectProject &project, const QString &fileName)
+{
+    // An SVG document is drawn by the export's page, not read here.
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
+        return {};
+    bool missing = false;
+    QString refusal;
+    if (!projectPicture(project, fileName, &missing, &refusal).isNull() || refusal.isEmpty())
+        return {};
+    return WzObjectElementHotspot::tr("The picture \"%1\" %2.").arg(QFileInfo(fileName).fileName(), refusal);
+}
 
 QImage WzObjectElementHotspot::toolTipImage(const WzObjectProject *project) const
 {

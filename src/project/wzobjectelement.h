@@ -135,6 +135,10 @@ public:
     int height = 0;
 };
 
+// Why the picture file a hotspot names is not drawn (the default marker is, in its place), as a
+// sentence that names the file; empty when it is drawn or is not there.
+QString hotspotPictureRefusal(const WzObjectProject &project, const QString &fileName);
+
 // The area of a hotspot on one image: one or more polygons in image pixels.
 struct WzHotspotPolyItem
 {

@@ -532,12 +532,20 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
         droppedElements = true;
     QStringList damaged;
     QStringList tooLarge;
-    for (const ZipReader::Rejection &rejection : archive.rejections())
-        (rejection.reason == ZipReader::RejectReason::TooLarge ? tooLarge : damaged) << rejection.name;
+    QStringList malformed;
+    for (const ZipReader::Rejection &rejection : archive.rejections()) {
+        if (rejection.reason == ZipReader::RejectReason::Malformed)
+            malformed << rejection.name + QLatin1Char(' ') + rejection.why;
+        else
+            (rejection.reason == ZipReader::RejectReason::TooLarge ? tooLarge : damaged) << rejection.name;
+    }
     m_loadWarnings.clear();
     if (!damaged.isEmpty())
         m_loadWarnings
             << tr("These files of the skin are damaged and were left out:\n%1").arg(damaged.join(QLatin1Char('\n')));
+    if (!malformed.isEmpty())
+        m_loadWarnings << tr("These pictures of the skin cannot be read and were left out:\n%1")
+                              .arg(malformed.join(QLatin1Char('\n')));
     if (!tooLarge.isEmpty())
         m_loadWarnings << tr("These files of the skin are too large and were left out (a picture may hold up to "
                              "%1 MB and %2 megapixels, the pictures of a skin %3 megapixels together):\n%4")

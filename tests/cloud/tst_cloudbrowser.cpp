@@ -8,6 +8,7 @@
 #include "project/wzobjectprojectcontroller.h"
 
 #include "cloudtestsupport.h"
+#include "support/hostilepictures.h"
 #include "support/modalanswerer.h"
 #include "support/projecttestsupport.h"
 
@@ -47,6 +48,7 @@ private slots:
     void listsSortsAndFilters();
     void thumbnails();
     void previewsArriveAfterFilterAndAccountSwitch();
+    void refusedPreviewIsNamed();
     void contextMenuLinksAndUnlinks();
     void deleteUnlinksOnlyAfterTheService_data();
     void deleteUnlinksOnlyAfterTheService();
@@ -176,6 +178,35 @@ void TestCloudBrowser::thumbnails()
     thumbnailOf(QStringLiteral("Cup"));
     thumbnailOf(QStringLiteral("Cup"));
     QCOMPARE(m_cloud->service.requestsTo(QStringLiteral("/pub/") + m_cup + QStringLiteral("/preview.jpg")).size(), 1);
+}
+
+// A preview that came but is not shown is named with why in its cell's tool tip; the placeholder
+// stands in for it.
+void TestCloudBrowser::refusedPreviewIsNamed()
+{
+    m_cloud->service.previews.insert(m_vase, gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)}));
+    m_browser = std::make_unique<DlgNimbraBrowser>(m_controller);
+    m_browser->show();
+    QTRY_COMPARE(m_browser->model()->rowCount(), 3);
+    const NimbraProjectModel *model = m_browser->model();
+    const auto cellOf = [model](const QString &name) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->projectAt(row)->name() == name)
+                return model->index(row, NimbraProjectModel::ThumbnailColumn);
+        }
+        return QModelIndex();
+    };
+    cellOf(QStringLiteral("Old ABC vase")).data(Qt::DecorationRole);
+    cellOf(QStringLiteral("Mug")).data(Qt::DecorationRole);
+    NimbraApi *api = NimbraCloud::instance()->api();
+    QTRY_VERIFY(!api->projects().value(m_vase)->preview().isEmpty());
+    QTRY_VERIFY(!api->projects().value(m_mug)->preview().isEmpty());
+    QCOMPARE(cellOf(QStringLiteral("Old ABC vase")).data(Qt::DecorationRole).value<QPixmap>().size(), QSize(120, 90));
+    const QString told = cellOf(QStringLiteral("Old ABC vase")).data(Qt::ToolTipRole).toString();
+    QVERIFY2(told.contains(QLatin1String("\"Old ABC vase\""))
+                 && told.contains(QLatin1String("beyond its screen of 1 × 1")),
+             qPrintable(told));
+    QCOMPARE(cellOf(QStringLiteral("Mug")).data(Qt::ToolTipRole).toString(), QString());
 }
 
 void TestCloudBrowser::previewsArriveAfterFilterAndAccountSwitch()

@@ -5,6 +5,7 @@
 #include "panels/hotspotpropertieswidget.h"
 #include "panels/wzcommonhspropswidget.h"
 #include "support/fakevideoapi.h"
+#include "support/hostilepictures.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzvideoidedit.h"
@@ -107,6 +108,7 @@ private slots:
     void videoTitleLookup();
     void customPropertyValue();
     void customImageSize();
+    void refusedCustomImageIsNamed();
     void dockShowsPanel();
 
 private:
@@ -422,6 +424,39 @@ void TestHotspotPanel::customImageSize()
     QCOMPARE(stack->count(), 2);
     QCOMPARE(stack->command(1)->id(), 13);
     QCOMPARE(QSize(hotspot->width, hotspot->height), QSize(48, 20));
+}
+
+// A picture the hotspot will not draw is named under the field, with why, as the user chooses it.
+void TestHotspotPanel::refusedCustomImageIsNamed()
+{
+    QTemporaryDir dir;
+    const QString gif = dir.filePath(QStringLiteral("badge.gif"));
+    writeFile(gif, gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)}));
+    QImage pixels(8, 8, QImage::Format_ARGB32);
+    pixels.fill(Qt::blue);
+    const QString png = dir.filePath(QStringLiteral("badge.png"));
+    QVERIFY(pixels.save(png));
+
+    auto controller = makeController(4, 1, 1);
+    controller->project()->choices().remember(dir.path());
+    const auto hotspot = addHotspot(*controller->project(), true).staticCast<WzObjectElementPointHotspot>();
+    auto panel = makePanel(controller, hotspot);
+    WzCommonHsPropsWidget &f = fields(*panel);
+    QVERIFY(f.customImageRefusal->isHidden());
+
+    f.customImageEdit->setFile(gif);
+    emit f.customImageEdit->editingFinished();
+    const QString told = f.customImageRefusal->text();
+    QVERIFY2(!f.customImageRefusal->isHidden(), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1String("\"badge.gif\"")) && told.contains(QLatin1String("beyond its screen of 1 × 1"))
+                 && told.contains(QLatin1String("default marker")),
+             qPrintable(told));
+    // The choice stays the user's, to correct.
+    QVERIFY(hotspot->customImage.endsWith(QLatin1String("badge.gif")));
+
+    f.customImageEdit->setFile(png);
+    emit f.customImageEdit->editingFinished();
+    QVERIFY2(f.customImageRefusal->isHidden(), qPrintable(f.customImageRefusal->text()));
 }
 
 void TestHotspotPanel::dockShowsPanel()

@@ -306,6 +306,8 @@ private slots:
     void whatThePageLeavesOutOfATranslationIsNamed_data();
     void whatThePageLeavesOutOfATranslationIsNamed();
     void translationsThatLoseMuchAreCounted();
+    void refusedHotspotPictureIsNamed_data();
+    void refusedHotspotPictureIsNamed();
     void failures_data();
     void failures();
     void plantedLinks_data();
@@ -658,6 +660,49 @@ void TestHtml5Export::translationsThatLoseMuchAreCounted()
     QCOMPARE(named.at(19),
              QStringLiteral("The page leaves out of the translation into 'de' of 'm19': the element <script>"));
     QCOMPARE(named.last(), QStringLiteral("The page leaves out parts of 5 more of the project's translated texts."));
+void TestHtml5Export::refusedHotspotPictureIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QString>("why"); // empty for a picture exported
+
+    QTest::newRow("PNG picture") << QStringLiteral("badge.png") << pngOfSize(QSize(8, 8)) << QString();
+    QTest::newRow("GIF picture of a frame beyond its screen")
+        << QStringLiteral("badge.gif") << gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)})
+        << QStringLiteral("beyond its screen of 1 × 1");
+    QTest::newRow("PNG picture beyond the pixels") << QStringLiteral("badge.png") << pngClaiming(QSize(100000, 100000))
+                                                   << QStringLiteral("100000 × 100000 pixels");
+}
+
+// A hotspot's picture the editor does not draw is left out of the page too, and named with why
+// among the export's warnings: the page draws the default marker, as the editor does.
+void TestHtml5Export::refusedHotspotPictureIsNamed()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, picture);
+    QFETCH(QString, why);
+    const QString hotspot =
+        QStringLiteral("<hotspots><hotspot><id>Handle</id><linktype>url</linktype><url>https://example.org/</url>"
+                       "<type>point</type><customimage>$d/%1</customimage><width>8</width><height>8</height>"
+                       "<pointitem><column>0</column><row>0</row><state>0</state><xpos>40</xpos><ypos>30</ypos>"
+                       "</pointitem></hotspot></hotspots>")
+            .arg(name);
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(QString()), hotspot);
+    writeFile(fixture.path(name), picture);
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    const QStringList named = job.warnings().filter(QStringLiteral("default marker"));
+    const QByteArray written = readFile(fixture.path(QStringLiteral("out/object.xml")));
+    if (why.isEmpty()) {
+        QCOMPARE(named, QStringList());
+        QVERIFY(written.contains("customimage="));
+        return;
+    }
+    QCOMPARE(named.size(), 1);
+    QVERIFY2(named.first().contains(QLatin1Char('"') + name + QLatin1Char('"')) && named.first().contains(why)
+                 && named.first().contains(QLatin1String("\"Handle\"")),
+             qPrintable(named.first()));
+    QVERIFY(!written.contains("customimage="));
 }
 
 void TestHtml5Export::failures_data()

@@ -6,8 +6,10 @@
 // And every kind of bytes a stranger sends that the bounded readers know by name (their own table),
 // fed each shape of cost: deep, wide, a declaration that lies, many small items, a slow drip of
 // small nodes, and for pictures what inflates (compressed texts, tables whose values cost many
-// times their bytes), and for the kinds read whole within a cap a file one byte beyond it and a pipe
-// that never ends; each read in a process of its own, whose peak of resident memory the kernel
+// times their bytes) and what Qt's handlers make room for or walk beyond what their header query
+// tells (a GIF file's screen and frames, a BMP file's rows, a WebP animation's canvas, pictures
+// inside an SVG document), and for the kinds read whole within a cap a file one byte beyond it and
+// a pipe that never ends; each read in a process of its own, whose peak of resident memory the kernel
 // counts (VmHWM of that process alone) and whose run the test times from its start to its end:
 // within memory linear in its size and the kind's time, refused where a limit is passed, and a
 // file that is refused named.
@@ -15,11 +17,18 @@
 #include "base/wzfilegate.h"
 #include "base/wzreaderkinds.h"
 #include "base/wzxmllimits.h"
+#include "cloud/fakecloudservice.h"
+#include "cloud/nimbraapi.h"
+#include "cloud/nimbraauth.h"
+#include "cloud/nimbracloudhost.h"
+#include "cloud/nimbraendpoints.h"
+#include "cloud/nimbraproject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/formats/wzframedecoder.h"
 #include "image/wzimage.h"
 #include "image/wztilecache.h"
 #include "output/wzobjectexport.h"
+#include "project/wzobjectelement.h"
 #include "project/wzobjectproject.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
@@ -43,12 +52,14 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -374,6 +385,31 @@ const QList<CostShape> &skinPictureShapes()
         {"a slow drip", [](const WzReaderKind &) { return pngOfSize(QSize(16, 16)); }, true, true},
         {"what inflates: compressed texts", [](const WzReaderKind &) { return pngOfThousandTexts(); }, false},
         {"what inflates: typed tables", [](const WzReaderKind &) { return tiffOfByteTables(); }, false},
+        // A handler of Qt makes room for a GIF file's screen and walks its frames, whatever the
+        // first frame's size (which its header query tells).
+        {"a GIF frame beyond its screen",
+         [](const WzReaderKind &) { return gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)}); }, true},
+        {"a GIF screen beyond its frame",
+         [](const WzReaderKind &) { return gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)}); }, true},
+        {"a GIF of many frames",
+         [](const WzReaderKind &) { return gifOfFrames(QSize(4000, 4000), QRect(0, 0, 4000, 4000), 2000000); }, false},
+        {"a BMP claiming rows it does not hold", [](const WzReaderKind &) { return bmpClaiming(QSize(4096, -4096)); },
+         true},
+        {"a WebP animation's canvas",
+         [](const WzReaderKind &) { return webpOfAnimation(QSize(4000, 4000), QSize(4000, 4000), 20000); }, false},
+        {"a WebP animation beyond its canvas",
+         [](const WzReaderKind &) { return webpOfAnimation(QSize(16, 16), QSize(4000, 4000), 20); }, true},
+        // Pictures inside a document, each of a screen far beyond the frame its header tells.
+        {"an SVG of GIFs beyond their frames",
+         [](const WzReaderKind &) {
+             return svgOfEmbeddedPictures(30, gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)}), "image/gif");
+         },
+         true},
+        {"an SVG of a JPEG of huge claims",
+         [](const WzReaderKind &) {
+             return svgOfEmbeddedPictures(1, jpegAnnouncing(QSize(60000, 60000)), "image/jpeg");
+         },
+         true},
     };
     return shapes;
 }
@@ -442,6 +478,28 @@ const QList<CostShape> &shapesOf(const WzReaderKind &kind)
         return kind.picture.pixelsOfMemoryBudget ? photographShapes() : skinPictureShapes();
     }
     return none;
+}
+
+// The cloud browser's window, which the preview's road never opens.
+class PreviewHost : public NimbraCloudHost
+{
+public:
+    void openUrl(const QUrl &) override {}
+    void bringToFront() override {}
+    bool connectDialog() override { return false; }
+};
+
+// Whether the request succeeds, waited on within a time.
+bool finishes(const WzAsyncProgressSPtr &handle)
+{
+    if (!handle)
+        return false;
+    if (!handle->isFinished()) {
+        QSignalSpy finished(handle.data(), &WzAsyncProgress::finished);
+        if (!finished.wait(60000))
+            return false;
+    }
+    return handle->isSuccess();
 }
 
 // What the reader made of a shape: whether it read it, and what it told.
@@ -539,8 +597,67 @@ Reading readSkinPicture(const WzReaderKind &, const QString &file, const QString
     if (!QFileInfo(file).isFile())
         return exportProject(folder, file, {}, file);
     const QString skinFile = QDir(folder).filePath(QStringLiteral("received.wzsk"));
-    writeSkinWithPicture(skinFile, "image", QFileInfo(file).fileName(), readFile(file));
-    return exportProject(folder, skinFile, {}, QFileInfo(file).fileName());
+    const QByteArray bytes = readFile(file);
+    // A document is shown by an SVG element, any other picture by an image element.
+    const bool svg = bytes.startsWith("<svg");
+    const QString entry = svg ? QStringLiteral("received.svg") : QFileInfo(file).fileName();
+    writeSkinWithPicture(skinFile, svg ? "svg" : "image", entry, bytes);
+    return exportProject(folder, skinFile, {}, entry);
+}
+
+// A hotspot's picture a received project names: drawn on the view, and in the hotspot's tool tip;
+// where it is not, the default marker is, and the panel and the export tell why.
+Reading readHotspotPicture(const WzReaderKind &, const QString &file, const QString &folder)
+{
+    const Project fixture = make(folder, 1, 1, QSize(64, 48), QStringLiteral("<htmlcss/>"));
+    const QString picture = fixture.path(QStringLiteral("marker.img"));
+    if (QFileInfo(file).isFile())
+        writeFile(picture, readFile(file));
+    else
+        mkfifo(QFile::encodeName(picture).constData(), 0600);
+    WzObjectElementPointHotspot hotspot;
+    hotspot.customImage = QStringLiteral("$d/marker.img");
+    hotspot.linkType = 2;
+    hotspot.url = QStringLiteral("marker.img");
+    hotspot.loadCustomImage(fixture.project);
+    const QImage toolTip = hotspot.toolTipImage(fixture.project.data());
+    if (hotspot.customImageCache.isNull() != toolTip.isNull())
+        return {true, QStringLiteral("the view and the tool tip disagree")};
+    const QString refusal =
+        hotspotPictureRefusal(*fixture.project, fixture.project->expandFilename(hotspot.customImage, true));
+    if (!refusal.isEmpty() && !refusal.contains(QLatin1String("\"marker.img\"")))
+        return {true, QStringLiteral("the refusal does not name the file: ") + refusal};
+    return {!toolTip.isNull(), refusal, {}};
+}
+
+// The preview the cloud service sends of a project, fetched from a fake service on this machine as
+// the cloud browser fetches it and shown. The preview comes in no file; a pipe in the test's file
+// is a preview that never comes, which the service answers as missing.
+Reading readCloudPreview(const WzReaderKind &, const QString &file, const QString &)
+{
+    FakeCloudService service;
+    service.expectedClientId = NimbraAuth::clientId();
+    service.writeSettings();
+    service.cloudAccessTokens.insert(QStringLiteral("cloud-access-fixed"));
+    PreviewHost host;
+    NimbraAuth auth(&host, NimbraEndpoints::fromSettings());
+    if (auth.endpoints().apiBase.host() != QLatin1String("127.0.0.1"))
+        return {true, QStringLiteral("the cloud client is not pointed at the fake service")};
+    auth.setAccessToken(QStringLiteral("cloud-access-fixed"), true);
+    NimbraApi api(&auth);
+    if (!finishes(api.requestAccountList()))
+        return {true, QStringLiteral("no accounts")};
+    api.setCurrentAccount(api.accounts().first());
+    const QString project = service.addProject(QStringLiteral("acc1"), QStringLiteral("Received"));
+    if (QFileInfo(file).isFile())
+        service.previews.insert(project, readFile(file));
+    if (!finishes(api.requestProjectList()))
+        return {true, QStringLiteral("no projects")};
+    const bool fetched = finishes(api.requestPreview(project));
+    const NimbraProjectSPtr shown = api.projects().value(project);
+    QString refusal;
+    const bool read = fetched && shown && !shown->previewImage(&refusal).isNull();
+    return {read, refusal, {}};
 }
 
 Reading readPhotograph(const WzReaderKind &, const QString &file, const QString &folder)
@@ -597,7 +714,7 @@ Reading readWithinCap(const WzReaderKind &kind, const QString &file, const QStri
     return {read.isRead(), read.refusal, file};
 }
 
-// The program's reader of each kind of the readers' table.
+// The program's reader of each kind of the readers' table; each tells why it refuses.
 struct KindDriver
 {
     const char *kind;
@@ -612,6 +729,8 @@ const KindDriver KindDrivers[] = {
     {"a skin", readSkin},
     {"a project", readProject},
     {"a skin's picture", readSkinPicture},
+    {"a hotspot's picture", readHotspotPicture},
+    {"the preview of a cloud project", readCloudPreview},
     {"a photograph", readPhotograph},
     {"a frame of a camera's live view", readLiveViewFrame},
     {"a Lottie animation", readLottie},
@@ -787,6 +906,37 @@ int readShapeInChild(int kind, int shape, const QString &folder)
     return tell(folder, driverOf(named)->read(named, file, folder)) ? 0 : 2;
 }
 
+// The calls of the program's sources that decode a stranger's picture within bounds, whose bounds
+// are none of the table's or another road's: each as "file: call".
+QStringList roadsWithoutAnEntry(const QHash<QString, QString> &boundsOf)
+{
+    const QRegularExpression road(QStringLiteral("(?:decodeBoundedQImage|WzBoundedPicture::decode)\\(([^;]*)\\);"));
+    const QString source = QStringLiteral(RTV_SOURCE_DIR "/src/");
+    QStringList without;
+    QHash<QString, QString> roadOf;
+    QDirIterator sources(source, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        const QString path = sources.next();
+        if (path.endsWith(QLatin1String("/wzboundedpicture.cpp")))
+            continue;
+        const QString text = QString::fromUtf8(readFile(path));
+        for (const QRegularExpressionMatch &call : road.globalMatch(text)) {
+            const QString arguments = call.captured(1);
+            const QString where = path.mid(source.size()) + QStringLiteral(": ") + call.captured(0);
+            const auto named = std::find_if(boundsOf.cbegin(), boundsOf.cend(), [&arguments](const QString &bounds) {
+                return arguments.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(bounds)));
+            });
+            if (named == boundsOf.cend())
+                without << where;
+            else if (roadOf.contains(*named))
+                without << where + QStringLiteral(" (the entry of ") + roadOf.value(*named) + u')';
+            else
+                roadOf.insert(*named, where);
+        }
+    }
+    return without;
+}
+
 // The rows of every kind of the table and every shape.
 void addKindShapeRows()
 {
@@ -957,6 +1107,9 @@ void TestReceivedPictures::everyKindsBoundsAreAReadersOwn()
                 used.insert(bounds);
         }
     }
+    // And every road that decodes a stranger's picture takes bounds of the table: a road of its
+    // own has an entry of its own, so that it is fed every shape.
+    QVERIFY2(roadsWithoutAnEntry(boundsOf).isEmpty(), qPrintable(roadsWithoutAnEntry(boundsOf).join(u'\n')));
     for (const WzReaderKind &kind : ReaderKinds) {
         const QString bounds = boundsOf.value(QLatin1String(kind.name));
         QVERIFY2(used.contains(bounds),

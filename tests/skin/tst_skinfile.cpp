@@ -884,28 +884,49 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QByteArray>("picture");
+    // What the warning says of it after its name; empty for a picture named as too large.
+    QTest::addColumn<QString>("why");
 
     QTest::newRow("SVG document beyond the bytes")
-        << QByteArray("svg") << QStringLiteral("big.svg") << svgOfRectangles(MaxSkinPictureBytes + 1);
+        << QByteArray("svg") << QStringLiteral("big.svg") << svgOfRectangles(MaxSkinPictureBytes + 1) << QString();
     // Inflated whenever it is drawn: a few kilobytes in the archive.
     QTest::newRow("SVGZ document inflating beyond the bytes")
-        << QByteArray("svg") << QStringLiteral("big.svgz") << gzipOf(svgOfRectangles(MaxSkinPictureBytes + 1));
+        << QByteArray("svg") << QStringLiteral("big.svgz") << gzipOf(svgOfRectangles(MaxSkinPictureBytes + 1))
+        << QString();
     QTest::newRow("PNG picture beyond the pixels")
-        << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(4097, 4096));
+        << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(4097, 4096)) << QString();
     QTest::newRow("PNG picture of gigapixels")
-        << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(100000, 100000));
+        << QByteArray("image") << QStringLiteral("big.png") << pngClaiming(QSize(100000, 100000)) << QString();
     // Its pictures the renderer decodes whole, and with them the document.
     QTest::newRow("SVG document of pictures beyond the pixels")
         << QByteArray("svg") << QStringLiteral("big.svg")
-        << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey));
+        << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)) << QString();
     // The same, however the document spells its addresses: the reader sees the same pictures.
     QTest::newRow("SVG document of pictures beyond the pixels, a character reference in their addresses")
         << QByteArray("svg") << QStringLiteral("big.svg")
-        << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)).replace("base64,", "base64&#44;");
+        << svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)).replace("base64,", "base64&#44;")
+        << QString();
+    // What Qt's handlers make room for and walk, beyond what their header queries tell.
+    QTest::newRow("GIF picture of a screen beyond its frame")
+        << QByteArray("image") << QStringLiteral("big.gif") << gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)})
+        << QString();
+    QTest::newRow("GIF picture of a frame beyond its screen")
+        << QByteArray("image") << QStringLiteral("big.gif") << gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)})
+        << QStringLiteral("its frame 1 claims 60000 × 60000 pixels at 0, 0, beyond its screen of 1 × 1");
+    QTest::newRow("BMP picture claiming rows it does not hold")
+        << QByteArray("image") << QStringLiteral("big.bmp") << bmpClaiming(QSize(4096, -4096))
+        << QStringLiteral("claims 4096 rows of");
+    QTest::newRow("WebP animation of frames beyond its canvas")
+        << QByteArray("image") << QStringLiteral("big.webp") << webpOfAnimation(QSize(16, 16), QSize(4000, 4000), 2)
+        << QStringLiteral("its frame 1 claims 4000 × 4000 pixels at 0, 0, beyond its canvas of 16 × 16");
+    QTest::newRow("SVG document of GIF pictures of screens beyond their frames")
+        << QByteArray("svg") << QStringLiteral("big.svg")
+        << svgOfEmbeddedPictures(2, gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)}), "image/gif") << QString();
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     QTest::newRow("SVG document of pictures beyond the pixels, in UTF-16")
         << QByteArray("svg") << QStringLiteral("big.svg")
-        << QByteArray(utf16(QString::fromLatin1(svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)))));
+        << QByteArray(utf16(QString::fromLatin1(svgOfEmbeddedPictures(2, pngOfSize(QSize(4096, 4096), PngGrey)))))
+        << QString();
 }
 
 // A picture of a received skin is bounded before it is inflated or decoded: left out, and named.
@@ -914,6 +935,7 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
     QFETCH(QByteArray, kind);
     QFETCH(QString, entry);
     QFETCH(QByteArray, picture);
+    QFETCH(QString, why);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("received.wzsk"));
     QVERIFY(writeSkinWithPicture(file, kind, entry, picture));
@@ -924,7 +946,13 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
     QCOMPARE(skin->messages.size(), 1);
     QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Warning);
     const QString text = skin->messages.first().text;
-    QVERIFY2(text.contains(QLatin1String("too large")) && text.endsWith(QLatin1Char('\n') + entry), qPrintable(text));
+    if (why.isEmpty())
+        QVERIFY2(text.contains(QLatin1String("too large")) && text.endsWith(QLatin1Char('\n') + entry),
+                 qPrintable(text));
+    else
+        QVERIFY2(!text.contains(QLatin1String("too large"))
+                     && text.contains(QLatin1Char('\n') + entry + QLatin1Char(' ') + why),
+                 qPrintable(text));
     QCOMPARE(skin->loadWarnings(), QStringList(text));
     // Nothing of it reaches the element: what it would write back is empty.
     QCOMPARE(skin->root()->children.size(), 1);

@@ -1,3 +1,4 @@
+#include "base/wzpictureclaims.h"
 #include "base/zip/zipreader.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -13,6 +14,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -33,6 +36,28 @@ QByteArray svgDocument(const QByteArray &size, const QByteArray &viewBox)
     const QList<QByteArray> box = viewBox.split(' ');
     return "<svg xmlns='http://www.w3.org/2000/svg' " + size + " viewBox='" + viewBox + "'><rect x='" + box.at(0)
            + "' y='" + box.at(1) + "' width='" + box.at(2) + "' height='" + box.at(3) + "' fill='#0000ff'/></svg>";
+}
+
+// A red picture of 16 × 12 in the format.
+QByteArray redPicture(const char *format)
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A JPEG file of its one scan and that many copies of it: a progressive decode walks every block
+// again for each scan.
+QByteArray jpegOfScans(int scans)
+{
+    const QByteArray jpeg = redPicture("JPEG");
+    const qsizetype scan = jpeg.indexOf(QByteArray("\xff\xda", 2));
+    const qsizetype end = jpeg.lastIndexOf(QByteArray("\xff\xd9", 2));
+    return jpeg.left(end) + jpeg.mid(scan, end - scan).repeated(scans - 1) + jpeg.mid(end);
 }
 
 } // namespace
@@ -56,6 +81,10 @@ private slots:
     void aPictureIsBoundedWithoutInflatingItsTexts();
     void aPictureInsideSvgIsDrawnWithoutItsTexts_data();
     void aPictureInsideSvgIsDrawnWithoutItsTexts();
+    void picturesOfQtsHandlersAreTakenWithinTheirClaims_data();
+    void picturesOfQtsHandlersAreTakenWithinTheirClaims();
+    void picturesInsideSvgAreHandedWithinTheirClaims_data();
+    void picturesInsideSvgAreHandedWithinTheirClaims();
     void skinListsRoundTrip();
     void skinListDefaults();
 };
@@ -286,6 +315,101 @@ void tst_SkinMedia::aPictureInsideSvgIsDrawnWithoutItsTexts()
     QCOMPARE(image.pixelColor(20, 10), QColor(Qt::red));
     QVERIFY(drawn.size() < plain.size() * 4);
     QVERIFY(!svgContents(svg).drawableAsWritten);
+}
+
+void tst_SkinMedia::picturesOfQtsHandlersAreTakenWithinTheirClaims_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shown"); // empty: refused
+
+    QTest::newRow("GIF") << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}) << QSize(16, 12);
+    QTest::newRow("GIF of two frames, its first shown")
+        << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12), QRect(2, 2, 4, 4)}) << QSize(16, 12);
+    // Its header query tells its first frame; its screen is what the handler makes room for.
+    QTest::newRow("GIF of a screen beyond its frame") << gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)}) << QSize();
+    QTest::newRow("GIF of a frame beyond its screen")
+        << gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)}) << QSize();
+    QTest::newRow("GIF of a later frame beyond its screen")
+        << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12), QRect(8, 8, 16, 12)}) << QSize();
+    QTest::newRow("GIF of an empty screen") << gifOfFrames(QSize(0, 0), {QRect(0, 0, 4000, 4000)}) << QSize();
+    QTest::newRow("GIF ending inside its first frame")
+        << gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}).left(30) << QSize();
+    QTest::newRow("BMP") << redPicture("BMP") << QSize(16, 12);
+    QTest::newRow("BMP claiming rows it does not hold") << bmpClaiming(QSize(4096, 4096)) << QSize();
+    QTest::newRow("BMP of rows from the top, claiming rows it does not hold")
+        << bmpClaiming(QSize(4096, -4096)) << QSize();
+    QTest::newRow("BMP of the most negative height")
+        << bmpClaiming(QSize(1, std::numeric_limits<qint32>::min())) << QSize();
+    QTest::newRow("BMP beyond the pixels") << bmpClaiming(QSize(5000, 5000), 5000 * 15000) << QSize();
+    QTest::newRow("WebP") << redPicture("WEBP") << QSize(16, 12);
+    QTest::newRow("WebP animation of frames beyond its canvas")
+        << webpOfAnimation(QSize(16, 16), QSize(4000, 4000), 2) << QSize();
+    QTest::newRow("WebP animation of a canvas beyond the pixels")
+        << webpOfAnimation(QSize(16000, 16000), QSize(16, 16), 2) << QSize();
+    QTest::newRow("JPEG") << redPicture("JPEG") << QSize(16, 12);
+    QTest::newRow("JPEG of scans beyond a decode's") << jpegOfScans(MaxJpegScans + 1) << QSize();
+}
+
+// Qt's handlers of GIF, WebP, BMP and JPEG files make room for and walk what a file claims, not
+// what its header query tells: a picture is decoded only when every claim is within its bounds,
+// and is otherwise beyond them.
+void tst_SkinMedia::picturesOfQtsHandlersAreTakenWithinTheirClaims()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shown);
+    const PeakMemory peak;
+    const QImage decoded = decodeRasterImage(bytes);
+    QVERIFY2(peak.grown() < (32 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
+    QCOMPARE(decoded.size(), shown.isEmpty() ? QSize(0, 0) : shown);
+    QCOMPARE(isWithinPictureBounds(bytes), !shown.isEmpty());
+}
+
+void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<bool>("drawn");
+
+    QTest::newRow("GIF of two frames") << svgOfEmbeddedPictures(
+        1, gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12), QRect(2, 2, 4, 4)}), "image/gif")
+                                       << true;
+    QTest::newRow("GIFs of screens beyond their frames")
+        << svgOfEmbeddedPictures(30, gifOfFrames(QSize(5000, 5000), {QRect(0, 0, 1, 1)}), "image/gif") << false;
+    QTest::newRow("JPEG") << svgOfEmbeddedPictures(1, redPicture("JPEG"), "image/jpeg") << true;
+    QTest::newRow("JPEG of huge claims") << svgOfEmbeddedPictures(1, jpegAnnouncing(QSize(60000, 60000)), "image/jpeg")
+                                         << false;
+    QTest::newRow("JPEG of scans beyond a decode's")
+        << svgOfEmbeddedPictures(1, jpegOfScans(MaxJpegScans + 1), "image/jpeg") << false;
+    QTest::newRow("BMP claiming rows it does not hold")
+        << svgOfEmbeddedPictures(1, bmpClaiming(QSize(4096, 4096)), "image/bmp") << false;
+}
+
+// The renderer decodes each picture inside a document with Qt's handlers: it is given only those
+// whose claims are within a picture's, a GIF picture of its first frame alone (the document then
+// drawn in part, as said); a document of others is beyond a picture's pixels, and none of them is
+// drawn.
+void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(bool, drawn);
+    const PeakMemory peak;
+    qint64 pixels = 0;
+    const QByteArray handed = svgWithoutExternalReferences(svg, &pixels);
+    QSvgRenderer renderer(handed);
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    QVERIFY2(peak.grown() < (64 << 20), qPrintable(QStringLiteral("a peak of %1 bytes").arg(peak.grown())));
+    QCOMPARE(pixels <= MaxSkinPicturePixels, drawn);
+    QCOMPARE(handed.count("<image"), drawn ? 1 : 0);
+    if (drawn)
+        QCOMPARE(image.pixelColor(20, 10).alpha(), 255);
+    // Of the two frames, the first alone.
+    if (svg.contains("image/gif") && drawn) {
+        QVERIFY(!svgContents(svg).drawableAsWritten);
+        QVERIFY(handed.contains(gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}).toBase64()));
+    }
 }
 
 void tst_SkinMedia::skinListsRoundTrip()

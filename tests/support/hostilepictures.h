@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtEndian>
@@ -131,11 +132,78 @@ inline QByteArray jpegAnnouncing(QSize size)
     return bytes;
 }
 
+// A GIF file of a screen of that size, black and white, and its frames where they are said to be,
+// each of one pixel's data: a decoder makes room for the screen and walks the frames.
+inline QByteArray gifOfFrames(QSize screen, const QList<QRect> &frames)
+{
+    const auto little = [](int value) {
+        QByteArray bytes(2, '\0');
+        qToLittleEndian(quint16(value), bytes.data());
+        return bytes;
+    };
+    QByteArray gif = "GIF89a" + little(screen.width()) + little(screen.height()) + QByteArray("\x80\0\0", 3)
+                     + QByteArray("\0\0\0\xff\xff\xff", 6);
+    // Clear, the first colour, end: codes of three bits.
+    const QByteArray data("\x02\x02\x44\x01\0", 5);
+    for (const QRect &frame : frames)
+        gif +=
+            ',' + little(frame.x()) + little(frame.y()) + little(frame.width()) + little(frame.height()) + '\0' + data;
+    return gif + ';';
+}
+
+// The same frame count times.
+inline QByteArray gifOfFrames(QSize screen, QRect frame, int count)
+{
+    return gifOfFrames(screen, QList<QRect>(count, frame));
+}
+
+// A BMP file of 24-bit rows whose header claims the size (a negative height: rows from the top)
+// and which holds pixelBytes bytes of rows.
+inline QByteArray bmpClaiming(QSize size, qsizetype pixelBytes = 16)
+{
+    QByteArray bmp("BM", 2);
+    bmp += QByteArray(12, '\0');
+    QByteArray header(40, '\0');
+    qToLittleEndian(quint32(40), header.data());
+    qToLittleEndian(qint32(size.width()), header.data() + 4);
+    qToLittleEndian(qint32(size.height()), header.data() + 8);
+    qToLittleEndian(quint16(1), header.data() + 12);
+    qToLittleEndian(quint16(24), header.data() + 14);
+    bmp += header + QByteArray(pixelBytes, '\0');
+    qToLittleEndian(quint32(bmp.size()), bmp.data() + 2);
+    qToLittleEndian(quint32(54), bmp.data() + 10);
+    return bmp;
+}
+
+// A WebP animation on a canvas of that size, of count frames, each claiming the frame's size
+// and holding a lossless picture that says the same of its own.
+inline QByteArray webpOfAnimation(QSize canvas, QSize frame, int count)
+{
+    const auto little = [](quint32 value, int size) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes.left(size);
+    };
+    const auto chunk = [&little](const QByteArray &type, const QByteArray &data) {
+        return type + little(quint32(data.size()), 4) + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    };
+    const QByteArray lossless =
+        '\x2f' + little(quint32(frame.width() - 1) | quint32(frame.height() - 1) << 14, 4) + QByteArray(5, '\0');
+    const QByteArray each =
+        chunk("ANMF", little(0, 3) + little(0, 3) + little(quint32(frame.width() - 1), 3)
+                          + little(quint32(frame.height() - 1), 3) + little(100, 3) + '\0' + chunk("VP8L", lossless));
+    const QByteArray body = "WEBP"
+                            + chunk("VP8X", QByteArray("\x02\0\0\0", 4) + little(quint32(canvas.width() - 1), 3)
+                                                + little(quint32(canvas.height() - 1), 3))
+                            + chunk("ANIM", QByteArray(6, '\0')) + each.repeated(count);
+    return "RIFF" + little(quint32(body.size()), 4) + body;
+}
+
 // An SVG document drawing the same raster picture count times, each inside the document.
-inline QByteArray svgOfEmbeddedPictures(int count, const QByteArray &picture)
+inline QByteArray svgOfEmbeddedPictures(int count, const QByteArray &picture, const QByteArray &type = "image/png")
 {
     const QByteArray image =
-        "<image width=\"40\" height=\"20\" xlink:href=\"data:image/png;base64," + picture.toBase64() + "\"/>";
+        "<image width=\"40\" height=\"20\" xlink:href=\"data:" + type + ";base64," + picture.toBase64() + "\"/>";
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" "
            "height=\"20\">"
            + image.repeated(count) + "</svg>";

@@ -387,9 +387,9 @@ bool ZipReader::takes(const Entry &entry)
     return true;
 }
 
-void ZipReader::reject(const QString &name, RejectReason reason)
+void ZipReader::reject(const QString &name, RejectReason reason, const QString &why)
 {
-    m_rejections.append({name, reason});
+    m_rejections.append({name, reason, why});
 }
 
 QStringList ZipReader::entryNames() const
@@ -590,11 +590,11 @@ void ZipReader::readAll()
     }
 }
 
-void ZipReader::refuse(const QString &name, RejectReason reason)
+void ZipReader::refuse(const QString &name, RejectReason reason, const QString &why)
 {
     const qsizetype index = indexOf(name);
     if (index < 0)
         return;
     m_entries.removeAt(index);
-    reject(name, reason);
+    reject(name, reason, why);
 }

@@ -65,11 +65,13 @@ public:
         UnsafeName,    // "..", an absolute path, "\" or an empty name
         TooLarge,      // beyond MaxEntrySize or the archive's cap, or the size a caller reads
         Truncated,     // the archive ends inside the entry, or before its directory
+        Malformed,     // its data claim what their reader does not take; the reader tells why
     };
     struct Rejection
     {
         QString name; // empty for the whole archive
         RejectReason reason;
+        QString why; // the reader's words for Malformed, to end a sentence that names the entry
     };
 
     explicit ZipReader(const QString &fileName, Bounds bounds = Bounds::Received);
@@ -100,8 +102,8 @@ public:
     // Reads every entry not read yet; damaged ones are left out and listed.
     void readAll();
     // Leaves out the entry of that name and lists it in rejections(): for a reader that finds its
-    // data unfit (a picture of too many pixels). Nothing happens when there is none.
-    void refuse(const QString &name, RejectReason reason);
+    // data unfit (a picture of too many pixels), with its words why. Nothing happens when there is none.
+    void refuse(const QString &name, RejectReason reason, const QString &why = {});
     // What was left out: at open in directory order, then the entries whose data failed when read.
     const QList<Rejection> &rejections() const { return m_rejections; }
 
@@ -129,7 +131,7 @@ private:
     // Reads the entry at that place whole, within what is left of the total; false when it fails,
     // and it is then left out and listed.
     bool read(qsizetype index);
-    void reject(const QString &name, RejectReason reason);
+    void reject(const QString &name, RejectReason reason, const QString &why = {});
     const Entry *find(const QString &name) const;
     // A device of its own on the archive, open for reading; null, with the reason in error when
     // one is given, when it cannot be opened.

@@ -121,6 +121,8 @@ QVariant NimbraProjectModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (column == ViewsColumn || column == SizeColumn)
             return project->statsToolTip();
+        if (column == ThumbnailColumn)
+            return previewRefusal(project);
         return QString();
     case Qt::TextAlignmentRole:
         if (column == NameColumn || column == UploadTimeColumn)
@@ -146,10 +148,27 @@ QVariant NimbraProjectModel::linkMark(const NimbraProjectSPtr &project) const
     return mark;
 }
 
+namespace {
+
+QString previewKey(const NimbraProject &project)
+{
+    return QStringLiteral("wz_th_nimbra") + project.id() + project.publicUrl() + QStringLiteral("preview.jpg");
+}
+
+} // namespace
+
+QString NimbraProjectModel::previewRefusal(const NimbraProjectSPtr &project) const
+{
+    if (project->preview().isNull())
+        return {};
+    // Told once the preview is decoded for its cell.
+    thumbnail(project);
+    return m_previewRefusals.value(previewKey(*project));
+}
+
 QVariant NimbraProjectModel::thumbnail(const NimbraProjectSPtr &project) const
 {
-    const QString key =
-        QStringLiteral("wz_th_nimbra") + project->id() + project->publicUrl() + QStringLiteral("preview.jpg");
+    const QString key = previewKey(*project);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -174,9 +193,12 @@ QVariant NimbraProjectModel::thumbnail(const NimbraProjectSPtr &project) const
             });
         }
     } else {
-        pixmap = hiDpiPixmapFromImage(nullptr, project->previewImage(), size);
+        QString refusal;
+        pixmap = hiDpiPixmapFromImage(nullptr, project->previewImage(&refusal), size);
         if (!pixmap.isNull())
             QPixmapCache::insert(key, pixmap);
+        else if (!refusal.isEmpty())
+            m_previewRefusals.insert(key, refusal);
     }
     if (pixmap.isNull() && !QPixmapCache::find(placeholderKey, &pixmap)) {
         pixmap = hiDpiPixmap(nullptr, QStringLiteral(":/images/emptypano.png"), size, Qt::IgnoreAspectRatio);

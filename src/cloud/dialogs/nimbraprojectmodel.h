@@ -6,6 +6,7 @@
 #include "project/wzobjectproject.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QWeakPointer>
 
@@ -36,10 +37,15 @@ public:
 
 private:
     QVariant thumbnail(const NimbraProjectSPtr &project) const;
+    // Why the preview that came is not shown (the placeholder is), naming the project; empty when
+    // it is shown or none came.
+    QString previewRefusal(const NimbraProjectSPtr &project) const;
     QVariant linkMark(const NimbraProjectSPtr &project) const;
 
     QWeakPointer<WzObjectProject> m_project;
     QString m_filter;
     QList<NimbraProjectSPtr> m_all;
     QList<NimbraProjectSPtr> m_shown;
+    // Filled as previews are decoded for their cells, by the key their pixmaps are cached under.
+    mutable QHash<QString, QString> m_previewRefusals;
 };

@@ -1,11 +1,14 @@
 #include "image/formats/wzboundedpicture.h"
 
 #include "base/wzjobbudget.h"
+#include "base/wzpictureclaims.h"
 #include "image/formats/wzimagereaderwriter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -60,13 +63,45 @@ WzBoundedPicture WzBoundedPicture::decode(const QByteArray &bytes, const WzPictu
     return result;
 }
 
-QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds)
+namespace {
+
+QString pictureText(const char *text)
 {
+    return QCoreApplication::translate("WzBoundedPicture", text);
+}
+
+// Why the decode refused the bytes, to end a sentence that names the file.
+QString refusalOf(const WzBoundedPicture &decoded, const WzPictureBounds &bounds)
+{
+    switch (decoded.refusal) {
+    case WzBoundedPicture::Refusal::TooManyBytes:
+        return pictureText("is larger than the %L1 MB a picture may hold").arg(bounds.maxBytes >> 20);
+    case WzBoundedPicture::Refusal::TooManyPixels:
+        return pictureText("claims %1 × %2 pixels, more than the %3 a picture may hold")
+            .arg(decoded.announced.width())
+            .arg(decoded.announced.height())
+            .arg(bounds.maxPixels);
+    case WzBoundedPicture::Refusal::Failed:
+        return pictureText("cannot be read: %1").arg(decoded.reason);
+    default:
+        return pictureText("is no picture of a format that can be read");
+    }
+}
+
+} // namespace
+
+QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds, QString *refusal)
+{
+    const auto refuse = [refusal](const QString &why) {
+        if (refusal)
+            *refusal = why;
+        return QImage();
+    };
     const WzBoundedPicture decoded = WzBoundedPicture::decode(bytes, bounds);
     if (decoded.image)
         return decoded.image->toQImage();
     if (decoded.refusal != WzBoundedPicture::Refusal::NoPicture)
-        return {};
+        return refuse(refusalOf(decoded, bounds));
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -75,12 +110,21 @@ QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bound
     // Bounded: only the first bytes are looked at, to name the format; nothing is decoded
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format.isEmpty() || format == "png" || format == "jpeg" || format == "tiff")
-        return {};
-    // Bounded: a format whose costs follow its bytes and pixels, its announced pixels checked first.
-    QImageReader reader(&buffer, format);
+        return refuse(refusalOf(decoded, bounds));
+    const WzPictureClaims claims =
+        pictureClaims(bytes, bounds.maxPixels > 0 ? bounds.maxPixels : std::numeric_limits<qint64>::max());
+    if (claims.isRefused())
+        return refuse(claims.refusal);
+    QByteArray handed = claims.handed;
+    QBuffer handedBuffer(&handed);
+    handedBuffer.open(QIODevice::ReadOnly);
+    // Bounded: handed only once every size the file claims (its screen and frames, canvas, rows or
+    // scans) is within the bounds' pixels; of a GIF file, its first frame alone.
+    QImageReader reader(&handedBuffer, format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || (bounds.maxPixels > 0 && qint64(size.width()) * size.height() > bounds.maxPixels))
-        return {};
-    return reader.read();
+        return refuse(pictureText("tells no size within a picture's"));
+    const QImage image = reader.read();
+    return image.isNull() ? refuse(pictureText("cannot be read: %1").arg(reader.errorString())) : image;
 }

@@ -31,5 +31,6 @@ struct WzBoundedPicture
 
 // A stranger's picture of any format Qt reads, as a QImage: JPEG, PNG and TIFF through our readers
 // as above, the others (GIF, WebP, BMP, whose costs follow their bytes and pixels) through Qt's
-// handlers once their header announces no more pixels than the bounds take. Null when refused.
-QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds);
+// handlers once every size they claim is within the bounds. Null when refused, with why in refusal
+// when one is given (to end a sentence that names the file).
+QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds, QString *refusal = nullptr);

@@ -1,5 +1,6 @@
 #include "skin/media/skinsvg.h"
 
+#include "base/wzpictureclaims.h"
 #include "base/wzpicturehandoff.h"
 #include "skin/media/wzskinimage.h"
 
@@ -84,27 +85,31 @@ bool isPictureAddress(const QXmlStreamAttribute &attribute)
     return localPart(attribute.qualifiedName()) == QLatin1String("href");
 }
 
-// The address of an embedded PNG picture without its texts, which the renderer's PNG reader would
-// inflate whole; empty when the picture holds nothing to leave out.
-QString withoutPictureTexts(QStringView address)
+// The address of an embedded picture as the renderer's readers may be given it: a PNG picture
+// without its texts, which its reader would inflate whole, a GIF picture of its first frame alone;
+// empty when the picture is given as it is, or is refused (its pixels tell so).
+QString handedPictureAddress(QStringView address)
 {
     const QByteArray picture = embeddedPicture(address);
-    if (rasterImageFormat(picture) != QLatin1String("png"))
+    const QString format = rasterImageFormat(picture);
+    QByteArray handed;
+    if (format == QLatin1String("png"))
+        handed = pngPictureChunks(picture);
+    else if (!format.isEmpty() && format != QLatin1String("tiff"))
+        handed = pictureClaims(picture, MaxSkinPicturePixels).handed;
+    if (handed.isEmpty() || handed.size() == picture.size())
         return {};
-    const QByteArray chunks = pngPictureChunks(picture);
-    if (chunks.size() == picture.size())
-        return {};
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(chunks.toBase64());
+    return QStringLiteral("data:image/%1;base64,").arg(format) + QString::fromLatin1(handed.toBase64());
 }
 
-// Whether an <image> draws a PNG picture whose texts the copy leaves out.
-bool drawsPictureTexts(const QXmlStreamReader &reader)
+// Whether an <image> draws a picture of which the copy leaves something out.
+bool drawsPictureInPart(const QXmlStreamReader &reader)
 {
     if (localPart(reader.name()) != QLatin1String("image"))
         return false;
     const QXmlStreamAttributes attributes = reader.attributes();
     return std::any_of(attributes.begin(), attributes.end(), [](const QXmlStreamAttribute &attribute) {
-        return isPictureAddress(attribute) && !withoutPictureTexts(attribute.value()).isEmpty();
+        return isPictureAddress(attribute) && !handedPictureAddress(attribute.value()).isEmpty();
     });
 }
 
@@ -158,7 +163,8 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
                 break;
             }
             const qint64 pixels = drawnPicturePixels(reader);
-            reading.rasterPixels += std::max<qint64>(0, pixels);
+            // A picture refused claims beyond any bound: counted as just beyond a picture's.
+            reading.rasterPixels += std::clamp<qint64>(pixels, 0, MaxSkinPicturePixels + 1);
             // Pictures from anywhere else, and those beyond what one picture may hold together.
             if (pixels < 0 || keptPixels + pixels > MaxSkinPicturePixels) {
                 reading.complete = false;
@@ -167,14 +173,14 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
             }
             keptPixels += pixels;
             ++depth;
-            if (pixels > 0 && drawsPictureTexts(reader))
+            if (pixels > 0 && drawsPictureInPart(reader))
                 reading.complete = false;
             if (!copy)
                 break;
             copy->writeStartElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 const QString plainPicture =
-                    isPictureAddress(attribute) ? withoutPictureTexts(attribute.value()) : QString();
+                    isPictureAddress(attribute) ? handedPictureAddress(attribute.value()) : QString();
                 copy->writeAttribute(attribute.qualifiedName().toString(),
                                      plainPicture.isEmpty() ? attribute.value().toString() : plainPicture);
             }

@@ -1,5 +1,6 @@
 #include "skin/media/wzskinimage.h"
 
+#include "base/wzpictureclaims.h"
 #include "base/wzpicturehandoff.h"
 #include "base/zip/zipreader.h"
 #include "skin/media/skinsvg.h"
@@ -54,15 +55,13 @@ QString sniffSkinImageFormat(const QByteArray &bytes)
 
 namespace {
 
-// How many bytes tell every raster format apart.
-constexpr qint64 RasterSignatureBytes = 16;
-
 // A reader of that format alone; none for an empty format.
 std::unique_ptr<QImageReader> rasterReader(QIODevice *device, const QString &format)
 {
     if (format.isEmpty())
         return {};
-    // Bounded: the capped picture reader: every caller checks the announced pixels before it reads.
+    // Bounded: the capped picture reader: every caller hands it bytes whose claims are within a
+    // picture's (handedBytes) or asks only for the size, and checks the announced pixels before it reads.
     auto reader = std::make_unique<QImageReader>(device, format.toLatin1());
     reader->setAutoDetectImageFormat(false);
     reader->setDecideFormatFromContent(false);
@@ -93,15 +92,16 @@ QImage readRaster(QIODevice *device, const QString &format, QSize box = {})
 }
 
 // The bytes Qt's handler is given for a picture: a PNG file without its texts, which the handler
-// would inflate whole, the bytes as they are for the others; none for a TIFF file whose tables
-// claim more than its size needs, which the handler would build whole.
+// would inflate whole; none for a TIFF file whose tables claim more than its size needs, which the
+// handler would build whole; the others once every size they claim is within a picture's pixels
+// (of a GIF file, its first frame alone).
 QByteArray handedBytes(const QByteArray &bytes, const QString &format)
 {
     if (format == QLatin1String("png"))
         return pngPictureChunks(bytes);
-    if (format == QLatin1String("tiff") && tiffTablesExceedItsSize(bytes))
-        return {};
-    return bytes;
+    if (format == QLatin1String("tiff"))
+        return tiffTablesExceedItsSize(bytes) ? QByteArray() : bytes;
+    return pictureClaims(bytes, MaxSkinPicturePixels).handed;
 }
 
 QImage decodeBounded(const QByteArray &bytes, QSize box)
@@ -122,8 +122,16 @@ qint64 announcedRasterPixels(const QByteArray &bytes)
         const QSize size = pngAnnouncedSize(bytes);
         return size.isValid() ? qint64(size.width()) * size.height() : 0;
     }
-    // Beyond any picture's bounds: its tables alone would cost more than its pixels.
-    if (format == QLatin1String("tiff") && tiffTablesExceedItsSize(bytes))
+    if (format.isEmpty())
+        return 0;
+    // Beyond any picture's bounds: its tables alone would cost more than its pixels, or it claims
+    // a frame, a canvas, rows or scans beyond them.
+    if (format != QLatin1String("tiff")) {
+        const WzPictureClaims claims = pictureClaims(bytes, MaxSkinPicturePixels);
+        return claims.isRefused() ? std::numeric_limits<qint64>::max()
+                                  : qint64(claims.size.width()) * claims.size.height();
+    }
+    if (tiffTablesExceedItsSize(bytes))
         return std::numeric_limits<qint64>::max();
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -167,9 +175,23 @@ QByteArray readSkinPicture(ZipReader *archive, const QString &reference)
         archive ? archive->fileData(reference, MaxSkinPictureBytes) : QByteArray::fromBase64(reference.toLatin1());
     if (isWithinPictureBounds(bytes))
         return bytes;
-    if (archive)
-        archive->refuse(reference, ZipReader::RejectReason::TooLarge);
+    if (archive) {
+        // Named for what is wrong with it: a frame beyond its screen is no picture too large.
+        const QString malformed = bytes.size() <= MaxSkinPictureBytes ? malformedPictureClaim(bytes) : QString();
+        archive->refuse(reference,
+                        malformed.isEmpty() ? ZipReader::RejectReason::TooLarge : ZipReader::RejectReason::Malformed,
+                        malformed);
+    }
     return {};
+}
+
+QString malformedPictureClaim(const QByteArray &bytes)
+{
+    const QString format = rasterImageFormat(bytes);
+    if (format.isEmpty() || format == QLatin1String("png") || format == QLatin1String("tiff"))
+        return {};
+    // Of any size: what is left is what no size would mend.
+    return pictureClaims(bytes, std::numeric_limits<qint64>::max()).refusal;
 }
 
 bool isWithinPictureBounds(const QByteArray &bytes)
@@ -184,9 +206,6 @@ QImage readRasterImage(const QString &fileName, const WzFileGate &gate)
     const std::unique_ptr<QFile> file = opened.takeDevice();
     if (!file)
         return {};
-    const QString format = rasterImageFormat(file->peek(RasterSignatureBytes));
-    if (format != QLatin1String("png") && format != QLatin1String("tiff"))
-        return readRaster(file.get(), format);
     // Looked through whole first, as a skin's picture is: within a picture's bytes.
     const QByteArray bytes = file->read(MaxSkinPictureBytes + 1);
     return bytes.size() > MaxSkinPictureBytes ? QImage() : decodeBounded(bytes, QSize());

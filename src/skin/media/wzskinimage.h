@@ -102,6 +102,9 @@ WzOfferedPicture offeredPicture(const QMimeData &data);
 // its rejections as too large. Skins come from strangers: nothing beyond that is inflated or
 // decoded.
 QByteArray readSkinPicture(ZipReader *archive, const QString &reference);
+// Why a GIF, WebP, BMP or JPEG picture is refused whatever its size (a frame beyond its screen, rows
+// it does not hold), to end a sentence that names the file; empty for any other bytes.
+QString malformedPictureClaim(const QByteArray &bytes);
 // Whether picture bytes stay within MaxSkinPictureBytes and, for a raster picture, the pixels.
 bool isWithinPictureBounds(const QByteArray &bytes);
 
