@@ -99,8 +99,8 @@ void TestFilePlace::reachedResolvesTheFolderOnly_data()
     QTest::newRow("file") << QStringLiteral("project/images/a.jpg") << QStringLiteral("project/images/a.jpg");
     QTest::newRow("not there yet") << QStringLiteral("project/deep/new.jpg")
                                    << QStringLiteral("elsewhere/deeper/new.jpg");
-    QTest::newRow("a link in its place stays") << QStringLiteral("project/images/linked.jpg")
-                                               << QStringLiteral("project/images/linked.jpg");
+    QTest::newRow("a link in its place stays")
+        << QStringLiteral("project/images/linked.jpg") << QStringLiteral("project/images/linked.jpg");
     QTest::newRow("folder not there") << QStringLiteral("project/none/x.jpg") << QStringLiteral("project/none/x.jpg");
 }
 
@@ -118,20 +118,19 @@ void TestFilePlace::placesAsFullLookup_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("inside");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("photograph") << QStringLiteral("project/images/a.jpg") << QStringLiteral("project") << true
-                                << false;
+    QTest::newRow("photograph") << QStringLiteral("project/images/a.jpg") << QStringLiteral("project") << true << false;
     QTest::newRow("link out") << QStringLiteral("project/images/linked.jpg") << QStringLiteral("project") << false
                               << false;
-    QTest::newRow("through a linked folder out") << QStringLiteral("project/deep/e.jpg") << QStringLiteral("project")
-                                                 << false << false;
-    QTest::newRow("link that leads nowhere") << QStringLiteral("project/images/dangling.jpg")
-                                             << QStringLiteral("project") << false << false;
+    QTest::newRow("through a linked folder out")
+        << QStringLiteral("project/deep/e.jpg") << QStringLiteral("project") << false << false;
+    QTest::newRow("link that leads nowhere")
+        << QStringLiteral("project/images/dangling.jpg") << QStringLiteral("project") << false << false;
     QTest::newRow("not there yet") << QStringLiteral("project/images/new.jpg") << QStringLiteral("project") << true
                                    << false;
     QTest::newRow("hidden folder") << QStringLiteral("project/.hidden/c.jpg") << QStringLiteral("project") << true
                                    << true;
-    QTest::newRow("hidden through a link") << QStringLiteral("project/visible/c.jpg") << QStringLiteral("project")
-                                           << true << true;
+    QTest::newRow("hidden through a link")
+        << QStringLiteral("project/visible/c.jpg") << QStringLiteral("project") << true << true;
     QTest::newRow("folder itself") << QStringLiteral("project") << QStringLiteral("project") << false << false;
 }
 

@@ -660,6 +660,8 @@ void TestHtml5Export::translationsThatLoseMuchAreCounted()
     QCOMPARE(named.at(19),
              QStringLiteral("The page leaves out of the translation into 'de' of 'm19': the element <script>"));
     QCOMPARE(named.last(), QStringLiteral("The page leaves out parts of 5 more of the project's translated texts."));
+}
+
 void TestHtml5Export::refusedHotspotPictureIsNamed_data()
 {
     QTest::addColumn<QString>("name");
