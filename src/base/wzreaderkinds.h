@@ -92,6 +92,9 @@ inline constexpr WzByteBounds TemplateFileBounds{.maxBytes = qint64(16) << 20};
 // was uploaded to the cloud, the cloud's tokens. A larger one is not ours.
 inline constexpr WzByteBounds ChosenFilesRecordBounds{.maxBytes = 32 << 20};
 inline constexpr WzByteBounds UploadRecordBounds{.maxBytes = 64 << 20};
+// The record of what an export wrote into its output folder: a line a file, for tens of thousands
+// of tiles.
+inline constexpr WzByteBounds OutputRecordBounds{.maxBytes = qint64(64) << 20};
 inline constexpr WzByteBounds SecretsFileBounds{.maxBytes = 1 << 20};
 
 // A received document's archive (a skin, a package): the archive file, and the data of its entries
@@ -158,6 +161,7 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"a file a text includes", WzReaderFamily::Bytes, {}, {}, {}, TextIncludeBounds},
     {"an output template's file", WzReaderFamily::Bytes, {}, {}, {}, TemplateFileBounds},
     {"the record of chosen files", WzReaderFamily::Bytes, {}, {}, {}, ChosenFilesRecordBounds},
+    {"the record of an output's written files", WzReaderFamily::Bytes, {}, {}, {}, OutputRecordBounds},
     {"the record of uploads", WzReaderFamily::Bytes, {}, {}, {}, UploadRecordBounds},
     {"the store of the cloud's tokens", WzReaderFamily::Bytes, {}, {}, {}, SecretsFileBounds},
     {"a received archive", WzReaderFamily::Bytes, {}, {}, {}, ReceivedArchiveBounds},

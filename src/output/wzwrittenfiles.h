@@ -2,6 +2,7 @@
 
 #include "base/wzoutputfolder.h"
 #include "base/wzoutputrecords.h"
+#include "base/wzreaderkinds.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -132,7 +133,7 @@ public:
 
     static constexpr const char *fileName = writtenRecordName;
     // Far more than the lines of any folder's outputs; a larger file is not a record.
-    static constexpr qint64 maxBytes = qint64(64) << 20;
+    static constexpr qint64 maxBytes = OutputRecordBounds.maxBytes;
 
 private:
     struct Written

@@ -184,8 +184,10 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         const double vz = vector ? vector->z() : 0.0;
         hotspot.setAttribute(QStringLiteral("vector"), QStringLiteral("%1|%2|%3").arg(vx).arg(vy).arg(vz));
         const QString customImage = item->customImage().isEmpty() ? QString() : projectFile(item->customImage(), true);
-        const QString refusal = customImage.isEmpty() ? QString() : hotspotPictureRefusal(*project, customImage);
-        // As the editor draws it: the default marker in place of a picture refused.
+        // As the editor draws it: the default marker in place of a picture it does not draw. A file
+        // the gate refuses stops the export where it is copied, as any file of the project's would.
+        const bool reachable = !customImage.isEmpty() && project->fileGate().openFile(customImage).isOpen();
+        const QString refusal = reachable ? hotspotPictureRefusal(*project, customImage) : QString();
         if (!refusal.isEmpty())
             addWarning(
                 exportText("The hotspot \"%1\" is exported with its default marker. %2").arg(item->id(), refusal));

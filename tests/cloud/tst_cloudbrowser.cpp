@@ -184,7 +184,7 @@ void TestCloudBrowser::thumbnails()
 // stands in for it.
 void TestCloudBrowser::refusedPreviewIsNamed()
 {
-    m_cloud->service.previews.insert(m_vase, gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)}));
+    m_cloud->service.previews.insert(m_vase, gifOfFrames(QSize(1, 1), {QRect(0, 0, 4000, 4000)}));
     m_browser = std::make_unique<DlgNimbraBrowser>(m_controller);
     m_browser->show();
     QTRY_COMPARE(m_browser->model()->rowCount(), 3);
@@ -204,7 +204,7 @@ void TestCloudBrowser::refusedPreviewIsNamed()
     QCOMPARE(cellOf(QStringLiteral("Old ABC vase")).data(Qt::DecorationRole).value<QPixmap>().size(), QSize(120, 90));
     const QString told = cellOf(QStringLiteral("Old ABC vase")).data(Qt::ToolTipRole).toString();
     QVERIFY2(told.contains(QLatin1String("\"Old ABC vase\""))
-                 && told.contains(QLatin1String("beyond its screen of 1 × 1")),
+                 && told.contains(QStringLiteral("beyond its screen of 1 × 1")),
              qPrintable(told));
     QCOMPARE(cellOf(QStringLiteral("Mug")).data(Qt::ToolTipRole).toString(), QString());
 }

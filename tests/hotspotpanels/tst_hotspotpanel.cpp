@@ -431,7 +431,7 @@ void TestHotspotPanel::refusedCustomImageIsNamed()
 {
     QTemporaryDir dir;
     const QString gif = dir.filePath(QStringLiteral("badge.gif"));
-    writeFile(gif, gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)}));
+    writeFile(gif, gifOfFrames(QSize(1, 1), {QRect(0, 0, 4000, 4000)}));
     QImage pixels(8, 8, QImage::Format_ARGB32);
     pixels.fill(Qt::blue);
     const QString png = dir.filePath(QStringLiteral("badge.png"));
@@ -448,7 +448,8 @@ void TestHotspotPanel::refusedCustomImageIsNamed()
     emit f.customImageEdit->editingFinished();
     const QString told = f.customImageRefusal->text();
     QVERIFY2(!f.customImageRefusal->isHidden(), qPrintable(told));
-    QVERIFY2(told.contains(QLatin1String("\"badge.gif\"")) && told.contains(QLatin1String("beyond its screen of 1 × 1"))
+    QVERIFY2(told.contains(QLatin1String("\"badge.gif\""))
+                 && told.contains(QStringLiteral("beyond its screen of 1 × 1"))
                  && told.contains(QLatin1String("default marker")),
              qPrintable(told));
     // The choice stays the user's, to correct.

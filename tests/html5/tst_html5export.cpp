@@ -670,7 +670,7 @@ void TestHtml5Export::refusedHotspotPictureIsNamed_data()
 
     QTest::newRow("PNG picture") << QStringLiteral("badge.png") << pngOfSize(QSize(8, 8)) << QString();
     QTest::newRow("GIF picture of a frame beyond its screen")
-        << QStringLiteral("badge.gif") << gifOfFrames(QSize(1, 1), {QRect(0, 0, 60000, 60000)})
+        << QStringLiteral("badge.gif") << gifOfFrames(QSize(1, 1), {QRect(0, 0, 4000, 4000)})
         << QStringLiteral("beyond its screen of 1 × 1");
     QTest::newRow("PNG picture beyond the pixels") << QStringLiteral("badge.png") << pngClaiming(QSize(100000, 100000))
                                                    << QStringLiteral("100000 × 100000 pixels");

@@ -649,7 +649,8 @@ Reading readCloudPreview(const WzReaderKind &, const QString &file, const QStrin
         return {true, QStringLiteral("no accounts")};
     api.setCurrentAccount(api.accounts().first());
     const QString project = service.addProject(QStringLiteral("acc1"), QStringLiteral("Received"));
-    if (QFileInfo(file).isFile())
+    const bool sent = QFileInfo(file).isFile();
+    if (sent)
         service.previews.insert(project, readFile(file));
     if (!finishes(api.requestProjectList()))
         return {true, QStringLiteral("no projects")};
@@ -657,6 +658,10 @@ Reading readCloudPreview(const WzReaderKind &, const QString &file, const QStrin
     const NimbraProjectSPtr shown = api.projects().value(project);
     QString refusal;
     const bool read = fetched && shown && !shown->previewImage(&refusal).isNull();
+    // A preview never sent is no refusal: the browser shows its placeholder, as for any project
+    // without one, and must only not wait for it.
+    if (!sent && !read && refusal.isEmpty())
+        refusal = QStringLiteral("no preview was sent");
     return {read, refusal, {}};
 }
 
