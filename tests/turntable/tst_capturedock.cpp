@@ -485,6 +485,10 @@ void TestCaptureDock::longErrorOfANetworkCameraIsShownInPart()
                             .arg(screen.width())
                             .arg(screen.height())));
     message->close();
+    // The dock's status asks for the lines of what it shows, not of the whole reason: a label
+    // millions of pixels tall held the window at every paint.
+    QVERIFY2(status->minimumHeight() <= screen.height() && status->height() <= screen.height(),
+             qPrintable(QString::number(status->height())));
     // Switched off, the camera goes from the list, as any camera that goes away: the tests after
     // this one find none of it.
     fake.stop();

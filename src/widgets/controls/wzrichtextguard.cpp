@@ -775,6 +775,11 @@ void WzRichTextGuard::markOwnRichText(QLabel *label)
     label->setTextFormat(Qt::RichText);
 }
 
+void WzRichTextGuard::boundLabelText(QLabel *label)
+{
+    boundLabel(label);
+}
+
 void WzRichTextGuard::showToolTip(const QPoint &globalPosition, const QString &text, QWidget *widget)
 {
     QToolTip::showText(globalPosition, cut(text), widget);

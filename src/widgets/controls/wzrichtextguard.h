@@ -25,6 +25,10 @@ void install();
 // (QString::toHtmlEscaped), so that none of it becomes markup.
 void markOwnRichText(QLabel *label);
 
+// Cuts a plain label's text to what it shows now, for code that measures the label itself
+// (heightForWidth, sizeHint) right after giving it a text, before the label is laid out or painted.
+void boundLabelText(QLabel *label);
+
 // Shows the tool tip a widget works out for itself, as plain text like every tool tip.
 void showToolTip(const QPoint &globalPosition, const QString &text, QWidget *widget);
 

@@ -18,6 +18,7 @@
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectviewer.h"
+#include "widgets/controls/wzrichtextguard.h"
 #include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/focuseventfilter.h"
 #include "widgets/fields/wzfilelabel.h"
@@ -73,6 +74,8 @@ void askForLines(QLabel *label)
 {
     if (label->width() <= 0)
         return;
+    // Measured as shown: a text from a device may be megabytes long.
+    WzRichTextGuard::boundLabelText(label);
     const int asked = label->minimumHeight();
     label->setMinimumHeight(0);
     const int lines = label->heightForWidth(label->width());
