@@ -603,7 +603,11 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
     const WidenedReplyWindows widenedReplyWindows;
     WzSerialPortList::replaceAvailablePorts(QStringList{controller.portName()});
     QSettings().setValue("turntable/settings/xyimager/port", controller.portName());
-    CaptureRig rig(12, 2);
+    // Four columns: the driver lets each move settle for two seconds, and two turns of four show
+    // the order of rows as well as two of twelve.
+    constexpr int columns = 4;
+    constexpr int stepsPerCell = 9000 / columns;
+    CaptureRig rig(columns, 2);
     rig.connectCamera();
     rig.loadTable(QStringLiteral("xyimager"));
     QVERIFY(rig.dock->table()->isMultirow());
@@ -612,12 +616,12 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
     QTRY_COMPARE_WITH_TIMEOUT(rig.dock->statusLabel()->text(), QStringLiteral("Finished"), 60000);
     WzSerialPortList::replaceAvailablePorts(std::nullopt);
 
-    // The table goes forward a twelfth of a turn (750 steps) per cell; the boom goes to the
-    // second row after the first turn and back to the first after the last.
+    // The table goes forward a quarter of a turn per cell; the boom goes to the second row after
+    // the first turn and back to the first after the last.
     QStringList expected{QStringLiteral("WD D93=100")};
     for (int row = 0; row < 2; ++row) {
-        for (int column = 1; column < 12; ++column)
-            expected.append(QStringLiteral("WD D92=%1").arg(column * 750));
+        for (int column = 1; column < columns; ++column)
+            expected.append(QStringLiteral("WD D92=%1").arg(column * stepsPerCell));
         expected.append(QStringLiteral("WD D93=%1").arg(row == 0 ? 400 : 100));
         expected.append(QStringLiteral("WD D92=9000"));
     }
@@ -628,10 +632,10 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
     }
     QCOMPARE(targets, expected);
     for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 12; ++column)
+        for (int column = 0; column < columns; ++column)
             QVERIFY(rig.controller->project()->image(column, row, 0, 0)->fileName().endsWith(QStringLiteral(".JPG")));
     }
-    QCOMPARE(rig.controller->undoStack()->count(), 24);
+    QCOMPARE(rig.controller->undoStack()->count(), 2 * columns);
     QVERIFY(rig.errors.isEmpty());
 }
 
