@@ -21,16 +21,24 @@ import sys
 ALLOWED = re.compile(r'^_ZN\d*QMetaTypeId')
 
 
-def readelf(obj, what):
-    return subprocess.run(['readelf', '--wide', f'--debug-dump={what}', str(obj)], capture_output=True,
-                          text=True, check=True).stdout
+def readelf_lines(obj, what):
+    """The lines of readelf's dump, read as it writes them: a caller may stop early."""
+    process = subprocess.Popen(['readelf', '--wide', f'--debug-dump={what}', str(obj)], stdout=subprocess.PIPE,
+                               text=True, bufsize=1 << 20)
+    try:
+        yield from process.stdout
+    finally:
+        process.stdout.close()
+        process.kill()
+        process.wait()
 
 
 def file_table(obj):
     """The names of the files the object's debug information numbers, by number."""
     folders, files = {}, {}
     table = None
-    for line in readelf(obj, 'line').splitlines():
+    # The tables come before the line program, which is most of the dump and is not read.
+    for line in readelf_lines(obj, 'line'):
         if 'The Directory Table' in line:
             table = folders
         elif 'The File Name Table' in line:
@@ -51,26 +59,42 @@ def file_table(obj):
     return {number: os.path.normpath(os.path.join(unit_folder, name)) for number, name in files.items()}
 
 
+ENTRY = re.compile(r'^\s*<\d+><([0-9a-f]+)>: Abbrev Number: \d+ \((DW_TAG_\w+)\)')
+REFERENCE = re.compile(r'<0x([0-9a-f]+)>')
+NUMBER_AT_END = re.compile(r'(\d+)\s*$')
+# Of the debug information, the functions' entries and the attributes read below: the rest (types,
+# variables, the other attributes) is nearly all of it, and awk drops it faster than Python reads it.
+SUBPROGRAMS = ('/Abbrev Number/ { keep = /DW_TAG_subprogram/; if (keep) print; next } '
+               'keep && /DW_AT_(linkage_name|decl_file|abstract_origin|specification|low_pc)/')
+
+
+def subprogram_lines(obj):
+    dump = subprocess.Popen(['readelf', '--wide', '--debug-dump=info', str(obj)], stdout=subprocess.PIPE)
+    kept = subprocess.run(['awk', SUBPROGRAMS], stdin=dump.stdout, capture_output=True, text=True, check=True)
+    dump.stdout.close()
+    if dump.wait() != 0:
+        raise RuntimeError(f'readelf could not read {obj}')
+    return kept.stdout.splitlines()
+
+
 def declared_files(obj):
     """The file each function the object defines is declared in, by its linkage name."""
     dies = {}
     current = None
-    for line in readelf(obj, 'info').splitlines():
-        entry = re.match(r'^\s*<\d+><([0-9a-f]+)>: Abbrev Number: \d+ \((DW_TAG_\w+)\)', line)
+    for line in subprogram_lines(obj):
+        entry = ENTRY.match(line)
         if entry:
             current = dies.setdefault(int(entry.group(1), 16), {'tag': entry.group(2)})
+        elif current is None:
             continue
-        attribute = re.match(r'^\s*<[0-9a-f]+>\s+(DW_AT_\w+)\s*:\s*(.*)$', line)
-        if attribute and current is not None:
-            name, value = attribute.groups()
-            if name == 'DW_AT_linkage_name':
-                current['linkage'] = value.split()[-1]
-            elif name == 'DW_AT_decl_file':
-                current['file'] = int(re.search(r'(\d+)\s*$', value).group(1))
-            elif name in ('DW_AT_abstract_origin', 'DW_AT_specification'):
-                current['origin'] = int(re.search(r'<0x([0-9a-f]+)>', value).group(1), 16)
-            elif name == 'DW_AT_low_pc':
-                current['defined'] = True
+        elif 'DW_AT_linkage_name' in line:
+            current['linkage'] = line.rsplit(None, 1)[-1]
+        elif 'DW_AT_decl_file' in line:
+            current['file'] = int(NUMBER_AT_END.search(line).group(1))
+        elif 'DW_AT_abstract_origin' in line or 'DW_AT_specification' in line:
+            current['origin'] = int(REFERENCE.search(line).group(1), 16)
+        elif 'DW_AT_low_pc' in line:
+            current['defined'] = True
 
     def inherited(die, key):
         seen = set()
@@ -115,7 +139,8 @@ def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     # A test of a folder's program is compiled through its entry; a program of its own is not.
     objects = sorted((build / 'tests').rglob('CMakeFiles/tst_*.dir/tst_*_entry.cpp.o'))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+    # Processes: the parsing is Python's own work, which threads would take in turns.
+    with concurrent.futures.ProcessPoolExecutor(max_workers=os.cpu_count()) as pool:
         found = dict(zip(objects, pool.map(definitions_of, objects)))
     programs = collections.defaultdict(list)
     for obj in objects:
