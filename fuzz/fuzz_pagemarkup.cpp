@@ -2,6 +2,8 @@
 // the page's allow-list leaves out of it. Whatever the text, the reading ends, each part is named
 // once and not empty; a text with no "<" loses nothing but what its character references make;
 // a picture taken as the output's own has no way up, no scheme and no separator of another system.
+// Read as a line the player tells on the console, the text names one part of a text in one line,
+// or nothing.
 
 #include "base/wzpagemarkup.h"
 
@@ -26,5 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(!path.startsWith(u'/') && !text.contains(u'\\') && !path.section(u'/', 0, 0).contains(u':'));
         check(!path.split(u'/').contains(QStringLiteral("..")));
     }
+    const QString told = WzPageMarkup::toldLeftOut(text);
+    if (!told.isEmpty())
+        check(text.startsWith(QLatin1String("rotavista-left-out\t")) && !told.contains(u'\n') && told.size() < 400);
     return 0;
 }

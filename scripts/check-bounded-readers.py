@@ -34,8 +34,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sourcequery  # noqa: E402
 
 SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The bounded readers: XML within its kind's limits, walked or built.
-BOUNDED = [os.path.join("src", "base", "wzxmllimits.cpp")]
+# The bounded readers: XML within its kind's limits, walked or built, or streamed within its kind's
+# bytes; JSON within its kind's bytes.
+BOUNDED = [os.path.join("src", "base", name) for name in ("wzxmllimits.cpp", "wzxmlstream.cpp", "wzboundedjson.cpp")]
 # The marker that excuses a call at its call site: "// Bounded: <reason>".
 MARKER = "Bounded"
 

@@ -271,4 +271,33 @@ QStringList dropped(const QString &html, qsizetype most)
     return parts.parts();
 }
 
+QString toldLeftOut(const QString &consoleLine)
+{
+    // The player shortens each field to 200 characters; a longer line is none of its.
+    constexpr qsizetype MaxToldLine = 1024;
+    if (consoleLine.size() > MaxToldLine || !consoleLine.startsWith(QLatin1String("rotavista-left-out\t")))
+        return {};
+    const QStringList fields = consoleLine.split(u'\t');
+    if (fields.size() != 4 || fields.at(3).isEmpty())
+        return {};
+    const QString &kind = fields.at(2);
+    const QString part = shown(fields.at(3));
+    QString named;
+    if (kind == QLatin1String("element"))
+        named = markupText("the element <%1>").arg(part);
+    else if (kind == QLatin1String("attribute"))
+        named = markupText("the attribute %1").arg(part);
+    else if (kind == QLatin1String("link"))
+        named = markupText("the link %1").arg(part);
+    else if (kind == QLatin1String("picture"))
+        named = markupText("the picture %1").arg(part);
+    else if (kind == QLatin1String("style"))
+        named = markupText("the style %1").arg(part);
+    else
+        return {};
+    const QString element = shown(fields.at(1).simplified());
+    return element.isEmpty() ? markupText("The page leaves out of a text: %1").arg(named)
+                             : markupText("The page leaves out of the text of '%1': %2").arg(element, named);
+}
+
 } // namespace WzPageMarkup

@@ -24,4 +24,12 @@ bool isFormattingStyle(const QString &property);
 // its folder, with nothing a browser reads as a separator, a scheme or a dot once decoded.
 bool isOwnPicture(const QString &address);
 
+// The player tells on the console what its allow-list left out of a text the page wrote while it
+// ran, a line a part: "rotavista-left-out", the id of the skin element that shows the text (empty
+// when it tells none), the kind of part (element, attribute, link, picture, style) and the part,
+// separated by tabs. The line as the user reads it ("The page leaves out of the text of 'caption':
+// the attribute onclick"); empty for any other line. The page's script may write such lines
+// itself: they are read as text and name no more than a part each.
+QString toldLeftOut(const QString &consoleLine);
+
 } // namespace WzPageMarkup

@@ -1,5 +1,6 @@
 #include "cloud/nimbrauploadrecord.h"
 
+#include "base/wzboundedjson.h"
 #include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "cloud/nimbralog.h"
@@ -66,8 +67,7 @@ void NimbraUploadRecord::load()
         qCWarning(lcCloud).noquote() << "Upload record too large, ignored:" << m_fileName;
         return;
     }
-    // Bounded: the program's own record, read within its kind's cap (UploadRecordBounds).
-    const QJsonObject record = QJsonDocument::fromJson(file.read(UploadRecordBounds.maxBytes)).object();
+    const QJsonObject record = parseBoundedJson(file.read(UploadRecordBounds.maxBytes), UploadRecordBounds).object();
     if (record.value(versionKey).toInt() != recordVersion)
         return;
     const QJsonObject files = record.value(filesKey).toObject();

@@ -417,7 +417,7 @@ qint64 archivedPicturePixels(const QByteArray &written)
     QSet<QByteArray> counted;
     qint64 pixels = 0;
     for (const ZipReader::Entry &entry : archive.entries()) {
-        const qint64 raster = announcedRasterPixels(entry.data);
+        const qint64 raster = heldRasterPixels(entry.data);
         const bool svg = entry.name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
         if (raster == 0 && !svg)
             continue;
@@ -527,8 +527,12 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
     const int result = readXml(xml, &archive);
     if (result == 0)
         m_choices = WzChosenFiles::ofDocument(bytes, fileName);
-    // Left out as dropped elements are: a plain save would lose them for good.
-    if (!archive.rejections().isEmpty())
+    // Left out as dropped elements are: a plain save would lose them for good. A picture that
+    // cannot be read is kept as it came.
+    if (std::any_of(archive.rejections().cbegin(), archive.rejections().cend(),
+                    [](const ZipReader::Rejection &rejection) {
+                        return rejection.reason != ZipReader::RejectReason::Malformed;
+                    }))
         droppedElements = true;
     QStringList damaged;
     QStringList tooLarge;
@@ -544,7 +548,8 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
         m_loadWarnings
             << tr("These files of the skin are damaged and were left out:\n%1").arg(damaged.join(QLatin1Char('\n')));
     if (!malformed.isEmpty())
-        m_loadWarnings << tr("These pictures of the skin cannot be read and were left out:\n%1")
+        m_loadWarnings << tr("These pictures of the skin cannot be read; they are shown as missing and kept as "
+                             "they are:\n%1")
                               .arg(malformed.join(QLatin1Char('\n')));
     if (!tooLarge.isEmpty())
         m_loadWarnings << tr("These files of the skin are too large and were left out (a picture may hold up to "

@@ -6,13 +6,12 @@
 #include "project/wzobjectproject.h"
 #include "skin/skin.h"
 #include "translations/wzlanguagecodes.h"
+#include "translations/wztranslationfiles.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <algorithm>
 
 namespace {
 
@@ -29,8 +28,7 @@ QStringList namesEndingIn(const QStringList &names, const QString &suffix)
         if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size())
             found << name;
     }
-    std::sort(found.begin(), found.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    sortTranslationFileNames(found);
     return found;
 }
 
@@ -156,6 +154,8 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const W
         return leaveOut(tr("its template holds more than %1 messages.").arg(maxMessages));
 
     qint64 translated = 0;
+    // By language, the files read in order: the last one is used.
+    QMap<QString, QStringList> filesOfLanguage;
     for (const QString &name : std::as_const(files)) {
         if (!readFile(name))
             return leaveOut(tooLarge);
@@ -181,7 +181,11 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const W
         if (translated > maxTranslatedTexts)
             return leaveOut(tr("its files hold more than %1 translated texts.").arg(maxTranslatedTexts));
         translations.insert(language, dictionary);
+        filesOfLanguage[language] << QDir::toNativeSeparators(folder.filePath(name));
     }
+    for (auto it = filesOfLanguage.cbegin(); it != filesOfLanguage.cend(); ++it)
+        if (it->size() > 1)
+            m_warnings << sameLanguageFilesText(*it, it.key());
 }
 
 QString WzTranslationsProcessor::translationsJson(const QStringList &messages,

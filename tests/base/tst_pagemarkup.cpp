@@ -41,6 +41,8 @@ private slots:
     void theAllowListIsThePlayers();
     void ownPictures_data();
     void ownPictures();
+    void toldLeftOut_data();
+    void toldLeftOut();
 };
 
 void TestPageMarkup::dropped_data()
@@ -165,6 +167,45 @@ void TestPageMarkup::ownPictures()
     QFETCH(QString, address);
     QFETCH(bool, own);
     QCOMPARE(WzPageMarkup::isOwnPicture(address), own);
+}
+
+// The player's console lines of what it left out of a text the page wrote: a part each, named as
+// the export names it; any other line, a page's own among them, names nothing or one part alone.
+void TestPageMarkup::toldLeftOut_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("named"); // empty: none
+
+    const QString of = QStringLiteral("The page leaves out of the text of 'caption': ");
+    QTest::newRow("element") << QStringLiteral("rotavista-left-out\tcaption\telement\tscript")
+                             << of + QStringLiteral("the element <script>");
+    QTest::newRow("attribute") << QStringLiteral("rotavista-left-out\tcaption\tattribute\tonclick")
+                               << of + QStringLiteral("the attribute onclick");
+    QTest::newRow("link") << QStringLiteral("rotavista-left-out\tcaption\tlink\tjavascript:x()")
+                          << of + QStringLiteral("the link javascript:x()");
+    QTest::newRow("picture") << QStringLiteral("rotavista-left-out\tcaption\tpicture\thttps://example.org/a.png")
+                             << of + QStringLiteral("the picture https://example.org/a.png");
+    QTest::newRow("style") << QStringLiteral("rotavista-left-out\tcaption\tstyle\tposition")
+                           << of + QStringLiteral("the style position");
+    QTest::newRow("a text in no element") << QStringLiteral("rotavista-left-out\t\tattribute\tonclick")
+                                          << QStringLiteral("The page leaves out of a text: the attribute onclick");
+    QTest::newRow("a long part, shortened")
+        << QStringLiteral("rotavista-left-out\tcaption\tpicture\thttps://example.org/") + QString(150, u'a')
+        << of + QStringLiteral("the picture https://example.org/") + QString(40, u'a') + QChar(0x2026);
+    QTest::newRow("another kind") << QStringLiteral("rotavista-left-out\tcaption\tsomething\tx") << QString();
+    QTest::newRow("no part") << QStringLiteral("rotavista-left-out\tcaption\telement\t") << QString();
+    QTest::newRow("more fields") << QStringLiteral("rotavista-left-out\tcaption\telement\tscript\tb") << QString();
+    QTest::newRow("another line") << QStringLiteral("preview: rotavista-left-out\tcaption\telement\tscript")
+                                  << QString();
+    QTest::newRow("longer than the player writes")
+        << QStringLiteral("rotavista-left-out\tcaption\telement\t") + QString(2000, u'a') << QString();
+}
+
+void TestPageMarkup::toldLeftOut()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, named);
+    QCOMPARE(WzPageMarkup::toldLeftOut(line), named);
 }
 
 QTEST_GUILESS_MAIN(TestPageMarkup)

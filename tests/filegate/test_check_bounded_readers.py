@@ -72,6 +72,15 @@ FORMS = [
     ('// Bounded:\n    QJsonDocument::fromJson(bytes);', True),
     ('// Bounded: a reason\n\n    QJsonDocument::fromJson(bytes);', True),
     ('QXmlStreamReader reader;\n    (void)reader.atEnd();', False),
+    # A document walked as it streams, as a renderer reads it, and JSON parsed with its error: the
+    # bounded readers' roads, nowhere else.
+    ('QXmlStreamReader reader(bytes);\n    reader.setNamespaceProcessing(false);\n    while (!reader.atEnd())\n'
+     '        reader.readNext();', True),
+    ('QJsonParseError error;\n    const QJsonObject root = QJsonDocument::fromJson(bytes, &error).object();\n'
+     '    (void)root;', True),
+    # What a walk hands to its visitor is read already: looking at it decodes nothing.
+    ('const auto visit = [](const QXmlStreamReader &reader) { return reader.isStartElement(); };\n    (void)visit;',
+     False),
     ('QJsonDocument document;\n    document.toJson();', False),
     ('QImage picture(4, 4, QImage::Format_ARGB32);', False),
     ('const QString text = QStringLiteral("QJsonDocument::fromJson(bytes);");\n    (void)text;', False),
@@ -104,6 +113,17 @@ PARSING_SOURCE = '''#include <QJsonDocument>
 void parses(const QByteArray &bytes)
 {
     (void)QJsonDocument::fromJson(bytes);
+}
+'''
+
+STREAMING_SOURCE = '''#include <QXmlStreamReader>
+
+bool streamed(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 '''
 
@@ -140,7 +160,9 @@ class CheckBoundedReaders(unittest.TestCase):
             BUILD, ('-DQT_SVG_LIB', '-DQT_XML_LIB', '-DQT_WIDGETS_LIB', '-I'), 'Qt SVG and Qt XML'), ('QtSvgWidgets',))
         planted, cls.lines = planted_source()
         cls.build = plantedsources.plant(
-            cls.root, (('src/output/added.cpp', planted), ('src/base/wzxmllimits.cpp', BOUNDED_SOURCE)), command)
+            cls.root, (('src/output/added.cpp', planted), ('src/base/wzxmllimits.cpp', BOUNDED_SOURCE),
+                       ('src/base/wzxmlstream.cpp', STREAMING_SOURCE), ('src/base/wzboundedjson.cpp', PARSING_SOURCE)),
+            command)
         cls.check = plantedsources.load_check(CHECK)
         cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
 

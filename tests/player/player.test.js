@@ -860,4 +860,38 @@ describe('received texts', () => {
     assert.deepEqual(errors.filter((e) => !e.includes('the server responded with a status of 404')), []);
     await closeAll();
   });
+
+  test('what a text written while the page runs loses is told on the console, each part of an element once', async () => {
+    const { page, errors } = await open({ image: [400, 300], pattern: null });
+    const told = [];
+    page.on('console', (m) => { if (m.text().startsWith('rotavista-left-out')) told.push([m.type(), m.text()]); });
+    await waitForColour(page, 5, 5, singleColour(0));
+    const text = '<b onclick="x()">T</b><script>x()</script><img src="https://example.org/a.png">'
+      + '<a href="javascript:x()">L</a><span style="position:fixed;color:red">S</span><b>fine</b>';
+    await view(page, (html) => {
+      const element = document.createElement('div');
+      element.wzId = 'cap\ttion';
+      const box = document.createElement('div');
+      element.appendChild(box);
+      document.body.appendChild(element);
+      for (let i = 0; i < 3; i++) obj.setSanitizedHtml(box, html);
+      obj.setSanitizedHtml(box, '<b>kept whole</b>');
+      const loose = document.createElement('div');
+      obj.setSanitizedHtml(loose, '<i onmouseover="x()">T</i>');
+      console.warn('rotavista-left-out-end');
+    }, text);
+    for (let i = 0; i < 500 && !told.some(([, t]) => t === 'rotavista-left-out-end'); i++) await view(page, () => 0);
+    const lines = told.filter(([, t]) => t !== 'rotavista-left-out-end');
+    assert.ok(lines.every(([type]) => type === 'warning'), JSON.stringify(lines));
+    assert.deepEqual(lines.map(([, t]) => t).sort(), [
+      'rotavista-left-out\t\tattribute\tonmouseover',
+      'rotavista-left-out\tcap tion\tattribute\tonclick',
+      'rotavista-left-out\tcap tion\telement\tscript',
+      'rotavista-left-out\tcap tion\tlink\tjavascript:x()',
+      'rotavista-left-out\tcap tion\tpicture\thttps://example.org/a.png',
+      'rotavista-left-out\tcap tion\tstyle\tposition',
+    ]);
+    assert.deepEqual(errors, []);
+    await closeAll();
+  });
 });

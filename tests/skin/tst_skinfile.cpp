@@ -939,6 +939,7 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("received.wzsk"));
     QVERIFY(writeSkinWithPicture(file, kind, entry, picture));
+    const QByteArray received = why.isEmpty() ? QByteArray() : picture;
     picture.clear();
 
     const auto skin = RecordingSkin::create();
@@ -954,13 +955,24 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
                      && text.contains(QLatin1Char('\n') + entry + QLatin1Char(' ') + why),
                  qPrintable(text));
     QCOMPARE(skin->loadWarnings(), QStringList(text));
-    // Nothing of it reaches the element: what it would write back is empty.
     QCOMPARE(skin->root()->children.size(), 1);
     ZipWriter written;
     skin->writeXml(&written);
     const std::unique_ptr<ZipReader> read = readBack(written);
+    QByteArrayList writtenData;
     for (const ZipReader::Entry &writtenEntry : readEntries(*read))
-        QVERIFY2(writtenEntry.data.size() < 1024, qPrintable(writtenEntry.name));
+        writtenData << writtenEntry.data;
+    // A picture no reader takes is kept undecoded, and written back as it came; a refused save
+    // would not keep it either.
+    if (!why.isEmpty()) {
+        QVERIFY(writtenData.contains(received));
+        QVERIFY(!skin->droppedElements);
+        QCOMPARE(skin->saveRefusal(), QString());
+        return;
+    }
+    // Nothing of a picture too large reaches the element: what it would write back is empty.
+    for (const QByteArray &data : std::as_const(writtenData))
+        QVERIFY(data.size() < 1024);
 }
 
 void tst_SkinFile::onePictureIsReadOnce_data()

@@ -65,6 +65,8 @@ private slots:
     void noProjectFolder();
     void bounds_data();
     void bounds();
+    void filesOfOneLanguage_data();
+    void filesOfOneLanguage();
 
 private:
     QStringList m_warnings;
@@ -260,6 +262,49 @@ void TestTranslationsProcessor::bounds()
     QCOMPARE(processor.languages(), QStringList());
     QCOMPARE(processor.warnings(),
              QStringList(QStringLiteral("The translations in '%1' were left out: %2").arg(path, bound)));
+}
+
+// Files of one language: the export uses the last by name, the same whatever order the folder lists
+// them in, and tells which it uses and which it leaves out.
+void TestTranslationsProcessor::filesOfOneLanguage_data()
+{
+    QTest::addColumn<QStringList>("names"); // each translating "Front" as its own name
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("two") << QStringList{QStringLiteral("b.po"), QStringLiteral("A.po")} << QStringLiteral("b.po")
+                         << QStringList{QStringLiteral("A.po")};
+    QTest::newRow("names that differ in case alone")
+        << QStringList{QStringLiteral("de.po"), QStringLiteral("DE.po"), QStringLiteral("De.po")}
+        << QStringLiteral("de.po") << QStringList{QStringLiteral("DE.po"), QStringLiteral("De.po")};
+}
+
+void TestTranslationsProcessor::filesOfOneLanguage()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, used);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    const Project fixture = projectWith(dir.path(), QString());
+    const QString folder = dir.filePath(QStringLiteral("lang"));
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/t.pot"), entry("Front", ""));
+    for (const QString &name : std::as_const(names))
+        writeFile(folder + QLatin1Char('/') + name, po("de", entry("Front", name.toUtf8())));
+
+    WzTranslationsProcessor processor(fixture.project);
+    processor.loadTranslations(fixture.output());
+    processor.updateProjectJson();
+    QCOMPARE(
+        processor.projectJson(),
+        QStringLiteral(R"({"languages":["de"],"projectLanguage":"en","translations":{"Front":["%1"]}})").arg(used));
+    QStringList leftOut;
+    for (const QString &name : std::as_const(left))
+        leftOut << QLatin1Char('\'') + QDir(folder).filePath(name) + QLatin1Char('\'');
+    QCOMPARE(processor.warnings(),
+             QStringList(QStringLiteral("The translation files %1 and '%2' are of the same language 'de': outputs use "
+                                        "'%2' (the last by name) and leave out %1.")
+                             .arg(leftOut.join(QStringLiteral(", ")), QDir(folder).filePath(used))));
 }
 
 QTEST_GUILESS_MAIN(TestTranslationsProcessor)

@@ -119,6 +119,7 @@ private slots:
     void namesWhatThePageLeavesOut_data();
     void namesWhatThePageLeavesOut();
     void noteFollowsUseInOutputAndTheFolder();
+    void filesOfOneLanguageSayWhichIsUsed();
 
 private:
     QStringList m_warnings;
@@ -423,6 +424,32 @@ void TestTranslationsTable::noteFollowsUseInOutputAndTheFolder()
     QTRY_COMPARE_WITH_TIMEOUT(shown->text(),
                               QStringLiteral("it.po, 'Front': The published page leaves out: the attribute onclick"),
                               watcherWaitMs);
+}
+
+// Two files of one language: the table shows the one outputs leave out, and says which is used,
+// following "Use in Output".
+void TestTranslationsTable::filesOfOneLanguageSayWhichIsUsed()
+{
+    Fixture f({{QStringLiteral("fixture.pot"), frontTemplate},
+               {QStringLiteral("b.po"), translationOfFront("de", "Vorderseite")},
+               {QStringLiteral("A.po"), translationOfFront("de", "Vorne")},
+               {QStringLiteral("fr.po"), translationOfFront("fr", "Avant")}});
+    QLabel *shown = f.panel->leftOutNote;
+    QCOMPARE(f.column(TranslationsTable::FileColumn), QStringList({QStringLiteral("Project"), QStringLiteral("A.po"),
+                                                                   QStringLiteral("b.po"), QStringLiteral("fr.po")}));
+    QCOMPARE(f.column(TranslationsTable::LanguageColumn),
+             QStringList(
+                 {QStringLiteral("en"), QStringLiteral("de (not used)"), QStringLiteral("de"), QStringLiteral("fr")}));
+    QCOMPARE(shown->text(), QStringLiteral("The translation files 'A.po' and 'b.po' are of the same language 'de': "
+                                           "outputs use 'b.po' (the last by name) and leave out 'A.po'."));
+    QVERIFY(shown->isVisible());
+    // Stored as the language of each file all the same.
+    QCOMPARE(f.settings()->translationsAvailable().value(QStringLiteral("A.po")).toString(), QStringLiteral("de"));
+
+    f.click(2, TranslationsTable::UseInOutputColumn);
+    QCOMPARE(f.column(TranslationsTable::LanguageColumn),
+             QStringList({QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("de"), QStringLiteral("fr")}));
+    QVERIFY(shown->isHidden());
 }
 
 QTEST_MAIN(TestTranslationsTable)

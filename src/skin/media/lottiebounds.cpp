@@ -1,5 +1,6 @@
 #include "skin/media/lottiebounds.h"
 
+#include "base/wzboundedjson.h"
 #include "base/wzfilegate.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSet>
 
 #include <algorithm>
@@ -165,15 +165,14 @@ QString lottieBeyondBounds(const QByteArray &json, QJsonObject *root)
     if (json.size() > MaxLottieBytes)
         return QCoreApplication::translate("SkinProperties", "The animation is larger than %1 MB.")
             .arg(MaxLottieBytes >> 20);
-    QJsonParseError error;
-    // Bounded: within MaxLottieBytes, checked just above.
-    const QJsonObject document = QJsonDocument::fromJson(json, &error).object();
+    QString error;
+    const QJsonObject document = parseBoundedJson(json, LottieJsonBounds, &error).object();
     // What cannot be counted is not let through as empty: a document nested deeper than the
     // parser follows, or none at all.
-    if (!json.isEmpty() && error.error != QJsonParseError::NoError)
+    if (!json.isEmpty() && !error.isEmpty())
         return QCoreApplication::translate("SkinProperties",
                                            "The animation is not a JSON document that can be read: %1.")
-            .arg(error.errorString());
+            .arg(error);
     LottieCounts counts;
     count(document, counts);
     if (counts.layers > MaxLottieLayers)

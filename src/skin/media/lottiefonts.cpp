@@ -1,5 +1,6 @@
 #include "skin/media/lottiefonts.h"
 
+#include "base/wzboundedjson.h"
 #include "skin/media/lottiebounds.h"
 
 #include <QJsonArray>
@@ -27,8 +28,7 @@ QByteArray lottieWithoutOutsideFonts(const QByteArray &json, bool *removed)
     // One beyond what an animation may hold is refused wherever it would be drawn or published.
     if (json.size() > MaxLottieBytes)
         return json;
-    // Bounded: within MaxLottieBytes, the size the Lottie renderer and the export accept.
-    QJsonDocument document = QJsonDocument::fromJson(json);
+    QJsonDocument document = parseBoundedJson(json, LottieJsonBounds);
     QJsonObject root = document.object();
     if (!root.contains(QLatin1String("fonts")))
         return json;
@@ -90,8 +90,7 @@ QString LottieReads::compactText(const QByteArray &json)
     // An animation beyond the Lottie bounds is not parsed here, whoever hands it in.
     QString text;
     if (beyondBounds(json).isEmpty()) {
-        // Bounded: within the Lottie bounds, checked just above.
-        const QJsonDocument data = QJsonDocument::fromJson(json);
+        const QJsonDocument data = parseBoundedJson(json, LottieJsonBounds);
         text = data.isObject() ? QString::fromUtf8(data.toJson(QJsonDocument::Compact)) : QString();
     }
     m_compactTexts.insert(digest, text);

@@ -142,7 +142,7 @@ SkinPictureStore::Picture SkinPictureStore::take(Kind kind, ZipReader *archive, 
         return shown(same);
     }
     const SvgContents contents = kind == Kind::Svg ? svgContents(bytes) : SvgContents();
-    const qint64 pixels = kind == Kind::Raster ? announcedRasterPixels(bytes) : contents.rasterPixels;
+    const qint64 pixels = kind == Kind::Raster ? heldRasterPixels(bytes) : contents.rasterPixels;
     if (kind == Kind::Svg && (pixels > MaxSkinPicturePixels || svgInflatesBeyondPictureBytes(bytes)))
         return refuseReference(Refusal::TooLarge);
     if (!fits(pixels))

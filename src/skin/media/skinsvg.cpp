@@ -2,6 +2,8 @@
 
 #include "base/wzpictureclaims.h"
 #include "base/wzpicturehandoff.h"
+#include "base/wzreaderkinds.h"
+#include "base/wzxmlstream.h"
 #include "skin/media/wzskinimage.h"
 
 #include <QXmlStreamReader>
@@ -147,11 +149,8 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
     qint64 keptPixels = 0;
     int depth = 0;
     // Names stay as written ("xlink:href"), as the renderer looks them up by their prefix.
-    // Bounded: a document within MaxSkinPictureBytes, walked as it streams; nothing is kept.
-    QXmlStreamReader reader(plain);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    const auto visit = [&](const QXmlStreamReader &reader) {
+        switch (reader.tokenType()) {
         case QXmlStreamReader::StartDocument:
             if (copy)
                 copy->writeStartDocument();
@@ -159,8 +158,7 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
         case QXmlStreamReader::StartElement: {
             if (depth >= MaxSvgDepth) {
                 reading.complete = false;
-                reader.skipCurrentElement();
-                break;
+                return WzXmlStep::SkipElement;
             }
             const qint64 pixels = drawnPicturePixels(reader);
             // A picture refused claims beyond any bound: counted as just beyond a picture's.
@@ -168,8 +166,7 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
             // Pictures from anywhere else, and those beyond what one picture may hold together.
             if (pixels < 0 || keptPixels + pixels > MaxSkinPicturePixels) {
                 reading.complete = false;
-                reader.skipCurrentElement();
-                break;
+                return WzXmlStep::SkipElement;
             }
             keptPixels += pixels;
             ++depth;
@@ -211,8 +208,9 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
             reading.complete = false;
             break;
         }
-    }
-    reading.readable = !reader.hasError();
+        return WzXmlStep::Next;
+    };
+    reading.readable = walkXmlStream(plain, SkinPictureBounds, visit);
     return reading;
 }
 
@@ -245,14 +243,14 @@ bool isSvgDocument(const QByteArray &svg)
     const QByteArray plain = gunzipBytes(svg, &error);
     if (!error.isEmpty())
         return false;
-    // Bounded: a document within MaxSkinPictureBytes, walked as it streams; nothing is kept.
-    QXmlStreamReader reader(plain);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            return localPart(reader.qualifiedName()) == QLatin1String("svg");
-    }
-    return false;
+    bool rootIsSvg = false;
+    walkXmlStream(plain, SkinPictureBounds, [&rootIsSvg](const QXmlStreamReader &reader) {
+        if (reader.tokenType() != QXmlStreamReader::StartElement)
+            return WzXmlStep::Next;
+        rootIsSvg = localPart(reader.qualifiedName()) == QLatin1String("svg");
+        return WzXmlStep::Stop;
+    });
+    return rootIsSvg;
 }
 
 bool svgInflatesBeyondPictureBytes(const QByteArray &svg)

@@ -175,14 +175,23 @@ QByteArray readSkinPicture(ZipReader *archive, const QString &reference)
         archive ? archive->fileData(reference, MaxSkinPictureBytes) : QByteArray::fromBase64(reference.toLatin1());
     if (isWithinPictureBounds(bytes))
         return bytes;
-    if (archive) {
-        // Named for what is wrong with it: a frame beyond its screen is no picture too large.
-        const QString malformed = bytes.size() <= MaxSkinPictureBytes ? malformedPictureClaim(bytes) : QString();
-        archive->refuse(reference,
-                        malformed.isEmpty() ? ZipReader::RejectReason::TooLarge : ZipReader::RejectReason::Malformed,
-                        malformed);
+    if (!archive)
+        return {};
+    // Named for what is wrong with it: a frame beyond its screen is no picture too large. Its
+    // bytes stay the skin's, never decoded, so that saving the skin keeps them.
+    const QString malformed = bytes.size() <= MaxSkinPictureBytes ? malformedPictureClaim(bytes) : QString();
+    if (!malformed.isEmpty()) {
+        archive->refuse(reference, ZipReader::RejectReason::Malformed, malformed);
+        return bytes;
     }
+    archive->refuse(reference, ZipReader::RejectReason::TooLarge);
     return {};
+}
+
+qint64 heldRasterPixels(const QByteArray &bytes)
+{
+    const qint64 announced = announcedRasterPixels(bytes);
+    return announced > MaxSkinPicturePixels && !malformedPictureClaim(bytes).isEmpty() ? 0 : announced;
 }
 
 QString malformedPictureClaim(const QByteArray &bytes)

@@ -99,9 +99,14 @@ WzOfferedPicture offeredPicture(const QMimeData &data);
 // The bytes of a skin's picture: the archive's entry of that name, or without an archive the
 // Base64 text itself. Empty when there is none, or when it is larger than MaxSkinPictureBytes or
 // a raster picture of more than MaxSkinPicturePixels; the archive then lists the entry among
-// its rejections as too large. Skins come from strangers: nothing beyond that is inflated or
+// its rejections as too large. An entry whose claims no size would mend (malformedPictureClaim)
+// is listed as malformed, and its bytes are returned all the same, to be kept undecoded and
+// written back as they came. Skins come from strangers: nothing beyond that is inflated or
 // decoded.
 QByteArray readSkinPicture(ZipReader *archive, const QString &reference);
+// The pixels a skin's raster picture holds once decoded, as its header announces them; none for
+// a picture whose claims are malformed, which is kept undecoded.
+qint64 heldRasterPixels(const QByteArray &bytes);
 // Why a GIF, WebP, BMP or JPEG picture is refused whatever its size (a frame beyond its screen, rows
 // it does not hold), to end a sentence that names the file; empty for any other bytes.
 QString malformedPictureClaim(const QByteArray &bytes);

@@ -30,9 +30,10 @@ bool WzWebPage::takeUserGesture()
     return recent;
 }
 
-void WzWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int lineNumber,
+void WzWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                          const QString &sourceID)
 {
+    WzConfinedWebPage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
     qCDebug(lcSkinPreview) << QStringLiteral("%1 line %2: %3").arg(sourceID).arg(lineNumber).arg(message);
 }
 

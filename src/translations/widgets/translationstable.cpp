@@ -5,11 +5,13 @@
 #include "project/wzprojecttranslations.h"
 #include "translations/pofile.h"
 #include "translations/wzlanguagecodes.h"
+#include "translations/wztranslationfiles.h"
 #include "translations/wztranslationslog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -162,9 +164,10 @@ void TranslationsTable::translationsFolderChanged()
     if (m_folderExists) {
         const QDir dir(m_folder);
         const QStringList messages = templateMessages(dir);
-        for (const QString &name :
-             // file-gate: watches the translations folder the user chose for the project or skin
-             dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        // file-gate: watches the translations folder the user chose for the project or skin
+        QStringList names = dir.entryList({QStringLiteral("*.po")}, QDir::Files);
+        sortTranslationFileNames(names);
+        for (const QString &name : std::as_const(names)) {
             const QString path = dir.filePath(name);
             watchedFiles.append(path);
             QString text;
@@ -229,12 +232,38 @@ TranslationLosses TranslationsTable::lossesOf(const QString &file, const QString
     return losses;
 }
 
+QMap<QString, QStringList> TranslationsTable::filesOfOneLanguage() const
+{
+    QMap<QString, QStringList> files;
+    for (qsizetype row = 1; row < m_keys.size(); ++row) {
+        const QString &key = m_keys.at(row);
+        const QString language = m_languages.value(key).toString();
+        if (m_useInOutput.value(key).toBool() && isLanguageCode(language))
+            files[language] << key;
+    }
+    files.removeIf([](const auto &language) { return language.value().size() < 2; });
+    return files;
+}
+
+bool TranslationsTable::isLeftOutForAnother(const QString &file) const
+{
+    const QStringList files = filesOfOneLanguage().value(m_languages.value(file).toString());
+    return files.contains(file) && files.constLast() != file;
+}
+
 QString TranslationsTable::leftOutNote() const
 {
     QStringList lines;
+    const QMap<QString, QStringList> sameLanguage = filesOfOneLanguage();
+    QSet<QString> leftFiles;
+    for (auto it = sameLanguage.cbegin(); it != sameLanguage.cend(); ++it) {
+        lines << sameLanguageFilesText(*it, it.key());
+        for (qsizetype i = 0; i + 1 < it->size(); ++i)
+            leftFiles.insert(it->at(i));
+    }
     qsizetype more = 0;
     for (auto file = m_losses.cbegin(); file != m_losses.cend(); ++file) {
-        if (!m_useInOutput.value(file.key()).toBool())
+        if (!m_useInOutput.value(file.key()).toBool() || leftFiles.contains(file.key()))
             continue;
         for (const TranslationLoss &loss : file.value().named) {
             if (lines.size() < TranslationLosses::maxNamed)
@@ -276,7 +305,8 @@ QString TranslationsTable::cellText(int row, int column)
     case FileColumn:
         return row == 0 ? QCoreApplication::translate("Project Language", "Project") : key;
     case LanguageColumn:
-        return m_languages.value(key).toString();
+        return row > 0 && isLeftOutForAnother(key) ? tr("%1 (not used)").arg(m_languages.value(key).toString())
+                                                   : m_languages.value(key).toString();
     case TitleColumn:
         return m_titles.value(key).toString();
     default:

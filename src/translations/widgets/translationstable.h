@@ -42,8 +42,9 @@ public:
     int rows() const { return rowCount; }
     QStringList rowKeys() const { return m_keys; }
     QLineEdit *titleEditor() const;
-    // What the published page leaves out of the translated texts of the files used in outputs, a
-    // line per text; empty when it keeps them all.
+    // Which file outputs use of files of one language, then what the published page leaves out
+    // of the translated texts of the files used in outputs, a line per text; empty when every
+    // file is used and every text kept.
     QString leftOutNote() const;
 
     QString cellText(int row, int column) override;
@@ -84,6 +85,11 @@ private:
     // The messages of the folder's template (the first ".pot" by name), ascending; none when the
     // folder has no readable template, and then the outputs take no translations from it.
     QStringList templateMessages(const QDir &dir) const;
+    // The files outputs would use, by language, of languages that more than one of them
+    // translates into; the one outputs use is the last.
+    QMap<QString, QStringList> filesOfOneLanguage() const;
+    // Whether outputs leave the file out for a later one of its language.
+    bool isLeftOutForAnother(const QString &file) const;
     // What the page leaves out of the file's translations of the template's messages.
     static TranslationLosses lossesOf(const QString &file, const QString &text, const QStringList &messages);
 

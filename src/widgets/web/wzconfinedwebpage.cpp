@@ -1,5 +1,6 @@
 #include "widgets/web/wzconfinedwebpage.h"
 
+#include "base/wzpagemarkup.h"
 #include "base/wzwebenginesandbox.h"
 
 #include <QLoggingCategory>
@@ -99,6 +100,14 @@ WzConfinedWebPage::WzConfinedWebPage(QWebEngineProfile *profile, QObject *parent
 {
 }
 
+void WzConfinedWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
+                                                 const QString &)
+{
+    const QString leftOut = WzPageMarkup::toldLeftOut(message);
+    if (!leftOut.isEmpty())
+        emit markupLeftOut(leftOut);
+}
+
 void WzConfinedWebPage::javaScriptAlert(const QUrl &, const QString &msg)
 {
     emit pageMessage(msg);
@@ -134,12 +143,16 @@ WzWebPageNotes::WzWebPageNotes(QWidget *parent)
 void WzWebPageNotes::follow(WzConfinedWebPage *page)
 {
     connect(page, &WzConfinedWebPage::pageMessage, this, &WzWebPageNotes::addMessage);
+    connect(page, &WzConfinedWebPage::markupLeftOut, this, &WzWebPageNotes::addLeftOut);
     connect(page, &QWebEnginePage::loadStarted, this, &WzWebPageNotes::clear);
 }
 
 void WzWebPageNotes::clear()
 {
     m_count = 0;
+    m_message.clear();
+    m_leftOut.clear();
+    m_moreLeftOut = 0;
     QLabel::clear();
     hide();
 }
@@ -150,7 +163,29 @@ void WzWebPageNotes::addMessage(const QString &text)
     QString line = text.simplified();
     if (line.size() > ShownMessageLength)
         line = line.left(ShownMessageLength) + QStringLiteral("…");
-    setText(m_count == 1 ? tr("The page says: %1").arg(line)
-                         : tr("The page says: %1 (%n messages)", nullptr, m_count).arg(line));
+    m_message = m_count == 1 ? tr("The page says: %1").arg(line)
+                             : tr("The page says: %1 (%n messages)", nullptr, m_count).arg(line);
+    showNotes();
+}
+
+void WzWebPageNotes::addLeftOut(const QString &text)
+{
+    if (m_leftOut.contains(text))
+        return;
+    if (m_leftOut.size() < MaxLeftOutLines)
+        m_leftOut << text;
+    else
+        ++m_moreLeftOut;
+    showNotes();
+}
+
+void WzWebPageNotes::showNotes()
+{
+    QStringList lines = m_leftOut;
+    if (m_moreLeftOut > 0)
+        lines << tr("The page leaves out %n more parts of its texts.", nullptr, m_moreLeftOut);
+    if (!m_message.isEmpty())
+        lines.prepend(m_message);
+    setText(lines.join(QLatin1Char('\n')));
     show();
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -38,8 +39,15 @@ signals:
     // The text the page would have shown in a dialog; the dialog itself answers at once, as if
     // the user had cancelled it.
     void pageMessage(const QString &text);
+    // A part the player's allow-list left out of a text the page wrote, as the player told it on
+    // the console (WzPageMarkup::toldLeftOut).
+    void markupLeftOut(const QString &text);
 
 protected:
+    // Reads the player's lines of what it left out; a subclass that reads the console as well
+    // calls this.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
@@ -49,11 +57,14 @@ protected:
 };
 
 // The page's messages, in one line of the view's window: the latest one, and how many came.
-// However many a page sends, it is one line.
+// However many a page sends, it is one line. Below it, what the player left out of the texts the
+// page wrote, a line each, the first few of them and then how many more.
 class WzWebPageNotes : public QLabel
 {
     Q_OBJECT
 public:
+    static constexpr int MaxLeftOutLines = 10;
+
     explicit WzWebPageNotes(QWidget *parent = nullptr);
 
     void follow(WzConfinedWebPage *page);
@@ -63,7 +74,13 @@ public:
 
 public slots:
     void addMessage(const QString &text);
+    void addLeftOut(const QString &text);
 
 private:
+    void showNotes();
+
     int m_count = 0;
+    QString m_message;
+    QStringList m_leftOut;
+    int m_moreLeftOut = 0;
 };

@@ -192,6 +192,7 @@ private slots:
     void skinReachesNoNetworkBelowThePage_data();
     void skinReachesNoNetworkBelowThePage();
     void pageDialogsAreNotes();
+    void whatATextWrittenByTheScriptLosesIsNamed();
     void animationExpressionDoesNotRun();
     void scriptNavigationOnAClickAsks();
     void titles();
@@ -670,6 +671,38 @@ void TestSkinPreview::pageDialogsAreNotes()
     QVERIFY(preview->pageNotes()->isVisible());
     QVERIFY2(preview->pageNotes()->text().contains(QStringLiteral("again")), qPrintable(preview->pageNotes()->text()));
     QCOMPARE(modal, QStringList());
+    delete preview;
+}
+
+// A text the skin's script writes while the page runs exists at no export: what the page's
+// allow-list leaves out of it is named under the preview, each part once, however often written.
+void TestSkinPreview::whatATextWrittenByTheScriptLosesIsNamed()
+{
+    ControllerFixture f;
+    addElement<SkinElementText>(f.model, QStringLiteral("caption"));
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("writer"));
+    code->code = QStringLiteral(
+        "setInterval(function () { skin.player.setSanitizedHtml(skin._caption.wzTextDiv, '<b onclick=\"x()\">Hi</b>"
+        "<img src=\"https://127.0.0.1:9/a.png\"><script>x()</script>'); window.writes = (window.writes || 0) + 1; }, "
+        "20);");
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    WzWebPageNotes *notes = preview->pageNotes();
+    const QStringList named{
+        QStringLiteral("The page leaves out of the text of 'caption': the attribute onclick"),
+        QStringLiteral("The page leaves out of the text of 'caption': the picture https://127.0.0.1:9/a.png"),
+        QStringLiteral("The page leaves out of the text of 'caption': the element <script>")};
+    // Written again and again: each part is named once.
+    QTRY_VERIFY_WITH_TIMEOUT(notes->text().split(QLatin1Char('\n')).size() >= 3
+                                 && evaluate(preview->page(), QStringLiteral("window.writes > 10")).toBool(),
+                             60000);
+    QStringList shown = notes->text().split(QLatin1Char('\n'));
+    std::sort(shown.begin(), shown.end());
+    QStringList expected = named;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(shown, expected);
+    QVERIFY(notes->isVisible());
+    QCOMPARE(notes->textFormat(), Qt::PlainText);
     delete preview;
 }
 

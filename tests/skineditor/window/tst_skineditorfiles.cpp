@@ -407,9 +407,9 @@ private slots:
         QByteArray webp;
         QBuffer buffer(&webp);
         QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "WEBP"));
-        // Bytes no decoder takes for a picture, under a picture's name (one whose claims are refused
-        // is left out at load, and named).
-        const QByteArray undecodable("no picture of any kind");
+        // A WebP whose claims no reader takes: named at load as unreadable, drawn as missing, and its
+        // bytes kept.
+        const QByteArray undecodable("RIFF\x10\0\0\0WEBPVP8 ", 16);
         const QByteArray xml = R"(<skin><version>5</version><elements>
  <element><type>text</type><id>blank</id><text> </text>
   <action><type>settext</type><actiontarget>blank</actiontarget><actionvalue> </actionvalue></action>

@@ -25,9 +25,10 @@ void JsSkinElementImage::imageSourceCode(const QString &baseName, QStringList &l
     QByteArray data;
     QString mimeType;
     // Stored data keep their own format only for the formats a browser shows; the
-    // format also names the output file, so nothing else may pass.
+    // format also names the output file, so nothing else may pass. Bytes no reader takes for a
+    // picture (kept for the skin's file) are shown as missing, as the editor shows them.
     const QString format = bitmap ? bitmap->format().toLower() : QString();
-    if (image->imageFormat == 2 && bitmap && skinImageKeptFormats().contains(format)
+    if (image->imageFormat == 2 && bitmap && !picture.isNull() && skinImageKeptFormats().contains(format)
         && !(data = bitmap->data()).isEmpty()) {
         name += QLatin1Char('.') + format;
         mimeType = bitmap->mimeType();
