@@ -102,11 +102,23 @@ QByteArray hashOpen(int descriptor)
     return digest.addDescriptor(descriptor) ? digest.hexResult() : QByteArray();
 }
 
+// What a thread keeps of the memory it read files into, for the next file it reads: memory fresh
+// from the system costs a trap per page touched, more than the read itself.
+constexpr qint64 maxKeptReadBytes = qint64(16) << 20;
+
 // The descriptor's size bytes from its start, read where it is (pread); null when a read fails or
-// the file ends before.
+// the file ends before. The memory is the thread's kept one when nobody holds the bytes it read last
+// (shared bytes are never written over: a copy is made of them first).
 QByteArray readWhole(int descriptor, qint64 size)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
+    thread_local QByteArray kept;
+    QByteArray bytes;
+    if (size <= maxKeptReadBytes)
+        bytes.swap(kept);
+    if (bytes.isDetached())
+        bytes.resize(size);
+    else
+        bytes = QByteArray(size, Qt::Uninitialized);
     for (qint64 at = 0; at < size;) {
         const ssize_t got = ::pread(descriptor, bytes.data() + at, size_t(size - at), off_t(at));
         if (got < 0 && errno == EINTR)
@@ -115,6 +127,8 @@ QByteArray readWhole(int descriptor, qint64 size)
             return {};
         at += got;
     }
+    if (size <= maxKeptReadBytes)
+        kept = bytes;
     return size == 0 ? QByteArray("") : bytes;
 }
 
