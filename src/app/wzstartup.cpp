@@ -169,15 +169,16 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     fillSkinVocabulary();
     registerConfigEnumerations();
 
-    DlgObjectMainWindow *window = app.newObjectWindow(QString(), false, false);
     const WzCommandLine commandLine =
         readCommandLine(QCoreApplication::arguments(), [] { qInstallMessageHandler(logFileMessageHandler); });
 
     bool skipFirstFile = false;
     if (commandLine.batch) {
-        // The export runs nested event loops: the welcome dialog the first window scheduled
-        // must not open in the middle of a batch run.
+        // The export runs nested event loops: a welcome dialog must not open in the middle of a
+        // batch run.
         app.skipWelcomeDialog();
+        // An export of files needs no project window: none is made (its docks, camera and
+        // preview take longer to set up than a small export takes to write).
         if (!commandLine.files.isEmpty()) {
             WzBatchObjectExporter objectExporter;
             objectExporter.replaceFilesInTheWay = commandLine.replaceFiles;
@@ -202,12 +203,12 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
                 dialog ? dialog->progress() : WzTerminalProgress::forStandardError(), commandLine.allowedOutputs);
             if (dialog)
                 dialog->close();
-            delete window;
             return code;
         }
         skipFirstFile = true;
     }
 
+    DlgObjectMainWindow *window = app.newObjectWindow(QString(), false, false);
     showFirstWindow(app, *window, commandLine, !skipFirstFile);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <ctime>
 
 #include <fcntl.h>
@@ -101,6 +102,36 @@ QByteArray hashOpen(int descriptor)
     return digest.addDescriptor(descriptor) ? digest.hexResult() : QByteArray();
 }
 
+// What a thread keeps of the memory it read files into, for the next file it reads: memory fresh
+// from the system costs a trap per page touched, more than the read itself.
+constexpr qint64 maxKeptReadBytes = qint64(16) << 20;
+
+// The descriptor's size bytes from its start, read where it is (pread); null when a read fails or
+// the file ends before. The memory is the thread's kept one when nobody holds the bytes it read last
+// (shared bytes are never written over: a copy is made of them first).
+QByteArray readWhole(int descriptor, qint64 size)
+{
+    thread_local QByteArray kept;
+    QByteArray bytes;
+    if (size <= maxKeptReadBytes)
+        bytes.swap(kept);
+    if (bytes.isDetached())
+        bytes.resize(size);
+    else
+        bytes = QByteArray(size, Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const ssize_t got = ::pread(descriptor, bytes.data() + at, size_t(size - at), off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        at += got;
+    }
+    if (size <= maxKeptReadBytes)
+        kept = bytes;
+    return size == 0 ? QByteArray("") : bytes;
+}
+
 } // namespace
 
 namespace WzContentDigests {
@@ -159,6 +190,13 @@ QByteArray ofWritten(const QString &path, const struct stat &written, const QByt
 
 QByteArray ofOpen(int descriptor, QByteArray *fingerprint)
 {
+    return ofOpenKeeping(descriptor, fingerprint, nullptr, 0);
+}
+
+QByteArray ofOpenKeeping(int descriptor, QByteArray *fingerprint, QByteArray *content, qint64 maxContent)
+{
+    if (content)
+        content->clear();
     struct stat before
     {
     };
@@ -170,7 +208,16 @@ QByteArray ofOpen(int descriptor, QByteArray *fingerprint)
     QByteArray digest = known(print);
     if (!digest.isEmpty())
         return digest;
-    digest = hashOpen(descriptor);
+    QByteArray bytes;
+    const bool keeping = content && before.st_size <= maxContent;
+    if (keeping) {
+        bytes = readWhole(descriptor, qint64(before.st_size));
+        // A file of no bytes reads as none, and is digested all the same.
+        if (!bytes.isNull())
+            digest = WzDigest::hexOf(bytes);
+    } else {
+        digest = hashOpen(descriptor);
+    }
     // A write while it was read leaves a digest of neither the old nor the new content.
     struct stat after
     {
@@ -178,6 +225,8 @@ QByteArray ofOpen(int descriptor, QByteArray *fingerprint)
     if (digest.isEmpty() || ::fstat(descriptor, &after) != 0 || !sameFile(before, after))
         return {};
     remember(print, digest);
+    if (keeping)
+        *content = bytes;
     return digest;
 }
 

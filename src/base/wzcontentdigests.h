@@ -29,6 +29,11 @@ QByteArray of(const QString &path);
 // was); fingerprint, when given, is set to the file's fingerprint before it was read. Empty when
 // it cannot be read, or when the file changed while it was read.
 QByteArray ofOpen(int descriptor, QByteArray *fingerprint = nullptr);
+// The same, keeping the bytes read: a file of no more than maxContent bytes whose digest is not
+// known is read whole into content, so that its reader decodes the very bytes digested instead
+// of reading the file again. content is left empty when the digest was known, the file is larger
+// or it could not be read.
+QByteArray ofOpenKeeping(int descriptor, QByteArray *fingerprint, QByteArray *content, qint64 maxContent);
 // The digest a writer took of the bytes it wrote, while the file at path still has the status the
 // write left it (the same file, size and times); else of(path).
 QByteArray ofWritten(const QString &path, const struct stat &written, const QByteArray &digest);

@@ -1,6 +1,7 @@
 #include "base/wzheldfile.h"
 
 #include "base/wzcontentdigests.h"
+#include "base/wzreaderkinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,9 @@ WzHeldFile::WzHeldFile(const QString &path)
 {
     if (!m_file.isOpen() || m_file.descriptor() < 0 || ::fstat(m_file.descriptor(), &m_status) != 0)
         return;
-    m_digest = WzContentDigests::ofOpen(m_file.descriptor(), &m_fingerprint);
+    // Held whole while it is decoded, beside what the decode itself may hold.
+    constexpr qint64 maxContent = PhotographBounds.job.maxBytes / 4;
+    m_digest = WzContentDigests::ofOpenKeeping(m_file.descriptor(), &m_fingerprint, &m_content, maxContent);
 }
 
 QString WzHeldFile::readPath() const

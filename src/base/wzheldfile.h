@@ -11,7 +11,9 @@
 // file opened (through its descriptor), whatever takes the name's place meanwhile, and digest() is
 // the digest of its bytes (WzContentDigests), so that what is decoded is what was digested.
 // isUnchanged() tells whether a write has reached it since; a reader's message that names
-// readPath() is made to name the file by named().
+// readPath() is made to name the file by named(). A file whose digest had to be taken is read
+// whole for it, when small enough (content()), so that its decode reads those bytes and not the
+// file a second time.
 class WzHeldFile
 {
 public:
@@ -25,6 +27,9 @@ public:
     QString readPath() const;
     QByteArray digest() const { return m_digest; }
     QByteArray fingerprint() const { return m_fingerprint; }
+    // The bytes the digest was taken of, when they were read whole; else empty (the digest was
+    // known, or the file is larger than a decode may hold besides its pixels).
+    QByteArray content() const { return m_content; }
     bool isUnchanged() const;
     QString named(QString text) const;
 
@@ -38,4 +43,5 @@ private:
     };
     QByteArray m_digest;
     QByteArray m_fingerprint;
+    QByteArray m_content;
 };

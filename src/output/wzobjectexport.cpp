@@ -10,6 +10,7 @@
 #include "output/wzassetcopy.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzwrittenfiles.h"
+#include "project/wzprocessedpixels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +107,8 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
     }
     // Pixel memory goes round from one image to the next, through the tiles and the page's preview.
     WzImageMemoryReuse memoryReuse;
+    // The page's preview is made from the pixels its cell's tiles were cut from.
+    const WzProcessedPixels::Scope processedPixels;
     // Each folder the run saves files into is swept once of what killed saves left, not at every save.
     const WzSaveRun saveRun;
     // Texts that had to be cut short on the way (includes beyond their limits) fail the export.

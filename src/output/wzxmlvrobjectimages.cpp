@@ -17,6 +17,7 @@
 #include "output/imagetiling.h"
 #include "output/wzwrittenfiles.h"
 #include "output/wzxmlvrobject.h"
+#include "project/wzprocessedpixels.h"
 #include "project/wzprocessingsettings.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,8 @@ struct WzXmlVrObject::TileJob
     const WzWrittenFiles *written = nullptr;
     // Counts the tiles of the image that were kept, as the tiler counts those it writes.
     std::atomic<qint64> *tilesKept = nullptr;
+    // The page previews this cell: its processed pixels are kept for that (WzProcessedPixels).
+    bool keepPixels = false;
 
     Outcome outcome = Outcome::Unreadable;
     // The key of what the tiles were made from, and the photograph's fingerprint, as read.
@@ -129,24 +132,31 @@ private:
         try {
             // The photograph as it is read now is what the tiles are made of, and what the key says.
             WzProcessingSettings &cell = job.tiling.inputs.cell;
-            const WzHeldFile photograph(cell.absoluteFileName);
-            cell.photographDigest = photograph.digest();
-            job.key = job.tiling.inputs.key();
-            job.photographFingerprint = photograph.fingerprint();
-            if (job.tilesHeld()) {
-                job.outcome = TileJob::Outcome::Kept;
-                if (job.tilesKept)
-                    job.tilesKept->fetch_add(job.tileFiles.size(), std::memory_order_relaxed);
-                return;
+            WzImageSPtr loaded;
+            {
+                // Held while it is decoded: the bytes read for its digest, when they were read
+                // whole, are the ones decoded, and go before the tiles are cut.
+                const WzHeldFile photograph(cell.absoluteFileName);
+                cell.photographDigest = photograph.digest();
+                job.key = job.tiling.inputs.key();
+                job.photographFingerprint = photograph.fingerprint();
+                if (job.tilesHeld()) {
+                    job.outcome = TileJob::Outcome::Kept;
+                    if (job.tilesKept)
+                        job.tilesKept->fetch_add(job.tileFiles.size(), std::memory_order_relaxed);
+                    return;
+                }
+                // file-gate: the project's photographs, which the image engine opens by name once the gate found a
+                // regular file there (named when outside the project's folder)
+                job.fileTime = QFileInfo(cell.absoluteFileName).lastModified();
+                loaded = WzProcessingChain::loadImage(photograph, cell, progress);
             }
-            // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular
-            // file there (named when outside the project's folder)
-            job.fileTime = QFileInfo(cell.absoluteFileName).lastModified();
             WzImageSPtr pixels;
-            const WzImageSPtr loaded = WzProcessingChain::loadImage(photograph, cell, progress);
             if (loaded) {
                 job.damage = loaded->loadWarning();
                 pixels = WzProcessingChain::process(cell, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
+                if (job.keepPixels)
+                    WzProcessedPixels::keep(cell.pixelKey(), pixels);
             }
             if (progress->isCanceled()) {
                 job.outcome = TileJob::Outcome::Canceled;
@@ -451,6 +461,11 @@ WzXmlVrObject::TilePlan WzXmlVrObject::planTiles(const WzTileSettings &tiles, co
 {
     TilePlan plan;
     const WzObjectProjectSPtr project = projectRef();
+    // The cell the page's preview shows (WzObjectProject::previewImage).
+    const RtvConfigObjectControl *control = project->config() ? project->config()->control() : nullptr;
+    const WzObjectImageSPtr previewed =
+        control ? project->image(control->startColumn(), control->startRow(), control->startState(), 0)
+                : WzObjectImageSPtr();
     // Positions the player fills with an earlier image need no file of their own.
     QSet<int> standIns;
     if (outputConfig->repeatLastImage()) {
@@ -479,6 +494,7 @@ WzXmlVrObject::TilePlan WzXmlVrObject::planTiles(const WzTileSettings &tiles, co
         auto job = std::make_unique<TileJob>();
         job->image = image;
         job->imageIndex = imageIndex;
+        job->keepPixels = image == previewed;
         ImageTiling &tiling = job->tiling;
         // Read on the exporting thread, which owns the project: the worker uses only this copy.
         tiling.inputs = {image->processingSettings(), tiles};

@@ -1,9 +1,12 @@
 #include "project/wzobjectimage.h"
 
+#include "base/wzheldfile.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectproject.h"
+#include "project/wzprocessedpixels.h"
 #include "project/wzprojectlog.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -296,12 +299,21 @@ WzImageSPtr WzObjectImage::placeholderImage(const WzProgressSPtr &)
 
 WzImageSPtr WzObjectImage::processedImage(const WzProgressSPtr &progress)
 {
-    const WzProcessingSettings settings = processingSettings();
-    QDateTime time;
-    const WzImageSPtr image = WzProcessingChain::loadImage(settings, progress, &time);
+    WzProcessingSettings settings = processingSettings();
+    // Held while it is read: its digest and its decode come from the same bytes, and the pixels
+    // an export running now cut this cell's tiles from are taken when made from the very same inputs.
+    const WzHeldFile photograph(settings.absoluteFileName);
+    if (!photograph.isOpen())
+        return WzImageSPtr();
+    settings.photographDigest = photograph.digest();
+    if (const WzImageSPtr kept = WzProcessedPixels::find(settings.pixelKey()))
+        return kept;
+    const WzImageSPtr image = WzProcessingChain::loadImage(photograph, settings, progress);
     if (!image)
         return WzImageSPtr();
-    setFileTime(time);
+    // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
+    // there (named when outside the project's folder)
+    setFileTime(QFileInfo(settings.absoluteFileName).lastModified());
     return WzProcessingChain::process(settings, image, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
 }
 

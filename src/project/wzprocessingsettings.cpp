@@ -263,7 +263,10 @@ WzImageSPtr loadImage(const WzHeldFile &photograph, const WzProcessingSettings &
     if (!photograph.isOpen() || photograph.digest() != settings.photographDigest)
         return WzImageSPtr();
     WzImageSPtr image = settings.useTiledImage ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
-    // Read through the descriptor held: the name may lead to another file by now.
+    // The bytes digested when they were read whole, else read through the descriptor held: the name
+    // may lead to another file by now.
+    if (const QByteArray content = photograph.content(); !content.isEmpty())
+        image->setOption("content", content);
     // file-gate: the project's photographs, which the image engine opens by name once the gate found a regular file
     // there (named when outside the project's folder)
     image->load(photograph.readPath(), progress, QFileInfo(photograph.path()).suffix().toLower());

@@ -2,12 +2,14 @@
 // offsets and wobble correction, and the processing chain for views and exports.
 #include "support/projecttestsupport.h"
 
+#include "base/wzcontentdigests.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "image/formats/wzimageutilsencoding.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzmaskdistancemap.h"
 #include "image/wztiledimage.h"
+#include "project/wzprocessedpixels.h"
 #include "project/wzprocessingsettings.h"
 
 #include <QPainter>
@@ -95,6 +97,7 @@ private slots:
     void exportMasksKeepTheirPlace();
     void swapImages();
     void imageSizeAndPreview();
+    void previewTakesPixelsOfTheSameInputs();
     void imageSizeArrivesFromTheThumbnailWork();
     void placeholder();
     void bulkLoad();
@@ -717,6 +720,42 @@ void TestProjectImages::imageSizeAndPreview()
     processing(afresh)->levels()->setEnable(true);
     processing(afresh)->levels()->setGamma(2.2f);
     QCOMPARE(project->previewImage(128, 96, WzProgressSPtr()), afresh->previewImage(128, 96, WzProgressSPtr()));
+}
+
+// The preview takes the pixels an export kept for the start cell only while the export lasts
+// and only when they were made from the cell's photograph and settings as they are now: kept
+// pixels that differ from the photograph's (one solid colour) show whether they were taken.
+void TestProjectImages::previewTakesPixelsOfTheSameInputs()
+{
+    const WzObjectProjectSPtr project = newProject();
+    const QString path = m_dir.filePath(QStringLiteral("kept.jpg"));
+    writeImage(path, gradientImage(1200, 900));
+    project->imageAt(0)->setFileName(path);
+    const QImage afresh = project->previewImage(120, 90, WzProgressSPtr());
+    const auto keyNow = [&] {
+        WzProcessingSettings settings = project->imageAt(0)->processingSettings();
+        settings.photographDigest = WzContentDigests::of(path);
+        return settings.pixelKey();
+    };
+    const WzImageSPtr marked(new WzImage(1200, 900, 1, WzRgbaF{1, 0, 0, 1}));
+    const auto isMarked = [](const QImage &preview) { return preview.pixelColor(60, 45) == QColor(255, 0, 0); };
+
+    // Without an export running, nothing is kept.
+    WzProcessedPixels::keep(keyNow(), marked);
+    QCOMPARE(project->previewImage(120, 90, WzProgressSPtr()), afresh);
+    {
+        const WzProcessedPixels::Scope exporting;
+        WzProcessedPixels::keep(keyNow(), marked);
+        QVERIFY(isMarked(project->previewImage(120, 90, WzProgressSPtr())));
+        // An edit since: the pixels kept were made from other settings.
+        processing(project)->levels()->setEnable(true);
+        processing(project)->levels()->setGamma(2.2f);
+        QVERIFY(!isMarked(project->previewImage(120, 90, WzProgressSPtr())));
+        processing(project)->levels()->setEnable(false);
+        QVERIFY(isMarked(project->previewImage(120, 90, WzProgressSPtr())));
+    }
+    // The export's end lets them go.
+    QCOMPARE(project->previewImage(120, 90, WzProgressSPtr()), afresh);
 }
 
 // Asking for the picture size reads no photograph (the window asks while a project opens): the

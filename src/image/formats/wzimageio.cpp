@@ -122,14 +122,20 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
     bool result = false;
     setLoadReduction(1, QSize());
     m_loadWarning.clear();
-    const QString readAs = format.isEmpty() ? formatOfFile(fileName) : format;
+    // The file's bytes, when its caller read them whole already (for their digest): decoded
+    // instead of the file read again. Taken, so that the image does not keep them.
+    const QByteArray content = m_options.take("content").toByteArray();
+    QString readAs = format;
+    if (readAs.isEmpty())
+        readAs = content.isEmpty() ? formatOfFile(fileName)
+                                   : suffixOfContent(info.suffix().toLower(), content.left(longestImageSignature()));
     auto reader = readerWriterFor(this, fileName, readAs);
     if (reader) {
         m_filePath = path;
         m_format = readAs;
         // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
         // it
-        result = reader->load(path, progress);
+        result = content.isEmpty() ? reader->load(path, progress) : reader->loadContent(path, content, progress);
         // After what the metadata's readers found while it was read (setXmpData).
         if (const QString damage = reader->warningString(); !damage.isEmpty())
             m_loadWarning = m_loadWarning.isEmpty() ? damage : m_loadWarning + QLatin1Char('\n') + damage;

@@ -206,12 +206,30 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
         progress->setLabel(imageReaderText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
     // A pipe or a device in the photograph's place is refused, not waited for.
     WzGatedFile file = WzFileGate::unconfined().openFile(fileName);
-    m_device = file.takeDevice();
+    std::unique_ptr<QIODevice> device = file.takeDevice();
+    return loadFrom(std::move(device), fileName, file.reason(), progress);
+}
+
+bool WzImageReaderWriter::loadContent(const QString &fileName, const QByteArray &content,
+                                      const WzProgressSPtr &progress)
+{
+    if (progress)
+        progress->setLabel(imageReaderText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(content);
+    buffer->open(QIODevice::ReadOnly);
+    return loadFrom(std::move(buffer), fileName, QString(), progress);
+}
+
+bool WzImageReaderWriter::loadFrom(std::unique_ptr<QIODevice> device, const QString &fileName,
+                                   const QString &openFailure, const WzProgressSPtr &progress)
+{
+    m_device = std::move(device);
     bool result = false;
     if (m_device)
         result = read(m_device.get(), progress);
     else
-        m_errorString = imageReaderText("The file cannot be opened: %1.").arg(file.reason());
+        m_errorString = imageReaderText("The file cannot be opened: %1.").arg(openFailure);
     if (!isLazy())
         m_device.reset();
     // Read among many images, a problem must say which file it was.

@@ -31,6 +31,9 @@ public:
     virtual void finishPyramid(const WzProgressSPtr &progress);
     virtual QString formatName() const;
     virtual bool load(const QString &fileName, const WzProgressSPtr &progress);
+    // The same from the file's bytes read whole before (for its digest): they are decoded instead
+    // of the file read again; fileName names it in messages.
+    bool loadContent(const QString &fileName, const QByteArray &content, const WzProgressSPtr &progress);
     // The whole image; by default, what readImage reads.
     virtual bool read(QIODevice *device, const WzProgressSPtr &progress);
     virtual bool readInfo(const QString &fileName);
@@ -73,6 +76,10 @@ public:
     QString warningString() const { return m_warningString; }
 
 protected:
+    // Reads the image from device (null when the file could not be opened, for the reason given),
+    // naming fileName in its messages; a lazy reader keeps the device.
+    bool loadFrom(std::unique_ptr<QIODevice> device, const QString &fileName, const QString &openFailure,
+                  const WzProgressSPtr &progress);
     // Memory of the machine: what a plain image or a library's working buffers can never exceed.
     static qint64 physicalMemory();
 
