@@ -58,18 +58,32 @@ FORMS = [
     ('QFile file;\n    QByteArray buffer(16, 0);\n    (void)file.read(buffer.data(), Reader::MaxOwnBytes);', True),
     ('WzGatedFile file;\n    (void)file.read(maxOwnBytes);', True),
     ('constexpr qint64 maxLocalBytes = 1 << 20;\n    QFile file;\n    (void)file.read(maxLocalBytes);', True),
+    # A cap of its own weighed against a size before or while reading, or handed on as a cap.
+    ('if (bytes.size() > maxOwnBytes)\n        return;', True),
+    ('const quint64 entrySize = quint64(bytes.size());\n    if (entrySize >= quint64(Reader::MaxOwnBytes))\n'
+     '        return;', True),
+    ('qint64 length = 0;\n    (void)(kMaxOwnSize < length);', True),
+    ('struct Info\n    {\n        quint64 size = 0;\n    } info;\n    (void)(info.size > quint64(maxOwnBytes));', True),
+    ('Reader reader;\n    (void)reader.load(QString(), maxOwnBytes);', True),
     # Taken from the table, a copy of its entry, or no cap at all.
     ('const WzXmlLimits limits = TableXml;\n    (void)limits;', False),
     ('QFile file;\n    (void)file.read(TableBounds.maxBytes);', False),
     ('QFile file;\n    (void)file.read(maxTableBytes + 1);', False),
     ('WzGatedFile file;\n    (void)file.read(Reader::MaxTableBytes);', False),
     ('QFile file;\n    (void)file.read(16);', False),
+    ('if (bytes.size() > maxTableBytes)\n        return;', False),
+    ('if (quint64(bytes.size()) > quint64(TableBounds.maxBytes))\n        return;', False),
+    ('Reader reader;\n    (void)reader.load(QString(), Reader::MaxTableBytes);', False),
+    # A bound of another measure than bytes, compared with what is not a size.
+    ('constexpr int maxWindowSize = 16384;\n    const int width = 5;\n    (void)(width > maxWindowSize);', False),
     ('const qint64 maxBytes = bytes.size();\n    QFile file;\n    (void)file.read(maxBytes);', False),
     ('const QString text = QStringLiteral("file.read(maxOwnBytes);");\n    (void)text;', False),
     # A marker excuses one use.
     ('QFile file;\n    // Cap: the program\'s own file, written a line above\n    (void)file.read(maxOwnBytes);', False),
     ('QFile file;\n    (void)file.read(maxOwnBytes); // Cap: the program\'s own file, written above', False),
     ('QFile file;\n    // Cap:\n    (void)file.read(maxOwnBytes);', True),
+    ('// Cap: memory the program keeps of its own, not what it reads\n    if (bytes.size() > maxOwnBytes)\n'
+     '        return;', False),
     ('QFile file;\n    (void)file.read(maxOwnBytes), file.read(maxOwnBytes); // Cap: the program\'s own file here',
      True),
 ]
@@ -90,6 +104,7 @@ struct Reader
 {
     static constexpr qint64 MaxOwnBytes = 1 << 20;
     static constexpr qint64 MaxTableBytes = TableBounds.maxBytes;
+    bool load(const QString &fileName, qint64 maxBytes);
 };
 
 '''
