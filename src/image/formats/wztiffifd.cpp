@@ -1,7 +1,6 @@
 #include "image/formats/wztiffifd.h"
 
 #include "base/wzreaderkinds.h"
-
 #include "image/wzimagelog.h"
 
 #include <QBuffer>
