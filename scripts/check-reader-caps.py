@@ -48,8 +48,7 @@ OWN_CAP_NAME = "[mM]ax[A-Za-z0-9]*(Bytes|Size)$"
 SIZE_NAME = "([sS]ize|[bB]ytes|[lL]ength)$"
 
 
-def names(items):
-    return ", ".join('"%s"' % item for item in items)
+names = sourcequery.names
 
 
 def queries():
@@ -83,18 +82,16 @@ def queries():
     return sourcequery.use_queries("cap", "capfn", use)
 
 
-def evaluate(matches, errors, root):
-    """The check's report lines and whether it passed."""
-    return sourcequery.evaluate_marked(
-        errors, sourcequery.marked_uses(matches, root, "cap", "capfn"), root, MARKER, TABLE,
-        "a reader's bound set outside the readers' table", "bound",
-        "Set what a reader of bytes from outside takes as a kind of ReaderKinds[] (src/base/wzreaderkinds.h), "
-        "and read within that kind's bounds: readCapped(file, SomeBounds), WzReplyCap::limit(reply, SomeBounds), "
-        "file.read(SomeBounds.maxBytes).")
+evaluate = sourcequery.marker_evaluation(
+    "cap", MARKER, TABLE,
+    "a reader's bound set outside the readers' table", "bound",
+    "Set what a reader of bytes from outside takes as a kind of ReaderKinds[] (src/base/wzreaderkinds.h), "
+    "and read within that kind's bounds: readCapped(file, SomeBounds), WzReplyCap::limit(reply, SomeBounds), "
+    "file.read(SomeBounds.maxBytes).")
 
 
 def main():
-    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+    return sourcequery.check_main(__doc__, SOURCES, queries, evaluate,
                                   "Every reader's bound in src/ is taken from the readers' table.")
 
 

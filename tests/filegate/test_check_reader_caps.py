@@ -122,18 +122,9 @@ QByteArray record(QFile &file)
 '''
 
 
-def function_of(index):
-    return 'form%02d' % index
-
-
 def planted_source():
     """The source, and the line of each form's first line in it."""
-    text, lines = SOURCE, []
-    for index, (code, _) in enumerate(FORMS):
-        head = 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ' % function_of(index)
-        lines.append(text.count('\n') + head.count('\n') + 1)
-        text += head + code + '\n}\n\n'
-    return text, lines
+    return plantedsources.planted_forms(SOURCE, FORMS, 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ')
 
 
 def plant_tree(root, source, command):
@@ -146,43 +137,20 @@ def plant_tree(root, source, command):
     return plantedsources.plant(root, (('src/output/added.cpp', source),), command)
 
 
-class CheckReaderCaps(unittest.TestCase):
+class CheckReaderCaps(plantedsources.PlantedForms):
+    CHECK, FORMS, BINDING = CHECK, FORMS, 'cap'
+
     @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory()
-        cls.root = os.path.realpath(cls.scratch.name)
+    def plant(cls, root):
         cls.command = plantedsources.compile_command(BUILD, ('-DQT_CORE_LIB', '-I'), 'Qt Core')
-        planted, cls.lines = planted_source()
-        cls.build = plant_tree(cls.root, planted, cls.command)
-        cls.check = plantedsources.load_check(CHECK)
-        cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
-    def named_lines(self):
-        report, passed = self.check.evaluate(self.matches, self.errors, self.root)
-        named = set()
-        for line in report:
-            if line.startswith('src/output/added.cpp:'):
-                named.add(int(line.split(':')[1]))
-        return report, passed, named
+        planted, lines = planted_source()
+        return plant_tree(root, planted, cls.command), lines
 
     def test_each_bound_beside_the_table_is_named(self):
-        self.assertFalse(self.errors)
-        report, passed, named = self.named_lines()
-        self.assertFalse(passed)
-        for index, (code, refused) in enumerate(FORMS):
-            with self.subTest(code=code):
-                first = self.lines[index]
-                last = first + code.count('\n')
-                hit = any(first <= line <= last for line in named)
-                self.assertEqual(hit, refused, '\n'.join(report))
+        self.assert_each_form_named_as_refused()
 
     def test_the_tables_own_bounds_pass(self):
-        report, _, _ = self.named_lines()
-        self.assertFalse([line for line in report if line.startswith('src/base/')], '\n'.join(report))
+        self.assert_base_layer_passes()
 
     def test_the_command_fails_and_names_the_place(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -195,10 +163,7 @@ class CheckReaderCaps(unittest.TestCase):
                       'return file.read(maxRecordBytes);', result.stdout)
 
     def test_without_the_table_the_check_fails(self):
-        matches = [m for m in self.matches if '/src/base/' not in m['cap'][0]]
-        report, passed = self.check.evaluate(matches, self.errors, self.root)
-        self.assertFalse(passed)
-        self.assertIn('the check itself does not work', '\n'.join(report))
+        self.assert_fails_without_the_base_layers_uses()
 
 
 if __name__ == '__main__':
