@@ -182,16 +182,17 @@ describe('counts a configuration claims', () => {
       const { page, server } = await open({ pattern: null });
       await waitForColour(page, 400, 300, singleColour(0));
       const before = server.requests.length;
+      /* a tile's last try (its third): after it the tile is given up and the next smaller level asked for */
+      const lastTry = page.waitForRequest((r) => r.url().includes('/tiles/') && r.url().endsWith('retry=3'),
+        { timeout: 30000 }).then(() => null, (e) => e);
       await view(page, (text) => obj.readConfigString(text), levelsXml(levels));
       await drawnTwice(page);
       await view(page, () => obj.setZoom(4));
       await drawnTwice(page);
-      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, and the next smaller level asked
-       * for; the cache at rest over two frames drawn has tried and given up every one it will */
-      do {
-        await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 20000 });
-        await drawnTwice(page);
-      } while (await view(page, () => obj.getIsTileLoading()));
+      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, then given up */
+      const notTried = await lastTry;
+      if (notTried) throw notTried;
+      await drawnTwice(page);
       assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
       const tiles = server.requests.slice(before).filter((r) => r.startsWith('/tiles/'));
       const levelsAsked = new Set(tiles.map((r) => r.split('_l')[1].split('_')[0]));
@@ -262,7 +263,7 @@ describe('a tile that does not load', () => {
         obj.startAutorotate(5);
       });
       await page.waitForFunction(() => window.turnedRound, null, { timeout: 20000 });
-      await drawnTwice(page);
+      await view(page, () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 20000 });
       assert.equal(tries(), settled, 'a tile given up is not asked for again');
       await closeAll();
