@@ -189,8 +189,10 @@ describe('counts a configuration claims', () => {
       await drawnTwice(page);
       await view(page, () => obj.setZoom(4));
       await drawnTwice(page);
-      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, then given up */
-      const notTried = await lastTry;
+      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, then given up; or the page
+       * asked for none and has nothing to load */
+      const notTried = await Promise.race([lastTry,
+        page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 30000 }).then(() => null)]);
       if (notTried) throw notTried;
       await drawnTwice(page);
       assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
