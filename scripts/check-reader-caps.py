@@ -16,8 +16,9 @@ check asks clang for each use, however it is written, of
   taken from them;
 - such a cap compared with a size (what a header announces, what was read so far: a value named
   ...size, ...bytes or ...length, or a call of size()), or handed to a function's parameter that
-  takes a cap (named max...), so that a reader that weighs its bytes itself before or while it
-  reads them takes its cap from the table too.
+  takes a cap (named max...Bytes or max...Size), so that a reader that weighs its bytes itself
+  before or while it reads them takes its cap from the table too. A constant taken from the table,
+  or from a constant taken from it, is the table's.
 
 It fails on each use that is not excused where it is written: by a comment "Cap: <reason>" on the
 line where the use begins, or in the comment lines right above it, one marker a use (the reason
@@ -57,10 +58,13 @@ def queries():
     in_table = 'isExpansionInFileMatching("/wz(readerkinds|xmllimits)[.]h$")'
     bounds = "cxxRecordDecl(hasAnyName(%s))" % names(BOUNDS)
     table_ref = "declRefExpr(to(varDecl(%s)))" % in_table
+    # A bound taken from the table, or from a constant that takes it from the table.
+    taken = "varDecl(hasInitializer(anyOf(%s, hasDescendant(%s))))" % (table_ref, table_ref)
+    derived = "declRefExpr(to(%s))" % taken
     # A constant, not a parameter or a variable that passes on a bound it was given.
     own = ('declRefExpr(to(varDecl(matchesName("%s"), unless(parmVarDecl()), anyOf(hasGlobalStorage(), isConstexpr()), '
-           'unless(%s), unless(hasInitializer(anyOf(%s, hasDescendant(%s)))))))'
-           % (OWN_CAP_NAME, in_table, table_ref, table_ref))
+           'unless(%s), unless(%s), unless(hasInitializer(anyOf(%s, hasDescendant(%s)))))))'
+           % (OWN_CAP_NAME, in_table, taken, derived, derived))
     holds_own = "anyOf(%s, hasDescendant(%s))" % (own, own)
     named_size = ('expr(anyOf(declRefExpr(to(namedDecl(matchesName("%s")))), memberExpr(member(matchesName("%s")))))'
                   % (SIZE_NAME, SIZE_NAME))
@@ -76,8 +80,7 @@ def queries():
         # A cap of its own weighed against a size, or handed on as a cap.
         "binaryOperator(isComparisonOperator(), anyOf(allOf(hasLHS(expr(%s)), hasRHS(%s)), "
         "allOf(hasLHS(%s), hasRHS(expr(%s)))))" % (holds_own, size, size, holds_own),
-        "callExpr(forEachArgumentWithParam(expr(%s), parmVarDecl(matchesName(\"::[mM]ax[A-Za-z0-9]*$\"))))"
-        % holds_own,
+        "callExpr(forEachArgumentWithParam(expr(%s), parmVarDecl(matchesName(\"%s\"))))" % (holds_own, OWN_CAP_NAME),
     ]) + "))"
     return sourcequery.use_queries("cap", "capfn", use)
 

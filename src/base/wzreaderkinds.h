@@ -136,6 +136,10 @@ inline constexpr WzByteBounds CameraPictureReplyBounds{.maxBytes = qint64(256) <
 inline constexpr WzByteBounds CameraLiveViewFrameBounds{.maxBytes = 4 << 20};
 inline constexpr WzByteBounds CameraLiveViewStreamBounds{.maxBytes =
                                                              2 * (136 + CameraLiveViewFrameBounds.maxBytes + 255)};
+// A camera's answer to the search for cameras on the network (SSDP): a few hundred bytes.
+inline constexpr WzByteBounds CameraAnnouncementBounds{.maxBytes = 8192};
+// A message a page sends to the live reload channel of the program's web server: a few short texts.
+inline constexpr WzByteBounds LiveReloadMessageBounds{.maxBytes = 64 * 1024};
 // A video site's description of a video is a few kilobytes.
 inline constexpr WzByteBounds VideoSiteReplyBounds{.maxBytes = 1 << 20};
 // An answer of the cloud service: far beyond a project list or a preview picture.
@@ -199,6 +203,8 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"a network camera's picture", WzReaderFamily::Bytes, {}, {}, {}, CameraPictureReplyBounds},
     {"a frame of a network camera's live view", WzReaderFamily::Bytes, {}, {}, {}, CameraLiveViewFrameBounds},
     {"a network camera's live view", WzReaderFamily::Bytes, {}, {}, {}, CameraLiveViewStreamBounds},
+    {"a camera's announcement on the network", WzReaderFamily::Bytes, {}, {}, {}, CameraAnnouncementBounds},
+    {"a message to the live reload channel", WzReaderFamily::Bytes, {}, {}, {}, LiveReloadMessageBounds},
     {"a video site's answer", WzReaderFamily::Bytes, {}, {}, {}, VideoSiteReplyBounds},
     {"an answer of the cloud service", WzReaderFamily::Bytes, {}, {}, {}, CloudReplyBounds},
 };

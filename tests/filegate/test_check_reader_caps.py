@@ -74,6 +74,9 @@ FORMS = [
     ('if (bytes.size() > maxTableBytes)\n        return;', False),
     ('if (quint64(bytes.size()) > quint64(TableBounds.maxBytes))\n        return;', False),
     ('Reader reader;\n    (void)reader.load(QString(), Reader::MaxTableBytes);', False),
+    ('if (bytes.size() > maxDerivedBytes / 4)\n        return;', False),
+    # A range of another measure, handed to a parameter named max alone.
+    ('QByteArray part = bytes;\n    part.truncate(qBound(0, int(bytes.size()), kMaxOwnSize));', False),
     # A bound of another measure than bytes, compared with what is not a size.
     ('constexpr int maxWindowSize = 16384;\n    const int width = 5;\n    (void)(width > maxWindowSize);', False),
     ('const qint64 maxBytes = bytes.size();\n    QFile file;\n    (void)file.read(maxBytes);', False),
@@ -99,6 +102,7 @@ SOURCE = '''#include "../base/wzfilegate.h"
 constexpr qint64 maxOwnBytes = 1 << 20;
 constexpr qint64 kMaxOwnSize = 1 << 20;
 constexpr qint64 maxTableBytes = TableBounds.maxBytes;
+constexpr qint64 maxDerivedBytes = maxTableBytes;
 
 struct Reader
 {
