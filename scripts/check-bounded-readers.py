@@ -72,8 +72,7 @@ STREAMED = ["::QVariant", "::QImage", "::QPixmap", "::QIcon", "::QPicture", "::Q
 FACTORIES = ["::std::make_unique", "::std::make_shared", "::std::allocate_shared"]
 
 
-def names(items):
-    return ", ".join('"%s"' % item for item in items)
+names = sourcequery.names
 
 
 def queries():
@@ -116,18 +115,16 @@ def queries():
     return sourcequery.use_queries("decode", "decodefn", use)
 
 
-def evaluate(matches, errors, root):
-    """The check's report lines and whether it passed."""
-    return sourcequery.evaluate_marked(
-        errors, sourcequery.marked_uses(matches, root, "decode", "decodefn", skip_resources=True), root, MARKER,
-        BOUNDED, "a decoder called outside the bounded readers", "decoder's call",
-        "Read what may come from outside through the bounded readers of its kind: XML within "
-        "base/wzxmllimits.h, a file within its kind's cap (base/wzcappedread.h) and a picture through the "
-        "image engine's readers, which check the pixels a header announces before they decode.")
+evaluate = sourcequery.marker_evaluation(
+    "decode", MARKER,
+    BOUNDED, "a decoder called outside the bounded readers", "decoder's call",
+    "Read what may come from outside through the bounded readers of its kind: XML within "
+    "base/wzxmllimits.h, a file within its kind's cap (base/wzcappedread.h) and a picture through the "
+    "image engine's readers, which check the pixels a header announces before they decode.", skip_resources=True)
 
 
 def main():
-    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+    return sourcequery.check_main(__doc__, SOURCES, queries, evaluate,
                                   "Every decoder's call in src/ is in the bounded readers or says why it needs none.")
 
 

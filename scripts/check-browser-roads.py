@@ -93,7 +93,7 @@ def evaluate(matches, errors, root):
 
 
 def main():
-    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+    return sourcequery.check_main(__doc__, SOURCES, queries, evaluate,
                                   "Every address in src/ leaves for another program through openOnDesktop.")
 
 

@@ -148,8 +148,7 @@ FILESYSTEM_PATH = 'matchesName("^::std::(__[[:alnum:]_]+::)?filesystem::(__[[:al
 PAGES = ["::QWebEnginePage", "::QWebEngineView"]
 
 
-def names(items):
-    return ", ".join('"%s"' % item for item in items)
+names = sourcequery.names
 
 
 def queries():
@@ -212,18 +211,16 @@ def queries():
     return ["let gatepath " + path] + sourcequery.use_queries("gate", "gatefn", use)
 
 
-def evaluate(matches, errors, root):
-    """The check's report lines and whether it passed."""
-    return sourcequery.evaluate_marked(
-        errors, sourcequery.marked_uses(matches, root, "gate", "gatefn", skip_resources=True), root, MARKER, GATE,
-        "past the file gate", "call by path",
-        "Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
-        "writes through WzFileGate::checkOutputName, and write through writeFileInside "
-        "(base/wzsystemutils.h).")
+evaluate = sourcequery.marker_evaluation(
+    "gate", MARKER, GATE,
+    "past the file gate", "call by path",
+    "Open the files a document names through WzFileGate (base/wzfilegate.h), name what an export "
+    "writes through WzFileGate::checkOutputName, and write through writeFileInside "
+    "(base/wzsystemutils.h).", skip_resources=True)
 
 
 def main():
-    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+    return sourcequery.check_main(__doc__, SOURCES, queries, evaluate,
                                   "Every call by path in src/ goes through the file gate or says why not.")
 
 

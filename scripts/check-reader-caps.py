@@ -13,7 +13,12 @@ check asks clang for each use, however it is written, of
   is the table's);
 - a read of a file or a device (WzGatedFile::read, QIODevice::read) whose size is a cap of its
   own: a variable named max...Bytes or max...Size that neither lies in the table's headers nor is
-  taken from them.
+  taken from them;
+- such a cap compared with a size (what a header announces, what was read so far: a value named
+  ...size, ...bytes or ...length, or a call of size()), or handed to a function's parameter that
+  takes a cap (named max...Bytes or max...Size), so that a reader that weighs its bytes itself
+  before or while it reads them takes its cap from the table too. A constant taken from the table,
+  or from a constant taken from it, is the table's.
 
 It fails on each use that is not excused where it is written: by a comment "Cap: <reason>" on the
 line where the use begins, or in the comment lines right above it, one marker a use (the reason
@@ -40,10 +45,11 @@ BOUNDS = ["::WzByteBounds", "::WzPictureBounds", "::WzJsonBounds", "::WzXmlLimit
 # Classes whose read(size) reads a file or a device.
 READERS = ["::WzGatedFile", "::QIODevice"]
 OWN_CAP_NAME = "[mM]ax[A-Za-z0-9]*(Bytes|Size)$"
+# What a cap is compared with: a size, by its name or a call of size().
+SIZE_NAME = "([sS]ize|[bB]ytes|[lL]ength)$"
 
 
-def names(items):
-    return ", ".join('"%s"' % item for item in items)
+names = sourcequery.names
 
 
 def queries():
@@ -52,10 +58,17 @@ def queries():
     in_table = 'isExpansionInFileMatching("/wz(readerkinds|xmllimits)[.]h$")'
     bounds = "cxxRecordDecl(hasAnyName(%s))" % names(BOUNDS)
     table_ref = "declRefExpr(to(varDecl(%s)))" % in_table
+    # A bound taken from the table, or from a constant that takes it from the table.
+    taken = "varDecl(hasInitializer(anyOf(%s, hasDescendant(%s))))" % (table_ref, table_ref)
+    derived = "declRefExpr(to(%s))" % taken
     # A constant, not a parameter or a variable that passes on a bound it was given.
     own = ('declRefExpr(to(varDecl(matchesName("%s"), unless(parmVarDecl()), anyOf(hasGlobalStorage(), isConstexpr()), '
-           'unless(%s), unless(hasInitializer(anyOf(%s, hasDescendant(%s)))))))'
-           % (OWN_CAP_NAME, in_table, table_ref, table_ref))
+           'unless(%s), unless(%s), unless(hasInitializer(anyOf(%s, hasDescendant(%s)))))))'
+           % (OWN_CAP_NAME, in_table, taken, derived, derived))
+    holds_own = "anyOf(%s, hasDescendant(%s))" % (own, own)
+    named_size = ('expr(anyOf(declRefExpr(to(namedDecl(matchesName("%s")))), memberExpr(member(matchesName("%s")))))'
+                  % (SIZE_NAME, SIZE_NAME))
+    size = "expr(anyOf(%s, hasDescendant(%s)), unless(%s))" % (named_size, named_size, holds_own)
     use = "stmt(anyOf(" + ", ".join([
         # Bounds given values, or made empty to be filled in.
         "initListExpr(hasType(qualType(hasCanonicalType(hasDeclaration(%s)))))" % bounds,
@@ -63,23 +76,25 @@ def queries():
         "unless(isMoveConstructor()))))" % bounds,
         # A file or a device read within a cap of its own.
         "cxxMemberCallExpr(callee(cxxMethodDecl(hasName(\"read\"), ofClass(cxxRecordDecl(isSameOrDerivedFrom("
-        "hasAnyName(%s)))))), hasAnyArgument(expr(anyOf(%s, hasDescendant(%s)))))" % (names(READERS), own, own),
+        "hasAnyName(%s)))))), hasAnyArgument(expr(%s)))" % (names(READERS), holds_own),
+        # A cap of its own weighed against a size, or handed on as a cap.
+        "binaryOperator(isComparisonOperator(), anyOf(allOf(hasLHS(expr(%s)), hasRHS(%s)), "
+        "allOf(hasLHS(%s), hasRHS(expr(%s)))))" % (holds_own, size, size, holds_own),
+        "callExpr(forEachArgumentWithParam(expr(%s), parmVarDecl(matchesName(\"%s\"))))" % (holds_own, OWN_CAP_NAME),
     ]) + "))"
     return sourcequery.use_queries("cap", "capfn", use)
 
 
-def evaluate(matches, errors, root):
-    """The check's report lines and whether it passed."""
-    return sourcequery.evaluate_marked(
-        errors, sourcequery.marked_uses(matches, root, "cap", "capfn"), root, MARKER, TABLE,
-        "a reader's bound set outside the readers' table", "bound",
-        "Set what a reader of bytes from outside takes as a kind of ReaderKinds[] (src/base/wzreaderkinds.h), "
-        "and read within that kind's bounds: readCapped(file, SomeBounds), WzReplyCap::limit(reply, SomeBounds), "
-        "file.read(SomeBounds.maxBytes).")
+evaluate = sourcequery.marker_evaluation(
+    "cap", MARKER, TABLE,
+    "a reader's bound set outside the readers' table", "bound",
+    "Set what a reader of bytes from outside takes as a kind of ReaderKinds[] (src/base/wzreaderkinds.h), "
+    "and read within that kind's bounds: readCapped(file, SomeBounds), WzReplyCap::limit(reply, SomeBounds), "
+    "file.read(SomeBounds.maxBytes).")
 
 
 def main():
-    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+    return sourcequery.check_main(__doc__, SOURCES, queries, evaluate,
                                   "Every reader's bound in src/ is taken from the readers' table.")
 
 

@@ -59,8 +59,7 @@ WHATS_THIS = ["setWhatsThis", "setItemWhatsThis", "setTabWhatsThis"]
 GUESSING_CLASSES = ["::QStaticText"]
 
 
-def names(items):
-    return ", ".join('"%s"' % item for item in items)
+names = sourcequery.names
 
 
 def queries():
@@ -87,19 +86,17 @@ def queries():
     return sourcequery.use_queries("richtext", "richtextfn", use)
 
 
-def evaluate(matches, errors, root):
-    """The check's report lines and whether it passed."""
-    return sourcequery.evaluate_marked(
-        errors, sourcequery.marked_uses(matches, root, "richtext", "richtextfn"), root, MARKER, MODULE,
-        "rich text outside its module", "rich text",
-        "Show text as written (a label's default); mark the program's own markup with "
-        "WzRichTextGuard::markOwnRichText, escaping what it quotes; show a tool tip with "
-        "WzRichTextGuard::showToolTip and a document's rich text with WzDocumentLabel; give a static text "
-        "or a wizard Qt::PlainText.")
+evaluate = sourcequery.marker_evaluation(
+    "richtext", MARKER, MODULE,
+    "rich text outside its module", "rich text",
+    "Show text as written (a label's default); mark the program's own markup with "
+    "WzRichTextGuard::markOwnRichText, escaping what it quotes; show a tool tip with "
+    "WzRichTextGuard::showToolTip and a document's rich text with WzDocumentLabel; give a static text "
+    "or a wizard Qt::PlainText.")
 
 
 def main():
-    return sourcequery.check_main(__doc__.split("\n\n")[0], SOURCES, queries, evaluate,
+    return sourcequery.check_main(__doc__, SOURCES, queries, evaluate,
                                   "Every text in src/ is shown as written or through its module.")
 
 

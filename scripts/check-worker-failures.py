@@ -19,10 +19,12 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plaincheck  # noqa: E402
+
 SOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MARKER = "Caught"
 CALL = re.compile(r"QtConcurrent::(run|map|mapped|filtered|mappedReduced|filteredReduced|blocking\w+)\s*\(")
-MARKED = re.compile(r"//\s*" + MARKER + r":(.*)$")
 
 
 def arguments(text, start):
@@ -38,79 +40,41 @@ def arguments(text, start):
     return text[start:]
 
 
-def excuse(lines, index):
-    """The marker's reason on the call's line or the comment lines right above it; None without one."""
-    found = MARKED.search(lines[index])
-    if found:
-        return found.group(1).strip()
-    above = index - 1
-    while above >= 0 and lines[above].strip().startswith("//"):
-        found = MARKED.search(lines[above])
-        if found:
-            return found.group(1).strip()
-        above -= 1
-    return None
+def uncaught_calls(text, lines):
+    """The lines (their indexes) of the calls that hand a job to a worker without runCaught."""
+    found = []
+    for call in CALL.finditer(text):
+        line = text.count("\n", 0, call.start())
+        start = text.rfind("\n", 0, call.start()) + 1
+        # In a comment, or the header that declares it.
+        if "//" in text[start:call.start()] or lines[line].lstrip().startswith("#include"):
+            continue
+        if "runCaught(" not in arguments(text, call.end() - 1):
+            found.append(line)
+    return found
 
 
 def check(root):
     report = []
-    for folder, _, files in os.walk(os.path.join(root, "src")):
-        for name in sorted(files):
-            if not name.endswith((".cpp", ".h")):
-                continue
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8", errors="replace") as source:
-                text = source.read()
-            lines = text.split("\n")
-            excused = set()
-            for call in CALL.finditer(text):
-                line = text.count("\n", 0, call.start())
-                start = text.rfind("\n", 0, call.start()) + 1
-                # In a comment, or the header that declares it.
-                if "//" in text[start:call.start()] or lines[line].lstrip().startswith("#include"):
-                    continue
-                if "runCaught(" in arguments(text, call.end() - 1):
-                    continue
-                reason = excuse(lines, line)
-                where = "%s:%d" % (os.path.relpath(path, root), line + 1)
-                if reason is None:
-                    report.append("%s: a job handed to a worker without WzWorker::runCaught: %s"
-                                  % (where, lines[line].strip()))
-                elif not reason:
-                    report.append("%s: the \"%s:\" marker gives no reason" % (where, MARKER))
-                else:
-                    excused.add(line)
-            for index, text_line in enumerate(lines):
-                if not MARKED.search(text_line):
-                    continue
-                below = index
-                while below < len(lines) and lines[below].strip().startswith("//"):
-                    below += 1
-                if index not in excused and below not in excused:
-                    report.append("%s:%d: a \"%s:\" marker that excuses no job of a worker"
-                                  % (os.path.relpath(path, root), index + 1, MARKER))
+    for path, text in plaincheck.sources(root, "src", (".cpp", ".h")):
+        lines = text.split("\n")
+        report += plaincheck.marked_report(root, path, lines, uncaught_calls(text, lines), MARKER,
+                                           "a job handed to a worker without WzWorker::runCaught", "job of a worker")
     return report
 
 
 def evaluate(root):
     """The check's report lines and whether it passed."""
-    report = check(root)
-    if report:
-        report.append("Run a worker's job through WzWorker::runCaught (base/wzworkeroutcome.h), so that what it "
-                      "throws comes back as a reason; a job that throws nothing says why where it is handed over, "
-                      "in a comment \"%s: <reason>\" on its line or right above it." % MARKER)
-    return report, not report
+    return plaincheck.evaluated(
+        check(root),
+        "Run a worker's job through WzWorker::runCaught (base/wzworkeroutcome.h), so that what it throws comes "
+        "back as a reason; a job that throws nothing says why where it is handed over, in a comment \"%s: "
+        "<reason>\" on its line or right above it." % MARKER)
 
 
 def main():
-    root = SOURCES
-    if len(sys.argv) == 3 and sys.argv[1] == "--root":
-        root = os.path.abspath(sys.argv[2])
-    elif len(sys.argv) != 1:
-        sys.exit(__doc__)
-    report, ok = evaluate(root)
-    print("\n".join(report) if report else "Every job handed to a worker in src/ comes back as a value or a reason.")
-    return 0 if ok else 1
+    return plaincheck.main(__doc__, SOURCES, evaluate,
+                           "Every job handed to a worker in src/ comes back as a value or a reason.")
 
 
 if __name__ == "__main__":

@@ -313,6 +313,21 @@ def evaluate_marked(errors, uses, root, tag, allowed, refused, noun, instead):
     return report + stale, not report and not stale
 
 
+def names(items):
+    """Names as the arguments of a matcher's hasAnyName."""
+    return ", ".join('"%s"' % item for item in items)
+
+
+def marker_evaluation(binding, tag, allowed, refused, noun, instead, skip_resources=False):
+    """The evaluate(matches, errors, root) of a marker check whose queries bind each use as binding
+    and its function as binding + "fn" (use_queries): its report lines and whether it passed."""
+    def evaluate(matches, errors, root):
+        return evaluate_marked(errors, marked_uses(matches, root, binding, binding + "fn", skip_resources), root,
+                               tag, allowed, refused, noun, instead)
+    evaluate.__doc__ = "The check's report lines and whether it passed."
+    return evaluate
+
+
 def use_queries(binding, function_binding, use):
     """The clang-query commands that bind each outermost use as binding and the function it is
     written in as function_binding: use is a statement matcher. A use inside the arguments of
@@ -429,9 +444,10 @@ def marked_uses(matches, root, binding, function_binding, skip_resources=False):
     return uses
 
 
-def check_main(description, default_root, queries, evaluate, passed_text):
-    """The command line of a check: `<check> <build folder> [--root DIR]`; its exit code."""
-    parser = argparse.ArgumentParser(description=description)
+def check_main(doc, default_root, queries, evaluate, passed_text):
+    """The command line of a check, described by the first paragraph of doc: `<check> <build folder>
+    [--root DIR]`; its exit code."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
     parser.add_argument("build", help="the build folder (its compile_commands.json)")
     parser.add_argument("--root", default=default_root, help="the source tree the uses are reported in")
     arguments = parser.parse_args()

@@ -98,8 +98,22 @@ inline constexpr WzByteBounds OutputRecordBounds{.maxBytes = qint64(64) << 20};
 inline constexpr WzByteBounds SecretsFileBounds{.maxBytes = 1 << 20};
 
 // A received document's archive (a skin, a package): the archive file, and the data of its entries
-// taken together (base/zip/zipreader.h).
+// taken together (base/zip/zipreader.h); what one entry's directory record claims it holds, and the
+// central directory of any archive read.
 inline constexpr WzByteBounds ReceivedArchiveBounds{.maxBytes = qint64(512) << 20};
+inline constexpr WzByteBounds ReceivedArchiveEntryBounds{.maxBytes = qint64(256) << 20};
+inline constexpr WzByteBounds ArchiveDirectoryBounds{.maxBytes = qint64(64) << 20};
+// The translation files of a project's or a skin's folder, together.
+inline constexpr WzByteBounds TranslationFolderBounds{.maxBytes = qint64(64) << 20};
+// A line of the program's sealed records: far more than the longest line the program writes (a path
+// of the system's longest, percent-encoded, and a few digests); a longer one is no line of ours.
+inline constexpr WzByteBounds SealedLineBounds{.maxBytes = 64 * 1024};
+// The first bytes of a video file, where its movie header is looked for.
+inline constexpr WzByteBounds VideoHeaderBounds{.maxBytes = 5000000};
+// A value of a photograph's TIFF or Exif directory: far beyond any tag's.
+inline constexpr WzByteBounds TiffValueBounds{.maxBytes = 10000000};
+// A picture a camera on the USB announces before it is downloaded: far beyond what cameras take.
+inline constexpr WzByteBounds CameraDownloadBounds{.maxBytes = qint64(1) << 30};
 // A request to the program's web server: its head, and the body of a form it posts.
 inline constexpr WzByteBounds WebRequestHeadBounds{.maxBytes = 16 << 10};
 inline constexpr WzByteBounds WebRequestBodyBounds{.maxBytes = 64 << 10};
@@ -117,9 +131,15 @@ inline constexpr WzByteBounds TurntableFetchReplyBounds{.maxBytes = 4 << 20};
 inline constexpr WzByteBounds CameraDescriptionReplyBounds{.maxBytes = 1 << 20};
 inline constexpr WzByteBounds CameraAnswerReplyBounds{.maxBytes = 4 << 20};
 inline constexpr WzByteBounds CameraPictureReplyBounds{.maxBytes = qint64(256) << 20};
-// A network camera's live view, a stream without end: what Qt holds of it unread, two of the
-// largest frames with their headers and padding.
-inline constexpr WzByteBounds CameraLiveViewStreamBounds{.maxBytes = 2 * (136 + (4 << 20) + 255)};
+// A frame of a network camera's live view, as its header announces it; the stream, a stream without
+// end: what Qt holds of it unread, two of the largest frames with their headers and padding.
+inline constexpr WzByteBounds CameraLiveViewFrameBounds{.maxBytes = 4 << 20};
+inline constexpr WzByteBounds CameraLiveViewStreamBounds{.maxBytes =
+                                                             2 * (136 + CameraLiveViewFrameBounds.maxBytes + 255)};
+// A camera's answer to the search for cameras on the network (SSDP): a few hundred bytes.
+inline constexpr WzByteBounds CameraAnnouncementBounds{.maxBytes = 8192};
+// A message a page sends to the live reload channel of the program's web server: a few short texts.
+inline constexpr WzByteBounds LiveReloadMessageBounds{.maxBytes = 64 * 1024};
 // A video site's description of a video is a few kilobytes.
 inline constexpr WzByteBounds VideoSiteReplyBounds{.maxBytes = 1 << 20};
 // An answer of the cloud service: far beyond a project list or a preview picture.
@@ -165,6 +185,13 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"the record of uploads", WzReaderFamily::Bytes, {}, {}, {}, UploadRecordBounds},
     {"the store of the cloud's tokens", WzReaderFamily::Bytes, {}, {}, {}, SecretsFileBounds},
     {"a received archive", WzReaderFamily::Bytes, {}, {}, {}, ReceivedArchiveBounds},
+    {"an entry of a received archive", WzReaderFamily::Bytes, {}, {}, {}, ReceivedArchiveEntryBounds},
+    {"the directory of an archive", WzReaderFamily::Bytes, {}, {}, {}, ArchiveDirectoryBounds},
+    {"the translation files of a folder", WzReaderFamily::Bytes, {}, {}, {}, TranslationFolderBounds},
+    {"a line of a sealed record", WzReaderFamily::Bytes, {}, {}, {}, SealedLineBounds},
+    {"the head of a video file", WzReaderFamily::Bytes, {}, {}, {}, VideoHeaderBounds},
+    {"a value of a TIFF directory", WzReaderFamily::Bytes, {}, {}, {}, TiffValueBounds},
+    {"a picture a camera on the USB announces", WzReaderFamily::Bytes, {}, {}, {}, CameraDownloadBounds},
     {"the head of a request to the web server", WzReaderFamily::Bytes, {}, {}, {}, WebRequestHeadBounds},
     {"the body of a request to the web server", WzReaderFamily::Bytes, {}, {}, {}, WebRequestBodyBounds},
     {"an update feed", WzReaderFamily::Bytes, {}, {}, {}, UpdateFeedReplyBounds},
@@ -174,7 +201,10 @@ inline constexpr WzReaderKind ReaderKinds[] = {
     {"a network camera's description", WzReaderFamily::Bytes, {}, {}, {}, CameraDescriptionReplyBounds},
     {"a network camera's answer", WzReaderFamily::Bytes, {}, {}, {}, CameraAnswerReplyBounds},
     {"a network camera's picture", WzReaderFamily::Bytes, {}, {}, {}, CameraPictureReplyBounds},
+    {"a frame of a network camera's live view", WzReaderFamily::Bytes, {}, {}, {}, CameraLiveViewFrameBounds},
     {"a network camera's live view", WzReaderFamily::Bytes, {}, {}, {}, CameraLiveViewStreamBounds},
+    {"a camera's announcement on the network", WzReaderFamily::Bytes, {}, {}, {}, CameraAnnouncementBounds},
+    {"a message to the live reload channel", WzReaderFamily::Bytes, {}, {}, {}, LiveReloadMessageBounds},
     {"a video site's answer", WzReaderFamily::Bytes, {}, {}, {}, VideoSiteReplyBounds},
     {"an answer of the cloud service", WzReaderFamily::Bytes, {}, {}, {}, CloudReplyBounds},
 };

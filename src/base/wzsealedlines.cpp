@@ -1,5 +1,6 @@
 #include "base/wzsealedlines.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzuserseal.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ bool WzSealedLineReader::add(const char *data, qsizetype size)
     m_pending.append(data, size);
     qsizetype start = 0;
     for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', start)) {
-        if (end - start > WzSealedLines::maxLineBytes) {
+        if (end - start > SealedLineBounds.maxBytes) {
             m_status = Status::TooLong;
             return false;
         }
@@ -63,7 +64,7 @@ bool WzSealedLineReader::add(const char *data, qsizetype size)
         start = end + 1;
     }
     m_pending.remove(0, start);
-    if (m_pending.size() > WzSealedLines::maxLineBytes) {
+    if (m_pending.size() > SealedLineBounds.maxBytes) {
         m_status = Status::TooLong;
         return false;
     }

@@ -13,10 +13,6 @@
 // another account's or another machine's, is never obeyed.
 namespace WzSealedLines {
 
-// Far more than the longest line the program writes (a path of the system's longest,
-// percent-encoded, and a few digests): a longer one is no line of ours, and is not read on.
-inline constexpr qsizetype maxLineBytes = 64 * 1024;
-
 // The sealed line of fields, its line break included. A field must hold no blank or line break:
 // an empty one is written as "-", a path as pathField gives it.
 QByteArray line(const QList<QByteArray> &fields);

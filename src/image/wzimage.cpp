@@ -98,7 +98,7 @@ void unmapPixels(uchar *data, size_t mappedBytes)
         KeptBlocks &kept = keptBlocks();
         std::lock_guard lock(kept.mutex);
         if (kept.reuseScopes.load(std::memory_order_relaxed) > 0 && kept.blocks.size() < kMaxKeptBlocks
-            && kept.keptBytes + mappedBytes <= kMaxKeptBytes) {
+            && kept.keptBytes + mappedBytes <= kMaxKeptBytes) { // Cap: pixel memory kept for reuse, no read
             kept.blocks.emplace_back(data, mappedBytes);
             kept.keptBytes += mappedBytes;
             return;

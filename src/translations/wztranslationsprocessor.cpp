@@ -1,5 +1,6 @@
 #include "translations/wztranslationsprocessor.h"
 
+#include "base/wzreaderkinds.h"
 #include "base/wzrefusaltext.h"
 #include "config/rtvconfigobject.h"
 #include "config/wzconfignode.h"
@@ -135,7 +136,7 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const W
         // file-gate: counts the size of a translation file the gate then reads (readPoFile), and asks whether a folder
         // exists
         bytes += QFileInfo(folder.filePath(name)).size();
-        if (bytes > maxFolderBytes)
+        if (bytes > TranslationFolderBounds.maxBytes)
             return false;
         QString error;
         readable = readPoFile(folder.filePath(name), gate, &text, &error);
@@ -143,7 +144,7 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, const W
             m_warnings << tr("A translation file was left out: %1").arg(error);
         return true;
     };
-    const QString tooLarge = tr("its files hold more than %1 MB.").arg(maxFolderBytes >> 20);
+    const QString tooLarge = tr("its files hold more than %1 MB.").arg(TranslationFolderBounds.maxBytes >> 20);
     if (!readFile(templates.first()))
         return leaveOut(tooLarge);
     if (!readable)

@@ -31,7 +31,6 @@ public:
     static constexpr int maxFiles = 200;
     static constexpr int maxMessages = maxPoEntries;
     static constexpr qint64 maxTranslatedTexts = 500000;
-    static constexpr qint64 maxFolderBytes = qint64(64) << 20;
 
     explicit WzTranslationsProcessor(const QSharedPointer<WzObjectProject> &project);
 

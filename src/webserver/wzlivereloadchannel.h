@@ -1,6 +1,8 @@
 #pragma once
 // The WebSocket side of live reload: pages served from a folder register under its prefix,
 // and the program can tell all pages of one prefix to reload or to go to another address.
+#include "base/wzreaderkinds.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -46,7 +48,7 @@ public:
     void setRegistrationTimeout(int milliseconds) { m_registrationMs = milliseconds; }
     // Largest frame and message a page may send: pages send a few short texts. Qt would buffer a
     // whole frame before the message cap applies.
-    static constexpr qint64 maxIncomingSize = 64 * 1024;
+    static constexpr qint64 maxIncomingSize = LiveReloadMessageBounds.maxBytes;
     // What a socket's sender may have waiting in the program before it is read.
     static constexpr qint64 readBufferSize = 2 * maxIncomingSize;
     // The channel's answers a socket may leave unread before it is closed.

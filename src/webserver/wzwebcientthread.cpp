@@ -469,6 +469,7 @@ WzWebCientThread::Listing WzWebCientThread::listing(const WzGatedFile &folder, c
     int read = 0;
     qsizetype listedBytes = 0;
     while (const dirent *entry = ::readdir(names)) {
+        // Cap: the names a listing sends, not what it reads
         if (++read > maxListingReads || listedBytes > maxListedBytes) {
             entries.cut = true;
             break;

@@ -54,7 +54,8 @@ async function playsInChromium(url) {
       seen = await middleColour(page);
       if (seen && want.every((v, i) => Math.abs(seen[i] - v) <= 6)) break;
       if (Date.now() > deadline) throw new Error(`the view shows ${JSON.stringify(seen)}, not the first photograph`);
-      await page.waitForTimeout(50);
+      /* looked at again once the page has drawn its next frame */
+      await page.evaluate(() => new Promise(requestAnimationFrame));
     }
     await page.waitForFunction(() => [...document.querySelectorAll('.wzskin')].some((el) => el.wzId === 'turn_right'),
       null, { timeout: 10000 });

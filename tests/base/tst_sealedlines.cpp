@@ -1,3 +1,4 @@
+#include "base/wzreaderkinds.h"
 #include "base/wzsealedlines.h"
 #include "base/wzuserseal.h"
 
@@ -64,9 +65,9 @@ void TestSealedLines::linesAreTakenUpToTheFirstThatIsNotOurs_data()
     QTest::newRow("a seal alone") << first + ' ' + WzUserSeal::of(QByteArray()) + '\n' << 1 << Status::Unsealed;
     QTest::newRow("the last cut short") << first + second.left(second.size() - 3) << 1 << Status::Reading;
     QTest::newRow("a line longer than ours")
-        << first + WzSealedLines::line({QByteArray(WzSealedLines::maxLineBytes, 'x')}) + second << 1 << Status::TooLong;
+        << first + WzSealedLines::line({QByteArray(SealedLineBounds.maxBytes, 'x')}) + second << 1 << Status::TooLong;
     QTest::newRow("no end of line in sight")
-        << first + QByteArray(3 * WzSealedLines::maxLineBytes, 'x') << 1 << Status::TooLong;
+        << first + QByteArray(3 * SealedLineBounds.maxBytes, 'x') << 1 << Status::TooLong;
     QTest::newRow("refused by the taker") << first + WzSealedLines::line({"stop"}) + second << 2 << Status::Refused;
 }
 

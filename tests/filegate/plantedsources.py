@@ -75,3 +75,64 @@ def command_line(check_path, sources, command):
         build = plant(root, sources, command)
         return subprocess.run([sys.executable, check_path, build, '--root', root], capture_output=True, text=True,
                               check=False)
+
+
+def planted_forms(source, forms, head):
+    """source followed by a function for each (code, refused) of forms, head the start of each (its
+    name as %s, up to where the code goes): the text, and the line of each form's first line in it."""
+    text, lines = source, []
+    for index, (code, _) in enumerate(forms):
+        start = head % ('form%02d' % index)
+        lines.append(text.count('\n') + start.count('\n') + 1)
+        text += start + code + '\n}\n\n'
+    return text, lines
+
+
+class PlantedForms(unittest.TestCase):
+    """The frame of a check's test whose forms are planted in src/output/added.cpp of a tree of its
+    own, asked about once for all its tests. A subclass sets CHECK (the check's path), FORMS ((code,
+    whether the check must name it)), BINDING (what the check's matches bind each use as) and
+    plant(root): the build folder of the planted tree and the line of each form's first line."""
+
+    PLANTED = 'src/output/added.cpp'
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.root = os.path.realpath(cls.scratch.name)
+        cls.build, cls.lines = cls.plant(cls.root)
+        cls.check = load_check(cls.CHECK)
+        cls.matches, cls.errors = ask(cls.check, cls.build)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def named_lines(self):
+        report, passed = self.check.evaluate(self.matches, self.errors, self.root)
+        named = set()
+        for line in report:
+            if line.startswith(self.PLANTED + ':'):
+                named.add(int(line.split(':')[1]))
+        return report, passed, named
+
+    def assert_each_form_named_as_refused(self):
+        self.assertFalse(self.errors)
+        report, passed, named = self.named_lines()
+        self.assertFalse(passed)
+        for index, (code, refused) in enumerate(self.FORMS):
+            with self.subTest(code=code):
+                first = self.lines[index]
+                last = first + code.count('\n')
+                hit = any(first <= line <= last for line in named)
+                self.assertEqual(hit, refused, '\n'.join(report))
+
+    def assert_base_layer_passes(self):
+        report, _, _ = self.named_lines()
+        self.assertFalse([line for line in report if line.startswith('src/base/')], '\n'.join(report))
+
+    def assert_fails_without_the_base_layers_uses(self):
+        matches = [m for m in self.matches if '/src/base/' not in m[self.BINDING][0]]
+        report, passed = self.check.evaluate(matches, self.errors, self.root)
+        self.assertFalse(passed)
+        self.assertIn('the check itself does not work', '\n'.join(report))

@@ -11,7 +11,6 @@ source, and clang is asked about it as about the program's own.
 
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -137,61 +136,29 @@ bool boundedParse(const QByteArray &bytes)
 '''
 
 
-def function_of(index):
-    return 'form%02d' % index
-
-
 def planted_source():
     """The source, and the line of each form's first line in it."""
-    text, lines = SOURCE, []
-    for index, (code, _) in enumerate(FORMS):
-        head = 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ' % function_of(index)
-        lines.append(text.count('\n') + head.count('\n') + 1)
-        text += head + code + '\n}\n\n'
-    return text, lines
+    return plantedsources.planted_forms(SOURCE, FORMS, 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ')
 
 
-class CheckBoundedReaders(unittest.TestCase):
+class CheckBoundedReaders(plantedsources.PlantedForms):
+    CHECK, FORMS, BINDING = CHECK, FORMS, 'decode'
+
     @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory()
-        cls.root = os.path.realpath(cls.scratch.name)
-        cls.command = command = plantedsources.with_qt_modules(plantedsources.compile_command(
+    def plant(cls, root):
+        cls.command = plantedsources.with_qt_modules(plantedsources.compile_command(
             BUILD, ('-DQT_SVG_LIB', '-DQT_XML_LIB', '-DQT_WIDGETS_LIB', '-I'), 'Qt SVG and Qt XML'), ('QtSvgWidgets',))
-        planted, cls.lines = planted_source()
-        cls.build = plantedsources.plant(
-            cls.root, (('src/output/added.cpp', planted), ('src/base/wzxmllimits.cpp', BOUNDED_SOURCE),
-                       ('src/base/wzxmlstream.cpp', STREAMING_SOURCE), ('src/base/wzboundedjson.cpp', PARSING_SOURCE)),
-            command)
-        cls.check = plantedsources.load_check(CHECK)
-        cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
-    def named_lines(self):
-        report, passed = self.check.evaluate(self.matches, self.errors, self.root)
-        named = set()
-        for line in report:
-            if line.startswith('src/output/added.cpp:'):
-                named.add(int(line.split(':')[1]))
-        return report, passed, named
+        planted, lines = planted_source()
+        return plantedsources.plant(
+            root, (('src/output/added.cpp', planted), ('src/base/wzxmllimits.cpp', BOUNDED_SOURCE),
+                   ('src/base/wzxmlstream.cpp', STREAMING_SOURCE), ('src/base/wzboundedjson.cpp', PARSING_SOURCE)),
+            cls.command), lines
 
     def test_each_form_outside_the_bounded_readers_is_named(self):
-        self.assertFalse(self.errors)
-        report, passed, named = self.named_lines()
-        self.assertFalse(passed)
-        for index, (code, refused) in enumerate(FORMS):
-            with self.subTest(code=code):
-                first = self.lines[index]
-                last = first + code.count('\n')
-                hit = any(first <= line <= last for line in named)
-                self.assertEqual(hit, refused, '\n'.join(report))
+        self.assert_each_form_named_as_refused()
 
     def test_the_bounded_readers_own_calls_pass(self):
-        report, _, _ = self.named_lines()
-        self.assertFalse([line for line in report if line.startswith('src/base/')], '\n'.join(report))
+        self.assert_base_layer_passes()
 
     def test_the_command_fails_and_names_the_place(self):
         result = plantedsources.command_line(CHECK, (('src/output/added.cpp', PARSING_SOURCE),
@@ -201,10 +168,7 @@ class CheckBoundedReaders(unittest.TestCase):
                       '(void)QJsonDocument::fromJson(bytes);', result.stdout)
 
     def test_without_the_bounded_readers_the_check_fails(self):
-        matches = [m for m in self.matches if '/src/base/' not in m['decode'][0]]
-        report, passed = self.check.evaluate(matches, self.errors, self.root)
-        self.assertFalse(passed)
-        self.assertIn('the check itself does not work', '\n'.join(report))
+        self.assert_fails_without_the_base_layers_uses()
 
 
 if __name__ == '__main__':

@@ -42,6 +42,39 @@ FORMS = [
 ]
 
 
+# Each form of a browser test, and whether the check must name it.
+SCRIPT_FORMS = [
+    ('await page.waitForTimeout(50);', True),
+    ('await frame.waitForTimeout(\n    delay);', True),
+    ('await new Promise((resolve) => setTimeout(resolve, 100));', True),
+    ('await new Promise(r => setTimeout(() => r(), 100));', True),
+    ('await new Promise(function (done) {\n    setTimeout(function () { done(true); }, 100);\n  });', True),
+    ('await new Promise((resolve) => { window.setTimeout(resolve, 250); });', True),
+    ('await page.evaluate(() => new Promise((done) => { setTimeout(done, 250); }));', True),
+    ('const sleep = util.promisify(setTimeout);', True),
+    ("const { setTimeout: pause } = require('node:timers/promises');", True),
+    ("const timers = require('timers/promises');", True),
+    ('await page.waitForFunction(() => window.ready);', False),
+    ("await page.waitForEvent('console');", False),
+    ("await page.waitForResponse((r) => r.url().endsWith('/tiles'));", False),
+    ('await page.evaluate(() => new Promise(requestAnimationFrame));', False),
+    ('window.requestAnimationFrame = (cb) => window.setTimeout(() => cb(performance.now()), 5);', False),
+    ('const timer = setTimeout(() => reject(new Error("no answer")), 10000);', False),
+    ("const page = `<script>setTimeout(start, 100); new Promise((r) => setTimeout(r, 5));</script>`;", False),
+    ("const text = 'await page.waitForTimeout(50)';", False),
+    ('// await page.waitForTimeout(50) was here\n  (void 0);', False),
+    ('/* setTimeout(resolve, 10) */ (void 0);', False),
+    ('// Fixed wait: the page counts a pause of its own\n  await page.waitForTimeout(300);', False),
+    ('await page.waitForTimeout(300); // Fixed wait: the page counts a pause of its own', False),
+]
+
+
+def planted_script(forms):
+    return "'use strict';\n" + '\n'.join(
+        'async function form%02d(page, frame, util, reject) {\n  %s\n}\n' % (index, code)
+        for index, code in enumerate(forms))
+
+
 def planted(forms):
     return '#include <QTest>\n\n' + '\n'.join(
         'void form%02d()\n{\n    %s\n}\n' % (index, code) for index, code in enumerate(forms))
@@ -63,6 +96,20 @@ class CheckFixedWaits(unittest.TestCase):
                 self.assertEqual(passed, not named, '\n'.join(report))
                 if named:
                     self.assertIn('tests/panels/tst_added.cpp:', report[0])
+
+    def test_each_browser_form_is_named_unless_an_event_or_excused(self):
+        for code, named in SCRIPT_FORMS:
+            with self.subTest(code=code):
+                report, passed = self.check(planted_script([code]), ('tests', 'player', 'added.test.js'))
+                self.assertEqual(passed, not named, '\n'.join(report))
+                if named:
+                    self.assertIn('tests/player/added.test.js:', report[0])
+
+    def test_a_browser_tests_helper_is_read_too(self):
+        report, passed = self.check(planted_script(['await page.waitForTimeout(50);']),
+                                    ('tests', 'player', 'support', 'harness.js'))
+        self.assertFalse(passed)
+        self.assertIn('tests/player/support/harness.js:3:', report[0])
 
     def test_a_helper_header_is_read_too(self):
         report, passed = self.check(planted(['QTest::qWait(20);']), ('tests', 'support', 'rig.h'))

@@ -58,18 +58,35 @@ FORMS = [
     ('QFile file;\n    QByteArray buffer(16, 0);\n    (void)file.read(buffer.data(), Reader::MaxOwnBytes);', True),
     ('WzGatedFile file;\n    (void)file.read(maxOwnBytes);', True),
     ('constexpr qint64 maxLocalBytes = 1 << 20;\n    QFile file;\n    (void)file.read(maxLocalBytes);', True),
+    # A cap of its own weighed against a size before or while reading, or handed on as a cap.
+    ('if (bytes.size() > maxOwnBytes)\n        return;', True),
+    ('const quint64 entrySize = quint64(bytes.size());\n    if (entrySize >= quint64(Reader::MaxOwnBytes))\n'
+     '        return;', True),
+    ('qint64 length = 0;\n    (void)(kMaxOwnSize < length);', True),
+    ('struct Info\n    {\n        quint64 size = 0;\n    } info;\n    (void)(info.size > quint64(maxOwnBytes));', True),
+    ('Reader reader;\n    (void)reader.load(QString(), maxOwnBytes);', True),
     # Taken from the table, a copy of its entry, or no cap at all.
     ('const WzXmlLimits limits = TableXml;\n    (void)limits;', False),
     ('QFile file;\n    (void)file.read(TableBounds.maxBytes);', False),
     ('QFile file;\n    (void)file.read(maxTableBytes + 1);', False),
     ('WzGatedFile file;\n    (void)file.read(Reader::MaxTableBytes);', False),
     ('QFile file;\n    (void)file.read(16);', False),
+    ('if (bytes.size() > maxTableBytes)\n        return;', False),
+    ('if (quint64(bytes.size()) > quint64(TableBounds.maxBytes))\n        return;', False),
+    ('Reader reader;\n    (void)reader.load(QString(), Reader::MaxTableBytes);', False),
+    ('if (bytes.size() > maxDerivedBytes / 4)\n        return;', False),
+    # A range of another measure, handed to a parameter named max alone.
+    ('QByteArray part = bytes;\n    part.truncate(qBound(0, int(bytes.size()), kMaxOwnSize));', False),
+    # A bound of another measure than bytes, compared with what is not a size.
+    ('constexpr int maxWindowSize = 16384;\n    const int width = 5;\n    (void)(width > maxWindowSize);', False),
     ('const qint64 maxBytes = bytes.size();\n    QFile file;\n    (void)file.read(maxBytes);', False),
     ('const QString text = QStringLiteral("file.read(maxOwnBytes);");\n    (void)text;', False),
     # A marker excuses one use.
     ('QFile file;\n    // Cap: the program\'s own file, written a line above\n    (void)file.read(maxOwnBytes);', False),
     ('QFile file;\n    (void)file.read(maxOwnBytes); // Cap: the program\'s own file, written above', False),
     ('QFile file;\n    // Cap:\n    (void)file.read(maxOwnBytes);', True),
+    ('// Cap: memory the program keeps of its own, not what it reads\n    if (bytes.size() > maxOwnBytes)\n'
+     '        return;', False),
     ('QFile file;\n    (void)file.read(maxOwnBytes), file.read(maxOwnBytes); // Cap: the program\'s own file here',
      True),
 ]
@@ -85,11 +102,13 @@ SOURCE = '''#include "../base/wzfilegate.h"
 constexpr qint64 maxOwnBytes = 1 << 20;
 constexpr qint64 kMaxOwnSize = 1 << 20;
 constexpr qint64 maxTableBytes = TableBounds.maxBytes;
+constexpr qint64 maxDerivedBytes = maxTableBytes;
 
 struct Reader
 {
     static constexpr qint64 MaxOwnBytes = 1 << 20;
     static constexpr qint64 MaxTableBytes = TableBounds.maxBytes;
+    bool load(const QString &fileName, qint64 maxBytes);
 };
 
 '''
@@ -107,18 +126,9 @@ QByteArray record(QFile &file)
 '''
 
 
-def function_of(index):
-    return 'form%02d' % index
-
-
 def planted_source():
     """The source, and the line of each form's first line in it."""
-    text, lines = SOURCE, []
-    for index, (code, _) in enumerate(FORMS):
-        head = 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ' % function_of(index)
-        lines.append(text.count('\n') + head.count('\n') + 1)
-        text += head + code + '\n}\n\n'
-    return text, lines
+    return plantedsources.planted_forms(SOURCE, FORMS, 'void %s(const QByteArray &bytes)\n{\n    (void)bytes;\n    ')
 
 
 def plant_tree(root, source, command):
@@ -131,43 +141,20 @@ def plant_tree(root, source, command):
     return plantedsources.plant(root, (('src/output/added.cpp', source),), command)
 
 
-class CheckReaderCaps(unittest.TestCase):
+class CheckReaderCaps(plantedsources.PlantedForms):
+    CHECK, FORMS, BINDING = CHECK, FORMS, 'cap'
+
     @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory()
-        cls.root = os.path.realpath(cls.scratch.name)
+    def plant(cls, root):
         cls.command = plantedsources.compile_command(BUILD, ('-DQT_CORE_LIB', '-I'), 'Qt Core')
-        planted, cls.lines = planted_source()
-        cls.build = plant_tree(cls.root, planted, cls.command)
-        cls.check = plantedsources.load_check(CHECK)
-        cls.matches, cls.errors = plantedsources.ask(cls.check, cls.build)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
-    def named_lines(self):
-        report, passed = self.check.evaluate(self.matches, self.errors, self.root)
-        named = set()
-        for line in report:
-            if line.startswith('src/output/added.cpp:'):
-                named.add(int(line.split(':')[1]))
-        return report, passed, named
+        planted, lines = planted_source()
+        return plant_tree(root, planted, cls.command), lines
 
     def test_each_bound_beside_the_table_is_named(self):
-        self.assertFalse(self.errors)
-        report, passed, named = self.named_lines()
-        self.assertFalse(passed)
-        for index, (code, refused) in enumerate(FORMS):
-            with self.subTest(code=code):
-                first = self.lines[index]
-                last = first + code.count('\n')
-                hit = any(first <= line <= last for line in named)
-                self.assertEqual(hit, refused, '\n'.join(report))
+        self.assert_each_form_named_as_refused()
 
     def test_the_tables_own_bounds_pass(self):
-        report, _, _ = self.named_lines()
-        self.assertFalse([line for line in report if line.startswith('src/base/')], '\n'.join(report))
+        self.assert_base_layer_passes()
 
     def test_the_command_fails_and_names_the_place(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -180,10 +167,7 @@ class CheckReaderCaps(unittest.TestCase):
                       'return file.read(maxRecordBytes);', result.stdout)
 
     def test_without_the_table_the_check_fails(self):
-        matches = [m for m in self.matches if '/src/base/' not in m['cap'][0]]
-        report, passed = self.check.evaluate(matches, self.errors, self.root)
-        self.assertFalse(passed)
-        self.assertIn('the check itself does not work', '\n'.join(report))
+        self.assert_fails_without_the_base_layers_uses()
 
 
 if __name__ == '__main__':

@@ -38,26 +38,42 @@ async function shownColumn(page, x = 400, y = 300) {
   return -1;
 }
 
+const allColours = () => Array.from({ length: COLUMNS }, (_, c) => columnColour(c));
+
+/* the column the view shows once it is one that accept takes, as the page draws it */
 async function waitForColumn(page, accept, what) {
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    const column = await shownColumn(page);
-    if (column >= 0 && accept(column)) return column;
-    if (Date.now() > deadline) throw new Error(`${what}: the view shows column ${column}`);
-    await page.waitForTimeout(50);
+  const taken = allColours().map((_, c) => accept(c));
+  try {
+    const handle = await page.waitForFunction(([colours, wanted]) => {
+      const c = document.querySelector('#container canvas');
+      if (!c || c.width < 2) return null;
+      const d = c.getContext('2d').getImageData(400, 300, 1, 1).data;
+      const column = colours.findIndex((rgb) => rgb.every((v, i) => Math.abs(d[i] - v) <= 4));
+      return column >= 0 && wanted[column] ? { column } : null;
+    }, [allColours(), taken], { timeout: 15000 });
+    return (await handle.jsonValue()).column;
+  } catch (e) {
+    throw new Error(`${what}: the view shows column ${await shownColumn(page)} (${e.message})`);
   }
 }
 
-/* the column once the view has shown the same one for half a second */
+/* the column once the view rests: the player has drawn the column it reports and has reported no
+ * move of the view for ten of its frames (it reports each move in the frame that draws it) */
 async function restingColumn(page) {
-  let column = await shownColumn(page);
-  let since = Date.now();
-  while (Date.now() - since < 500) {
-    await page.waitForTimeout(50);
-    const now = await shownColumn(page);
-    if (now !== column) { column = now; since = Date.now(); }
-  }
-  return column;
+  const handle = await page.waitForFunction((colours) => {
+    if (!window.rtvQuietFrames) {
+      const quiet = window.rtvQuietFrames = { count: 0 };
+      pano.addListener('positionchanged', () => { quiet.count = 0; });
+      const frame = () => { quiet.count += 1; requestAnimationFrame(frame); };
+      requestAnimationFrame(frame);
+    }
+    const c = document.querySelector('#container canvas');
+    if (!c || c.width < 2) return null;
+    const d = c.getContext('2d').getImageData(400, 300, 1, 1).data;
+    const column = colours.findIndex((rgb) => rgb.every((v, i) => Math.abs(d[i] - v) <= 4));
+    return column === pano.getX() && window.rtvQuietFrames.count >= 10 ? { column } : null;
+  }, allColours(), { timeout: 15000 });
+  return (await handle.jsonValue()).column;
 }
 
 /* the box of the skin element with the given id */
@@ -126,7 +142,9 @@ test('an exported output plays: first image, hotspot, drag and a skin button tur
       const neighbour = (c) => c === (settled + 1) % COLUMNS || c === (settled + COLUMNS - 1) % COLUMNS;
       await click('turn_right');
       const turned = await waitForColumn(page, neighbour, 'after the skin button');
-      await page.waitForTimeout(300); /* a step within 200 ms of the last one counts as holding on */
+      /* a step within 200 ms of the player's last input counts as holding on: the next click
+       * comes once the player's own record of that input is older */
+      await page.waitForFunction(() => Date.now() - pano.getLastActivity() > 200, null, { timeout: 10000 });
       await click('turn_left');
       await waitForColumn(page, (c) => c === settled, `after turning back from ${turned}`);
       assert.deepEqual(errors, []);

@@ -1,4 +1,5 @@
 #include "base/wzoutputfolder.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsealedlines.h"
 #include "base/wzuserseal.h"
 #include "base/wzwritejournal.h"
@@ -272,7 +273,7 @@ void TestWrittenRecord::logAfterTheRecordIsARunsUnderWay_data()
     QTest::newRow("a line after it that is not this user's") << run + "F - /out/d " + QByteArray(32, '0') + '\n'
                                                              << true << true;
     QTest::newRow("a line after it longer than any of ours")
-        << run + "F - /out/" + QByteArray(WzSealedLines::maxLineBytes, 'x') + '\n'
+        << run + "F - /out/" + QByteArray(SealedLineBounds.maxBytes, 'x') + '\n'
         << true << true;
 }
 

@@ -182,12 +182,18 @@ describe('counts a configuration claims', () => {
       const { page, server } = await open({ pattern: null });
       await waitForColour(page, 400, 300, singleColour(0));
       const before = server.requests.length;
+      /* a tile's last try (its third): after it the tile is given up and the next smaller level asked for */
+      const lastTry = page.waitForRequest((r) => r.url().includes('/tiles/') && r.url().endsWith('retry=3'),
+        { timeout: 30000 }).then(() => null, (e) => e);
       await view(page, (text) => obj.readConfigString(text), levelsXml(levels));
       await drawnTwice(page);
       await view(page, () => obj.setZoom(4));
       await drawnTwice(page);
-      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, and the next smaller level asked for */
-      await page.waitForTimeout(2000);
+      /* the tiles are missing: each is tried again after 0.3 s and 1.2 s, then given up; or the page
+       * asked for none and has nothing to load */
+      const notTried = await Promise.race([lastTry,
+        page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 30000 }).then(() => null)]);
+      if (notTried) throw notTried;
       await drawnTwice(page);
       assert.equal(await view(page, () => typeof obj.getX()), 'number', 'the page still answers');
       const tiles = server.requests.slice(before).filter((r) => r.startsWith('/tiles/'));
@@ -249,9 +255,18 @@ describe('a tile that does not load', () => {
       await page.waitForFunction(() => !obj.getIsTileLoading());
       assert.ok(server.requests.includes('/tiles/c5_l2_0_0.jpg'), 'preloading goes on');
       const settled = tries();
-      await view(page, () => obj.startAutorotate(5));
-      await page.waitForFunction(() => obj.getX() !== 0);
-      await page.waitForTimeout(2000);
+      /* a whole turn shows the first picture again, its tiles asked for as the view needs them */
+      await view(page, () => {
+        const shown = new Set([obj.getX()]);
+        obj.addListener('positionchanged', () => {
+          shown.add(obj.getX());
+          if (shown.size === obj.getColumnsCount() && obj.getX() === 0) window.turnedRound = true;
+        });
+        obj.startAutorotate(5);
+      });
+      await page.waitForFunction(() => window.turnedRound, null, { timeout: 20000 });
+      await view(page, () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 20000 });
       assert.equal(tries(), settled, 'a tile given up is not asked for again');
       await closeAll();
     });
@@ -427,11 +442,17 @@ describe('automatic rotation', () => {
   }
 
   test('user input interrupts the rotation', async () => {
-    const { page } = await open({ image: [400, 300], pattern: null, autorotate: { start: 1, speed: 1, delay: 60 } });
+    /* fast enough to pass a column every few frames */
+    const { page } = await open({ image: [400, 300], pattern: null, autorotate: { start: 1, speed: 20, delay: 60 } });
     await page.waitForFunction(() => obj.getX() !== 0);
     await page.keyboard.press('ArrowRight');
     const x = await view(page, () => obj.getX());
-    await page.waitForTimeout(600);
+    /* the player turns in each frame it draws: twenty frames would have passed several columns */
+    await view(page, () => new Promise((done) => {
+      let frames = 0;
+      const frame = () => (++frames >= 20 ? done() : requestAnimationFrame(frame));
+      requestAnimationFrame(frame);
+    }));
     assert.equal(await view(page, () => obj.getX()), x);
     await closeAll();
   });

@@ -69,15 +69,17 @@ async function resetScroll() {
   });
 }
 
-/* waits until the thumbs stop moving */
+/* waits until the thumbs stop moving: no drag, its inertia run out (the area's interval stops at a
+ * step below one pixel), and the thumbs where they were a frame before (a smooth scroll moves them
+ * every few milliseconds) */
 async function settle() {
-  let last = '';
-  for (;;) {
-    await page.waitForTimeout(120);
-    const now = JSON.stringify(await scrollState());
-    if (now === last) return;
-    last = now;
-  }
+  await page.waitForFunction(() => {
+    const a = skin._area;
+    const at = [a.wzScrollPosX, a.wzScrollPosY].join();
+    const still = window.rtvThumbsAt === at;
+    window.rtvThumbsAt = at;
+    return still && !a.wzIsDragging && Math.abs(a.wzDragInertiaX) < 1 && Math.abs(a.wzDragInertiaY) < 1;
+  }, null, { timeout: 15000 });
 }
 
 test('the script runs without errors; bars show only for content larger than the area', async () => {
@@ -138,9 +140,14 @@ test('after a content drag the thumb runs on by 0.65 of each step', async () => 
     const c = skin._area__content;
     const seen = [];
     const original = a.wzScrollByX;
-    const done = () => { a.wzScrollByX = original; resolve(seen); };
-    // the interval stops in the tick of the first step below 1; a later step would still show here
-    a.wzScrollByX = (d) => { seen.push(d); original(d); if (Math.abs(d) < 1) setTimeout(done, 250); };
+    // the interval stops in the tick of the first step below 1: done once the area clears it
+    const clear = window.clearInterval;
+    let belowOne = false;
+    window.clearInterval = (id) => {
+      clear(id);
+      if (belowOne) { window.clearInterval = clear; a.wzScrollByX = original; resolve(seen); }
+    };
+    a.wzScrollByX = (d) => { seen.push(d); original(d); if (Math.abs(d) < 1) belowOne = true; };
     const at = (x, y) => ({ clientX: x, clientY: y });
     c.mousetouchstart(at(100, 100));
     c.mousetouchmove({ ...at(80, 100), preventDefault() {} });

@@ -1,5 +1,6 @@
 #include "moviebuilder.h"
 
+#include "base/wzreaderkinds.h"
 #include "skin/video/quicktimefile.h"
 #include "skin/video/wzvideofile.h"
 #include "support/warningfree.h"
@@ -103,13 +104,13 @@ void TestQuickTimeFile::videoSize()
 void TestQuickTimeFile::movieBehindLargeMediaData()
 {
     const QByteArray moov = movie({track(1, 1024, 768)});
-    const QByteArray mdat = mediaData(WzVideoFile::kMaxHeaderBytes);
+    const QByteArray mdat = mediaData(VideoHeaderBounds.maxBytes);
     const QString behind = write(QStringLiteral("behind.mp4"), fileType("isom") + mdat + moov);
     const QString before = write(QStringLiteral("before.mp4"), fileType("isom") + moov + mdat);
 
     QuickTimeFile file;
-    QCOMPARE(file.load(behind, WzVideoFile::kMaxHeaderBytes, WzFileGate::unconfined()), int(QuickTimeFile::NoMovie));
-    QCOMPARE(qint64(file.data().size()), WzVideoFile::kMaxHeaderBytes);
+    QCOMPARE(file.load(behind, VideoHeaderBounds.maxBytes, WzFileGate::unconfined()), int(QuickTimeFile::NoMovie));
+    QCOMPARE(qint64(file.data().size()), VideoHeaderBounds.maxBytes);
     QCOMPARE(WzVideoFile(behind, WzFileGate::unconfined()).videoSize(), QSize());
     QCOMPARE(file.load(behind, -1, WzFileGate::unconfined()), int(QuickTimeFile::Ok));
     QCOMPARE(file.tracks().size(), 1);
@@ -141,7 +142,7 @@ void TestQuickTimeFile::loadResults()
     QFETCH(int, result);
     QFETCH(int, tracks);
     QuickTimeFile file;
-    QCOMPARE(file.load(name, WzVideoFile::kMaxHeaderBytes, WzFileGate::unconfined()), result);
+    QCOMPARE(file.load(name, VideoHeaderBounds.maxBytes, WzFileGate::unconfined()), result);
     QCOMPARE(file.tracks().size(), tracks);
 }
 

@@ -29,21 +29,41 @@ public:
     FileOpenWatch &operator=(const FileOpenWatch &) = delete;
 
     bool isWatching() const { return m_watch >= 0; }
-    // Whether the file was opened (or what the watch was asked for happened) since it began.
+    // Whether the file was opened (or what the watch was asked for happened) since it began; for
+    // a folder, the folder or a file in it.
     bool opened()
+    {
+        readEvents();
+        return m_opened;
+    }
+    // For a folder: whether the folder itself was opened (listed), whatever was done to its files.
+    bool itselfOpened()
+    {
+        readEvents();
+        return m_itselfOpened;
+    }
+
+private:
+    void readEvents()
     {
         alignas(inotify_event) char events[4096];
         for (;;) {
             const ssize_t got = ::read(m_descriptor, events, sizeof events);
-            if (got > 0)
-                m_opened = true;
             if (got <= 0 && errno != EINTR)
-                return m_opened;
+                return;
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                m_opened = true;
+                // An event of a file in a folder names the file; one of the folder itself, none.
+                if (event->len == 0)
+                    m_itselfOpened = true;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
         }
     }
 
-private:
     int m_descriptor = -1;
     int m_watch = -1;
     bool m_opened = false;
+    bool m_itselfOpened = false;
 };

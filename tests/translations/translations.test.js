@@ -46,17 +46,18 @@ function exportAndServe(dir) {
 /* the texts of the skin's text elements named in want, once they show the wanted ones (or
  * what they show after thirty seconds: a loaded machine starts Chromium slowly) */
 async function skinTexts(page, want) {
-  const read = () => page.evaluate((ids) => {
-    const texts = {};
-    for (const el of document.querySelectorAll('.wzskin')) if (ids.includes(el.wzId)) texts[el.wzId] = el.textContent;
-    return texts;
-  }, Object.keys(want));
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const texts = await read();
-    if (Object.keys(want).every((id) => texts[id] === want[id]) || Date.now() > deadline) return texts;
-    await page.waitForTimeout(50);
-  }
+  const texts = (wanted) => {
+    const shown = {};
+    for (const el of document.querySelectorAll('.wzskin')) if (el.wzId in wanted) shown[el.wzId] = el.textContent;
+    return shown;
+  };
+  const shownAll = (wanted) => {
+    const shown = {};
+    for (const el of document.querySelectorAll('.wzskin')) if (el.wzId in wanted) shown[el.wzId] = el.textContent;
+    return Object.keys(wanted).every((id) => shown[id] === wanted[id]);
+  };
+  await page.waitForFunction(shownAll, want, { timeout: 30000 }).catch(() => {});
+  return page.evaluate(texts, want);
 }
 
 async function viewAs(url, language) {

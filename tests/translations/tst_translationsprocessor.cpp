@@ -1,5 +1,6 @@
 // The translations of an output: which files of a translation folder count, how their texts are
 // restricted to the template, and the JSON documents of the project and of the output's skin.
+#include "base/wzreaderkinds.h"
 #include "support/exportfixture.h"
 #include "translations/wztranslationsprocessor.h"
 
@@ -226,7 +227,7 @@ void TestTranslationsProcessor::bounds_data()
     const int beyondTexts = int(WzTranslationsProcessor::maxTranslatedTexts / messages + 1);
     QTest::newRow("more translated texts") << project << 0 << messages << beyondTexts << qint64(0)
                                            << QStringLiteral("its files hold more than 500000 translated texts.");
-    QTest::newRow("more bytes") << project << 0 << 1 << 0 << WzTranslationsProcessor::maxFolderBytes
+    QTest::newRow("more bytes") << project << 0 << 1 << 0 << TranslationFolderBounds.maxBytes
                                 << QStringLiteral("its files hold more than 64 MB.");
 }
 

@@ -652,10 +652,12 @@ void TestShotDeliveries::anIdleFolderIsNotListed()
     QVERIFY(rig.waitForFileCheck());
     FileOpenWatch folderOpened(rig.watchDir.path());
     QVERIFY(folderOpened.isWatching());
-    // Twenty looks of the run at the files it waits for, and not one listing of the folder.
-    QSignalSpy looks(sequence, &WzTurntableSequence::filesLookedAt);
-    QTRY_VERIFY_WITH_TIMEOUT(looks.size() >= 20, 20000);
-    QVERIFY(!folderOpened.opened());
+    // Twenty files the run looked at and told of, with the checks of its files between them, and
+    // not one listing of the folder (the files in it are opened: the test's and the run's reads).
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(rig.waitForFileCheck());
+    QVERIFY(folderOpened.opened());
+    QVERIFY(!folderOpened.itselfOpened());
     // A file that comes is told of all the same.
     writeWholeFile(rig.watchDir.filePath(QStringLiteral("DSC_0001.JPG")), picture(1));
     QTRY_COMPARE(rig.undoSteps(), 1);

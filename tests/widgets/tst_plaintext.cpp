@@ -607,6 +607,19 @@ QString comboBoxGivenAModelPlace(const QString &text)
     return longer(charactersIn(size, box), measuredFor(style, box));
 }
 
+// A list given an empty model by its code, with a placeholder for no item, whose rows come in
+// later: its size asked before any event, its list never made (a style given to it would make it).
+QString comboBoxGivenAnEmptyModelPlace(const QString &text)
+{
+    QComboBox box;
+    box.setPlaceholderText(QStringLiteral("No camera found"));
+    QStandardItemModel received;
+    box.setModel(&received);
+    received.appendRow(new QStandardItem(QStringLiteral("Default")));
+    received.appendRow(new QStandardItem(text));
+    return charactersIn(box.sizeHint().expandedTo(box.minimumSizeHint()), box);
+}
+
 // The line of an editable combo box holding a received name, which the user types into: what it
 // lays out, and what is drawn over it.
 QString editableComboBoxPlace(const QString &text)
@@ -667,6 +680,7 @@ void TestPlainText::longTextIsShownInPart_data()
         {"combo box given a model", comboBoxGivenAModelPlace},
         {"combo box filled with its signals blocked", comboBoxFilledQuietlyPlace},
         {"combo box given a model with its signals blocked", comboBoxGivenAModelQuietlyPlace},
+        {"combo box given an empty model filled later", comboBoxGivenAnEmptyModelPlace},
         {"combo box list opened by its code", comboBoxListOpenedByItsCodePlace},
         {"editable combo box typed into", editableComboBoxPlace},
     };

@@ -318,8 +318,8 @@ bool ZipReader::locateDirectory(QIODevice &file, qint64 *offset, qint64 *size, q
         directoryOffset = get64(zip64.constData() + 48);
         directoryEnd = qint64(recordOffset);
     }
-    if (directorySize > quint64(MaxDirectorySize)) {
-        const int limitMb = int(MaxDirectorySize >> 20);
+    if (directorySize > quint64(ArchiveDirectoryBounds.maxBytes)) {
+        const int limitMb = int(ArchiveDirectoryBounds.maxBytes >> 20);
         m_error = QCoreApplication::translate("ZipReader", "Its directory is larger than %n MB.", nullptr, limitMb);
         return false;
     }
@@ -374,7 +374,7 @@ bool ZipReader::takes(const Entry &entry)
         reject(entry.name, RejectReason::UnsafeName);
         return false;
     }
-    if (m_bounds == Bounds::Received && entry.uncompressedSize > quint64(MaxEntrySize)) {
+    if (m_bounds == Bounds::Received && entry.uncompressedSize > quint64(ReceivedArchiveEntryBounds.maxBytes)) {
         reject(entry.name, RejectReason::TooLarge);
         return false;
     }

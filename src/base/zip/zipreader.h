@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "base/wzreaderkinds.h"
 #include "base/zip/zipformat.h"
 
 #include <memory>
@@ -25,18 +26,12 @@ class QIODevice;
 // (ZipFormat::isSafeEntryName) and every one it cannot read (another method, encryption). A
 // received document's archive (Bounds::Received, the default) is bounded besides: no archive file
 // larger than a received archive's cap (ReceivedArchiveBounds) is read, no entry whose directory claims
-// more than MaxEntrySize is taken, and the data that fileData() gives stay within that cap together. A package read as
-// streams, or an archive read back as the program has just written it, has none
+// more than an entry's cap (ReceivedArchiveEntryBounds) is taken, and the data that fileData() gives stay within that
+// cap together. A package read as streams, or an archive read back as the program has just written it, has none
 // (Bounds::Unbounded).
 class ZipReader
 {
 public:
-    // Largest central directory read: far more entries than any package holds.
-    static constexpr qint64 MaxDirectorySize = qint64(64) << 20;
-    // Largest data of one entry that a received archive gives; those of all its entries together,
-    // and the archive file, stay within a received archive's cap (ReceivedArchiveBounds).
-    static constexpr qint64 MaxEntrySize = qint64(256) << 20;
-
     enum class Bounds {
         Received,  // a document's archive, read whole entry by entry: bounded as said above
         Unbounded, // a package whose entries are read as streams, an archive the program just wrote
@@ -63,7 +58,7 @@ public:
         SizeMismatch,  // a damaged stream, or data of another length than the header says
         UnknownMethod, // neither stored nor deflated, or encrypted
         UnsafeName,    // "..", an absolute path, "\" or an empty name
-        TooLarge,      // beyond MaxEntrySize or the archive's cap, or the size a caller reads
+        TooLarge,      // beyond an entry's cap or the archive's cap, or the size a caller reads
         Truncated,     // the archive ends inside the entry, or before its directory
         Malformed,     // its data claim what their reader does not take; the reader tells why
     };
@@ -98,7 +93,7 @@ public:
     // is none, or when it is damaged or larger than maxSize (it is then left out and listed in
     // rejections()). An entry whose directory claims more than maxSize is not inflated at all, and
     // inflating stops one byte past what it claims, so no header can make it read more.
-    QByteArray fileData(const QString &name, qint64 maxSize = MaxEntrySize);
+    QByteArray fileData(const QString &name, qint64 maxSize = ReceivedArchiveEntryBounds.maxBytes);
     // Reads every entry not read yet; damaged ones are left out and listed.
     void readAll();
     // Leaves out the entry of that name and lists it in rejections(): for a reader that finds its

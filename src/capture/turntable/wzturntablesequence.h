@@ -162,8 +162,6 @@ signals:
     void currentTableChanged(int column, int row, int state);
     // More of the files that were in the watched folder before the run were read (readingText).
     void readingChanged();
-    // The run has looked at the files it waits for once more (each tick of its file check).
-    void filesLookedAt();
 
 public slots:
     void reset();

@@ -514,7 +514,6 @@ void WzTurntableSequence::slotFileTimer()
     takeNextVersion();
     if (m_watching && !m_aborted)
         m_fileTimer.start();
-    emit filesLookedAt();
 }
 
 void WzTurntableSequence::handOn(PendingFile &file)

@@ -1,5 +1,6 @@
 #include "image/formats/wztiffifd.h"
 
+#include "base/wzreaderkinds.h"
 #include "image/wzimagelog.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int MaxEntries = 1000;
 constexpr quint32 MaxCount = 100000;
-constexpr quint64 MaxDataSize = 10000000;
 
 void logInvalidFormat()
 {
@@ -102,7 +102,7 @@ void WzTiffIFDEntry::readData()
     if (!m_ifd->seekDevice(offset))
         return;
     dataPosition = offset;
-    if (size >= MaxDataSize) {
+    if (size >= quint64(TiffValueBounds.maxBytes)) {
         qCDebug(lcImage, "EXIF: RLY? %llu", static_cast<unsigned long long>(size));
         return;
     }

@@ -1,5 +1,6 @@
 #include "skin/video/wzvideofile.h"
 
+#include "base/wzreaderkinds.h"
 #include "skin/video/quicktimefile.h"
 
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QSize WzVideoFile::videoSize() const
 QSize WzVideoFile::trackHeaderSize() const
 {
     QuickTimeFile file;
-    if (file.load(m_fileName, kMaxHeaderBytes, m_gate) != QuickTimeFile::Ok)
+    if (file.load(m_fileName, VideoHeaderBounds.maxBytes, m_gate) != QuickTimeFile::Ok)
         return QSize();
     // The first track with a picture: sound tracks come with a width of 0.
     for (QTAtomTrackContainer *track : file.tracks()) {

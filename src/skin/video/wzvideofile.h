@@ -20,9 +20,6 @@ public:
     // a missing or damaged file, a movie header beyond the first bytes of the file).
     QSize videoSize() const;
 
-    // How much of a file is read to find its movie header.
-    static constexpr qint64 kMaxHeaderBytes = 5000000;
-
 private:
     QSize trackHeaderSize() const;
 

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+// Cap: the bound of the helper, which stands apart from the program's libraries, held equal to the table's
 static_assert(MaxLottieBytes == LottieFrame::MaxAnimationBytes, "the renderer takes every animation in bounds");
 
 namespace {

@@ -309,7 +309,10 @@ public:
     // As the combo box is made, before its code can fill it or ask its size: its first child is
     // the model QComboBox makes for itself, being made, of which only the items that come into it
     // are followed from here, looked at once it holds them. A combo box's signals may be blocked
-    // as it is filled; its model's are not.
+    // as it is filled; its model's are not. Its list is made now, before it is given that model:
+    // every model it is given is handed on to the list, which tells of it (listGainedChild),
+    // whether or not the combo box tells of a new current item (with a placeholder text, an empty
+    // model whose rows come in later sets none).
     static ComboWidthBound *attachAtBirth(QComboBox *combo, QObject *firstChild = nullptr)
     {
         if (auto *bound = of(combo))
@@ -322,6 +325,7 @@ public:
             const auto *model = static_cast<const QAbstractItemModel *>(firstChild);
             connect(model, &QAbstractItemModel::rowsInserted, bound, &ComboWidthBound::followModel);
             connect(model, &QAbstractItemModel::dataChanged, bound, &ComboWidthBound::followModel);
+            combo->view();
         }
         connect(combo, &QComboBox::currentIndexChanged, bound, &ComboWidthBound::followModel);
         connect(combo, &QComboBox::editTextChanged, bound, [combo] {

@@ -533,7 +533,7 @@ void tst_ZipArchive::rejectedEntries_data()
     broken.compressedSize = quint32(broken.stored.size());
     QTest::newRow("damaged stream") << broken << ZipReader::RejectReason::SizeMismatch;
     RawEntry bomb = good;
-    bomb.uncompressedSize = quint32(ZipReader::MaxEntrySize + 1);
+    bomb.uncompressedSize = quint32(ReceivedArchiveEntryBounds.maxBytes + 1);
     QTest::newRow("entry beyond the cap") << bomb << ZipReader::RejectReason::TooLarge;
 }
 
@@ -559,7 +559,7 @@ void tst_ZipArchive::entriesAreReadWhenAskedFor()
     damaged.crc ^= 1;
     RawEntry claimsMuch = storedEntry("claims.bin", "tiny");
     claimsMuch.method = 8;
-    claimsMuch.uncompressedSize = quint32(ZipReader::MaxEntrySize);
+    claimsMuch.uncompressedSize = quint32(ReceivedArchiveEntryBounds.maxBytes);
     ZipReader archive(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged, claimsMuch}));
     QVERIFY(archive.open());
     QCOMPARE(names(archive),

@@ -35,7 +35,8 @@ async function waitForShownColour(page, x, y, rgb, what) {
     seen = await shownColour(page, x, y);
     if (rgb.every((v, i) => Math.abs(seen[i] - v) <= 2)) return;
     if (Date.now() > deadline) assert.fail(`${what}: shows ${seen}, not ${rgb}`);
-    await page.waitForTimeout(100);
+    /* looked at again once the page has drawn its next frame */
+    await page.evaluate(() => new Promise(requestAnimationFrame));
   }
 }
 

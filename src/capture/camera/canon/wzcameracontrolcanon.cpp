@@ -1,5 +1,6 @@
 #include "capture/camera/canon/wzcameracontrolcanon.h"
 
+#include "base/wzreaderkinds.h"
 #include "capture/camera/base/wzcameralog.h"
 #include "capture/camera/canon/wzcanoncameraproperty.h"
 #include "capture/camera/canon/wzcanoncodetexts.h"
@@ -30,9 +31,6 @@ constexpr int kKeepAlivePolls = 100;
 constexpr quint32 kLensFar = 0x8000;
 constexpr int kLensLevel2From = 10;
 constexpr int kLensLevel3From = 100;
-// Images and frames larger than these are not what a camera sends.
-constexpr quint64 kMaxImageSize = 1024ull * 1024 * 1024;
-constexpr quint64 kMaxFrameSize = 64ull * 1024 * 1024;
 
 // The cameras alive now, so that a handler's context can be checked before it is used.
 QSet<void *> &liveCameras()
@@ -141,7 +139,7 @@ QByteArray WzCameraControlCanon::imageData(quint64 handle)
     WzCanonItemInfo info{};
     if (!check(sdk().getItemInfo(item, &info)))
         return {};
-    if (info.size > kMaxImageSize) {
+    if (info.size > quint64(CameraDownloadBounds.maxBytes)) {
         emit errorLog(tr("The camera announced an image of %1 bytes, more than can be received.").arg(info.size));
         return {};
     }
@@ -240,7 +238,8 @@ bool WzCameraControlCanon::requestLiveViewImage()
     quint64 length = 0;
     if (sdk().createLiveViewImage(stream, &image) == 0) {
         if (sdk().downloadLiveViewImage(m_handle, image) == 0 && sdk().getStreamLength(stream, &length) == 0
-            && sdk().getStreamPointer(stream, &pointer) == 0 && pointer && length > 0 && length <= kMaxFrameSize)
+            && sdk().getStreamPointer(stream, &pointer) == 0 && pointer && length > 0
+            && length <= quint64(LiveViewFrameBounds.maxBytes))
             emit newLiveViewImageRaw(QByteArray(static_cast<const char *>(pointer), qsizetype(length)));
         sdk().release(image);
     }

@@ -1,5 +1,6 @@
 #include "capture/camera/sony/wzsonydiscovery.h"
 
+#include "base/wzreaderkinds.h"
 #include "capture/camera/base/wzcameralog.h"
 #include "capture/camera/sony/wzsonycameracontrol.h"
 
@@ -7,10 +8,6 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
-
-namespace {
-constexpr int kMaxDatagramSize = 8192;
-}
 
 const QString WzSonyDiscovery::kServiceType = QStringLiteral("urn:schemas-sony-com:service:ScalarWebAPI:1");
 
@@ -81,7 +78,7 @@ void WzSonyDiscovery::enumerate(WzCameraList &list)
 void WzSonyDiscovery::readDatagrams()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramSize);
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(CameraAnnouncementBounds.maxBytes);
         handleDatagram(datagram.data(), datagram.senderAddress());
         ++m_datagramsRead;
     }

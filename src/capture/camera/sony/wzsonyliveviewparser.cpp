@@ -1,11 +1,10 @@
 #include "capture/camera/sony/wzsonyliveviewparser.h"
 
-#include "base/wzreaderkinds.h"
-
 #include <QtEndian>
 
-static_assert(WzSonyLiveViewParser::kMaxBufferSize == CameraLiveViewStreamBounds.maxBytes,
-              "the parser holds what Qt holds of the stream unread");
+static_assert(WzSonyLiveViewParser::kMaxBufferSize
+                  == 2 * (WzSonyLiveViewParser::kHeaderSize + CameraLiveViewFrameBounds.maxBytes + 255),
+              "the parser holds two of the largest frames");
 
 namespace {
 
@@ -66,7 +65,7 @@ QList<QByteArray> WzSonyLiveViewParser::takeFrames()
         const quint32 sizes = qFromBigEndian<quint32>(m_buffer.constData() + kSizesOffset);
         const qsizetype jpegSize = sizes >> 8;
         const qsizetype paddingSize = sizes & 0xFF;
-        if (jpegSize > kMaxJpegSize) {
+        if (jpegSize > CameraLiveViewFrameBounds.maxBytes) {
             drop(1);
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wzreaderkinds.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -13,10 +15,8 @@ class WzSonyLiveViewParser
 public:
     static constexpr int kCommonHeaderSize = 8;
     static constexpr int kHeaderSize = 136;
-    static constexpr int kMaxJpegSize = 4 * 1024 * 1024;
-    // Two of the largest frames with their headers and padding: what Qt holds of the stream unread
-    // (the cap of a camera's live view in the readers' table, held equal to it).
-    static constexpr int kMaxBufferSize = 2 * (kHeaderSize + kMaxJpegSize + 255);
+    // Two of the largest frames with their headers and padding: what Qt holds of the stream unread.
+    static constexpr qint64 kMaxBufferSize = CameraLiveViewStreamBounds.maxBytes;
 
     void append(const QByteArray &bytes);
     // The JPEG images of the complete image frames in the buffer, in order.

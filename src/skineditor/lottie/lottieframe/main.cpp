@@ -59,6 +59,8 @@ std::optional<QByteArray> readAnimation()
     if (!input.open(stdin, QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray bytes;
+    // Cap: the bound of what the editor sends, held equal to a Lottie animation's bounds, which
+    // this helper apart from the program's libraries cannot include.
     while (bytes.size() <= LottieFrame::MaxAnimationBytes) {
         // Cap: what the editor sends, which it read within a Lottie animation's bounds, held equal to
         // these; this helper stands apart from the program's libraries and their table.
@@ -67,7 +69,7 @@ std::optional<QByteArray> readAnimation()
             break;
         bytes += more;
     }
-    if (bytes.size() > LottieFrame::MaxAnimationBytes)
+    if (bytes.size() > LottieFrame::MaxAnimationBytes) // Cap: the same bound as the read's above
         return std::nullopt;
     return bytes;
 }
