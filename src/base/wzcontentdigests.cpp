@@ -113,6 +113,7 @@ QByteArray readWhole(int descriptor, qint64 size)
 {
     thread_local QByteArray kept;
     QByteArray bytes;
+    // Cap: how much memory a thread keeps for its next read, not how much a read takes.
     if (size <= maxKeptReadBytes)
         bytes.swap(kept);
     if (bytes.isDetached())
@@ -127,6 +128,7 @@ QByteArray readWhole(int descriptor, qint64 size)
             return {};
         at += got;
     }
+    // Cap: as above, the memory kept.
     if (size <= maxKeptReadBytes)
         kept = bytes;
     return size == 0 ? QByteArray("") : bytes;
