@@ -2,10 +2,13 @@
 // a reader/writer; the image engine itself does not depend on the formats.
 
 #include "base/wzfilegate.h"
+#include "base/wzjobbudget.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/formats/wzimageutilsencoding.h"
+#include "image/formats/wzstrangerpictures.h"
 #include "image/formats/wztiffifd.h"
 #include "image/formats/wzxmp.h"
 #include "image/wzimage.h"
@@ -308,11 +311,16 @@ bool WzImage::loadFromData(const QByteArray &data, const WzProgressSPtr &progres
             setOption("lazyload", lazy);
         else
             m_options.remove("lazyload");
-    } else {
-        QImage image;
-        // Bounded: within Qt's allocation limit for a picture's pixels.
-        result = image.loadFromData(data);
-        setQImage(image, 1);
+    } else if (isStrangerPictureFormat(data)) {
+        // GIF, BMP and WebP through our own readers, within the job's budget or a photograph's.
+        WzJobBudget own(pictureJobBounds(PhotographBounds));
+        if (progress)
+            own.setCancelCheck([progress] { return progress->isCanceled(); });
+        WzJobBudget *budget = WzJobBudget::current() ? WzJobBudget::current() : &own;
+        const QImage image = readStrangerPicture(data, *budget, nullptr);
+        result = !image.isNull();
+        if (result)
+            setQImage(image, 1);
     }
     result = result && finishTiledLoad(this, progress);
     if (!result && reader && progress && !progress->isCanceled() && !reader->errorString().isEmpty())

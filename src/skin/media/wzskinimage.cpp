@@ -3,6 +3,8 @@
 #include "base/wzpictureclaims.h"
 #include "base/wzpicturehandoff.h"
 #include "base/zip/zipreader.h"
+#include "image/formats/wzboundedpicture.h"
+#include "image/formats/wzstrangerpictures.h"
 #include "skin/media/skinsvg.h"
 
 #include <QBuffer>
@@ -93,8 +95,7 @@ QImage readRaster(QIODevice *device, const QString &format, QSize box = {})
 
 // The bytes Qt's handler is given for a picture: a PNG file without its texts, which the handler
 // would inflate whole; none for a TIFF file whose tables claim more than its size needs, which the
-// handler would build whole; the others once every size they claim is within a picture's pixels
-// (of a GIF file, its first frame alone).
+// handler would build whole; a JPEG file once every size it claims is within a picture's pixels.
 QByteArray handedBytes(const QByteArray &bytes, const QString &format)
 {
     if (format == QLatin1String("png"))
@@ -106,6 +107,14 @@ QByteArray handedBytes(const QByteArray &bytes, const QString &format)
 
 QImage decodeBounded(const QByteArray &bytes, QSize box)
 {
+    // Ours, within a skin picture's budget, scaled as Qt's reader scales what it cannot read smaller.
+    if (isStrangerPictureFormat(bytes)) {
+        const QImage image = decodeBoundedQImage(bytes, SkinPictureBounds);
+        if (!box.isValid() || (image.width() <= box.width() && image.height() <= box.height()))
+            return image;
+        return image.scaled(image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
+                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     const QString format = rasterImageFormat(bytes);
     QByteArray handed = handedBytes(bytes, format);
     QBuffer buffer(&handed);
