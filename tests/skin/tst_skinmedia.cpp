@@ -383,10 +383,10 @@ void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims_data()
         << svgOfEmbeddedPictures(1, bmpClaiming(QSize(4096, 4096)), "image/bmp") << false;
 }
 
-// The renderer decodes each picture inside a document with Qt's handlers: it is given only those
-// whose claims are within a picture's, a GIF picture of its first frame alone (the document then
-// drawn in part, as said); a document of others is beyond a picture's pixels, and none of them is
-// drawn.
+// The renderer would decode each picture inside a document with Qt's handlers: it is given only
+// those we decoded, whose claims are within a picture's, as PNG pictures of our own (the document
+// then drawn through that copy); a document of others is beyond a picture's pixels, and none of
+// them is drawn.
 void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims()
 {
     QFETCH(QByteArray, svg);
@@ -405,10 +405,12 @@ void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims()
     QCOMPARE(handed.count("<image"), drawn ? 1 : 0);
     if (drawn)
         QCOMPARE(image.pixelColor(20, 10).alpha(), 255);
-    // Of the two frames, the first alone.
-    if (svg.contains("image/gif") && drawn) {
+    // Handed to the renderer as we decoded it (of a GIF's two frames, the first alone), written
+    // again as PNG: none of the file's own bytes reaches the renderer's readers.
+    if (drawn) {
         QVERIFY(!svgContents(svg).drawableAsWritten);
-        QVERIFY(handed.contains(gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}).toBase64()));
+        QCOMPARE(handed.count("data:image/png;base64,"), 1);
+        QVERIFY(!handed.contains("image/gif") && !handed.contains("image/jpeg"));
     }
 }
 

@@ -92,8 +92,9 @@ bool readHeader(QByteArrayView bmp, BmpHeader &header, QString &why)
     header.pixelsAt = little(bmp, 10, 4);
     const int depth = header.depth;
     const quint32 compression = header.compression;
-    if (header.width <= 0 || header.height <= 0 || header.width > std::numeric_limits<qint16>::max() * 4LL * 1024
-        || header.height > std::numeric_limits<qint16>::max() * 4LL * 1024 || planes != 1
+    // Its pixels are held as a budget allows; its rows as an int counts them.
+    if (header.width <= 0 || header.height <= 0 || header.width > std::numeric_limits<qint32>::max() / 32
+        || header.height > std::numeric_limits<qint32>::max() || planes != 1
         || (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         || !(compression == Plain || (compression == Runs8 && depth == 8) || (compression == Runs4 && depth == 4)
              || (compression == Fields && (depth == 16 || depth == 32)))

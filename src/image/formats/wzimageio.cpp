@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -27,6 +28,17 @@
 #include <memory>
 
 namespace {
+
+// A GIF, BMP or WebP picture through our own readers, within the budget of the job that reads it or
+// else a photograph's, canceled with the progress.
+QImage readPhotographPicture(const QByteArray &data, const WzProgressSPtr &progress)
+{
+    WzJobBudget own(pictureJobBounds(PhotographBounds));
+    if (progress)
+        own.setCancelCheck([progress] { return progress->isCanceled(); });
+    WzJobBudget *budget = WzJobBudget::current() ? WzJobBudget::current() : &own;
+    return readStrangerPicture(data, *budget, nullptr);
+}
 
 void assignIfPresent(QString &field, const QString &value)
 {
@@ -138,11 +150,24 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
             m_loadWarning = m_loadWarning.isEmpty() ? damage : m_loadWarning + QLatin1Char('\n') + damage;
         releaseReader(reader);
     } else {
-        QImage image;
         // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
         // it
-        // Bounded: within Qt's allocation limit for a picture's pixels
-        result = image.load(fileName);
+        QFile file(fileName);
+        QImage image;
+        if (file.open(QIODevice::ReadOnly) && isStrangerPictureFormat(file.peek(12))) {
+            // Within what a photograph's decode may hold: a larger file could not be decoded within it.
+            const QByteArray bytes = file.read(PhotographBounds.job.maxBytes + 1);
+            if (bytes.size() <= PhotographBounds.job.maxBytes)
+                image = readPhotographPicture(bytes, progress);
+        } else {
+            file.close();
+            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
+            // calls it
+            // Bounded: within Qt's allocation limit for a picture's pixels; GIF, BMP and WebP files, told by their
+            // bytes, go to our own readers above
+            image.load(fileName);
+        }
+        result = !image.isNull();
         if (image.width() > 0 && image.height() > 0)
             setQImage(image, 1);
     }
@@ -312,12 +337,7 @@ bool WzImage::loadFromData(const QByteArray &data, const WzProgressSPtr &progres
         else
             m_options.remove("lazyload");
     } else if (isStrangerPictureFormat(data)) {
-        // GIF, BMP and WebP through our own readers, within the job's budget or a photograph's.
-        WzJobBudget own(pictureJobBounds(PhotographBounds));
-        if (progress)
-            own.setCancelCheck([progress] { return progress->isCanceled(); });
-        WzJobBudget *budget = WzJobBudget::current() ? WzJobBudget::current() : &own;
-        const QImage image = readStrangerPicture(data, *budget, nullptr);
+        const QImage image = readPhotographPicture(data, progress);
         result = !image.isNull();
         if (result)
             setQImage(image, 1);
