@@ -1,7 +1,5 @@
 #include "skin/media/skinsvg.h"
 
-#include "base/wzreaderkinds.h"
-#include "image/formats/wzboundedpicture.h"
 #include "skin/media/wzskinimage.h"
 
 #include <QBuffer>
@@ -86,16 +84,15 @@ bool isPictureAddress(const QXmlStreamAttribute &attribute)
     return localPart(attribute.qualifiedName()) == QLatin1String("href");
 }
 
-// The address of an embedded raster picture as the renderer may be given it: the picture as we
-// decoded it within a skin picture's budget, written again as PNG, so that no reader of the
-// renderer sees a stranger's bytes; an address of nothing for a picture we refuse. Empty for any
-// other address.
+// The address of an embedded raster picture as the renderer may be given it: the picture as a
+// skin's picture is decoded, written again as PNG, so that no reader of the renderer sees a
+// stranger's bytes; an address of nothing for a picture refused. Empty for any other address.
 QString ownPictureAddress(QStringView address)
 {
     const QByteArray picture = embeddedPicture(address);
     if (rasterImageFormat(picture).isEmpty())
         return {};
-    const QImage decoded = decodeBoundedQImage(picture, SkinPictureBounds);
+    const QImage decoded = decodeRasterImage(picture);
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
