@@ -6,10 +6,13 @@
 #include "image/formats/wzboundedpicture.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/formats/wzstrangerpictures.h"
+#include "image/wzimage.h"
 
 #include "strangerpicturefiles.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -51,6 +54,8 @@ private slots:
     void decodeEndsWhenCanceledHalfWay();
     void damagedFilesAreRefusedOrShownInPart_data();
     void damagedFilesAreRefusedOrShownInPart();
+    void photographsOfTheseFormatsSpendFromTheirJob_data();
+    void photographsOfTheseFormatsSpendFromTheirJob();
 };
 
 void TestStrangerPictures::samePixelsAsQt_data()
@@ -211,6 +216,34 @@ void TestStrangerPictures::damagedFilesAreRefusedOrShownInPart()
     const QImage image = readStrangerPicture(bytes, budget, &why);
     QVERIFY(image.isNull() != why.isEmpty());
     QCOMPARE(budget.held(), 0);
+}
+
+void TestStrangerPictures::photographsOfTheseFormatsSpendFromTheirJob_data()
+{
+    decodePassingTheBudgetIsRefused_data();
+}
+
+// A photograph (or a thumbnail inside one) of these formats, from a file or from memory: read by our
+// readers, the pixels Qt's handler gives, within the budget of the job that reads it.
+void TestStrangerPictures::photographsOfTheseFormatsSpendFromTheirJob()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photograph.img"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    WzImage fromFile;
+    QVERIFY(fromFile.load(path, WzProgressSPtr()));
+    QCOMPARE(comparable(fromFile.toQImage()), comparable(qtDecode(bytes)));
+
+    WzJobBudget small({4 << 20, 20000});
+    const WzJobBudgetScope job(small);
+    WzImage fromMemory;
+    QVERIFY(!fromMemory.loadFromData(bytes, WzProgressSPtr()));
+    QCOMPARE(small.stop(), WzJobBudget::Stop::OverMemory);
+    WzImage again;
+    QVERIFY(!again.load(path, WzProgressSPtr()));
 }
 
 QTEST_MAIN(TestStrangerPictures)
