@@ -26,6 +26,18 @@ std::unique_ptr<WzImageReaderWriter> readerOf(WzImage *target, const QByteArray 
 
 } // namespace
 
+QSize WzBoundedPicture::announcedSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    WzImageMeta header;
+    const std::unique_ptr<WzImageReaderWriter> reader = readerOf(&header, bytes);
+    if (!reader || !reader->readInfo(&buffer) || header.width() <= 0 || header.height() <= 0)
+        return {};
+    return {header.width(), header.height()};
+}
+
 WzBoundedPicture WzBoundedPicture::decode(const QByteArray &bytes, const WzPictureBounds &bounds,
                                           const std::atomic<bool> *canceled)
 {
@@ -36,24 +48,22 @@ WzBoundedPicture WzBoundedPicture::decode(const QByteArray &bytes, const WzPictu
     }
     WzJobBudget budget(pictureJobBounds(bounds), canceled);
     const WzJobBudgetScope job(budget);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
     // Its pixels, as its header announces them, before any is decoded.
-    WzImageMeta header;
-    const std::unique_ptr<WzImageReaderWriter> headerReader = readerOf(&header, bytes);
-    if (!headerReader || !headerReader->readInfo(&buffer) || header.width() <= 0 || header.height() <= 0) {
+    const QSize announced = announcedSize(bytes);
+    if (announced.isEmpty()) {
         result.refusal = Refusal::NoPicture;
         return result;
     }
-    if (bounds.maxPixels > 0 && qint64(header.width()) * header.height() > bounds.maxPixels) {
+    if (bounds.maxPixels > 0 && qint64(announced.width()) * announced.height() > bounds.maxPixels) {
         result.refusal = Refusal::TooManyPixels;
-        result.announced = QSize(header.width(), header.height());
+        result.announced = announced;
         return result;
     }
     const auto image = WzImageSPtr::create();
     const std::unique_ptr<WzImageReaderWriter> reader = readerOf(image.data(), bytes);
-    buffer.seek(0);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     if (!reader || !reader->read(&buffer, nullptr)) {
         result.refusal = Refusal::Failed;
         result.reason = budget.reason().isEmpty() && reader ? reader->errorString() : budget.reason();

@@ -25,6 +25,10 @@ struct WzBoundedPicture
     // The reader's or the budget's reason, for Failed.
     QString reason;
 
+    // The size the header of a JPEG, PNG or TIFF file announces, read by our readers without
+    // decoding it (within the budget of the job that asks); empty when it tells none.
+    static QSize announcedSize(const QByteArray &bytes);
+
     static WzBoundedPicture decode(const QByteArray &bytes, const WzPictureBounds &bounds,
                                    const std::atomic<bool> *canceled = nullptr);
 };

@@ -112,6 +112,18 @@ QString formatOfFile(const QString &fileName)
     return suffixOfContent(suffix, file.read(longestImageSignature()));
 }
 
+// Why a file of no format the program reads is not read, naming it and the formats it reads.
+QString unreadFormatText(const QString &fileName)
+{
+    QStringList formats =
+        supportedImageExtensions() + QStringList{QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp")};
+    formats.removeDuplicates();
+    formats.sort();
+    return QCoreApplication::translate("WzImageReader",
+                                       "The image %1 is of a format the program does not read; it reads %2 files.")
+        .arg(QDir::toNativeSeparators(fileName), formats.join(QStringLiteral(", ")).toUpper());
+}
+
 // A lazy reader now belongs to the tiled image it serves.
 void releaseReader(std::unique_ptr<WzImageReaderWriter> &reader)
 {
@@ -159,13 +171,10 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
             const QByteArray bytes = file.read(PhotographBounds.job.maxBytes + 1);
             if (bytes.size() <= PhotographBounds.job.maxBytes)
                 image = readPhotographPicture(bytes, progress);
-        } else {
-            file.close();
-            // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it
-            // calls it
-            // Bounded: within Qt's allocation limit for a picture's pixels; GIF, BMP and WebP files, told by their
-            // bytes, go to our own readers above
-            image.load(fileName);
+        } else if (progress) {
+            // No other reader: Qt's handlers of the rest (ICO, XPM, TGA and the like) bound nothing
+            // of what a decode spends.
+            progress->reportError(unreadFormatText(fileName));
         }
         result = !image.isNull();
         if (image.width() > 0 && image.height() > 0)

@@ -11,6 +11,7 @@
 #include "strangerpicturefiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,8 @@ private slots:
     void damagedFilesAreRefusedOrShownInPart();
     void photographsOfTheseFormatsSpendFromTheirJob_data();
     void photographsOfTheseFormatsSpendFromTheirJob();
+    void photographsOfOtherFormatsAreRefused_data();
+    void photographsOfOtherFormatsAreRefused();
 };
 
 void TestStrangerPictures::samePixelsAsQt_data()
@@ -244,6 +247,34 @@ void TestStrangerPictures::photographsOfTheseFormatsSpendFromTheirJob()
     QCOMPARE(small.stop(), WzJobBudget::Stop::OverMemory);
     WzImage again;
     QVERIFY(!again.load(path, WzProgressSPtr()));
+}
+
+void TestStrangerPictures::photographsOfOtherFormatsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("ico") << QByteArray("ICO") << QStringLiteral("ico");
+    QTest::newRow("xpm") << QByteArray("XPM") << QStringLiteral("xpm");
+    QTest::newRow("ppm") << QByteArray("PPM") << QStringLiteral("ppm");
+    QTest::newRow("xpm named as a gif") << QByteArray("XPM") << QStringLiteral("gif");
+}
+
+// A photograph of a format Qt reads but none of our readers does is refused with a message that
+// names the file and the formats the program reads, not handed to Qt's handler.
+void TestStrangerPictures::photographsOfOtherFormatsAreRefused()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photograph.") + suffix);
+    QVERIFY(patternImage(48, 32, false).save(path, format.constData()));
+    QVERIFY2(!QImage(path, format.constData()).isNull(), "Qt reads it");
+    WzImage image;
+    const auto progress = WzProgressSPtr::create();
+    QVERIFY(!image.load(path, progress));
+    QVERIFY2(progress->lastError().contains(QDir::toNativeSeparators(path)), qPrintable(progress->lastError()));
+    for (const char *read : {"JPG", "PNG", "TIF", "GIF", "BMP", "WEBP"})
+        QVERIFY2(progress->lastError().contains(QLatin1String(read)), qPrintable(progress->lastError()));
 }
 
 QTEST_MAIN(TestStrangerPictures)
