@@ -20,6 +20,9 @@ set(RTV_FUZZ_HARNESSES
     pngtexts          # the text chunks of PNG files, taken by the keywords used
     picturehandoff    # what a stranger's picture is looked through as before Qt's handlers get it
     pictureclaims     # the sizes a GIF, WebP, BMP or JPEG file claims, before Qt's handlers get it
+    gifreader         # our reader of GIF pictures within a job's budget
+    bmpreader         # our reader of BMP pictures within a job's budget
+    webpreader        # our reader of WebP pictures within a job's budget
     outputrecord      # the record an output folder keeps of what its exports wrote
     pagemarkup)       # a text the published page shows as HTML, as its allow-list reads it
 set(rtv_fuzz_libs_imagereaders rtv_formats)
@@ -46,6 +49,9 @@ set(rtv_fuzz_libs_xmp rtv_formats rtv_base)
 set(rtv_fuzz_libs_pngtexts rtv_formats rtv_base)
 set(rtv_fuzz_libs_picturehandoff rtv_base)
 set(rtv_fuzz_libs_pictureclaims rtv_base)
+set(rtv_fuzz_libs_gifreader rtv_formats rtv_base)
+set(rtv_fuzz_libs_bmpreader rtv_formats rtv_base)
+set(rtv_fuzz_libs_webpreader rtv_formats rtv_base)
 set(rtv_fuzz_libs_outputrecord rtv_output rtv_base)
 set(rtv_fuzz_libs_pagemarkup rtv_base)
 

@@ -14,13 +14,15 @@ packages=(
   qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev qt6-serialport-dev
   qt6-connectivity-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-qpa-plugins qml6-module-qtquick-controls libgl-dev libvulkan-dev
-  # Qt's readers of further image formats: skins may hold WebP pictures
+  # Qt's readers of further image formats: the tests compare our WebP reader's pixels with Qt's
   qt6-image-formats-plugins
   # the skin editor previews Lottie animations through Qt Lottie
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qt-labs-lottieqt
   # image and document libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblcms2-dev libcmark-dev
   libqrcodegencpp-dev libdeflate-dev
+  # WebP pictures from strangers are decoded by our reader over libwebp (the tests encode theirs with it)
+  libwebp-dev
   # cameras: PTP over USB
   libusb-1.0-0-dev
   # start-up: whether the X11 display answers

@@ -79,16 +79,16 @@ WzPictureClaims gifFirstFrame(QByteArrayView gif, qint64 maxPixels)
 {
     constexpr qsizetype ScreenEnd = 13;
     if (!(gif.startsWith("GIF87a") || gif.startsWith("GIF89a")) || gif.size() < ScreenEnd)
-        return refused(tr("is no GIF picture"));
+        return refused(tr("it is no GIF picture"));
     const qint64 width = little(gif, 6, 2);
     const qint64 height = little(gif, 8, 2);
     if (width == 0 || height == 0)
-        return refused(tr("claims an empty screen"));
+        return refused(tr("it claims an empty screen"));
     if (beyond(width, height, maxPixels))
         return refused(claimed(tr("its screen"), width, height, maxPixels));
     qsizetype at = ScreenEnd + colourTableBytes(uchar(gif.at(10)));
     if (at > gif.size())
-        return refused(tr("ends inside its colours"));
+        return refused(tr("it ends inside its colours"));
     QByteArray handed = gif.first(at).toByteArray();
     // The graphic control of the frame that follows it: its transparency.
     QByteArrayView control;
@@ -128,7 +128,7 @@ WzPictureClaims gifFirstFrame(QByteArrayView gif, qint64 maxPixels)
         const qsizetype end = data < gif.size() ? afterSubBlocks(gif, data + 1) : -1;
         if (end < 0) {
             if (frames == 1)
-                return refused(tr("ends inside its first frame"));
+                return refused(tr("it ends inside its first frame"));
             break;
         }
         if (frames == 1)
@@ -137,7 +137,7 @@ WzPictureClaims gifFirstFrame(QByteArrayView gif, qint64 maxPixels)
         at = end;
     }
     if (frames == 0)
-        return refused(tr("holds no frame"));
+        return refused(tr("it holds no frame"));
     return {handed, QSize(int(width), int(height)), {}};
 }
 
@@ -203,25 +203,25 @@ QString bitstreamsOtherThan(const QList<WebpChunk> &chunks, QSize size, const QS
 WzPictureClaims webpClaims(QByteArrayView webp, qint64 maxPixels)
 {
     if (webp.size() < 12 || !webp.startsWith("RIFF") || webp.sliced(8, 4) != "WEBP")
-        return refused(tr("is no WebP picture"));
+        return refused(tr("it is no WebP picture"));
     const qint64 riffEnd = 8 + qint64(little(webp, 4, 4));
     if (riffEnd > webp.size() || riffEnd < 12)
-        return refused(tr("claims %1 bytes and holds %2").arg(riffEnd).arg(webp.size()));
+        return refused(tr("it claims %1 bytes and holds %2").arg(riffEnd).arg(webp.size()));
     QList<WebpChunk> chunks;
     if (!webpChunks(webp, 12, qsizetype(riffEnd), &chunks) || chunks.isEmpty())
-        return refused(tr("holds a part that claims more bytes than there are"));
+        return refused(tr("it holds a part that claims more bytes than there are"));
     const WebpChunk &first = chunks.first();
     const QByteArray handed = webp.first(qsizetype(riffEnd)).toByteArray();
     if (first.type != "VP8X") {
         const QSize size = bitstreamSize(first.type, first.data);
         if (!size.isValid() || size.isEmpty())
-            return refused(tr("holds no picture"));
+            return refused(tr("it holds no picture"));
         if (beyond(size.width(), size.height(), maxPixels))
             return refused(claimed(tr("it"), size.width(), size.height(), maxPixels));
         return {handed, size, {}};
     }
     if (first.data.size() < 10)
-        return refused(tr("holds no canvas"));
+        return refused(tr("it holds no canvas"));
     const qint64 width = qint64(little(first.data, 4, 3)) + 1;
     const qint64 height = qint64(little(first.data, 7, 3)) + 1;
     if (beyond(width, height, maxPixels))
@@ -267,13 +267,13 @@ WzPictureClaims bmpClaims(QByteArrayView bmp, qint64 maxPixels)
 {
     constexpr qsizetype FileHeader = 14;
     if (!bmp.startsWith("BM") || !holds(bmp, FileHeader, 12))
-        return refused(tr("is no BMP picture"));
+        return refused(tr("it is no BMP picture"));
     const quint32 headerSize = little(bmp, FileHeader, 4);
     if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108
         && headerSize != 124)
-        return refused(tr("has a header of %1 bytes, which is not read").arg(headerSize));
+        return refused(tr("it has a header of %1 bytes, which is not read").arg(headerSize));
     if (!holds(bmp, FileHeader, headerSize))
-        return refused(tr("ends inside its header"));
+        return refused(tr("it ends inside its header"));
     const bool core = headerSize == 12;
     const qint64 width = core ? qint64(little(bmp, 18, 2)) : qint64(qint32(little(bmp, 18, 4)));
     const qint64 signedHeight = core ? qint64(little(bmp, 20, 2)) : qint64(qint32(little(bmp, 22, 4)));
@@ -283,25 +283,25 @@ WzPictureClaims bmpClaims(QByteArrayView bmp, qint64 maxPixels)
     const quint32 colours = core ? 0 : little(bmp, 46, 4);
     const qint64 height = signedHeight < 0 ? -signedHeight : signedHeight;
     if (width <= 0 || height == 0 || signedHeight == std::numeric_limits<qint32>::min())
-        return refused(tr("claims %1 × %2 pixels").arg(width).arg(signedHeight));
+        return refused(tr("it claims %1 × %2 pixels").arg(width).arg(signedHeight));
     if (beyond(width, height, maxPixels))
         return refused(claimed(tr("it"), width, height, maxPixels));
     if (planes != 1 || (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32))
-        return refused(tr("claims %1 planes of %2 bits").arg(planes).arg(depth));
+        return refused(tr("it claims %1 planes of %2 bits").arg(planes).arg(depth));
     const bool runs = compression == 1 || compression == 2;
     const bool fields = compression == 3;
     if ((compression == 1 && depth != 8) || (compression == 2 && depth != 4) || (fields && depth != 16 && depth != 32)
         || compression > 3 || (runs && signedHeight < 0))
-        return refused(tr("claims a compression (%1) of %2 bits that is not read").arg(compression).arg(depth));
+        return refused(tr("it claims a compression (%1) of %2 bits that is not read").arg(compression).arg(depth));
     if (colours > 256)
-        return refused(tr("claims %1 colours").arg(colours));
+        return refused(tr("it claims %1 colours").arg(colours));
     const qint64 offset = little(bmp, 10, 4);
     if (offset < FileHeader + qint64(headerSize) || offset > bmp.size())
-        return refused(tr("claims its pixels at byte %1 of %2").arg(offset).arg(bmp.size()));
+        return refused(tr("it claims its pixels at byte %1 of %2").arg(offset).arg(bmp.size()));
     // Run-length rows are as long as their runs: their pixels are bounded above.
     const qint64 rowBytes = (width * depth + 31) / 32 * 4;
     if (!runs && rowBytes * height > bmp.size() - offset)
-        return refused(tr("claims %1 rows of %2 bytes and holds %3 bytes of pixels")
+        return refused(tr("it claims %1 rows of %2 bytes and holds %3 bytes of pixels")
                            .arg(height)
                            .arg(rowBytes)
                            .arg(bmp.size() - offset));
@@ -333,7 +333,7 @@ qsizetype afterCodedData(QByteArrayView jpeg, qsizetype at)
 WzPictureClaims jpegClaims(QByteArrayView jpeg, qint64 maxPixels)
 {
     if (!jpeg.startsWith(QByteArrayView("\xff\xd8", 2)))
-        return refused(tr("is no JPEG picture"));
+        return refused(tr("it is no JPEG picture"));
     QSize size;
     int scans = 0;
     for (qsizetype at = 2; holds(jpeg, at, 2);) {
@@ -357,30 +357,30 @@ WzPictureClaims jpegClaims(QByteArrayView jpeg, qint64 maxPixels)
             break;
         const qsizetype length = qsizetype(big(jpeg, at + 2, 2));
         if (length < 2 || !holds(jpeg, at + 2, length))
-            return refused(tr("holds a part that claims more bytes than there are"));
+            return refused(tr("it holds a part that claims more bytes than there are"));
         if (isFrameMarker(marker) && !size.isValid()) {
             if (length < 8)
-                return refused(tr("holds a frame cut short"));
+                return refused(tr("it holds a frame cut short"));
             const qint64 height = big(jpeg, at + 5, 2);
             const qint64 width = big(jpeg, at + 7, 2);
             const int components = uchar(jpeg.at(at + 9));
             if (width == 0 || height == 0)
-                return refused(tr("claims %1 × %2 pixels").arg(width).arg(height));
+                return refused(tr("it claims %1 × %2 pixels").arg(width).arg(height));
             if (beyond(width, height, maxPixels))
                 return refused(claimed(tr("it"), width, height, maxPixels));
             if (components < 1 || components > 4)
-                return refused(tr("claims %1 components").arg(components));
+                return refused(tr("it claims %1 components").arg(components));
             size = QSize(int(width), int(height));
         }
         at += 2 + length;
         if (marker == 0xda) {
             if (++scans > MaxJpegScans)
-                return refused(tr("holds more than %1 scans").arg(MaxJpegScans));
+                return refused(tr("it holds more than %1 scans").arg(MaxJpegScans));
             at = afterCodedData(jpeg, at);
         }
     }
     if (!size.isValid())
-        return refused(tr("holds no frame"));
+        return refused(tr("it holds no frame"));
     return {jpeg.toByteArray(), size, {}};
 }
 
@@ -394,5 +394,5 @@ WzPictureClaims pictureClaims(QByteArrayView bytes, qint64 maxPixels)
         return bmpClaims(bytes, maxPixels);
     if (bytes.startsWith(QByteArrayView("\xff\xd8", 2)))
         return jpegClaims(bytes, maxPixels);
-    return refused(tr("is no picture of a format that can be read"));
+    return refused(tr("it is no picture of a format that can be read"));
 }

@@ -15,7 +15,8 @@ struct WzPictureClaims
     QByteArray handed;
     // The size of the picture the handler makes of them.
     QSize size;
-    // Why the bytes are refused, to end a sentence that names the file.
+    // Why the bytes are refused, as a clause of its own about the file ("it claims …", "its frame 2
+    // claims …"), to follow a sentence that names it.
     QString refusal;
 
     bool isRefused() const { return handed.isEmpty(); }

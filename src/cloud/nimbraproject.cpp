@@ -56,6 +56,6 @@ QImage NimbraProject::previewImage(QString *refusal) const
     QString why;
     const QImage image = decodeBoundedQImage(m_preview, CloudPreviewBounds, &why);
     if (refusal && image.isNull())
-        *refusal = tr("The preview of \"%1\" %2.").arg(m_name, why);
+        *refusal = tr("The preview of \"%1\" cannot be shown: %2.").arg(m_name, why);
     return image;
 }

@@ -170,7 +170,7 @@ QImage projectPicture(const WzObjectProject &project, const QString &fileName, b
     const std::unique_ptr<QFile> device = file.takeDevice();
     if (!device) {
         if (refusal && file.refusal() != WzGatedFile::Refusal::Missing)
-            *refusal = WzObjectElementHotspot::tr("cannot be opened: %1").arg(file.reason());
+            *refusal = WzObjectElementHotspot::tr("it cannot be opened: %1").arg(file.reason());
         return {};
     }
     // A picture drawn at a hotspot's size, within its own bounds.
@@ -188,7 +188,8 @@ QString hotspotPictureRefusal(const WzObjectProject &project, const QString &fil
     QString refusal;
     if (!projectPicture(project, fileName, &missing, &refusal).isNull() || refusal.isEmpty())
         return {};
-    return WzObjectElementHotspot::tr("The picture \"%1\" %2.").arg(QFileInfo(fileName).fileName(), refusal);
+    return WzObjectElementHotspot::tr("The picture \"%1\" cannot be shown: %2.")
+        .arg(QFileInfo(fileName).fileName(), refusal);
 }
 
 QImage WzObjectElementHotspot::toolTipImage(const WzObjectProject *project) const

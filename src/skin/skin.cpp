@@ -539,7 +539,7 @@ int Skin::load(const QString &fileName, bool showMessages, const WzFileGate &gat
     QStringList malformed;
     for (const ZipReader::Rejection &rejection : archive.rejections()) {
         if (rejection.reason == ZipReader::RejectReason::Malformed)
-            malformed << rejection.name + QLatin1Char(' ') + rejection.why;
+            malformed << rejection.name + QLatin1String(": ") + rejection.why;
         else
             (rejection.reason == ZipReader::RejectReason::TooLarge ? tooLarge : damaged) << rejection.name;
     }

@@ -203,8 +203,8 @@ void TestCloudBrowser::refusedPreviewIsNamed()
     QTRY_VERIFY(!api->projects().value(m_mug)->preview().isEmpty());
     QCOMPARE(cellOf(QStringLiteral("Old ABC vase")).data(Qt::DecorationRole).value<QPixmap>().size(), QSize(120, 90));
     const QString told = cellOf(QStringLiteral("Old ABC vase")).data(Qt::ToolTipRole).toString();
-    QVERIFY2(told.contains(QLatin1String("\"Old ABC vase\""))
-                 && told.contains(QStringLiteral("beyond its screen of 1 × 1")),
+    QVERIFY2(told.contains(QStringLiteral("The preview of \"Old ABC vase\" cannot be shown: its frame 1 claims 4000 × "
+                                          "4000 pixels at 0, 0, beyond its screen of 1 × 1.")),
              qPrintable(told));
     QCOMPARE(cellOf(QStringLiteral("Mug")).data(Qt::ToolTipRole).toString(), QString());
 }

@@ -448,8 +448,8 @@ void TestHotspotPanel::refusedCustomImageIsNamed()
     emit f.customImageEdit->editingFinished();
     const QString told = f.customImageRefusal->text();
     QVERIFY2(!f.customImageRefusal->isHidden(), qPrintable(told));
-    QVERIFY2(told.contains(QLatin1String("\"badge.gif\""))
-                 && told.contains(QStringLiteral("beyond its screen of 1 × 1"))
+    QVERIFY2(told.contains(QStringLiteral("The picture \"badge.gif\" cannot be shown: its frame 1 claims 4000 × 4000 "
+                                          "pixels at 0, 0, beyond its screen of 1 × 1."))
                  && told.contains(QLatin1String("default marker")),
              qPrintable(told));
     // The choice stays the user's, to correct.

@@ -671,9 +671,11 @@ void TestHtml5Export::refusedHotspotPictureIsNamed_data()
     QTest::newRow("PNG picture") << QStringLiteral("badge.png") << pngOfSize(QSize(8, 8)) << QString();
     QTest::newRow("GIF picture of a frame beyond its screen")
         << QStringLiteral("badge.gif") << gifOfFrames(QSize(1, 1), {QRect(0, 0, 4000, 4000)})
-        << QStringLiteral("beyond its screen of 1 × 1");
-    QTest::newRow("PNG picture beyond the pixels") << QStringLiteral("badge.png") << pngClaiming(QSize(100000, 100000))
-                                                   << QStringLiteral("100000 × 100000 pixels");
+        << QStringLiteral("The picture \"badge.gif\" cannot be shown: its frame 1 claims 4000 × 4000 pixels at 0, 0, "
+                          "beyond its screen of 1 × 1.");
+    QTest::newRow("PNG picture beyond the pixels")
+        << QStringLiteral("badge.png") << pngClaiming(QSize(100000, 100000))
+        << QStringLiteral("The picture \"badge.png\" cannot be shown: it claims 100000 × 100000 pixels");
 }
 
 // A hotspot's picture the editor does not draw is left out of the page too, and named with why
@@ -701,8 +703,7 @@ void TestHtml5Export::refusedHotspotPictureIsNamed()
         return;
     }
     QCOMPARE(named.size(), 1);
-    QVERIFY2(named.first().contains(QLatin1Char('"') + name + QLatin1Char('"')) && named.first().contains(why)
-                 && named.first().contains(QLatin1String("\"Handle\"")),
+    QVERIFY2(named.first().contains(why) && named.first().contains(QLatin1String("\"Handle\"")),
              qPrintable(named.first()));
     QVERIFY(!written.contains("customimage="));
 }

@@ -915,7 +915,7 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut_data()
         << QStringLiteral("its frame 1 claims 60000 × 60000 pixels at 0, 0, beyond its screen of 1 × 1");
     QTest::newRow("BMP picture claiming rows it does not hold")
         << QByteArray("image") << QStringLiteral("big.bmp") << bmpClaiming(QSize(4096, -4096))
-        << QStringLiteral("claims 4096 rows of");
+        << QStringLiteral("it claims 4096 rows of");
     QTest::newRow("WebP animation of frames beyond its canvas")
         << QByteArray("image") << QStringLiteral("big.webp") << webpOfAnimation(QSize(16, 16), QSize(4000, 4000), 2)
         << QStringLiteral("its frame 1 claims 4000 × 4000 pixels at 0, 0, beyond its canvas of 16 × 16");
@@ -952,7 +952,7 @@ void tst_SkinFile::picturesBeyondBoundsAreLeftOut()
                  qPrintable(text));
     else
         QVERIFY2(!text.contains(QLatin1String("too large"))
-                     && text.contains(QLatin1Char('\n') + entry + QLatin1Char(' ') + why),
+                     && text.contains(QLatin1Char('\n') + entry + QLatin1String(": ") + why),
                  qPrintable(text));
     QCOMPARE(skin->loadWarnings(), QStringList(text));
     QCOMPARE(skin->root()->children.size(), 1);

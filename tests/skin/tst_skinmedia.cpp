@@ -10,7 +10,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +63,44 @@ QByteArray jpegOfScans(int scans)
     return jpeg.left(end) + jpeg.mid(scan, end - scan).repeated(scans - 1) + jpeg.mid(end);
 }
 
+// A picture of colours that change from pixel to pixel, as a photograph's do.
+QImage patterned(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba((x * 7 + y) & 255, (y * 5) & 255, (x ^ y) & 255, 255 - ((x + y) & 127)));
+    return image.convertToFormat(format);
+}
+
+QByteArray saved(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// The largest difference of a channel between two pictures of the same size, straight alpha.
+int largestDifference(const QImage &ours, const QImage &theirs)
+{
+    if (ours.size() != theirs.size())
+        return 256;
+    const QImage a = ours.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = theirs.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
 } // namespace
 
 class tst_SkinMedia : public QObject
@@ -67,6 +108,8 @@ class tst_SkinMedia : public QObject
     Q_OBJECT
 
 private slots:
+    void picturesOfEveryFormatAreReadByOurReaders_data();
+    void picturesOfEveryFormatAreReadByOurReaders();
     void initTestCase() { fillSkinVocabulary(); }
 
     void imageFormat_data();
@@ -383,10 +426,10 @@ void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims_data()
         << svgOfEmbeddedPictures(1, bmpClaiming(QSize(4096, 4096)), "image/bmp") << false;
 }
 
-// The renderer decodes each picture inside a document with Qt's handlers: it is given only those
-// whose claims are within a picture's, a GIF picture of its first frame alone (the document then
-// drawn in part, as said); a document of others is beyond a picture's pixels, and none of them is
-// drawn.
+// The renderer would decode each picture inside a document with Qt's handlers: it is given only
+// those we decoded, whose claims are within a picture's, as PNG pictures of our own (the document
+// then drawn through that copy); a document of others is beyond a picture's pixels, and none of
+// them is drawn.
 void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims()
 {
     QFETCH(QByteArray, svg);
@@ -405,10 +448,12 @@ void tst_SkinMedia::picturesInsideSvgAreHandedWithinTheirClaims()
     QCOMPARE(handed.count("<image"), drawn ? 1 : 0);
     if (drawn)
         QCOMPARE(image.pixelColor(20, 10).alpha(), 255);
-    // Of the two frames, the first alone.
-    if (svg.contains("image/gif") && drawn) {
+    // Handed to the renderer as we decoded it (of a GIF's two frames, the first alone), written
+    // again as PNG: none of the file's own bytes reaches the renderer's readers.
+    if (drawn) {
         QVERIFY(!svgContents(svg).drawableAsWritten);
-        QVERIFY(handed.contains(gifOfFrames(QSize(16, 12), {QRect(0, 0, 16, 12)}).toBase64()));
+        QCOMPARE(handed.count("data:image/png;base64,"), 1);
+        QVERIFY(!handed.contains("image/gif") && !handed.contains("image/jpeg"));
     }
 }
 
@@ -526,6 +571,51 @@ void tst_SkinMedia::skinListDefaults()
     const auto sub = skin->externalizedColors.first()->subColors.first();
     QCOMPARE(sub->color, QColor(255, 255, 255, 255));
     QCOMPARE(sub->category, 0);
+}
+
+void tst_SkinMedia::picturesOfEveryFormatAreReadByOurReaders_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Of the same pixels as Qt's handler gives, but for a level of rounding where alpha is stored
+    // premultiplied (our reader gives it straight, Qt's premultiplied).
+    QTest::addColumn<int>("rounding");
+    const QImage::Format rgb = QImage::Format_RGB32;
+    QTest::newRow("png") << saved(patterned(700, 500, rgb), "PNG") << 0;
+    QTest::newRow("png with alpha") << saved(patterned(700, 500, QImage::Format_ARGB32), "PNG") << 0;
+    QTest::newRow("png grey") << saved(patterned(900, 700, QImage::Format_Grayscale8), "PNG") << 0;
+    QTest::newRow("png 16 bits") << saved(patterned(600, 400, QImage::Format_RGBA64), "PNG") << 0;
+    QTest::newRow("png indexed") << saved(patterned(900, 700, QImage::Format_Indexed8), "PNG") << 0;
+    QTest::newRow("jpeg") << saved(patterned(700, 500, rgb), "JPEG", 90) << 0;
+    QTest::newRow("jpeg grey") << saved(patterned(900, 700, QImage::Format_Grayscale8), "JPEG", 90) << 0;
+    QTest::newRow("tiff") << saved(patterned(700, 500, rgb), "TIFF") << 0;
+    QTest::newRow("tiff with alpha") << saved(patterned(700, 500, QImage::Format_ARGB32), "TIFF") << 1;
+}
+
+// A skin's picture of any format, from its bytes, a file or the clipboard, is read by our readers
+// within a skin picture's budget: with Qt's handlers held to less than the picture, it still
+// reads, with the pixels Qt's handler gives.
+void tst_SkinMedia::picturesOfEveryFormatAreReadByOurReaders()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rounding);
+    QImage expected;
+    QVERIFY(expected.loadFromData(bytes));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QVERIFY2(QImage::fromData(bytes).isNull(), "Qt's handlers are held below the picture");
+
+    QVERIFY(largestDifference(decodeRasterImage(bytes), expected) <= rounding);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture"));
+    QFile named(file);
+    QVERIFY(named.open(QIODevice::WriteOnly) && named.write(bytes) == bytes.size());
+    named.close();
+    QVERIFY(largestDifference(readRasterImage(file, WzFileGate::unconfined()), expected) <= rounding);
+    QMimeData offered;
+    offered.setData(QStringLiteral("image/x-picture"), bytes);
+    QVERIFY(largestDifference(offeredPicture(offered).image, expected) <= rounding);
+    QCOMPARE(announcedRasterPixels(bytes), qint64(expected.width()) * expected.height());
 }
 
 QTEST_MAIN(tst_SkinMedia)

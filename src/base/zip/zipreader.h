@@ -66,7 +66,7 @@ public:
     {
         QString name; // empty for the whole archive
         RejectReason reason;
-        QString why; // the reader's words for Malformed, to end a sentence that names the entry
+        QString why; // the reader's words for Malformed, a clause of its own about the entry
     };
 
     explicit ZipReader(const QString &fileName, Bounds bounds = Bounds::Received);

@@ -25,12 +25,18 @@ struct WzBoundedPicture
     // The reader's or the budget's reason, for Failed.
     QString reason;
 
+    // The size the header of a JPEG, PNG or TIFF file announces, read by our readers without
+    // decoding it (within the budget of the job that asks); empty when it tells none.
+    static QSize announcedSize(const QByteArray &bytes);
+
     static WzBoundedPicture decode(const QByteArray &bytes, const WzPictureBounds &bounds,
                                    const std::atomic<bool> *canceled = nullptr);
 };
 
-// A stranger's picture of any format Qt reads, as a QImage: JPEG, PNG and TIFF through our readers
-// as above, the others (GIF, WebP, BMP, whose costs follow their bytes and pixels) through Qt's
-// handlers once every size they claim is within the bounds. Null when refused, with why in refusal
-// when one is given (to end a sentence that names the file).
-QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds, QString *refusal = nullptr);
+// A stranger's picture of any format we read, as a QImage: JPEG, PNG and TIFF through our readers
+// as above, GIF, WebP and BMP through ours of them (wzstrangerpictures.h) once every size they
+// claim is within the bounds, within the same budget. Null when refused, with why in refusal when
+// one is given, as a clause of its own about the file ("it claims …"), to follow a sentence that
+// names it.
+QImage decodeBoundedQImage(const QByteArray &bytes, const WzPictureBounds &bounds, QString *refusal = nullptr,
+                           const std::atomic<bool> *canceled = nullptr);

@@ -2,10 +2,13 @@
 // a reader/writer; the image engine itself does not depend on the formats.
 
 #include "base/wzfilegate.h"
+#include "base/wzjobbudget.h"
+#include "base/wzreaderkinds.h"
 #include "base/wzsavefile.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/formats/wzimageutilsencoding.h"
+#include "image/formats/wzstrangerpictures.h"
 #include "image/formats/wztiffifd.h"
 #include "image/formats/wzxmp.h"
 #include "image/wzimage.h"
@@ -17,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -24,6 +28,17 @@
 #include <memory>
 
 namespace {
+
+// A GIF, BMP or WebP picture through our own readers, within the budget of the job that reads it or
+// else a photograph's, canceled with the progress.
+QImage readPhotographPicture(const QByteArray &data, const WzProgressSPtr &progress)
+{
+    WzJobBudget own(pictureJobBounds(PhotographBounds));
+    if (progress)
+        own.setCancelCheck([progress] { return progress->isCanceled(); });
+    WzJobBudget *budget = WzJobBudget::current() ? WzJobBudget::current() : &own;
+    return readStrangerPicture(data, *budget, nullptr);
+}
 
 void assignIfPresent(QString &field, const QString &value)
 {
@@ -97,6 +112,18 @@ QString formatOfFile(const QString &fileName)
     return suffixOfContent(suffix, file.read(longestImageSignature()));
 }
 
+// Why a file of no format the program reads is not read, naming it and the formats it reads.
+QString unreadFormatText(const QString &fileName)
+{
+    QStringList formats =
+        supportedImageExtensions() + QStringList{QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp")};
+    formats.removeDuplicates();
+    formats.sort();
+    return QCoreApplication::translate("WzImageReader",
+                                       "The image %1 is of a format the program does not read; it reads %2 files.")
+        .arg(QDir::toNativeSeparators(fileName), formats.join(QStringLiteral(", ")).toUpper());
+}
+
 // A lazy reader now belongs to the tiled image it serves.
 void releaseReader(std::unique_ptr<WzImageReaderWriter> &reader)
 {
@@ -141,11 +168,21 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress, cons
             m_loadWarning = m_loadWarning.isEmpty() ? damage : m_loadWarning + QLatin1Char('\n') + damage;
         releaseReader(reader);
     } else {
-        QImage image;
         // file-gate: the helper itself, which reaches the path its caller gives; the caller is checked where it calls
         // it
-        // Bounded: within Qt's allocation limit for a picture's pixels
-        result = image.load(fileName);
+        QFile file(fileName);
+        QImage image;
+        if (file.open(QIODevice::ReadOnly) && isStrangerPictureFormat(file.peek(12))) {
+            // Within what a photograph's decode may hold: a larger file could not be decoded within it.
+            const QByteArray bytes = file.read(PhotographBounds.job.maxBytes + 1);
+            if (bytes.size() <= PhotographBounds.job.maxBytes)
+                image = readPhotographPicture(bytes, progress);
+        } else if (progress) {
+            // No other reader: Qt's handlers of the rest (ICO, XPM, TGA and the like) bound nothing
+            // of what a decode spends.
+            progress->reportError(unreadFormatText(fileName));
+        }
+        result = !image.isNull();
         if (image.width() > 0 && image.height() > 0)
             setQImage(image, 1);
     }
@@ -314,11 +351,11 @@ bool WzImage::loadFromData(const QByteArray &data, const WzProgressSPtr &progres
             setOption("lazyload", lazy);
         else
             m_options.remove("lazyload");
-    } else {
-        QImage image;
-        // Bounded: within Qt's allocation limit for a picture's pixels.
-        result = image.loadFromData(data);
-        setQImage(image, 1);
+    } else if (isStrangerPictureFormat(data)) {
+        const QImage image = readPhotographPicture(data, progress);
+        result = !image.isNull();
+        if (result)
+            setQImage(image, 1);
     }
     result = result && finishTiledLoad(this, progress);
     if (!result && reader && progress && !progress->isCanceled() && !reader->errorString().isEmpty())

@@ -1,11 +1,10 @@
 #include "skin/media/skinsvg.h"
 
-#include "base/wzpictureclaims.h"
-#include "base/wzpicturehandoff.h"
 #include "base/wzreaderkinds.h"
 #include "base/wzxmlstream.h"
 #include "skin/media/wzskinimage.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -87,31 +86,31 @@ bool isPictureAddress(const QXmlStreamAttribute &attribute)
     return localPart(attribute.qualifiedName()) == QLatin1String("href");
 }
 
-// The address of an embedded picture as the renderer's readers may be given it: a PNG picture
-// without its texts, which its reader would inflate whole, a GIF picture of its first frame alone;
-// empty when the picture is given as it is, or is refused (its pixels tell so).
-QString handedPictureAddress(QStringView address)
+// The address of an embedded raster picture as the renderer may be given it: the picture as a
+// skin's picture is decoded, written again as PNG, so that no reader of the renderer sees a
+// stranger's bytes; an address of nothing for a picture refused. Empty for any other address.
+QString ownPictureAddress(QStringView address)
 {
     const QByteArray picture = embeddedPicture(address);
-    const QString format = rasterImageFormat(picture);
-    QByteArray handed;
-    if (format == QLatin1String("png"))
-        handed = pngPictureChunks(picture);
-    else if (!format.isEmpty() && format != QLatin1String("tiff"))
-        handed = pictureClaims(picture, MaxSkinPicturePixels).handed;
-    if (handed.isEmpty() || handed.size() == picture.size())
+    if (rasterImageFormat(picture).isEmpty())
         return {};
-    return QStringLiteral("data:image/%1;base64,").arg(format) + QString::fromLatin1(handed.toBase64());
+    const QImage decoded = decodeRasterImage(picture);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (decoded.isNull() || !decoded.save(&buffer, "PNG"))
+        return QStringLiteral("data:,");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encoded.toBase64());
 }
 
-// Whether an <image> draws a picture of which the copy leaves something out.
-bool drawsPictureInPart(const QXmlStreamReader &reader)
+// Whether an <image> draws a raster picture from inside the document, which the copy replaces.
+bool drawsEmbeddedPicture(const QXmlStreamReader &reader)
 {
     if (localPart(reader.name()) != QLatin1String("image"))
         return false;
     const QXmlStreamAttributes attributes = reader.attributes();
     return std::any_of(attributes.begin(), attributes.end(), [](const QXmlStreamAttribute &attribute) {
-        return isPictureAddress(attribute) && !handedPictureAddress(attribute.value()).isEmpty();
+        return isPictureAddress(attribute) && !rasterImageFormat(embeddedPicture(attribute.value())).isEmpty();
     });
 }
 
@@ -170,14 +169,14 @@ SvgReading readSvg(const QByteArray &plain, QXmlStreamWriter *copy)
             }
             keptPixels += pixels;
             ++depth;
-            if (pixels > 0 && drawsPictureInPart(reader))
+            if (pixels > 0 && drawsEmbeddedPicture(reader))
                 reading.complete = false;
             if (!copy)
                 break;
             copy->writeStartElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 const QString plainPicture =
-                    isPictureAddress(attribute) ? handedPictureAddress(attribute.value()) : QString();
+                    isPictureAddress(attribute) ? ownPictureAddress(attribute.value()) : QString();
                 copy->writeAttribute(attribute.qualifiedName().toString(),
                                      plainPicture.isEmpty() ? attribute.value().toString() : plainPicture);
             }

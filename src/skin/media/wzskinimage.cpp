@@ -3,11 +3,12 @@
 #include "base/wzpictureclaims.h"
 #include "base/wzpicturehandoff.h"
 #include "base/zip/zipreader.h"
+#include "image/formats/wzboundedpicture.h"
+#include "image/formats/wzstrangerpictures.h"
 #include "skin/media/skinsvg.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -55,62 +56,17 @@ QString sniffSkinImageFormat(const QByteArray &bytes)
 
 namespace {
 
-// A reader of that format alone; none for an empty format.
-std::unique_ptr<QImageReader> rasterReader(QIODevice *device, const QString &format)
-{
-    if (format.isEmpty())
-        return {};
-    // Bounded: the capped picture reader: every caller hands it bytes whose claims are within a
-    // picture's (handedBytes) or asks only for the size, and checks the announced pixels before it reads.
-    auto reader = std::make_unique<QImageReader>(device, format.toLatin1());
-    reader->setAutoDetectImageFormat(false);
-    reader->setDecideFormatFromContent(false);
-    return reader;
-}
-
-// The pixels the picture's header announces, read without decoding it; -1 when it tells none.
-qint64 announcedPixels(QImageReader &reader)
-{
-    const QSize size = reader.size();
-    return size.isValid() ? qint64(size.width()) * size.height() : -1;
-}
-
-QImage readRaster(QIODevice *device, const QString &format, QSize box = {})
-{
-    const std::unique_ptr<QImageReader> reader = rasterReader(device, format);
-    if (!reader)
-        return {};
-    // Decoding allocates every pixel the header claims: a small file may claim gigabytes.
-    const qint64 pixels = announcedPixels(*reader);
-    if (pixels < 0 || pixels > MaxSkinPicturePixels)
-        return {};
-    // A reader that can (JPEG) decodes at the smaller size; the others scale what they read.
-    if (const QSize size = reader->size();
-        box.isValid() && (size.width() > box.width() || size.height() > box.height()))
-        reader->setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader->read();
-}
-
-// The bytes Qt's handler is given for a picture: a PNG file without its texts, which the handler
-// would inflate whole; none for a TIFF file whose tables claim more than its size needs, which the
-// handler would build whole; the others once every size they claim is within a picture's pixels
-// (of a GIF file, its first frame alone).
-QByteArray handedBytes(const QByteArray &bytes, const QString &format)
-{
-    if (format == QLatin1String("png"))
-        return pngPictureChunks(bytes);
-    if (format == QLatin1String("tiff"))
-        return tiffTablesExceedItsSize(bytes) ? QByteArray() : bytes;
-    return pictureClaims(bytes, MaxSkinPicturePixels).handed;
-}
-
 QImage decodeBounded(const QByteArray &bytes, QSize box)
 {
-    const QString format = rasterImageFormat(bytes);
-    QByteArray handed = handedBytes(bytes, format);
-    QBuffer buffer(&handed);
-    buffer.open(QIODevice::ReadOnly);
-    return readRaster(&buffer, format, box);
+    // Ours in every format, within a skin picture's budget of memory and time, scaled as Qt's
+    // reader scales what it cannot read smaller.
+    if (rasterImageFormat(bytes).isEmpty())
+        return {};
+    const QImage image = decodeBoundedQImage(bytes, SkinPictureBounds);
+    if (!box.isValid() || (image.width() <= box.width() && image.height() <= box.height()))
+        return image;
+    return image.scaled(image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -133,11 +89,8 @@ qint64 announcedRasterPixels(const QByteArray &bytes)
     }
     if (tiffTablesExceedItsSize(bytes))
         return std::numeric_limits<qint64>::max();
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const std::unique_ptr<QImageReader> reader = rasterReader(&buffer, format);
-    return reader ? std::max<qint64>(0, announcedPixels(*reader)) : 0;
+    const QSize size = WzBoundedPicture::announcedSize(bytes);
+    return qint64(size.width()) * size.height();
 }
 
 QImage decodeRasterImage(const QByteArray &bytes)

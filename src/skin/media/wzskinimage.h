@@ -108,7 +108,7 @@ QByteArray readSkinPicture(ZipReader *archive, const QString &reference);
 // a picture whose claims are malformed, which is kept undecoded.
 qint64 heldRasterPixels(const QByteArray &bytes);
 // Why a GIF, WebP, BMP or JPEG picture is refused whatever its size (a frame beyond its screen, rows
-// it does not hold), to end a sentence that names the file; empty for any other bytes.
+// it does not hold), as a clause of its own about the file; empty for any other bytes.
 QString malformedPictureClaim(const QByteArray &bytes);
 // Whether picture bytes stay within MaxSkinPictureBytes and, for a raster picture, the pixels.
 bool isWithinPictureBounds(const QByteArray &bytes);
