@@ -17,56 +17,17 @@ import subprocess
 import sys
 import tempfile
 
+from stracedexport import export_environment, write_photograph, write_project
+
 FEW = 2
 MANY = 8
 # The calls that look a path up; those that fail are the ones counted.
 LOOKUPS = "readlink,readlinkat"
 
 
-def write_photograph(path, index, work):
-    """A 1100 x 800 JPEG of its own gradient, made with cjpeg from a PPM."""
-    width, height = 1100, 800
-    reds = bytes((x + index * 37) % 256 for x in range(width))
-    ramp = bytes(x % 256 for x in range(width + 256))
-    rows = bytearray()
-    for y in range(height):
-        row = bytearray(width * 3)
-        row[0::3] = reds
-        row[1::3] = bytes(((y * 3) % 256,)) * width
-        row[2::3] = ramp[y % 256:y % 256 + width]
-        rows += row
-    ppm = os.path.join(work, "photograph.ppm")
-    with open(ppm, "wb") as out:
-        out.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(rows))
-    subprocess.run(["cjpeg", "-quality", "92", "-outfile", path, ppm], check=True)
-
-
-def write_project(folder, count):
-    images = "".join(
-        "<image><orderid>%d,0,0,0</orderid><filename>images/img_%02d.jpg</filename></image>\n" % (i, i)
-        for i in range(count))
-    text = ('<?xml version="1.0" encoding="utf-8"?>\n'
-            '<rotavistaconfig rev="20533" version="4.0beta"><object><input><images>\n%s</images>'
-            "<columns>%d</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
-            "<userdata><title>Lookups</title></userdata><control/><output><htmlcss>"
-            "<filename>output/object.xml</filename><skinfile>rotavista_controlbar</skinfile>"
-            "<leveltilesize>510</leveltilesize><leveltileoverlap>1</leveltileoverlap>"
-            "<quality>90</quality><html><filename>output/index.html</filename></html>"
-            "</htmlcss></output><imageprocessing><crop/><levels/><sharpen/><masks/><transform/>"
-            "</imageprocessing></object></rotavistaconfig>\n") % (images, count)
-    # One project file and output for every run, so that the runs look up the same paths.
-    shutil.rmtree(os.path.join(folder, "output"), ignore_errors=True)
-    path = os.path.join(folder, "lookups.rtvx")
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(text)
-    return path
-
-
 def failed_lookups(program, project, home):
     log = project + ".strace"
-    environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                       XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                       QT_QPA_PLATFORM="offscreen")
+    environment = export_environment(home)
     run = subprocess.run(["strace", "-f", "-qq", "-e", "trace=" + LOOKUPS, "-e", "status=failed", "-o", log,
                           program, "-x", project], env=environment, capture_output=True, text=True)
     if run.returncode != 0:
@@ -95,11 +56,11 @@ def main():
         home = os.path.join(work, "home")
         os.makedirs(home)
         # Untimed and uncounted: the first start installs the program's built-in content.
-        failed_lookups(program, write_project(folder, 1), home)
+        failed_lookups(program, write_project(folder, 1, "lookups"), home)
         # A first export, and one over it, which reads what the first one recorded.
-        few = failed_lookups(program, write_project(folder, FEW), home)
+        few = failed_lookups(program, write_project(folder, FEW, "lookups"), home)
         few += failed_lookups(program, os.path.join(folder, "lookups.rtvx"), home)
-        many = failed_lookups(program, write_project(folder, MANY), home)
+        many = failed_lookups(program, write_project(folder, MANY, "lookups"), home)
         many += failed_lookups(program, os.path.join(folder, "lookups.rtvx"), home)
         print("failed look-ups: %d photographs %d, %d photographs %d" % (FEW, sum(few.values()), MANY,
                                                                          sum(many.values())))

@@ -22,6 +22,8 @@ import subprocess
 import sys
 import tempfile
 
+from stracedexport import export_environment, write_photograph, write_project
+
 COUNT = 4
 # What opening the project reads of each photograph's head; reading the first one's size reads its
 # head twice more.
@@ -30,47 +32,10 @@ READS = "read,pread64,readv,preadv,preadv2"
 CALL = re.compile(r'^(?:read|pread64|readv|preadv|preadv2)\(\d+<([^>]*)>.*\) = (\d+)$')
 
 
-def write_photograph(path, index, work):
-    """A 900 x 700 JPEG of its own pattern, made with cjpeg from a PPM."""
-    width, height = 900, 700
-    rows = bytearray()
-    for y in range(height):
-        row = bytearray(width * 3)
-        row[0::3] = bytes((x * 7 + index * 41 + y) % 256 for x in range(width))
-        row[1::3] = bytes(((y * 5) % 256,)) * width
-        row[2::3] = bytes((x ^ y) % 256 for x in range(width))
-        rows += row
-    ppm = os.path.join(work, "photograph.ppm")
-    with open(ppm, "wb") as out:
-        out.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(rows))
-    subprocess.run(["cjpeg", "-quality", "92", "-outfile", path, ppm], check=True)
-
-
-def write_project(folder, count):
-    images = "".join(
-        "<image><orderid>%d,0,0,0</orderid><filename>images/img_%02d.jpg</filename></image>\n" % (i, i)
-        for i in range(count))
-    text = ('<?xml version="1.0" encoding="utf-8"?>\n'
-            '<rotavistaconfig rev="20533" version="4.0beta"><object><input><images>\n%s</images>'
-            "<columns>%d</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
-            "<userdata><title>Reads</title></userdata><control/><output><htmlcss>"
-            "<filename>output/object.xml</filename><skinfile>rotavista_controlbar</skinfile>"
-            "<leveltilesize>510</leveltilesize><leveltileoverlap>1</leveltileoverlap>"
-            "<quality>90</quality><html><filename>output/index.html</filename></html>"
-            "</htmlcss></output><imageprocessing><crop/><levels/><sharpen/><masks/><transform/>"
-            "</imageprocessing></object></rotavistaconfig>\n") % (images, count)
-    path = os.path.join(folder, "reads.rtvx")
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(text)
-    return path
-
-
 def bytes_read(program, project, home, work):
     """The bytes each file gave to read calls during one export, by path."""
     traces = tempfile.mkdtemp(dir=work)
-    environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                       XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                       QT_QPA_PLATFORM="offscreen")
+    environment = export_environment(home)
     # One trace per thread, so that no call is split between two lines.
     run = subprocess.run(["strace", "-ff", "-qq", "-y", "-e", "trace=" + READS, "-o", os.path.join(traces, "t"),
                           program, "-x", project], env=environment, capture_output=True, text=True)
@@ -116,7 +81,7 @@ def main():
             photographs.append(os.path.realpath(path))
         home = os.path.join(work, "home")
         os.makedirs(home)
-        project = write_project(folder, COUNT)
+        project = write_project(folder, COUNT, "reads")
         # Uncounted: the first start installs the program's built-in content.
         bytes_read(program, project, home, work)
         shutil.rmtree(os.path.join(folder, "output"))
