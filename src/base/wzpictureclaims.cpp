@@ -32,14 +32,6 @@ bool beyond(qint64 width, qint64 height, qint64 maxPixels)
     return width * height > maxPixels;
 }
 
-quint32 little(QByteArrayView bytes, qsizetype at, int size)
-{
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | uchar(bytes.at(at + i));
-    return value;
-}
-
 quint32 big(QByteArrayView bytes, qsizetype at, int size)
 {
     quint32 value = 0;
@@ -80,8 +72,8 @@ WzPictureClaims gifFirstFrame(QByteArrayView gif, qint64 maxPixels)
     constexpr qsizetype ScreenEnd = 13;
     if (!(gif.startsWith("GIF87a") || gif.startsWith("GIF89a")) || gif.size() < ScreenEnd)
         return refused(tr("it is no GIF picture"));
-    const qint64 width = little(gif, 6, 2);
-    const qint64 height = little(gif, 8, 2);
+    const qint64 width = littleEndianAt(gif, 6, 2);
+    const qint64 height = littleEndianAt(gif, 8, 2);
     if (width == 0 || height == 0)
         return refused(tr("it claims an empty screen"));
     if (beyond(width, height, maxPixels))
@@ -107,10 +99,10 @@ WzPictureClaims gifFirstFrame(QByteArrayView gif, qint64 maxPixels)
         if (introducer != 0x2c || !holds(gif, at, 10))
             break;
         ++frames;
-        const qint64 left = little(gif, at + 1, 2);
-        const qint64 top = little(gif, at + 3, 2);
-        const qint64 frameWidth = little(gif, at + 5, 2);
-        const qint64 frameHeight = little(gif, at + 7, 2);
+        const qint64 left = littleEndianAt(gif, at + 1, 2);
+        const qint64 top = littleEndianAt(gif, at + 3, 2);
+        const qint64 frameWidth = littleEndianAt(gif, at + 5, 2);
+        const qint64 frameHeight = littleEndianAt(gif, at + 7, 2);
         const QString frame = tr("its frame %1").arg(frames);
         if (beyond(frameWidth, frameHeight, maxPixels))
             return refused(claimed(frame, frameWidth, frameHeight, maxPixels));
@@ -149,9 +141,9 @@ namespace {
 QSize bitstreamSize(QByteArrayView type, QByteArrayView data)
 {
     if (type == "VP8 " && data.size() >= 10 && data.sliced(3, 3) == QByteArrayView("\x9d\x01\x2a", 3))
-        return QSize(int(little(data, 6, 2) & 0x3fff), int(little(data, 8, 2) & 0x3fff));
+        return QSize(int(littleEndianAt(data, 6, 2) & 0x3fff), int(littleEndianAt(data, 8, 2) & 0x3fff));
     if (type == "VP8L" && data.size() >= 5 && uchar(data.at(0)) == 0x2f) {
-        const quint32 bits = little(data, 1, 4);
+        const quint32 bits = littleEndianAt(data, 1, 4);
         return QSize(int(bits & 0x3fff) + 1, int(bits >> 14 & 0x3fff) + 1);
     }
     return {};
@@ -169,7 +161,7 @@ bool webpChunks(QByteArrayView bytes, qsizetype at, qsizetype end, QList<WebpChu
     while (at < end) {
         if (!holds(bytes, at, 8) || at + 8 > end)
             return false;
-        const qint64 size = little(bytes, at + 4, 4);
+        const qint64 size = littleEndianAt(bytes, at + 4, 4);
         if (size > qint64(end - at - 8))
             return false;
         chunks->append({bytes.sliced(at, 4), bytes.sliced(at + 8, qsizetype(size))});
@@ -204,7 +196,7 @@ WzPictureClaims webpClaims(QByteArrayView webp, qint64 maxPixels)
 {
     if (webp.size() < 12 || !webp.startsWith("RIFF") || webp.sliced(8, 4) != "WEBP")
         return refused(tr("it is no WebP picture"));
-    const qint64 riffEnd = 8 + qint64(little(webp, 4, 4));
+    const qint64 riffEnd = 8 + qint64(littleEndianAt(webp, 4, 4));
     if (riffEnd > webp.size() || riffEnd < 12)
         return refused(tr("it claims %1 bytes and holds %2").arg(riffEnd).arg(webp.size()));
     QList<WebpChunk> chunks;
@@ -222,8 +214,8 @@ WzPictureClaims webpClaims(QByteArrayView webp, qint64 maxPixels)
     }
     if (first.data.size() < 10)
         return refused(tr("it holds no canvas"));
-    const qint64 width = qint64(little(first.data, 4, 3)) + 1;
-    const qint64 height = qint64(little(first.data, 7, 3)) + 1;
+    const qint64 width = qint64(littleEndianAt(first.data, 4, 3)) + 1;
+    const qint64 height = qint64(littleEndianAt(first.data, 7, 3)) + 1;
     if (beyond(width, height, maxPixels))
         return refused(claimed(tr("its canvas"), width, height, maxPixels));
     const QSize canvas{int(width), int(height)};
@@ -235,10 +227,10 @@ WzPictureClaims webpClaims(QByteArrayView webp, qint64 maxPixels)
         const QString frame = tr("its frame %1").arg(frames);
         if (chunk.data.size() < 16)
             return refused(tr("%1 is cut short").arg(frame));
-        const qint64 left = 2 * qint64(little(chunk.data, 0, 3));
-        const qint64 top = 2 * qint64(little(chunk.data, 3, 3));
-        const qint64 frameWidth = qint64(little(chunk.data, 6, 3)) + 1;
-        const qint64 frameHeight = qint64(little(chunk.data, 9, 3)) + 1;
+        const qint64 left = 2 * qint64(littleEndianAt(chunk.data, 0, 3));
+        const qint64 top = 2 * qint64(littleEndianAt(chunk.data, 3, 3));
+        const qint64 frameWidth = qint64(littleEndianAt(chunk.data, 6, 3)) + 1;
+        const qint64 frameHeight = qint64(littleEndianAt(chunk.data, 9, 3)) + 1;
         if (left + frameWidth > width || top + frameHeight > height)
             return refused(tr("%1 claims %2 × %3 pixels at %4, %5, beyond its canvas of %6 × %7")
                                .arg(frame)
@@ -268,19 +260,19 @@ WzPictureClaims bmpClaims(QByteArrayView bmp, qint64 maxPixels)
     constexpr qsizetype FileHeader = 14;
     if (!bmp.startsWith("BM") || !holds(bmp, FileHeader, 12))
         return refused(tr("it is no BMP picture"));
-    const quint32 headerSize = little(bmp, FileHeader, 4);
+    const quint32 headerSize = littleEndianAt(bmp, FileHeader, 4);
     if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108
         && headerSize != 124)
         return refused(tr("it has a header of %1 bytes, which is not read").arg(headerSize));
     if (!holds(bmp, FileHeader, headerSize))
         return refused(tr("it ends inside its header"));
     const bool core = headerSize == 12;
-    const qint64 width = core ? qint64(little(bmp, 18, 2)) : qint64(qint32(little(bmp, 18, 4)));
-    const qint64 signedHeight = core ? qint64(little(bmp, 20, 2)) : qint64(qint32(little(bmp, 22, 4)));
-    const quint32 planes = little(bmp, core ? 22 : 26, 2);
-    const quint32 depth = little(bmp, core ? 24 : 28, 2);
-    const quint32 compression = core ? 0 : little(bmp, 30, 4);
-    const quint32 colours = core ? 0 : little(bmp, 46, 4);
+    const qint64 width = core ? qint64(littleEndianAt(bmp, 18, 2)) : qint64(qint32(littleEndianAt(bmp, 18, 4)));
+    const qint64 signedHeight = core ? qint64(littleEndianAt(bmp, 20, 2)) : qint64(qint32(littleEndianAt(bmp, 22, 4)));
+    const quint32 planes = littleEndianAt(bmp, core ? 22 : 26, 2);
+    const quint32 depth = littleEndianAt(bmp, core ? 24 : 28, 2);
+    const quint32 compression = core ? 0 : littleEndianAt(bmp, 30, 4);
+    const quint32 colours = core ? 0 : littleEndianAt(bmp, 46, 4);
     const qint64 height = signedHeight < 0 ? -signedHeight : signedHeight;
     if (width <= 0 || height == 0 || signedHeight == std::numeric_limits<qint32>::min())
         return refused(tr("it claims %1 × %2 pixels").arg(width).arg(signedHeight));
@@ -295,7 +287,7 @@ WzPictureClaims bmpClaims(QByteArrayView bmp, qint64 maxPixels)
         return refused(tr("it claims a compression (%1) of %2 bits that is not read").arg(compression).arg(depth));
     if (colours > 256)
         return refused(tr("it claims %1 colours").arg(colours));
-    const qint64 offset = little(bmp, 10, 4);
+    const qint64 offset = littleEndianAt(bmp, 10, 4);
     if (offset < FileHeader + qint64(headerSize) || offset > bmp.size())
         return refused(tr("it claims its pixels at byte %1 of %2").arg(offset).arg(bmp.size()));
     // Run-length rows are as long as their runs: their pixels are bounded above.
@@ -395,4 +387,12 @@ WzPictureClaims pictureClaims(QByteArrayView bytes, qint64 maxPixels)
     if (bytes.startsWith(QByteArrayView("\xff\xd8", 2)))
         return jpegClaims(bytes, maxPixels);
     return refused(tr("it is no picture of a format that can be read"));
+}
+
+quint32 littleEndianAt(QByteArrayView bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | uchar(bytes.at(at + i));
+    return value;
 }

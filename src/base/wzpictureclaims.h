@@ -43,3 +43,6 @@ inline constexpr int MaxJpegScans = 100;
 
 // The claims of a picture of any of those formats, told by its bytes; refused for other bytes.
 WzPictureClaims pictureClaims(QByteArrayView bytes, qint64 maxPixels);
+
+// The number of size bytes at at, the least significant first, as the formats above write them.
+quint32 littleEndianAt(QByteArrayView bytes, qsizetype at, int size);

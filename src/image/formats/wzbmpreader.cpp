@@ -1,4 +1,5 @@
 #include "base/wzjobbudget.h"
+#include "base/wzpictureclaims.h"
 #include "image/formats/wzpicturebuffer.h"
 #include "image/formats/wzstrangerpictures.h"
 
@@ -18,14 +19,6 @@ QString bmpText(const char *text)
 
 constexpr int FileHeaderBytes = 14;
 enum Compression { Plain = 0, Runs8 = 1, Runs4 = 2, Fields = 3 };
-
-quint32 little(QByteArrayView bytes, qsizetype at, int size)
-{
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | uchar(bytes.at(at + i));
-    return value;
-}
 
 // One channel of a pixel told by a mask of its bits, scaled to 8 bits.
 struct Channel
@@ -73,7 +66,7 @@ bool readHeader(QByteArrayView bmp, BmpHeader &header, QString &why)
         why = bmpText("it is no BMP picture");
         return false;
     }
-    header.size = little(bmp, FileHeaderBytes, 4);
+    header.size = littleEndianAt(bmp, FileHeaderBytes, 4);
     const quint32 size = header.size;
     if ((size != 12 && size != 40 && size != 52 && size != 56 && size != 108 && size != 124)
         || bmp.size() < FileHeaderBytes + qint64(size)) {
@@ -81,15 +74,16 @@ bool readHeader(QByteArrayView bmp, BmpHeader &header, QString &why)
         return false;
     }
     const bool core = size == 12;
-    header.width = core ? qint64(qint16(little(bmp, 18, 2))) : qint64(qint32(little(bmp, 18, 4)));
-    const qint64 height = core ? qint64(qint16(little(bmp, 20, 2))) : qint64(qint32(little(bmp, 22, 4)));
+    header.width = core ? qint64(qint16(littleEndianAt(bmp, 18, 2))) : qint64(qint32(littleEndianAt(bmp, 18, 4)));
+    const qint64 height =
+        core ? qint64(qint16(littleEndianAt(bmp, 20, 2))) : qint64(qint32(littleEndianAt(bmp, 22, 4)));
     header.height = height < 0 ? -height : height;
     header.bottomUp = height > 0;
-    const quint32 planes = little(bmp, core ? 22 : 26, 2);
-    header.depth = int(little(bmp, core ? 24 : 28, 2));
-    header.compression = core ? quint32(Plain) : little(bmp, 30, 4);
-    header.colours = core ? 0 : little(bmp, 46, 4);
-    header.pixelsAt = little(bmp, 10, 4);
+    const quint32 planes = littleEndianAt(bmp, core ? 22 : 26, 2);
+    header.depth = int(littleEndianAt(bmp, core ? 24 : 28, 2));
+    header.compression = core ? quint32(Plain) : littleEndianAt(bmp, 30, 4);
+    header.colours = core ? 0 : littleEndianAt(bmp, 46, 4);
+    header.pixelsAt = littleEndianAt(bmp, 10, 4);
     const int depth = header.depth;
     const quint32 compression = header.compression;
     // Its pixels are held as a budget allows; its rows as an int counts them.
@@ -111,9 +105,9 @@ bool readHeader(QByteArrayView bmp, BmpHeader &header, QString &why)
             return false;
         }
         for (int i = 0; i < 3; ++i)
-            masks[i] = little(bmp, at + 4 * i, 4);
+            masks[i] = littleEndianAt(bmp, at + 4 * i, 4);
         if (size >= 56 && bmp.size() >= at + 16)
-            masks[3] = little(bmp, at + 12, 4);
+            masks[3] = littleEndianAt(bmp, at + 12, 4);
     }
     if (compression != Fields) {
         masks = depth == 16 ? std::array<quint32, 4>{0x7c00, 0x03e0, 0x001f, 0}
@@ -167,7 +161,7 @@ public:
                 continue;
             }
             const int bytes = depth / 8;
-            const quint32 pixel = little(row, x * bytes, bytes);
+            const quint32 pixel = littleEndianAt(row, x * bytes, bytes);
             const auto &channels = m_header.channels;
             out[x] = qRgba(channels[0].value(pixel), channels[1].value(pixel), channels[2].value(pixel),
                            m_alpha ? channels[3].value(pixel) : 255);

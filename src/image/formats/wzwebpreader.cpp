@@ -1,4 +1,5 @@
 #include "base/wzjobbudget.h"
+#include "base/wzpictureclaims.h"
 #include "image/formats/wzpicturebuffer.h"
 #include "image/formats/wzstrangerpictures.h"
 
@@ -20,14 +21,6 @@ QString webpText(const char *text)
 // What libwebp is given at a time: the budget's time and cancel are looked at between pieces.
 constexpr qsizetype PieceBytes = 16 << 10;
 
-quint32 little(QByteArrayView bytes, qsizetype at, int size)
-{
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | uchar(bytes.at(at + i));
-    return value;
-}
-
 // The bitstream to decode and where it goes: the file itself, or of an animation the first frame
 // (its chunks, which libwebp reads as a file of their own) at its place on the canvas.
 struct WebpFrame
@@ -42,18 +35,18 @@ bool findFirstFrame(QByteArrayView webp, WebpFrame &frame)
     QSize canvas;
     for (qsizetype at = 12; at + 8 <= webp.size();) {
         const QByteArrayView fourcc = webp.sliced(at, 4);
-        const qint64 size = little(webp, at + 4, 4);
+        const qint64 size = littleEndianAt(webp, at + 4, 4);
         if (size > webp.size() - at - 8)
             return false;
         const QByteArrayView payload = webp.sliced(at + 8, size);
         if (fourcc == "VP8X" && size >= 10)
-            canvas = QSize(int(little(payload, 4, 3)) + 1, int(little(payload, 7, 3)) + 1);
+            canvas = QSize(int(littleEndianAt(payload, 4, 3)) + 1, int(littleEndianAt(payload, 7, 3)) + 1);
         if (fourcc == "ANMF" && size >= 16) {
             if (!canvas.isValid())
                 return false;
             frame.canvas = canvas;
-            frame.place = QRect(int(little(payload, 0, 3)) * 2, int(little(payload, 3, 3)) * 2,
-                                int(little(payload, 6, 3)) + 1, int(little(payload, 9, 3)) + 1);
+            frame.place = QRect(int(littleEndianAt(payload, 0, 3)) * 2, int(littleEndianAt(payload, 3, 3)) * 2,
+                                int(littleEndianAt(payload, 6, 3)) + 1, int(littleEndianAt(payload, 9, 3)) + 1);
             frame.bitstream = payload.sliced(16);
             return QRect(QPoint(0, 0), canvas).contains(frame.place);
         }
