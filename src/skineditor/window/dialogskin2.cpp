@@ -314,6 +314,15 @@ DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &proje
 
 DialogSkin2::~DialogSkin2()
 {
+    // A cell editor that holds the focus in one of this window's floating panes would lose it as
+    // that pane is hidden, after the skin it edits is gone: it finishes its edit now, while the skin
+    // is there.
+    for (QObject *focus = QApplication::focusWidget(); focus; focus = focus->parent()) {
+        if (focus == this) {
+            QApplication::focusWidget()->clearFocus();
+            break;
+        }
+    }
     // The views hold the model and the controller weakly; nothing may reach this window
     // from them while it goes, nor from the focus changes of its children.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
