@@ -65,7 +65,7 @@ NUMBER_AT_END = re.compile(r'(\d+)\s*$')
 # Of the debug information, the functions' entries and the attributes read below: the rest (types,
 # variables, the other attributes) is nearly all of it, and awk drops it faster than Python reads it.
 SUBPROGRAMS = ('/Abbrev Number/ { keep = /DW_TAG_subprogram/; if (keep) print; next } '
-               'keep && /DW_AT_(linkage_name|decl_file|abstract_origin|specification|low_pc)/')
+               'keep && /DW_AT_(linkage_name|decl_file|abstract_origin|spec[a-z]*|low_pc)/')
 
 
 def subprogram_lines(obj):
